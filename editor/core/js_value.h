@@ -1,0 +1,59 @@
+#pragma once
+// Value rules of the files, messages and JSON this system writes, which were defined
+// by a JavaScript program: number text, rounding, integer tests, trimming, UTF-16
+// lengths, type names and truthiness. Everything that renders a value uses these.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace dad {
+
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
+
+// Nearest integer, halves toward positive infinity: round(2.5) = 3, round(-2.5) = -2.
+double jsRound(double x);
+
+// Number text as JavaScript prints it: 1, 0.1, 1e-7, 100000000000000000000, 1e+21,
+// NaN, Infinity, -Infinity; -0 prints as 0.
+std::string jsNumberToString(double x);
+
+// Whether the value is a number with a whole value (3.0 is; "3" and true are not).
+bool jsIsInteger(const json& v);
+bool jsIsInteger(const ordered_json& v);
+bool jsIsInteger(double x);
+bool jsIsFiniteNumber(const json& v);
+bool jsIsFiniteNumber(const ordered_json& v);
+
+// A double converted to int only when it is whole and within int's range.
+std::optional<int> toIntChecked(double x);
+std::optional<int> toIntChecked(const json& v);
+std::optional<int> toIntChecked(const ordered_json& v);
+
+// String(value): absent gives "undefined", null "null", arrays joined by ",",
+// objects "[object Object]", numbers in JavaScript form.
+std::string jsPlainText(const json* v);
+std::string jsPlainText(const ordered_json* v);
+// JSON.stringify(value) compact; absent gives "undefined".
+std::string jsJsonText(const json* v);
+std::string jsJsonText(const ordered_json* v);
+
+// typeof: "string", "number", "boolean", "object" (null, arrays and objects), "undefined".
+std::string jsTypeOf(const json* v);
+std::string jsTypeOf(const ordered_json* v);
+bool jsTruthy(const json* v);
+bool jsTruthy(const ordered_json* v);
+
+// String.prototype.trim with JavaScript's white-space set (U+3000, U+FEFF, line
+// terminators and the Unicode space separators included). Input and output are UTF-8.
+std::string jsTrim(std::string_view s);
+// Length in UTF-16 code units of a UTF-8 text.
+std::size_t utf16Length(std::string_view s);
+// Compares two UTF-8 texts in UTF-16 code-unit order (as JavaScript's sort does).
+int compareUtf16(std::string_view a, std::string_view b);
+
+}  // namespace dad
