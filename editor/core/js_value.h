@@ -21,6 +21,8 @@ double jsRound(double x);
 // Number text as JavaScript prints it: 1, 0.1, 1e-7, 100000000000000000000, 1e+21,
 // NaN, Infinity, -Infinity; -0 prints as 0.
 std::string jsNumberToString(double x);
+// The same text appended to `out`, for writers that build one buffer.
+void appendJsNumber(std::string& out, double x);
 
 // Whether the value is a number with a whole value (3.0 is; "3" and true are not).
 bool jsIsInteger(const json& v);
@@ -42,6 +44,8 @@ std::string jsPlainText(const ordered_json* v);
 std::string jsJsonText(const json* v);
 std::string jsJsonText(const ordered_json* v);
 
+// Binary values act as a Uint8Array ("1,2,3"; {"0":1,...} as JSON text; typeof
+// "object"), and discarded values as undefined.
 // typeof: "string", "number", "boolean", "object" (null, arrays and objects), "undefined".
 std::string jsTypeOf(const json* v);
 std::string jsTypeOf(const ordered_json* v);
@@ -53,7 +57,17 @@ bool jsTruthy(const ordered_json* v);
 std::string jsTrim(std::string_view s);
 // Length in UTF-16 code units of a UTF-8 text.
 std::size_t utf16Length(std::string_view s);
-// Compares two UTF-8 texts in UTF-16 code-unit order (as JavaScript's sort does).
+// Compares two UTF-8 texts in UTF-16 code-unit order (as JavaScript's sort does):
+// -1, 0 or 1.
 int compareUtf16(std::string_view a, std::string_view b);
+
+// Reads the code point at `pos` and advances past it. A byte that does not begin a
+// well-formed sequence reads as U+FFFD and advances by one, so every function here is
+// defined on any bytes. Encoded surrogates (ED A0..BF xx) read as the surrogate
+// itself, the lone code unit a JavaScript string would hold.
+char32_t decodeUtf8At(std::string_view s, std::size_t& pos);
+// The UTF-16 code units of a UTF-8 text, decoded as above (for hashes and sorting
+// that the file formats define over code units).
+std::u16string toUtf16(std::string_view s);
 
 }  // namespace dad

@@ -1,0 +1,238 @@
+#include "editor/core/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace dad;
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+// A command that appends its label to the document's slices (a visible, ordered list).
+Command mark(const std::string& label) {
+  return Command{label,
+                 [label](Document& doc) {
+                   Slice s;
+                   s.id = label;
+                   doc.slices.push_back(s);
+                 },
+                 [label](Document& doc) {
+                   ASSERT_FALSE(doc.slices.empty());
+                   EXPECT_EQ(doc.slices.back().id, label) << "undone out of order";
+                   doc.slices.pop_back();
+                 }};
+}
+
+Ids marks(const Document& doc) {
+  Ids out;
+  for (const auto& s : doc.slices) out.push_back(s.id);
+  return out;
+}
+
+}  // namespace
+
+TEST(EditorTest, KeepsTheNewestHundredSteps) {
+  Editor editor(Document{});
+  EXPECT_EQ(editor.limit(), undoLimit);
+  for (int i = 0; i < 101; ++i) editor.apply(mark("m" + std::to_string(i)));
+  EXPECT_EQ(editor.undoStack().size(), 100u);
+  EXPECT_EQ(editor.undoStack().front().name, "m1") << "the oldest is dropped";
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(marks(editor.doc()), Ids{"m0"}) << "the dropped step stays applied";
+  const auto revision = editor.revision();
+  EXPECT_FALSE(editor.canUndo());
+  EXPECT_FALSE(editor.undo());
+  EXPECT_EQ(editor.revision(), revision) << "a refused undo changes nothing";
+
+  Editor small(Document{}, 2);
+  for (auto m : {"a", "b", "c"}) small.apply(mark(m));
+  EXPECT_EQ(small.undoStack().size(), 2u);
+}
+
+TEST(EditorTest, UndoRedoAndRecordingAfterAnUndo) {
+  Editor editor(Document{});
+  editor.apply(mark("a"));
+  editor.apply(mark("b"));
+  EXPECT_TRUE(editor.undo());
+  EXPECT_EQ(marks(editor.doc()), Ids{"a"});
+  EXPECT_TRUE(editor.canRedo());
+  EXPECT_TRUE(editor.redo());
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
+  EXPECT_FALSE(editor.redo());
+
+  EXPECT_TRUE(editor.undo());
+  editor.apply(mark("c"));
+  EXPECT_FALSE(editor.canRedo()) << "recording empties the redo stack";
+  EXPECT_FALSE(editor.redo());
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "c"}));
+}
+
+TEST(EditorTest, ToggleFlipsBetweenTheLastTwoStates) {
+  Editor editor(Document{});
+  editor.apply(mark("a"));
+  editor.apply(mark("b"));
+  EXPECT_FALSE(editor.lastWasUndo());
+  EXPECT_TRUE(editor.toggleLastState());  // after a record: undo
+  EXPECT_EQ(marks(editor.doc()), Ids{"a"});
+  EXPECT_TRUE(editor.lastWasUndo());
+  EXPECT_TRUE(editor.toggleLastState());  // after an undo: redo
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
+  EXPECT_TRUE(editor.toggleLastState());  // after a redo: undo
+  EXPECT_EQ(marks(editor.doc()), Ids{"a"});
+}
+
+TEST(EditorTest, RevisionAndTheRecordCallback) {
+  Editor editor(Document{});
+  int recorded = 0;
+  editor.setOnRecord([&] { ++recorded; });
+  EXPECT_EQ(editor.revision(), 0);
+
+  editor.apply(mark("a"));
+  EXPECT_EQ(editor.revision(), 1);
+  editor.doc().slices.push_back(Slice{"pre", "", 0, 0, 1, 1, true});
+  editor.pushApplied(mark("pre"));
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "pre"})) << "pushApplied does not run the command";
+  EXPECT_EQ(editor.revision(), 2);
+  editor.touch();
+  EXPECT_EQ(editor.revision(), 3);
+  editor.undo();
+  editor.redo();
+  EXPECT_EQ(editor.revision(), 5);
+  EXPECT_EQ(recorded, 2) << "only records call back";
+
+  editor.undo();
+  editor.reset(createDocument(3, 3));
+  EXPECT_EQ(editor.revision(), 7);
+  EXPECT_FALSE(editor.canUndo() || editor.canRedo() || editor.lastWasUndo());
+  EXPECT_EQ(editor.doc().width, 3);
+  EXPECT_EQ(recorded, 2);
+
+  editor.setOnRecord({});
+  editor.apply(mark("b"));
+  EXPECT_EQ(recorded, 2);
+}
+
+TEST(EditorTest, DocumentStaysTheSameObjectAcrossReset) {
+  Editor editor(createDocument(2, 2));
+  Document* held = &editor.doc();
+  editor.reset(createDocument(5, 5));
+  EXPECT_EQ(&editor.doc(), held);
+  EXPECT_EQ(held->width, 5);
+}
+
+TEST(RecordingProxyTest, RunsAtOnceAndCommitsOneStep) {
+  Editor editor(Document{});
+  RecordingProxy proxy(editor);
+  OpContext& context = proxy;
+  context.apply(mark("a"));
+  context.apply(mark("b"));
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "applied at once";
+  EXPECT_EQ(editor.revision(), 0) << "not recorded yet";
+  EXPECT_EQ(proxy.commands().size(), 2u);
+
+  EXPECT_TRUE(proxy.commit("moveLayers"));
+  EXPECT_TRUE(proxy.empty());
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "committing runs nothing twice";
+  ASSERT_EQ(editor.undoStack().size(), 1u);
+  EXPECT_EQ(editor.undoStack().back().name, "moveLayers");
+  EXPECT_EQ(editor.revision(), 1);
+
+  editor.undo();
+  EXPECT_TRUE(editor.doc().slices.empty()) << "one step takes back both, newest first";
+  editor.redo();
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
+  EXPECT_FALSE(proxy.commit("nothing"));
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+}
+
+TEST(RecordingProxyTest, RollbackAndTouch) {
+  Editor editor(Document{});
+  editor.apply(mark("kept"));
+  RecordingProxy proxy(editor);
+  proxy.apply(mark("a"));
+  proxy.apply(mark("b"));
+  proxy.touch();
+  EXPECT_EQ(editor.revision(), 2) << "touch is forwarded";
+  proxy.rollback();
+  EXPECT_EQ(marks(editor.doc()), Ids{"kept"});
+  EXPECT_TRUE(proxy.empty());
+
+  RecordingProxy transaction(editor, RecordingProxy::Touch::Ignore);
+  transaction.touch();
+  EXPECT_EQ(editor.revision(), 2);
+  transaction.apply(mark("t1"));
+  transaction.apply(mark("t2"));
+  editor.pushApplied(compositeCommand(transaction.take(), "applyOps"));
+  EXPECT_TRUE(transaction.empty());
+  EXPECT_EQ(editor.undoStack().back().name, "applyOps");
+  editor.undo();
+  EXPECT_EQ(marks(editor.doc()), Ids{"kept"});
+}
+
+TEST(RecordingProxyTest, OneStepActions) {
+  Editor editor(Document{});
+  EXPECT_TRUE(recordAsOneStep(editor, "copyLayerTo", [](OpContext& ctx) {
+    ctx.apply(mark("a"));
+    ctx.apply(mark("b"));
+    return true;
+  }));
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+  EXPECT_EQ(editor.undoStack().back().name, "copyLayerTo");
+
+  const auto revision = editor.revision();
+  EXPECT_FALSE(recordAsOneStep(editor, "moveLayers", [](OpContext& ctx) {
+    ctx.apply(mark("c"));
+    ctx.apply(mark("d"));
+    return false;  // the third op failed
+  }));
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "undone newest first";
+  EXPECT_EQ(editor.revision(), revision);
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+
+  EXPECT_THROW(recordAsOneStep(editor, "broken",
+                               [](OpContext& ctx) -> bool {
+                                 ctx.apply(mark("e"));
+                                 throw std::runtime_error("fault");
+                               }),
+               std::runtime_error);
+  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
+
+  EXPECT_TRUE(recordAsOneStep(editor, "noop", [](OpContext&) { return true; }));
+  EXPECT_EQ(editor.revision(), revision) << "nothing applied, nothing recorded";
+}
+
+namespace {
+
+// The shape of a part editor: it records through another editor.
+class ForwardingEditor : public Editor {
+ public:
+  explicit ForwardingEditor(Editor& root) : Editor(Document{}), root_(root) {}
+  Document& doc() override { return root_.doc(); }
+  void apply(Command command) override {
+    command.name = "wrapped " + command.name;
+    root_.apply(std::move(command));
+  }
+  bool undo() override { return root_.undo(); }
+  std::int64_t revision() const override { return root_.revision(); }
+
+ private:
+  Editor& root_;
+};
+
+}  // namespace
+
+TEST(RecordingProxyTest, CommitsThroughTheTargetsOwnApply) {
+  Editor root(Document{});
+  ForwardingEditor part(root);
+  recordAsOneStep(part, "step", [](OpContext& ctx) {
+    ctx.apply(mark("a"));
+    return true;
+  });
+  ASSERT_EQ(root.undoStack().size(), 1u);
+  EXPECT_EQ(root.undoStack().back().name, "wrapped step");
+  EXPECT_EQ(part.revision(), 1);
+  EXPECT_TRUE(part.undo());
+  EXPECT_TRUE(root.doc().slices.empty());
+}
