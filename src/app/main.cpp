@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "editor/core/heap_tuning.h"
+
 int main(int argc, char** argv) {
+  dad::keepFreedMemory();
   QApplication app(argc, argv);
   QMainWindow window;
   window.setObjectName("main");
