@@ -31,8 +31,7 @@ ClipMasks::ClipMasks(const Document& docAt, std::string frameId, const OverrideM
       frameId_(std::move(frameId)),
       overrides_(overrides),
       index_(docAt.layers),
-      size_(static_cast<std::size_t>(std::max(0, docAt.width)) *
-            static_cast<std::size_t>(std::max(0, docAt.height))) {}
+      size_(pixelCount(docAt.width, docAt.height)) {}
 
 const Pixels* ClipMasks::maskFor(const Layer& layer) { return maskAt(layer, 0); }
 

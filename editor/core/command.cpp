@@ -455,21 +455,16 @@ Command addClipCommand(ClipP clip) {
 }
 
 Command renameClipCommand(std::string clipId, std::string name) {
-  auto findClip = [](Document& doc, const std::string& id) -> ClipP {
-    for (const auto& c : doc.clips)
-      if (c->id == id) return c;
-    return nullptr;
-  };
   auto oldName = std::make_shared<std::optional<std::string>>();
   return makeCommand(
       "renameClip",
-      [clipId, name, oldName, findClip](Document& doc) {
+      [clipId, name, oldName](Document& doc) {
         auto clip = findClip(doc, clipId);
         if (!clip) return;
         *oldName = clip->name;
         clip->name = name;
       },
-      [clipId, oldName, findClip](Document& doc) {
+      [clipId, oldName](Document& doc) {
         if (!*oldName) return;
         if (auto clip = findClip(doc, clipId)) clip->name = **oldName;
         oldName->reset();

@@ -18,10 +18,6 @@ namespace dad {
 
 namespace {
 
-std::size_t canvasSize(const Document& doc) {
-  return static_cast<std::size_t>(std::max(0, doc.width)) * static_cast<std::size_t>(std::max(0, doc.height));
-}
-
 // Descendants follow a group contiguously, so its subtree ends this many places on.
 int descendantCount(const std::vector<LayerP>& layers, std::size_t pos) {
   const Layer& group = *layers[pos];
@@ -200,12 +196,12 @@ Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount) {
 }
 
 Pixels flattenIndexed(const Document& doc, const std::string& frameId, const LayerIdSet* ids) {
-  return flattenIndexedLayers(buildLayerStack(doc, frameId, nullptr, ids), canvasSize(doc));
+  return flattenIndexedLayers(buildLayerStack(doc, frameId, nullptr, ids), pixelCount(doc.width, doc.height));
 }
 
 Pixels flattenRgba(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
                    bool applyOpacity) {
-  std::size_t count = canvasSize(doc);
+  std::size_t count = pixelCount(doc.width, doc.height);
   Pixels out(count * 4, 0);
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;

@@ -2,6 +2,7 @@
 
 #include "editor/core/document.h"
 
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,9 +11,14 @@ namespace dad {
 
 // ---- creation ------------------------------------------------------------------
 
+std::size_t pixelCount(int width, int height) {
+  if (width < 1 || height < 1) return 0;
+  auto n = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+  return n > static_cast<unsigned long long>(INT_MAX) ? 0 : static_cast<std::size_t>(n);
+}
+
 PixelsPtr newPixels(int width, int height) {
-  std::size_t n = width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-  return std::make_shared<Pixels>(n, std::uint8_t{0});
+  return std::make_shared<Pixels>(pixelCount(width, height), std::uint8_t{0});
 }
 
 CelP newCel(const std::string& layerId, const std::string& frameId, PixelsPtr pixels) {
@@ -128,10 +134,18 @@ LayerP findLayer(const std::vector<LayerP>& layers, const std::string& id) {
 
 LayerP findLayer(const Document& doc, const std::string& id) { return findLayer(doc.layers, id); }
 
-int frameIndex(const Document& doc, const std::string& id) {
-  for (std::size_t i = 0; i < doc.frames.size(); ++i)
-    if (doc.frames[i]->id == id) return static_cast<int>(i);
+int frameIndexIn(const std::vector<FrameP>& frames, const std::string& id) {
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i] && frames[i]->id == id) return static_cast<int>(i);
   return -1;
+}
+
+int frameIndex(const Document& doc, const std::string& id) { return frameIndexIn(doc.frames, id); }
+
+ClipP findClip(const Document& doc, const std::string& id) {
+  for (const auto& clip : doc.clips)
+    if (clip && clip->id == id) return clip;
+  return nullptr;
 }
 
 FrameP findFrame(const Document& doc, const std::string& id) {

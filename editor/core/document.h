@@ -355,6 +355,8 @@ std::string isoTimestampNow();
 
 Document createDocument(int width, int height);
 Document cloneDocument(const Document& doc);
+// Pixels of a width x height canvas; 0 for a size that describes no usable canvas.
+std::size_t pixelCount(int width, int height);
 PixelsPtr newPixels(int width, int height);
 CelP newCel(const std::string& layerId, const std::string& frameId, PixelsPtr pixels);
 
@@ -384,6 +386,8 @@ LayerP findLayer(const std::vector<LayerP>& layers, const std::string& id);
 LayerP findLayer(const Document& doc, const std::string& id);
 FrameP findFrame(const Document& doc, const std::string& id);
 int frameIndex(const Document& doc, const std::string& id);  // -1 when missing
+int frameIndexIn(const std::vector<FrameP>& frames, const std::string& id);
+ClipP findClip(const Document& doc, const std::string& id);
 int layerIndex(const std::vector<LayerP>& layers, const std::string& id);
 std::vector<LayerP> childLayers(const Document& doc, const std::string& groupId);
 std::vector<LayerP> descendantLayers(const Document& doc, const std::string& groupId);

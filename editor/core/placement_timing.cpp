@@ -6,29 +6,13 @@
 
 namespace dad {
 
-namespace {
-
-int indexOf(const std::vector<FrameP>& frames, const std::string& id) {
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    if (frames[i] && frames[i]->id == id) return static_cast<int>(i);
-  return -1;
-}
-
-ClipP findClip(const Document& doc, const std::string& id) {
-  for (const auto& clip : doc.clips)
-    if (clip && clip->id == id) return clip;
-  return nullptr;
-}
-
-}  // namespace
-
 std::optional<PlacementFrame> placementFrame(const Placement& placement,
                                              const std::vector<FrameP>& frames,
                                              const std::string& frameId, int partFrameCount) {
   if (partFrameCount <= 0) return std::nullopt;
-  int first = indexOf(frames, placement.fromFrameId);
-  int last = indexOf(frames, placement.toFrameId);
-  int f = indexOf(frames, frameId);
+  int first = frameIndexIn(frames, placement.fromFrameId);
+  int last = frameIndexIn(frames, placement.toFrameId);
+  int f = frameIndexIn(frames, frameId);
   if (first < 0 || last < 0 || f < 0) return std::nullopt;
   if (first > last) std::swap(first, last);
   if (f < first || f > last) return std::nullopt;

@@ -16,12 +16,7 @@ std::vector<ActivePlacement> activePlacements(const Document& doc, const std::st
     if (layer->kind != LayerKind::Clip || !layer->placement) continue;
     if (filter ? !filter(doc, *layer) : !isEffectivelyVisible(doc, *layer)) continue;
     const Placement& p = *layer->placement;
-    ClipP clip;
-    for (const auto& c : doc.clips)
-      if (c->id == p.clipId) {
-        clip = c;
-        break;
-      }
+    ClipP clip = findClip(doc, p.clipId);
     if (!clip) continue;
     auto shown = placementFrame(p, doc.frames, frameId, static_cast<int>(clip->frames.size()));
     if (!shown) continue;
@@ -52,7 +47,7 @@ void blitWithOffset(Pixels& canvas, int canvasW, int canvasH, const Pixels& part
 OverrideMap renderPlacements(const Document& doc, const std::vector<ActivePlacement>& placements,
                              const PartFrameSource& source) {
   OverrideMap out;
-  std::size_t size = static_cast<std::size_t>(std::max(0, doc.width)) * static_cast<std::size_t>(std::max(0, doc.height));
+  std::size_t size = pixelCount(doc.width, doc.height);
   for (const auto& p : placements) {
     PixelsRef part = source(p.key);
     if (!part) {
@@ -116,10 +111,7 @@ class PartFrameRenderer {
   PixelsRef render(const PlacementKey& key, const PlacementLookup<PixelsRef>& lookup) {
     const PartFrame& pf = partFrame(key);
     if (!pf.view || pf.frameId.empty()) {
-      std::size_t n = pf.view ? static_cast<std::size_t>(std::max(0, pf.view->width)) *
-                                    static_cast<std::size_t>(std::max(0, pf.view->height))
-                              : 0;
-      return std::make_shared<Pixels>(n, 0);
+      return std::make_shared<Pixels>(pf.view ? pixelCount(pf.view->width, pf.view->height) : 0, 0);
     }
     OverrideMap nested = renderPlacements(*pf.view, pf.placements, [&lookup](const PlacementKey& k) {
       const PixelsRef* child = lookup(k);
@@ -127,8 +119,7 @@ class PartFrameRenderer {
     });
     const Document& view = *pf.view;
     LayerStack stack = layerStackOf(view, pf.frameId, &nested);
-    return std::make_shared<Pixels>(flattenIndexedLayers(stack, static_cast<std::size_t>(std::max(0, view.width)) *
-                                                                    static_cast<std::size_t>(std::max(0, view.height))));
+    return std::make_shared<Pixels>(flattenIndexedLayers(stack, pixelCount(view.width, view.height)));
   }
 
   const Document& doc_;

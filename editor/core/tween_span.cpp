@@ -15,19 +15,6 @@ namespace dad {
 
 namespace {
 
-int indexOf(const std::vector<FrameP>& frames, const std::string& id) {
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    if (frames[i] && frames[i]->id == id) return static_cast<int>(i);
-  return -1;
-}
-
-// Pixels in a canvas of this size; 0 for a size that describes no usable canvas.
-std::size_t canvasSize(int width, int height) {
-  if (width < 1 || height < 1) return 0;
-  auto n = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
-  return n > static_cast<unsigned long long>(INT_MAX) ? 0 : static_cast<std::size_t>(n);
-}
-
 // The buffer itself when it has the canvas size, else a padded or cut copy in `scratch`.
 const Pixels& fitted(const Pixels* pixels, std::size_t size, Pixels& scratch) {
   if (pixels && pixels->size() == size) return *pixels;
@@ -70,14 +57,14 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
                                                            const Pixels& base, int width,
                                                            int height, WrapAxes wrap,
                                                            const std::vector<PixelsPtr>* loop) {
-  int a = indexOf(frames, span.fromFrameId);
-  int b = indexOf(frames, span.toFrameId);
+  int a = frameIndexIn(frames, span.fromFrameId);
+  int b = frameIndexIn(frames, span.toFrameId);
   if (a < 0 || b < 0 || a == b) return std::nullopt;
   if (!span.params && !span.path && !span.wave) return std::nullopt;
   int first = std::min(a, b);
   int d = std::max(a, b) - first;
 
-  std::size_t size = canvasSize(width, height);
+  std::size_t size = pixelCount(width, height);
   Pixels baseScratch;
   const Pixels& source = fitted(&base, size, baseScratch);
   std::vector<DerivedFrame> out;
@@ -120,13 +107,13 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
 Pixels tweenBasePixels(const Document& doc, const TweenSpan& span) {
   CelP cel = getCel(doc, span.layerId, span.fromFrameId);
   if (cel && cel->pixels) return *cel->pixels;
-  return Pixels(canvasSize(doc.width, doc.height), 0);
+  return Pixels(pixelCount(doc.width, doc.height), 0);
 }
 
 std::vector<std::string> frameRangeIds(const std::string& fromFrameId, const std::string& toFrameId,
                                        const std::vector<FrameP>& frames) {
-  int a = indexOf(frames, fromFrameId);
-  int b = indexOf(frames, toFrameId);
+  int a = frameIndexIn(frames, fromFrameId);
+  int b = frameIndexIn(frames, toFrameId);
   if (a < 0 || b < 0) return {};
   if (a > b) std::swap(a, b);
   std::vector<std::string> ids;
@@ -228,7 +215,7 @@ std::variant<std::vector<Command>, std::string> rederiveTweenSpan(const Document
       CelP cel = getCel(doc, span.layerId, frame.frameId);
       if (cel) current = cel->pixels;
     }
-    if (!current && blank.empty()) blank.assign(canvasSize(doc.width, doc.height), 0);
+    if (!current && blank.empty()) blank.assign(pixelCount(doc.width, doc.height), 0);
     const Pixels& before = current ? *current : blank;
     if (auto diff = diffPixels(span.layerId, frame.frameId, before, frame.pixels))
       commands.push_back(std::move(diff->cmd));
