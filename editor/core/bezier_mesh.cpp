@@ -56,7 +56,8 @@ void patchPoints(const BezierMesh& mesh, const MeshIndex& ix, std::size_t i, std
       const double fu = static_cast<double>(b) / n;
       const Point t = cubicBezierPoint(tl, top.h1, top.h2, tr, fu);
       const Point bo = cubicBezierPoint(bl, bottom.h1, bottom.h2, br, fu);
-      const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+      const double w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv,
+                   w11 = fu * fv;
       const Point q{w00 * tl.x + w10 * tr.x + w01 * bl.x + w11 * br.x,
                     w00 * tl.y + w10 * tr.y + w01 * bl.y + w11 * br.y};
       dst.push_back({(1 - fv) * t.x + fv * bo.x + (1 - fu) * l.x + fu * r.x - q.x,
@@ -81,15 +82,18 @@ void forEachPatchTriangle(const BezierMesh& mesh, const std::vector<double>& xs,
       for (std::size_t a = 0; a < side - 1; ++a) {
         for (std::size_t b = 0; b < side - 1; ++b) {
           const std::size_t k0 = a * side + b, k1 = k0 + 1, k2 = k0 + side, k3 = k2 + 1;
-          if (!visit(WarpTriangle{{src[k0], src[k1], src[k3]}, {dst[k0], dst[k1], dst[k3]}})) return;
-          if (!visit(WarpTriangle{{src[k0], src[k3], src[k2]}, {dst[k0], dst[k3], dst[k2]}})) return;
+          if (!visit(WarpTriangle{{src[k0], src[k1], src[k3]}, {dst[k0], dst[k1], dst[k3]}}))
+            return;
+          if (!visit(WarpTriangle{{src[k0], src[k3], src[k2]}, {dst[k0], dst[k3], dst[k2]}}))
+            return;
         }
       }
     }
   }
 }
 
-std::optional<std::string> validateEdges(const std::vector<BezierEdge>& edges, const char* message) {
+std::optional<std::string> validateEdges(const std::vector<BezierEdge>& edges,
+                                         const char* message) {
   for (const BezierEdge& e : edges)
     if (!finitePoint(e.h1) || !finitePoint(e.h2)) return message;
   return std::nullopt;
@@ -229,7 +233,8 @@ std::optional<BezierLineSplit> splitBezierMeshLine(const BezierMesh& mesh, GridA
   if (validateBezierMesh(mesh)) return std::nullopt;
   const MeshIndex ix(mesh);
   const bool alongX = axis == GridAxis::X;
-  if (index < 0 || static_cast<std::size_t>(index) >= (alongX ? ix.cols : ix.rows)) return std::nullopt;
+  if (index < 0 || static_cast<std::size_t>(index) >= (alongX ? ix.cols : ix.rows))
+    return std::nullopt;
   const auto c = static_cast<std::size_t>(index);
   const auto& a = mesh.anchors;
 
@@ -241,10 +246,10 @@ std::optional<BezierLineSplit> splitBezierMeshLine(const BezierMesh& mesh, GridA
       out.mids.push_back(out.splits.back().mid);
     }
     for (std::size_t r = 0; r < ix.rows; ++r) {
-      out.edges.push_back(crossingEdge(
-          out.mids[r], lerp(a[ix.anchor(c, r)], a[ix.anchor(c + 1, r)], t), out.mids[r + 1],
-          lerp(a[ix.anchor(c, r + 1)], a[ix.anchor(c + 1, r + 1)], t),
-          mesh.vEdges[ix.vEdge(c, r)], mesh.vEdges[ix.vEdge(c + 1, r)], t));
+      out.edges.push_back(
+          crossingEdge(out.mids[r], lerp(a[ix.anchor(c, r)], a[ix.anchor(c + 1, r)], t),
+                       out.mids[r + 1], lerp(a[ix.anchor(c, r + 1)], a[ix.anchor(c + 1, r + 1)], t),
+                       mesh.vEdges[ix.vEdge(c, r)], mesh.vEdges[ix.vEdge(c + 1, r)], t));
     }
   } else {
     for (std::size_t k = 0; k <= ix.cols; ++k) {
@@ -253,10 +258,10 @@ std::optional<BezierLineSplit> splitBezierMeshLine(const BezierMesh& mesh, GridA
       out.mids.push_back(out.splits.back().mid);
     }
     for (std::size_t k = 0; k < ix.cols; ++k) {
-      out.edges.push_back(crossingEdge(
-          out.mids[k], lerp(a[ix.anchor(k, c)], a[ix.anchor(k, c + 1)], t), out.mids[k + 1],
-          lerp(a[ix.anchor(k + 1, c)], a[ix.anchor(k + 1, c + 1)], t),
-          mesh.hEdges[ix.hEdge(k, c)], mesh.hEdges[ix.hEdge(k, c + 1)], t));
+      out.edges.push_back(
+          crossingEdge(out.mids[k], lerp(a[ix.anchor(k, c)], a[ix.anchor(k, c + 1)], t),
+                       out.mids[k + 1], lerp(a[ix.anchor(k + 1, c)], a[ix.anchor(k + 1, c + 1)], t),
+                       mesh.hEdges[ix.hEdge(k, c)], mesh.hEdges[ix.hEdge(k, c + 1)], t));
     }
   }
   return out;
@@ -313,7 +318,8 @@ std::optional<BezierMesh> insertBezierMeshLine(const BezierMesh& mesh, int width
                       split->edges.begin(), split->edges.end());
     for (std::size_t r = 0; r < ix.rows; ++r) {
       if (r != c) {
-        for (std::size_t k = 0; k <= ix.cols; ++k) out.vEdges.push_back(mesh.vEdges[ix.vEdge(k, r)]);
+        for (std::size_t k = 0; k <= ix.cols; ++k)
+          out.vEdges.push_back(mesh.vEdges[ix.vEdge(k, r)]);
         continue;
       }
       for (std::size_t k = 0; k <= ix.cols; ++k) out.vEdges.push_back(split->splits[k].left);

@@ -37,8 +37,7 @@ struct BezierLineSplit {
 Point cubicBezierPoint(const Point& p0, const Point& h1, const Point& h2, const Point& p3,
                        double t);
 // de Casteljau at t.
-CubicSplit splitCubic(const Point& p0, const Point& h1, const Point& h2, const Point& p3,
-                      double t);
+CubicSplit splitCubic(const Point& p0, const Point& h1, const Point& h2, const Point& p3, double t);
 
 // A straight mesh (every handle on its chord's thirds) through copies of the anchors.
 // When cols, rows and the anchor count disagree the edges are left empty, so the
@@ -62,8 +61,8 @@ Pixels bezierMeshWarp(const Pixels& pixels, int width, int height, const BezierM
 
 // Splits cell column `index` (axis X) or cell row `index` (axis Y) at fraction t.
 // Nothing for a malformed mesh or an index outside the cells.
-std::optional<BezierLineSplit> splitBezierMeshLine(const BezierMesh& mesh, GridAxis axis,
-                                                   int index, double t);
+std::optional<BezierLineSplit> splitBezierMeshLine(const BezierMesh& mesh, GridAxis axis, int index,
+                                                   double t);
 // Adds a grid line inside cell column (row) `index` at `fraction` of its source width;
 // nothing when the new source position would lie less than 1 px from a neighbour.
 std::optional<BezierMesh> insertBezierMeshLine(const BezierMesh& mesh, int width, int height,

@@ -168,8 +168,9 @@ DeformerParams identityDeformerParams(const DeformerParams& params, int width, i
                             params.ys ? *params.ys : evenSplits(height, params.rows));
   } else if (params.kind == "bezierMesh") {
     if (!params.mesh || validateBezierMesh(*params.mesh)) return out;
-    BezierMesh rest = bezierMeshFromGrid(bezierMeshPositions(*params.mesh, width, height, GridAxis::X),
-                                         bezierMeshPositions(*params.mesh, width, height, GridAxis::Y));
+    BezierMesh rest =
+        bezierMeshFromGrid(bezierMeshPositions(*params.mesh, width, height, GridAxis::X),
+                           bezierMeshPositions(*params.mesh, width, height, GridAxis::Y));
     rest.xs = params.mesh->xs;
     rest.ys = params.mesh->ys;
     out.mesh = std::move(rest);
@@ -201,8 +202,8 @@ std::optional<DeformerParams> interpolateDeformerParams(const DeformerParams& a,
   return out;
 }
 
-std::optional<DeformerParams> interpolateDeformer(const DeformerParams& a,
-                                                  const DeformerParams& b, double t) {
+std::optional<DeformerParams> interpolateDeformer(const DeformerParams& a, const DeformerParams& b,
+                                                  double t) {
   auto out = interpolateDeformerParams(a, b, t);
   if (out) out->jitter = b.jitter ? b.jitter : a.jitter;
   return out;

@@ -30,8 +30,8 @@ DeformerParams identityDeformerParams(const DeformerParams& params, int width, i
 std::optional<DeformerParams> interpolateDeformerParams(const DeformerParams& a,
                                                         const DeformerParams& b, double t);
 // interpolateDeformerParams with the jitter of b, or of a when b has none.
-std::optional<DeformerParams> interpolateDeformer(const DeformerParams& a,
-                                                  const DeformerParams& b, double t);
+std::optional<DeformerParams> interpolateDeformer(const DeformerParams& a, const DeformerParams& b,
+                                                  double t);
 
 // The first failing check's message, or nothing; messages as the op language prints
 // them. The record holds a number for every value, so only the checks on values apply.

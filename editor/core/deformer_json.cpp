@@ -117,7 +117,8 @@ DeformerJsonResult<std::optional<Jitter>> parseJitterT(const J* v) {
   if (!v->is_object()) return failure<R>("invalid jitter");
   Jitter jitter;
   const auto strength = finiteNumber(member(v, "strength"));
-  if (!strength || *strength < 0 || *strength > 1) return failure<R>("jitter.strength must be 0..1");
+  if (!strength || *strength < 0 || *strength > 1)
+    return failure<R>("jitter.strength must be 0..1");
   jitter.strength = *strength;
   const J* seed = member(v, "seed");
   if (!seed || !jsIsInteger(*seed)) return failure<R>("jitter.seed must be an integer");
@@ -185,7 +186,8 @@ DeformerJsonResult<BezierMesh> parseBezierMeshT(const J* v) {
   if (!ys.ok()) return failure<R>(ys.error);
   // The lists bound cols and rows, so both fit an int; checked all the same.
   const auto intCols = toIntChecked(*cols), intRows = toIntChecked(*rows);
-  if (!intCols || !intRows) return failure<R>("invalid bezier mesh size: " + sizeText(colsV, rowsV));
+  if (!intCols || !intRows)
+    return failure<R>("invalid bezier mesh size: " + sizeText(colsV, rowsV));
   mesh.cols = *intCols;
   mesh.rows = *intRows;
   mesh.anchors = std::move(*anchors);

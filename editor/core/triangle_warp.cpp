@@ -52,8 +52,10 @@ TriangleWarp::TriangleWarp(const Pixels& pixels, int width, int height,
 void TriangleWarp::draw(const WarpTriangle& triangle) {
   const auto& [p0, p1, p2] = triangle.dst;
   int colLo, colHi, rowLo, rowHi;
-  if (!pixelRange(std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), width_, colLo, colHi) ||
-      !pixelRange(std::min({p0.y, p1.y, p2.y}), std::max({p0.y, p1.y, p2.y}), height_, rowLo, rowHi))
+  if (!pixelRange(std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), width_, colLo,
+                  colHi) ||
+      !pixelRange(std::min({p0.y, p1.y, p2.y}), std::max({p0.y, p1.y, p2.y}), height_, rowLo,
+                  rowHi))
     return;
   const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
   const double d = (y1 - y2) * (x0 - x2) + (x2 - x1) * (y0 - y2);
@@ -71,10 +73,10 @@ void TriangleWarp::draw(const WarpTriangle& triangle) {
       const double l1 = ((y2 - y0) * (cx - x2) + (x0 - x2) * (cy - y2)) / d;
       const double l2 = 1 - l0 - l1;
       if (l0 < -1e-7 || l1 < -1e-7 || l2 < -1e-7) continue;
-      const std::uint8_t v =
-          translation ? sampler_.nearest(cx - shift.x, cy - shift.y, px, py)
-                      : sampler_.smooth(l0 * s0.x + l1 * s1.x + l2 * s2.x,
-                                        l0 * s0.y + l1 * s1.y + l2 * s2.y, px, py);
+      const std::uint8_t v = translation
+                                 ? sampler_.nearest(cx - shift.x, cy - shift.y, px, py)
+                                 : sampler_.smooth(l0 * s0.x + l1 * s1.x + l2 * s2.x,
+                                                   l0 * s0.y + l1 * s1.y + l2 * s2.y, px, py);
       if (v != 0) out_[static_cast<std::size_t>(py) * width_ + px] = v;
     }
   }

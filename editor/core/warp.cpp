@@ -25,8 +25,8 @@ Pixels quarterTurn(const Pixels& pixels, int size, int turn) {
     for (int x = 0; x < size; ++x) {
       const int last = size - 1;
       out[static_cast<std::size_t>(y) * size + x] = turn == 1   ? at(y, last - x)
-                                                     : turn == 2 ? at(last - x, last - y)
-                                                                 : at(last - y, x);
+                                                    : turn == 2 ? at(last - x, last - y)
+                                                                : at(last - y, x);
     }
   }
   return out;
@@ -35,7 +35,8 @@ Pixels quarterTurn(const Pixels& pixels, int size, int turn) {
 // The source position that rigid moving least squares assigns to output point v, with
 // the pins' dst points as controls (p) and their src points as images (q). `weights`
 // is scratch space of pins.size().
-Point puppetSource(const std::vector<PuppetPin>& pins, const Point& v, std::vector<double>& weights) {
+Point puppetSource(const std::vector<PuppetPin>& pins, const Point& v,
+                   std::vector<double>& weights) {
   for (std::size_t i = 0; i < pins.size(); ++i) {
     const double ex = pins[i].dst.x - v.x, ey = pins[i].dst.y - v.y;
     const double d2 = ex * ex + ey * ey;
@@ -115,17 +116,18 @@ Pixels meshWarp(const Pixels& pixels, int width, int height, const MeshGrid& gri
   if (grid.cols < 1 || grid.rows < 1) return fitToCanvas(pixels, width, height);
   const std::size_t stride = static_cast<std::size_t>(grid.cols) + 1;
   const std::size_t count = stride * (static_cast<std::size_t>(grid.rows) + 1);
-  if (grid.src.size() != count || grid.dst.size() != count) return fitToCanvas(pixels, width, height);
+  if (grid.src.size() != count || grid.dst.size() != count)
+    return fitToCanvas(pixels, width, height);
 
   std::vector<WarpTriangle> triangles;
   triangles.reserve(static_cast<std::size_t>(grid.cols) * grid.rows * 2);
   for (std::size_t j = 0; j < static_cast<std::size_t>(grid.rows); ++j) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(grid.cols); ++i) {
       const std::size_t tl = j * stride + i, tr = tl + 1, bl = tl + stride, br = bl + 1;
-      triangles.push_back({{grid.src[tl], grid.src[tr], grid.src[br]},
-                           {grid.dst[tl], grid.dst[tr], grid.dst[br]}});
-      triangles.push_back({{grid.src[tl], grid.src[br], grid.src[bl]},
-                           {grid.dst[tl], grid.dst[br], grid.dst[bl]}});
+      triangles.push_back(
+          {{grid.src[tl], grid.src[tr], grid.src[br]}, {grid.dst[tl], grid.dst[tr], grid.dst[br]}});
+      triangles.push_back(
+          {{grid.src[tl], grid.src[br], grid.src[bl]}, {grid.dst[tl], grid.dst[br], grid.dst[bl]}});
     }
   }
   return warpTriangles(pixels, width, height, triangles, jitter);
@@ -174,7 +176,8 @@ Pixels freeTransformWarp(const Pixels& pixels, int width, int height,
       if (!(std::fabs(w) >= 1e-12)) continue;
       const double sx = ((*h)[0] * x + (*h)[1] * y + (*h)[2]) / w;
       const double sy = ((*h)[3] * x + (*h)[4] * y + (*h)[5]) / w;
-      const std::uint8_t v = crisp ? sampler.nearest(sx, sy, px, py) : sampler.smooth(sx, sy, px, py);
+      const std::uint8_t v =
+          crisp ? sampler.nearest(sx, sy, px, py) : sampler.smooth(sx, sy, px, py);
       if (v != 0) out[static_cast<std::size_t>(py) * width + px] = v;
     }
   }
@@ -185,8 +188,10 @@ Pixels warpPixels(const Pixels& pixels, int width, int height, const DeformerPar
   if (validateDeformerParams(params)) return fitToCanvas(pixels, width, height);
   const std::string& kind = params.kind;
   if (kind == "rotate")
-    return rotatePixels(pixels, width, height, params.degrees * std::numbers::pi / 180, params.jitter);
-  if (kind == "mesh") return meshWarp(pixels, width, height, meshGridOf(params, width, height), params.jitter);
+    return rotatePixels(pixels, width, height, params.degrees * std::numbers::pi / 180,
+                        params.jitter);
+  if (kind == "mesh")
+    return meshWarp(pixels, width, height, meshGridOf(params, width, height), params.jitter);
   if (kind == "bezierMesh")
     return bezierMeshWarp(pixels, width, height, *params.mesh, params.subdiv, params.jitter);
   if (kind == "puppet") return puppetWarp(pixels, width, height, params.pins, params.jitter);

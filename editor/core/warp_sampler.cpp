@@ -129,7 +129,8 @@ Pixels scale2x(const Pixels& pixels, int width, int height) {
         if (b == l) bl = l;
         if (r == b) br = r;
       }
-      const std::size_t top = static_cast<std::size_t>(y) * 2 * outW + static_cast<std::size_t>(x) * 2;
+      const std::size_t top =
+          static_cast<std::size_t>(y) * 2 * outW + static_cast<std::size_t>(x) * 2;
       out[top] = tl;
       out[top + 1] = tr;
       out[top + outW] = bl;
@@ -196,7 +197,8 @@ bool WarpSampler::inJitterMask(double x, double y) {
   const auto at = cellIndex(x, y, width_, height_);
   if (!at) return false;
   if (mask_.empty())
-    mask_ = jitterMask(source_, width_, height_, target_ == Target::Texture ? "texture" : "noOutline");
+    mask_ =
+        jitterMask(source_, width_, height_, target_ == Target::Texture ? "texture" : "noOutline");
   return mask_[*at] != 0;
 }
 

@@ -69,8 +69,8 @@ class WarpSampler {
   double seed_ = 0;
   double seed2_ = 0;
   Target target_ = Target::All;
-  Pixels mask_;                   // for noOutline and texture, built on first use
-  Pixels big_;                    // the 8x copy, built on the first smooth read
+  Pixels mask_;  // for noOutline and texture, built on first use
+  Pixels big_;   // the 8x copy, built on the first smooth read
 };
 
 WarpSampler createWarpSampler(const Pixels& pixels, int width, int height,

@@ -106,7 +106,8 @@ TEST(CubicBezier, SplitHalvesTraceTheOriginalCurve) {
 // ---- construction and checks --------------------------------------------------------
 
 TEST(BezierMeshRecord, StraightMeshHasHandlesOnTheChordThirds) {
-  const BezierMesh m = createBezierMesh(2, 2, gridPoints({0, 3, 6}, {0, 3, 6}), std::vector<double>{0, 3, 6});
+  const BezierMesh m =
+      createBezierMesh(2, 2, gridPoints({0, 3, 6}, {0, 3, 6}), std::vector<double>{0, 3, 6});
   EXPECT_EQ(m.anchors.size(), 9u);
   ASSERT_EQ(m.hEdges.size(), 6u);
   ASSERT_EQ(m.vEdges.size(), 6u);
@@ -147,14 +148,10 @@ TEST(BezierMeshRecord, TypedChecksInOrder) {
   BezierMesh ysFlat = bentMesh();
   ysFlat.ys = std::vector<double>{0, 6, 6.5};
   const std::pair<BezierMesh, const char*> cases[] = {
-      {cols0, "invalid bezier mesh size: 0x2"},
-      {hShort, "bezier mesh needs 6 hEdges"},
-      {vShort, "bezier mesh needs 6 vEdges"},
-      {badAnchor, "invalid anchor"},
-      {badH, "invalid horizontal edge handle"},
-      {badV, "invalid vertical edge handle"},
-      {xsShort, "xs needs 3 values"},
-      {ysFlat, "ys must ascend by at least 1px"},
+      {cols0, "invalid bezier mesh size: 0x2"}, {hShort, "bezier mesh needs 6 hEdges"},
+      {vShort, "bezier mesh needs 6 vEdges"},   {badAnchor, "invalid anchor"},
+      {badH, "invalid horizontal edge handle"}, {badV, "invalid vertical edge handle"},
+      {xsShort, "xs needs 3 values"},           {ysFlat, "ys must ascend by at least 1px"},
   };
   for (const auto& [mesh, want] : cases) EXPECT_EQ(validateBezierMesh(mesh), want) << want;
 }
@@ -175,11 +172,20 @@ TEST(BezierMeshRecord, JsonChecksInOrder) {
       {with([](json& j) { j["anchors"] = "123456789"; }), "bezier mesh needs 9 anchors"},
       {with([](json& j) { j["hEdges"].erase(0); }), "bezier mesh needs 6 hEdges"},
       {with([](json& j) { j["vEdges"].push_back(nullptr); }), "bezier mesh needs 6 vEdges"},
-      {with([](json& j) { j["anchors"][3] = {{"x", "a"}, {"y", 1}}; }), "invalid anchor"},
+      {with([](json& j) {
+         j["anchors"][3] = {{"x", "a"}, {"y", 1}};
+       }),
+       "invalid anchor"},
       {with([](json& j) { j["hEdges"][2].erase("h2"); }), "invalid horizontal edge handle"},
       {with([](json& j) { j["vEdges"][0] = nullptr; }), "invalid vertical edge handle"},
-      {with([](json& j) { j["xs"] = {0, 12}; }), "xs needs 3 values"},
-      {with([](json& j) { j["ys"] = {0, 6, 6.5}; }), "ys must ascend by at least 1px"},
+      {with([](json& j) {
+         j["xs"] = {0, 12};
+       }),
+       "xs needs 3 values"},
+      {with([](json& j) {
+         j["ys"] = {0, 6, 6.5};
+       }),
+       "ys must ascend by at least 1px"},
       {with([](json& j) { j["ys"] = nullptr; }), nullptr},
   };
   for (const auto& [j, want] : cases) {
@@ -201,11 +207,12 @@ TEST(BezierMeshWarp, StraightMeshOverItsGridCopiesExactly) {
   const Pixels src = figure();
   const Jitter wobble{1, 5, "all", std::nullopt};
   for (double subdiv : {1.0, 3.0, 8.0, 20.0}) {
-    EXPECT_EQ(bezierMeshWarp(src, 12, 12, bezierMeshFromGrid({0, 6, 12}, {0, 4, 8, 12}), subdiv, wobble),
-              src);
+    EXPECT_EQ(
+        bezierMeshWarp(src, 12, 12, bezierMeshFromGrid({0, 6, 12}, {0, 4, 8, 12}), subdiv, wobble),
+        src);
     // With stored positions that cover only part of the canvas, too.
-    const BezierMesh part = createBezierMesh(1, 1, gridPoints({2, 9}, {3, 10}), std::vector<double>{2, 9},
-                                             std::vector<double>{3, 10});
+    const BezierMesh part = createBezierMesh(1, 1, gridPoints({2, 9}, {3, 10}),
+                                             std::vector<double>{2, 9}, std::vector<double>{3, 10});
     EXPECT_EQ(bezierMeshWarp(src, 12, 12, part, subdiv), src);
   }
 }
@@ -229,7 +236,8 @@ TEST(BezierMeshWarp, StretchedPatchDoublesColumns) {
   Pixels src(8 * 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x) src[y * 8 + x] = static_cast<std::uint8_t>(x < 4 ? x + 1 : 5);
-  const BezierMesh m = createBezierMesh(1, 1, gridPoints({0, 8}, {0, 4}), std::vector<double>{0, 4});
+  const BezierMesh m =
+      createBezierMesh(1, 1, gridPoints({0, 8}, {0, 4}), std::vector<double>{0, 4});
   const Pixels out = bezierMeshWarp(src, 8, 4, m);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(out[y * 8 + x], x / 2 + 1) << x << "," << y;
@@ -370,7 +378,7 @@ TEST(BezierMeshLines, RefusesLinesTooCloseOrOutOfRange) {
   EXPECT_TRUE(insertBezierMeshLine(m, 8, 8, GridAxis::X, 0, 0.25));    // exactly 1 px
   EXPECT_FALSE(insertBezierMeshLine(m, 8, 8, GridAxis::X, 2, 0.5));
   EXPECT_FALSE(insertBezierMeshLine(m, 8, 8, GridAxis::Y, 0, kNaN));
-  EXPECT_FALSE(insertBezierMeshLine(m, 8, 8, GridAxis::Y, 0, 0.05));   // rows span only 8 px
+  EXPECT_FALSE(insertBezierMeshLine(m, 8, 8, GridAxis::Y, 0, 0.05));  // rows span only 8 px
 
   EXPECT_FALSE(removeBezierMeshLine(m, 8, 8, GridAxis::X, 0));
   EXPECT_FALSE(removeBezierMeshLine(m, 8, 8, GridAxis::X, 2));

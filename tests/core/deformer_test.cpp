@@ -75,9 +75,9 @@ void expectNear(const std::vector<Point>& a, const std::vector<Point>& b) {
 
 TEST(RoundHalfDown, TiesAndNearTiesGoDown) {
   const std::pair<double, double> cases[] = {
-      {2.5, 2}, {2.6, 3}, {-0.5, -1}, {0.5, 0}, {-2.5, -3}, {1.4, 1},
-      {0.5 + 5e-10, 0},  // within 1e-9 above a tie still goes down
-      {0.5 + 2e-9, 1},   {-3, -3},  {7, 7},
+      {2.5, 2},        {2.6, 3}, {-0.5, -1},       {0.5, 0},
+      {-2.5, -3},      {1.4, 1}, {0.5 + 5e-10, 0},  // within 1e-9 above a tie still goes down
+      {0.5 + 2e-9, 1}, {-3, -3}, {7, 7},
   };
   for (auto [v, want] : cases) EXPECT_EQ(roundHalfDown(v), want) << v;
 }
@@ -427,7 +427,8 @@ TEST(DeformerJson, MessagesOfTheFirstFailingCheck) {
       {R"({"kind":"puppet","pins":{}})", "puppet needs at least one pin"},
       {R"({"kind":"puppet","pins":[{"src":{"x":0,"y":0},"dst":{"x":1}}]})",
        "invalid pin (needs finite src/dst x,y)"},
-      {R"({"kind":"freeTransform","corners":[{"x":0,"y":0}]})", "freeTransform needs 4 finite corners"},
+      {R"({"kind":"freeTransform","corners":[{"x":0,"y":0}]})",
+       "freeTransform needs 4 finite corners"},
       {R"({"kind":"freeTransform","corners":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1},{"x":0,"y":1}],"srcCorners":[]})",
        "srcCorners must be 4 finite points"},
   };
@@ -454,7 +455,8 @@ TEST(DeformerJson, ParsesEachKindIntoTheRecord) {
   Jitter want = jitter(0.5, 3, "texture");
   EXPECT_EQ(m.value->jitter, want);
 
-  const json puppet = json::parse(R"({"kind":"puppet","pins":[{"src":{"x":1,"y":2},"dst":{"x":3,"y":4}}]})");
+  const json puppet =
+      json::parse(R"({"kind":"puppet","pins":[{"src":{"x":1,"y":2},"dst":{"x":3,"y":4}}]})");
   const auto p = parseDeformerParams(&puppet);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.value->pins, (std::vector<PuppetPin>{{{1, 2}, {3, 4}}}));

@@ -191,9 +191,9 @@ TEST(WarpSampler, SmoothReadsTheEightfoldCopy) {
   for (double y = -0.3; y < 12.5; y += 0.37)
     for (double x = -0.2; x < 12.5; x += 0.41) {
       const bool inside = x >= 0 && y >= 0 && x < 12 && y < 12;
-      const std::uint8_t want =
-          inside ? big[static_cast<std::size_t>(std::floor(8 * y)) * 96 + static_cast<std::size_t>(std::floor(8 * x))]
-                 : 0;
+      const std::uint8_t want = inside ? big[static_cast<std::size_t>(std::floor(8 * y)) * 96 +
+                                             static_cast<std::size_t>(std::floor(8 * x))]
+                                       : 0;
       ASSERT_EQ(s.smooth(x, y, 0, 0), want) << x << "," << y;
     }
   // Inside pixel (0,0) of a diagonal the rounded corner is cut away.
@@ -286,7 +286,8 @@ TEST(WarpTriangles, WholeTranslationShiftsByRoundedVectorWithoutJitter) {
   const auto tris = [](double dx, double dy) {
     const Point a{0, 0}, b{12, 0}, c{12, 12}, d{0, 12};
     const auto m = [&](Point p) { return Point{p.x + dx, p.y + dy}; };
-    return std::vector<WarpTriangle>{{{a, b, c}, {m(a), m(b), m(c)}}, {{a, c, d}, {m(a), m(c), m(d)}}};
+    return std::vector<WarpTriangle>{{{a, b, c}, {m(a), m(b), m(c)}},
+                                     {{a, c, d}, {m(a), m(c), m(d)}}};
   };
   EXPECT_EQ(warpTriangles(src, 12, 12, tris(0.5, 0.5), jitter(1, 1)), src);
   EXPECT_EQ(warpTriangles(src, 12, 12, tris(0.6, -0.5), jitter(1, 1)), shifted(src, 12, 12, 1, -1));
@@ -299,7 +300,8 @@ TEST(WarpTriangles, LaterOpaqueWinsAndTransparentNeverErases) {
   const Pixels src = art({"1111....2222", "1111....2222", "1111....2222", "1111....2222"});
   const std::array<Point, 3> dst{Point{0, 0}, Point{4, 0}, Point{4, 4}};
   const auto from = [&](double dx) {
-    return WarpTriangle{{Point{dst[0].x + dx, 0}, Point{dst[1].x + dx, 0}, Point{dst[2].x + dx, 4}}, dst};
+    return WarpTriangle{{Point{dst[0].x + dx, 0}, Point{dst[1].x + dx, 0}, Point{dst[2].x + dx, 4}},
+                        dst};
   };
   const Pixels ones = warpTriangles(src, 12, 4, {from(0), from(4)});
   const Pixels twos = warpTriangles(src, 12, 4, {from(0), from(4), from(8)});
@@ -322,7 +324,8 @@ TEST(WarpTriangles, DegenerateAndNonFiniteTrianglesAreSkipped) {
   EXPECT_EQ(warpTriangles(src, 12, 12, bad), Pixels(144, 0));
   // Huge but finite coordinates visit only the canvas.
   const std::vector<WarpTriangle> huge{
-      {{Point{0, 0}, Point{12, 0}, Point{0, 12}}, {Point{-1e300, -1e300}, Point{1e300, -1e300}, Point{0, 1e300}}}};
+      {{Point{0, 0}, Point{12, 0}, Point{0, 12}},
+       {Point{-1e300, -1e300}, Point{1e300, -1e300}, Point{0, 1e300}}}};
   const Pixels out = warpTriangles(src, 12, 12, huge);
   EXPECT_EQ(out.size(), 144u);
   for (auto v : indicesOf(out)) EXPECT_TRUE(indicesOf(src).count(v));
@@ -411,7 +414,8 @@ TEST(MeshWarp, PixelsOutsideTheTargetCellsClear) {
 TEST(PuppetWarp, NoPinsCopyAndCommonMovesShift) {
   const Pixels src = figure();
   EXPECT_EQ(puppetWarp(src, 12, 12, {}), src);
-  EXPECT_EQ(puppetWarp(src, 12, 12, {{{3, 3}, {5.5, 3}}}, jitter(1, 1)), shifted(src, 12, 12, 2, 0));
+  EXPECT_EQ(puppetWarp(src, 12, 12, {{{3, 3}, {5.5, 3}}}, jitter(1, 1)),
+            shifted(src, 12, 12, 2, 0));
   EXPECT_EQ(puppetWarp(src, 12, 12, {{{1, 1}, {1.5, 1.5}}, {{9, 4}, {9.5, 4.5}}}), src);
   EXPECT_EQ(puppetWarp(src, 12, 12, {{{1, 1}, {1.6, 0.5}}, {{9, 4}, {9.6, 3.5}}}),
             shifted(src, 12, 12, 1, -1));
@@ -465,9 +469,9 @@ TEST(PuppetWarp, MovingOnePinPullsNearbyPixelsMost) {
     for (int x = 2; x < 14; ++x) src[y * 16 + x] = 4;
   const std::vector<PuppetPin> pins{{{3, 8}, {3, 8}}, {{13, 8}, {13, 4}}};
   const Pixels out = puppetWarp(src, 16, 16, pins);
-  EXPECT_EQ(at(out, 16, 3, 7), 4);    // the fixed end stays
-  EXPECT_EQ(at(out, 16, 12, 4), 4);   // the pulled end follows its pin up
-  EXPECT_EQ(at(out, 16, 12, 8), 0);   // and leaves its old place
+  EXPECT_EQ(at(out, 16, 3, 7), 4);   // the fixed end stays
+  EXPECT_EQ(at(out, 16, 12, 4), 4);  // the pulled end follows its pin up
+  EXPECT_EQ(at(out, 16, 12, 8), 0);  // and leaves its old place
   EXPECT_EQ(indicesOf(out), (std::set<std::uint8_t>{0, 4}));
 }
 
@@ -478,7 +482,8 @@ TEST(FreeTransformWarp, CanvasCornersAndCommonMovesCopyOrShift) {
   const auto corners = canvasCorners(12, 12);
   EXPECT_EQ(freeTransformWarp(src, 12, 12, corners, std::nullopt, jitter(1, 1)), src);
   EXPECT_EQ(freeTransformWarp(src, 12, 12, shiftedPoints(corners, 0.5, 0.5)), src);
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, shiftedPoints(corners, 0.6, -0.5)), shifted(src, 12, 12, 1, -1));
+  EXPECT_EQ(freeTransformWarp(src, 12, 12, shiftedPoints(corners, 0.6, -0.5)),
+            shifted(src, 12, 12, 1, -1));
 }
 
 TEST(FreeTransformWarp, AxisAlignedScalingReadsNearest) {
@@ -513,8 +518,8 @@ TEST(FreeTransformWarp, SingularMapIsTransparentAndMaskKeepsTheRest) {
 
 TEST(FreeTransformWarp, PerspectiveKeepsToSourceIndices) {
   const Pixels src = figure();
-  const Pixels out = freeTransformWarp(src, 12, 12, {{2, 0}, {10, 1}, {12, 12}, {0, 11}}, std::nullopt,
-                                       jitter(0.7, 3, "texture", 1.5));
+  const Pixels out = freeTransformWarp(src, 12, 12, {{2, 0}, {10, 1}, {12, 12}, {0, 11}},
+                                       std::nullopt, jitter(0.7, 3, "texture", 1.5));
   for (auto v : indicesOf(out)) EXPECT_TRUE(indicesOf(src).count(v)) << int(v);
   EXPECT_EQ(freeTransformWarp(src, 12, 12, {{0, 0}, {12, 0}}), src);  // not four corners
 }
