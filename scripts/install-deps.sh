@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev
   libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev xfonts-base fonts-misaki
 )
 
 missing=()
