@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <regex>
 
 using namespace dad;
 
@@ -27,6 +27,22 @@ FrameP addFrame(Document& doc, const std::string& id) {
   return f;
 }
 
+// Text shaped by a pattern where '9' stands for a digit, 'x' for a lower-case hex digit,
+// '4' and 'y' for the version and variant nibbles of a random UUID.
+bool matchesShape(const std::string& text, const std::string& shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool hex = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+    bool ok = shape[i] == 'x'   ? hex
+              : shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(c)) != 0
+              : shape[i] == 'y' ? (c == '8' || c == '9' || c == 'a' || c == 'b')
+                                : c == shape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> ids(const std::vector<LayerP>& layers) {
   std::vector<std::string> out;
   for (const auto& l : layers) out.push_back(l->id);
@@ -47,9 +63,9 @@ TEST(DocumentTest, NewDocumentHasOneLayerFrameAndCel) {
   ASSERT_EQ(doc.layers.size(), 1u);
   ASSERT_EQ(doc.frames.size(), 1u);
   ASSERT_EQ(doc.cels.size(), 1u);
-  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  const std::string uuid = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
   const auto& layer = *doc.layers[0];
-  EXPECT_TRUE(std::regex_match(layer.id.substr(6), uuid)) << layer.id;
+  EXPECT_TRUE(matchesShape(layer.id.substr(6), uuid)) << layer.id;
   EXPECT_EQ(layer.id.substr(0, 6), "layer-");
   EXPECT_EQ(doc.frames[0]->id.substr(0, 6), "frame-");
   EXPECT_EQ(layer.name, "Layer 1");
@@ -247,9 +263,7 @@ TEST(DocumentTest, RecordAgentOps) {
   recordAgentOps(doc, 3, "t2");
   EXPECT_EQ(*doc.agent, (AgentInfo{5, "t1", "t2"}));
   recordAgentOps(doc, 1);
-  EXPECT_TRUE(std::regex_match(doc.agent->lastAt,
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")))
-      << doc.agent->lastAt;
+  EXPECT_TRUE(matchesShape(doc.agent->lastAt, "9999-99-99T99:99:99.999Z")) << doc.agent->lastAt;
 }
 
 TEST(OrderedMapTest, BehavesLikeAJavaScriptMap) {
