@@ -204,6 +204,7 @@ TEST(ApplyOp, OpsWithoutAnExecutorAreNotAvailableYet) {
 
   // A family executor serves every op of its family; a per-op one takes precedence.
   Capture family, single;
+  ScopedOpExecutor noClear("clearLayer", {});
   ScopedOpFamily draw(OpFamily::Draw, family.executor());
   EXPECT_TRUE(applyOp(editor, J(R"({"op":"clearLayer","layerId":"L1"})")).ok);
   EXPECT_EQ(family.op->at("op"), "clearLayer");
