@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "editor/core/deformer.h"
@@ -177,10 +178,16 @@ std::set<std::string> tweenSourceImageIds(const Document& doc, const TweenSpan& 
 std::optional<PixelDiff> diffPixels(const std::string& layerId, const std::string& frameId,
                                     const Pixels& before, const Pixels& after) {
   std::size_t n = std::min<std::size_t>(std::max(before.size(), after.size()), INT_MAX);
+  std::size_t common = std::min({n, before.size(), after.size()});
   std::vector<int> indices;
   Pixels oldValues;
   Pixels newValues;
   for (std::size_t k = 0; k < n; ++k) {
+    // Edits touch few pixels: skip equal stretches eight bytes at a time.
+    if ((k & 7) == 0 && k + 8 <= common && std::memcmp(before.data() + k, after.data() + k, 8) == 0) {
+      k += 7;
+      continue;
+    }
     std::uint8_t was = k < before.size() ? before[k] : 0;
     std::uint8_t now = k < after.size() ? after[k] : 0;
     if (was == now) continue;
