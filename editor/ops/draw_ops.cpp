@@ -34,6 +34,7 @@
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/mask_spec.h"
+#include "editor/ops/palette_checks.h"
 
 namespace dad {
 namespace {
@@ -784,6 +785,55 @@ OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
 
 // The family executor: routes each pixel op to its executor. Ops of the family that
 // have none here yet answer as the frame does for an op without an executor.
+// ---- shadePixels ---------------------------------------------------------------------------
+
+// The ramp's indices: a saved ramp by id, or an inline {indices} checked like a new ramp.
+std::variant<std::vector<int>, std::string> shadeRamp(const Document& doc, const OpJson* ramp) {
+  if (ramp != nullptr && ramp->is_string()) {
+    const std::string id = ramp->get<std::string>();
+    for (const auto& r : doc.ramps)
+      if (r.id == id) return r.indices;
+    return "unknown ramp: " + id;
+  }
+  return validateRampIndices(*doc.palette, ramp != nullptr ? field(*ramp, "indices") : nullptr);
+}
+
+OpResult runShadePixels(OpContext& context, const OpJson& op) {
+  Document& doc = context.doc();
+  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
+  if (auto* e = failure(target)) return opError(*e);
+  auto ramp = shadeRamp(doc, field(op, "ramp"));
+  if (auto* e = failure(ramp)) return opError(*e);
+  const OpJson* step = field(op, "step");
+  if (step == nullptr || !jsIsInteger(*step) || step->get<double>() == 0) {
+    return opError("step must be a non-zero integer, got: " + jsPlainText(step));
+  }
+  const OpJson* points = field(op, "points");
+  const OpJson* maskSpec = field(op, "mask");
+  if (given(points) == given(maskSpec)) return opError("shadePixels needs exactly one of points or mask");
+  const OpJson fromPoints = given(points) ? OpJson{{"points", *points}} : OpJson();
+  auto mask = parseMask(given(points) ? &fromPoints : maskSpec, doc.width, doc.height, &doc);
+  if (auto* e = failure(mask)) return opError(*e);
+
+  const auto& indices = std::get<std::vector<int>>(ramp);
+  // Position of each index in the ramp; a repeated index takes its last position.
+  int position[256];
+  std::fill(std::begin(position), std::end(position), -1);
+  for (std::size_t p = 0; p < indices.size(); ++p)
+    if (indices[p] >= 0 && indices[p] < 256) position[indices[p]] = static_cast<int>(p);
+  const double last = static_cast<double>(indices.size()) - 1;
+  const double by = step->get<double>();
+  const Mask& keep = std::get<Mask>(mask);
+  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Pixels next = canvas.pixels;
+  for (std::size_t i = 0; i < next.size() && i < keep.size(); ++i) {
+    if (!keep[i] || position[next[i]] < 0) continue;
+    double to = std::clamp(position[next[i]] + by, 0.0, last);
+    next[i] = static_cast<std::uint8_t>(indices[static_cast<std::size_t>(to)]);
+  }
+  return commit(context, canvas, std::move(next));
+}
+
 OpResult runDrawOp(OpContext& context, const OpJson& op) {
   using Run = OpResult (*)(OpContext&, const OpJson&);
   static const std::pair<std::string_view, Run> kExecutors[] = {
@@ -794,6 +844,7 @@ OpResult runDrawOp(OpContext& context, const OpJson& op) {
       {"drawIsoShape", runDrawIsoShape},
       {"translatePixels", runTranslatePixels}, {"flipPixels", runFlipPixels},
       {"mirrorHalf", runMirrorHalf},     {"rotateLayer", runRotateLayer},
+      {"shadePixels", runShadePixels},
   };
   const OpJson* name = field(op, "op");
   const std::string text = name != nullptr && name->is_string() ? name->get<std::string>() : "";

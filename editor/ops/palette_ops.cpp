@@ -26,6 +26,7 @@
 #include "editor/core/js_value.h"
 #include "editor/core/palette.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/palette_checks.h"
 
 namespace dad {
 
@@ -185,26 +186,6 @@ std::variant<int, std::string> validatePaletteIndex(const Palette& palette, cons
   }
   if (*index == 0) return std::string("palette index 0 is the reserved transparent slot");
   return *index;
-}
-
-std::variant<std::vector<int>, std::string> validateRampIndices(const Palette& palette,
-                                                                const OpJson* v) {
-  if (!v || !v->is_array() || v->size() < 2) {
-    return std::string("ramp needs at least 2 palette indices");
-  }
-  int n = paletteCount(palette);
-  std::vector<int> out;
-  for (const OpJson& entry : *v) {
-    std::optional<int> index = toIntChecked(entry);
-    if (!index || *index < 0 || *index >= n) return "palette index out of range: " + plain(&entry);
-    if (*index == 0)
-      return std::string("ramp cannot contain index 0 (the reserved transparent slot)");
-    if (std::find(out.begin(), out.end(), *index) != out.end()) {
-      return "duplicate index in ramp: " + plainInt(*index);
-    }
-    out.push_back(*index);
-  }
-  return out;
 }
 
 std::variant<std::string, std::string> nameOrError(std::string name) {
@@ -920,5 +901,25 @@ DAD_REGISTER_OP_EXECUTOR("addRamp", runAddRamp);
 DAD_REGISTER_OP_EXECUTOR("setRamp", runSetRamp);
 DAD_REGISTER_OP_EXECUTOR("deleteRamp", runDeleteRamp);
 DAD_REGISTER_OP_EXECUTOR("setRampCycle", runSetRampCycle);
+
+std::variant<std::vector<int>, std::string> validateRampIndices(const Palette& palette,
+                                                                const OpJson* v) {
+  if (!v || !v->is_array() || v->size() < 2) {
+    return std::string("ramp needs at least 2 palette indices");
+  }
+  int n = paletteCount(palette);
+  std::vector<int> out;
+  for (const OpJson& entry : *v) {
+    std::optional<int> index = toIntChecked(entry);
+    if (!index || *index < 0 || *index >= n) return "palette index out of range: " + plain(&entry);
+    if (*index == 0)
+      return std::string("ramp cannot contain index 0 (the reserved transparent slot)");
+    if (std::find(out.begin(), out.end(), *index) != out.end()) {
+      return "duplicate index in ramp: " + plainInt(*index);
+    }
+    out.push_back(*index);
+  }
+  return out;
+}
 
 }  // namespace dad

@@ -348,13 +348,6 @@ TEST(MirrorHalf, CopiesOneHalfOntoTheOther) {
   });
 }
 
-TEST(DrawOps, UnfinishedOpsAnswerNotAvailableYet) {
-  Editor editor(canvas(kBlank4x3));
-  OpResult r = run(editor, R"({"op":"shadePixels","layerId":"L","ramp":"r","step":1,"points":[]})");
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "op 'shadePixels' is not available yet");
-}
-
 TEST(RotateLayer, QuarterTurnAndErrors) {
   Editor editor(canvas({"1..", "...", "..2"}));
   OpResult r = run(editor, R"({"op":"rotateLayer","layerId":"L","degrees":90})");
@@ -621,5 +614,40 @@ TEST(DrawIsoShape, BadArgumentsFailWithoutChanges) {
       {R"({"op":"drawIsoShape","layerId":"L","shape":"sphere"})", "unknown iso shape: sphere (expected cube | cylinder | cone)"},
       {"{" + solid + R"(,"faces":{"top":"#ff0000","left":"#abcdef","right":"#ff0000"},"palette":"reject"})",
        "color #abcdef is not in the palette (palette policy: reject)"},
+  });
+}
+
+// ---- shadePixels ---------------------------------------------------------------------------
+
+TEST(ShadePixels, MovesAlongTheRampAndStopsAtItsEnds) {
+  Editor editor(canvas({"1230"}));
+  OpResult r = run(editor, R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2,3]},"step":5,
+                              "mask":{"rect":{"x":0,"y":0,"w":4,"h":1}}})");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(rowsOf(editor.doc()), Rows{"333."});
+  EXPECT_EQ(r.changed, 2);
+
+  Editor back(canvas({"1230"}));
+  back.doc().ramps.push_back(Ramp{"ramp-1", "r", {3, 2, 1}, {}});
+  r = run(back, R"({"op":"shadePixels","layerId":"L","ramp":"ramp-1","step":1,"points":[{"x":0,"y":0},{"x":1,"y":0}]})");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(rowsOf(back.doc()), Rows{"113."}) << "index 1 is already the last; only masked pixels move";
+}
+
+TEST(ShadePixels, Errors) {
+  expectErrors({"12"}, {
+      {R"({"op":"shadePixels","layerId":"L","ramp":"nope","step":1,"points":[]})", "unknown ramp: nope"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1]},"step":1,"points":[]})",
+       "ramp needs at least 2 palette indices"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,0]},"step":1,"points":[]})",
+       "ramp cannot contain index 0 (the reserved transparent slot)"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2]},"step":0,"points":[]})",
+       "step must be a non-zero integer, got: 0"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2]},"step":1.5,"points":[]})",
+       "step must be a non-zero integer, got: 1.5"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2]},"step":1})",
+       "shadePixels needs exactly one of points or mask"},
+      {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2]},"step":1,"points":[],"mask":{}})",
+       "shadePixels needs exactly one of points or mask"},
   });
 }
