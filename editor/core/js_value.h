@@ -69,5 +69,7 @@ char32_t decodeUtf8At(std::string_view s, std::size_t& pos);
 // The UTF-16 code units of a UTF-8 text, decoded as above (for hashes and sorting
 // that the file formats define over code units).
 std::u16string toUtf16(std::string_view s);
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace dad

@@ -21,23 +21,6 @@ constexpr i64 kIntMax = std::numeric_limits<int>::max();
 i64 clampPen(i64 v) { return std::clamp(v, -kPenLimit, kPenLimit); }
 int saturate(i64 v) { return static_cast<int>(std::clamp(v, kIntMin, kIntMax)); }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Adds the scale x scale block of one font pixel, rows outer and columns inner, keeping
 // only what lies in the clip, in the int range and within the point budget.

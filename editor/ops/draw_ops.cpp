@@ -87,6 +87,22 @@ const std::string* failure(const std::variant<T, std::string>& v) {
   return std::get_if<std::string>(&v);
 }
 
+// A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
+std::optional<std::string> checkIntegerPoints(const OpJson* list, std::string_view what) {
+  if (list == nullptr || !list->is_array() || list->empty()) {
+    return std::string("points must be a non-empty array of {x,y}");
+  }
+  for (const OpJson& point : *list) {
+    const OpJson* x = field(point, "x");
+    const OpJson* y = field(point, "y");
+    if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
+      return std::string(what) + " points must be integers, got: (" + jsPlainText(x) + ", " +
+             jsPlainText(y) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
 // ---- drawPixels --------------------------------------------------------------------------
 
 OpResult runDrawPixels(OpContext& context, const OpJson& op) {
@@ -297,17 +313,7 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
   if (auto* e = failure(target)) return opError(*e);
   const OpJson* list = field(op, "points");
-  if (list == nullptr || !list->is_array() || list->empty()) {
-    return opError("points must be a non-empty array of {x,y}");
-  }
-  for (const OpJson& point : *list) {
-    const OpJson* x = field(point, "x");
-    const OpJson* y = field(point, "y");
-    if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-      return opError("polygon points must be integers, got: (" + jsPlainText(x) + ", " +
-                     jsPlainText(y) + ")");
-    }
-  }
+  if (auto e = checkIntegerPoints(list, "polygon")) return opError(*e);
   const OpJson* filledValue = field(op, "filled");
   const bool filled =
       filledValue != nullptr && filledValue->is_boolean() && filledValue->get<bool>();
@@ -533,17 +539,7 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
   auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
   if (auto* e = failure(target)) return opError(*e);
   const OpJson* list = field(op, "points");
-  if (list == nullptr || !list->is_array() || list->empty()) {
-    return opError("points must be a non-empty array of {x,y}");
-  }
-  for (const OpJson& point : *list) {
-    const OpJson* x = field(point, "x");
-    const OpJson* y = field(point, "y");
-    if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-      return opError("stroke points must be integers, got: (" + jsPlainText(x) + ", " +
-                     jsPlainText(y) + ")");
-    }
-  }
+  if (auto e = checkIntegerPoints(list, "stroke")) return opError(*e);
   Brush brush;
   if (const OpJson* brushValue = field(op, "brush")) {
     auto parsed = parseBrush(*brushValue);
