@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "editor/core/bitmap_font.h"
+#include "editor/core/raster_point.h"
 
 namespace dad {
 
 // A pixel of the text block, relative to its top-left corner.
-struct TextPoint {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const TextPoint&, const TextPoint&) = default;
-};
+using TextPoint = PixelPoint;
 
 // A rectangle of the text block's coordinates: x .. x + w - 1 by y .. y + h - 1.
 struct TextClip {

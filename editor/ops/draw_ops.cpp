@@ -103,6 +103,20 @@ std::optional<std::string> checkIntegerPoints(const OpJson* list, std::string_vi
   return std::nullopt;
 }
 
+// The checked points as ints, or the message when one lies outside the raster window.
+std::variant<std::vector<PixelPoint>, std::string> pointsInWindow(const OpJson& list,
+                                                                  std::string_view what) {
+  std::vector<PixelPoint> out;
+  out.reserve(list.size());
+  for (const OpJson& point : list) {
+    auto x = windowCoordinate(*field(point, "x"));
+    auto y = windowCoordinate(*field(point, "y"));
+    if (!x || !y) return windowMessage(what);
+    out.push_back({*x, *y});
+  }
+  return out;
+}
+
 // ---- drawPixels --------------------------------------------------------------------------
 
 OpResult runDrawPixels(OpContext& context, const OpJson& op) {
@@ -331,14 +345,9 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
   if (auto* e = failure(group)) return opError(*e);
   if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
-  std::vector<PixelPoint> corners;
-  corners.reserve(list->size());
-  for (const OpJson& point : *list) {
-    auto x = windowCoordinate(*field(point, "x"));
-    auto y = windowCoordinate(*field(point, "y"));
-    if (!x || !y) return opError(windowMessage("polygon points"));
-    corners.push_back({*x, *y});
-  }
+  auto listed = pointsInWindow(*list, "polygon points");
+  if (auto* e = failure(listed)) return opError(*e);
+  const std::vector<PixelPoint>& corners = std::get<std::vector<PixelPoint>>(listed);
 
   const auto& maybePainter = std::get<std::optional<Painter>>(painter);
   Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
@@ -560,14 +569,9 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
   auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
   if (auto* e = failure(group)) return opError(*e);
   if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
-  std::vector<PixelPoint> path;
-  path.reserve(list->size());
-  for (const OpJson& point : *list) {
-    auto x = windowCoordinate(*field(point, "x"));
-    auto y = windowCoordinate(*field(point, "y"));
-    if (!x || !y) return opError(windowMessage("stroke points"));
-    path.push_back({*x, *y});
-  }
+  auto listed = pointsInWindow(*list, "stroke points");
+  if (auto* e = failure(listed)) return opError(*e);
+  const std::vector<PixelPoint>& path = std::get<std::vector<PixelPoint>>(listed);
 
   const std::vector<ColorPixel> stamped = stampStroke(path, brush);
   std::vector<PlotPoint> points;
