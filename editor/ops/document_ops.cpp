@@ -1,0 +1,533 @@
+// Executors of the ops on the document as a whole: slices, saved selections, the
+// metadata, the wrap mode (all changed in place, without an undo step), and the two
+// canvas operations, which record one command each.
+//
+// The canvas operations build their new cels once per image id, so cels that shared
+// a buffer before still share one after. Their command keeps both whole states and
+// swaps them on undo and redo; value lists are copied on every install, so in-place
+// edits made later never reach the stored states.
+
+#include "editor/ops/document_ops.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "editor/core/command.h"
+#include "editor/core/document.h"
+#include "editor/core/js_value.h"
+#include "editor/core/selection_mask.h"
+#include "editor/core/wrap_mode.h"
+#include "editor/ops/apply_op.h"
+#include "editor/ops/mask_spec.h"
+#include "editor/ops/op_key_check.h"
+
+namespace dad {
+namespace {
+
+constexpr int kMaxCanvas = 200;
+
+const OpJson* field(const OpJson& record, const char* key) {
+  if (!record.is_object()) return nullptr;
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &*it;
+}
+
+// Absent and null both mean "not given".
+const OpJson* given(const OpJson& record, const char* key) {
+  const OpJson* v = field(record, key);
+  return v && !v->is_null() ? v : nullptr;
+}
+
+std::string jsonText(const OpJson* v) { return jsJsonText(v); }
+
+std::string joined(const char* const* items, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// Positions in canvas coordinates are ints; moved or scaled ones saturate instead of
+// overflowing.
+int saturated(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+// ---- names -----------------------------------------------------------------------------
+
+// The trimmed name, or the message: empty, or taken by another record than `selfId`.
+template <typename Record>
+std::variant<std::string, OpResult> checkName(const OpJson* value,
+                                              const std::vector<Record>& records,
+                                              const std::string& selfId, const char* what) {
+  std::string name = value && value->is_string()
+                         ? jsTrim(value->get_ref<const std::string&>())
+                         : std::string();
+  if (name.empty()) return opError(std::string(what) + " name must not be empty");
+  for (const Record& r : records) {
+    if (r.id != selfId && r.name == name) {
+      return opError("duplicate " + std::string(what) + " name: " + name);
+    }
+  }
+  return name;
+}
+
+template <typename Record>
+Record* findById(std::vector<Record>& records, const OpJson* id) {
+  if (!id || !id->is_string()) return nullptr;
+  const auto& text = id->get_ref<const std::string&>();
+  for (Record& r : records) {
+    if (r.id == text) return &r;
+  }
+  return nullptr;
+}
+
+template <typename Record>
+void eraseRecord(std::vector<Record>& records, const Record* record) {
+  records.erase(records.begin() + (record - records.data()));
+}
+
+// ---- slices ------------------------------------------------------------------------------
+
+struct SliceRect {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+
+// Each of x, y, w, h from the op, else from `base` when one is given.
+std::variant<SliceRect, OpResult> checkSliceRect(const OpJson& op, const Slice* base) {
+  SliceRect rect = base ? SliceRect{base->x, base->y, base->w, base->h} : SliceRect{};
+  const std::array<std::pair<const char*, int*>, 4> fields = {
+      {{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}};
+  for (const auto& [key, slot] : fields) {
+    const OpJson* v = base ? given(op, key) : field(op, key);
+    if (!v && base) continue;
+    // Whole numbers beyond int range cannot be stored as a position either.
+    std::optional<int> n = v ? toIntChecked(*v) : std::nullopt;
+    if (!n) {
+      return opError("slice " + std::string(key) + " must be an integer, got: " + jsPlainText(v));
+    }
+    *slot = *n;
+  }
+  if (rect.w < 1 || rect.h < 1) {
+    return opError("slice size must be at least 1x1, got: " + std::to_string(rect.w) + "x" +
+                   std::to_string(rect.h));
+  }
+  return rect;
+}
+
+std::optional<OpResult> checkExport(const OpJson& op) {
+  const OpJson* v = field(op, "export");
+  if (v && !v->is_boolean()) return opError("export must be a boolean, got: " + jsTypeOf(v));
+  return std::nullopt;
+}
+
+OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto name = checkName(field(op, "name"), doc.slices, std::string(), "slice");
+  if (auto* e = std::get_if<OpResult>(&name)) return *e;
+  auto rect = checkSliceRect(op, nullptr);
+  if (auto* e = std::get_if<OpResult>(&rect)) return *e;
+  if (auto e = checkExport(op)) return *e;
+  const SliceRect& r = std::get<SliceRect>(rect);
+  const OpJson* exported = field(op, "export");
+  Slice slice{newId("slice"), std::get<std::string>(name), r.x, r.y, r.w, r.h,
+              exported ? exported->get<bool>() : true};
+  doc.slices.push_back(slice);
+  return opSuccess().with("sliceId", slice.id);
+}
+
+OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* sliceId = field(op, "sliceId");
+  Slice* slice = findById(doc.slices, sliceId);
+  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
+  std::optional<std::string> name;
+  if (const OpJson* v = field(op, "name")) {
+    auto checked = checkName(v, doc.slices, slice->id, "slice");
+    if (auto* e = std::get_if<OpResult>(&checked)) return *e;
+    name = std::get<std::string>(checked);
+  }
+  auto rect = checkSliceRect(op, slice);
+  if (auto* e = std::get_if<OpResult>(&rect)) return *e;
+  if (auto e = checkExport(op)) return *e;
+  const SliceRect& r = std::get<SliceRect>(rect);
+  if (name) slice->name = *name;
+  slice->x = r.x;
+  slice->y = r.y;
+  slice->w = r.w;
+  slice->h = r.h;
+  if (const OpJson* exported = field(op, "export")) slice->exported = exported->get<bool>();
+  return opSuccess().with("sliceId", slice->id);
+}
+
+OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* sliceId = field(op, "sliceId");
+  const Slice* slice = findById(doc.slices, sliceId);
+  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
+  eraseRecord(doc.slices, slice);
+  return opSuccess();
+}
+
+// ---- saved selections ----------------------------------------------------------------------
+
+OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto name = checkName(field(op, "name"), doc.selections, std::string(), "selection");
+  if (auto* e = std::get_if<OpResult>(&name)) return *e;
+  const OpJson* spec = field(op, "mask");
+  if (!spec || !spec->is_object()) {
+    return opError("invalid mask (need rect, points, or selection:true)");
+  }
+  auto mask = parseMask(spec, doc.width, doc.height, &doc);
+  if (auto* e = std::get_if<std::string>(&mask)) return opError(*e);
+  Mask& bytes = std::get<Mask>(mask);
+  if (std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
+    return opError("selection mask is empty");
+  }
+  SavedSelection selection{newId("sel"), std::get<std::string>(name), std::move(bytes)};
+  doc.selections.push_back(selection);
+  return opSuccess().with("selectionId", selection.id);
+}
+
+OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* selectionId = field(op, "selectionId");
+  SavedSelection* selection = findById(doc.selections, selectionId);
+  if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
+  auto name = checkName(field(op, "name"), doc.selections, selection->id, "selection");
+  if (auto* e = std::get_if<OpResult>(&name)) return *e;
+  selection->name = std::get<std::string>(name);
+  return opSuccess().with("selectionId", selection->id);
+}
+
+OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* selectionId = field(op, "selectionId");
+  const SavedSelection* selection = findById(doc.selections, selectionId);
+  if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
+  eraseRecord(doc.selections, selection);
+  return opSuccess();
+}
+
+// ---- metadata and wrap mode --------------------------------------------------------------------
+
+constexpr const char* kMetaFields[3] = {"perspective", "baseSize", "role"};
+
+// Sets or (for null) removes one text field of the meta; the message when the value is
+// not one of the choices.
+std::optional<OpResult> setChoice(std::optional<std::string>& slot, const OpJson& value,
+                                  const char* what, const char* const (&choices)[4]) {
+  if (value.is_null()) {
+    slot.reset();
+    return std::nullopt;
+  }
+  if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    for (const char* c : choices) {
+      if (text == c) {
+        slot = text;
+        return std::nullopt;
+      }
+    }
+  }
+  return opError("invalid " + std::string(what) + ": " + jsonText(&value) +
+                 ". One of: " + joined(choices, 4));
+}
+
+OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* meta = field(op, "meta");
+  if (!meta || !meta->is_object()) return opError("setDocMeta needs a meta object");
+  for (const std::string& key : jsKeyOrder(*meta)) {
+    if (std::find(std::begin(kMetaFields), std::end(kMetaFields), key) == std::end(kMetaFields)) {
+      return opError("unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3));
+    }
+  }
+  DocMeta next = doc.meta;
+  if (const OpJson* v = field(*meta, "perspective")) {
+    if (auto e = setChoice(next.perspective, *v, "perspective", kMetaPerspectives)) return *e;
+  }
+  if (const OpJson* v = field(*meta, "role")) {
+    if (auto e = setChoice(next.role, *v, "role", kMetaRoles)) return *e;
+  }
+  if (const OpJson* v = field(*meta, "baseSize")) {
+    std::optional<int> n = v->is_null() ? std::nullopt : toIntChecked(*v);
+    if (!v->is_null() && (!n || *n < 4 || *n > 256)) {
+      return opError("invalid baseSize (integer 4\u2013256): " + jsonText(v));
+    }
+    next.baseSize = n;
+  }
+  doc.meta = next;
+  return opSuccess();
+}
+
+OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* tile = field(op, "tile");
+  if (!tile || tile->is_null()) {
+    doc.tile.reset();
+    return opSuccess();
+  }
+  if (tile->is_string()) {
+    const auto& text = tile->get_ref<const std::string&>();
+    for (std::string_view mode : tileModes) {
+      if (text == mode) {
+        doc.tile = text;
+        return opSuccess();
+      }
+    }
+  }
+  std::string modes;
+  for (std::string_view mode : tileModes) {
+    if (!modes.empty()) modes += ", ";
+    modes += mode;
+  }
+  return opError("invalid tile mode: " + jsonText(tile) + ". One of: " + modes +
+                 ", or null to turn it off");
+}
+
+// ---- canvas operations -------------------------------------------------------------------------
+
+// What the canvas operations replace, kept whole on both sides of their command.
+struct CanvasState {
+  int width = 0;
+  int height = 0;
+  CelMap cels;
+  std::vector<SavedSelection> selections;
+  std::vector<TweenSpanP> tweens;
+  std::vector<Slice> slices;
+  std::vector<Terrain> terrains;
+};
+
+CanvasState canvasStateOf(const Document& doc) {
+  return {doc.width, doc.height, doc.cels, doc.selections, doc.tweens, doc.slices, doc.terrains};
+}
+
+void installCanvasState(Document& doc, const CanvasState& state) {
+  doc.width = state.width;
+  doc.height = state.height;
+  doc.cels = state.cels;
+  doc.selections = state.selections;
+  doc.tweens = state.tweens;
+  doc.slices = state.slices;
+  doc.terrains = state.terrains;
+}
+
+Command canvasCommand(std::string name, CanvasState before, CanvasState after) {
+  auto states = std::make_shared<const std::pair<CanvasState, CanvasState>>(std::move(before),
+                                                                            std::move(after));
+  Command command;
+  command.name = std::move(name);
+  command.apply = [states](Document& doc) { installCanvasState(doc, states->second); };
+  command.undo = [states](Document& doc) { installCanvasState(doc, states->first); };
+  return command;
+}
+
+// Every cel rebuilt through `remake` (old buffer or null -> new buffer), once per image
+// id; each cel gets a copy of its record pointing at its image's new buffer.
+template <typename Remake>
+CelMap remakeCels(const CelMap& cels, Remake remake) {
+  std::unordered_map<std::string, PixelsPtr> images;
+  CelMap out;
+  for (const auto& [key, cel] : cels) {
+    if (!cel) {
+      out.set(key, cel);
+      continue;
+    }
+    auto [it, fresh] = images.try_emplace(cel->imageId);
+    if (fresh) it->second = std::make_shared<Pixels>(remake(cel->pixels.get()));
+    auto copy = std::make_shared<Cel>(*cel);
+    copy->pixels = it->second;
+    out.set(key, copy);
+  }
+  return out;
+}
+
+// The old buffer's pixels at (x + dx, y + dy) of a zeroed newWidth x newHeight buffer.
+Pixels shiftedPixels(const Pixels* old, int width, int height, int newWidth, int newHeight,
+                     long long dx, long long dy) {
+  Pixels out(pixelCount(newWidth, newHeight), 0);
+  if (!old || out.empty()) return out;
+  const long long x0 = std::max(0LL, -dx);
+  const long long x1 = std::min<long long>(width, newWidth - dx);
+  const long long y0 = std::max(0LL, -dy);
+  const long long y1 = std::min<long long>(height, newHeight - dy);
+  for (long long y = y0; y < y1; ++y) {
+    for (long long x = x0; x < x1; ++x) {
+      const auto from = static_cast<std::size_t>(y * width + x);
+      if (from >= old->size()) continue;
+      out[static_cast<std::size_t>((y + dy) * newWidth + x + dx)] = (*old)[from];
+    }
+  }
+  return out;
+}
+
+// Every pixel as a factor x factor block of the same value.
+Pixels scaledPixels(const Pixels* old, int width, int height, int factor) {
+  const int newWidth = width * factor;
+  Pixels out(pixelCount(newWidth, height * factor), 0);
+  if (!old || out.empty()) return out;
+  for (int y = 0; y < height * factor; ++y) {
+    for (int x = 0; x < newWidth; ++x) {
+      const auto from = static_cast<std::size_t>((y / factor) * width + x / factor);
+      if (from < old->size()) out[static_cast<std::size_t>(y * newWidth + x)] = (*old)[from];
+    }
+  }
+  return out;
+}
+
+bool isCanvasSide(const OpJson* v) {
+  auto n = v ? toIntChecked(*v) : std::nullopt;
+  return n && *n >= 1 && *n <= kMaxCanvas;
+}
+
+// An offset that passed the integer check. Offsets far beyond the canvas cut every
+// pixel all the same, so they are bounded to keep the arithmetic exact.
+long long offsetValue(const OpJson* v) {
+  if (!v) return 0;
+  constexpr double kBound = 1e15;
+  return static_cast<long long>(std::clamp(v->get<double>(), -kBound, kBound));
+}
+
+OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* factorValue = field(op, "factor");
+  if (!factorValue || !jsIsInteger(*factorValue) || factorValue->get<double>() < 2) {
+    return opError("factor must be an integer >= 2, got: " + jsonText(factorValue));
+  }
+  const double f = factorValue->get<double>();
+  const double newWidth = doc.width * f;
+  const double newHeight = doc.height * f;
+  if (newWidth > kMaxCanvas || newHeight > kMaxCanvas) {
+    const int largest = std::max({doc.width, doc.height, 1});
+    const int maxFactor = kMaxCanvas / largest;
+    return opError("scaled size " + jsNumberToString(newWidth) + "x" +
+                   jsNumberToString(newHeight) + " exceeds the canvas limit (200); " +
+                   (maxFactor >= 2 ? "max factor for this document is " + std::to_string(maxFactor)
+                                   : std::string("this document cannot be scaled up")));
+  }
+  const int factor = static_cast<int>(f);
+  const int width = doc.width;
+  const int height = doc.height;
+
+  CanvasState after;
+  after.width = width * factor;
+  after.height = height * factor;
+  after.cels = remakeCels(doc.cels, [&](const Pixels* old) {
+    return scaledPixels(old, width, height, factor);
+  });
+  for (const SavedSelection& s : doc.selections) {
+    after.selections.push_back({s.id, s.name, scaledPixels(&s.mask, width, height, factor)});
+  }
+  for (Slice s : doc.slices) {
+    s.x = saturated(1LL * s.x * factor);
+    s.y = saturated(1LL * s.y * factor);
+    s.w = saturated(1LL * s.w * factor);
+    s.h = saturated(1LL * s.h * factor);
+    after.slices.push_back(s);
+  }
+  for (Terrain t : doc.terrains) {
+    t.tile = saturated(1LL * t.tile * factor);
+    t.baseX = saturated(1LL * t.baseX * factor);
+    t.baseY = saturated(1LL * t.baseY * factor);
+    after.terrains.push_back(t);
+  }
+  ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after)));
+  return opSuccess();
+}
+
+using DocumentExecutor = OpResult (*)(OpContext&, const OpJson&);
+
+constexpr std::array<std::pair<std::string_view, DocumentExecutor>, 10> kDocumentOps = {{
+    {"addSlice", runAddSlice},
+    {"setSlice", runSetSlice},
+    {"deleteSlice", runDeleteSlice},
+    {"saveSelection", runSaveSelection},
+    {"renameSelection", runRenameSelection},
+    {"deleteSelection", runDeleteSelection},
+    {"setDocMeta", runSetDocMeta},
+    {"setTileMode", runSetTileMode},
+    {"resizeCanvas", runResizeCanvas},
+    {"scaleDocument", runScaleDocument},
+}};
+
+}  // namespace
+
+OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* widthValue = field(op, "width");
+  const OpJson* heightValue = field(op, "height");
+  if (!isCanvasSide(widthValue) || !isCanvasSide(heightValue)) {
+    return opError("invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
+                   jsonText(heightValue));
+  }
+  const OpJson* offsetXValue = field(op, "offsetX");
+  const OpJson* offsetYValue = field(op, "offsetY");
+  if ((offsetXValue && !jsIsInteger(*offsetXValue)) ||
+      (offsetYValue && !jsIsInteger(*offsetYValue))) {
+    return opError("invalid offsets (integers): " + jsonText(offsetXValue) + "," +
+                   jsonText(offsetYValue));
+  }
+  const int newWidth = *toIntChecked(*widthValue);
+  const int newHeight = *toIntChecked(*heightValue);
+  const long long dx = offsetValue(offsetXValue);
+  const long long dy = offsetValue(offsetYValue);
+  if (newWidth == doc.width && newHeight == doc.height && dx == 0 && dy == 0) return opSuccess();
+
+  const int width = doc.width;
+  const int height = doc.height;
+  CanvasState after;
+  after.width = newWidth;
+  after.height = newHeight;
+  after.cels = remakeCels(doc.cels, [&](const Pixels* old) {
+    return shiftedPixels(old, width, height, newWidth, newHeight, dx, dy);
+  });
+  for (const SavedSelection& s : doc.selections) {
+    if (auto mask = offsetMask(s.mask, width, height, newWidth, newHeight, dx, dy)) {
+      after.selections.push_back({s.id, s.name, std::move(*mask)});
+    }
+  }
+  after.slices = doc.slices;
+  after.terrains = doc.terrains;
+  if (dx != 0 || dy != 0) {
+    for (Slice& s : after.slices) {
+      s.x = saturated(s.x + dx);
+      s.y = saturated(s.y + dy);
+    }
+    for (Terrain& t : after.terrains) {
+      t.baseX = saturated(t.baseX + dx);
+      t.baseY = saturated(t.baseY + dy);
+    }
+  }
+  ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after)));
+  return opSuccess();
+}
+
+OpResult runDocumentOp(OpContext& context, const OpJson& op) {
+  const OpJson* name = field(op, "op");
+  if (name && name->is_string()) {
+    const auto& text = name->get_ref<const std::string&>();
+    for (const auto& [opName, run] : kDocumentOps) {
+      if (text == opName) return run(context, op);
+    }
+  }
+  return opError("unknown op: " + jsPlainText(name));
+}
+
+DAD_REGISTER_OP_FAMILY(OpFamily::Document, runDocumentOp);
+
+}  // namespace dad

@@ -1,0 +1,689 @@
+// The part ops. Every executor checks all of its parameters before it changes
+// anything and then applies one command (a composite named after the op when it has
+// several steps). The context's document is a part's view when the op was scoped.
+
+#include "editor/ops/part_ops.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "editor/core/clip_ops_support.h"
+#include "editor/core/command.h"
+#include "editor/core/js_value.h"
+#include "editor/core/placements.h"
+#include "editor/core/tween_path.h"
+#include "editor/ops/apply_op.h"
+#include "editor/ops/document_ops.h"
+#include "editor/ops/part_context.h"
+
+namespace dad {
+
+namespace {
+
+const OpJson* field(const OpJson& record, const char* key) {
+  if (!record.is_object()) return nullptr;
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &*it;
+}
+
+std::string plain(const OpJson* v) { return jsPlainText(v); }
+std::string jsonOf(const OpJson* v) { return jsJsonText(v); }
+
+std::string textOr(const OpJson* v, std::string fallback = {}) {
+  return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+std::string trimmedText(const OpJson* v) {
+  return v && v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : std::string();
+}
+
+std::string inQuotes(const std::string& name) { return "\"" + name + "\""; }
+
+LayerP layerNamed(const Document& doc, const OpJson* id) {
+  return id && id->is_string() ? findLayer(doc, id->get_ref<const std::string&>()) : nullptr;
+}
+
+FrameP frameNamed(const Document& doc, const OpJson* id) {
+  return id && id->is_string() ? findFrame(doc, id->get_ref<const std::string&>()) : nullptr;
+}
+
+ClipP clipNamed(const Document& doc, const OpJson* id) {
+  return id && id->is_string() ? findClip(doc, id->get_ref<const std::string&>()) : nullptr;
+}
+
+bool clipNameTaken(const Document& doc, const std::string& name) {
+  return std::any_of(doc.clips.begin(), doc.clips.end(),
+                     [&](const ClipP& c) { return c && c->name == name; });
+}
+
+// One recorded step: the single command itself, or a composite named after the op.
+Command oneStep(std::vector<Command> commands, const std::string& name) {
+  if (commands.size() == 1) return std::move(commands.front());
+  return compositeCommand(std::move(commands), name);
+}
+
+struct Box {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  bool empty() const { return x0 > x1; }
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+
+// Grows the box over the non-zero pixels of a width x height buffer.
+void addPixelsToBox(Box& box, const Pixels& px, int width, int height) {
+  std::size_t n = std::min(px.size(), pixelCount(width, height));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!px[i]) continue;
+    int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    int y = static_cast<int>(i / static_cast<std::size_t>(width));
+    box.x0 = std::min(box.x0, x);
+    box.y0 = std::min(box.y0, y);
+    box.x1 = std::max(box.x1, x);
+    box.y1 = std::max(box.y1, y);
+  }
+}
+
+PixelsPtr cutToBox(const Pixels& src, int srcWidth, const Box& box) {
+  auto out = std::make_shared<Pixels>(pixelCount(box.width(), box.height()), 0);
+  for (int y = 0; y < box.height(); ++y) {
+    for (int x = 0; x < box.width(); ++x) {
+      std::size_t from = static_cast<std::size_t>(box.y0 + y) * static_cast<std::size_t>(srcWidth) +
+                         static_cast<std::size_t>(box.x0 + x);
+      if (from < src.size())
+        (*out)[static_cast<std::size_t>(y) * static_cast<std::size_t>(box.width()) +
+               static_cast<std::size_t>(x)] = src[from];
+    }
+  }
+  return out;
+}
+
+bool isPlacementLayer(const Layer& layer) { return layer.kind == LayerKind::Clip; }
+bool isImageLayer(const Layer& layer) { return layer.kind == LayerKind::Image; }
+
+// ---- makeClip ---------------------------------------------------------------------------
+
+struct MakeClipPlan {
+  std::vector<LayerP> selected;  // in the given order
+  std::vector<LayerP> moving;    // each selected layer followed by its descendants
+  std::unordered_set<std::string> movingIds;
+  std::optional<std::string> parentId;
+  int lo = 0, hi = 0;  // the frame range, inclusive
+  LayerP topmost;
+  Box box;
+  std::string name;
+};
+
+std::optional<std::string> checkSelection(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
+  const OpJson* ids = field(op, "layerIds");
+  if (!ids || !ids->is_array() || ids->empty()) return "makeClip needs at least 1 layerId";
+  std::set<OpJson> seen;
+  for (const auto& id : *ids)
+    if (!seen.insert(id).second) return "duplicate layer in selection";
+  for (const auto& id : *ids) {
+    LayerP layer = layerNamed(doc, &id);
+    if (!layer) return "unknown layer: " + plain(&id);
+    plan.selected.push_back(layer);
+  }
+  plan.parentId = plan.selected.front()->parentId;
+  for (const auto& layer : plan.selected)
+    if (layer->parentId != plan.parentId) return "can only make a part of layers at the same level";
+  return std::nullopt;
+}
+
+std::optional<std::string> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
+  const OpJson* from = field(op, "fromFrameId");
+  const OpJson* to = field(op, "toFrameId");
+  FrameP fromFrame = frameNamed(doc, from);
+  FrameP toFrame = frameNamed(doc, to);
+  if (!fromFrame || !toFrame) return "unknown frame: " + plain(fromFrame ? to : from);
+  plan.lo = frameIndex(doc, fromFrame->id);
+  plan.hi = frameIndex(doc, toFrame->id);
+  if (plan.lo > plan.hi) std::swap(plan.lo, plan.hi);
+  return std::nullopt;
+}
+
+bool spanInside(const Document& doc, const std::string& from, const std::string& to,
+                const MakeClipPlan& plan) {
+  auto span = frameSpanIndices(doc.frames, from, to);
+  return !span || (span->first >= plan.lo && span->second <= plan.hi);
+}
+
+std::optional<std::string> checkMovingLayers(const Document& doc, MakeClipPlan& plan) {
+  for (const auto& layer : plan.selected) {
+    plan.moving.push_back(layer);
+    for (const auto& d : descendantLayers(doc, layer->id)) plan.moving.push_back(d);
+  }
+  for (const auto& l : plan.moving) plan.movingIds.insert(l->id);
+  for (const auto& l : plan.moving) {
+    if (isEffectivelyLocked(doc, *l)) return "layer is locked: " + l->name;
+    if (LayerP base = clipBaseLayer(doc, *l); base && !plan.movingIds.count(base->id))
+      return inQuotes(l->name) + " is clipped to " + inQuotes(base->name) + ": include its clip base";
+    if (l->placement && !spanInside(doc, l->placement->fromFrameId, l->placement->toFrameId, plan))
+      return "placement " + inQuotes(l->name) +
+             " runs outside the frame range: widen the range or setPlacement first";
+  }
+  for (const auto& span : doc.tweens) {
+    if (!plan.movingIds.count(span->layerId)) continue;
+    bool inside = spanInside(doc, span->fromFrameId, span->toFrameId, plan) &&
+                  (!span->loop || spanInside(doc, span->loop->fromFrameId, span->loop->toFrameId, plan));
+    if (!inside)
+      return "tween span (tweenId=" + span->id + ") runs outside the frame range: bake it first";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> measureBox(const Document& doc, MakeClipPlan& plan) {
+  for (int f = plan.lo; f <= plan.hi; ++f) {
+    const std::string& frameId = doc.frames[static_cast<std::size_t>(f)]->id;
+    for (const auto& l : plan.moving) {
+      if (l->kind == LayerKind::Group) continue;
+      if (isPlacementLayer(*l)) {
+        if (PixelsRef px = placementPixelsFor(doc, l->id, frameId))
+          addPixelsToBox(plan.box, *px, doc.width, doc.height);
+      } else if (CelP cel = getCel(doc, l->id, frameId); cel && cel->pixels) {
+        addPixelsToBox(plan.box, *cel->pixels, doc.width, doc.height);
+      }
+    }
+  }
+  if (plan.box.empty())
+    return "nothing to make a part of: the selection has no pixels in that frame range";
+  int grow = 0;
+  for (const auto& l : plan.moving)
+    if (l->outline) grow = std::max(grow, l->outline->width);
+  plan.box.x0 = std::max(0, plan.box.x0 - grow);
+  plan.box.y0 = std::max(0, plan.box.y0 - grow);
+  plan.box.x1 = std::min(doc.width - 1, plan.box.x1 + grow);
+  plan.box.y1 = std::min(doc.height - 1, plan.box.y1 + grow);
+  return std::nullopt;
+}
+
+LayerP topmostLayer(const Document& doc, const std::vector<LayerP>& layers) {
+  LayerP top;
+  int best = -1;
+  for (const auto& l : layers) {
+    int i = layerIndex(doc.layers, l->id);
+    if (i > best) best = i, top = l;
+  }
+  return top;
+}
+
+struct BuiltPart {
+  ClipP clip;
+  std::vector<CelP> movedCels;  // the document's cels that move into the part
+};
+
+BuiltPart buildPart(const Document& doc, const MakeClipPlan& plan) {
+  BuiltPart out;
+  auto clip = std::make_shared<Clip>();
+  clip->id = newId("clip");
+  clip->name = plan.name;
+  clip->width = plan.box.width();
+  clip->height = plan.box.height();
+
+  std::unordered_map<std::string, std::string> frameIds;
+  for (int f = plan.lo; f <= plan.hi; ++f) {
+    const Frame& src = *doc.frames[static_cast<std::size_t>(f)];
+    auto frame = std::make_shared<Frame>();
+    frame->id = newId("frame");
+    frame->durationMs = src.durationMs;
+    frameIds.emplace(src.id, frame->id);
+    clip->frames.push_back(frame);
+  }
+  auto mapFrame = [&](const std::string& id) {
+    auto it = frameIds.find(id);
+    return it == frameIds.end() ? id : it->second;
+  };
+
+  // Copies keep the document's stacking order.
+  std::vector<LayerP> ordered;
+  for (const auto& l : doc.layers)
+    if (plan.movingIds.count(l->id)) ordered.push_back(l);
+  std::unordered_map<std::string, std::string> layerIds;
+  for (const auto& l : ordered) layerIds.emplace(l->id, newId("layer"));
+  for (const auto& l : ordered) {
+    auto copy = std::make_shared<Layer>(*l);
+    copy->id = layerIds.at(l->id);
+    if (l->parentId == plan.parentId) copy->parentId.reset();
+    else if (l->parentId) copy->parentId = layerIds.at(*l->parentId);
+    if (copy->placement) {
+      copy->placement->fromFrameId = mapFrame(copy->placement->fromFrameId);
+      copy->placement->toFrameId = mapFrame(copy->placement->toFrameId);
+      copy->placement->x -= plan.box.x0;
+      copy->placement->y -= plan.box.y0;
+    }
+    clip->layers.push_back(copy);
+  }
+
+  struct Image {
+    std::string id;
+    PixelsPtr pixels;
+  };
+  std::unordered_map<std::string, Image> images;
+  for (const auto& l : ordered) {
+    if (!isImageLayer(*l)) continue;
+    for (int f = plan.lo; f <= plan.hi; ++f) {
+      const std::string& frameId = doc.frames[static_cast<std::size_t>(f)]->id;
+      CelP cel = getCel(doc, l->id, frameId);
+      if (!cel) continue;
+      out.movedCels.push_back(cel);
+      Image& image = images[cel->imageId];
+      if (!image.pixels) {
+        image.id = newId("image");
+        image.pixels = cutToBox(cel->pixels ? *cel->pixels : Pixels{}, doc.width, plan.box);
+      }
+      const std::string& layerId = layerIds.at(l->id);
+      const std::string& partFrameId = frameIds.at(frameId);
+      clip->cels.set(celKey(layerId, partFrameId),
+                     std::make_shared<Cel>(Cel{layerId, partFrameId, image.id, image.pixels}));
+    }
+  }
+  out.clip = clip;
+  return out;
+}
+
+// The moving layers that keep cels outside the range, with the groups above them.
+std::unordered_set<std::string> stayingLayerIds(const Document& doc, const MakeClipPlan& plan) {
+  std::unordered_set<std::string> stay;
+  for (const auto& l : plan.moving) {
+    if (!isImageLayer(*l)) continue;
+    for (int f = 0; f < static_cast<int>(doc.frames.size()); ++f) {
+      if (f >= plan.lo && f <= plan.hi) continue;
+      if (getCel(doc, l->id, doc.frames[static_cast<std::size_t>(f)]->id)) {
+        stay.insert(l->id);
+        break;
+      }
+    }
+  }
+  for (const auto& l : plan.moving) {
+    if (l->kind != LayerKind::Group) continue;
+    for (const auto& d : descendantLayers(doc, l->id))
+      if (stay.count(d->id)) {
+        stay.insert(l->id);
+        break;
+      }
+  }
+  return stay;
+}
+
+LayerP placementLayerFor(const Document& doc, const MakeClipPlan& plan, const Clip& clip) {
+  auto layer = std::make_shared<Layer>();
+  layer->id = newId("layer");
+  layer->name = clip.name;
+  layer->kind = LayerKind::Clip;
+  layer->parentId = plan.parentId;
+  layer->label = plan.topmost->label;
+  Placement p;
+  p.clipId = clip.id;
+  p.fromFrameId = doc.frames[static_cast<std::size_t>(plan.lo)]->id;
+  p.toFrameId = doc.frames[static_cast<std::size_t>(plan.hi)]->id;
+  p.x = plan.box.x0;
+  p.y = plan.box.y0;
+  layer->placement = p;
+  return layer;
+}
+
+std::vector<LayerP> layersAfterMakeClip(const Document& doc, const MakeClipPlan& plan,
+                                        const LayerP& placement) {
+  auto stay = stayingLayerIds(doc, plan);
+  std::unordered_set<std::string> topSubtree{plan.topmost->id};
+  for (const auto& d : descendantLayers(doc, plan.topmost->id)) topSubtree.insert(d->id);
+  int last = -1;
+  for (int i = 0; i < static_cast<int>(doc.layers.size()); ++i)
+    if (topSubtree.count(doc.layers[static_cast<std::size_t>(i)]->id)) last = i;
+
+  std::vector<LayerP> out;
+  for (int i = 0; i < static_cast<int>(doc.layers.size()); ++i) {
+    const LayerP& l = doc.layers[static_cast<std::size_t>(i)];
+    if (!plan.movingIds.count(l->id) || stay.count(l->id)) out.push_back(l);
+    if (i == last) out.push_back(placement);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- shared checks ------------------------------------------------------------------------
+
+CheckedClipName normalizeClipName(const Document& doc, const OpJson* name,
+                                  const std::string& fallback) {
+  if (!name) return {uniqueClipName(doc, fallback), std::nullopt};
+  std::string trimmed = trimmedText(name);
+  if (trimmed.empty()) return {{}, std::string("part name must not be empty")};
+  if (clipNameTaken(doc, trimmed)) return {{}, "duplicate part name: " + trimmed};
+  return {trimmed, std::nullopt};
+}
+
+PlacementTarget resolvePlacementLayer(const Document& doc, const OpJson* layerId) {
+  PlacementTarget out;
+  out.layer = layerNamed(doc, layerId);
+  if (!out.layer) {
+    out.error = "unknown layer: " + plain(layerId);
+    return out;
+  }
+  if (!isPlacementLayer(*out.layer) || !out.layer->placement) {
+    out.error = "not a placement layer: " + out.layer->name;
+    return out;
+  }
+  out.clip = findClip(doc, out.layer->placement->clipId);
+  if (!out.clip) out.error = "placement points at a missing part: " + out.layer->placement->clipId;
+  return out;
+}
+
+// ---- the executors -----------------------------------------------------------------------
+
+OpResult runMakeClip(OpContext& context, const OpJson& op) {
+  const Document& doc = context.doc();
+  MakeClipPlan plan;
+  if (auto e = checkSelection(doc, op, plan)) return opError(*e);
+  if (auto e = checkRange(doc, op, plan)) return opError(*e);
+  if (auto e = checkMovingLayers(doc, plan)) return opError(*e);
+  if (auto e = measureBox(doc, plan)) return opError(*e);
+  plan.topmost = topmostLayer(doc, plan.selected);
+  auto name = normalizeClipName(doc, field(op, "name"), plan.topmost->name);
+  if (name.error) return opError(*name.error);
+  plan.name = name.name;
+
+  BuiltPart part = buildPart(doc, plan);
+  LayerP placement = placementLayerFor(doc, plan, *part.clip);
+  std::vector<LayerP> after = layersAfterMakeClip(doc, plan, placement);
+
+  std::vector<Command> steps;
+  int removed = 0;
+  for (int i = 0; i < static_cast<int>(doc.tweens.size()); ++i) {
+    const TweenSpanP& span = doc.tweens[static_cast<std::size_t>(i)];
+    if (!plan.movingIds.count(span->layerId)) continue;
+    // Undone newest first, so each span goes back where it stood when it was removed.
+    steps.push_back(removeTweenSpanCommand(span, i - removed));
+    ++removed;
+  }
+  steps.push_back(addClipCommand(part.clip));
+  steps.push_back(setLayersCommand(doc.layers, after, "makeClip"));
+  steps.push_back(removeCelsCommand(part.movedCels));
+  steps.push_back(syncFrameLayerOrdersCommand());
+  const std::string layerId = placement->id;
+  const std::string clipId = part.clip->id;
+  context.apply(compositeCommand(std::move(steps), "makeClip"));
+  return opSuccess(0).with("layerId", layerId).with("clipId", clipId);
+}
+
+namespace {
+
+// ---- setPlacement checks, each on the working copy -------------------------------------
+
+std::optional<std::string> readFrameEnd(const Document& doc, const OpJson& op, const char* key,
+                                        std::string& out) {
+  const OpJson* v = field(op, key);
+  if (!v) return std::nullopt;
+  FrameP frame = frameNamed(doc, v);
+  if (!frame) return "unknown frame: " + plain(v);
+  out = frame->id;
+  return std::nullopt;
+}
+
+std::optional<std::string> readPhase(const OpJson& op, int frameCount, Placement& p) {
+  const OpJson* v = field(op, "phase");
+  if (!v) return std::nullopt;
+  auto phase = toIntChecked(*v);
+  if (!phase || *phase < 0 || *phase >= frameCount)
+    return "phase out of range (integer 0.." + std::to_string(frameCount - 1) + " \u2014 the part has " +
+           std::to_string(frameCount) + " frames): " + jsonOf(v);
+  p.phase = *phase;
+  return std::nullopt;
+}
+
+std::optional<std::string> readRepeat(const OpJson& op, Placement& p) {
+  const OpJson* v = field(op, "repeat");
+  if (!v) return std::nullopt;
+  if (v->is_string() && v->get_ref<const std::string&>() == "loop") {
+    p.repeat.reset();
+    return std::nullopt;
+  }
+  // A count too large for the record is refused like any other bad count.
+  auto count = toIntChecked(*v);
+  if (!count || *count < 1) return "repeat must be 'loop' or an integer >= 1: " + jsonOf(v);
+  p.repeat = *count;
+  return std::nullopt;
+}
+
+std::optional<std::string> readOffset(const OpJson& op, const char* key, int& out) {
+  const OpJson* v = field(op, key);
+  if (!v) return std::nullopt;
+  auto value = toIntChecked(*v);
+  if (!value) return std::string(key) + " must be an integer: " + jsonOf(v);
+  out = *value;
+  return std::nullopt;
+}
+
+std::optional<std::string> readPath(const OpJson& op, Placement& p) {
+  const OpJson* v = field(op, "path");
+  if (!v) return std::nullopt;
+  if (v->is_null()) {
+    p.path.reset();
+    return std::nullopt;
+  }
+  auto path = normalizeTweenPath(*v);
+  if (auto* error = std::get_if<std::string>(&path)) return *error;
+  p.path = std::get<TweenPath>(std::move(path));
+  return std::nullopt;
+}
+
+std::optional<std::string> readEasing(const OpJson& op, Placement& p) {
+  const OpJson* v = field(op, "easing");
+  if (!v) return std::nullopt;
+  static constexpr std::string_view kEasings[] = {"linear", "easeIn", "easeOut", "easeInOut"};
+  if (v->is_string()) {
+    const auto& text = v->get_ref<const std::string&>();
+    for (auto e : kEasings)
+      if (text == e) {
+        p.easing = text;
+        return std::nullopt;
+      }
+  }
+  return "unknown easing: " + plain(v);
+}
+
+}  // namespace
+
+OpResult runSetPlacement(OpContext& context, const OpJson& op) {
+  const Document& doc = context.doc();
+  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  if (target.error) return opError(*target.error);
+  Placement p = *target.layer->placement;
+  const int frameCount = static_cast<int>(target.clip->frames.size());
+  if (auto e = readFrameEnd(doc, op, "fromFrameId", p.fromFrameId)) return opError(*e);
+  if (auto e = readFrameEnd(doc, op, "toFrameId", p.toFrameId)) return opError(*e);
+  if (auto e = readPhase(op, frameCount, p)) return opError(*e);
+  if (auto e = readRepeat(op, p)) return opError(*e);
+  if (auto e = readOffset(op, "x", p.x)) return opError(*e);
+  if (auto e = readOffset(op, "y", p.y)) return opError(*e);
+  if (auto e = readPath(op, p)) return opError(*e);
+  if (auto e = readEasing(op, p)) return opError(*e);
+
+  const std::string layerId = target.layer->id;
+  if (p == *target.layer->placement) return opSuccess(0).with("layerId", layerId);
+  std::vector<LayerP> after = doc.layers;
+  auto changed = std::make_shared<Layer>(*target.layer);
+  changed->placement = std::move(p);
+  std::replace(after.begin(), after.end(), target.layer, changed);
+  context.apply(setLayersCommand(doc.layers, after, "setPlacement"));
+  return opSuccess(0).with("layerId", layerId);
+}
+
+OpResult runBakePlacement(OpContext& context, const OpJson& op) {
+  const Document& doc = context.doc();
+  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  if (target.error) return opError(*target.error);
+  const Layer& layer = *target.layer;
+  if (isEffectivelyLocked(doc, layer)) return opError("layer is locked: " + layer.name);
+
+  std::vector<CelP> cels;
+  std::unordered_map<std::uint32_t, CelP> byHash;
+  if (auto band = frameSpanIndices(doc.frames, layer.placement->fromFrameId, layer.placement->toFrameId)) {
+    for (int f = band->first; f <= band->second; ++f) {
+      const std::string& frameId = doc.frames[static_cast<std::size_t>(f)]->id;
+      PixelsRef shown = placementPixelsFor(doc, layer.id, frameId);
+      if (!shown || std::all_of(shown->begin(), shown->end(), [](std::uint8_t v) { return v == 0; }))
+        continue;
+      std::uint32_t hash = fnv1aBytes(*shown);
+      auto it = byHash.find(hash);
+      if (it != byHash.end() && sameBytes(*it->second->pixels, *shown)) {
+        cels.push_back(std::make_shared<Cel>(Cel{layer.id, frameId, it->second->imageId, it->second->pixels}));
+        continue;
+      }
+      CelP cel = newCel(layer.id, frameId, std::make_shared<Pixels>(*shown));
+      byHash[hash] = cel;
+      cels.push_back(cel);
+    }
+  }
+
+  auto plainLayer = std::make_shared<Layer>(layer);
+  plainLayer->kind = LayerKind::Image;
+  plainLayer->placement.reset();
+  std::vector<LayerP> after = doc.layers;
+  std::replace(after.begin(), after.end(), target.layer, plainLayer);
+
+  const std::string layerId = layer.id;
+  const auto written = static_cast<std::int64_t>(cels.size());
+  std::vector<Command> steps;
+  steps.push_back(setLayersCommand(doc.layers, after, "bakePlacement"));
+  steps.push_back(replaceCelsCommand({}, std::move(cels), "bakePlacement"));
+  context.apply(compositeCommand(std::move(steps), "bakePlacement"));
+  return opSuccess(written).with("layerId", layerId);
+}
+
+OpResult runDetachClip(OpContext& context, const OpJson& op) {
+  const Document& doc = context.doc();
+  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  if (target.error) return opError(*target.error);
+  auto name = normalizeClipName(doc, field(op, "name"), target.clip->name + " copy");
+  if (name.error) return opError(*name.error);
+
+  ClipP copy = cloneClipContents(*target.clip, name.name);
+  auto relinked = std::make_shared<Layer>(*target.layer);
+  relinked->placement->clipId = copy->id;
+  std::vector<LayerP> after = doc.layers;
+  std::replace(after.begin(), after.end(), target.layer, relinked);
+
+  const std::string layerId = target.layer->id;
+  const std::string clipId = copy->id;
+  std::vector<Command> steps;
+  steps.push_back(addClipCommand(copy));
+  steps.push_back(setLayersCommand(doc.layers, after, "detachClip"));
+  context.apply(compositeCommand(std::move(steps), "detachClip"));
+  return opSuccess(0).with("layerId", layerId).with("clipId", clipId);
+}
+
+namespace {
+
+long long offsetOf(const OpJson& op, const char* key) {
+  const OpJson* v = field(op, key);
+  if (!v || !v->is_number()) return 0;
+  constexpr double kBound = 1e15;
+  return static_cast<long long>(std::clamp(v->get<double>(), -kBound, kBound));
+}
+
+int saturated(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// The list with the placements the filter picks moved by (dx, dy); nothing when no
+// placement moved.
+template <class Pick>
+std::optional<std::vector<LayerP>> movedPlacements(const std::vector<LayerP>& layers, Pick pick,
+                                                   long long dx, long long dy) {
+  std::vector<LayerP> out = layers;
+  bool moved = false;
+  for (auto& l : out) {
+    if (!l->placement || !pick(*l->placement)) continue;
+    auto copy = std::make_shared<Layer>(*l);
+    copy->placement->x = saturated(copy->placement->x + dx);
+    copy->placement->y = saturated(copy->placement->y + dy);
+    moved = moved || *copy != *l;
+    l = copy;
+  }
+  if (!moved) return std::nullopt;
+  return out;
+}
+
+// Keeps the stage still after the part's pixels moved by (dx, dy): what the part holds
+// moves with them, every placement of the part moves against them.
+std::vector<Command> stageStillCommands(const Document& doc, const std::string& clipId, long long dx,
+                                        long long dy) {
+  std::vector<Command> out;
+  auto placesIt = [&](const Placement& p) { return p.clipId == clipId; };
+  if (auto after = movedPlacements(doc.layers, placesIt, -dx, -dy))
+    out.push_back(setLayersCommand(doc.layers, *after, "resizeClip"));
+  for (const auto& clip : doc.clips) {
+    if (!clip) continue;
+    auto after = clip->id == clipId
+                     ? movedPlacements(clip->layers, [](const Placement&) { return true; }, dx, dy)
+                     : movedPlacements(clip->layers, placesIt, -dx, -dy);
+    if (after) out.push_back(clipScopedCommand(clip->id, setLayersCommand(clip->layers, *after, "resizeClip")));
+  }
+  return out;
+}
+
+}  // namespace
+
+OpResult runResizeClip(OpContext& context, const OpJson& op) {
+  const OpJson* id = field(op, "clipId");
+  ClipP clip = clipNamed(context.doc(), id);
+  if (!clip) return opError("unknown clip: " + plain(id));
+  const std::string clipId = clip->id;
+
+  OpJson resize = OpJson::object();
+  resize["op"] = "resizeCanvas";
+  for (const char* key : {"width", "height", "offsetX", "offsetY"})
+    if (const OpJson* v = field(op, key)) resize[key] = *v;
+  auto part = clipOpContext(context, clipId);
+  if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
+  OpResult result = runResizeCanvas(*std::get<std::unique_ptr<ClipOpContext>>(part), resize);
+  if (!result.ok) return result;
+
+  const long long dx = offsetOf(op, "offsetX");
+  const long long dy = offsetOf(op, "offsetY");
+  if (dx == 0 && dy == 0) return result;
+  std::vector<Command> moves = stageStillCommands(context.doc(), clipId, dx, dy);
+  if (!moves.empty()) context.apply(oneStep(std::move(moves), "resizeClip"));
+  return result;
+}
+
+OpResult runRenameClip(OpContext& context, const OpJson& op) {
+  const Document& doc = context.doc();
+  const OpJson* id = field(op, "clipId");
+  ClipP clip = clipNamed(doc, id);
+  if (!clip) return opError("unknown clip: " + plain(id));
+  std::string name = trimmedText(field(op, "name"));
+  if (name.empty()) return opError("part name must not be empty");
+  const std::string clipId = clip->id;
+  if (name == clip->name) return opSuccess(0).with("clipId", clipId);
+  if (clipNameTaken(doc, name)) return opError("duplicate part name: " + name);
+  context.apply(renameClipCommand(clipId, name));
+  return opSuccess(0).with("clipId", clipId);
+}
+
+OpResult runClipOp(OpContext& context, const OpJson& op) {
+  using Executor = OpResult (*)(OpContext&, const OpJson&);
+  static const std::pair<std::string_view, Executor> kOps[] = {
+      {"makeClip", runMakeClip},     {"setPlacement", runSetPlacement},
+      {"bakePlacement", runBakePlacement}, {"detachClip", runDetachClip},
+      {"resizeClip", runResizeClip}, {"renameClip", runRenameClip},
+  };
+  const std::string name = textOr(field(op, "op"));
+  for (const auto& [key, run] : kOps)
+    if (key == name) return run(context, op);
+  return opError("unknown op: " + plain(field(op, "op")));
+}
+
+DAD_REGISTER_OP_FAMILY(OpFamily::Clip, runClipOp);
+
+}  // namespace dad

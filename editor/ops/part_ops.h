@@ -1,0 +1,44 @@
+#pragma once
+// The part ops: making a part of layers over a frame range, editing, baking and
+// detaching its placements, resizing a part's paper and renaming a part. The name and
+// placement checks are shared with the other ops that create or address parts.
+
+#include <optional>
+#include <string>
+
+#include "editor/core/document.h"
+#include "editor/core/editor.h"
+#include "editor/ops/op_result.h"
+
+namespace dad {
+
+OpResult runClipOp(OpContext& context, const OpJson& op);
+
+OpResult runMakeClip(OpContext& context, const OpJson& op);
+OpResult runSetPlacement(OpContext& context, const OpJson& op);
+OpResult runBakePlacement(OpContext& context, const OpJson& op);
+OpResult runDetachClip(OpContext& context, const OpJson& op);
+OpResult runResizeClip(OpContext& context, const OpJson& op);
+OpResult runRenameClip(OpContext& context, const OpJson& op);
+
+struct CheckedClipName {
+  std::string name;
+  std::optional<std::string> error;
+};
+
+// A new part's name: without `name` (absent) the first free form of the fallback;
+// otherwise the trimmed text, which must be non-empty and not another part's name.
+CheckedClipName normalizeClipName(const Document& doc, const OpJson* name,
+                                  const std::string& fallback);
+
+struct PlacementTarget {
+  LayerP layer;
+  ClipP clip;
+  std::optional<std::string> error;
+};
+
+// The placement layer named by `layerId` with the part it places, or the message of
+// the first check that fails.
+PlacementTarget resolvePlacementLayer(const Document& doc, const OpJson* layerId);
+
+}  // namespace dad

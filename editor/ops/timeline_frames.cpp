@@ -1,0 +1,353 @@
+// The frame ops: adding, duplicating, deleting, reordering and copying frames, a
+// frame's duration and its own layer order, and the in-between frames of a deformer.
+//
+// Inserting frames re-derives every span they land inside; a reorder is refused when
+// it would change the run of any span or placement, and tags follow their frames.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "editor/core/deformer.h"
+#include "editor/core/deformer_json.h"
+#include "editor/core/frame_tags.h"
+#include "editor/core/layer_order.h"
+#include "editor/core/tween_span.h"
+#include "editor/core/warp.h"
+#include "editor/ops/mask_spec.h"
+#include "editor/ops/timeline_support.h"
+
+namespace dad::timeline {
+
+namespace {
+
+constexpr double kMinDurationMs = 10;
+constexpr double kMaxDurationMs = 10000;
+constexpr int kMaxInbetweens = 240;
+
+// A duration in 10..10000 rounded half up, or the message.
+std::variant<double, std::string> durationParam(const OpJson* v) {
+  if (!jsIsFiniteNumber(v ? *v : OpJson()) || v->get<double>() < kMinDurationMs ||
+      v->get<double>() > kMaxDurationMs)
+    return "invalid durationMs (10\u201310000): " + plain(v);
+  return jsRound(v->get<double>());
+}
+
+// The new frames added at `position` with their cels, then the spans they fall into
+// re-derived; the failure message of the re-derivation otherwise.
+std::optional<std::string> insertFrames(OpContext& ctx, const std::string& opName,
+                                        std::vector<FrameP> frames, std::vector<CelP> cels,
+                                        int position) {
+  auto rederive = rederiveAfterInsert(ctx.doc(), frames, cels, position);
+  if (auto* error = std::get_if<std::string>(&rederive)) return *error;
+  std::vector<Command> steps;
+  if (frames.size() == 1)
+    steps.push_back(addFrameCommand(frames.front(), std::move(cels), position));
+  else
+    steps.push_back(addFramesCommand(std::move(frames), std::move(cels), position));
+  for (auto& c : std::get<std::vector<Command>>(rederive)) steps.push_back(std::move(c));
+  applyStep(ctx, opName, std::move(steps));
+  return std::nullopt;
+}
+
+// The frame beside an end of the run, inside it: where that end moves when its frame goes.
+std::string neighbourInside(const std::vector<std::string>& run, const std::string& frameId) {
+  if (run.front() == frameId) return run[1];
+  return run[run.size() - 2];
+}
+
+std::vector<std::string> without(std::vector<std::string> ids, const std::string& id) {
+  std::erase(ids, id);
+  return ids;
+}
+
+}  // namespace
+
+OpResult runAddFrame(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  double duration = 100;
+  if (const OpJson* d = given(op, "durationMs")) {
+    auto checked = durationParam(d);
+    if (auto* error = std::get_if<std::string>(&checked)) return opError(*error);
+    duration = std::get<double>(checked);
+  }
+  const OpJson* after = field(op, "afterFrameId");
+  int at = after && after->is_string() ? frameIndex(doc, textOf(after)) : -1;
+  int position = at >= 0 ? at + 1 : static_cast<int>(doc.frames.size());
+  FrameP frame = newFrame(duration);
+  if (auto error = insertFrames(ctx, "addFrame", {frame}, {}, position)) return opError(*error);
+  return opSuccess(0).with("frameId", frame->id);
+}
+
+OpResult runDuplicateFrame(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto source = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&source)) return opError(*error);
+  const FrameP& from = std::get<FrameP>(source);
+  FrameP copy = newFrame(from->durationMs);
+  std::vector<CelP> cels;
+  for (const auto& layer : doc.layers)
+    if (auto cel = getCel(doc, layer->id, from->id)) cels.push_back(copiedCel(*cel, layer->id, copy->id));
+  int position = frameIndex(doc, from->id) + 1;
+  if (auto error = insertFrames(ctx, "duplicateFrame", {copy}, std::move(cels), position))
+    return opError(*error);
+  return opSuccess(0).with("frameId", copy->id);
+}
+
+OpResult runDeleteFrame(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  if (doc.frames.size() <= 1) return opError("cannot delete the last frame");
+  auto found = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameP frame = std::get<FrameP>(found);
+  const std::string& id = frame->id;
+  const int index = frameIndex(doc, id);
+  std::vector<FrameP> remaining = doc.frames;
+  remaining.erase(remaining.begin() + index);
+
+  std::vector<Command> steps;
+  // Tags: a one-frame tag goes, an end on the frame moves inward.
+  int tagsRemoved = 0;
+  for (std::size_t i = 0; i < doc.tags.size(); ++i) {
+    const FrameTagP& tag = doc.tags[i];
+    auto run = tagFrameIds(doc, *tag);
+    if (std::find(run.begin(), run.end(), id) == run.end()) continue;
+    if (run.size() == 1) {
+      steps.push_back(removeFrameTagCommand(tag, static_cast<int>(i) - tagsRemoved++));
+    } else if (run.front() == id || run.back() == id) {
+      auto rest = without(run, id);
+      auto after = std::make_shared<FrameTag>(*tag);
+      after->fromFrameId = rest.front();
+      after->toFrameId = rest.back();
+      steps.push_back(updateFrameTagCommand(tag->id, tag, after));
+    }
+  }
+
+  // Spans: those reading the frame through their loop range, then those covering it.
+  int spansRemoved = 0;
+  for (std::size_t i = 0; i < doc.tweens.size(); ++i) {
+    const TweenSpanP& span = doc.tweens[i];
+    auto run = frameRangeIds(*span, doc.frames);
+    bool covers = std::find(run.begin(), run.end(), id) != run.end();
+    TweenSpanP derived = span;
+    if (!covers) {
+      if (!span->loop) continue;
+      auto loop = frameRangeIds(*span->loop, doc.frames);
+      if (std::find(loop.begin(), loop.end(), id) == loop.end()) continue;
+      if (loop.size() == 1) {
+        steps.push_back(removeTweenSpanCommand(span, static_cast<int>(i) - spansRemoved++));
+        continue;
+      }
+      derived = std::make_shared<TweenSpan>(*span);
+      TweenLoop& l = *derived->loop;
+      if (l.fromFrameId == id) l.fromFrameId = neighbourInside(loop, id);
+      if (l.toFrameId == id) l.toFrameId = neighbourInside(loop, id);
+      l.phase = std::fmod(l.phase, static_cast<double>(loop.size() - 1));
+      steps.push_back(updateTweenSpanCommand(span->id, span, derived));
+    } else if (run.front() == id || run.back() == id) {
+      steps.push_back(removeTweenSpanCommand(span, static_cast<int>(i) - spansRemoved++));
+      continue;
+    }
+    auto commands = rederiveTweenSpan(doc, *derived, tweenBasePixels(doc, *derived), &remaining);
+    if (auto* error = std::get_if<std::string>(&commands)) return opError(*error);
+    for (auto& c : std::get<std::vector<Command>>(commands)) steps.push_back(std::move(c));
+  }
+
+  // Placements: an end on the frame moves inward; a one-frame placement becomes an
+  // image layer.
+  std::vector<LayerP> layersAfter = doc.layers;
+  bool layersChanged = false;
+  for (auto& layer : layersAfter) {
+    if (layer->kind != LayerKind::Clip || !layer->placement) continue;
+    auto run = frameRangeIds(*layer->placement, doc.frames);
+    if (run.empty() || (run.front() != id && run.back() != id)) continue;
+    auto changed = std::make_shared<Layer>(*layer);
+    if (run.size() == 1) {
+      changed->kind = LayerKind::Image;
+      changed->placement.reset();
+    } else {
+      Placement& p = *changed->placement;
+      if (p.fromFrameId == id) p.fromFrameId = neighbourInside(run, id);
+      if (p.toFrameId == id) p.toFrameId = neighbourInside(run, id);
+    }
+    layer = changed;
+    layersChanged = true;
+  }
+  if (layersChanged) steps.push_back(setLayersCommand(doc.layers, layersAfter, "deleteFrame"));
+
+  std::vector<CelP> cels;
+  for (const auto& [key, cel] : doc.cels)
+    if (cel->frameId == id) cels.push_back(cel);
+  steps.push_back(deleteFrameCommand(frame, index, std::move(cels)));
+  applyStep(ctx, "deleteFrame", std::move(steps));
+  return opSuccess(0);
+}
+
+OpResult runMoveFrame(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto found = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const OpJson* toParam = field(op, "to");
+  auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
+  if (!to || *to < 0 || *to >= static_cast<int>(doc.frames.size()))
+    return opError("move target out of range: " + plain(toParam));
+  const std::string id = std::get<FrameP>(found)->id;
+  int from = frameIndex(doc, id);
+  if (*to == from) return opSuccess(0);
+  auto order = withBlockMoved(doc.frames, from, 1, *to);
+  auto guards = reorderGuards(doc, order, {id}, "moveFrame");
+  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
+  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  steps.push_back(moveFrameCommand(from, *to));
+  applyStep(ctx, "moveFrame", std::move(steps));
+  return opSuccess(0);
+}
+
+OpResult runMoveFrames(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto listed = frameListParam(doc, field(op, "frameIds"), "moveFrames", true);
+  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
+  const FrameBlock& block = std::get<FrameBlock>(listed);
+  const OpJson* toParam = field(op, "to");
+  auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
+  if (!to || *to < 0 || *to > static_cast<int>(doc.frames.size()))
+    return opError("move target out of range: " + plain(toParam));
+  if (*to >= block.first && *to <= block.last() + 1) return opSuccess(0);
+  int at = *to > block.last() ? *to - block.count() : *to;
+  auto order = withBlockMoved(doc.frames, block.first, block.count(), at);
+  auto guards = reorderGuards(doc, order, block.ids, "moveFrames");
+  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
+  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  steps.push_back(moveFramesCommand(block.first, block.count(), at));
+  applyStep(ctx, "moveFrames", std::move(steps));
+  return opSuccess(0);
+}
+
+OpResult runCopyFrames(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto listed = frameListParam(doc, field(op, "frameIds"), "copyFrames", true);
+  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
+  const FrameBlock& block = std::get<FrameBlock>(listed);
+  const OpJson* toParam = field(op, "to");
+  auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
+  if (!to || *to < 0 || *to > static_cast<int>(doc.frames.size()))
+    return opError("copy target out of range: " + plain(toParam));
+
+  std::vector<FrameP> copies;
+  for (const auto& id : block.ids) copies.push_back(newFrame(findFrame(doc, id)->durationMs));
+  // One new image per source image, so links inside the block survive among the copies.
+  std::unordered_map<std::string, CelP> copiedImages;
+  std::vector<CelP> cels;
+  for (const auto& layer : doc.layers) {
+    if (layer->kind == LayerKind::Group) continue;
+    for (int k = 0; k < block.count(); ++k) {
+      auto cel = getCel(doc, layer->id, block.ids[static_cast<std::size_t>(k)]);
+      if (!cel) continue;
+      const std::string& frameId = copies[static_cast<std::size_t>(k)]->id;
+      auto it = copiedImages.find(cel->imageId);
+      if (it == copiedImages.end()) {
+        auto copy = copiedCel(*cel, layer->id, frameId);
+        copiedImages.emplace(cel->imageId, copy);
+        cels.push_back(copy);
+      } else {
+        cels.push_back(std::make_shared<Cel>(
+            Cel{layer->id, frameId, it->second->imageId, it->second->pixels}));
+      }
+    }
+  }
+  std::string first = copies.front()->id;
+  if (auto error = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), *to))
+    return opError(*error);
+  return opSuccess(0).with("frameId", first);
+}
+
+OpResult runSetFrameDuration(OpContext& ctx, const OpJson& op) {
+  auto found = frameParam(ctx.doc(), field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  auto duration = durationParam(field(op, "durationMs"));
+  if (auto* error = std::get_if<std::string>(&duration)) return opError(*error);
+  std::get<FrameP>(found)->durationMs = std::get<double>(duration);
+  return opSuccess(0);
+}
+
+OpResult runSetFrameLayerOrder(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto found = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameP frame = std::get<FrameP>(found);
+  const OpJson* order = field(op, "order");
+  if (!order || (!order->is_null() && !order->is_array()))
+    return opError("setFrameLayerOrder takes order: string[] (bottom\u2192top) or null");
+  std::optional<LayerOrder> wanted;
+  if (order->is_array() && !order->empty()) {
+    LayerOrder ids;
+    std::unordered_set<std::string> seen;
+    for (const auto& entry : *order) {
+      if (!entry.is_string() || !findLayer(doc, entry.get<std::string>()))
+        return opError("unknown layer: " + plain(&entry));
+      if (!seen.insert(entry.get<std::string>()).second)
+        return opError("duplicate layer in order: " + entry.get<std::string>());
+      ids.push_back(entry.get<std::string>());
+    }
+    wanted = normalizeLayerOrder(doc.layers, ids);
+  }
+  if (!sameLayerOrder(wanted, frame->layerOrder))
+    ctx.apply(setFrameLayerOrderCommand(frame->id, frame->layerOrder, wanted));
+  return opSuccess(0).with("frameId", frame->id);
+}
+
+OpResult runGenerateInbetweens(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto found = layerParam(doc, field(op, "layerId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const LayerP layer = std::get<LayerP>(found);
+  auto base = frameParam(doc, field(op, "baseFrameId"));
+  if (auto* error = std::get_if<std::string>(&base)) return opError(*error);
+  const FrameP baseFrame = std::get<FrameP>(base);
+  const OpJson* countParam = field(op, "count");
+  auto count = countParam ? toIntChecked(*countParam) : std::nullopt;
+  if (!count || *count < 1 || *count > kMaxInbetweens)
+    return opError("invalid inbetween count: " + plain(countParam));
+  auto params = parseDeformerParams(field(op, "params"));
+  if (!params.ok()) return opError(params.error);
+  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
+  if (auto* error = std::get_if<std::string>(&mask)) return opError(*error);
+  const auto& maskValue = std::get<std::optional<Mask>>(mask);
+
+  DeformerParams start = identityDeformerParams(*params.value, doc.width, doc.height);
+  std::vector<DeformerParams> poses;
+  for (int i = 1; i <= *count; ++i) {
+    auto pose = interpolateDeformer(start, *params.value, static_cast<double>(i) / *count);
+    if (!pose) return opError("cannot tween this deformer");
+    poses.push_back(std::move(*pose));
+  }
+
+  std::vector<FrameP> frames;
+  std::vector<CelP> cels;
+  for (const auto& pose : poses) {
+    FrameP frame = newFrame(baseFrame->durationMs);
+    frames.push_back(frame);
+    for (const auto& l : doc.layers) {
+      auto cel = getCel(doc, l->id, baseFrame->id);
+      if (!cel) continue;
+      if (l->id != layer->id) {
+        cels.push_back(copiedCel(*cel, l->id, frame->id));
+        continue;
+      }
+      Pixels source = cel->pixels ? *cel->pixels : Pixels();
+      auto warped = warpPixelsMasked(source, doc.width, doc.height, pose,
+                                     maskValue ? &*maskValue : nullptr);
+      cels.push_back(newCel(l->id, frame->id, std::make_shared<Pixels>(std::move(warped))));
+    }
+  }
+  std::string last = frames.back()->id;
+  int position = frameIndex(doc, baseFrame->id) + 1;
+  if (auto error =
+          insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position))
+    return opError(*error);
+  return opSuccess(*count).with("frameId", last);
+}
+
+}  // namespace dad::timeline

@@ -1,0 +1,134 @@
+// The frame tag ops: adding, changing and deleting a tag, and taking one frame out
+// of a tag (its end moves in, or an interior frame moves out past the nearer end).
+
+#include <algorithm>
+#include <memory>
+
+#include "editor/core/frame_tags.h"
+#include "editor/ops/timeline_support.h"
+
+namespace dad::timeline {
+
+namespace {
+
+// The tag and its position in the list, or "unknown tag: {tagId}".
+std::variant<std::pair<FrameTagP, int>, std::string> tagParam(const Document& doc,
+                                                              const OpJson* tagId) {
+  for (std::size_t i = 0; i < doc.tags.size(); ++i)
+    if (tagId && tagId->is_string() && doc.tags[i]->id == tagId->get<std::string>())
+      return std::make_pair(doc.tags[i], static_cast<int>(i));
+  return "unknown tag: " + plain(tagId);
+}
+
+TextCheck directionParam(const OpJson& op, const std::string& fallback) {
+  const OpJson* direction = given(op, "direction");
+  if (!direction) return {fallback, {}};
+  if (!direction->is_string() || !isTagDirection(direction->get<std::string>()))
+    return {{}, "unknown direction: " + plain(direction)};
+  return {direction->get<std::string>(), {}};
+}
+
+}  // namespace
+
+OpResult runAddTag(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto name = validateTagName(doc, field(op, "name"));
+  if (!name.ok()) return opError(name.error);
+  auto direction = directionParam(op, "forward");
+  if (!direction.ok()) return opError(direction.error);
+  auto from = frameParam(doc, field(op, "fromFrameId"));
+  if (auto* error = std::get_if<std::string>(&from)) return opError(*error);
+  auto to = frameParam(doc, field(op, "toFrameId"));
+  if (auto* error = std::get_if<std::string>(&to)) return opError(*error);
+  auto tag = std::make_shared<FrameTag>();
+  tag->id = newId("tag");
+  tag->name = name.name;
+  tag->fromFrameId = std::get<FrameP>(from)->id;
+  tag->toFrameId = std::get<FrameP>(to)->id;
+  tag->direction = direction.value;
+  tag->color = nextTagColor(doc);
+  ctx.apply(addFrameTagCommand(tag));
+  return opSuccess(0).with("tagId", tag->id);
+}
+
+OpResult runSetTag(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto found = tagParam(doc, field(op, "tagId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameTagP tag = std::get<0>(found).first;
+  auto after = std::make_shared<FrameTag>(*tag);
+  if (const OpJson* name = given(op, "name")) {
+    auto checked = validateTagName(doc, name, tag->id);
+    if (!checked.ok()) return opError(checked.error);
+    after->name = checked.name;
+  }
+  auto direction = directionParam(op, tag->direction);
+  if (!direction.ok()) return opError(direction.error);
+  after->direction = direction.value;
+  for (auto [key, end] : {std::pair{"fromFrameId", &FrameTag::fromFrameId},
+                          std::pair{"toFrameId", &FrameTag::toFrameId}}) {
+    const OpJson* id = given(op, key);
+    if (!id) continue;
+    auto frame = frameParam(doc, id);
+    if (auto* error = std::get_if<std::string>(&frame)) return opError(*error);
+    (*after).*end = std::get<FrameP>(frame)->id;
+  }
+  if (!(*after == *tag)) ctx.apply(updateFrameTagCommand(tag->id, tag, after));
+  return opSuccess(0).with("tagId", tag->id);
+}
+
+OpResult runDeleteTag(OpContext& ctx, const OpJson& op) {
+  auto found = tagParam(ctx.doc(), field(op, "tagId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  auto [tag, index] = std::get<0>(found);
+  ctx.apply(removeFrameTagCommand(tag, index));
+  return opSuccess(0);
+}
+
+OpResult runRemoveFrameFromTag(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  auto found = tagParam(doc, field(op, "tagId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameTagP tag = std::get<0>(found).first;
+  const OpJson* frameId = field(op, "frameId");
+  auto run = tagFrameIds(doc, *tag);
+  auto at = frameId && frameId->is_string()
+                ? std::find(run.begin(), run.end(), frameId->get<std::string>())
+                : run.end();
+  if (at == run.end())
+    return opError("frame is not in tag " + quotedName(tag->name) + ": " + plain(frameId));
+  if (run.size() == 1)
+    return opError("cannot empty tag " + quotedName(tag->name) + ": delete the tag instead");
+  const std::string id = *at;
+  const auto p = static_cast<int>(at - run.begin());
+  const int length = static_cast<int>(run.size());
+
+  auto after = std::make_shared<FrameTag>(*tag);
+  if (p == 0 || p == length - 1) {
+    std::vector<std::string> rest = run;
+    rest.erase(rest.begin() + p);
+    if (rest.empty()) return opError("cannot shrink tag " + quotedName(tag->name));
+    after->fromFrameId = rest.front();
+    after->toFrameId = rest.back();
+    ctx.apply(updateFrameTagCommand(tag->id, tag, after));
+    return opSuccess(0);
+  }
+
+  // An interior frame leaves past the nearer end (the first end on a tie).
+  const int from = frameIndex(doc, id);
+  const int first = frameIndex(doc, run.front());
+  const int last = frameIndex(doc, run.back());
+  const int to = p <= length - 1 - p ? first : last;
+  auto order = withBlockMoved(doc.frames, from, 1, to);
+  auto guards = reorderGuards(doc, order, {id}, "removeFrameFromTag", tag->id);
+  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
+  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  after->fromFrameId = run.front();
+  after->toFrameId = run.back();
+  if (!(*after == *tag)) steps.push_back(updateFrameTagCommand(tag->id, tag, after));
+  steps.push_back(moveFrameCommand(from, to));
+  applyStep(ctx, "removeFrameFromTag", std::move(steps));
+  return opSuccess(0);
+}
+
+}  // namespace dad::timeline

@@ -1,0 +1,181 @@
+// The tween span ops: adding a span of one kind (pose, path or wave), changing it, and
+// baking it into ordinary cels.
+
+#include <algorithm>
+#include <memory>
+
+#include "editor/core/easing.h"
+#include "editor/core/tween_path.h"
+#include "editor/core/tween_span.h"
+#include "editor/core/wave.h"
+#include "editor/ops/timeline_support.h"
+#include "editor/ops/warp_ops.h"
+
+namespace dad::timeline {
+
+namespace {
+
+// What a request sets on a span: one kind at most, and the easing.
+struct SpanRequest {
+  std::optional<DeformerParams> params;
+  std::optional<TweenPath> path;
+  std::optional<Wave> wave;
+};
+
+bool asksPose(const OpJson& op) {
+  return jsTruthy(field(op, "params")) || jsTruthy(field(op, "deformerId"));
+}
+int kindCount(const OpJson& op) {
+  return (asksPose(op) ? 1 : 0) + (jsTruthy(field(op, "path")) ? 1 : 0) +
+         (jsTruthy(field(op, "wave")) ? 1 : 0);
+}
+std::string requestedKind(const OpJson& op) {
+  if (asksPose(op)) return "pose";
+  if (jsTruthy(field(op, "path"))) return "path";
+  if (jsTruthy(field(op, "wave"))) return "wave";
+  return {};
+}
+std::string spanKind(const TweenSpan& span) {
+  if (span.params) return "pose";
+  return span.path ? "path" : "wave";
+}
+
+// The one kind the op asks for, read and checked.
+std::variant<SpanRequest, std::string> kindParam(const Document& doc, const OpJson& op) {
+  SpanRequest out;
+  if (asksPose(op)) {
+    auto params = resolveDeformerParams(doc, field(op, "deformerId"), field(op, "params"));
+    if (auto* error = std::get_if<std::string>(&params)) return *error;
+    out.params = std::get<DeformerParams>(params);
+  } else if (const OpJson* path = field(op, "path"); jsTruthy(path)) {
+    auto normal = normalizeTweenPath(*path);
+    if (auto* error = std::get_if<std::string>(&normal)) return *error;
+    out.path = std::get<TweenPath>(normal);
+  } else if (const OpJson* wave = field(op, "wave"); jsTruthy(wave)) {
+    auto normal = normalizeWave(*wave);
+    if (auto* error = std::get_if<std::string>(&normal)) return *error;
+    out.wave = std::get<Wave>(normal);
+  }
+  return out;
+}
+
+TextCheck easingParam(const OpJson& op, const std::string& fallback) {
+  const OpJson* easing = given(op, "easing");
+  if (!easing) return {fallback, {}};
+  if (!easing->is_string() || !isEasing(easing->get<std::string>()))
+    return {{}, "unknown easing: " + plain(easing)};
+  return {easing->get<std::string>(), {}};
+}
+
+}  // namespace
+
+OpResult runAddTweenSpan(OpContext& ctx, const OpJson& op) {
+  auto found = layerParam(ctx.doc(), field(op, "layerId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const LayerP layer = std::get<LayerP>(found);
+  auto fromFrame = frameParam(ctx.doc(), field(op, "fromFrameId"));
+  if (auto* error = std::get_if<std::string>(&fromFrame)) return opError(*error);
+  auto toFrame = frameParam(ctx.doc(), field(op, "toFrameId"));
+  if (auto* error = std::get_if<std::string>(&toFrame)) return opError(*error);
+  std::string fromId = std::get<FrameP>(fromFrame)->id;
+  std::string toId = std::get<FrameP>(toFrame)->id;
+  if (fromId == toId) return opError("tween span needs two distinct frames");
+  auto easing = easingParam(op, "linear");
+  if (!easing.ok()) return opError(easing.error);
+  int kinds = kindCount(op);
+  if (kinds > 1)
+    return opError(
+        "addTweenSpan: params, path, and wave are exclusive (one span is one kind of tween)");
+  if (kinds == 0) return opError("addTweenSpan: need params, deformerId, path, or wave");
+  auto kind = kindParam(ctx.doc(), op);
+  if (auto* error = std::get_if<std::string>(&kind)) return opError(*error);
+
+  if (frameIndex(ctx.doc(), fromId) > frameIndex(ctx.doc(), toId)) std::swap(fromId, toId);
+  auto range = frameRangeIds(fromId, toId, ctx.doc().frames);
+  for (const auto& other : ctx.doc().tweens) {
+    if (other->layerId != layer->id) continue;
+    for (const auto& id : tweenFrameIds(ctx.doc(), *other))
+      if (std::find(range.begin(), range.end(), id) != range.end())
+        return opError("overlaps tween span " + other->id + " (spans may not share frames)");
+  }
+
+  auto span = std::make_shared<TweenSpan>();
+  span->id = newId("tween");
+  span->layerId = layer->id;
+  span->fromFrameId = fromId;
+  span->toFrameId = toId;
+  span->easing = easing.value;
+  const SpanRequest& request = std::get<SpanRequest>(kind);
+  span->params = request.params;
+  span->path = request.path;
+  span->wave = request.wave;
+
+  createCelsDirectly(ctx, layer->id, range);
+  Document& doc = ctx.doc();
+  // Derived cels get images of their own, so deriving never writes through a link.
+  std::vector<CelImageSwap> unlinks;
+  for (std::size_t i = 1; i < range.size(); ++i) {
+    CelP cel = getCel(doc, layer->id, range[i]);
+    if (imageUseCount(doc, cel->imageId) < 2) continue;
+    CelP copy = copiedCel(*cel, layer->id, range[i]);
+    unlinks.push_back({range[i], {cel->imageId, cel->pixels}, {copy->imageId, copy->pixels}});
+  }
+  auto derive = rederiveTweenSpan(doc, *span, tweenBasePixels(doc, *span));
+  if (auto* error = std::get_if<std::string>(&derive)) return opError(*error);
+  std::vector<Command> steps;
+  if (!unlinks.empty()) steps.push_back(celImageSwapCommand("unlinkCels", layer->id, std::move(unlinks)));
+  for (auto& c : std::get<std::vector<Command>>(derive)) steps.push_back(std::move(c));
+  steps.push_back(addTweenSpanCommand(span));
+  applyStep(ctx, "addTweenSpan", std::move(steps));
+  return opSuccess(static_cast<std::int64_t>(range.size() - 1)).with("tweenId", span->id);
+}
+
+OpResult runSetTweenSpan(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* tweenId = field(op, "tweenId");
+  TweenSpanP span;
+  for (const auto& s : doc.tweens)
+    if (tweenId && tweenId->is_string() && s->id == tweenId->get<std::string>()) span = s;
+  if (!span) return opError("unknown tween span: " + plain(tweenId));
+  int kinds = kindCount(op);
+  if (kinds == 0 && !given(op, "easing"))
+    return opError("setTweenSpan: nothing to update (need params, deformerId, path, wave, or easing)");
+  if (kinds > 1) return opError("setTweenSpan: params, path, and wave are exclusive");
+  std::string wanted = requestedKind(op);
+  if (!wanted.empty() && wanted != spanKind(*span))
+    return opError("setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
+                   " tween (bake it and create a " + wanted + " span instead)");
+  auto kind = kindParam(doc, op);
+  if (auto* error = std::get_if<std::string>(&kind)) return opError(*error);
+  auto easing = easingParam(op, span->easing);
+  if (!easing.ok()) return opError(easing.error);
+
+  auto updated = std::make_shared<TweenSpan>(*span);
+  const SpanRequest& request = std::get<SpanRequest>(kind);
+  if (request.params) updated->params = request.params;
+  if (request.path) updated->path = request.path;
+  if (request.wave) updated->wave = request.wave;
+  updated->easing = easing.value;
+  auto derive = rederiveTweenSpan(doc, *updated, tweenBasePixels(doc, *updated));
+  if (auto* error = std::get_if<std::string>(&derive)) return opError(*error);
+  std::vector<Command> steps;
+  steps.push_back(updateTweenSpanCommand(span->id, span, updated));
+  for (auto& c : std::get<std::vector<Command>>(derive)) steps.push_back(std::move(c));
+  applyStep(ctx, "setTweenSpan", std::move(steps));
+  auto derived = static_cast<std::int64_t>(tweenDerivedFrameIds(doc, *updated).size());
+  return opSuccess(derived).with("tweenId", span->id);
+}
+
+OpResult runBakeTweenSpan(OpContext& ctx, const OpJson& op) {
+  Document& doc = ctx.doc();
+  const OpJson* tweenId = field(op, "tweenId");
+  for (std::size_t i = 0; i < doc.tweens.size(); ++i) {
+    TweenSpanP span = doc.tweens[i];
+    if (!tweenId || !tweenId->is_string() || span->id != tweenId->get<std::string>()) continue;
+    ctx.apply(removeTweenSpanCommand(span, static_cast<int>(i)));
+    return opSuccess(0).with("tweenId", span->id);
+  }
+  return opError("unknown tween span: " + plain(tweenId));
+}
+
+}  // namespace dad::timeline

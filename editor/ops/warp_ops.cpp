@@ -1,0 +1,272 @@
+// Executors of the warp ops: the four warps with inline params (meshWarpLayer,
+// bezierMeshWarpLayer, puppetWarpLayer, freeTransformLayer), applyDeformer and
+// applyDeformerTween, and the library of saved deformers (saveDeformer,
+// deleteDeformer, renameDeformer, duplicateDeformer).
+//
+// The pixel ops share one path: target, params, mask, then one commitPixels, so a
+// failed check leaves the document as it was and a warp that moves nothing records
+// no step. The library ops edit doc.deformers in place and record nothing; the op
+// frame touches the editor and a failed transaction restores the list.
+#include "editor/ops/warp_ops.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "editor/core/deformer.h"
+#include "editor/core/deformer_json.h"
+#include "editor/core/document.h"
+#include "editor/core/js_value.h"
+#include "editor/core/warp.h"
+#include "editor/ops/apply_op.h"
+#include "editor/ops/commit_pixels.h"
+#include "editor/ops/mask_spec.h"
+
+namespace dad {
+namespace {
+
+using ParamsOrError = std::variant<DeformerParams, std::string>;
+
+const OpJson* field(const OpJson* object, const char* key) {
+  if (object == nullptr || !object->is_object()) return nullptr;
+  auto it = object->find(key);
+  return it == object->end() ? nullptr : &*it;
+}
+const OpJson* field(const OpJson& object, const char* key) { return field(&object, key); }
+
+template <class T>
+const std::string* failure(const std::variant<T, std::string>& v) {
+  return std::get_if<std::string>(&v);
+}
+
+ParamsOrError parsedParams(const OpJson* params) {
+  auto parsed = parseDeformerParams(params);
+  if (!parsed.ok()) return parsed.error;
+  return std::move(*parsed.value);
+}
+
+// {kind, ...the listed members of `source`, jitter}: the params record of a warp op
+// whose fields arrive spread over the op (or over its `mesh`). A source that is not
+// an object contributes nothing, so its checks report the fields as undefined.
+OpJson paramsRecord(const char* kind, const OpJson* source,
+                    std::initializer_list<const char*> keys, const OpJson* jitter) {
+  OpJson record = OpJson::object();
+  record["kind"] = kind;
+  for (const char* key : keys) {
+    if (const OpJson* value = field(source, key)) record[key] = *value;
+  }
+  if (jitter != nullptr) record["jitter"] = *jitter;
+  return record;
+}
+
+std::optional<std::size_t> deformerIndex(const Document& doc, const OpJson* id) {
+  if (id == nullptr || !id->is_string()) return std::nullopt;
+  const auto& text = id->get_ref<const std::string&>();
+  for (std::size_t k = 0; k < doc.deformers.size(); ++k) {
+    if (doc.deformers[k].id == text) return k;
+  }
+  return std::nullopt;
+}
+
+std::string unknownDeformer(const OpJson* id) { return "unknown deformer: " + jsPlainText(id); }
+
+// ---- params of the pixel ops ----------------------------------------------------------------
+
+ParamsOrError meshParams(const Document&, const OpJson& op) {
+  const OpJson record =
+      paramsRecord("mesh", field(op, "mesh"), {"cols", "rows", "points", "xs", "ys"},
+                   field(op, "jitter"));
+  return parsedParams(&record);
+}
+
+ParamsOrError bezierMeshParams(const Document&, const OpJson& op) {
+  auto mesh = parseBezierMesh(field(op, "mesh"));
+  if (!mesh.ok()) return mesh.error;
+  auto jitter = parseJitter(field(op, "jitter"));
+  if (!jitter.ok()) return jitter.error;
+  DeformerParams params;
+  params.kind = "bezierMesh";
+  params.mesh = std::move(*mesh.value);
+  // Not checked: anything but a finite number means the default, and the warp bounds it.
+  const OpJson* subdiv = field(op, "subdiv");
+  if (subdiv != nullptr && jsIsFiniteNumber(*subdiv)) params.subdiv = subdiv->get<double>();
+  params.jitter = std::move(*jitter.value);
+  return params;
+}
+
+ParamsOrError puppetParams(const Document&, const OpJson& op) {
+  const OpJson record = paramsRecord("puppet", &op, {"pins"}, field(op, "jitter"));
+  return parsedParams(&record);
+}
+
+ParamsOrError freeTransformParams(const Document&, const OpJson& op) {
+  const OpJson record =
+      paramsRecord("freeTransform", &op, {"corners", "srcCorners"}, field(op, "jitter"));
+  return parsedParams(&record);
+}
+
+ParamsOrError appliedParams(const Document& doc, const OpJson& op) {
+  return resolveDeformerParams(doc, field(op, "deformerId"), field(op, "params"));
+}
+
+// One end of a tween: {deformerId} or {params}; anything else names neither.
+ParamsOrError tweenEnd(const Document& doc, const OpJson* end) {
+  return resolveDeformerParams(doc, field(end, "deformerId"), field(end, "params"));
+}
+
+ParamsOrError tweenParams(const Document& doc, const OpJson& op) {
+  const OpJson* t = field(op, "t");
+  if (t == nullptr || !jsIsFiniteNumber(*t)) return "invalid t: " + jsPlainText(t);
+  auto from = tweenEnd(doc, field(op, "from"));
+  if (auto* e = failure(from)) return *e;
+  auto to = tweenEnd(doc, field(op, "to"));
+  if (auto* e = failure(to)) return *e;
+  auto blended = interpolateDeformer(std::get<DeformerParams>(from), std::get<DeformerParams>(to),
+                                     t->get<double>());
+  if (!blended) return std::string("cannot tween: deformer kinds or structure differ");
+  return std::move(*blended);
+}
+
+// ---- the shared pixel path ------------------------------------------------------------------
+
+using ParamsReader = ParamsOrError (*)(const Document&, const OpJson&);
+
+OpResult runPixelWarp(OpContext& context, const OpJson& op, ParamsReader readParams) {
+  Document& doc = context.doc();
+  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
+  if (auto* e = failure(target)) return opError(*e);
+  auto params = readParams(doc, op);
+  if (auto* e = failure(params)) return opError(*e);
+  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
+  if (auto* e = failure(mask)) return opError(*e);
+
+  const DrawTarget& where = std::get<DrawTarget>(target);
+  CelP cel = ensureCel(doc, where.layer->id, where.frameId);
+  const Pixels before =
+      cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
+  const auto& selection = std::get<std::optional<Mask>>(mask);
+  Pixels next = warpPixelsMasked(before, doc.width, doc.height, std::get<DeformerParams>(params),
+                                 selection ? &*selection : nullptr);
+  return opSuccess(commitPixels(context, *cel, std::move(next)));
+}
+
+// ---- the library ----------------------------------------------------------------------------
+
+// A name argument that is given but is not text: the record holds text only.
+std::optional<std::string> nameTypeError(const OpJson* name, bool required) {
+  const bool absent = name == nullptr || name->is_null();
+  if (absent ? required : !name->is_string()) return std::string("name must be a string");
+  return std::nullopt;
+}
+
+// The given name, or `fallback` when it is absent, null or empty.
+std::string nameOr(const OpJson* name, std::string fallback) {
+  if (name == nullptr || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+    return fallback;
+  }
+  return name->get<std::string>();
+}
+
+OpResult withDeformerId(const std::string& id) {
+  return opSuccess(0).with("deformerId", id);
+}
+
+OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
+  Document& doc = context.doc();
+  auto params = parsedParams(field(op, "params"));
+  if (auto* e = failure(params)) return opError(*e);
+  const OpJson* name = field(op, "name");
+  if (auto e = nameTypeError(name, false)) return opError(*e);
+  Deformer deformer{newId("deformer"),
+                    nameOr(name, "Deformer " + std::to_string(doc.deformers.size() + 1)),
+                    std::get<DeformerParams>(std::move(params))};
+  doc.deformers.push_back(std::move(deformer));
+  return withDeformerId(doc.deformers.back().id);
+}
+
+OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
+  Document& doc = context.doc();
+  const OpJson* id = field(op, "deformerId");
+  auto index = deformerIndex(doc, id);
+  if (!index) return opError(unknownDeformer(id));
+  doc.deformers.erase(doc.deformers.begin() + static_cast<std::ptrdiff_t>(*index));
+  return opSuccess(0);
+}
+
+OpResult runRenameDeformer(OpContext& context, const OpJson& op) {
+  Document& doc = context.doc();
+  const OpJson* id = field(op, "deformerId");
+  auto index = deformerIndex(doc, id);
+  if (!index) return opError(unknownDeformer(id));
+  const OpJson* name = field(op, "name");
+  if (auto e = nameTypeError(name, true)) return opError(*e);
+  doc.deformers[*index].name = name->get<std::string>();
+  return opSuccess(0);
+}
+
+OpResult runDuplicateDeformer(OpContext& context, const OpJson& op) {
+  Document& doc = context.doc();
+  const OpJson* id = field(op, "deformerId");
+  auto index = deformerIndex(doc, id);
+  if (!index) return opError(unknownDeformer(id));
+  const OpJson* name = field(op, "name");
+  if (auto e = nameTypeError(name, false)) return opError(*e);
+  const Deformer& source = doc.deformers[*index];
+  Deformer copy{newId("deformer"), nameOr(name, source.name + " copy"), source.params};
+  doc.deformers.push_back(std::move(copy));
+  return withDeformerId(doc.deformers.back().id);
+}
+
+// ---- dispatch -------------------------------------------------------------------------------
+
+template <ParamsReader Read>
+OpResult pixelWarp(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, Read);
+}
+
+}  // namespace
+
+std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& doc,
+                                                                const OpJson* deformerId,
+                                                                const OpJson* params) {
+  const bool byId = jsTruthy(deformerId);
+  const bool byParams = jsTruthy(params);
+  if (byId && byParams) return std::string("provide either deformerId or params, not both");
+  if (byId) {
+    auto index = deformerIndex(doc, deformerId);
+    if (!index) return unknownDeformer(deformerId);
+    return doc.deformers[*index].params;
+  }
+  if (byParams) return parsedParams(params);
+  return std::string("need deformerId or params");
+}
+
+OpResult runWarpOp(OpContext& context, const OpJson& op) {
+  using Run = OpResult (*)(OpContext&, const OpJson&);
+  static const std::pair<std::string_view, Run> kExecutors[] = {
+      {"meshWarpLayer", pixelWarp<meshParams>},
+      {"bezierMeshWarpLayer", pixelWarp<bezierMeshParams>},
+      {"puppetWarpLayer", pixelWarp<puppetParams>},
+      {"freeTransformLayer", pixelWarp<freeTransformParams>},
+      {"applyDeformer", pixelWarp<appliedParams>},
+      {"applyDeformerTween", pixelWarp<tweenParams>},
+      {"saveDeformer", runSaveDeformer},
+      {"deleteDeformer", runDeleteDeformer},
+      {"renameDeformer", runRenameDeformer},
+      {"duplicateDeformer", runDuplicateDeformer},
+  };
+  const OpJson* name = field(op, "op");
+  const std::string text = name != nullptr && name->is_string() ? name->get<std::string>() : "";
+  for (const auto& [opName, run] : kExecutors) {
+    if (text == opName) return run(context, op);
+  }
+  return opError("op '" + text + "' is not available yet");
+}
+
+DAD_REGISTER_OP_FAMILY(OpFamily::Warp, runWarpOp);
+
+}  // namespace dad
