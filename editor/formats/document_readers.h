@@ -1,0 +1,41 @@
+#pragma once
+// The readers behind readDocument, one per file generation, and the pieces they share.
+// Each throws file_values::ReadFailure for a file that breaks its rules.
+
+#include <optional>
+#include <vector>
+
+#include "editor/core/document.h"
+#include "editor/formats/file_values.h"
+
+namespace dad {
+
+Document readDocumentV4(const file_values::J& file);
+Document readDocumentV3(const file_values::J& file);
+Document readDocumentLegacy(const file_values::J& file);
+
+// Stored recipes through the recipe normaliser; a recipe whose name an earlier one
+// has is dropped.
+void readExportRecipes(const file_values::J* list, Document& doc);
+
+namespace file_reading {
+
+using file_values::J;
+
+// No frames give one frame of 100 ms.
+std::vector<FrameP> readFrames(const J* list);
+std::optional<Placement> readPlacement(const J* value, const std::vector<FrameP>& frames);
+std::optional<LayerOutline> readOutline(const J* value, int paletteSize);
+LayerP readLayer(const J& entry, const std::vector<FrameP>& frames, int paletteSize);
+void normalizeFrameLayerOrders(std::vector<FrameP>& frames, const std::vector<LayerP>& layers);
+// `deformers` and `meta`, as far as the typed records can hold them.
+void readDeformers(const J& file, Document& doc);
+void readMeta(const J& file, Document& doc);
+
+}  // namespace file_reading
+
+// A width x height cel from rows of colour texts; colours met are added to the palette.
+CelP pixelRowsToCel(Palette& palette, const file_values::J* rows, int width, int height,
+                    const std::string& layerId, const std::string& frameId);
+
+}  // namespace dad
