@@ -135,6 +135,23 @@ TEST(DocumentFile, BrokenSkeletonsFailWithAnError) {
   EXPECT_NE(readDocumentError(readDocumentText("{\"version\":4,")), nullptr);
 }
 
+TEST(DocumentFile, DeepNestingAndHugeImageCountsAreHarmless) {
+  std::string deep = R"({"version":4,"width":1,"height":1,"palette":[],"layers":[],"cels":[],"meta":)";
+  deep += std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_NE(readDocumentResult(readDocumentText(deep)), nullptr);
+
+  // Every cel names its own empty image: each would expand to the whole canvas.
+  FileJson many = FileJson::parse(R"({"version":4,"width":4096,"height":4096,"palette":[],"layers":[{"id":"a"}],"frames":[]})");
+  many["images"] = FileJson::array();
+  many["cels"] = FileJson::array();
+  for (int i = 0; i < 200; ++i) {
+    many["frames"].push_back({{"durationMs", 100}});
+    many["images"].push_back("");
+    many["cels"].push_back({{"layer", 0}, {"frame", i}, {"image", i}});
+  }
+  EXPECT_NE(readDocumentError(readDocument(many)), nullptr);
+}
+
 TEST(DocumentFile, UnusedBrokenImagesAreNeverDecoded) {
   FileJson file = fileWith("");
   file["images"].push_back("!!! not base64");

@@ -1,0 +1,88 @@
+#pragma once
+// What the layer ops share: reading their parameters, the layer list seen as a tree
+// (children by parent, rebuilding the flat list from it), the cels and spans of a set
+// of layers, and the executors that runLayerOp picks from.
+//
+// The flat list keeps every group before its descendants, contiguously and depth
+// first, so structural changes are made on the tree and the list is rebuilt from it.
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor/core/command.h"
+#include "editor/core/document.h"
+#include "editor/core/editor.h"
+#include "editor/ops/op_result.h"
+
+namespace dad {
+
+// ---- parameters ----------------------------------------------------------------------
+
+// The parameter, or null when the key is absent.
+const OpJson* layerOpField(const OpJson& op, const char* key);
+// Present and not null.
+const OpJson* layerOpGiven(const OpJson& op, const char* key);
+// The parameter as message text ("undefined" when absent).
+std::string layerOpText(const OpJson& op, const char* key);
+// The layer a parameter names; only a text can name one.
+LayerP layerNamedBy(const Document& doc, const OpJson* id);
+// A name parameter as stored: a text as it is, anything else as its plain text.
+std::string nameText(const OpJson& value);
+
+// ---- the tree ---------------------------------------------------------------------------
+
+// The parent key of top-level layers.
+inline const std::string rootParentKey;
+
+std::string parentKeyOf(const Layer& layer);
+
+// Parent key -> ids of the children in list order.
+using ChildIds = std::unordered_map<std::string, std::vector<std::string>>;
+ChildIds childIdsByParent(const std::vector<LayerP>& layers);
+
+std::unordered_map<std::string, LayerP> layersById(const std::vector<LayerP>& layers);
+
+// Fields laid over a layer's copy while the list is rebuilt.
+struct LayerOverride {
+  std::optional<std::optional<std::string>> parentId;
+};
+using LayerOverrides = std::unordered_map<std::string, LayerOverride>;
+
+// The flat list walked from the top level depth first, each layer followed by its
+// children, every record a copy with its override applied. Ids missing from `byId`
+// and layers whose parent is never reached are left out; each id is emitted once.
+std::vector<LayerP> collectSubtree(const std::unordered_map<std::string, LayerP>& byId,
+                                   const ChildIds& children, const LayerOverrides& overrides = {});
+
+// The layer followed by its descendants, in list order.
+std::vector<LayerP> subtreeOf(const Document& doc, const Layer& layer);
+std::unordered_set<std::string> layerIdSet(const std::vector<LayerP>& layers);
+
+// ---- cels and spans -----------------------------------------------------------------
+
+// The cels of the layers, in cel-map order.
+std::vector<CelP> celsOfLayers(const Document& doc, const std::unordered_set<std::string>& ids);
+// One removeTweenSpanCommand per span on the layers, each keeping its own position for undo.
+std::vector<Command> removeSpansCommands(const Document& doc,
+                                         const std::unordered_set<std::string>& ids);
+
+// ---- executors ------------------------------------------------------------------------
+// Each checks its parameters, then applies at most one command through the context.
+
+OpResult runAddLayer(OpContext& ctx, const OpJson& op);
+OpResult runDuplicateLayer(OpContext& ctx, const OpJson& op);
+OpResult runDeleteLayer(OpContext& ctx, const OpJson& op);
+OpResult runMoveLayer(OpContext& ctx, const OpJson& op);
+OpResult runGroupLayers(OpContext& ctx, const OpJson& op);
+OpResult runUngroupLayers(OpContext& ctx, const OpJson& op);
+OpResult runMergeLayers(OpContext& ctx, const OpJson& op);
+
+// The layer ops: runs the op with its command held back, then applies that command
+// together with the re-normalising of every frame's own layer order as one step named
+// after the op. Direct changes record nothing.
+OpResult runLayerOp(OpContext& ctx, const OpJson& op);
+
+}  // namespace dad

@@ -1,0 +1,304 @@
+// The layer ops that change the tree: adding, copying, deleting, moving, grouping and
+// ungrouping layers. Each checks everything first, then applies one command.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "editor/core/command.h"
+#include "editor/core/document.h"
+#include "editor/core/js_value.h"
+#include "editor/core/parts_graph.h"
+#include "editor/ops/layer_support.h"
+
+namespace dad {
+
+namespace {
+
+OpResult unknownLayer(const OpJson& op, const char* key) {
+  return opError("unknown layer: " + layerOpText(op, key));
+}
+
+OpResult withLayerId(const std::string& id) { return opSuccess().with("layerId", id); }
+
+// The group a parent parameter names, or the message that refuses it.
+std::optional<std::string> checkParent(const Document& doc, const OpJson& op, LayerP& group) {
+  group = layerNamedBy(doc, layerOpField(op, "parentId"));
+  if (!group) return "unknown parent: " + layerOpText(op, "parentId");
+  if (group->kind != LayerKind::Group) return "parent is not a group: " + layerOpText(op, "parentId");
+  return std::nullopt;
+}
+
+// Index just past the layer's subtree.
+int endOfSubtree(const Document& doc, const Layer& layer) {
+  return layerIndex(doc.layers, layer.id) + static_cast<int>(descendantLayers(doc, layer.id).size()) + 1;
+}
+
+LayerP newLayerRecord(std::string name) {
+  auto layer = std::make_shared<Layer>();
+  layer->id = newId("layer");
+  layer->name = std::move(name);
+  return layer;
+}
+
+// ---- addLayer -----------------------------------------------------------------------------
+
+LayerKind requestedKind(const OpJson& op) {
+  const OpJson* kind = layerOpField(op, "kind");
+  if (kind && kind->is_string()) {
+    if (*kind == "group") return LayerKind::Group;
+    if (*kind == "clip") return LayerKind::Clip;
+  }
+  return LayerKind::Image;
+}
+
+// The part a placement would show, or the message that refuses it.
+std::optional<std::string> checkPlacedPart(OpContext& ctx, const OpJson& op, ClipP& part) {
+  const Document& doc = ctx.doc();
+  const OpJson* clipId = layerOpGiven(op, "clipId");
+  if (!clipId || (clipId->is_string() && clipId->get_ref<const std::string&>().empty()))
+    return std::string("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)");
+  part = clipId->is_string() ? findClip(doc, clipId->get<std::string>()) : nullptr;
+  if (!part) return "unknown clip: " + jsPlainText(clipId);
+  if (clipReaches(doc, ctx.clipId(), part->id))
+    return "cannot place part \"" + part->name + "\" here: it would contain itself (cycle)";
+  return std::nullopt;
+}
+
+}  // namespace
+
+OpResult runAddLayer(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  const LayerKind kind = requestedKind(op);
+  LayerP parent;
+  if (layerOpField(op, "parentId")) {
+    if (auto message = checkParent(doc, op, parent)) return opError(*message);
+  }
+  ClipP part;
+  if (kind == LayerKind::Clip) {
+    if (auto message = checkPlacedPart(ctx, op, part)) return opError(*message);
+  } else if (layerOpGiven(op, "clipId")) {
+    return opError(
+        "clipId on addLayer names the part to PLACE (kind:'clip'); to add a layer INSIDE a part pass "
+        "intoClipId");
+  }
+
+  std::string name;
+  if (const OpJson* given = layerOpGiven(op, "name")) name = nameText(*given);
+  else if (part) name = part->name;
+  else name = (kind == LayerKind::Group ? "Group " : "Layer ") + std::to_string(doc.layers.size() + 1);
+
+  LayerP layer = newLayerRecord(std::move(name));
+  layer->kind = kind;
+  if (part) {
+    Placement placement;
+    placement.clipId = part->id;
+    if (!doc.frames.empty()) {
+      placement.fromFrameId = doc.frames.front()->id;
+      placement.toFrameId = doc.frames.back()->id;
+    }
+    layer->placement = std::move(placement);
+  }
+  int index = static_cast<int>(doc.layers.size());
+  if (parent) {
+    layer->parentId = parent->id;
+    index = endOfSubtree(doc, *parent);
+  }
+  ctx.apply(addLayerCommand(layer, {}, index));
+  return withLayerId(layer->id);
+}
+
+// ---- duplicateLayer -------------------------------------------------------------------------
+
+OpResult runDuplicateLayer(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  LayerP source = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!source) return unknownLayer(op, "layerId");
+
+  const std::vector<LayerP> subtree = subtreeOf(doc, *source);
+  std::unordered_map<std::string, std::string> newIds;
+  std::vector<LayerP> copies;
+  for (const auto& l : subtree) {
+    auto copy = std::make_shared<Layer>(*l);
+    copy->id = newId("layer");
+    if (copy->placement) copy->placement = clonePlacement(*copy->placement);
+    if (l != source && l->parentId) copy->parentId = newIds.at(*l->parentId);
+    newIds.emplace(l->id, copy->id);
+    copies.push_back(std::move(copy));
+  }
+  const OpJson* name = layerOpGiven(op, "name");
+  copies.front()->name = name ? nameText(*name) : source->name + " copy";
+
+  // One new image per source image, so cels linked in the source stay linked in the copy.
+  std::unordered_map<std::string, CelImage> images;
+  std::unordered_set<std::string> copiedLayers;
+  for (const auto& l : subtree)
+    if (l->kind != LayerKind::Group) copiedLayers.insert(l->id);
+  std::vector<CelP> cels;
+  for (const CelP& cel : celsOfLayers(doc, copiedLayers)) {
+    auto [it, fresh] = images.try_emplace(cel->imageId);
+    if (fresh)
+      it->second = {newId("image"), cel->pixels ? std::make_shared<Pixels>(*cel->pixels) : nullptr};
+    cels.push_back(std::make_shared<Cel>(
+        Cel{newIds.at(cel->layerId), cel->frameId, it->second.imageId, it->second.pixels}));
+  }
+  const std::string topId = copies.front()->id;
+  ctx.apply(addLayersCommand(std::move(copies), std::move(cels), endOfSubtree(doc, *source)));
+  return withLayerId(topId);
+}
+
+// ---- deleteLayer ------------------------------------------------------------------------------
+
+OpResult runDeleteLayer(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!layer) return unknownLayer(op, "layerId");
+  const std::vector<LayerP> subtree = subtreeOf(doc, *layer);
+  if (subtree.size() >= doc.layers.size()) return opError("cannot delete the last image layer");
+
+  const auto ids = layerIdSet(subtree);
+  std::vector<Command> commands = removeSpansCommands(doc, ids);
+  if (subtree.size() == 1) {
+    commands.push_back(deleteLayerCommand(layer, layerIndex(doc.layers, layer->id), celsOfLayers(doc, ids)));
+  } else {
+    std::vector<LayerP> kept;
+    for (const auto& l : doc.layers)
+      if (!ids.count(l->id)) kept.push_back(l);
+    commands.push_back(setLayersCommand(doc.layers, kept, "deleteLayer"));
+    commands.push_back(removeCelsCommand(celsOfLayers(doc, ids)));
+  }
+  ctx.apply(commands.size() == 1 ? std::move(commands.front())
+                                 : compositeCommand(std::move(commands), "deleteLayer"));
+  return opSuccess();
+}
+
+// ---- moveLayer ---------------------------------------------------------------------------------
+
+namespace {
+
+// `to` as a position among `count` siblings: fraction dropped, clamped; not a number is 0.
+std::size_t siblingPosition(const OpJson* to, std::size_t count) {
+  if (!to || !jsIsFiniteNumber(*to)) return 0;
+  const double v = std::trunc(to->get<double>());
+  if (!(v > 0)) return 0;
+  return v >= static_cast<double>(count) ? count : static_cast<std::size_t>(v);
+}
+
+}  // namespace
+
+OpResult runMoveLayer(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!layer) return unknownLayer(op, "layerId");
+
+  std::optional<std::string> target = layer->parentId;
+  if (const OpJson* parentField = layerOpField(op, "parentId")) {
+    target.reset();
+    if (!parentField->is_null()) {
+      LayerP group;
+      if (auto message = checkParent(doc, op, group)) return opError(*message);
+      if (layerIdSet(subtreeOf(doc, *layer)).count(group->id)) return opError("cannot move a layer into itself");
+      target = group->id;
+    }
+  }
+
+  ChildIds children = childIdsByParent(doc.layers);
+  auto& from = children[parentKeyOf(*layer)];
+  from.erase(std::remove(from.begin(), from.end(), layer->id), from.end());
+  auto& into = children[target ? *target : rootParentKey];
+  into.insert(into.begin() + static_cast<std::ptrdiff_t>(siblingPosition(layerOpField(op, "to"), into.size())),
+              layer->id);
+  LayerOverrides overrides{{layer->id, LayerOverride{target}}};
+  ctx.apply(setLayersCommand(doc.layers, collectSubtree(layersById(doc.layers), children, overrides),
+                             "moveLayer"));
+  return opSuccess();
+}
+
+// ---- groupLayers and ungroupLayers ---------------------------------------------------------------
+
+namespace {
+
+// The selected layers of a layerIds parameter, in the order given; nothing is refused here.
+std::vector<LayerP> selectedLayers(const Document& doc, const OpJson* ids, bool& unknown) {
+  std::vector<LayerP> out;
+  unknown = false;
+  if (!ids || !ids->is_array()) return out;
+  for (const auto& id : *ids) {
+    LayerP l = layerNamedBy(doc, &id);
+    if (!l) unknown = true;
+    else out.push_back(std::move(l));
+  }
+  return out;
+}
+
+bool sameParent(const std::vector<LayerP>& layers) {
+  return std::all_of(layers.begin(), layers.end(),
+                     [&](const LayerP& l) { return l->parentId == layers.front()->parentId; });
+}
+
+}  // namespace
+
+OpResult runGroupLayers(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  const OpJson* idsField = layerOpField(op, "layerIds");
+  if (!idsField || !idsField->is_array() || idsField->empty()) return opError("no layers to group");
+  bool unknown = false;
+  std::vector<LayerP> selected = selectedLayers(doc, idsField, unknown);
+  if (unknown) return opError("unknown layer in selection");
+  if (!sameParent(selected)) return opError("can only group layers at the same level");
+
+  const OpJson* name = layerOpGiven(op, "name");
+  LayerP group = newLayerRecord(name ? nameText(*name) : "Group");
+  group->kind = LayerKind::Group;
+  group->parentId = selected.front()->parentId;
+
+  const auto chosen = layerIdSet(selected);
+  ChildIds children = childIdsByParent(doc.layers);
+  auto& siblings = children[parentKeyOf(*group)];
+  std::vector<std::string> rest;
+  std::vector<std::string>& members = children[group->id];
+  LayerOverrides overrides;
+  for (const auto& id : siblings) {
+    if (!chosen.count(id)) {
+      rest.push_back(id);
+      continue;
+    }
+    if (members.empty()) rest.push_back(group->id);
+    members.push_back(id);
+    overrides[id].parentId = group->id;
+  }
+  siblings = std::move(rest);
+  auto byId = layersById(doc.layers);
+  byId.emplace(group->id, group);
+  ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "groupLayers"));
+  return withLayerId(group->id);
+}
+
+OpResult runUngroupLayers(OpContext& ctx, const OpJson& op) {
+  const Document& doc = ctx.doc();
+  LayerP group = layerNamedBy(doc, layerOpField(op, "groupId"));
+  if (!group) return unknownLayer(op, "groupId");
+  if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
+
+  ChildIds children = childIdsByParent(doc.layers);
+  const std::vector<std::string> members = children[group->id];
+  auto& siblings = children[parentKeyOf(*group)];
+  if (auto at = std::find(siblings.begin(), siblings.end(), group->id); at != siblings.end()) {
+    at = siblings.erase(at);
+    siblings.insert(at, members.begin(), members.end());
+  }
+  children.erase(group->id);
+  LayerOverrides overrides;
+  for (const auto& id : members) overrides[id].parentId = group->parentId;
+  auto byId = layersById(doc.layers);
+  byId.erase(group->id);
+  ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "ungroupLayers"));
+  return opSuccess();
+}
+
+}  // namespace dad
