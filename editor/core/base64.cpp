@@ -24,9 +24,10 @@ inline std::uint8_t sextet(char c) { return kTable[static_cast<unsigned char>(c)
 
 }  // namespace
 
-std::string base64Encode(const std::uint8_t* data, std::size_t n) {
-  std::string out((n + 2) / 3 * 4, '=');
-  char* o = out.data();
+void appendBase64(std::string& out, const std::uint8_t* data, std::size_t n) {
+  const std::size_t start = out.size();
+  out.resize(start + (n + 2) / 3 * 4, '=');
+  char* o = out.data() + start;
   std::size_t i = 0;
   for (; i + 3 <= n; i += 3) {
     const std::uint32_t v = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
@@ -45,6 +46,11 @@ std::string base64Encode(const std::uint8_t* data, std::size_t n) {
     o[1] = kAlphabet[(v >> 12) & 63];
     o[2] = kAlphabet[(v >> 6) & 63];
   }
+}
+
+std::string base64Encode(const std::uint8_t* data, std::size_t n) {
+  std::string out;
+  appendBase64(out, data, n);
   return out;
 }
 

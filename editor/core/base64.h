@@ -15,6 +15,8 @@
 namespace dad {
 
 std::string base64Encode(const std::uint8_t* data, std::size_t n);
+// Appends the encoding to `out` (long images go straight into a file text).
+void appendBase64(std::string& out, const std::uint8_t* data, std::size_t n);
 std::string base64Encode(const std::vector<std::uint8_t>& bytes);
 // Bytes held in a string (file contents, digests).
 std::string base64Encode(std::string_view bytes);

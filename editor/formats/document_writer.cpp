@@ -142,7 +142,10 @@ J layersJson(const std::vector<LayerP>& layers, const Positions& frames) {
 }
 
 // `images` numbered by first use over the cels in the order they are held.
-void writeCels(J& out, const std::vector<LayerP>& layers, const Positions& frames, const CelMap& cels) {
+// With `images` given, the images are collected there and `images` is written empty,
+// for the text writer to fill in without copying them through the tree.
+void writeCels(J& out, const std::vector<LayerP>& layers, const Positions& frames, const CelMap& cels,
+               std::vector<const Pixels*>* collected = nullptr) {
   Positions layerPositions;
   for (std::size_t i = 0; i < layers.size(); ++i)
     layerPositions.emplace(layers[i]->id, static_cast<int>(i));
@@ -153,8 +156,10 @@ void writeCels(J& out, const std::vector<LayerP>& layers, const Positions& frame
     auto layer = positionOf(layerPositions, cel->layerId);
     auto frame = positionOf(frames, cel->frameId);
     if (!layer || !frame) continue;
-    auto [it, fresh] = imagePositions.emplace(cel->imageId, static_cast<int>(images.size()));
-    if (fresh) images.push_back(cel->pixels ? base64Encode(*cel->pixels) : std::string());
+    const int next = static_cast<int>(collected ? collected->size() : images.size());
+    auto [it, fresh] = imagePositions.emplace(cel->imageId, next);
+    if (fresh && collected) collected->push_back(cel->pixels.get());
+    else if (fresh) images.push_back(cel->pixels ? base64Encode(*cel->pixels) : std::string());
     celsOut.push_back(J{{"layer", *layer}, {"frame", *frame}, {"image", it->second}});
   }
   out["images"] = std::move(images);
@@ -281,9 +286,8 @@ J clipJson(const Clip& clip) {
   return out;
 }
 
-}  // namespace
 
-FileJson serializeDocument(const Document& doc) {
+FileJson fileObject(const Document& doc, std::vector<const Pixels*>* collected) {
   Positions frames = framePositions(doc.frames);
   J out = J::object();
   out["version"] = doc.clips.empty() ? 4 : 6;
@@ -293,7 +297,7 @@ FileJson serializeDocument(const Document& doc) {
   writePalette(out, doc.palette ? *doc.palette : emptyPalette());
   out["frames"] = framesJson(doc.frames);
   out["layers"] = layersJson(doc.layers, frames);
-  writeCels(out, doc.layers, frames, doc.cels);
+  writeCels(out, doc.layers, frames, doc.cels, collected);
   out["deformers"] = deformersJson(doc.deformers);
   writeTweens(out, doc, frames);
   writeTags(out, doc, frames);
@@ -320,9 +324,40 @@ FileJson serializeDocument(const Document& doc) {
   return out;
 }
 
+
+// The document's own images are spliced into the text in place of the empty list the
+// tree holds, straight from the pixel buffers.
+std::string spliceImages(const std::string& text, const std::vector<const Pixels*>& images) {
+  static const std::string kEmpty = "\n  \"images\": []";
+  const std::size_t at = text.find(kEmpty);
+  if (images.empty() || at == std::string::npos) return text;
+  std::size_t size = text.size();
+  for (const Pixels* p : images) size += (p ? p->size() + 2 : 0) / 3 * 4 + 8;
+  std::string out;
+  out.reserve(size + 16);
+  out.append(text, 0, at + kEmpty.size() - 1);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    out += i == 0 ? "\n    \"" : ",\n    \"";
+    if (images[i]) appendBase64(out, images[i]->data(), images[i]->size());
+    out += '"';
+  }
+  out += "\n  ]";
+  out.append(text, at + kEmpty.size(), std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+FileJson serializeDocument(const Document& doc) { return fileObject(doc, nullptr); }
+
 std::string documentFileText(const FileJson& file) { return jsonTextPretty(file); }
 
-std::string documentFileText(const Document& doc) { return documentFileText(serializeDocument(doc)); }
+std::string documentFileText(const Document& doc) {
+  std::vector<const Pixels*> images;
+  FileJson file = fileObject(doc, &images);
+  return spliceImages(jsonTextPretty(file), images);
+}
+
 
 std::string bytesToBase64(const Pixels& bytes) { return base64Encode(bytes); }
 
