@@ -1,5 +1,7 @@
 #include "editor/core/describe_document.h"
 
+#include "editor/core/record_json.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "editor/core/color.h"
 #include "editor/core/palette.h"
 #include "editor/core/parts_graph.h"
+#include "editor/core/record_json.h"
 #include "editor/core/selection_mask.h"
 #include "editor/core/terrain.h"
 #include "editor/core/tween_span.h"
@@ -27,73 +30,8 @@ J orNull(const std::optional<T>& value) {
 
 // ---- copies of records ------------------------------------------------------------
 
-J pathJson(const TweenPath& path) {
-  J points = J::array();
-  for (const auto& p : path.points) points.push_back(J{{"x", p.x}, {"y", p.y}});
-  return J{{"points", std::move(points)}, {"smooth", path.smooth}, {"closed", path.closed}};
-}
-
-J waveJson(const Wave& wave) {
-  J out{{"axis", wave.axis},
-        {"amplitude", wave.amplitude},
-        {"wavelength", wave.wavelength},
-        {"cycles", wave.cycles}};
-  if (wave.anchor) out["anchor"] = *wave.anchor;
-  return out;
-}
-
-J outlineJson(const LayerOutline& outline) {
-  return J{{"color", outline.color},
-           {"width", outline.width},
-           {"shape", outline.shape},
-           {"place", outline.place}};
-}
-
 J cycleJson(const RampCycle& cycle) {
   return J{{"enabled", cycle.enabled}, {"stepMs", cycle.stepMs}, {"direction", cycle.direction}};
-}
-
-J metaJson(const DocMeta& meta) {
-  J out = J::object();
-  if (meta.perspective) out["perspective"] = *meta.perspective;
-  if (meta.role) out["role"] = *meta.role;
-  if (meta.baseSize) out["baseSize"] = *meta.baseSize;
-  return out;
-}
-
-J sheetWrapJson(const SheetWrap& wrap) {
-  J out{{"kind", wrap.kind}};
-  if (wrap.columns) out["columns"] = *wrap.columns;
-  if (wrap.maxWidth) out["maxWidth"] = *wrap.maxWidth;
-  return out;
-}
-
-J sheetJson(const SheetOptions& sheet) {
-  J out = J::object();
-  if (sheet.layout) out["layout"] = *sheet.layout;
-  if (sheet.wrap) out["wrap"] = sheetWrapJson(*sheet.wrap);
-  if (sheet.spacing) out["spacing"] = *sheet.spacing;
-  if (sheet.mergeDuplicates) out["mergeDuplicates"] = *sheet.mergeDuplicates;
-  if (sheet.listType) out["listType"] = *sheet.listType;
-  return out;
-}
-
-J recipeJson(const ExportRecipe& recipe) {
-  J out{{"name", recipe.name}, {"kind", recipe.kind}};
-  if (recipe.tag) out["tag"] = *recipe.tag;
-  if (recipe.split) out["split"] = *recipe.split;
-  if (recipe.scale) out["scale"] = *recipe.scale;
-  if (recipe.templ) out["template"] = *recipe.templ;
-  if (recipe.dir) out["dir"] = *recipe.dir;
-  if (recipe.sheet) out["sheet"] = sheetJson(*recipe.sheet);
-  if (recipe.writeJson) out["writeJson"] = *recipe.writeJson;
-  if (recipe.psdFrames) out["psdFrames"] = *recipe.psdFrames;
-  if (recipe.parts) {
-    J parts = J::object();
-    for (const auto& [name, mode] : *recipe.parts) parts[name] = mode;
-    out["parts"] = std::move(parts);
-  }
-  return out;
 }
 
 J sliceJson(const Slice& slice) {
@@ -183,7 +121,7 @@ J tweensJson(const Document& doc) {
             {"frameIds", std::move(ids)},
             {"kind", kind},
             {"easing", span->easing}};
-    if (kind == "path" && span->path) entry["path"] = pathJson(*span->path);
+    if (kind == "path" && span->path) entry["path"] = tweenPathJson(*span->path);
     if (kind == "wave" && span->wave) entry["wave"] = waveJson(*span->wave);
     out.push_back(std::move(entry));
   }
@@ -303,7 +241,7 @@ DescribeJson describePlacement(const std::vector<FrameP>& frames, const Placemen
            {"repeat", placement.repeat ? J(*placement.repeat) : J("loop")},
            {"x", placement.x},
            {"y", placement.y},
-           {"path", placement.path ? pathJson(*placement.path) : J(nullptr)},
+           {"path", placement.path ? tweenPathJson(*placement.path) : J(nullptr)},
            {"easing", placement.easing}};
 }
 
@@ -395,7 +333,7 @@ DocumentDescription describeDocument(const Document& doc) {
   if (doc.tile) out["tile"] = *doc.tile;
   if (doc.exports && !doc.exports->empty()) {
     J exports = J::array();
-    for (const auto& recipe : *doc.exports) exports.push_back(recipeJson(recipe));
+    for (const auto& recipe : *doc.exports) exports.push_back(exportRecipeJson(recipe));
     out["exports"] = std::move(exports);
   }
   J parts = describeClipSection(doc);

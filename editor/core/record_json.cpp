@@ -135,6 +135,18 @@ J exportRecipeJson(const ExportRecipe& recipe) {
   return out;
 }
 
+J outlineJson(const LayerOutline& o) {
+  return J{{"color", o.color}, {"width", o.width}, {"shape", o.shape}, {"place", o.place}};
+}
+
+J metaJson(const DocMeta& meta) {
+  J out = J::object();
+  if (meta.perspective) out["perspective"] = *meta.perspective;
+  if (meta.role) out["role"] = *meta.role;
+  if (meta.baseSize) out["baseSize"] = *meta.baseSize;
+  return out;
+}
+
 std::optional<TweenPath> tweenPathFromJson(const J& value) {
   const J* points = member(value, "points");
   if (!points || !points->is_array()) return std::nullopt;

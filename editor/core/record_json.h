@@ -19,6 +19,9 @@ nlohmann::ordered_json jitterJson(const Jitter& jitter);
 nlohmann::ordered_json bezierMeshJson(const BezierMesh& mesh);
 nlohmann::ordered_json deformerParamsJson(const DeformerParams& params);
 nlohmann::ordered_json exportRecipeJson(const ExportRecipe& recipe);
+nlohmann::ordered_json outlineJson(const LayerOutline& outline);
+// Only the fields that are set.
+nlohmann::ordered_json metaJson(const DocMeta& meta);
 
 // The path of a file entry as the reader rebuilds it (points copied, `smooth` true
 // unless false, `closed` true only when true); nothing when the entry is not an object

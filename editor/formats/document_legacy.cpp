@@ -13,16 +13,8 @@ using namespace file_values;
 namespace {
 
 Palette readPaletteV3(const J& file) {
-  const J* list = listMember(file, "palette", true, false);
   Palette palette = emptyPalette();
-  palette.colors.clear();
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const J& entry = (*list)[i];
-    if (entry.is_null()) palette.colors.push_back(0);
-    else if (entry.is_string()) palette.colors.push_back(parseColor(entry.get_ref<const std::string&>()));
-    else throw ReadFailure("palette entry " + std::to_string(i) + " must be a colour text");
-  }
-  if (palette.colors.empty()) palette.colors.push_back(0);
+  palette.colors = file_reading::readPaletteColors(file);
   return palette;
 }
 

@@ -89,16 +89,8 @@ std::vector<PaletteVariant> readVariants(const J* list, std::size_t n) {
 }
 
 Palette readPalette(const J& file) {
-  const J* list = listMember(file, "palette", true, false);
   Palette palette;
-  palette.colors.clear();
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    const J& entry = (*list)[i];
-    if (entry.is_null()) palette.colors.push_back(0);
-    else if (entry.is_string()) palette.colors.push_back(parseColor(entry.get_ref<const std::string&>()));
-    else throw ReadFailure("palette entry " + std::to_string(i) + " must be a colour text");
-  }
-  if (palette.colors.empty()) palette.colors.push_back(0);
+  palette.colors = file_reading::readPaletteColors(file);
   const std::size_t n = palette.colors.size();
 
   if (const J* names = member(file, "paletteNames"); names && names->is_array()) {
@@ -455,6 +447,19 @@ void readTile(const J& file, Document& doc) {
 // ---- shared with the part and older readers ---------------------------------------------------------
 
 namespace file_reading {
+
+std::vector<Color> readPaletteColors(const J& file) {
+  const J* list = listMember(file, "palette", true, false);
+  std::vector<Color> colors;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const J& entry = (*list)[i];
+    if (entry.is_null()) colors.push_back(0);
+    else if (entry.is_string()) colors.push_back(parseColor(entry.get_ref<const std::string&>()));
+    else throw ReadFailure("palette entry " + std::to_string(i) + " must be a colour text");
+  }
+  if (colors.empty()) colors.push_back(0);
+  return colors;
+}
 
 std::vector<FrameP> readFrames(const J* list) {
   std::vector<FrameP> frames;

@@ -22,6 +22,9 @@ namespace file_reading {
 
 using file_values::J;
 
+// The `palette` list's colours (null and "" transparent); an empty list gives only
+// transparent.
+std::vector<Color> readPaletteColors(const J& file);
 // No frames give one frame of 100 ms.
 std::vector<FrameP> readFrames(const J* list);
 std::optional<Placement> readPlacement(const J* value, const std::vector<FrameP>& frames);

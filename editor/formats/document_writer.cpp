@@ -112,10 +112,6 @@ std::optional<J> placementJson(const Placement& p, const Positions& frames) {
   return out;
 }
 
-J outlineJson(const LayerOutline& o) {
-  return J{{"color", o.color}, {"width", o.width}, {"shape", o.shape}, {"place", o.place}};
-}
-
 J layersJson(const std::vector<LayerP>& layers, const Positions& frames) {
   J out = J::array();
   for (const LayerP& layer : layers) {
@@ -258,14 +254,6 @@ J terrainsJson(const std::vector<Terrain>& terrains) {
                     {"cols", t.cols},
                     {"rows", t.rows},
                     {"cells", base64Encode(t.cells)}});
-  return out;
-}
-
-J metaJson(const DocMeta& meta) {
-  J out = J::object();
-  if (meta.perspective) out["perspective"] = *meta.perspective;
-  if (meta.role) out["role"] = *meta.role;
-  if (meta.baseSize) out["baseSize"] = *meta.baseSize;
   return out;
 }
 

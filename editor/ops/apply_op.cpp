@@ -32,10 +32,7 @@ const OpJson& asRecord(const OpJson& op) {
   return op.is_object() ? op : empty;
 }
 
-const OpJson* field(const OpJson& record, const char* key) {
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
 std::string opNameText(const OpJson& record) { return jsPlainText(field(record, "op")); }
 

@@ -36,17 +36,10 @@ namespace {
 
 constexpr int kMaxCanvas = 200;
 
-const OpJson* field(const OpJson& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Absent and null both mean "not given".
-const OpJson* given(const OpJson& record, const char* key) {
-  const OpJson* v = field(record, key);
-  return v && !v->is_null() ? v : nullptr;
-}
+const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 std::string jsonText(const OpJson* v) { return jsJsonText(v); }
 

@@ -39,11 +39,7 @@
 namespace dad {
 namespace {
 
-const OpJson* field(const OpJson& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& object, const char* key) { return opField(object, key); }
 
 bool given(const OpJson* value) { return value != nullptr; }
 

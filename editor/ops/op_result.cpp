@@ -61,4 +61,15 @@ int transactionCount(const TransactionResult& result) {
   return result.ok ? static_cast<int>(result.results.size()) : result.failedIndex;
 }
 
+const OpJson* opField(const OpJson& record, const char* key) {
+  if (!record.is_object()) return nullptr;
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &*it;
+}
+
+const OpJson* opGiven(const OpJson& record, const char* key) {
+  const OpJson* v = opField(record, key);
+  return v && !v->is_null() ? v : nullptr;
+}
+
 }  // namespace dad

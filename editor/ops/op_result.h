@@ -35,6 +35,12 @@ struct OpResult {
   OpJson toEntryJson() const;
 };
 
+// A member of an op or of one of its record parameters; null when absent or when the
+// value is not a record.
+const OpJson* opField(const OpJson& record, const char* key);
+// The same, with null counting as absent (optional parameters).
+const OpJson* opGiven(const OpJson& record, const char* key);
+
 OpResult opError(std::string message);
 OpResult opSuccess(std::int64_t changed = 0, OpJson ids = OpJson::object());
 

@@ -40,17 +40,10 @@ constexpr int kMinCycleStepMs = 20;
 
 // ---- reading parameters ----------------------------------------------------------------
 
-const OpJson* field(const OpJson& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Optional parameters: absent and null both mean "not given".
-const OpJson* given(const OpJson& record, const char* key) {
-  const OpJson* v = field(record, key);
-  return v && !v->is_null() ? v : nullptr;
-}
+const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 std::string plain(const OpJson* v) { return jsPlainText(v); }
 std::string plainInt(int v) { return std::to_string(v); }

@@ -29,11 +29,7 @@ namespace dad {
 
 namespace {
 
-const OpJson* field(const OpJson& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
 std::string plain(const OpJson* v) { return jsPlainText(v); }
 std::string jsonOf(const OpJson* v) { return jsJsonText(v); }

@@ -27,17 +27,10 @@ namespace {
 
 constexpr int kDefaultGrid = 16;
 
-const OpJson* field(const OpJson& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Absent and null both mean "not given".
-const OpJson* given(const OpJson& record, const char* key) {
-  const OpJson* v = field(record, key);
-  return v && !v->is_null() ? v : nullptr;
-}
+const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 OpJson valueOrAbsent(const OpJson* v) {
   return v ? *v : OpJson(OpJson::value_t::discarded);

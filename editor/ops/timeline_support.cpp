@@ -14,16 +14,9 @@ namespace dad::timeline {
 
 // ---- parameters --------------------------------------------------------------------------
 
-const OpJson* field(const OpJson& op, const char* key) {
-  if (!op.is_object()) return nullptr;
-  auto it = op.find(key);
-  return it == op.end() ? nullptr : &*it;
-}
+const OpJson* field(const OpJson& op, const char* key) { return opField(op, key); }
 
-const OpJson* given(const OpJson& op, const char* key) {
-  const OpJson* v = field(op, key);
-  return v && !v->is_null() ? v : nullptr;
-}
+const OpJson* given(const OpJson& op, const char* key) { return opGiven(op, key); }
 
 std::string plain(const OpJson* v) { return jsPlainText(v); }
 
