@@ -1,7 +1,5 @@
 #include "editor/core/describe_document.h"
 
-#include "editor/core/record_json.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
