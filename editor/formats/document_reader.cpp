@@ -24,6 +24,7 @@
 #include "editor/formats/document_file.h"
 #include "editor/formats/document_readers.h"
 #include "editor/formats/file_values.h"
+#include "editor/formats/image_spans.h"
 #include "editor/core/record_json.h"
 
 namespace dad {
@@ -165,23 +166,30 @@ std::optional<TerrainCandidate> terrainCandidate(const J& entry, std::size_t fil
 
 // ---- cels ---------------------------------------------------------------------------------------
 
-// Images decoded on first use and shared by every cel that names them.
+// Images decoded on first use and shared by every cel that names them. They come from
+// the parsed `images` list or, when the text reader took them out, from their spans.
 class ImageCache {
  public:
-  ImageCache(const J* images, DecodeBudget& budget) : images_(images), budget_(budget) {}
-  std::size_t size() const { return images_ ? images_->size() : 0; }
+  ImageCache(const J* images, const std::vector<std::string_view>* spans, DecodeBudget& budget)
+      : images_(images), spans_(spans), budget_(budget) {}
+  std::size_t size() const { return spans_ ? spans_->size() : images_ ? images_->size() : 0; }
   const std::pair<std::string, PixelsPtr>& get(std::size_t index, std::size_t length) {
     auto it = decoded_.find(index);
     if (it != decoded_.end()) return it->second;
-    auto pixels = std::make_shared<Pixels>(decodeImageOrFail(element(images_, index), length, budget_, index));
+    auto pixels = std::make_shared<Pixels>(bytes(index, length));
     return decoded_.emplace(index, std::make_pair(newId("image"), std::move(pixels))).first->second;
   }
   Pixels bytes(std::size_t index, std::size_t length) {
-    return decodeImageOrFail(element(images_, index), length, budget_, index);
+    if (!spans_) return decodeImageOrFail(element(images_, index), length, budget_, index);
+    budget_.take(length);
+    auto decoded = decodeImageBytes((*spans_)[index], length);
+    if (!decoded) throw ReadFailure("image " + std::to_string(index) + " is not base64 text");
+    return std::move(*decoded);
   }
 
  private:
   const J* images_;
+  const std::vector<std::string_view>* spans_;
   DecodeBudget& budget_;
   std::unordered_map<std::size_t, std::pair<std::string, PixelsPtr>> decoded_;
 };
@@ -197,6 +205,17 @@ std::optional<CelPositions> celPositions(const J& entry, std::size_t layers, std
   auto i = position(member(entry, "image"), images);
   if (!l || !f || !i) return std::nullopt;
   return CelPositions{*l, *f, *i};
+}
+
+// Refuses before decoding anything when the distinct images the cels use would not
+// fit the decoding budget.
+void refuseOversizedImages(const J& cels, std::size_t layers, std::size_t frames, std::size_t images,
+                           std::size_t length) {
+  std::unordered_set<std::size_t> used;
+  for (const J& entry : cels)
+    if (auto at = celPositions(entry, layers, frames, images)) used.insert(at->image);
+  if (length > 0 && used.size() > kMaxDecodedBytes / length)
+    throw ReadFailure("the document's images are too large to open");
 }
 
 // ---- tween spans and tags ----------------------------------------------------------------------
@@ -665,7 +684,7 @@ void readMeta(const J& file, Document& doc) {
 
 }  // namespace file_reading
 
-Document readDocumentV4(const J& file) {
+Document readDocumentV4(const J& file, const std::vector<std::string_view>* imageTexts) {
   DecodeBudget budget(kMaxDecodedBytes);
   Document doc;
   doc.width = canvasSide(member(file, "width"), "width");
@@ -697,8 +716,9 @@ Document readDocumentV4(const J& file) {
         candidates.push_back(std::move(*c));
   }
 
-  ImageCache cache(images, budget);
+  ImageCache cache(images, imageTexts, budget);
   const std::size_t length = pixelCount(doc.width, doc.height);
+  refuseOversizedImages(*cels, fileLayers.size(), doc.frames.size(), cache.size(), length);
   const std::string& firstFrameId = doc.frames.front()->id;
   for (std::size_t i = 0; i < cels->size(); ++i) {
     auto at = celPositions((*cels)[i], fileLayers.size(), doc.frames.size(), cache.size());
@@ -743,7 +763,9 @@ Document readDocumentV4(const J& file) {
   return doc;
 }
 
-DocumentRead readDocument(const J& file) {
+DocumentRead readDocument(const J& file) { return readDocumentWithImages(file, nullptr); }
+
+DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string_view>* imageTexts) {
   if (!file.is_object()) return NotADocument{};
   const J* width = member(file, "width");
   const J* height = member(file, "height");
@@ -752,7 +774,7 @@ DocumentRead readDocument(const J& file) {
   if (version && version->is_number() && version->get<double>() > 6) return NotADocument{};
   try {
     double v = version && version->is_number() ? version->get<double>() : -1;
-    if (v == 4 || v == 5 || v == 6) return readDocumentV4(file);
+    if (v == 4 || v == 5 || v == 6) return readDocumentV4(file, imageTexts);
     if (v == 3) return readDocumentV3(file);
     return readDocumentLegacy(file);
   } catch (const ReadFailure& failure) {
@@ -763,6 +785,10 @@ DocumentRead readDocument(const J& file) {
 }
 
 DocumentRead readDocumentText(std::string_view text) {
+  if (auto spans = takeImageSpans(text)) {
+    J file = J::parse(spans->rest.begin(), spans->rest.end(), nullptr, false);
+    if (!file.is_discarded()) return readDocumentWithImages(file, &spans->images);
+  }
   J file = J::parse(text.begin(), text.end(), nullptr, false);
   if (file.is_discarded()) return DocumentReadError{"the file is not JSON"};
   return readDocument(file);

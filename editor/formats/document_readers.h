@@ -3,14 +3,20 @@
 // Each throws file_values::ReadFailure for a file that breaks its rules.
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "editor/core/document.h"
+#include "editor/formats/document_file.h"
 #include "editor/formats/file_values.h"
 
 namespace dad {
 
-Document readDocumentV4(const file_values::J& file);
+// `imageTexts`, when given, stands in for the file's `images` list.
+Document readDocumentV4(const file_values::J& file,
+                        const std::vector<std::string_view>* imageTexts = nullptr);
+DocumentRead readDocumentWithImages(const file_values::J& file,
+                                    const std::vector<std::string_view>* imageTexts);
 Document readDocumentV3(const file_values::J& file);
 Document readDocumentLegacy(const file_values::J& file);
 
