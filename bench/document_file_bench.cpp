@@ -51,6 +51,17 @@ void BM_WriteMaximalDocumentFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteMaximalDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// As a save writes it: pieces handed on one at a time (here only counted).
+void BM_StreamMaximalDocumentFile(benchmark::State& state) {
+  dad::Document doc = maximalFileDocument();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    dad::writeDocumentText(doc, [&](std::string_view piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_StreamMaximalDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 void BM_ReadMaximalDocumentFile(benchmark::State& state) {
   std::string text = dad::documentFileText(maximalFileDocument());
   for (auto _ : state) {

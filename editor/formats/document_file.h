@@ -5,6 +5,7 @@
 // a document at all.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ FileJson serializeDocument(const Document& doc);
 // The file text: two-space indentation, raw UTF-8, no final newline.
 std::string documentFileText(const Document& doc);
 std::string documentFileText(const FileJson& file);
+// The same text in pieces, for writing a file without holding all of it at once.
+using DocumentTextSink = std::function<void(std::string_view piece)>;
+void writeDocumentText(const Document& doc, const DocumentTextSink& sink);
 
 // ---- reading ---------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The document file writer: positions instead of ids for frames, layers and images,
 // linked cels as one image, and only the keys whose condition holds.
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "editor/core/base64.h"
@@ -315,23 +316,39 @@ FileJson fileObject(const Document& doc, std::vector<const Pixels*>* collected) 
 
 // The document's own images are spliced into the text in place of the empty list the
 // tree holds, straight from the pixel buffers.
-std::string spliceImages(const std::string& text, const std::vector<const Pixels*>& images) {
+// The document's own images go into the text in place of the empty list the tree
+// holds, straight from the pixel buffers, one buffer-full at a time.
+void emitWithImages(const std::string& text, const std::vector<const Pixels*>& images,
+                    const DocumentTextSink& sink) {
   static const std::string kEmpty = "\n  \"images\": []";
   const std::size_t at = text.find(kEmpty);
-  if (images.empty() || at == std::string::npos) return text;
-  std::size_t size = text.size();
-  for (const Pixels* p : images) size += (p ? p->size() + 2 : 0) / 3 * 4 + 8;
-  std::string out;
-  out.reserve(size + 16);
-  out.append(text, 0, at + kEmpty.size() - 1);
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    out += i == 0 ? "\n    \"" : ",\n    \"";
-    if (images[i]) appendBase64(out, images[i]->data(), images[i]->size());
-    out += '"';
+  if (images.empty() || at == std::string::npos) {
+    sink(text);
+    return;
   }
-  out += "\n  ]";
-  out.append(text, at + kEmpty.size(), std::string::npos);
-  return out;
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string buffer;
+  buffer.reserve(kChunk + 64);
+  auto flush = [&] {
+    sink(buffer);
+    buffer.clear();
+  };
+  sink(std::string_view(text).substr(0, at + kEmpty.size() - 1));
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    buffer += i == 0 ? "\n    \"" : ",\n    \"";
+    const Pixels* p = images[i];
+    // Whole groups of three bytes per piece, so the pieces join into one encoding.
+    for (std::size_t off = 0; p && off < p->size();) {
+      const std::size_t n = std::min(p->size() - off, kChunk / 4 * 3);
+      appendBase64(buffer, p->data() + off, n);
+      off += n;
+      if (buffer.size() >= kChunk) flush();
+    }
+    buffer += '"';
+  }
+  buffer += "\n  ]";
+  flush();
+  sink(std::string_view(text).substr(at + kEmpty.size()));
 }
 
 }  // namespace
@@ -340,12 +357,22 @@ FileJson serializeDocument(const Document& doc) { return fileObject(doc, nullptr
 
 std::string documentFileText(const FileJson& file) { return jsonTextPretty(file); }
 
-std::string documentFileText(const Document& doc) {
+void writeDocumentText(const Document& doc, const DocumentTextSink& sink) {
   std::vector<const Pixels*> images;
   FileJson file = fileObject(doc, &images);
-  return spliceImages(jsonTextPretty(file), images);
+  emitWithImages(jsonTextPretty(file), images, sink);
 }
 
+std::string documentFileText(const Document& doc) {
+  std::vector<const Pixels*> images;
+  const std::string text = jsonTextPretty(fileObject(doc, &images));
+  std::size_t size = text.size();
+  for (const Pixels* p : images) size += (p ? p->size() + 2 : 0) / 3 * 4 + 8;
+  std::string out;
+  out.reserve(size + 16);
+  emitWithImages(text, images, [&](std::string_view piece) { out.append(piece); });
+  return out;
+}
 
 std::string bytesToBase64(const Pixels& bytes) { return base64Encode(bytes); }
 
