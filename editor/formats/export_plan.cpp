@@ -7,6 +7,8 @@
 #include "editor/core/file_naming.h"
 #include "editor/core/frame_tags.h"
 #include "editor/core/region_render.h"
+#include "editor/formats/gif_writer.h"
+#include "editor/formats/sprite_sheet.h"
 
 namespace dad {
 
@@ -60,6 +62,26 @@ std::vector<std::pair<std::string, std::string>> partModes(const Document& view,
   return modes;
 }
 
+std::variant<std::vector<RenderedOutput>, std::string> renderSheetOutputs(
+    const Document& view, const ExportRecipe& recipe, const std::vector<std::string>& frames, int scale,
+    const std::string& imageName, const std::string& appVersion) {
+  SpriteSheetOptions options = spriteSheetOptionsFrom(recipe.sheet.value_or(SheetOptions{}));
+  options.frameIds = frames;
+  options.scale = scale;
+  options.imageFileName = imageName;
+  options.appVersion = appVersion;
+  SpriteSheet sheet = renderSpriteSheet(view, options);
+  if (!sheet.error.empty()) return sheet.error;
+  RenderedOutput png, json;
+  png.kind = "png";
+  png.width = static_cast<int>(sheet.width);
+  png.height = static_cast<int>(sheet.height);
+  png.rgba = std::move(sheet.rgba);
+  json.kind = "text";
+  json.text = spriteSheetJsonText(sheet);
+  return std::vector<RenderedOutput>{std::move(png), std::move(json)};
+}
+
 void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::string& templ,
               const std::string& prefix, const PlanOptions& options, ExportPlan& plan) {
   const auto view = std::make_shared<Document>(unit.view);
@@ -87,9 +109,18 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
   } else if (kind == "gif") {
     const std::string path = prefix + base + ".gif";
     plan.entries.push_back({path, [view, frames, scale, path]() -> RenderResult {
-                              const auto& gif = exportEncoders().gif;
-                              if (!gif) return missingEncoder("GIF");
-                              return withPath(gif(*view, frames, scale), path);
+                              GifOptions gif;
+                              gif.scale = scale;
+                              gif.frameIds = frames;
+                              try {
+                                RenderedOutput out;
+                                out.kind = "bytes";
+                                out.path = path;
+                                out.bytes = encodeDocumentGif(*view, gif);
+                                return out;
+                              } catch (const std::exception& e) {
+                                return std::string(e.what());
+                              }
                             }});
   } else if (kind == "psd") {
     if (recipe.parts)
@@ -111,11 +142,7 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
     // Both entries share one sheet, made at the first render call of either.
     auto sheet = std::make_shared<std::optional<std::variant<std::vector<RenderedOutput>, std::string>>>();
     auto make = [sheet, view, recipe, frames, scale, image = base + ".png", version = options.appVersion] {
-      if (!*sheet) {
-        const auto& encode = exportEncoders().spriteSheet;
-        if (!encode) *sheet = missingEncoder("sprite-sheet");
-        else *sheet = encode(*view, recipe, frames, scale, image, version);
-      }
+      if (!*sheet) *sheet = renderSheetOutputs(*view, recipe, frames, scale, image, version);
       return **sheet;
     };
     const std::string pngPath = prefix + base + ".png";

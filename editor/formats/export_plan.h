@@ -40,18 +40,12 @@ struct ExportPlan {
   std::vector<std::string> warnings;
 };
 
-// The encoders the entries of gif, psd and sprite-sheet recipes call; a missing one
-// makes its entries fail to render with a clear error.
+// The PSD encoder the entries of psd recipes call; missing, they fail to render with a
+// clear error.
 struct ExportEncoders {
-  std::function<RenderResult(const Document& view, const std::vector<std::string>& frameIds, int scale)> gif;
   std::function<RenderResult(const Document& view, const std::string& frameId, const std::string& frameMode,
                              const std::vector<std::pair<std::string, std::string>>& partModes)>
       psd;
-  // The sheet image and, when `json` is true, the JSON text as a second output.
-  std::function<std::vector<RenderedOutput>(const Document& view, const ExportRecipe& recipe,
-                                            const std::vector<std::string>& frameIds, int scale,
-                                            const std::string& imageName, const std::string& appVersion)>
-      spriteSheet;
 };
 
 // Where the application installs the encoders it has.

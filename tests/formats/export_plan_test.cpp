@@ -129,24 +129,18 @@ TEST(ExportPlan, SheetsAndPsds) {
   ExportPlan both = f.plan(sheet);
   EXPECT_EQ(pathsOf(both), (Paths{"sheets/hero.png", "sheets/hero.json"}));
 
-  int made = 0;
-  std::string imageName;
-  ExportEncoders saved = exportEncoders();
-  exportEncoders().spriteSheet = [&](const Document&, const ExportRecipe&, const std::vector<std::string>&, int,
-                                     const std::string& image, const std::string&) {
-    ++made;
-    imageName = image;
-    RenderedOutput png, json;
-    png.kind = "png";
-    json.kind = "text";
-    json.text = "{}";
-    return std::vector<RenderedOutput>{png, json};
-  };
-  both.entries[1].render();
-  both.entries[0].render();
-  EXPECT_EQ(made, 1) << "the two entries share one sheet";
-  EXPECT_EQ(imageName, "hero.png");
-  exportEncoders() = saved;
+  auto image = both.entries[0].render();
+  auto json = both.entries[1].render();
+  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(image)) << std::get<std::string>(image);
+  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(json));
+  EXPECT_EQ(std::get<RenderedOutput>(image).width, 2);
+  EXPECT_EQ(std::get<RenderedOutput>(json).path, "sheets/hero.json");
+  EXPECT_NE(std::get<RenderedOutput>(json).text.find("\"image\": \"hero.png\""), std::string::npos);
+
+  ExportPlan gif = f.plan(recipe("gif"));
+  auto gifBytes = gif.entries[0].render();
+  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(gifBytes));
+  EXPECT_EQ(std::string(std::get<RenderedOutput>(gifBytes).bytes.begin(), std::get<RenderedOutput>(gifBytes).bytes.begin() + 6), "GIF89a");
 
   ExportRecipe psd = recipe("psd");
   psd.parts = std::vector<std::pair<std::string, std::string>>{{"ghost", "bake"}};

@@ -1,0 +1,41 @@
+#pragma once
+// PNG files of RGBA images: 8-bit red, green, blue and alpha (colour type 6), not
+// interlaced. Pixels are written exactly as given (straight alpha), so decoding a
+// written file gives back the same bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace dad {
+
+struct PngBytes {
+  bool ok = false;
+  std::vector<std::uint8_t> bytes;  // the whole file when ok
+  std::string error;                // empty when ok
+};
+
+// `rgba` holds width x height x 4 bytes, row by row. A size without pixels (0 wide or
+// high) or a buffer of another length is refused: a PNG image has at least one pixel.
+PngBytes encodePng(std::span<const std::uint8_t> rgba, int width, int height);
+
+struct DecodedPng {
+  bool ok = false;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // width x height x 4, straight alpha
+  std::string error;
+};
+
+// Largest decoded image accepted by default, in bytes of RGBA.
+inline constexpr std::size_t kMaxDecodedPngBytes = std::size_t{1} << 28;
+
+// Any PNG turned to 8-bit RGBA (palette, grey and 16-bit files included; a file's
+// gamma chunk, when it names a gamma other than sRGB's, is converted to sRGB). Broken or truncated data, and images whose RGBA
+// would exceed `maxBytes`, give a failure instead of pixels.
+DecodedPng decodePng(std::span<const std::uint8_t> bytes,
+                     std::size_t maxBytes = kMaxDecodedPngBytes);
+
+}  // namespace dad

@@ -1,0 +1,187 @@
+#include "editor/formats/png_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace dad {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every byte value shows up somewhere, including colours under alpha 0 and partly
+// transparent pixels, which a premultiplying encoder would change.
+Bytes patternRgba(int width, int height) {
+  Bytes rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+  return rgba;
+}
+
+std::uint32_t bigEndian32(const Bytes& b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
+         b[at + 3];
+}
+
+// A PNG file written by hand (stored deflate blocks), for image kinds the encoder
+// never makes. `raw` is the filtered scanlines, each led by its filter byte.
+std::uint32_t crc32Of(const Bytes& data, std::size_t from) {
+  std::uint32_t crc = 0xffffffffu;
+  for (std::size_t i = from; i < data.size(); ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return crc ^ 0xffffffffu;
+}
+
+void put32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void putChunk(Bytes& file, const char* type, const Bytes& data) {
+  put32(file, static_cast<std::uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  file.insert(file.end(), body.begin(), body.end());
+  put32(file, crc32Of(body, 0));
+}
+
+Bytes handMadePng(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t type,
+                  const Bytes& raw) {
+  Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  Bytes header;
+  put32(header, width);
+  put32(header, height);
+  header.insert(header.end(), {depth, type, 0, 0, 0});
+  putChunk(file, "IHDR", header);
+  Bytes z = {0x78, 0x01, 0x01, static_cast<std::uint8_t>(raw.size()),
+             static_cast<std::uint8_t>(raw.size() >> 8), static_cast<std::uint8_t>(~raw.size()),
+             static_cast<std::uint8_t>(~raw.size() >> 8)};
+  z.insert(z.end(), raw.begin(), raw.end());
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  put32(z, b << 16 | a);
+  putChunk(file, "IDAT", z);
+  putChunk(file, "IEND", {});
+  return file;
+}
+
+TEST(PngCodec, RoundTripKeepsEveryByte) {
+  struct Case {
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{1, 1}, Case{3, 2}, Case{17, 5}, Case{1, 40}, Case{300, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const Bytes rgba = patternRgba(c.width, c.height);
+    const PngBytes png = encodePng(rgba, c.width, c.height);
+    ASSERT_TRUE(png.ok) << png.error;
+    const DecodedPng back = decodePng(png.bytes);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.width, c.width);
+    EXPECT_EQ(back.height, c.height);
+    EXPECT_EQ(back.rgba, rgba);
+  }
+}
+
+TEST(PngCodec, WritesEightBitRgbaWithoutInterlace) {
+  const PngBytes png = encodePng(patternRgba(5, 3), 5, 3);
+  ASSERT_TRUE(png.ok) << png.error;
+  const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  ASSERT_GT(png.bytes.size(), 33u);
+  EXPECT_EQ(Bytes(png.bytes.begin(), png.bytes.begin() + 8), signature);
+  EXPECT_EQ(std::string(png.bytes.begin() + 12, png.bytes.begin() + 16), "IHDR");
+  EXPECT_EQ(bigEndian32(png.bytes, 16), 5u);
+  EXPECT_EQ(bigEndian32(png.bytes, 20), 3u);
+  EXPECT_EQ(png.bytes[24], 8);  // bit depth
+  EXPECT_EQ(png.bytes[25], 6);  // colour type: RGBA
+  EXPECT_EQ(png.bytes[28], 0);  // no interlace
+}
+
+TEST(PngCodec, EncodeRefusesSizesThatDoNotFit) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"no width", 0, 4, 0},        {"no height", 4, 0, 0},         {"negative", -2, -2, 16},
+      {"buffer too short", 2, 2, 15}, {"buffer too long", 2, 2, 17}, {"empty buffer", 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PngBytes png = encodePng(Bytes(c.bytes, 9), c.width, c.height);
+    EXPECT_FALSE(png.ok);
+    EXPECT_FALSE(png.error.empty());
+    EXPECT_TRUE(png.bytes.empty());
+  }
+}
+
+TEST(PngCodec, DecodeFailsOnBrokenData) {
+  const PngBytes good = encodePng(patternRgba(8, 8), 8, 8);
+  ASSERT_TRUE(good.ok);
+  Bytes truncated(good.bytes.begin(), good.bytes.begin() + static_cast<long>(good.bytes.size() / 2));
+  Bytes badCrc = good.bytes;
+  badCrc[45] ^= 0xff;  // inside the compressed image data
+  Bytes badHeader = good.bytes;
+  badHeader[25] = 5;  // not a colour type
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
+      {"signature only", Bytes(good.bytes.begin(), good.bytes.begin() + 8)},
+      {"truncated", truncated},
+      {"damaged data", badCrc},
+      {"bad colour type", badHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedPng back = decodePng(c.bytes);
+    EXPECT_FALSE(back.ok);
+    EXPECT_FALSE(back.error.empty());
+    EXPECT_TRUE(back.rgba.empty());
+  }
+}
+
+TEST(PngCodec, DecodeTurnsOtherKindsIntoRgba) {
+  struct Case {
+    const char* name;
+    std::uint8_t depth;
+    std::uint8_t type;
+    Bytes raw;
+    Bytes rgba;
+  };
+  const Case cases[] = {
+      {"grey", 8, 0, {0, 0, 200}, {0, 0, 0, 255, 200, 200, 200, 255}},
+      {"grey with alpha", 8, 4, {0, 90, 0, 90, 128}, {90, 90, 90, 0, 90, 90, 90, 128}},
+      {"rgb", 8, 2, {0, 1, 2, 3, 250, 251, 252}, {1, 2, 3, 255, 250, 251, 252, 255}},
+      {"16-bit rgba", 16, 6,
+       {0, 0x80, 0x80, 0xff, 0xff, 0, 0, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0xff, 0xff},
+       {128, 255, 0, 255, 0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedPng back = decodePng(handMadePng(2, 1, c.depth, c.type, c.raw));
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.height, 1);
+    EXPECT_EQ(back.rgba, c.rgba);
+  }
+}
+
+TEST(PngCodec, DecodeRefusesImagesOverTheLimit) {
+  const PngBytes png = encodePng(patternRgba(4, 4), 4, 4);
+  ASSERT_TRUE(png.ok);
+  EXPECT_FALSE(decodePng(png.bytes, 63).ok);
+  EXPECT_TRUE(decodePng(png.bytes, 64).ok);
+}
+
+}  // namespace
+}  // namespace dad
