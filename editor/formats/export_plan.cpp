@@ -8,6 +8,7 @@
 #include "editor/core/frame_tags.h"
 #include "editor/core/region_render.h"
 #include "editor/formats/gif_writer.h"
+#include "editor/formats/psd_writer.h"
 #include "editor/formats/sprite_sheet.h"
 
 namespace dad {
@@ -46,20 +47,6 @@ RenderResult pngOf(RenderedImage image, const std::string& path) {
 RenderResult withPath(RenderResult result, const std::string& path) {
   if (auto* out = std::get_if<RenderedOutput>(&result)) out->path = path;
   return result;
-}
-
-std::string missingEncoder(const std::string& kind) { return "no " + kind + " encoder is available"; }
-
-std::vector<std::pair<std::string, std::string>> partModes(const Document& view, const ExportRecipe& recipe) {
-  std::vector<std::pair<std::string, std::string>> modes;
-  for (const ClipP& clip : view.clips) {
-    std::string mode = clip->exportMode.value_or("explode");
-    if (recipe.parts)
-      for (const auto& [name, chosen] : *recipe.parts)
-        if (name == clip->name) mode = chosen;
-    modes.emplace_back(clip->id, mode);
-  }
-  return modes;
 }
 
 std::variant<std::vector<RenderedOutput>, std::string> renderSheetOutputs(
@@ -130,12 +117,18 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
         if (!found) plan.warnings.push_back("part '" + name + "' not found \u2014 its setting is ignored");
       }
     const std::string path = prefix + base + ".psd";
-    const std::string mode = recipe.psdFrames.value_or("animation");
-    plan.entries.push_back({path, [view, frame = frames.front(), mode, modes = partModes(*view, recipe), path]()
-                                      -> RenderResult {
-                              const auto& psd = exportEncoders().psd;
-                              if (!psd) return missingEncoder("PSD");
-                              return withPath(psd(*view, frame, mode, modes), path);
+    PsdEncodeOptions psd;
+    psd.parts = partExportModes(*view, recipe.parts);
+    psd.frameId = frames.front();
+    psd.frames = recipe.psdFrames.value_or("animation");
+    plan.entries.push_back({path, [view, psd, path]() -> RenderResult {
+                              PsdWriteResult written = encodePsd(*view, psd);
+                              if (!written.ok) return written.error;
+                              RenderedOutput out;
+                              out.kind = "bytes";
+                              out.path = path;
+                              out.bytes = std::move(written.bytes);
+                              return out;
                             }});
   } else if (kind == "spritesheet") {
     const bool json = !(recipe.writeJson && !*recipe.writeJson);
@@ -170,10 +163,6 @@ bool hasToken(const std::string& templ, const char* token) { return templ.find(t
 
 }  // namespace
 
-ExportEncoders& exportEncoders() {
-  static ExportEncoders encoders;
-  return encoders;
-}
 
 Document isolateLayer(const Document& doc, const std::string& layerId) {
   std::unordered_set<std::string> keep{layerId};

@@ -40,17 +40,6 @@ struct ExportPlan {
   std::vector<std::string> warnings;
 };
 
-// The PSD encoder the entries of psd recipes call; missing, they fail to render with a
-// clear error.
-struct ExportEncoders {
-  std::function<RenderResult(const Document& view, const std::string& frameId, const std::string& frameMode,
-                             const std::vector<std::pair<std::string, std::string>>& partModes)>
-      psd;
-};
-
-// Where the application installs the encoders it has.
-ExportEncoders& exportEncoders();
-
 struct PlanOptions {
   std::string title;
   std::string appVersion;

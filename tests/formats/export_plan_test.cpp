@@ -147,6 +147,10 @@ TEST(ExportPlan, SheetsAndPsds) {
   ExportPlan p = f.plan(psd);
   EXPECT_EQ(pathsOf(p), Paths{"hero.psd"});
   EXPECT_EQ(p.warnings, Paths{"part 'ghost' not found \u2014 its setting is ignored"});
+  auto psdBytes = p.entries[0].render();
+  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(psdBytes)) << std::get<std::string>(psdBytes);
+  const auto& bytes = std::get<RenderedOutput>(psdBytes).bytes;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "8BPS");
 }
 
 TEST(ExportPlan, ExportTargets) {
