@@ -111,7 +111,8 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
                             }});
   } else if (kind == "psd") {
     if (recipe.parts)
-      for (const auto& [name, mode] : *recipe.parts) {
+      for (const auto& entry : *recipe.parts) {
+        const std::string& name = entry.first;
         bool found = std::any_of(view->clips.begin(), view->clips.end(),
                                  [&](const ClipP& c) { return c->name == name; });
         if (!found) plan.warnings.push_back("part '" + name + "' not found \u2014 its setting is ignored");
