@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev
+  gifsicle imagemagick tiled pngcheck nodejs
   clang libclang-rt-14-dev
 )
 
@@ -18,10 +19,19 @@ for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# Debian's nodejs comes without npm; a node that brings its own npm needs no other.
+command -v npm >/dev/null || missing+=(npm)
 
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# The npm readers of the export checks, at the versions the lock file pins.
+interop="$(dirname "$0")/../tests/interop"
+if [[ ! -d "$interop/node_modules" ]]; then
+  npm ci --prefix "$interop" --no-audit --no-fund --loglevel=error
+fi

@@ -1,0 +1,109 @@
+// Writes one file of every export kind for a small animated document into a folder, so
+// that outside readers can check them (tests/interop/check.sh).
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "editor/core/color.h"
+#include "editor/core/document.h"
+#include "editor/formats/ase_writer.h"
+#include "editor/formats/autotile_sheet.h"
+#include "editor/formats/gif_writer.h"
+#include "editor/formats/png_codec.h"
+#include "editor/formats/psd_writer.h"
+#include "editor/formats/sprite_sheet.h"
+#include "editor/formats/tileset_files.h"
+
+namespace {
+
+using namespace dad;
+
+Document sample() {
+  Document doc = createDocument(8, 12);
+  doc.palette->colors = {0, parseColor("#1b2a3c"), parseColor("#e05040"), parseColor("#f0d060"), parseColor("#60b060")};
+  doc.frames.clear();
+  doc.cels = CelMap();
+  auto body = std::make_shared<Layer>();
+  body->id = "layer-body";
+  body->name = "Body";
+  auto shade = std::make_shared<Layer>();
+  shade->id = "layer-shade";
+  shade->name = "Shade";
+  shade->opacity = 0.5;
+  doc.layers = {body, shade};
+  for (int f = 0; f < 3; ++f) {
+    auto frame = std::make_shared<Frame>();
+    frame->id = "frame-" + std::to_string(f);
+    frame->durationMs = 100 + 50 * f;
+    doc.frames.push_back(frame);
+    PixelsPtr a = newPixels(8, 12), b = newPixels(8, 12);
+    for (int i = 0; i < 96; ++i) {
+      (*a)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + (i / 8 + i % 8 + f) % 4);
+      if (i % 5 == f) (*b)[static_cast<std::size_t>(i)] = 2;
+    }
+    doc.cels.set(celKey(body->id, frame->id), newCel(body->id, frame->id, a));
+    doc.cels.set(celKey(shade->id, frame->id), newCel(shade->id, frame->id, b));
+  }
+  auto tag = std::make_shared<FrameTag>();
+  tag->id = "tag-walk";
+  tag->name = "walk";
+  tag->fromFrameId = "frame-0";
+  tag->toFrameId = "frame-2";
+  tag->color = "#6E7074";
+  doc.tags = {tag};
+  return doc;
+}
+
+bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool write(const std::string& path, const std::string& text) {
+  return write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+bool fail(const std::string& what) {
+  std::fprintf(stderr, "export_samples: %s\n", what.c_str());
+  return false;
+}
+
+bool exportAll(const std::string& dir) {
+  Document doc = sample();
+  SpriteSheetOptions sheetOptions;
+  sheetOptions.imageFileName = "sheet.png";
+  SpriteSheet sheet = renderSpriteSheet(doc, sheetOptions);
+  PngBytes sheetPng = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+  if (!sheetPng.ok) return fail(sheetPng.error);
+  if (!write(dir + "/sheet.png", sheetPng.bytes) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
+    return fail("cannot write the sheet");
+  if (!write(dir + "/anim.gif", encodeDocumentGif(doc))) return fail("cannot write the GIF");
+  PsdEncodeOptions psd;
+  psd.frames = "animation";
+  PsdWriteResult psdBytes = encodePsd(doc, psd);
+  if (!psdBytes.ok || !write(dir + "/doc.psd", psdBytes.bytes)) return fail("PSD: " + psdBytes.error);
+  auto ase = ase::encodeAse(doc);
+  if (!ase || !write(dir + "/doc.aseprite", *ase)) return fail("cannot write the Aseprite file");
+  AutotileOptions tiles;
+  tiles.imageFileName = "tiles.png";
+  AutotileSheetResult autotile = renderAutotileSheet(doc, tiles);
+  if (!autotile.sheet) return fail("autotile: " + autotile.error);
+  PngBytes tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
+  if (!tilesPng.ok || !write(dir + "/tiles.png", tilesPng.bytes)) return fail("cannot write the autotile sheet");
+  TilesetInputs inputs{"tiles.png", "Grass", "#60b060"};
+  TilesetText tsx = tiledTileset(autotile.sheet->json, inputs);
+  TilesetText tres = godotTileSet(autotile.sheet->json, inputs);
+  if (!tsx.ok || !tres.ok) return fail("tileset: " + tsx.error + tres.error);
+  return write(dir + "/tiles.tsx", tsx.text) && write(dir + "/tiles.tres", tres.text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: export_samples DIR\n");
+    return 2;
+  }
+  return exportAll(argv[1]) ? 0 : 1;
+}
