@@ -397,4 +397,10 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+const ordered_json* jsonMember(const ordered_json& v, const char* key) {
+  if (!v.is_object()) return nullptr;
+  auto it = v.find(key);
+  return it == v.end() ? nullptr : &*it;
+}
+
 }  // namespace dad

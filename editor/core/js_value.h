@@ -26,6 +26,9 @@ void appendJsNumber(std::string& out, double x);
 
 // Whether the value is a number with a whole value (3.0 is; "3" and true are not).
 bool jsIsInteger(const json& v);
+// The member `key` of an object, or null when it is absent or the value is not an object.
+const ordered_json* jsonMember(const ordered_json& v, const char* key);
+
 bool jsIsInteger(const ordered_json& v);
 bool jsIsInteger(double x);
 bool jsIsFiniteNumber(const json& v);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "editor/core/js_value.h"
+
 namespace dad {
 
 using J = nlohmann::ordered_json;
@@ -26,11 +28,7 @@ J edgesJson(const std::vector<BezierEdge>& edges) {
   return out;
 }
 
-const J* member(const J& v, const char* key) {
-  if (!v.is_object()) return nullptr;
-  auto it = v.find(key);
-  return it == v.end() ? nullptr : &*it;
-}
+const J* member(const J& v, const char* key) { return jsonMember(v, key); }
 
 bool finiteNumber(const J* v) { return v && v->is_number() && std::isfinite(v->get<double>()); }
 

@@ -7,11 +7,7 @@
 
 namespace dad::file_values {
 
-const J* member(const J& v, const char* key) {
-  if (!v.is_object()) return nullptr;
-  auto it = v.find(key);
-  return it == v.end() ? nullptr : &*it;
-}
+const J* member(const J& v, const char* key) { return jsonMember(v, key); }
 
 const J* element(const J* list, std::size_t i) {
   if (!list || !list->is_array() || i >= list->size()) return nullptr;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "editor/core/js_value.h"
+
 namespace dad {
 
 OpResult& OpResult::with(const std::string& key, OpJson value) {
@@ -61,11 +63,7 @@ int transactionCount(const TransactionResult& result) {
   return result.ok ? static_cast<int>(result.results.size()) : result.failedIndex;
 }
 
-const OpJson* opField(const OpJson& record, const char* key) {
-  if (!record.is_object()) return nullptr;
-  auto it = record.find(key);
-  return it == record.end() ? nullptr : &*it;
-}
+const OpJson* opField(const OpJson& record, const char* key) { return jsonMember(record, key); }
 
 const OpJson* opGiven(const OpJson& record, const char* key) {
   const OpJson* v = opField(record, key);
