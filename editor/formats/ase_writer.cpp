@@ -10,6 +10,7 @@
 #include "editor/core/clip_masks.h"
 #include "editor/core/layer_pixels.h"
 #include "editor/formats/ase_format.h"
+#include "editor/formats/psd_writer.h"
 
 namespace dad::ase {
 namespace {
@@ -251,6 +252,11 @@ void writeHeader(AseWriter& w, const Document& doc, std::size_t fileSize) {
   w.zeros(84);
 }
 
+// Aseprite has no parts: every placement comes out as one layer of its baked pixels.
+Document withPartsBaked(const Document& doc) {
+  return expandPartsForExport(doc, [](const std::string&) { return std::string("bake"); });
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> zlibCompress(std::span<const std::uint8_t> bytes) {
@@ -264,7 +270,8 @@ std::optional<std::vector<std::uint8_t>> zlibCompress(std::span<const std::uint8
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> encodeAse(const Document& doc) {
+std::optional<std::vector<std::uint8_t>> encodeAse(const Document& source) {
+  const Document doc = withPartsBaked(source);
   Frames frames;
   frames.chunks.resize(std::max<std::size_t>(doc.frames.size(), 1));
   writeLeadChunks(doc, frames);

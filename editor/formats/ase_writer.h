@@ -1,6 +1,7 @@
 #pragma once
 // Writes a document as an Aseprite file: indexed pixels, one cel chunk per distinct
-// image with later frames linked to it, layers, palette, tags and slices.
+// image with later frames linked to it, layers, palette, tags and slices. The format
+// has no parts, so every placement is written as a layer of its baked pixels.
 
 #include <cstdint>
 #include <optional>

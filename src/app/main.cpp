@@ -1,15 +1,12 @@
-#include <QApplication>
-#include <QMainWindow>
+#include <string>
+#include <vector>
 
 #include "editor/core/heap_tuning.h"
+#include "src/app/main_window.h"
+#include "src/lib/startup.h"
 
 int main(int argc, char** argv) {
   dad::keepFreedMemory();
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setObjectName("main");
-  window.setWindowTitle("Dad Oderov - Pixel Editor");
-  window.resize(1280, 800);
-  window.show();
-  return app.exec();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return dad::host::run(args, [&](dad::host::AppState& app) { return dad::app::runMainWindow(argc, argv, app); });
 }

@@ -1,11 +1,13 @@
 // Writes one file of every export kind for a small animated document into a folder, so
 // that outside readers can check them (tests/interop/check.sh).
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "editor/core/color.h"
 #include "editor/core/document.h"
+#include "editor/core/json_text.h"
 #include "editor/formats/ase_writer.h"
 #include "editor/formats/autotile_sheet.h"
 #include "editor/formats/gif_writer.h"
@@ -31,6 +33,7 @@ Document sample() {
   shade->name = "Shade";
   shade->opacity = 0.5;
   doc.layers = {body, shade};
+  CelP shadeCel;  // frames 1 and 2 share one image, so the files hold a linked cel
   for (int f = 0; f < 3; ++f) {
     auto frame = std::make_shared<Frame>();
     frame->id = "frame-" + std::to_string(f);
@@ -42,7 +45,9 @@ Document sample() {
       if (i % 5 == f) (*b)[static_cast<std::size_t>(i)] = 2;
     }
     doc.cels.set(celKey(body->id, frame->id), newCel(body->id, frame->id, a));
-    doc.cels.set(celKey(shade->id, frame->id), newCel(shade->id, frame->id, b));
+    if (f != 1) shadeCel = newCel(shade->id, frame->id, b);
+    doc.cels.set(celKey(shade->id, frame->id),
+                 std::make_shared<Cel>(Cel{shade->id, frame->id, shadeCel->imageId, shadeCel->pixels}));
   }
   auto tag = std::make_shared<FrameTag>();
   tag->id = "tag-walk";
@@ -52,6 +57,29 @@ Document sample() {
   tag->color = "#6E7074";
   doc.tags = {tag};
   return doc;
+}
+
+// What the readers should find: the document's own facts, not our encoders' output.
+std::string sampleFacts(const Document& doc, int chosenFrame) {
+  ordered_json layers = ordered_json::array();
+  for (const LayerP& layer : doc.layers) {
+    ordered_json images = ordered_json::array();
+    for (const FrameP& frame : doc.frames) {
+      const CelP cel = getCel(doc, layer->id, frame->id);
+      const bool shown = cel && cel->pixels &&
+                         std::any_of(cel->pixels->begin(), cel->pixels->end(), [](std::uint8_t v) { return v != 0; });
+      images.push_back(shown ? ordered_json(cel->imageId) : ordered_json());
+    }
+    layers.push_back({{"name", layer->name}, {"opacity", layer->opacity}, {"images", images}});
+  }
+  ordered_json durations = ordered_json::array();
+  for (const FrameP& frame : doc.frames) durations.push_back(frame->durationMs);
+  return jsonTextPretty(ordered_json{{"width", doc.width},
+                                     {"height", doc.height},
+                                     {"durationsMs", durations},
+                                     {"chosenFrame", chosenFrame},
+                                     {"palette", doc.palette->colors},
+                                     {"layers", layers}});
 }
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -79,10 +107,13 @@ bool exportAll(const std::string& dir) {
   if (!write(dir + "/sheet.png", sheetPng.bytes) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
     return fail("cannot write the sheet");
   if (!write(dir + "/anim.gif", encodeDocumentGif(doc))) return fail("cannot write the GIF");
+  const int chosenFrame = 1;
   PsdEncodeOptions psd;
   psd.frames = "animation";
+  psd.frameId = doc.frames[chosenFrame]->id;
   PsdWriteResult psdBytes = encodePsd(doc, psd);
   if (!psdBytes.ok || !write(dir + "/doc.psd", psdBytes.bytes)) return fail("PSD: " + psdBytes.error);
+  if (!write(dir + "/sample.json", sampleFacts(doc, chosenFrame))) return fail("cannot write the sample facts");
   auto ase = ase::encodeAse(doc);
   if (!ase || !write(dir + "/doc.aseprite", *ase)) return fail("cannot write the Aseprite file");
   AutotileOptions tiles;

@@ -1,0 +1,154 @@
+#include "src/batch/batch_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "src/lib/confined_write.h"
+#include "src/lib/path_text.h"
+
+namespace dad::host {
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::string_view kNotSlashRelative =
+    "target path must be a non-empty '/'-separated relative path";
+constexpr std::string_view kNotPlain =
+    "target path must be plain relative segments (no absolute paths, '.', or '..')";
+
+// Texts for the editor are valid UTF-8; the state keeps the platform's bytes, so a path
+// that is not UTF-8 comes back unmatched rather than naming some other folder.
+ordered_json text(const std::string& value) { return lossyUtf8(value); }
+
+ordered_json texts(const std::vector<std::string>& values) {
+  ordered_json list = ordered_json::array();
+  for (const auto& value : values) list.push_back(text(value));
+  return list;
+}
+
+ordered_json orNull(const std::optional<std::string>& value) {
+  return value ? text(*value) : ordered_json(nullptr);
+}
+
+ordered_json orNull(const std::optional<int>& value) {
+  return value ? ordered_json(*value) : ordered_json(nullptr);
+}
+
+// The components without the empty one a trailing separator leaves.
+std::vector<fs::path> components(const fs::path& path) {
+  std::vector<fs::path> parts;
+  for (const auto& part : path)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+const fs::path* matchingRoot(const BatchState& state, const std::string& root) {
+  const auto wanted = components(fs::path(root));
+  const auto found =
+      std::find_if(state.allowedRoots.begin(), state.allowedRoots.end(),
+                   [&](const fs::path& allowed) { return components(allowed) == wanted; });
+  return found == state.allowedRoots.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> splitAtSlash(std::string_view text) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = text.find('/', start)) != std::string_view::npos;
+       start = slash + 1)
+    parts.emplace_back(text.substr(start, slash - start));
+  parts.emplace_back(text.substr(start));
+  return parts;
+}
+
+// Textual on every platform, so a document behaves the same wherever it runs.
+bool hasDrivePrefix(std::string_view rel) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return rel.size() >= 2 && isLetter(rel[0]) && rel[1] == ':';
+}
+
+// The segments that name the target, or the refusal. Empty segments and a "." that is
+// not the first are skipped.
+std::variant<std::vector<std::string>, std::string> targetSegments(std::string_view rel) {
+  if (rel.empty() || rel.find('\\') != std::string_view::npos)
+    return std::string(kNotSlashRelative);
+  // A NUL would cut the path short where the system reads it.
+  if (rel.find('\0') != std::string_view::npos)
+    return std::string("target path must not contain a NUL character");
+  const std::vector<std::string> parts = splitAtSlash(rel);
+  const bool dotDot = std::find(parts.begin(), parts.end(), "..") != parts.end();
+  if (rel.front() == '/' || hasDrivePrefix(rel) || parts.front() == "." || dotDot)
+    return std::string(kNotPlain);
+  std::vector<std::string> segments;
+  std::copy_if(parts.begin(), parts.end(), std::back_inserter(segments),
+               [](const std::string& part) { return !part.empty() && part != "."; });
+  return segments;
+}
+
+void writeLine(std::FILE* stream, const std::string& text) {
+  if (!stream || text.empty()) return;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fputc('\n', stream);
+}
+
+}  // namespace
+
+ordered_json batchArgsJson(const BatchState& state) {
+  if (!state.args) return nullptr;
+  const BatchArgs& a = *state.args;
+  ordered_json j = ordered_json::object();
+  j["files"] = texts(a.files);
+  j["recipes"] = texts(a.recipes);
+  j["kind"] = orNull(a.kind);
+  j["tag"] = orNull(a.tag);
+  j["split"] = orNull(a.split);
+  j["scale"] = orNull(a.scale);
+  j["template"] = orNull(a.templ);
+  j["dir"] = orNull(a.dir);
+  j["json"] = a.json;
+  j["out"] = orNull(a.out);
+  j["list"] = a.list;
+  return j;
+}
+
+CommandReply batchWriteFile(const BatchState& state, const std::string& root,
+                            const std::string& rel, std::span<const std::uint8_t> bytes) {
+  if (!state.args) return CommandReply::failure("batch_write_file is only available in batch mode");
+  const fs::path* allowed = matchingRoot(state, root);
+  if (!allowed)
+    return CommandReply::failure(
+        root + " is not an allowed output root (allowed: --out or the folder of each input .quv)");
+  auto segments = targetSegments(rel);
+  if (auto* refusal = std::get_if<std::string>(&segments)) return CommandReply::failure(*refusal);
+  auto written = writeConfined(*allowed, std::get<std::vector<std::string>>(segments), bytes);
+  if (auto* failure = std::get_if<std::string>(&written)) return CommandReply::failure(*failure);
+  return CommandReply::success(pathText(std::get<fs::path>(written)));
+}
+
+CommandReply batchFinish(BatchState& state, std::int32_t code, const std::string& out,
+                         const std::string& err, const ProcessEnd& end) {
+  if (!state.args) return CommandReply::success();
+  {
+    std::lock_guard guard(state.finishedLock);
+    if (state.finished) return CommandReply::success();
+    state.finished = true;
+  }
+  writeLine(end.out, out);
+  writeLine(end.err, err.empty() ? err : "dadoderov: " + err);
+  if (end.out) std::fflush(end.out);
+  if (end.err) std::fflush(end.err);
+  if (end.exit)
+    end.exit(code);
+  else
+    std::exit(code);
+  return CommandReply::success();
+}
+
+}  // namespace dad::host

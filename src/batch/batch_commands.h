@@ -1,0 +1,37 @@
+#pragma once
+// The bodies of the three native batch commands: the parsed options for the web view,
+// one output file written below an allowed root, and the end of the process.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+
+#include "editor/core/native_command.h"
+#include "src/batch/batch_state.h"
+
+namespace dad::host {
+
+// null outside batch mode; else the eleven keys in the order of BatchArgs.
+nlohmann::ordered_json batchArgsJson(const BatchState& state);
+
+// Answers the written path as text, or the failure text of the first check that fails;
+// nothing is written then.
+CommandReply batchWriteFile(const BatchState& state, const std::string& root,
+                            const std::string& rel, std::span<const std::uint8_t> bytes);
+
+// Where batch_finish writes and how it ends the process; tests pass their own.
+struct ProcessEnd {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  std::function<void(int)> exit;  // default: std::exit after flushing
+};
+
+// In batch mode the first call prints the report and ends the process; every other call
+// answers null and does nothing.
+CommandReply batchFinish(BatchState& state, std::int32_t code, const std::string& out,
+                         const std::string& err, const ProcessEnd& end = {});
+
+}  // namespace dad::host

@@ -1,0 +1,23 @@
+#pragma once
+// The generated context: the program's fixed configuration, built once at start.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dad::host {
+
+inline constexpr const char* kAppIdentifier = "com.dadoderov.editor";
+inline constexpr const char* kMainWindowLabel = "main";
+
+struct AppConfig {
+  std::string identifier = kAppIdentifier;
+  std::string windowLabel = kMainWindowLabel;
+  std::vector<std::string> permittedCommands;          // what the editor may call
+  std::vector<std::filesystem::path> fsScopeFolders;  // the shell's own file access
+};
+
+// Reads HOME for the settings folder; without it the scope holds no folder.
+AppConfig generateAppContext();
+
+}  // namespace dad::host

@@ -1,0 +1,132 @@
+#include "src/lib/command_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "src/batch/batch_commands.h"
+#include "src/lib/file_commands.h"
+
+namespace dad::host {
+namespace {
+
+using A = ArgType;
+
+// Commands whose subsystem has not landed yet.
+CommandEntry notYet(std::string_view name, Runs runs, std::vector<ArgSpec> args) {
+  return {name, runs, std::move(args), [name](AppState&, const CallArgs&) {
+            return CommandReply::failure(std::string(name) + " is not available in this build yet");
+          }};
+}
+
+std::vector<CommandEntry> buildTable() {
+  std::vector<CommandEntry> t;
+  t.push_back({"take_pending_open_files", Runs::Inline, {},
+               [](AppState& app, const CallArgs&) { return takePendingOpenFiles(app.pending); }});
+  t.push_back({"read_dropped_file", Runs::Inline, {{"path", A::Text}},
+               [](AppState&, const CallArgs& a) { return readDroppedFile(a.text("path")); }});
+  t.push_back({"write_beside", Runs::Inline, {{"anchor", A::Text}, {"name", A::Text}, {"text", A::Text}},
+               [](AppState& app, const CallArgs& a) {
+                 return writeBeside(app.scope, a.text("anchor"), a.text("name"), a.text("text"));
+               }});
+  t.push_back({"find_style_files", Runs::Inline, {{"anchor", A::Text}},
+               [](AppState&, const CallArgs& a) { return findStyleFiles(a.text("anchor")); }});
+  t.push_back({"agent_read_quv", Runs::Inline, {{"path", A::Text}},
+               [](AppState& app, const CallArgs& a) { return agentReadQuv(app.scope, a.text("path")); }});
+  t.push_back({"agent_write_file", Runs::Inline, {{"docPath", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
+               [](AppState&, const CallArgs& a) {
+                 return agentWriteFile(a.text("docPath"), a.text("rel"), a.bytes("bytes"));
+               }});
+  t.push_back(notYet("clipboard_has_image", Runs::Inline, {}));
+  t.push_back(notYet("clipboard_file_status", Runs::Inline, {}));
+  t.push_back(notYet("install_mcpb", Runs::Inline, {}));
+  t.push_back(notYet("open_deeplink", Runs::Inline, {{"url", A::Text}}));
+  t.push_back(notYet("sample_screen_color", Runs::Task, {}));
+  t.push_back(notYet("set_hand_cursor", Runs::Inline, {}));
+  t.push_back(notYet("fetch_lospec_palette", Runs::Task, {{"slug", A::Text}}));
+  t.push_back(notYet("mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}}));
+  t.push_back(notYet("mcp_endpoint", Runs::Inline, {}));
+  t.push_back(notYet("agent_status", Runs::Task,
+                     {{"cliPathOverride", A::OptionalText}, {"codexPathOverride", A::OptionalText}}));
+  t.push_back(notYet("agent_start", Runs::Task,
+                     {{"conversationId", A::Text},
+                      {"documentId", A::OptionalText},
+                      {"engine", A::OptionalText},
+                      {"model", A::OptionalText},
+                      {"cliPathOverride", A::OptionalText}}));
+  t.push_back(notYet("agent_kill", Runs::Task, {{"conversationId", A::Text}}));
+  t.push_back(notYet("agent_send", Runs::Inline, {{"conversationId", A::Text}, {"text", A::Text}}));
+  t.push_back(notYet("agent_send_raw", Runs::Inline, {{"conversationId", A::Text}, {"line", A::Text}}));
+  t.push_back(notYet("agent_stop", Runs::Inline, {{"conversationId", A::Text}}));
+  t.push_back({"batch_args", Runs::Inline, {},
+               [](AppState& app, const CallArgs&) { return CommandReply::success(batchArgsJson(app.batch)); }});
+  t.push_back({"batch_write_file", Runs::Inline, {{"root", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
+               [](AppState& app, const CallArgs& a) {
+                 return batchWriteFile(app.batch, a.text("root"), a.text("rel"), a.bytes("bytes"));
+               }});
+  t.push_back({"batch_finish", Runs::Inline, {{"code", A::Int32}, {"out", A::Text}, {"err", A::Text}},
+               [](AppState& app, const CallArgs& a) {
+                 return batchFinish(app.batch, a.int32("code"), a.text("out"), a.text("err"));
+               }});
+  return t;
+}
+
+bool permitted(const AppState& app, std::string_view name) {
+  const auto& p = app.config.permittedCommands;
+  return std::find(p.begin(), p.end(), name) != p.end();
+}
+
+// The shell's checks before the table: permission, then the name.
+const CommandEntry* admit(AppState& app, std::string_view name, CommandReply& refusal) {
+  const CommandEntry* entry = findCommand(name);
+  if (!entry) {
+    refusal = CommandReply::failure("Command " + std::string(name) + " not found");
+  } else if (!permitted(app, name)) {
+    refusal = CommandReply::failure("Command " + std::string(name) + " not allowed by ACL");
+    entry = nullptr;
+  }
+  return entry;
+}
+
+CommandReply runEntry(AppState& app, const CommandEntry& entry, const nlohmann::ordered_json& args) {
+  auto decoded = decodeArgs(entry.name, entry.args, args);
+  if (auto* err = std::get_if<std::string>(&decoded)) return CommandReply::failure(*err);
+  return entry.body(app, std::get<CallArgs>(decoded));
+}
+
+}  // namespace
+
+const std::vector<CommandEntry>& commandTable() {
+  static const std::vector<CommandEntry> table = buildTable();
+  return table;
+}
+
+const CommandEntry* findCommand(std::string_view name) {
+  for (const auto& e : commandTable())
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+CommandReply invokeCommandNow(AppState& app, std::string_view name, const nlohmann::ordered_json& args) {
+  CommandReply refusal;
+  const CommandEntry* entry = admit(app, name, refusal);
+  return entry ? runEntry(app, *entry, args) : refusal;
+}
+
+void invokeCommand(AppState& app, std::string_view name, nlohmann::ordered_json args,
+                   std::function<void(CommandReply)> done) {
+  CommandReply refusal;
+  const CommandEntry* entry = admit(app, name, refusal);
+  if (!entry) return done(std::move(refusal));
+  if (entry->runs == Runs::Inline) return done(runEntry(app, *entry, args));
+  app.tasks.post([&app, entry, args = std::move(args), done = std::move(done)] {
+    done(runEntry(app, *entry, args));
+  });
+}
+
+InvokeCommand inlineInvoker(AppState& app) {
+  return [&app](std::string_view name, const nlohmann::ordered_json& args) {
+    return invokeCommandNow(app, name, args);
+  };
+}
+
+}  // namespace dad::host

@@ -1,0 +1,42 @@
+#pragma once
+// The one table from the host's command names to their bodies, with the rules every
+// call follows: exact names, arguments decoded before the body runs, a JSON answer or
+// one failure text, and inline or pooled execution.
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/native_command.h"
+#include "src/lib/app_state.h"
+#include "src/lib/command_args.h"
+
+namespace dad::host {
+
+enum class Runs { Inline, Task };
+
+struct CommandEntry {
+  std::string_view name;
+  Runs runs;
+  std::vector<ArgSpec> args;
+  std::function<CommandReply(AppState&, const CallArgs&)> body;
+};
+
+const std::vector<CommandEntry>& commandTable();
+const CommandEntry* findCommand(std::string_view name);
+
+// Runs the call in the calling thread, whatever the command's kind.
+CommandReply invokeCommandNow(AppState& app, std::string_view name, const nlohmann::ordered_json& args);
+
+// Inline commands answer before this returns; task commands answer from a pool thread
+// (the caller posts the answer to its own thread).
+void invokeCommand(AppState& app, std::string_view name, nlohmann::ordered_json args,
+                   std::function<void(CommandReply)> done);
+
+// The editor's view of the host in batch mode.
+InvokeCommand inlineInvoker(AppState& app);
+
+}  // namespace dad::host

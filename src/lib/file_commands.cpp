@@ -1,0 +1,121 @@
+#include "src/lib/file_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "src/lib/confined_write.h"
+#include "src/lib/file_io.h"
+#include "src/lib/path_rules.h"
+#include "src/lib/path_text.h"
+#include "src/lib/valid_utf8.h"
+
+namespace dad::host {
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
+constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
+                                                                 "jpeg", "gif",   "webp"};
+
+std::string asciiLower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool isAbsoluteQuv(const fs::path& path) {
+  return path.is_absolute() && extensionOf(path) == "quv";
+}
+
+CommandReply fsFailure(const std::error_code& ec) { return CommandReply::failure(ec.message()); }
+
+}  // namespace
+
+CommandReply takePendingOpenFiles(PendingOpen& pending) {
+  std::vector<std::string> paths;
+  {
+    std::lock_guard guard(pending.lock);
+    paths.swap(pending.paths);
+  }
+  return CommandReply::success(ordered_json(paths));
+}
+
+CommandReply readDroppedFile(const std::string& path) {
+  const fs::path p(path);
+  if (!p.is_absolute()) return CommandReply::failure("path must be absolute");
+  const std::string ext = asciiLower(extensionOf(p));
+  if (std::find(kDroppedExtensions.begin(), kDroppedExtensions.end(), ext) ==
+      kDroppedExtensions.end())
+    return CommandReply::failure("unsupported file type: " + ext);
+  std::error_code ec = unusablePath(p);
+  if (ec) return fsFailure(ec);
+  const fs::file_status status = fs::status(p, ec);
+  if (ec) return fsFailure(ec);
+  if (!fs::is_regular_file(status)) return CommandReply::failure("not a file");
+  const std::uintmax_t size = fs::file_size(p, ec);
+  if (ec) return fsFailure(ec);
+  if (size > kDroppedFileLimit) return CommandReply::failure("file is too large");
+  FileRead read = readWholeFile(p, kDroppedFileLimit);
+  if (read.error) return fsFailure(read.error);
+  if (read.overLimit) return CommandReply::failure("file is too large");
+  return CommandReply::success(
+      ordered_json::binary(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end())));
+}
+
+CommandReply writeBeside(const FsScope& scope, const std::string& anchor,
+                         const std::string& name, const std::string& text) {
+  const fs::path a(anchor);
+  if (!a.is_absolute()) return CommandReply::failure("anchor must be an absolute path");
+  if (!isPlainFileName(name)) return CommandReply::failure("name must be a plain file name");
+  const std::optional<fs::path> folder = parentFolder(a);
+  if (!folder) return CommandReply::failure("anchor has no parent folder");
+  if (!scope.allows(a))
+    return CommandReply::failure("anchor is not an allowed path (pick it with a dialog first)");
+  const fs::path target = *folder / name;
+  if (std::error_code ec = writeWholeFile(target, text)) return fsFailure(ec);
+  return CommandReply::success(pathText(target));
+}
+
+CommandReply agentReadQuv(FsScope& scope, const std::string& path) {
+  const fs::path p(path);
+  if (!isAbsoluteQuv(p))
+    return CommandReply::failure("path must be an absolute path to a .quv file");
+  FileRead read = readWholeFile(p);
+  if (read.error) return fsFailure(read.error);
+  if (!isValidUtf8(read.bytes)) return CommandReply::failure("stream did not contain valid UTF-8");
+  scope.admitFile(p);
+  return CommandReply::success(std::move(read.bytes));
+}
+
+CommandReply agentWriteFile(const std::string& docPath, const std::string& rel,
+                            std::span<const std::uint8_t> bytes) {
+  if (rel.empty()) return CommandReply::failure("target path must be non-empty");
+  if (rel.find('\\') != std::string::npos)
+    return CommandReply::failure("target path must use '/' separators (no backslashes)");
+  const std::optional<std::vector<std::string>> segments = plainRelativeSegments(rel);
+  if (!segments)
+    return CommandReply::failure(
+        "target path must be plain relative segments (no absolute paths, '.', or '..')");
+  const fs::path doc(docPath);
+  if (!isAbsoluteQuv(doc))
+    return CommandReply::failure("doc_path must be an absolute path to a .quv file");
+  const std::optional<fs::path> folder = parentFolder(doc);
+  if (!folder) return CommandReply::failure("doc path has no parent folder");
+  fs::path target = *folder;
+  for (const std::string& s : *segments) target /= s;
+  if (std::error_code ec = unusablePath(target)) return fsFailure(ec);
+  auto written = writeConfined(*folder, *segments, bytes);
+  if (const std::string* error = std::get_if<std::string>(&written))
+    return CommandReply::failure(*error);
+  return CommandReply::success(pathText(std::get<fs::path>(written)));
+}
+
+}  // namespace dad::host

@@ -1,0 +1,17 @@
+#pragma once
+// What normal mode starts once the window is up, and what it clears when the event
+// loop ends.
+
+#include "src/lib/app_state.h"
+
+namespace dad::host {
+
+// The bridge listener, then the MCP server, on the task pool. Not built yet: the
+// editor runs without them.
+void startServers(AppState& app);
+
+// The loop is ending: remove the bridge discovery file (normal mode), then kill every
+// agent conversation. Both land with the servers and the agent processes.
+void onExit(AppState& app);
+
+}  // namespace dad::host

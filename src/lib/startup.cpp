@@ -1,0 +1,123 @@
+#include "src/lib/startup.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "editor/formats/batch_run.h"
+#include "src/batch/batch_options.h"
+#include "src/lib/command_table.h"
+#include "src/lib/path_rules.h"
+#include "src/lib/path_text.h"
+
+namespace dad::host {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int kFailedStart = 101;
+
+void writeAll(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+bool hasQuvExtension(const std::string& arg) {
+  std::string ext = extensionOf(arg);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return ext == "quv";
+}
+
+struct ContextJob {
+  std::optional<AppConfig> config;
+  std::string error;
+};
+
+void* buildContext(void* raw) {
+  auto* job = static_cast<ContextJob*>(raw);
+  try {
+    job->config = generateAppContext();
+  } catch (const std::exception& e) {
+    job->error = e.what();
+  }
+  return nullptr;
+}
+
+// The generated context is built on a thread of its own with a large stack, as the
+// program always has; the main thread waits for it.
+std::variant<AppConfig, int> generateContextOnThread() {
+  ContextJob job;
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = pthread_attr_init(&attr) == 0 &&
+                 pthread_attr_setstacksize(&attr, std::size_t{8} << 20) == 0 &&
+                 pthread_create(&thread, &attr, buildContext, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) {
+    writeAll(stderr, "unable to create thread with 8MiB stack\n");
+    return kFailedStart;
+  }
+  pthread_join(thread, nullptr);
+  if (!job.config) {
+    writeAll(stderr, "the generated context failed during creation: " + job.error + "\n");
+    return kFailedStart;
+  }
+  return std::move(*job.config);
+}
+
+int runBatch(const std::vector<std::string>& args) {
+  auto parsed = parseBatchOptions(args);
+  if (auto* exit = std::get_if<BatchExit>(&parsed)) {
+    writeAll(stdout, exit->out);
+    writeAll(stderr, exit->err);
+    return exit->code;
+  }
+  auto context = generateContextOnThread();
+  if (auto* code = std::get_if<int>(&context)) return *code;
+  auto app = std::make_unique<AppState>(true, std::move(std::get<AppConfig>(context)));
+  app->batch.args = std::move(std::get<BatchArgs>(parsed));
+  app->batch.allowedRoots = allowedOutputRoots(*app->batch.args);
+  runBatchMode(inlineInvoker(*app));
+  return 1;  // batch_finish ends the process; reaching here is a fault of the run
+}
+
+int runNormal(const std::vector<std::string>& args, const RunWindow& runWindow) {
+  auto pending = pendingOpenArgs(args);
+  auto context = generateContextOnThread();
+  if (auto* code = std::get_if<int>(&context)) return *code;
+  auto app = std::make_unique<AppState>(false, std::move(std::get<AppConfig>(context)));
+  app->pending.paths = std::move(pending);
+  return runWindow(*app);
+}
+
+}  // namespace
+
+bool isBatchMode(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a == "-b" || a == "--batch"; });
+}
+
+std::vector<std::string> pendingOpenArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (const auto& arg : args) {
+    if (!arg.empty() && arg[0] == '-') continue;
+    if (!hasQuvExtension(arg)) continue;
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(arg, ec);
+    if (ec) continue;
+    out.push_back(pathText(canonical));
+  }
+  return out;
+}
+
+int run(const std::vector<std::string>& args, const RunWindow& runWindow) {
+  return isBatchMode(args) ? runBatch(args) : runNormal(args, runWindow);
+}
+
+}  // namespace dad::host

@@ -1,0 +1,353 @@
+#include "editor/formats/batch_run.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "editor/formats/document_file.h"
+#include "editor/formats/png_codec.h"
+
+namespace dad {
+namespace {
+
+using J = nlohmann::ordered_json;
+using Texts = std::vector<std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+// The host as batch mode sees it: answers the four commands and records every call.
+struct FakeHost {
+  CommandReply argsReply;
+  std::map<std::string, std::string> files;  // path -> document text
+  std::optional<std::size_t> refusedWrite;   // index of the write the host refuses
+  struct Write {
+    std::string root, rel;
+    Bytes bytes;
+  };
+  Texts calls;
+  std::vector<Write> writes;
+  std::vector<J> finishes;
+
+  explicit FakeHost(J args) : argsReply(CommandReply::success(std::move(args))) {}
+
+  InvokeCommand invoke() {
+    return [this](std::string_view name, const J& args) { return answer(std::string(name), args); };
+  }
+
+  CommandReply answer(const std::string& name, const J& args) {
+    calls.push_back(name);
+    if (name == "batch_args") return argsReply;
+    if (name == "agent_read_quv") return read(args.at("path").get<std::string>());
+    if (name == "batch_write_file") return write(args);
+    if (name == "batch_finish") finishes.push_back(args);
+    return CommandReply::success();
+  }
+
+  CommandReply read(const std::string& path) {
+    auto it = files.find(path);
+    if (it == files.end()) return CommandReply::failure("cannot read " + path);
+    return CommandReply::success(it->second);
+  }
+
+  CommandReply write(const J& args) {
+    if (refusedWrite == writes.size()) return CommandReply::failure("disk full");
+    const J& bytes = args.at("bytes");
+    EXPECT_TRUE(bytes.is_binary());
+    Write w{args.at("root").get<std::string>(), args.at("rel").get<std::string>(), bytes.get_binary()};
+    writes.push_back(w);
+    const bool rooted = w.root.ends_with("/") || w.root.ends_with("\\");
+    return CommandReply::success(w.root + (rooted ? "" : "/") + w.rel);
+  }
+
+  Texts rels() const {
+    Texts out;
+    for (const Write& w : writes) out.push_back(w.rel);
+    return out;
+  }
+  int code() const { return finishes.at(0).at("code").get<int>(); }
+  std::string out() const { return finishes.at(0).at("out").get<std::string>(); }
+  std::string err() const { return finishes.at(0).at("err").get<std::string>(); }
+
+  // Runs the batch and checks what every run must hold: one finish, after the work.
+  void run() {
+    EXPECT_TRUE(runBatchMode(invoke()));
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(calls.back(), "batch_finish");
+  }
+};
+
+J batchArgs(const Texts& files, const J& changes = J::object()) {
+  J args{{"files", files}, {"recipes", J::array()}, {"kind", nullptr},   {"tag", nullptr},
+         {"split", nullptr}, {"scale", nullptr},    {"template", nullptr}, {"dir", nullptr},
+         {"json", true},     {"out", nullptr},      {"list", false}};
+  for (const auto& [key, value] : changes.items()) args[key] = value;
+  return args;
+}
+
+ExportRecipe savedRecipe(const std::string& name, const std::string& kind) {
+  ExportRecipe r;
+  r.name = name;
+  r.kind = kind;
+  return r;
+}
+
+// A 2x2 document with one image layer "Layer 1" and `frames` frames.
+Document heroDoc(int frames = 1) {
+  Document doc = createDocument(2, 2);
+  for (int i = 1; i < frames; ++i) {
+    auto f = std::make_shared<Frame>();
+    f->id = newId("frame");
+    doc.frames.push_back(f);
+  }
+  return doc;
+}
+
+LayerP addLayer(Document& doc, const std::string& name, LayerKind kind = LayerKind::Image) {
+  auto l = std::make_shared<Layer>();
+  l->id = newId("layer");
+  l->name = name;
+  l->kind = kind;
+  doc.layers.push_back(l);
+  return l;
+}
+
+void addTag(Document& doc, const std::string& name) {
+  auto t = std::make_shared<FrameTag>();
+  t->id = newId("tag");
+  t->name = name;
+  t->fromFrameId = doc.frames.front()->id;
+  t->toFrameId = doc.frames.back()->id;
+  t->color = "#6E7074";
+  doc.tags.push_back(t);
+}
+
+void addPart(Document& doc, const std::string& name, std::optional<std::string> exportMode) {
+  auto clip = std::make_shared<Clip>();
+  clip->id = newId("clip");
+  clip->name = name;
+  clip->width = 2;
+  clip->height = 2;
+  clip->exportMode = std::move(exportMode);
+  doc.clips.push_back(clip);
+}
+
+const std::string kHero = "/w/hero.quv";
+
+TEST(BatchRun, SavedRecipesRunInOrderAndWriteEncodedFiles) {
+  Document doc = heroDoc();
+  ExportRecipe sheet = savedRecipe("walk", "spritesheet");
+  sheet.dir = "sheets";
+  doc.exports = std::vector<ExportRecipe>{sheet, savedRecipe("run", "png")};
+  FakeHost host(batchArgs({kHero}));
+  host.files[kHero] = documentFileText(doc);
+  host.run();
+
+  EXPECT_EQ(host.calls, (Texts{"batch_args", "agent_read_quv", "batch_write_file", "batch_write_file",
+                               "batch_write_file", "batch_finish"}));
+  EXPECT_EQ(host.rels(), (Texts{"sheets/hero.png", "sheets/hero.json", "hero.png"}));
+  EXPECT_EQ(host.writes[0].root, "/w");
+  EXPECT_EQ(host.code(), 0);
+  EXPECT_EQ(host.out(), "/w/sheets/hero.png\n/w/sheets/hero.json\n/w/hero.png");
+  EXPECT_EQ(host.err(), "");
+
+  DecodedPng png = decodePng(host.writes[0].bytes);
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(png.width, 2);
+  const std::string json(host.writes[1].bytes.begin(), host.writes[1].bytes.end());
+  EXPECT_NE(json.find("\"version\": \"0.19.0\""), std::string::npos);
+  EXPECT_NE(json.find("\"image\": \"hero.png\""), std::string::npos);
+}
+
+TEST(BatchRun, ExportsTheActivePaletteVariant) {
+  Document doc = heroDoc();
+  doc.palette->colors = {0, 0xFF0000FF};
+  doc.palette->variants = std::vector<PaletteVariant>{{"v1", "green", {std::nullopt, 0x00FF00FF}}};
+  doc.palette->activeVariantId = "v1";
+  (*getCel(doc, doc.layers[0]->id, doc.frames[0]->id)->pixels)[0] = 1;
+  FakeHost host(batchArgs({kHero}, {{"kind", "png"}}));
+  host.files[kHero] = documentFileText(doc);
+  host.run();
+  ASSERT_EQ(host.writes.size(), 1u);
+  DecodedPng png = decodePng(host.writes[0].bytes);
+  ASSERT_TRUE(png.ok) << png.error;
+  EXPECT_EQ(Bytes(png.rgba.begin(), png.rgba.begin() + 4), (Bytes{0, 255, 0, 255}));
+}
+
+TEST(BatchRun, ListModePrintsOneEntryPerDocument) {
+  Document hero = heroDoc();
+  hero.exports = std::vector<ExportRecipe>{savedRecipe("s", "spritesheet")};
+  addTag(hero, "walk");
+  Document parts = heroDoc();
+  addLayer(parts, "g", LayerKind::Group);
+  addPart(parts, "arm", std::nullopt);
+  addPart(parts, "leg", "bake");
+  FakeHost host(batchArgs({kHero, "/w/parts.quv"}, {{"list", true}, {"kind", "png"}}));
+  host.files[kHero] = documentFileText(hero);
+  host.files["/w/parts.quv"] = documentFileText(parts);
+  host.run();
+
+  const std::string heroEntry =
+      "{\n  \"file\": \"/w/hero.quv\",\n  \"recipes\": [\n    {\n      \"name\": \"s\",\n"
+      "      \"kind\": \"spritesheet\"\n    }\n  ],\n  \"tags\": [\n    \"walk\"\n  ],\n"
+      "  \"layers\": [\n    \"Layer 1\"\n  ]\n}";
+  const std::string partsEntry =
+      "{\n  \"file\": \"/w/parts.quv\",\n  \"recipes\": [],\n  \"tags\": [],\n"
+      "  \"layers\": [\n    \"Layer 1\"\n  ],\n  \"parts\": [\n"
+      "    {\n      \"name\": \"arm\",\n      \"exportMode\": \"explode\"\n    },\n"
+      "    {\n      \"name\": \"leg\",\n      \"exportMode\": \"bake\"\n    }\n  ]\n}";
+  EXPECT_EQ(host.out(), heroEntry + "\n" + partsEntry);
+  EXPECT_EQ(host.code(), 0);
+  EXPECT_TRUE(host.writes.empty());
+}
+
+TEST(BatchRun, OptionsChooseTheRecipes) {
+  Document doc = heroDoc();
+  doc.exports = std::vector<ExportRecipe>{savedRecipe("walk", "png"), savedRecipe("run", "gif")};
+  const struct {
+    J changes;
+    Texts rels;
+  } cases[] = {
+      // --kind beats --recipe: only the ad-hoc recipe runs.
+      {{{"kind", "png"}, {"recipes", J::array({"hero"})}}, {"hero.png"}},
+      {{{"recipes", J::array({"run", "walk"})}}, {"hero.gif", "hero.png"}},
+      {{{"kind", "spritesheet"}, {"json", false}}, {"hero.png"}},
+      {{{"kind", "spritesheet"}, {"dir", "s"}, {"template", "{title}_x"}}, {"s/hero_x.png", "s/hero_x.json"}},
+      // The plan's no-tags warning is not reported when the plan has entries.
+      {{{"kind", "gif"}, {"split", "tags"}}, {"hero.gif"}},
+      {{{"kind", "sequence"}, {"scale", 2}}, {"hero_001.png"}},
+  };
+  for (const auto& c : cases) {
+    FakeHost host(batchArgs({kHero}, c.changes));
+    host.files[kHero] = documentFileText(doc);
+    host.run();
+    EXPECT_EQ(host.rels(), c.rels) << c.changes.dump();
+    EXPECT_EQ(host.code(), 0) << c.changes.dump();
+    EXPECT_EQ(host.err(), "") << c.changes.dump();
+  }
+}
+
+TEST(BatchRun, FailuresEndTheBatchWithTheirText) {
+  Document walkRun = heroDoc();
+  walkRun.exports = std::vector<ExportRecipe>{savedRecipe("walk", "png"), savedRecipe("run", "png")};
+  Document hidden = heroDoc();
+  hidden.layers[0]->visible = false;
+  Document twoLayers = heroDoc();
+  addLayer(twoLayers, "Layer 1");
+  const std::string plain = documentFileText(heroDoc());
+  const struct {
+    std::optional<std::string> text;  // none: the host cannot read the file
+    J changes;
+    std::string err;
+  } cases[] = {
+      {documentFileText(walkRun), {{"recipes", J::array({"walk", "hero"})}},
+       "/w/hero.quv: no recipe named 'hero' (saved: walk, run)"},
+      {plain, {{"recipes", J::array({"hero"})}}, "/w/hero.quv: no recipe named 'hero' (saved: none)"},
+      {plain, J::object(),
+       "/w/hero.quv: no saved recipes \u2014 pass --kind png|gif|sequence|spritesheet|psd, or save a recipe in the app"},
+      {documentFileText(hidden), {{"kind", "png"}, {"split", "layers"}},
+       "/w/hero.quv [cli]: nothing to export (document has no visible image layer \u2014 nothing to export)"},
+      {documentFileText(twoLayers), {{"kind", "png"}, {"split", "layers"}, {"template", "{layer}"}},
+       "/w/hero.quv [cli]: two outputs would land on Layer 1.png"},
+      {plain, {{"kind", "psd"}, {"scale", 2}}, "psd writes the whole document as one file: drop tag / split / scale"},
+      {plain, {{"kind", "jpg"}}, "recipe.kind must be one of png | gif | sequence | spritesheet | psd"},
+      {"{\"version\": 99}", {{"kind", "png"}}, "/w/hero.quv: not a readable .quv file"},
+      {"{oops", {{"kind", "png"}}, "the file is not JSON"},
+      {std::nullopt, {{"kind", "png"}}, "cannot read /w/hero.quv"},
+  };
+  for (const auto& c : cases) {
+    FakeHost host(batchArgs({kHero}, c.changes));
+    if (c.text) host.files[kHero] = *c.text;
+    host.run();
+    EXPECT_EQ(host.err(), c.err);
+    EXPECT_EQ(host.code(), 1) << c.err;
+    EXPECT_EQ(host.out(), "") << c.err;
+    EXPECT_TRUE(host.writes.empty()) << c.err;
+  }
+}
+
+TEST(BatchRun, RefusedWriteKeepsEarlierFilesListedAndStopsTheRest) {
+  FakeHost host(batchArgs({kHero, "/w/later.quv"}, {{"kind", "sequence"}}));
+  host.files[kHero] = documentFileText(heroDoc(5));
+  host.files["/w/later.quv"] = documentFileText(heroDoc());
+  host.refusedWrite = 3;
+  host.run();
+  EXPECT_EQ(host.code(), 1);
+  EXPECT_EQ(host.err(), "disk full");
+  EXPECT_EQ(host.out(), "/w/hero_001.png\n/w/hero_002.png\n/w/hero_003.png");
+  // The fourth write was the last call before finishing; the later file was never read.
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "batch_write_file"), 4);
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "agent_read_quv"), 1);
+}
+
+TEST(BatchRun, OutputRootAndTitleComeFromThePath) {
+  const struct {
+    std::string path, root, rel;
+  } cases[] = {
+      {"/w/hero.final.quv", "/w", "hero.final.png"},
+      {"/hero.quv", "/", "hero.png"},
+      {"C:\\hero.quv", "C:\\", "hero.png"},
+      {"C:\\w\\hero.quv", "C:\\w", "hero.png"},
+      {"\\\\?\\C:\\hero.quv", "\\\\?\\C:\\", "hero.png"},
+      {"\\\\?\\C:\\w\\x\\hero.quv", "\\\\?\\C:\\w\\x", "hero.png"},
+      {"\\\\?\\UNC\\srv\\share\\hero.quv", "\\\\?\\UNC\\srv\\share\\", "hero.png"},
+      {"\\\\srv\\share\\hero.quv", "\\\\srv\\share\\", "hero.png"},
+      {"\\\\srv\\share\\d\\hero.quv", "\\\\srv\\share\\d", "hero.png"},
+      {"/w/mixed\\hero.quv", "/w/mixed", "hero.png"},
+  };
+  const std::string text = documentFileText(heroDoc());
+  for (const auto& c : cases) {
+    FakeHost host(batchArgs({c.path}, {{"kind", "png"}}));
+    host.files[c.path] = text;
+    host.run();
+    ASSERT_EQ(host.writes.size(), 1u) << c.path << ": " << host.err();
+    EXPECT_EQ(host.writes[0].root, c.root) << c.path;
+    EXPECT_EQ(host.writes[0].rel, c.rel) << c.path;
+  }
+}
+
+TEST(BatchRun, OneOutFolderTakesEveryInputAndListsEachWrite) {
+  FakeHost host(batchArgs({"/a/hero.quv", "/b/hero.quv"}, {{"kind", "png"}, {"out", "/o"}}));
+  host.files["/a/hero.quv"] = documentFileText(heroDoc());
+  host.files["/b/hero.quv"] = documentFileText(heroDoc());
+  host.run();
+  ASSERT_EQ(host.writes.size(), 2u);
+  EXPECT_EQ(host.writes[0].root, "/o");
+  EXPECT_EQ(host.writes[1].root, "/o");
+  EXPECT_EQ(host.out(), "/o/hero.png\n/o/hero.png");
+}
+
+TEST(BatchRun, DeclinesWhenThisStartIsNoBatch) {
+  EXPECT_FALSE(runBatchMode(InvokeCommand{}));
+
+  FakeHost normal(nullptr);
+  EXPECT_FALSE(runBatchMode(normal.invoke()));
+  EXPECT_EQ(normal.calls, Texts{"batch_args"});
+
+  FakeHost failing(nullptr);
+  failing.argsReply = CommandReply::failure("unknown command");
+  EXPECT_FALSE(runBatchMode(failing.invoke()));
+  EXPECT_TRUE(failing.finishes.empty());
+}
+
+TEST(BatchRun, EncodesEachOutputKind) {
+  RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}};
+  const EncodeResult encoded = encodeExportEntry(png);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(encoded));
+  DecodedPng decoded = decodePng(std::get<Bytes>(encoded));
+  EXPECT_EQ(decoded.rgba, (Bytes{1, 2, 3, 4}));
+
+  RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}};
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(bytes)), (Bytes{7, 0, 9}));
+
+  RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9"};
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(text)), (Bytes{0xC3, 0xA9}));
+
+  RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}};
+  const EncodeResult refused = encodeExportEntry(empty);
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_FALSE(std::get<std::string>(refused).empty());
+}
+
+}  // namespace
+}  // namespace dad

@@ -1,0 +1,133 @@
+#include "src/lib/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+namespace dad::host {
+namespace {
+
+using nlohmann::ordered_json;
+
+AppState& normalApp() {
+  static AppState app(false, generateAppContext());
+  return app;
+}
+
+TEST(CommandTable, HoldsTheTwentyFourCommandsWithTheirKinds) {
+  const auto& table = commandTable();
+  ASSERT_EQ(table.size(), 24u);
+  std::set<std::string_view> tasks;
+  for (const auto& e : table)
+    if (e.runs == Runs::Task) tasks.insert(e.name);
+  EXPECT_EQ(tasks, (std::set<std::string_view>{"agent_start", "agent_kill", "agent_status",
+                                               "fetch_lospec_palette", "sample_screen_color"}));
+  for (const auto& e : table) EXPECT_EQ(findCommand(e.name), &e);
+}
+
+TEST(CommandTable, NamesMatchExactly) {
+  for (const char* name : {"Read_Dropped_File", "read_dropped_file ", "plugin:fs|read_text_file", ""}) {
+    auto reply = invokeCommandNow(normalApp(), name, ordered_json::object());
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, "Command " + std::string(name) + " not found");
+  }
+}
+
+TEST(CommandTable, RefusesCommandsTheConfigurationDoesNotPermit) {
+  AppConfig config = generateAppContext();
+  config.permittedCommands = {"batch_args"};
+  AppState app(false, config);
+  EXPECT_TRUE(invokeCommandNow(app, "batch_args", {}).ok);
+  auto reply = invokeCommandNow(app, "take_pending_open_files", {});
+  EXPECT_EQ(reply.error, "Command take_pending_open_files not allowed by ACL");
+}
+
+struct ArgCase {
+  const char* command;
+  const char* args;
+  const char* error;  // empty: the arguments decode and the body runs
+};
+
+TEST(CommandTable, DecodesArgumentsBeforeTheBodyRuns) {
+  const ArgCase cases[] = {
+      {"mcp_respond", R"({"id": -1, "response": 1})",
+       "invalid args `id` for command `mcp_respond`: invalid value: integer `-1`, expected u64"},
+      {"mcp_respond", R"({"id": 1.5, "response": 1})",
+       "invalid args `id` for command `mcp_respond`: invalid type: floating point `1.5`, expected u64"},
+      {"mcp_respond", R"({"id": 3})",
+       "invalid args `response` for command `mcp_respond`: command mcp_respond missing required key response"},
+      {"batch_write_file", R"({"root": "/x", "rel": "a", "bytes": [0, 255, 256]})",
+       "invalid args `bytes` for command `batch_write_file`: invalid value: integer `256`, expected u8"},
+      {"batch_write_file", R"({"root": "/x", "rel": "a", "bytes": {"0": 1}})",
+       "invalid args `bytes` for command `batch_write_file`: invalid type: map, expected a sequence"},
+      {"read_dropped_file", R"({"path": 5})",
+       "invalid args `path` for command `read_dropped_file`: invalid type: integer `5`, expected a string"},
+      {"read_dropped_file", R"({})",
+       "invalid args `path` for command `read_dropped_file`: command read_dropped_file missing required key path"},
+      {"read_dropped_file", R"(null)",
+       "invalid args `path` for command `read_dropped_file`: command read_dropped_file missing required key path"},
+      {"batch_finish", R"({"code": 2147483648, "out": "", "err": ""})",
+       "invalid args `code` for command `batch_finish`: invalid value: integer `2147483648`, expected i32"},
+      {"agent_kill", R"({"conversationId": null})",
+       "invalid args `conversationId` for command `agent_kill`: invalid type: null, expected a string"},
+      // Optional text: null and absent both mean not given; the body then runs.
+      {"agent_start", R"({"conversationId": "c", "documentId": null})", ""},
+      {"agent_start", R"({"conversationId": "c", "engine": 3})",
+       "invalid args `engine` for command `agent_start`: invalid type: integer `3`, expected a string"},
+      // Keys a command does not read are ignored.
+      {"batch_args", R"({"whatever": [1, 2]})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    auto reply = invokeCommandNow(normalApp(), c.command, ordered_json::parse(c.args));
+    if (*c.error) {
+      EXPECT_EQ(reply.error, c.error);
+    } else {
+      EXPECT_EQ(reply.error.find("invalid args"), std::string::npos) << reply.error;
+    }
+  }
+}
+
+TEST(CommandArgs, AcceptsWholeDoublesAndBinaryBytes) {
+  const ArgSpec specs[] = {{"id", ArgType::UnsignedId}, {"bytes", ArgType::Bytes}, {"code", ArgType::Int32}};
+  ordered_json args = {{"id", 7.0}, {"bytes", ordered_json::binary({1, 2, 3})}, {"code", -2147483648.0}};
+  auto decoded = decodeArgs("x", specs, args);
+  ASSERT_TRUE(std::holds_alternative<CallArgs>(decoded)) << std::get<std::string>(decoded);
+  const auto& a = std::get<CallArgs>(decoded);
+  EXPECT_EQ(a.unsignedId("id"), 7u);
+  EXPECT_EQ(a.bytes("bytes"), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(a.int32("code"), INT32_MIN);
+  args["id"] = 18446744073709551615.0;  // 2^64 as a double: one past the range
+  EXPECT_TRUE(std::holds_alternative<std::string>(decodeArgs("x", specs, args)));
+}
+
+TEST(CommandTable, UnbuiltCommandsAnswerAClearError) {
+  auto reply = invokeCommandNow(normalApp(), "clipboard_has_image", {});
+  EXPECT_EQ(reply.error, "clipboard_has_image is not available in this build yet");
+}
+
+TEST(CommandTable, TaskCommandsAnswerFromThePoolWhileInlineOnesAnswerAtOnce) {
+  AppState app(false, generateAppContext());
+  std::mutex m;
+  std::condition_variable cv;
+  int taskAnswers = 0;
+  for (int i = 0; i < 2; ++i)
+    invokeCommand(app, "fetch_lospec_palette", {{"slug", "x"}}, [&](CommandReply r) {
+      EXPECT_FALSE(r.ok);
+      std::lock_guard g(m);
+      ++taskAnswers;
+      cv.notify_all();
+    });
+  bool inlineAnswered = false;
+  invokeCommand(app, "batch_args", {}, [&](CommandReply r) {
+    inlineAnswered = r.ok && r.value.is_null();
+  });
+  EXPECT_TRUE(inlineAnswered);  // answered before invokeCommand returned
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return taskAnswers == 2; });
+}
+
+}  // namespace
+}  // namespace dad::host

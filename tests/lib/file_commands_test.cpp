@@ -1,0 +1,461 @@
+#include "src/lib/file_commands.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "src/lib/path_rules.h"
+
+namespace dad::host {
+namespace {
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    static int counter = 0;
+    path_ = fs::temp_directory_path() /
+            ("dad-files-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets HOME (or unsets it) for one test and puts the old value back.
+class HomeGuard {
+ public:
+  explicit HomeGuard(const std::optional<std::string>& home) {
+    if (const char* old = std::getenv("HOME")) old_ = old;
+    if (home)
+      ::setenv("HOME", home->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+  }
+  ~HomeGuard() {
+    if (old_)
+      ::setenv("HOME", old_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+std::vector<std::uint8_t> asBytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::uint8_t> bytesOf(const nlohmann::ordered_json& v) {
+  const std::vector<std::uint8_t>& b = v.get_binary();
+  return b;
+}
+
+// --- path rules -------------------------------------------------------------------
+
+TEST(PathRules, PlainFileNames) {
+  struct Case {
+    std::string name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"sheet.json", true}, {"a b.tres", true},  {"..a", true},      {"ab:c", true},
+      {"", false},          {".", false},        {"..", false},      {"a/b.json", false},
+      {"a\\b.json", false}, {"/x.json", false},  {"C:x.json", false}, {"c:", false},      {"a:b", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name;
+}
+
+TEST(PathRules, RelativeSegments) {
+  using Segs = std::optional<std::vector<std::string>>;
+  struct Case {
+    std::string rel;
+    Segs segments;
+  };
+  const Case cases[] = {
+      {"a.png", Segs{{"a.png"}}},
+      {"out/sheets/a.png", Segs{{"out", "sheets", "a.png"}}},
+      {"sheets//hero.png", Segs{{"sheets", "hero.png"}}},
+      {"sheets/./hero.png", Segs{{"sheets", "hero.png"}}},
+      {"out/", Segs{{"out"}}},
+      {"./a.png", std::nullopt},
+      {".", std::nullopt},
+      {"../a.png", std::nullopt},
+      {"a/../b.png", std::nullopt},
+      {"a/..", std::nullopt},
+      {"/a.png", std::nullopt},
+      {"C:a.png", std::nullopt},
+      {"C:/a.png", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plainRelativeSegments(c.rel), c.segments) << c.rel;
+}
+
+TEST(PathRules, ParentsExtensionsAndEquality) {
+  EXPECT_EQ(parentFolder("/a/b/hero.quv"), fs::path("/a/b"));
+  EXPECT_EQ(parentFolder("/a/b/"), fs::path("/a"));  // a trailing separator is no segment
+  EXPECT_EQ(parentFolder("/a"), fs::path("/"));
+  EXPECT_EQ(parentFolder("/"), std::nullopt);
+  EXPECT_EQ(extensionOf("/art/hero.FENRU"), "FENRU");
+  EXPECT_EQ(extensionOf("/art/README"), "");
+  EXPECT_EQ(extensionOf("/art/.hidden"), "");
+  EXPECT_EQ(extensionOf("/art/a.tar.gz"), "gz");
+  EXPECT_EQ(extensionOf("/art/a."), "");
+  EXPECT_EQ(extensionOf("/art/x.png/"), "png");
+  EXPECT_EQ(extensionOf("/art/.."), "");
+  EXPECT_EQ(extensionOf("/art/a.\xFF"), "");  // not text: counts as empty
+  EXPECT_TRUE(samePath("/home/me/", "/home/me"));
+  EXPECT_TRUE(samePath("/home//me", "/home/./me"));
+  EXPECT_FALSE(samePath("/home/me", "/home/mee"));
+  EXPECT_FALSE(samePath("home/me", "/home/me"));
+  EXPECT_FALSE(samePath("", "/"));
+}
+
+// --- take_pending_open_files ----------------------------------------------------------
+
+TEST(TakePendingOpenFiles, HandsThePathsOverOnce) {
+  PendingOpen pending;
+  pending.paths = {"/art/a.quv", "/art/b.quv"};
+  const CommandReply first = takePendingOpenFiles(pending);
+  ASSERT_TRUE(first.ok);
+  EXPECT_EQ(first.value.dump(), R"(["/art/a.quv","/art/b.quv"])");
+  const CommandReply second = takePendingOpenFiles(pending);
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(second.value.dump(), "[]");
+}
+
+// --- read_dropped_file ----------------------------------------------------------------
+
+TEST(ReadDroppedFile, AcceptsListedExtensionsInAnyCase) {
+  TempDir dir;
+  writeFile(dir.path() / "hero.FENRU", std::string("ab\0c", 4));
+  const CommandReply r = readDroppedFile((dir.path() / "hero.FENRU").string());
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.value.is_binary());
+  EXPECT_EQ(bytesOf(r.value), asBytes(std::string("ab\0c", 4)));
+}
+
+TEST(ReadDroppedFile, Refusals) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "x.png");
+  writeFile(dir.path() / "notes.txt", "x");
+  writeFile(dir.path() / "README", "x");
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"art/hero.png", "path must be absolute"},
+      {(dir.path() / "notes.txt").string(), "unsupported file type: txt"},
+      {(dir.path() / "README").string(), "unsupported file type: "},
+      {(dir.path() / "x.png").string(), "not a file"},
+      {(dir.path() / "missing.png").string(),
+       std::make_error_code(std::errc::no_such_file_or_directory).message()},
+  };
+  for (const Case& c : cases) {
+    const CommandReply r = readDroppedFile(c.path);
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_EQ(r.error, c.error) << c.path;
+  }
+}
+
+TEST(ReadDroppedFile, FollowsLinks) {
+  TempDir dir;
+  writeFile(dir.path() / "real.bin", "png!");
+  fs::create_symlink(dir.path() / "real.bin", dir.path() / "link.png");
+  const CommandReply r = readDroppedFile((dir.path() / "link.png").string());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(bytesOf(r.value), asBytes("png!"));
+}
+
+TEST(ReadDroppedFile, ReadsExactly64MiBAndRefusesOneByteMore) {
+  TempDir dir;
+  const fs::path file = dir.path() / "big.png";
+  writeFile(file, "");
+  fs::resize_file(file, 67108864);
+  const CommandReply atLimit = readDroppedFile(file.string());
+  ASSERT_TRUE(atLimit.ok) << atLimit.error;
+  EXPECT_EQ(atLimit.value.get_binary().size(), 67108864u);
+  fs::resize_file(file, 67108865);
+  const CommandReply over = readDroppedFile(file.string());
+  EXPECT_FALSE(over.ok);
+  EXPECT_EQ(over.error, "file is too large");
+}
+
+// A NUL byte would cut the path short at the platform, so another file would be read.
+TEST(ReadDroppedFile, RefusesAPathHoldingNul) {
+  TempDir dir;
+  writeFile(dir.path() / "secret", "s");
+  const CommandReply r = readDroppedFile((dir.path() / "secret").string() + std::string(1, '\0') + ".png");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, std::make_error_code(std::errc::invalid_argument).message());
+}
+
+// --- write_beside ---------------------------------------------------------------------
+
+TEST(WriteBeside, RefusesBadNamesAndAnchorsWithoutWriting) {
+  TempDir dir;
+  const std::string anchor = (dir.path() / "sheet.png").string();
+  FsScope scope;
+  scope.admitFile(anchor);
+  struct Case {
+    std::string anchor;
+    std::string name;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"sheet.png", "sheet.json", "anchor must be an absolute path"},
+      {anchor, "a/b.json", "name must be a plain file name"},
+      {anchor, "..", "name must be a plain file name"},
+      {anchor, "", "name must be a plain file name"},
+      {anchor, "C:x.json", "name must be a plain file name"},
+      {"/", "sheet.json", "anchor has no parent folder"},
+      {(dir.path() / "other.png").string(), "sheet.json",
+       "anchor is not an allowed path (pick it with a dialog first)"},
+  };
+  for (const Case& c : cases) {
+    const CommandReply r = writeBeside(scope, c.anchor, c.name, "{}");
+    EXPECT_FALSE(r.ok) << c.anchor << " " << c.name;
+    EXPECT_EQ(r.error, c.error) << c.anchor << " " << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(WriteBeside, WritesNextToAnAllowedAnchor) {
+  TempDir dir;
+  const fs::path anchor = dir.path() / "sheet.png";
+  FsScope scope;
+  scope.admitFile(anchor);
+  writeFile(dir.path() / "sheet.json", "old and longer");
+  const CommandReply r = writeBeside(scope, anchor.string(), "sheet.json", "{\"é\": 1}");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, (dir.path() / "sheet.json").string());
+  EXPECT_EQ(readFile(dir.path() / "sheet.json"), "{\"é\": 1}");
+  EXPECT_FALSE(scope.allows(dir.path() / "sheet.json"));  // not admitted by the write
+}
+
+TEST(WriteBeside, AnchorInsideAPermittedFolderIsAllowed) {
+  TempDir dir;
+  FsScope scope({dir.path()});
+  const CommandReply r = writeBeside(scope, (dir.path() / "a.png").string(), "a.tsx", "<x/>");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(readFile(dir.path() / "a.tsx"), "<x/>");
+}
+
+TEST(WriteBeside, PassesOnThePlatformsWords) {
+  TempDir dir;
+  const fs::path anchor = dir.path() / "gone" / "sheet.png";
+  FsScope scope;
+  scope.admitFile(anchor);
+  const CommandReply r = writeBeside(scope, anchor.string(), "sheet.json", "{}");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+// --- find_style_files -----------------------------------------------------------------
+
+class FindStyleFiles : public ::testing::Test {
+ protected:
+  // <tmp>/Users/me/proj/art/hero.quv with a style file in art, proj, me and Users.
+  void SetUp() override {
+    users = dir.path() / "Users";
+    for (const char* sub : {"me/proj/art", "me/proj", "me", ""}) {
+      const fs::path folder = sub[0] ? users / sub : users;
+      writeFile(folder / "VEVURORU.md", "# " + folder.filename().string());
+    }
+    anchor = (users / "me/proj/art/hero.quv").string();
+  }
+  std::vector<std::string> foundPaths(const CommandReply& r) {
+    std::vector<std::string> paths;
+    for (const auto& f : r.value) paths.push_back(f["path"].get<std::string>());
+    return paths;
+  }
+  std::string styleIn(const fs::path& folder) { return (folder / "VEVURORU.md").string(); }
+
+  TempDir dir;
+  fs::path users;
+  std::string anchor;
+};
+
+TEST_F(FindStyleFiles, StopsAtHomeNearestFirst) {
+  for (const std::string& home : {(users / "me").string(), (users / "me").string() + "/"}) {
+    HomeGuard guard(home);
+    const CommandReply r = findStyleFiles(anchor);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(foundPaths(r), (std::vector<std::string>{styleIn(users / "me/proj/art"),
+                                                        styleIn(users / "me/proj"),
+                                                        styleIn(users / "me")}));
+    EXPECT_EQ(r.value[0].dump(),
+              "{\"path\":\"" + styleIn(users / "me/proj/art") + "\",\"text\":\"# art\"}");
+  }
+}
+
+TEST_F(FindStyleFiles, WalksToTheRootWithoutHomeOrWhenHomeIsNoAncestor) {
+  for (const std::optional<std::string>& home :
+       {std::optional<std::string>(), std::optional<std::string>((dir.path() / "else").string())}) {
+    HomeGuard guard(home);
+    const CommandReply r = findStyleFiles(anchor);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<std::string> paths = foundPaths(r);
+    ASSERT_GE(paths.size(), 4u);
+    EXPECT_EQ(paths[3], styleIn(users));
+  }
+}
+
+TEST_F(FindStyleFiles, SkipsUnfitFilesSilently) {
+  HomeGuard guard((users / "me").string());
+  writeFile(users / "me/proj/art/VEVURORU.md", std::string(262145, 'a'));
+  writeFile(users / "me/proj/VEVURORU.md", "caf\xC3");  // cut-off sequence
+  fs::remove(users / "me/VEVURORU.md");
+  fs::create_directory(users / "me/VEVURORU.md");
+  const CommandReply r = findStyleFiles(anchor);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value.dump(), "[]");
+}
+
+TEST_F(FindStyleFiles, ReadsAFileOfExactly256KiB) {
+  HomeGuard guard((users / "me").string());
+  writeFile(users / "me/proj/art/VEVURORU.md", std::string(262144, 'a'));
+  const CommandReply r = findStyleFiles(anchor);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.value.size(), 3u);
+  EXPECT_EQ(r.value[0]["text"].get<std::string>().size(), 262144u);
+}
+
+TEST(FindStyleFilesAnchor, MustBeAbsolute) {
+  const CommandReply r = findStyleFiles("proj/hero.quv");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "anchor must be an absolute path");
+}
+
+// --- agent_read_quv -------------------------------------------------------------------
+
+TEST(AgentReadQuv, ReadsTheTextAndAdmitsTheFile) {
+  TempDir dir;
+  const fs::path doc = dir.path() / "hero.quv";
+  writeFile(doc, "{\"name\":\"héros\"}");
+  FsScope scope;
+  const CommandReply r = agentReadQuv(scope, doc.string());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, "{\"name\":\"héros\"}");
+  EXPECT_TRUE(scope.allows(doc));
+  EXPECT_FALSE(scope.allows(dir.path() / "other.quv"));
+}
+
+TEST(AgentReadQuv, ComparesTheExtensionExactly) {
+  TempDir dir;
+  const fs::path doc = dir.path() / "hero.QUV";
+  writeFile(doc, "{}");
+  FsScope scope;
+  const CommandReply r = agentReadQuv(scope, doc.string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "path must be an absolute path to a .quv file");
+  EXPECT_FALSE(scope.allows(doc));
+  EXPECT_TRUE(readDroppedFile(doc.string()).ok);
+}
+
+TEST(AgentReadQuv, FailuresAdmitNothing) {
+  TempDir dir;
+  writeFile(dir.path() / "bad.quv", "{\"a\":\"\xED\xA0\x80\"}");  // an encoded surrogate
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"hero.quv", "path must be an absolute path to a .quv file"},
+      {(dir.path() / "hero").string(), "path must be an absolute path to a .quv file"},
+      {(dir.path() / "bad.quv").string(), "stream did not contain valid UTF-8"},
+      {(dir.path() / "missing.quv").string(),
+       std::make_error_code(std::errc::no_such_file_or_directory).message()},
+  };
+  for (const Case& c : cases) {
+    FsScope scope;
+    const CommandReply r = agentReadQuv(scope, c.path);
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_EQ(r.error, c.error) << c.path;
+    EXPECT_FALSE(scope.allows(c.path)) << c.path;
+  }
+}
+
+// --- agent_write_file -----------------------------------------------------------------
+
+TEST(AgentWriteFile, CreatesFoldersBesideTheDocument) {
+  TempDir dir;
+  const std::string doc = (dir.path() / "hero.quv").string();
+  const CommandReply r = agentWriteFile(doc, "out/sheets/a.png", asBytes("PNG"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value, (dir.path() / "out/sheets/a.png").string());
+  EXPECT_EQ(readFile(dir.path() / "out/sheets/a.png"), "PNG");
+  const CommandReply again = agentWriteFile(doc, "sheets//b.png", asBytes(""));
+  ASSERT_TRUE(again.ok) << again.error;
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "sheets/b.png"));
+}
+
+TEST(AgentWriteFile, ChecksTheTargetFirstThenTheDocumentAndWritesNothing) {
+  TempDir dir;
+  const std::string doc = (dir.path() / "sub" / "hero.quv").string();
+  const std::string plain =
+      "target path must be plain relative segments (no absolute paths, '.', or '..')";
+  const std::string docText = "doc_path must be an absolute path to a .quv file";
+  struct Case {
+    std::string doc;
+    std::string rel;
+    std::string error;
+  };
+  const Case cases[] = {
+      {doc, "", "target path must be non-empty"},
+      {"hero.txt", "", "target path must be non-empty"},
+      {doc, "a\\b.png", "target path must use '/' separators (no backslashes)"},
+      {doc, "/a\\b.png", "target path must use '/' separators (no backslashes)"},
+      {doc, "../a.png", plain},
+      {doc, "./a.png", plain},
+      {doc, "a/../b.png", plain},
+      {doc, "/a.png", plain},
+      {doc, "C:a.png", plain},
+      {"hero.txt", "../a.png", plain},
+      {"hero.quv", "a.png", docText},
+      {(dir.path() / "hero.QUV").string(), "a.png", docText},
+      {(dir.path() / "hero").string(), "a.png", docText},
+  };
+  for (const Case& c : cases) {
+    const CommandReply r = agentWriteFile(c.doc, c.rel, asBytes("x"));
+    EXPECT_FALSE(r.ok) << c.doc << " " << c.rel;
+    EXPECT_EQ(r.error, c.error) << c.doc << " " << c.rel;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(AgentWriteFile, RefusesATargetHoldingNul) {
+  TempDir dir;
+  const std::string doc = (dir.path() / "hero.quv").string();
+  const CommandReply r = agentWriteFile(doc, std::string("a.png\0/x", 8), asBytes("x"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, std::make_error_code(std::errc::invalid_argument).message());
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace dad::host
