@@ -1,12 +1,50 @@
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/core/heap_tuning.h"
-#include "src/app/main_window.h"
+#include "src/app/window_module.h"
+#include "src/lib/lifecycle.h"
 #include "src/lib/startup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFailedStart = 101;
+
+fs::path moduleBeside(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path() / dad::app::kWindowModuleFile;
+}
+
+int runWindow(int& argc, char** argv, dad::host::AppState& app) {
+  const fs::path module = moduleBeside(argv[0]);
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto* entry = handle ? reinterpret_cast<int (*)(const DadWindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
+                       : nullptr;
+  if (!entry) {
+    std::fprintf(stderr, "%s\n", dlerror());
+    return kFailedStart;
+  }
+  const DadWindowLaunch launch{&argc,
+                               argv,
+                               app.config.identifier.c_str(),
+                               app.config.windowLabel.c_str(),
+                               &app,
+                               [](void* host) { dad::host::startServers(*static_cast<dad::host::AppState*>(host)); },
+                               [](void* host) { dad::host::onExit(*static_cast<dad::host::AppState*>(host)); }};
+  return entry(&launch);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   dad::keepFreedMemory();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return dad::host::run(args, [&](dad::host::AppState& app) { return dad::app::runMainWindow(argc, argv, app); });
+  return dad::host::run(args, [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
 }

@@ -1,38 +1,25 @@
-#include "src/app/main_window.h"
-
 #include <QApplication>
 #include <QMainWindow>
 
+#include "src/app/window_module.h"
 #include "src/app/window_state.h"
-#include "src/lib/lifecycle.h"
 
-namespace dad::app {
-namespace {
-
-// The shell is ready: show the window and give it the keyboard focus.
-void setupHook(QMainWindow& window, host::AppState& app) {
+extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const DadWindowLaunch* launch) {
+  QApplication qt(*launch->argc, launch->argv);
+  QApplication::setApplicationName(launch->identifier);
+  QMainWindow window;  // hidden until the shell is ready
+  window.setObjectName(launch->windowLabel);
+  window.setWindowTitle("Dad Oderov - Pixel Editor");
+  window.resize(1280, 800);
+  dad::app::restoreWindowState(window);
+  QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
+    dad::app::saveWindowState(window);
+    launch->onExit(launch->host);
+  });
+  // Ready: show the window, give it the keyboard focus, then let the host go on.
   window.show();
   window.raise();
   window.activateWindow();
-  host::startServers(app);
-}
-
-}  // namespace
-
-int runMainWindow(int& argc, char** argv, host::AppState& app) {
-  QApplication qt(argc, argv);
-  QApplication::setApplicationName(QString::fromStdString(app.config.identifier));
-  QMainWindow window;  // hidden until the set-up hook shows it
-  window.setObjectName(QString::fromStdString(app.config.windowLabel));
-  window.setWindowTitle("Dad Oderov - Pixel Editor");
-  window.resize(1280, 800);
-  restoreWindowState(window);
-  QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
-    saveWindowState(window);
-    host::onExit(app);
-  });
-  setupHook(window, app);
+  launch->onReady(launch->host);
   return QApplication::exec();
 }
-
-}  // namespace dad::app
