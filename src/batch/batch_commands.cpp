@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "src/lib/confined_write.h"
+#include "src/lib/path_rules.h"
 #include "src/lib/path_text.h"
 
 namespace dad::host {
@@ -58,22 +58,6 @@ const fs::path* matchingRoot(const BatchState& state, const std::string& root) {
   return found == state.allowedRoots.end() ? nullptr : &*found;
 }
 
-std::vector<std::string> splitAtSlash(std::string_view text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t slash; (slash = text.find('/', start)) != std::string_view::npos;
-       start = slash + 1)
-    parts.emplace_back(text.substr(start, slash - start));
-  parts.emplace_back(text.substr(start));
-  return parts;
-}
-
-// Textual on every platform, so a document behaves the same wherever it runs.
-bool hasDrivePrefix(std::string_view rel) {
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  return rel.size() >= 2 && isLetter(rel[0]) && rel[1] == ':';
-}
-
 // The segments that name the target, or the refusal. Empty segments and a "." that is
 // not the first are skipped.
 std::variant<std::vector<std::string>, std::string> targetSegments(std::string_view rel) {
@@ -82,14 +66,9 @@ std::variant<std::vector<std::string>, std::string> targetSegments(std::string_v
   // A NUL would cut the path short where the system reads it.
   if (rel.find('\0') != std::string_view::npos)
     return std::string("target path must not contain a NUL character");
-  const std::vector<std::string> parts = splitAtSlash(rel);
-  const bool dotDot = std::find(parts.begin(), parts.end(), "..") != parts.end();
-  if (rel.front() == '/' || hasDrivePrefix(rel) || parts.front() == "." || dotDot)
-    return std::string(kNotPlain);
-  std::vector<std::string> segments;
-  std::copy_if(parts.begin(), parts.end(), std::back_inserter(segments),
-               [](const std::string& part) { return !part.empty() && part != "."; });
-  return segments;
+  auto segments = plainRelativeSegments(rel);
+  if (!segments) return std::string(kNotPlain);
+  return std::move(*segments);
 }
 
 void writeLine(std::FILE* stream, const std::string& text) {

@@ -1,10 +1,10 @@
 #include "src/lib/confined_write.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <system_error>
+
+#include "src/lib/file_io.h"
 
 namespace dad::host {
 namespace fs = std::filesystem;
@@ -70,31 +70,6 @@ bool isInside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-std::string errnoText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-std::FILE* openForWrite(const fs::path& path) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), L"wb");
-#else
-  return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-// Creates or replaces the file; answers the platform's words for a failure.
-std::optional<std::string> writeBytes(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  errno = 0;
-  std::FILE* file = openForWrite(path);
-  if (!file) return errnoText(errno != 0 ? errno : EIO);
-  const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-  const int writeError = written == bytes.size() ? 0 : (errno != 0 ? errno : EIO);
-  const bool closed = std::fclose(file) == 0;
-  if (writeError != 0) return errnoText(writeError);
-  if (!closed) return errnoText(errno != 0 ? errno : EIO);
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::variant<fs::path, std::string> writeConfined(const fs::path& root,
@@ -120,7 +95,8 @@ std::variant<fs::path, std::string> writeConfined(const fs::path& root,
 
   if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
   if (ec) return ec.message();
-  if (auto failure = writeBytes(target, bytes)) return *failure;
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (std::error_code failed = writeWholeFile(target, data)) return failed.message();
   return target;
 }
 

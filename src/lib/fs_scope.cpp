@@ -17,16 +17,24 @@ bool isInside(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
+// Links resolved, so "folder/link/../x" is judged where it really lands.
+fs::path resolved(const fs::path& path) {
+  std::error_code ec;
+  fs::path out = fs::weakly_canonical(path, ec);
+  return ec ? path.lexically_normal() : out;
+}
+
 }  // namespace
 
 FsScope::FsScope(std::vector<fs::path> folders) {
-  for (auto& f : folders) folders_.push_back(f.lexically_normal());
+  for (auto& f : folders) folders_.push_back(std::move(f));
 }
 
 bool FsScope::allows(const fs::path& path) const {
-  const fs::path p = path.lexically_normal();
+  const fs::path p = resolved(path);
+  // The folders may not exist yet when the scope is made, so they resolve here.
   if (std::any_of(folders_.begin(), folders_.end(),
-                  [&](const fs::path& f) { return isInside(p, f); }))
+                  [&](const fs::path& f) { return isInside(p, resolved(f)); }))
     return true;
   std::lock_guard guard(lock_);
   return files_.count(p) > 0;
@@ -34,7 +42,7 @@ bool FsScope::allows(const fs::path& path) const {
 
 void FsScope::admitFile(const fs::path& path) {
   std::lock_guard guard(lock_);
-  files_.insert(path.lexically_normal());
+  files_.insert(resolved(path));
 }
 
 }  // namespace dad::host
