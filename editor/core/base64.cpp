@@ -1,5 +1,6 @@
 #include "editor/core/base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace dad {
@@ -21,6 +22,67 @@ constexpr std::array<std::uint8_t, 256> makeTable() {
 constexpr auto kTable = makeTable();
 
 inline std::uint8_t sextet(char c) { return kTable[static_cast<unsigned char>(c)]; }
+
+// Per place in a group of four, each letter's sextet already shifted into place; every
+// other character sets a bit above the group's 24, so one test covers many groups.
+constexpr std::uint32_t kNotLetter = 1u << 24;
+
+constexpr std::array<std::array<std::uint32_t, 256>, 4> makePlaceTables() {
+  std::array<std::array<std::uint32_t, 256>, 4> t{};
+  for (int place = 0; place < 4; ++place)
+    for (int c = 0; c < 256; ++c) {
+      const std::uint8_t s = kTable[static_cast<std::size_t>(c)];
+      t[place][c] = (s & (kSpace | kBad)) ? kNotLetter : std::uint32_t{s} << (18 - 6 * place);
+    }
+  return t;
+}
+constexpr auto kPlace = makePlaceTables();
+
+inline std::uint32_t placed(int place, char c) { return kPlace[place][static_cast<unsigned char>(c)]; }
+
+// Decodes `groups` groups of four letters into 3 bytes each; false when any of them
+// held another character (the output is then garbage).
+bool decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) {
+  std::uint32_t seen = 0;
+  for (std::size_t g = 0; g < groups; ++g, in += 4, out += 3) {
+    const std::uint32_t v = placed(0, in[0]) | placed(1, in[1]) | placed(2, in[2]) | placed(3, in[3]);
+    seen |= v;
+    out[0] = static_cast<std::uint8_t>(v >> 16);
+    out[1] = static_cast<std::uint8_t>(v >> 8);
+    out[2] = static_cast<std::uint8_t>(v);
+  }
+  return (seen & kNotLetter) == 0;
+}
+
+// Text without white space whose only '=' are its final padding, decoded in one pass;
+// nothing for any other text, which the general decoding then judges.
+std::optional<std::vector<std::uint8_t>> decodeCompact(std::string_view text) {
+  std::size_t n = text.size();
+  if (n % 4 == 0 && n > 0 && text[n - 1] == '=') {
+    --n;
+    if (text[n - 1] == '=') --n;
+  }
+  const std::size_t groups = n / 4, tail = n % 4;
+  if (tail == 1) return std::nullopt;
+  std::uint32_t last = 0;
+  for (std::size_t i = 0; i < tail; ++i) last |= placed(static_cast<int>(i), text[groups * 4 + i]);
+  if (last & kNotLetter) return std::nullopt;
+
+  // Decoded a piece at a time through a small buffer that stays in cache, so the
+  // result is written once and never zero-filled first.
+  std::vector<std::uint8_t> out;
+  out.reserve(groups * 3 + (tail == 0 ? 0 : tail - 1));
+  constexpr std::size_t kPieceGroups = 512;
+  std::uint8_t piece[kPieceGroups * 3];
+  for (std::size_t g = 0; g < groups; g += kPieceGroups) {
+    const std::size_t k = std::min(kPieceGroups, groups - g);
+    if (!decodeGroups(text.data() + g * 4, k, piece)) return std::nullopt;
+    out.insert(out.end(), piece, piece + k * 3);
+  }
+  if (tail >= 2) out.push_back(static_cast<std::uint8_t>(last >> 16));
+  if (tail == 3) out.push_back(static_cast<std::uint8_t>(last >> 8));
+  return out;
+}
 
 }  // namespace
 
@@ -63,6 +125,7 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> base64DecodeForgiving(std::string_view text) {
+  if (auto compact = decodeCompact(text)) return compact;
   // First pass: count the characters that are not white space, and find the last two
   // of them, which decide how much padding to drop.
   std::size_t count = 0;

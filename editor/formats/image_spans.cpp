@@ -1,10 +1,26 @@
 #include "editor/formats/image_spans.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace dad {
 
 namespace {
+
+// 1 for a byte that ends a plain string or spoils it (the quote, a backslash, a control
+// character, anything outside ASCII), else 0. Arithmetic rather than a branch, so the
+// block loop below vectorises: image strings are nearly all of a file.
+inline std::uint8_t stopsPlainText(std::uint8_t c) {
+  return static_cast<std::uint8_t>((c == '"') | (c == '\\') | (static_cast<std::uint8_t>(c - 0x20) >= 0x5f));
+}
+
+constexpr std::size_t kPlainBlock = 64;
+
+bool blockStopsPlainText(const std::uint8_t* p) {
+  std::uint8_t stop = 0;
+  for (std::size_t k = 0; k < kPlainBlock; ++k) stop |= stopsPlainText(p[k]);
+  return stop != 0;
+}
 
 class Scanner {
  public:
@@ -39,6 +55,19 @@ class Scanner {
       if (slashes % 2 == 0) return s_.substr(start, at - start);
     }
   }
+  // A string of printable ASCII without escapes starting at the current quote, found in
+  // one pass; nothing for any other string or at the end of the text.
+  std::optional<std::string_view> plainString() {
+    if (peek() != '"') return std::nullopt;
+    const std::size_t start = ++i_;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s_.data());
+    std::size_t end = start;
+    while (end + kPlainBlock <= s_.size() && !blockStopsPlainText(p + end)) end += kPlainBlock;
+    while (end < s_.size() && !stopsPlainText(p[end])) ++end;
+    if (end == s_.size() || p[end] != '"') return std::nullopt;
+    i_ = end + 1;
+    return s_.substr(start, end - start);
+  }
   // Any value; false when the text ends first.
   bool skipValue() {
     skipSpace();
@@ -67,14 +96,6 @@ class Scanner {
   std::size_t i_ = 0;
 };
 
-bool plainImageText(std::string_view s) {
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7f) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<ImageSpans> takeImageSpans(std::string_view text) {
@@ -94,8 +115,8 @@ std::optional<ImageSpans> takeImageSpans(std::string_view text) {
       if (!scan.take(']')) {
         do {
           scan.skipSpace();
-          auto image = scan.string(escaped);
-          if (!image || escaped || !plainImageText(*image)) return std::nullopt;
+          auto image = scan.plainString();
+          if (!image) return std::nullopt;
           out.images.push_back(*image);
         } while (scan.take(','));
         if (!scan.take(']')) return std::nullopt;

@@ -130,6 +130,26 @@ TEST(Base64, RoundTripsEveryLengthWithAndWithoutWhiteSpace) {
   }
 }
 
+TEST(Base64, LongTextsDecodeAcrossEveryPieceEdge) {
+  // Long texts are decoded a piece at a time: lengths and bad characters on and around
+  // the edges of the first pieces.
+  std::mt19937 rng(5);
+  for (std::size_t n : {1535u, 1536u, 1537u, 1538u, 3071u, 3072u, 3073u, 4610u}) {
+    Bytes data(n);
+    for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+    const std::string text = base64Encode(data);
+    EXPECT_EQ(base64DecodeForgiving(text), data) << n;
+    for (std::size_t at : {2047u, 2048u, 2049u, 4095u, 4096u}) {
+      if (at >= text.size() || text[at] == '=') continue;
+      std::string bad = text;
+      bad[at] = '*';
+      EXPECT_FALSE(base64DecodeForgiving(bad).has_value()) << n << " at " << at;
+      const std::string spaced = text.substr(0, at) + " " + text.substr(at);
+      EXPECT_EQ(base64DecodeForgiving(spaced), data) << n << " space at " << at;
+    }
+  }
+}
+
 TEST(Base64, RoundTripsAMultiMegabyteImage) {
   Bytes data(3 * 1024 * 1024 + 1);
   std::mt19937 rng(11);

@@ -52,5 +52,23 @@ TEST(ImageSpans, TakesOnlyThePlainTopLevelList) {
   EXPECT_FALSE(takeImageSpans("[]"));
 }
 
+TEST(ImageSpans, LongImageTextsAreCheckedToTheLastByte) {
+  // Long texts are checked a block at a time and then byte by byte: a bad byte is
+  // found at any place, on and around the block edges included.
+  const std::string plain(130, 'A');
+  const std::string text = R"({"images":[")" + plain + R"(","AQ=="]})";
+  auto spans = takeImageSpans(text);
+  ASSERT_TRUE(spans);
+  EXPECT_EQ(spans->images, (std::vector<std::string_view>{plain, "AQ=="}));
+  EXPECT_FALSE(takeImageSpans(R"({"images":[")" + plain));  // never closed
+  for (char bad : {'\\', '\x1f', '\x7f', '\x80', '\n'}) {
+    for (std::size_t at : {0u, 1u, 62u, 63u, 64u, 65u, 127u, 128u, 129u}) {
+      std::string image = plain;
+      image[at] = bad;
+      EXPECT_FALSE(takeImageSpans(R"({"images":[")" + image + R"("]})")) << int(bad) << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dad
