@@ -67,12 +67,65 @@ std::unordered_set<std::string> idSet(const std::vector<std::shared_ptr<T>>& rec
   return ids;
 }
 
+std::unordered_set<std::string> celKeys(const std::vector<CelP>& cels) {
+  std::unordered_set<std::string> keys;
+  for (const auto& cel : cels) keys.insert(celKey(cel->layerId, cel->frameId));
+  return keys;
+}
+
 void putCels(CelMap& map, const std::vector<CelP>& cels) {
   for (const auto& cel : cels) map.set(celKey(cel->layerId, cel->frameId), cel);
 }
 
 void deleteCels(CelMap& map, const std::vector<CelP>& cels) {
   for (const auto& cel : cels) map.erase(celKey(cel->layerId, cel->frameId));
+}
+
+// Where cels stood in the cel map, so undo can put them back in the same order (the
+// order images are saved in). Cels that were not in the map, and all of them before
+// any apply (an undo that skipped its apply), go back at the end.
+struct CelSpots {
+  std::vector<std::pair<std::size_t, CelP>> placed;  // lowest position first
+  std::vector<CelP> unplaced;
+};
+
+CelSpots unplacedSpots(const std::vector<CelP>& cels) { return CelSpots{{}, cels}; }
+
+CelSpots celSpots(const CelMap& map, const std::vector<CelP>& cels) {
+  CelSpots spots;
+  for (const auto& cel : cels) {
+    if (auto pos = map.position(celKey(cel->layerId, cel->frameId)))
+      spots.placed.emplace_back(*pos, cel);
+    else
+      spots.unplaced.push_back(cel);
+  }
+  std::stable_sort(spots.placed.begin(), spots.placed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return spots;
+}
+
+// Inserting lowest position first rebuilds the old order when the map holds what it
+// held before the removal, less the remembered keys.
+void restoreCels(CelMap& map, const CelSpots& spots) {
+  for (const auto& spot : spots.placed)
+    map.insert(spot.first, celKey(spot.second->layerId, spot.second->frameId), spot.second);
+  putCels(map, spots.unplaced);
+}
+
+// The cels a command takes out of the map, with the places each apply found them at.
+struct RemovedCels {
+  std::vector<CelP> cels;
+  CelSpots spots;
+};
+
+std::shared_ptr<RemovedCels> removedCels(std::vector<CelP> cels) {
+  auto spots = unplacedSpots(cels);
+  return std::make_shared<RemovedCels>(RemovedCels{std::move(cels), std::move(spots)});
+}
+
+void removeRemembering(CelMap& map, RemovedCels& removed) {
+  removed.spots = celSpots(map, removed.cels);
+  deleteCels(map, removed.cels);
 }
 
 void deleteCelsOfLayers(CelMap& map, const std::unordered_set<std::string>& layerIds) {
@@ -155,24 +208,31 @@ Command celImageSwapCommand(std::string name, std::string layerId,
 }
 
 Command removeCelsCommand(std::vector<CelP> cels) {
-  auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
+  auto r = removedCels(std::move(cels));
   return makeCommand(
-      "removeCels", [c](Document& doc) { deleteCels(doc.cels, *c); },
-      [c](Document& doc) { putCels(doc.cels, *c); });
+      "removeCels", [r](Document& doc) { removeRemembering(doc.cels, *r); },
+      [r](Document& doc) { restoreCels(doc.cels, r->spots); });
 }
 
 Command replaceCelsCommand(std::vector<CelP> before, std::vector<CelP> after, std::string name) {
-  auto b = std::make_shared<const std::vector<CelP>>(std::move(before));
+  // A before key that an after cel reuses is overwritten in place, so the new cel keeps
+  // the old one's place; undo finds every before key gone again and restores them all.
+  auto b = removedCels(std::move(before));
   auto a = std::make_shared<const std::vector<CelP>>(std::move(after));
+  auto reused = std::make_shared<const std::unordered_set<std::string>>(celKeys(*a));
   return makeCommand(
       std::move(name),
-      [b, a](Document& doc) {
-        deleteCels(doc.cels, *b);
+      [b, a, reused](Document& doc) {
+        b->spots = celSpots(doc.cels, b->cels);
+        for (const auto& cel : b->cels) {
+          auto key = celKey(cel->layerId, cel->frameId);
+          if (reused->count(key) == 0) doc.cels.erase(key);
+        }
         putCels(doc.cels, *a);
       },
       [b, a](Document& doc) {
         deleteCels(doc.cels, *a);
-        putCels(doc.cels, *b);
+        restoreCels(doc.cels, b->spots);
       });
 }
 
@@ -209,16 +269,16 @@ Command addLayersCommand(std::vector<LayerP> layers, std::vector<CelP> cels, int
 }
 
 Command deleteLayerCommand(LayerP layer, int index, std::vector<CelP> cels) {
-  auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
+  auto c = removedCels(std::move(cels));
   return makeCommand(
       "deleteLayer",
       [layer, c](Document& doc) {
         removeById(doc.layers, layer->id);
-        deleteCels(doc.cels, *c);
+        removeRemembering(doc.cels, *c);
       },
       [layer, c, index](Document& doc) {
         insertAt(doc.layers, index, layer);
-        putCels(doc.cels, *c);
+        restoreCels(doc.cels, c->spots);
       });
 }
 
@@ -274,16 +334,16 @@ Command addFramesCommand(std::vector<FrameP> frames, std::vector<CelP> cels, int
 }
 
 Command deleteFrameCommand(FrameP frame, int index, std::vector<CelP> cels) {
-  auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
+  auto c = removedCels(std::move(cels));
   return makeCommand(
       "deleteFrame",
       [frame, c](Document& doc) {
         removeById(doc.frames, frame->id);
-        deleteCels(doc.cels, *c);
+        removeRemembering(doc.cels, *c);
       },
       [frame, c, index](Document& doc) {
         insertAt(doc.frames, index, frame);
-        putCels(doc.cels, *c);
+        restoreCels(doc.cels, c->spots);
       });
 }
 

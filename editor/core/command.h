@@ -36,7 +36,8 @@ struct Command {
 
 // ---- pixels and cels ------------------------------------------------------------
 
-// Writes after[k] (undo: before[k]) at indices[k] of the cel, creating it when missing.
+// Writes after[k] (undo: before[k]) at indices[k] of the cel, creating it when missing;
+// a cel it created stays after undo, zeroed.
 Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<int> indices,
                           Pixels before, Pixels after);
 
@@ -53,7 +54,11 @@ struct CelImageSwap {
 Command celImageSwapCommand(std::string name, std::string layerId,
                             std::vector<CelImageSwap> entries);
 
+// Undo puts the cels back where they stood in the cel map (so does undo of
+// deleteLayerCommand and deleteFrameCommand).
 Command removeCelsCommand(std::vector<CelP> cels);
+// An after cel under a before cel's key takes that cel's place in the cel map, and undo
+// puts every before cel back where it stood.
 Command replaceCelsCommand(std::vector<CelP> before, std::vector<CelP> after,
                            std::string name = "replaceCels");
 

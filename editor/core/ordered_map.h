@@ -1,10 +1,13 @@
 #pragma once
 // An insertion-ordered map from text keys with the behaviour of a JavaScript Map:
 // setting an existing key keeps its position, erasing and setting again appends.
+// `insert` puts an entry back at a remembered position, for undo.
 // Copies are cheap (copy-on-write), so shallow document views can hold one.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +43,23 @@ class OrderedMap {
     }
     d_->index.emplace(key, d_->items.size());
     d_->items.emplace_back(key, std::move(value));
+  }
+
+  // Where the key stands in the order, or nothing when it is missing.
+  std::optional<std::size_t> position(const std::string& key) const {
+    auto it = d_->index.find(key);
+    if (it == d_->index.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // Puts the entry at `pos` (past the end appends); an existing key moves there.
+  void insert(std::size_t pos, std::string key, V value) {
+    erase(key);
+    detach();
+    pos = std::min(pos, size());
+    d_->items.emplace(d_->items.begin() + static_cast<std::ptrdiff_t>(pos), std::move(key),
+                      std::move(value));
+    reindex(pos);
   }
 
   bool erase(const std::string& key) {

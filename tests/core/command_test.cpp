@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace dad;
 
 namespace {
@@ -34,15 +36,18 @@ Ids ids(const std::vector<std::shared_ptr<T>>& records) {
 }
 
 // A 2 x 2 document with layers L1, L2, frames F1..F3 and a cel for every pair.
-struct Commands : ::testing::Test {
+Document sampleDocument() {
   Document doc;
-  Commands() {
-    doc.width = doc.height = 2;
-    doc.layers = {makeLayer("L1"), makeLayer("L2")};
-    doc.frames = {makeFrame("F1"), makeFrame("F2"), makeFrame("F3")};
-    for (const auto& l : doc.layers)
-      for (const auto& f : doc.frames) doc.cels.set(celKey(l->id, f->id), makeCel(l->id, f->id));
-  }
+  doc.width = doc.height = 2;
+  doc.layers = {makeLayer("L1"), makeLayer("L2")};
+  doc.frames = {makeFrame("F1"), makeFrame("F2"), makeFrame("F3")};
+  for (const auto& l : doc.layers)
+    for (const auto& f : doc.frames) doc.cels.set(celKey(l->id, f->id), makeCel(l->id, f->id));
+  return doc;
+}
+
+struct Commands : ::testing::Test {
+  Document doc = sampleDocument();
   Pixels& pixels(const std::string& layerId, const std::string& frameId) {
     return *getCel(doc, layerId, frameId)->pixels;
   }
@@ -65,6 +70,9 @@ TEST_F(Commands, PixelDeltaCreatesAMissingCelAndWritesThroughLinks) {
   cmd.apply(doc);
   ASSERT_TRUE(getCel(doc, "L2", "F2"));
   EXPECT_EQ(pixels("L2", "F2"), (Pixels{0, 4, 0, 0})) << "a zeroed cel of the document's size";
+  cmd.undo(doc);
+  ASSERT_TRUE(getCel(doc, "L2", "F2")) << "undo takes back the pixels, not the cel";
+  EXPECT_EQ(pixels("L2", "F2"), (Pixels{0, 0, 0, 0}));
 
   auto shared = getCel(doc, "L1", "F1");
   getCel(doc, "L1", "F2")->pixels = shared->pixels;
@@ -399,6 +407,107 @@ TEST_F(Commands, RemovingAndReplacingCels) {
   EXPECT_EQ(getCel(doc, "L2", "F3"), fresh);
   swap.undo(doc);
   EXPECT_EQ(getCel(doc, "L2", "F3"), old);
+}
+
+TEST_F(Commands, UndoingARemovalRestoresTheCelOrder) {
+  const auto keysBefore = doc.cels.keys();
+  const std::vector<CelP> gone = {getCel(doc, "L2", "F1"), getCel(doc, "L1", "F1"),
+                                  getCel(doc, "L2", "F3")};
+  auto remove = removeCelsCommand(gone);
+  for (int round = 0; round < 2; ++round) {  // the redo must remember its own positions
+    remove.apply(doc);
+    EXPECT_EQ(doc.cels.size(), keysBefore.size() - gone.size());
+    remove.undo(doc);
+    EXPECT_EQ(doc.cels.keys(), keysBefore) << "round " << round;
+    for (const auto& cel : gone) EXPECT_EQ(getCel(doc, cel->layerId, cel->frameId), cel);
+  }
+
+  // A cel drawn directly at a removed key after the removal (not an undo step) gives
+  // way to the removed one, which goes back to its own place.
+  auto first = getCel(doc, "L1", "F1");
+  auto clearFirst = removeCelsCommand({first});
+  clearFirst.apply(doc);
+  ensureCel(doc, "L1", "F1");
+  clearFirst.undo(doc);
+  EXPECT_EQ(doc.cels.keys(), keysBefore);
+  EXPECT_EQ(getCel(doc, "L1", "F1"), first);
+
+  // Cels removed inside a composite come back where they stood even when a later
+  // member of the same step changed the map.
+  auto added = makeCel("L3", "F1");
+  auto step = compositeCommand({removeCelsCommand({getCel(doc, "L1", "F2")}),
+                                replaceCelsCommand({}, {added})});
+  step.apply(doc);
+  step.undo(doc);
+  EXPECT_EQ(doc.cels.keys(), keysBefore);
+}
+
+TEST_F(Commands, UndoingALayerOrFrameDeletionRestoresTheCelOrder) {
+  struct Case {
+    const char* what;
+    std::function<Command(Document&)> make;
+  };
+  auto celsOf = [](Document& d, const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::vector<CelP> out;
+    for (const auto& key : keys) out.push_back(getCel(d, key.first, key.second));
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"deleteLayer",
+       [&](Document& d) {
+         return deleteLayerCommand(d.layers[0], 0, celsOf(d, {{"L1", "F3"}, {"L1", "F1"}}));
+       }},
+      {"deleteFrame",
+       [&](Document& d) {
+         return deleteFrameCommand(d.frames[1], 1, celsOf(d, {{"L2", "F2"}, {"L1", "F2"}}));
+       }},
+  };
+  for (const auto& c : cases) {
+    Document d = sampleDocument();
+    const auto keysBefore = d.cels.keys();
+    const auto celsBefore = celsOf(d, {{"L1", "F1"}, {"L1", "F2"}, {"L1", "F3"}, {"L2", "F2"}});
+    auto command = c.make(d);
+    for (int round = 0; round < 2; ++round) {
+      command.apply(d);
+      EXPECT_LT(d.cels.size(), keysBefore.size()) << c.what;
+      command.undo(d);
+      EXPECT_EQ(d.cels.keys(), keysBefore) << c.what << " round " << round;
+      EXPECT_EQ(celsOf(d, {{"L1", "F1"}, {"L1", "F2"}, {"L1", "F3"}, {"L2", "F2"}}), celsBefore)
+          << c.what << ": the same records come back";
+    }
+  }
+}
+
+TEST_F(Commands, ReplacingACelKeepsItsPlaceInTheCelOrder) {
+  const auto keysBefore = doc.cels.keys();
+  auto old = getCel(doc, "L1", "F2");
+  auto fresh = makeCel("L1", "F2", 5);
+  auto swap = replaceCelsCommand({old}, {fresh});
+  swap.apply(doc);
+  EXPECT_EQ(doc.cels.keys(), keysBefore) << "the new cel takes the old one's place";
+  EXPECT_EQ(getCel(doc, "L1", "F2"), fresh);
+  swap.undo(doc);
+  EXPECT_EQ(doc.cels.keys(), keysBefore);
+  EXPECT_EQ(getCel(doc, "L1", "F2"), old);
+
+  // Some keys replaced, some only removed, one new: the replaced key stays put, the
+  // new one goes at the end, and undo restores every removed cel to its place.
+  const std::vector<CelP> before = {getCel(doc, "L2", "F1"), getCel(doc, "L1", "F1"),
+                                    getCel(doc, "L1", "F3")};
+  auto merged = makeCel("L1", "F3", 7);
+  auto added = makeCel("L3", "F1");
+  auto merge = replaceCelsCommand(before, {merged, added}, "mergeLayers");
+  for (int round = 0; round < 2; ++round) {
+    merge.apply(doc);
+    EXPECT_EQ(doc.cels.keys(), (Ids{celKey("L1", "F2"), celKey("L1", "F3"), celKey("L2", "F2"),
+                                    celKey("L2", "F3"), celKey("L3", "F1")}))
+        << "round " << round;
+    EXPECT_EQ(getCel(doc, "L1", "F3"), merged);
+    merge.undo(doc);
+    EXPECT_EQ(doc.cels.keys(), keysBefore) << "round " << round;
+    for (const auto& cel : before) EXPECT_EQ(getCel(doc, cel->layerId, cel->frameId), cel);
+    EXPECT_FALSE(getCel(doc, "L3", "F1"));
+  }
 }
 
 TEST_F(Commands, CompositeUndoesItsMembersNewestFirst) {
