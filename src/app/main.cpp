@@ -8,6 +8,7 @@
 #include "editor/core/heap_tuning.h"
 #include "src/app/window_module.h"
 #include "src/lib/lifecycle.h"
+#include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
 
 namespace {
@@ -23,6 +24,7 @@ fs::path moduleBeside(const char* argv0) {
 }
 
 int runWindow(int& argc, char** argv, dad::host::AppState& app) {
+  const int quitFd = dad::host::watchQuitSignals();
   const fs::path module = moduleBeside(argv[0]);
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto* entry = handle ? reinterpret_cast<int (*)(const DadWindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
@@ -35,6 +37,7 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
                                argv,
                                app.config.identifier.c_str(),
                                app.config.windowLabel.c_str(),
+                               quitFd,
                                &app,
                                [](void* host) { dad::host::startServers(*static_cast<dad::host::AppState*>(host)); },
                                [](void* host) { dad::host::onExit(*static_cast<dad::host::AppState*>(host)); }};
@@ -45,6 +48,7 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
 
 int main(int argc, char** argv) {
   dad::keepFreedMemory();
+  dad::host::ignoreBrokenPipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return dad::host::run(args, [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
 }

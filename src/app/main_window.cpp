@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMainWindow>
+#include <QSocketNotifier>
 
 #include "src/app/window_module.h"
 #include "src/app/window_state.h"
@@ -16,6 +17,10 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
     dad::app::saveWindowState(window);
     launch->onExit(launch->host);
   });
+  if (launch->quitFd >= 0) {
+    auto* quit = new QSocketNotifier(launch->quitFd, QSocketNotifier::Read, &qt);
+    QObject::connect(quit, &QSocketNotifier::activated, &qt, &QCoreApplication::quit);
+  }
   // Ready: show the window, give it the keyboard focus, then let the host go on.
   window.show();
   window.raise();

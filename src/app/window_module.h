@@ -9,6 +9,7 @@ struct DadWindowLaunch {
   char** argv;
   const char* identifier;   // names the per-user application-data folder
   const char* windowLabel;  // the window's object name
+  int quitFd;               // readable when a termination signal came; -1 for none
   void* host;               // handed back to the two hooks
   void (*onReady)(void* host);  // the window is shown
   void (*onExit)(void* host);   // the event loop is ending

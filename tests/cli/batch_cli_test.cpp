@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,12 +56,14 @@ class BatchCli : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Outcome run(std::vector<std::string> args) {
+  Outcome run(std::vector<std::string> args, std::vector<std::string> extraEnv = {},
+             void (*whileRunning)(pid_t) = nullptr) {
     args.insert(args.begin(), DAD_PROGRAM);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     auto env = headlessEnvironment();
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -74,6 +77,7 @@ class BatchCli : public ::testing::Test {
     Outcome o;
     if (posix_spawn(&pid, DAD_PROGRAM, &actions, nullptr, argv.data(), envp.data()) == 0) {
       int status = 0;
+      if (whileRunning) whileRunning(pid);
       waitpid(pid, &status, 0);
       o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
@@ -273,6 +277,23 @@ TEST_F(BatchCli, ALinkInsideTheRootCannotCarryAWriteOutside) {
   EXPECT_EQ(o.out, "");
   EXPECT_NE(o.err, "");
   EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
+// Normal mode needs a display; the offscreen platform stands in. A termination signal
+// ends it the way closing the window does, so the window state is kept.
+TEST_F(BatchCli, NormalModeOpensTheWindowAndQuitsCleanlyOnASignal) {
+  const std::string hero = writeDocument("hero.quv").string();
+  const Outcome o = run({hero}, {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + (dir / "data").string(),
+                                 "XDG_RUNTIME_DIR=" + dir.string()},
+                        [](pid_t pid) {
+                          ::sleep(1);
+                          ::kill(pid, SIGTERM);
+                        });
+  EXPECT_EQ(o.code, 0) << o.err;
+  bool kept = false;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "data"))
+    kept = kept || entry.path().filename() == ".window-state.json";
+  EXPECT_TRUE(kept);
 }
 
 }  // namespace
