@@ -35,15 +35,16 @@ ColorMapObject* colorMap(const std::vector<Color>& colors) {
 }
 
 // Pixels of indices whose colour is mostly transparent become index 0, when any entry
-// but 0 is; scaled by repeating each pixel.
+// but 0 is; scaled by repeating each pixel. An index past the palette (a damaged file)
+// shows as transparent on the canvas, so it is written as 0 rather than as a colour the
+// table does not hold.
 std::vector<GifByteType> framePixels(const Document& doc, const std::string& frameId,
                                      const std::vector<Color>& colors, int scale) {
   Pixels indices = flattenIndexed(doc, frameId);
   bool translucent = false;
   for (std::size_t i = 1; i < colors.size(); ++i) translucent = translucent || (colors[i] & 0xff) < 128;
-  if (translucent)
-    for (auto& p : indices)
-      if (p < colors.size() && (colors[p] & 0xff) < 128) p = 0;
+  for (auto& p : indices)
+    if (p >= colors.size() || (translucent && (colors[p] & 0xff) < 128)) p = 0;
   const std::size_t w = static_cast<std::size_t>(doc.width), h = static_cast<std::size_t>(doc.height);
   const std::size_t s = static_cast<std::size_t>(scale);
   std::vector<GifByteType> out(w * s * h * s);

@@ -142,6 +142,10 @@ TEST(GifWriter, FramesTablesTransparencyAndLooping) {
   doc.palette->colors[5] = (doc.palette->colors[5] & 0xffffff00) | 200;
   EXPECT_EQ(decode(encodeDocumentGif(doc)).frames[0].pixels, (std::vector<std::uint8_t>{1, 5}));
 
+  doc.palette->colors.resize(5);  // index 5 is now past the palette
+  EXPECT_EQ(decode(encodeDocumentGif(doc)).frames[0].pixels, (std::vector<std::uint8_t>{1, 0}));
+  doc.palette->colors.push_back(parseColor("#000000"));
+
   GifOptions some;
   some.frameIds = std::vector<std::string>{doc.frames[1]->id, doc.frames[0]->id};
   some.scale = 2.5;
