@@ -64,7 +64,9 @@ std::error_code writeWholeFile(const std::filesystem::path& path, std::string_vi
   errno = 0;
   File f(openFile(path, true));
   if (!f) return lastError();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return lastError();
+  // An empty view may hold no buffer at all, which fwrite must not be given.
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
+    return lastError();
   if (std::fclose(f.release()) != 0) return lastError();
   return {};
 }
