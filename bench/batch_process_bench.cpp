@@ -18,13 +18,19 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 
-fs::path benchFolder() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("dad-batch-bench-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
+// A folder of the run's own, removed when the benchmarks end.
+struct BenchFolder {
+  fs::path path = fs::temp_directory_path() / ("dad-batch-bench-" + std::to_string(::getpid()));
+  BenchFolder() { fs::create_directories(path); }
+  ~BenchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& benchFolder() {
+  static const BenchFolder folder;
+  return folder.path;
 }
 
 dad::ExportRecipe recipe(const char* name, const char* kind) {
