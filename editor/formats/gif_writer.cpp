@@ -53,6 +53,13 @@ std::vector<GifByteType> framePixels(const Document& doc, const std::string& fra
   return out;
 }
 
+// The file holds 16 bits of hundredths; a longer duration (only a damaged file has one)
+// is cut to the longest the format can say.
+int delayHundredths(double delayMs) {
+  const double hundredths = jsRound(std::max(10.0, jsRound(delayMs)) / 10);
+  return static_cast<int>(std::min(hundredths, 65535.0));
+}
+
 class GifStream {
  public:
   GifStream(int width, int height) : width_(width), height_(height) {}
@@ -66,7 +73,7 @@ class GifStream {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_BACKGROUND;
     gcb.UserInputFlag = false;
-    gcb.DelayTime = static_cast<int>(jsRound(std::max(10.0, jsRound(delayMs)) / 10));
+    gcb.DelayTime = delayHundredths(delayMs);
     gcb.TransparentColor = 0;
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);

@@ -159,6 +159,14 @@ TEST(GifWriter, FramesTablesTransparencyAndLooping) {
   EXPECT_EQ(encodeDocumentGif(doc, none), (std::vector<std::uint8_t>{0x3B}));
 }
 
+TEST(GifWriter, DelaysStopAtTheLongestTheFormatHolds) {
+  Document doc = animated({655350, 1e96}, {}, 0);
+  DecodedGif gif = decode(encodeDocumentGif(doc));
+  ASSERT_EQ(gif.frames.size(), 2u);
+  EXPECT_EQ(gif.frames[0].delay, 65535);
+  EXPECT_EQ(gif.frames[1].delay, 65535);
+}
+
 TEST(GifWriter, TinyPalettesGetTwoEntries) {
   EXPECT_EQ(gifPaletteTriples({0}).size(), 2u);
   Document doc = createDocument(1, 1);
