@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "src/lib/path_rules.h"
+
 namespace dad::host {
 namespace fs = std::filesystem;
 
@@ -109,27 +111,9 @@ constexpr ValueOption kValueOptions[] = {
     {"--out", setOut},
 };
 
-bool isSeparator(char c) {
-  return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\');
-}
-
-// The last component with trailing separators set aside, so "a.quv/" names "a.quv"; the
-// file system then decides whether such a path resolves.
-std::string_view finalComponent(std::string_view arg) {
-  while (!arg.empty() && isSeparator(arg.back())) arg.remove_suffix(1);
-  const auto last = std::find_if(arg.rbegin(), arg.rend(), isSeparator);
-  return arg.substr(static_cast<std::size_t>(arg.rend() - last));
-}
-
-// Exactly "quv" after the last dot; a name that only begins with a dot has no extension.
-bool hasQuvExtension(std::string_view arg) {
-  const std::string_view name = finalComponent(arg);
-  const auto dot = name.rfind('.');
-  return dot != std::string_view::npos && dot != 0 && name.substr(dot + 1) == "quv";
-}
-
 Failure addInput(Parse& p, const std::string& arg) {
-  if (!hasQuvExtension(arg)) return arg + ": batch mode takes .quv files";
+  // Exactly "quv": unlike normal mode, batch mode does not fold letter case.
+  if (extensionOf(fs::path(arg)) != "quv") return arg + ": batch mode takes .quv files";
   std::error_code ec;
   const fs::path canonical = fs::canonical(arg, ec);
   if (ec) return arg + ": " + ec.message();
