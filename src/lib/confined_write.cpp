@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "src/lib/file_io.h"
+#include "src/lib/path_rules.h"
 
 namespace dad::host {
 namespace fs = std::filesystem;
@@ -59,17 +60,6 @@ std::optional<fs::path> landing(const fs::path& path, std::error_code& ec) {
   return resolved;
 }
 
-// Component-wise prefix test on link-free absolute paths; the folder itself counts.
-bool isInside(const fs::path& path, const fs::path& folder) {
-  auto p = path.begin();
-  for (const auto& f : folder) {
-    if (f.empty()) continue;
-    if (p == path.end() || *p != f) return false;
-    ++p;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::variant<fs::path, std::string> writeConfined(const fs::path& root,
@@ -91,7 +81,7 @@ std::variant<fs::path, std::string> writeConfined(const fs::path& root,
   if (!base) return ec.message();
   const auto place = landing(absoluteRoot / relative, ec);
   if (!place) return ec.message();
-  if (!isInside(*place, *base)) return std::string(kThroughLink);
+  if (!isWithinFolder(*place, *base)) return std::string(kThroughLink);
 
   if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
   if (ec) return ec.message();

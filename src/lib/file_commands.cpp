@@ -25,12 +25,6 @@ constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 
-std::string asciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool isAbsoluteQuv(const fs::path& path) {
   return path.is_absolute() && extensionOf(path) == "quv";
 }
@@ -51,7 +45,7 @@ CommandReply takePendingOpenFiles(PendingOpen& pending) {
 CommandReply readDroppedFile(const std::string& path) {
   const fs::path p(path);
   if (!p.is_absolute()) return CommandReply::failure("path must be absolute");
-  const std::string ext = asciiLower(extensionOf(p));
+  const std::string ext = asciiLowered(extensionOf(p));
   if (std::find(kDroppedExtensions.begin(), kDroppedExtensions.end(), ext) ==
       kDroppedExtensions.end())
     return CommandReply::failure("unsupported file type: " + ext);

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "src/lib/path_rules.h"
+
 namespace dad::host {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Component-wise prefix test on lexically normal paths; "a/b" is inside "a" and in "a".
-bool isInside(const fs::path& path, const fs::path& folder) {
-  auto p = path.begin();
-  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // a trailing separator
-    if (p == path.end() || *p != *f) return false;
-  }
-  return true;
-}
 
 // Links resolved, so "folder/link/../x" is judged where it really lands.
 fs::path resolved(const fs::path& path) {
@@ -34,7 +26,7 @@ bool FsScope::allows(const fs::path& path) const {
   const fs::path p = resolved(path);
   // The folders may not exist yet when the scope is made, so they resolve here.
   if (std::any_of(folders_.begin(), folders_.end(),
-                  [&](const fs::path& f) { return isInside(p, resolved(f)); }))
+                  [&](const fs::path& f) { return isWithinFolder(p, resolved(f)); }))
     return true;
   std::lock_guard guard(lock_);
   return files_.count(p) > 0;

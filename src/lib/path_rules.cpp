@@ -66,6 +66,22 @@ bool isPlainFileName(std::string_view name) {
   return !p.has_root_path() && std::distance(p.begin(), p.end()) == 1;
 }
 
+std::string asciiLowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool isWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (const auto& f : folder) {
+    if (f.empty()) continue;
+    if (p == path.end() || *p != f) return false;
+    ++p;
+  }
+  return true;
+}
+
 std::optional<std::vector<std::string>> plainRelativeSegments(std::string_view rel) {
   if (rel.empty() || rel.front() == '/' || hasDrivePrefix(rel)) return std::nullopt;
   std::vector<std::string> segments;

@@ -16,6 +16,11 @@ std::optional<std::filesystem::path> parentFolder(const std::filesystem::path& p
 // The text after the last dot of the last segment, without the dot; "" when there is
 // none, when the segment is "..", or when the extension is not valid UTF-8.
 std::string extensionOf(const std::filesystem::path& path);
+// The text with A..Z lowered and every other byte kept, as extensions are compared.
+std::string asciiLowered(std::string text);
+// Whether the path is the folder or lies below it, component by component (a trailing
+// separator of the folder makes no difference). Textual: resolve links first.
+bool isWithinFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 // Equal as paths: segment by segment, so "/home/me/" equals "/home/me".
 bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
 

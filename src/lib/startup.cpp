@@ -27,12 +27,7 @@ void writeAll(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
-bool hasQuvExtension(const std::string& arg) {
-  std::string ext = extensionOf(arg);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return ext == "quv";
-}
+bool hasQuvExtension(const std::string& arg) { return asciiLowered(extensionOf(arg)) == "quv"; }
 
 struct ContextJob {
   std::optional<AppConfig> config;
