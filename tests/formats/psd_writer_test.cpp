@@ -719,6 +719,65 @@ TEST(PsdLayerRecords, AnimatedLayersSplitByDistinctImage) {
   EXPECT_EQ(z.animationFrames, frames({false, false, false}));
 }
 
+// `depth` groups, each inside the one before, holding one painted layer; two frames.
+Document nestedGroups(int depth) {
+  Document doc = blankDocument(2, 1, 2);
+  for (int i = 1; i <= depth; ++i) {
+    addLayer(doc, "g" + std::to_string(i), "G" + std::to_string(i), LayerKind::Group,
+             i == 1 ? std::nullopt : std::optional<std::string>("g" + std::to_string(i - 1)));
+  }
+  addLayer(doc, "a", "A", LayerKind::Image, "g" + std::to_string(depth));
+  paint(doc.cels, "a", "f1", {1, 0});
+  paint(doc.cels, "a", "f2", {0, 2});
+  return doc;
+}
+
+TEST(PsdLayerRecords, DeeplyNestedGroupsAreWalkedWithoutRecursion) {
+  const Document doc = nestedGroups(25000);
+  for (bool animated : {false, true}) {
+    std::vector<PsdLayerRecord> records = animated ? psdAnimatedLayerTree(doc, {1, 2}) : psdLayerTreeAtFrame(doc, "f1");
+    assignPsdLayerIds(records);
+    const std::vector<PsdLayerRecord>* level = &records;
+    for (std::uint32_t i = 1; i <= 25000; ++i) {
+      ASSERT_EQ(level->size(), 1u);
+      const PsdLayerRecord& g = level->front();
+      ASSERT_TRUE(g.children) << i;
+      ASSERT_EQ(g.name, "G" + std::to_string(i));
+      ASSERT_EQ(g.id, i);
+      level = &*g.children;
+    }
+    ASSERT_EQ(level->size(), 1u);
+    EXPECT_EQ(level->front().id, 25001u);
+    EXPECT_EQ(level->front().children.has_value(), animated);  // two distinct images
+  }
+  // Written whole, the file would hold a divider for every group: too many layers.
+  for (const char* mode : {"current", "groups", "animation"}) {
+    const PsdWriteResult out = encodePsd(doc, {{}, std::nullopt, mode});
+    EXPECT_FALSE(out.ok) << mode;
+    EXPECT_EQ(out.error, "PSD files hold at most 32767 layers") << mode;
+  }
+}
+
+TEST(PsdContainer, DeepGroupsReadBackInFileOrder) {
+  constexpr int kDepth = 2000;
+  const Document doc = nestedGroups(kDepth);
+  const PsdWriteResult out = encodePsd(doc);
+  ASSERT_TRUE(out.ok) << out.error;
+  const ReadPsd psd = readPsd(out.bytes);
+  ASSERT_EQ(psd.layers.size(), 2u * kDepth + 1);
+  for (int i = 0; i < kDepth; ++i) ASSERT_EQ(psd.layers[static_cast<std::size_t>(i)].info.at("lsct"), fromHex("00000003")) << i;
+  const ReadLayer& image = psd.layers[kDepth];
+  EXPECT_EQ(image.unicodeName(), "A");
+  EXPECT_EQ(image.infoU32("lyid"), kDepth + 1u);
+  EXPECT_EQ(image.rgba, rgbaRun({kRed}));
+  for (int k = 0; k < kDepth; ++k) {
+    const ReadLayer& g = psd.layers[static_cast<std::size_t>(kDepth + 1 + k)];
+    ASSERT_EQ(g.unicodeName(), "G" + std::to_string(kDepth - k)) << k;
+    ASSERT_EQ(g.infoU32("lyid"), static_cast<std::uint32_t>(kDepth - k)) << k;
+  }
+  EXPECT_EQ(psd.merged, flattenFrameRgba(doc, "f1"));
+}
+
 // ---- parts -------------------------------------------------------------------------------
 
 // A 4x2 canvas wrapping horizontally with part "Eye" (2x1: red, green) placed at x 3.
