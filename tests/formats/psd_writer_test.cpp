@@ -931,6 +931,49 @@ TEST(PsdParts, NestedPartsExpandLevelByLevel) {
   }
 }
 
+TEST(PsdParts, LongChainsOfPartsExpandWithoutRecursion) {
+  // Part k (3x1) shows a dot at x k mod 3 and places part k+1 at x 0; the last part is
+  // baked.
+  constexpr int kParts = 1500;
+  Document doc = blankDocument(3, 1);
+  for (int k = 0; k < kParts; ++k) {
+    ClipP clip = makeClip("c" + std::to_string(k), 3, 1);
+    auto dot = std::make_shared<Layer>();
+    dot->id = "d";
+    dot->name = "Dot";
+    clip->layers.push_back(dot);
+    Pixels dots(3, 0);
+    dots[static_cast<std::size_t>(k % 3)] = 1;
+    paint(clip->cels, "d", clip->frames[0]->id, dots);
+    if (k + 1 < kParts) placementIn(clip->layers, "p", "c" + std::to_string(k + 1), clip->frames[0]->id, 0);
+    doc.clips.push_back(clip);
+  }
+  placementIn(doc.layers, "p", "c0", "f1", 0);
+  const std::string last = "c" + std::to_string(kParts - 1);
+  const Document out = expandPartsForExport(doc, [&](const std::string& id) {
+    return id == last ? std::string("bake") : std::string("explode");
+  });
+  ASSERT_EQ(out.layers.size(), 2u * kParts - 1);
+  std::string group = "p";
+  for (int k = 0; k + 1 < kParts; ++k) {
+    const LayerP& g = out.layers[2 * static_cast<std::size_t>(k)];
+    const LayerP& d = out.layers[2 * static_cast<std::size_t>(k) + 1];
+    ASSERT_EQ(g->id, group) << k;
+    ASSERT_EQ(g->kind, LayerKind::Group) << k;
+    ASSERT_EQ(d->id, group + "/d") << k;
+    ASSERT_EQ(d->parentId, group) << k;
+    const CelP cel = getCel(out, d->id, "f1");
+    ASSERT_TRUE(cel) << k;
+    ASSERT_EQ(std::find(cel->pixels->begin(), cel->pixels->end(), 1) - cel->pixels->begin(), k % 3) << k;
+    group += "/p";
+  }
+  const LayerP& baked = out.layers.back();
+  EXPECT_EQ(baked->id, group);
+  EXPECT_EQ(baked->kind, LayerKind::Image);
+  ASSERT_TRUE(getCel(out, baked->id, "f1"));
+  EXPECT_EQ((*getCel(out, baked->id, "f1")->pixels)[(kParts - 1) % 3], 1);
+}
+
 TEST(PsdParts, ModeResolution) {
   Document doc = partDocument();
   auto own = makeClip("own", 1, 1);
