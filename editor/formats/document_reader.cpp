@@ -788,9 +788,8 @@ DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string
 DocumentRead readDocumentText(std::string_view text) {
   const DocumentReadError tooDeep{"the file's lists and objects nest more than " +
                                   std::to_string(kMaxJsonNesting) + " levels deep"};
-  // Only the text left around the image strings is scanned: the images cannot nest.
   if (auto spans = takeImageSpans(text)) {
-    if (jsonNestsDeeperThan(spans->rest)) return tooDeep;
+    if (spans->depth > kMaxJsonNesting) return tooDeep;
     J file = J::parse(spans->rest.begin(), spans->rest.end(), nullptr, false);
     if (!file.is_discarded()) return readDocumentWithImages(file, &spans->images);
   }
