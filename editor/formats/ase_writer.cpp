@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "editor/core/clip_masks.h"
 #include "editor/core/layer_pixels.h"
@@ -74,6 +75,47 @@ std::optional<std::array<std::uint8_t, 3>> hexRgb(const std::string& text) {
   return rgb;
 }
 
+// The number of ancestors of each layer, as the layer tree's own ancestor walk counts
+// them (the first layer of an id stands for it; a damaged tree stops where a parent
+// repeats), for all layers in one pass: walking up from every layer would cost layers
+// times depth, which a file of deeply nested groups makes enormous.
+std::vector<std::size_t> ancestorCounts(const Document& doc) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const std::size_t n = doc.layers.size();
+  std::unordered_map<std::string, std::size_t> first;
+  for (std::size_t i = 0; i < n; ++i) first.emplace(doc.layers[i]->id, i);
+  std::vector<std::size_t> up(n, kNone);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& parent = doc.layers[i]->parentId;
+    if (auto it = parent ? first.find(*parent) : first.end(); it != first.end()) up[i] = it->second;
+  }
+  // reach: distinct layers met going up from a layer, itself included (0: not known yet).
+  std::vector<std::size_t> reach(n, 0), onPath(n, kNone), path;
+  for (std::size_t start = 0; start < n; ++start) {
+    std::size_t at = start, tail = 0;
+    while (at != kNone && reach[at] == 0 && onPath[at] == kNone) {
+      onPath[at] = path.size();
+      path.push_back(at);
+      at = up[at];
+    }
+    const std::size_t loopFrom = at != kNone && reach[at] == 0 ? onPath[at] : kNone;
+    for (std::size_t k : path) onPath[k] = kNone;
+    if (loopFrom != kNone) {  // the walk closed a loop: each layer on it reaches the whole loop
+      const std::size_t loop = path.size() - loopFrom;
+      for (std::size_t k = loopFrom; k < path.size(); ++k) reach[path[k]] = loop;
+      path.resize(loopFrom);
+      tail = loop;
+    } else if (at != kNone) {
+      tail = reach[at];
+    }
+    for (std::size_t k = path.size(); k-- > 0;) reach[path[k]] = ++tail;
+    path.clear();
+  }
+  std::vector<std::size_t> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = reach[first.at(doc.layers[i]->id)] - 1;
+  return out;
+}
+
 struct Frames {
   std::vector<std::vector<std::vector<std::uint8_t>>> chunks;  // per frame
   void add(std::size_t frame, std::uint16_t type, const AseWriter& data) {
@@ -108,13 +150,15 @@ void writeLeadChunks(const Document& doc, Frames& frames) {
   }
   frames.add(0, kPaletteChunk, pal);
 
-  for (const LayerP& layer : doc.layers) {
+  const std::vector<std::size_t> levels = ancestorCounts(doc);
+  for (std::size_t li = 0; li < doc.layers.size(); ++li) {
+    const LayerP& layer = doc.layers[li];
     const bool group = layer->kind == LayerKind::Group;
     AseWriter l;
     l.u16((layer->visible ? kVisibleFlag : 0) + (layer->locked ? 0 : kEditableFlag) +
           (group && layer->collapsed ? kCollapsedFlag : 0));
     l.u16(group ? kGroupLayer : kImageLayer);
-    l.u16(static_cast<unsigned>(ancestorLayers(doc, layer->id).size()));
+    l.u16(static_cast<unsigned>(levels[li]));
     l.u16(0);
     l.u16(0);
     l.u16(0);

@@ -25,6 +25,7 @@
 #include "editor/formats/document_readers.h"
 #include "editor/formats/file_values.h"
 #include "editor/formats/image_spans.h"
+#include "editor/formats/json_nesting.h"
 #include "editor/core/record_json.h"
 
 namespace dad {
@@ -785,10 +786,14 @@ DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string
 }
 
 DocumentRead readDocumentText(std::string_view text) {
+  const DocumentReadError tooDeep{"the file's lists and objects nest more than " +
+                                  std::to_string(kMaxJsonNesting) + " levels deep"};
   if (auto spans = takeImageSpans(text)) {
+    if (spans->depth > kMaxJsonNesting) return tooDeep;
     J file = J::parse(spans->rest.begin(), spans->rest.end(), nullptr, false);
     if (!file.is_discarded()) return readDocumentWithImages(file, &spans->images);
   }
+  if (jsonNestsDeeperThan(text)) return tooDeep;
   J file = J::parse(text.begin(), text.end(), nullptr, false);
   if (file.is_discarded()) return DocumentReadError{"the file is not JSON"};
   return readDocument(file);

@@ -1,5 +1,6 @@
 #include "editor/formats/image_spans.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,8 @@ class Scanner {
   explicit Scanner(std::string_view text) : s_(text) {}
 
   std::size_t pos() const { return i_; }
+  // The deepest nesting any skipped value reached.
+  int deepest() const { return deepest_; }
   bool done() const { return i_ >= s_.size(); }
   char peek() const { return done() ? '\0' : s_[i_]; }
   void skipSpace() {
@@ -85,7 +88,7 @@ class Scanner {
         continue;
       }
       ++i_;
-      if (c == '{' || c == '[') ++depth;
+      if (c == '{' || c == '[') deepest_ = std::max(deepest_, ++depth);
       else if ((c == '}' || c == ']') && --depth == 0) return true;
     }
     return false;
@@ -94,6 +97,7 @@ class Scanner {
  private:
   std::string_view s_;
   std::size_t i_ = 0;
+  int deepest_ = 0;
 };
 
 }  // namespace
@@ -130,6 +134,7 @@ std::optional<ImageSpans> takeImageSpans(std::string_view text) {
     return std::nullopt;
   }
   if (!listStart) return std::nullopt;
+  out.depth = 1 + std::max(1, scan.deepest());
   out.rest.reserve(text.size() - (*listEnd - *listStart) + 2);
   out.rest.append(text.substr(0, *listStart)).append("[]").append(text.substr(*listEnd));
   return out;

@@ -13,6 +13,7 @@ namespace dad {
 struct ImageSpans {
   std::string rest;                       // the text with an empty top-level `images` list
   std::vector<std::string_view> images;  // the list's strings, inside the original text
+  int depth = 0;                          // how deep its arrays and objects nest, the top object 1
 };
 
 // Nothing when the text is not an object whose top-level `images` is one plain list of

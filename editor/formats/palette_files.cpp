@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/js_value.h"
+#include "editor/formats/json_nesting.h"
 
 namespace dad {
 
@@ -236,6 +237,8 @@ std::optional<std::string> parseLospecSlug(std::string_view input, std::string_v
 
 PaletteFileResult parseLospecPalette(std::string_view text) {
   using J = nlohmann::ordered_json;
+  if (jsonNestsDeeperThan(text))
+    return failure("Lospec response nests more than " + std::to_string(kMaxJsonNesting) + " levels deep");
   J reply = J::parse(text.begin(), text.end(), nullptr, false);
   if (reply.is_discarded()) return failure("Lospec response is not JSON");
   auto colorsIt = reply.is_object() ? reply.find("colors") : reply.end();

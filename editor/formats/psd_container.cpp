@@ -130,12 +130,27 @@ void fillImageChannels(FlatLayer& flat, const PsdWriteOptions& options) {
   }
 }
 
+// Each group as a divider, its children, then the group itself. Open groups wait on a
+// stack of their own: records can nest without limit.
 void flatten(const std::vector<PsdLayerRecord>& records, std::vector<FlatLayer>& out) {
-  for (const PsdLayerRecord& rec : records) {
+  struct Open {
+    const PsdLayerRecord* group;  // null for the top level
+    const std::vector<PsdLayerRecord>* list;
+    std::size_t next;
+  };
+  std::vector<Open> open{{nullptr, &records, 0}};
+  while (!open.empty()) {
+    Open& current = open.back();
+    if (current.next == current.list->size()) {
+      const PsdLayerRecord* group = current.group;
+      open.pop_back();
+      if (group) out.push_back({group, group->opened.value_or(true) ? SectionType::Open : SectionType::Closed, {}, {}});
+      continue;
+    }
+    const PsdLayerRecord& rec = (*current.list)[current.next++];
     if (rec.children) {
       out.push_back({nullptr, SectionType::Divider, {}, {}});
-      flatten(*rec.children, out);
-      out.push_back({&rec, rec.opened.value_or(true) ? SectionType::Open : SectionType::Closed, {}, {}});
+      open.push_back({&rec, &*rec.children, 0});
     } else {
       out.push_back({&rec, SectionType::None, {}, {}});
     }
@@ -351,8 +366,8 @@ void mergedImage(PsdByteWriter& w, const PsdImage& image, int channels) {
   writeRlePlanes(w, planes, image.width, image.height);
 }
 
-std::optional<std::string> sizeError(const PsdDocumentRecord& doc, std::size_t layerCount) {
-  if (doc.width < 1 || doc.height < 1 || doc.width > kPsdMaxSide || doc.height > kPsdMaxSide) {
+std::optional<std::string> sizeError(int width, int height, std::size_t layerCount) {
+  if (width < 1 || height < 1 || width > kPsdMaxSide || height > kPsdMaxSide) {
     return "PSD canvas must be 1 to 30000 pixels on each side";
   }
   if (layerCount > 32767) return "PSD files hold at most 32767 layers";
@@ -361,10 +376,24 @@ std::optional<std::string> sizeError(const PsdDocumentRecord& doc, std::size_t l
 
 }  // namespace
 
+std::optional<std::string> psdSizeError(int width, int height, const std::vector<PsdLayerRecord>& records) {
+  std::size_t count = 0;
+  std::vector<const std::vector<PsdLayerRecord>*> lists{&records};
+  while (!lists.empty()) {
+    const std::vector<PsdLayerRecord>* list = lists.back();
+    lists.pop_back();
+    for (const PsdLayerRecord& rec : *list) {
+      count += rec.children ? 2 : 1;  // a group comes with its divider
+      if (rec.children) lists.push_back(&*rec.children);
+    }
+  }
+  return sizeError(width, height, count);
+}
+
 PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options) {
   std::vector<FlatLayer> layers;
   flatten(doc.children, layers);
-  if (auto error = sizeError(doc, layers.size())) return {false, {}, *error};
+  if (auto error = sizeError(doc.width, doc.height, layers.size())) return {false, {}, *error};
   PsdImage merged = doc.imageData;
   if (merged.width != doc.width || merged.height != doc.height) {
     return {false, {}, "PSD merged image must match the canvas size"};

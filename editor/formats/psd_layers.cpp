@@ -2,6 +2,8 @@
 // layer carries the frames it shows on.
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "editor/core/labels.h"
@@ -39,9 +41,22 @@ bool isBlank(const CelP& cel) {
 
 // A layer whose parent does not exist is listed at the top level rather than lost.
 std::vector<LayerP> topLayers(const Document& doc) {
+  std::unordered_set<std::string> ids;
+  for (const LayerP& l : doc.layers) ids.insert(l->id);
   std::vector<LayerP> out;
   for (const LayerP& l : doc.layers) {
-    if (!l->parentId || !findLayer(doc, *l->parentId)) out.push_back(l);
+    if (!l->parentId || !ids.count(*l->parentId)) out.push_back(l);
+  }
+  return out;
+}
+
+// The layers under each parent id, in document order.
+using ChildIndex = std::unordered_map<std::string, std::vector<LayerP>>;
+
+ChildIndex childIndex(const Document& doc) {
+  ChildIndex out;
+  for (const LayerP& l : doc.layers) {
+    if (l->parentId) out[*l->parentId].push_back(l);
   }
   return out;
 }
@@ -76,20 +91,45 @@ PsdLayerRecord groupRecord(const Layer& layer, std::vector<PsdLayerRecord> child
   return rec;
 }
 
-using Visited = std::unordered_set<std::string>;
+using LeafRecord = std::function<PsdLayerRecord(const Layer&)>;
+using GroupRecord = std::function<PsdLayerRecord(const Layer&, std::vector<PsdLayerRecord>)>;
 
-std::vector<PsdLayerRecord> treeAtFrame(const Document& doc, const std::vector<LayerP>& layers,
-                                        const std::string& frameId, Visited& visited) {
-  std::vector<PsdLayerRecord> out;
-  for (const LayerP& layer : layers) {
-    if (!visited.insert(layer->id).second) continue;
-    if (layer->kind == LayerKind::Group) {
-      out.push_back(groupRecord(*layer, treeAtFrame(doc, childLayers(doc, layer->id), frameId, visited)));
-    } else {
-      out.push_back(imageRecord(*layer, psdLayerImageAt(doc, *layer, frameId)));
+// A group whose records are still being collected.
+struct OpenGroup {
+  const Layer* group = nullptr;  // null for the top level
+  const std::vector<LayerP>* layers = nullptr;
+  std::size_t next = 0;
+  std::vector<PsdLayerRecord> records;
+};
+
+// The top-level layers in document order, each group with its child layers by the same
+// rule, each layer once. Open groups sit on a stack of their own: a file can nest
+// groups without limit.
+std::vector<PsdLayerRecord> layerTree(const Document& doc, const LeafRecord& leaf, const GroupRecord& group) {
+  const ChildIndex children = childIndex(doc);
+  const std::vector<LayerP> top = topLayers(doc);
+  const std::vector<LayerP> none;
+  std::unordered_set<std::string> visited;
+  std::vector<OpenGroup> open;
+  open.push_back({nullptr, &top, 0, {}});
+  for (;;) {
+    OpenGroup& current = open.back();
+    if (current.next == current.layers->size()) {
+      if (open.size() == 1) return std::move(current.records);
+      PsdLayerRecord rec = group(*current.group, std::move(current.records));
+      open.pop_back();
+      open.back().records.push_back(std::move(rec));
+      continue;
     }
+    const LayerP& layer = (*current.layers)[current.next++];
+    if (!visited.insert(layer->id).second) continue;
+    if (layer->kind != LayerKind::Group) {
+      current.records.push_back(leaf(*layer));
+      continue;
+    }
+    auto it = children.find(layer->id);
+    open.push_back({layer.get(), it == children.end() ? &none : &it->second, 0, {}});
   }
-  return out;
 }
 
 std::vector<PsdAnimationFrame> framesEnabled(const std::vector<std::uint32_t>& numbers,
@@ -158,31 +198,20 @@ PsdLayerRecord animatedImageLayer(const Document& doc, const Layer& layer,
   return rec;
 }
 
-std::vector<PsdLayerRecord> animatedTree(const Document& doc, const std::vector<LayerP>& layers,
-                                         const std::vector<std::uint32_t>& numbers, Visited& visited) {
-  std::vector<PsdLayerRecord> out;
-  for (const LayerP& layer : layers) {
-    if (!visited.insert(layer->id).second) continue;
-    if (layer->kind == LayerKind::Group) {
-      PsdLayerRecord rec = groupRecord(*layer, animatedTree(doc, childLayers(doc, layer->id), numbers, visited));
-      rec.animationFrames = framesEnabled(numbers, [&](std::uint32_t) { return layer->visible; });
-      out.push_back(std::move(rec));
-    } else {
-      out.push_back(animatedImageLayer(doc, *layer, numbers));
-    }
-  }
-  return out;
-}
-
-std::uint32_t numberFrom(std::vector<PsdLayerRecord>& records, std::uint32_t next) {
-  for (PsdLayerRecord& rec : records) {
-    rec.id = next++;
-    if (rec.children) next = numberFrom(*rec.children, next);
-  }
-  return next;
-}
-
 }  // namespace
+
+PsdLayerRecord::~PsdLayerRecord() {
+  if (!children || children->empty()) return;
+  std::vector<PsdLayerRecord> pending = std::move(*children);
+  children.reset();
+  while (!pending.empty()) {
+    PsdLayerRecord last = std::move(pending.back());
+    pending.pop_back();
+    if (!last.children) continue;
+    for (PsdLayerRecord& child : *last.children) pending.push_back(std::move(child));
+    last.children.reset();
+  }
+}
 
 PsdImage psdLayerImageAt(const Document& doc, const Layer& layer, const std::string& frameId) {
   const CelP cel = getCel(doc, layer.id, frameId);
@@ -191,16 +220,38 @@ PsdImage psdLayerImageAt(const Document& doc, const Layer& layer, const std::str
 }
 
 std::vector<PsdLayerRecord> psdLayerTreeAtFrame(const Document& doc, const std::string& frameId) {
-  Visited visited;
-  return treeAtFrame(doc, topLayers(doc), frameId, visited);
+  return layerTree(
+      doc, [&](const Layer& layer) { return imageRecord(layer, psdLayerImageAt(doc, layer, frameId)); },
+      [](const Layer& layer, std::vector<PsdLayerRecord> children) {
+        return groupRecord(layer, std::move(children));
+      });
 }
 
 std::vector<PsdLayerRecord> psdAnimatedLayerTree(const Document& doc,
                                                  const std::vector<std::uint32_t>& frameNumbers) {
-  Visited visited;
-  return animatedTree(doc, topLayers(doc), frameNumbers, visited);
+  return layerTree(
+      doc, [&](const Layer& layer) { return animatedImageLayer(doc, layer, frameNumbers); },
+      [&](const Layer& layer, std::vector<PsdLayerRecord> children) {
+        PsdLayerRecord rec = groupRecord(layer, std::move(children));
+        rec.animationFrames = framesEnabled(frameNumbers, [&](std::uint32_t) { return layer.visible; });
+        return rec;
+      });
 }
 
-void assignPsdLayerIds(std::vector<PsdLayerRecord>& records) { numberFrom(records, 1); }
+void assignPsdLayerIds(std::vector<PsdLayerRecord>& records) {
+  // Pre-order with a stack of (list, next position), for the same reason as above.
+  std::vector<std::pair<std::vector<PsdLayerRecord>*, std::size_t>> open{{&records, 0}};
+  std::uint32_t next = 1;
+  while (!open.empty()) {
+    auto& [list, at] = open.back();
+    if (at == list->size()) {
+      open.pop_back();
+      continue;
+    }
+    PsdLayerRecord& rec = (*list)[at++];
+    rec.id = next++;
+    if (rec.children) open.push_back({&*rec.children, 0});
+  }
+}
 
 }  // namespace dad

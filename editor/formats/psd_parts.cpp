@@ -2,6 +2,7 @@
 // exploded part a group of its own layers, nested parts expanded by the same rules.
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "editor/core/clip_view.h"
@@ -24,18 +25,32 @@ struct Step {
   std::optional<std::string> tile;
 };
 
+// The steps outward from a scope, innermost first, shared with the scopes around it so
+// that deep nesting does not copy them level by level.
+struct Steps {
+  Step step;
+  std::shared_ptr<const Steps> outer;
+};
+using StepsP = std::shared_ptr<const Steps>;
+
 // Where a scope stands at one document frame: its own frame and the steps outward.
 struct Where {
   std::string frameId;
-  std::vector<Step> steps;  // innermost first
+  StepsP steps;  // null at the top level
 };
 
+// The layers of the document or of one part, and where they stand at each document
+// frame. Scopes wait on a stack of their own: parts can nest without limit.
 struct Scope {
-  const Document* view = nullptr;
+  const Clip* clip = nullptr;  // null for the document itself
+  int width = 0;
+  int height = 0;
+  const std::vector<LayerP>* layers = nullptr;
+  const CelMap* cels = nullptr;
   std::vector<std::optional<Where>> at;  // per document frame
-  std::vector<std::string> clipChain;    // parts being expanded around this scope
   std::string prefix;                    // "" or "{placement id}/..."
   std::optional<std::string> rootParent;  // parent of layers that have none
+  std::size_t next = 0;                  // the next layer to expand
 };
 
 struct StoredImage {
@@ -50,6 +65,7 @@ struct Expansion {
   CelMap cels;
   int imageCount = 0;
   std::unordered_map<std::string, std::unordered_map<std::uint32_t, std::vector<StoredImage>>> images;
+  std::unordered_map<std::string, int> expanding;  // parts on the current chain of scopes
 };
 
 std::uint32_t fnv1a(const Pixels& bytes) {
@@ -68,14 +84,14 @@ bool allZero(const Pixels& p) {
   return true;
 }
 
-Pixels toDocument(const Pixels& inner, int width, int height, const std::vector<Step>& steps) {
+Pixels toDocument(const Pixels& inner, int width, int height, const StepsP& steps) {
   Pixels buf = inner;
-  for (const Step& s : steps) {
-    Pixels canvas(pixelCount(s.width, s.height), 0);
-    blitWithOffset(canvas, s.width, s.height, buf, width, height, s.dx, s.dy, s.tile);
+  for (const Steps* s = steps.get(); s; s = s->outer.get()) {
+    Pixels canvas(pixelCount(s->step.width, s->step.height), 0);
+    blitWithOffset(canvas, s->step.width, s->step.height, buf, width, height, s->step.dx, s->step.dy, s->step.tile);
     buf = std::move(canvas);
-    width = s.width;
-    height = s.height;
+    width = s->step.width;
+    height = s->step.height;
   }
   return buf;
 }
@@ -106,51 +122,56 @@ LayerP mappedLayer(const Layer& layer, const Scope& scope, LayerKind kind) {
   return out;
 }
 
-void expandScope(Expansion& ex, const Scope& scope);
+const std::vector<FrameP>& framesOf(const Expansion& ex, const Scope& scope) {
+  return scope.clip ? scope.clip->frames : ex.doc.frames;
+}
 
-void expandPlacement(Expansion& ex, const Scope& scope, const Layer& layer) {
+void bakePlacement(Expansion& ex, const Scope& scope, const Layer& layer) {
+  LayerP baked = mappedLayer(layer, scope, LayerKind::Image);
+  ex.layers.push_back(baked);
+  // The scope as a document of its own, made only for as long as the bake needs it.
+  const std::optional<Document> part = scope.clip ? clipView(ex.doc, scope.clip->id) : std::nullopt;
+  const Document& view = part ? *part : ex.doc;
+  for (std::size_t i = 0; i < ex.doc.frames.size(); ++i) {
+    if (!scope.at[i]) continue;
+    const PixelsRef pixels = placementPixelsFor(view, layer.id, scope.at[i]->frameId);
+    if (!pixels) continue;
+    addCel(ex, baked->id, ex.doc.frames[i]->id, toDocument(*pixels, scope.width, scope.height, scope.at[i]->steps));
+  }
+}
+
+// The scope of an exploded part, or nothing when the placement ends where it stands.
+std::optional<Scope> expandPlacement(Expansion& ex, const Scope& scope, const Layer& layer) {
   const Placement& p = *layer.placement;
-  const Document& view = *scope.view;
-  const ClipP clip = findClip(view, p.clipId);
-  const bool cyclic = std::find(scope.clipChain.begin(), scope.clipChain.end(), p.clipId) != scope.clipChain.end();
-  if (!clip || cyclic) {
+  const ClipP clip = findClip(ex.doc, p.clipId);
+  if (!clip || ex.expanding[p.clipId] > 0) {
     ex.layers.push_back(mappedLayer(layer, scope, LayerKind::Image));
-    return;
+    return std::nullopt;
   }
   if (ex.modeOf(p.clipId) == "bake") {
-    LayerP baked = mappedLayer(layer, scope, LayerKind::Image);
-    ex.layers.push_back(baked);
-    for (std::size_t i = 0; i < ex.doc.frames.size(); ++i) {
-      if (!scope.at[i]) continue;
-      const PixelsRef pixels = placementPixelsFor(view, layer.id, scope.at[i]->frameId);
-      if (!pixels) continue;
-      addCel(ex, baked->id, ex.doc.frames[i]->id, toDocument(*pixels, view.width, view.height, scope.at[i]->steps));
-    }
-    return;
+    bakePlacement(ex, scope, layer);
+    return std::nullopt;
   }
   LayerP group = mappedLayer(layer, scope, LayerKind::Group);
   group->outline.reset();
   ex.layers.push_back(group);
-  const std::optional<Document> part = clipView(view, p.clipId);
-  if (!part) return;
-  Scope inner{&*part, {}, scope.clipChain, group->id + "/", group->id};
-  inner.clipChain.push_back(p.clipId);
+  Scope inner{clip.get(), clip->width, clip->height, &clip->layers, &clip->cels, {}, group->id + "/", group->id, 0};
+  const std::vector<FrameP>& frames = framesOf(ex, scope);
+  const std::optional<std::string> tile = scope.prefix.empty() ? ex.doc.tile : std::nullopt;
   for (std::size_t i = 0; i < ex.doc.frames.size(); ++i) {
     std::optional<Where> where;
     if (scope.at[i]) {
-      const auto shown = placementFrame(p, view.frames, scope.at[i]->frameId, static_cast<int>(part->frames.size()));
+      const auto shown = placementFrame(p, frames, scope.at[i]->frameId, static_cast<int>(clip->frames.size()));
       if (shown) {
         const PixelOffset off = placementOffset(p, shown->i, shown->k);
-        Where w{part->frames[static_cast<std::size_t>(shown->frame)]->id, {}};
-        w.steps.push_back({p.x + off.dx, p.y + off.dy, view.width, view.height,
-                           scope.prefix.empty() ? view.tile : std::nullopt});
-        w.steps.insert(w.steps.end(), scope.at[i]->steps.begin(), scope.at[i]->steps.end());
-        where = std::move(w);
+        const Step step{p.x + off.dx, p.y + off.dy, scope.width, scope.height, tile};
+        where = Where{clip->frames[static_cast<std::size_t>(shown->frame)]->id,
+                      std::make_shared<const Steps>(Steps{step, scope.at[i]->steps})};
       }
     }
     inner.at.push_back(std::move(where));
   }
-  expandScope(ex, inner);
+  return inner;
 }
 
 void expandPartLayer(Expansion& ex, const Scope& scope, const Layer& layer) {
@@ -160,19 +181,31 @@ void expandPartLayer(Expansion& ex, const Scope& scope, const Layer& layer) {
   }
   LayerP image = mappedLayer(layer, scope, LayerKind::Image);
   ex.layers.push_back(image);
-  const Document& view = *scope.view;
   for (std::size_t i = 0; i < ex.doc.frames.size(); ++i) {
     if (!scope.at[i]) continue;
-    const CelP cel = getCel(view, layer.id, scope.at[i]->frameId);
-    if (!cel || !cel->pixels) continue;
-    addCel(ex, image->id, ex.doc.frames[i]->id, toDocument(*cel->pixels, view.width, view.height, scope.at[i]->steps));
+    const CelP* cel = scope.cels->find(celKey(layer.id, scope.at[i]->frameId));
+    if (!cel || !*cel || !(*cel)->pixels) continue;
+    addCel(ex, image->id, ex.doc.frames[i]->id, toDocument(*(*cel)->pixels, scope.width, scope.height, scope.at[i]->steps));
   }
 }
 
-void expandScope(Expansion& ex, const Scope& scope) {
-  for (const LayerP& layer : scope.view->layers) {
+// Every scope's layers in order, an exploded part's layers right after its group.
+void expandAll(Expansion& ex, Scope top) {
+  std::vector<Scope> open;
+  open.push_back(std::move(top));
+  while (!open.empty()) {
+    Scope& scope = open.back();
+    if (scope.next == scope.layers->size()) {
+      if (scope.clip) --ex.expanding[scope.clip->id];
+      open.pop_back();
+      continue;
+    }
+    const LayerP& layer = (*scope.layers)[scope.next++];
     if (isPlacement(*layer)) {
-      expandPlacement(ex, scope, *layer);
+      if (std::optional<Scope> inner = expandPlacement(ex, scope, *layer)) {
+        ++ex.expanding[inner->clip->id];
+        open.push_back(std::move(*inner));
+      }
     } else if (scope.prefix.empty()) {
       ex.layers.push_back(layer);
     } else {
@@ -206,10 +239,10 @@ Document expandPartsForExport(const Document& doc, const PsdPartModes& modeOf) {
   const bool any = std::any_of(doc.layers.begin(), doc.layers.end(), [](const LayerP& l) { return isPlacement(*l); });
   if (!any) return doc;
   const PsdPartModes modes = modeOf ? modeOf : PsdPartModes([](const std::string&) { return std::string("explode"); });
-  Expansion ex{doc, modes, {}, doc.cels, 0, {}};
-  Scope top{&doc, {}, {}, "", std::nullopt};
-  for (const FrameP& f : doc.frames) top.at.push_back(Where{f->id, {}});
-  expandScope(ex, top);
+  Expansion ex{doc, modes, {}, doc.cels, 0, {}, {}};
+  Scope top{nullptr, doc.width, doc.height, &doc.layers, &doc.cels, {}, "", std::nullopt, 0};
+  for (const FrameP& f : doc.frames) top.at.push_back(Where{f->id, nullptr});
+  expandAll(ex, std::move(top));
   Document out = doc;
   out.layers = std::move(ex.layers);
   out.cels = std::move(ex.cels);

@@ -46,6 +46,8 @@ PsdWriteResult encodePsd(const Document& doc, const PsdEncodeOptions& options) {
   record.height = expanded.height;
   record.children = recordsFor(expanded, mode, chosen);
   assignPsdLayerIds(record.children);
+  // Refused before the composite, which costs the most.
+  if (auto error = psdSizeError(record.width, record.height, record.children)) return {false, {}, *error};
   record.imageData = {doc.width, doc.height, flattenFrameRgba(doc, expanded.frames[chosen]->id)};
 
   PsdWriteResult written = writePsd(record, {true, true});

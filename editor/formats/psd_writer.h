@@ -91,6 +91,14 @@ struct PsdLayerRecord {
   std::optional<PsdImage> imageData;
   std::optional<std::vector<PsdAnimationFrame>> animationFrames;
   std::uint32_t id = 0;
+
+  PsdLayerRecord() = default;
+  PsdLayerRecord(const PsdLayerRecord&) = default;
+  PsdLayerRecord(PsdLayerRecord&&) noexcept = default;
+  PsdLayerRecord& operator=(const PsdLayerRecord&) = default;
+  PsdLayerRecord& operator=(PsdLayerRecord&&) noexcept = default;
+  // Takes nested groups apart one level at a time: a file can nest groups without limit.
+  ~PsdLayerRecord();
   friend bool operator==(const PsdLayerRecord&, const PsdLayerRecord&) = default;
 };
 
@@ -115,6 +123,9 @@ struct PsdWriteResult {
 inline constexpr int kPsdMaxSide = 30000;
 
 PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options = {});
+// The writer's refusal of a canvas size or of more layers than a file holds (groups
+// count twice, for their dividers), found before anything is drawn.
+std::optional<std::string> psdSizeError(int width, int height, const std::vector<PsdLayerRecord>& records);
 
 // The layer's cel at the frame as canvas-size RGBA (index 0 and missing cels transparent).
 PsdImage psdLayerImageAt(const Document& doc, const Layer& layer, const std::string& frameId);

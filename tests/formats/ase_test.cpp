@@ -274,6 +274,45 @@ TEST(AseWriter, SharedImageWritesOneCelAndLinks) {
   EXPECT_EQ(std::count(clippedKinds.begin(), clippedKinds.end(), "2,1 2x2"), 3);
 }
 
+// Child levels count ancestors the way the layer tree does, damaged trees included:
+// a missing parent ends the chain, a repeated one stops it, an id's first layer stands for it.
+TEST(AseWriter, ChildLevelsOfDeepAndDamagedTrees) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> layers;  // id, parent id ("" for none)
+  };
+  std::vector<Case> cases = {
+      {"plain", {{"g", ""}, {"h", "g"}, {"a", "h"}, {"b", "g"}, {"c", ""}}},
+      {"missing parent", {{"a", "nope"}, {"b", "a"}}},
+      {"self", {{"a", "a"}, {"b", "a"}}},
+      {"loop", {{"a", "c"}, {"b", "a"}, {"c", "b"}, {"d", "b"}, {"e", "d"}}},
+      {"repeated ids", {{"a", ""}, {"b", "a"}, {"a", "b"}, {"c", "a"}}},
+      {"deep", {}},
+  };
+  for (int i = 0; i < 20000; ++i) cases.back().layers.push_back({"g" + std::to_string(i), i ? "g" + std::to_string(i - 1) : ""});
+  for (const Case& c : cases) {
+    Document doc = createDocument(2, 2);
+    doc.palette->colors = kGreys;
+    doc.layers.clear();
+    for (const auto& [id, parent] : c.layers) {
+      auto l = std::make_shared<Layer>();
+      l->id = id;
+      l->name = id;
+      l->kind = LayerKind::Group;
+      if (!parent.empty()) l->parentId = parent;
+      doc.layers.push_back(l);
+    }
+    const ParsedAse p = parseAse(*encodeAse(doc));
+    ASSERT_TRUE(p.file) << c.name;
+    ASSERT_EQ(p.file->layers.size(), doc.layers.size()) << c.name;
+    const bool deep = c.layers.size() > 100;  // the tree's own walk is far too slow there
+    for (std::size_t i = 0; i < doc.layers.size(); ++i) {
+      const std::size_t want = deep ? i : ancestorLayers(doc, doc.layers[i]->id).size();
+      ASSERT_EQ(p.file->layers[i].childLevel, static_cast<int>(want)) << c.name << " layer " << i;
+    }
+  }
+}
+
 TEST(AseWriter, RoundTripKeepsFramesLayersPaletteTagsAndSlices) {
   Document doc = createDocument(5, 4);
   doc.palette->colors = kGreys;

@@ -135,10 +135,30 @@ TEST(DocumentFile, BrokenSkeletonsFailWithAnError) {
   EXPECT_NE(readDocumentError(readDocumentText("{\"version\":4,")), nullptr);
 }
 
-TEST(DocumentFile, DeepNestingAndHugeImageCountsAreHarmless) {
-  std::string deep = R"({"version":4,"width":1,"height":1,"palette":[],"layers":[],"cels":[],"meta":)";
-  deep += std::string(200000, '[') + std::string(200000, ']') + "}";
-  EXPECT_NE(readDocumentResult(readDocumentText(deep)), nullptr);
+TEST(DocumentFile, DeepNestingIsRefusedBeforeParsing) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // Members after the deep one make the parser's object grow, which copies what it holds.
+  auto file = [](const std::string& meta, bool images) {
+    return R"({"version":4,"width":1,"height":1,"meta":)" + meta +
+           R"(,"palette":[],"layers":[{"id":"a"}],"frames":[{}],"cels":[])" +
+           (images ? R"(,"images":["AA=="])" : "") + R"(,"tags":[],"ramps":[]})";
+  };
+  const std::string deep = "the file's lists and objects nest more than 512 levels deep";
+  for (bool images : {true, false}) {
+    SCOPED_TRACE(images ? "image strings taken out" : "whole text parsed");
+    for (int depth : {60000, 200000, 512}) {
+      const DocumentRead read = readDocumentText(file(nested(depth), images));
+      const std::string* error = readDocumentError(read);
+      ASSERT_NE(error, nullptr) << depth;
+      EXPECT_EQ(*error, deep);
+    }
+    // The top-level object is one level: 511 more still read, and brackets in text do not count.
+    EXPECT_NE(readDocumentResult(readDocumentText(file(nested(511), images))), nullptr);
+    EXPECT_NE(readDocumentResult(readDocumentText(file('"' + std::string(1000, '[') + R"(\\\"")", images))), nullptr);
+  }
+}
+
+TEST(DocumentFile, HugeImageCountsAreHarmless) {
 
   // Every cel names its own empty image: each would expand to the whole canvas.
   FileJson many = FileJson::parse(R"({"version":4,"width":4096,"height":4096,"palette":[],"layers":[{"id":"a"}],"frames":[]})");

@@ -89,5 +89,21 @@ TEST(PaletteFiles, CatalogueReplies) {
   for (const auto& [text, error] : failures) EXPECT_EQ(parseLospecPalette(text).error, error) << text;
 }
 
+TEST(PaletteFiles, DeeplyNestedRepliesAreRefused) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  const std::string deep = "Lospec response nests more than 512 levels deep";
+  struct Case {
+    std::string text, error;
+  };
+  const Case cases[] = {
+      {R"({"colors":[)" + nested(60000) + "]}", deep},
+      {R"({"extra":)" + nested(60000) + R"(,"colors":["ff0000"],"name":"a","more":1})", deep},
+      {nested(60000), deep},
+      {R"({"note":"[[[[)" + std::string(1000, '[') + R"(","colors":["ff0000"]})", ""},
+      {R"({"colors":[)" + nested(510) + "]}", "Lospec response has a non-hex color: " + nested(510)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseLospecPalette(c.text).error, c.error) << c.text.substr(0, 40);
+}
+
 }  // namespace
 }  // namespace dad

@@ -719,6 +719,65 @@ TEST(PsdLayerRecords, AnimatedLayersSplitByDistinctImage) {
   EXPECT_EQ(z.animationFrames, frames({false, false, false}));
 }
 
+// `depth` groups, each inside the one before, holding one painted layer; two frames.
+Document nestedGroups(int depth) {
+  Document doc = blankDocument(2, 1, 2);
+  for (int i = 1; i <= depth; ++i) {
+    addLayer(doc, "g" + std::to_string(i), "G" + std::to_string(i), LayerKind::Group,
+             i == 1 ? std::nullopt : std::optional<std::string>("g" + std::to_string(i - 1)));
+  }
+  addLayer(doc, "a", "A", LayerKind::Image, "g" + std::to_string(depth));
+  paint(doc.cels, "a", "f1", {1, 0});
+  paint(doc.cels, "a", "f2", {0, 2});
+  return doc;
+}
+
+TEST(PsdLayerRecords, DeeplyNestedGroupsAreWalkedWithoutRecursion) {
+  const Document doc = nestedGroups(25000);
+  for (bool animated : {false, true}) {
+    std::vector<PsdLayerRecord> records = animated ? psdAnimatedLayerTree(doc, {1, 2}) : psdLayerTreeAtFrame(doc, "f1");
+    assignPsdLayerIds(records);
+    const std::vector<PsdLayerRecord>* level = &records;
+    for (std::uint32_t i = 1; i <= 25000; ++i) {
+      ASSERT_EQ(level->size(), 1u);
+      const PsdLayerRecord& g = level->front();
+      ASSERT_TRUE(g.children) << i;
+      ASSERT_EQ(g.name, "G" + std::to_string(i));
+      ASSERT_EQ(g.id, i);
+      level = &*g.children;
+    }
+    ASSERT_EQ(level->size(), 1u);
+    EXPECT_EQ(level->front().id, 25001u);
+    EXPECT_EQ(level->front().children.has_value(), animated);  // two distinct images
+  }
+  // Written whole, the file would hold a divider for every group: too many layers.
+  for (const char* mode : {"current", "groups", "animation"}) {
+    const PsdWriteResult out = encodePsd(doc, {{}, std::nullopt, mode});
+    EXPECT_FALSE(out.ok) << mode;
+    EXPECT_EQ(out.error, "PSD files hold at most 32767 layers") << mode;
+  }
+}
+
+TEST(PsdContainer, DeepGroupsReadBackInFileOrder) {
+  constexpr int kDepth = 2000;
+  const Document doc = nestedGroups(kDepth);
+  const PsdWriteResult out = encodePsd(doc);
+  ASSERT_TRUE(out.ok) << out.error;
+  const ReadPsd psd = readPsd(out.bytes);
+  ASSERT_EQ(psd.layers.size(), 2u * kDepth + 1);
+  for (int i = 0; i < kDepth; ++i) ASSERT_EQ(psd.layers[static_cast<std::size_t>(i)].info.at("lsct"), fromHex("00000003")) << i;
+  const ReadLayer& image = psd.layers[kDepth];
+  EXPECT_EQ(image.unicodeName(), "A");
+  EXPECT_EQ(image.infoU32("lyid"), kDepth + 1u);
+  EXPECT_EQ(image.rgba, rgbaRun({kRed}));
+  for (int k = 0; k < kDepth; ++k) {
+    const ReadLayer& g = psd.layers[static_cast<std::size_t>(kDepth + 1 + k)];
+    ASSERT_EQ(g.unicodeName(), "G" + std::to_string(kDepth - k)) << k;
+    ASSERT_EQ(g.infoU32("lyid"), static_cast<std::uint32_t>(kDepth - k)) << k;
+  }
+  EXPECT_EQ(psd.merged, flattenFrameRgba(doc, "f1"));
+}
+
 // ---- parts -------------------------------------------------------------------------------
 
 // A 4x2 canvas wrapping horizontally with part "Eye" (2x1: red, green) placed at x 3.
@@ -870,6 +929,49 @@ TEST(PsdParts, NestedPartsExpandLevelByLevel) {
       EXPECT_EQ(findLayer(out, "P/q")->parentId, "P");
     }
   }
+}
+
+TEST(PsdParts, LongChainsOfPartsExpandWithoutRecursion) {
+  // Part k (3x1) shows a dot at x k mod 3 and places part k+1 at x 0; the last part is
+  // baked.
+  constexpr int kParts = 1500;
+  Document doc = blankDocument(3, 1);
+  for (int k = 0; k < kParts; ++k) {
+    ClipP clip = makeClip("c" + std::to_string(k), 3, 1);
+    auto dot = std::make_shared<Layer>();
+    dot->id = "d";
+    dot->name = "Dot";
+    clip->layers.push_back(dot);
+    Pixels dots(3, 0);
+    dots[static_cast<std::size_t>(k % 3)] = 1;
+    paint(clip->cels, "d", clip->frames[0]->id, dots);
+    if (k + 1 < kParts) placementIn(clip->layers, "p", "c" + std::to_string(k + 1), clip->frames[0]->id, 0);
+    doc.clips.push_back(clip);
+  }
+  placementIn(doc.layers, "p", "c0", "f1", 0);
+  const std::string last = "c" + std::to_string(kParts - 1);
+  const Document out = expandPartsForExport(doc, [&](const std::string& id) {
+    return id == last ? std::string("bake") : std::string("explode");
+  });
+  ASSERT_EQ(out.layers.size(), 2u * kParts - 1);
+  std::string group = "p";
+  for (int k = 0; k + 1 < kParts; ++k) {
+    const LayerP& g = out.layers[2 * static_cast<std::size_t>(k)];
+    const LayerP& d = out.layers[2 * static_cast<std::size_t>(k) + 1];
+    ASSERT_EQ(g->id, group) << k;
+    ASSERT_EQ(g->kind, LayerKind::Group) << k;
+    ASSERT_EQ(d->id, group + "/d") << k;
+    ASSERT_EQ(d->parentId, group) << k;
+    const CelP cel = getCel(out, d->id, "f1");
+    ASSERT_TRUE(cel) << k;
+    ASSERT_EQ(std::find(cel->pixels->begin(), cel->pixels->end(), 1) - cel->pixels->begin(), k % 3) << k;
+    group += "/p";
+  }
+  const LayerP& baked = out.layers.back();
+  EXPECT_EQ(baked->id, group);
+  EXPECT_EQ(baked->kind, LayerKind::Image);
+  ASSERT_TRUE(getCel(out, baked->id, "f1"));
+  EXPECT_EQ((*getCel(out, baked->id, "f1")->pixels)[(kParts - 1) % 3], 1);
 }
 
 TEST(PsdParts, ModeResolution) {
