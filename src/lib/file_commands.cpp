@@ -9,7 +9,6 @@
 #include <variant>
 #include <vector>
 
-#include "editor/formats/file_values.h"
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
@@ -23,11 +22,10 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
-// The reader decodes at most kMaxDecodedBytes of cel pixels, which the file holds as
-// base64, 4/3 as long; the rest of a document is small beside its images. So every
-// document the reader can open fits, and nothing is read that it could not open.
-constexpr std::uintmax_t kDocumentFileLimit = std::uintmax_t{3} << 29;  // 1.5 GiB
-static_assert(kDocumentFileLimit > file_values::kMaxDecodedBytes / 3 * 4 + (64u << 20));
+// The largest document the editor is made for, 200 x 200 pixels with 64 layers of 64
+// frames and no cel linked, is 219 MB of text; the reader may need four times the text
+// while it parses, so a larger cap would let one input take gigabytes.
+constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 

@@ -510,12 +510,13 @@ TEST(FileReaders, OpenOnlyRegularFiles) {
   EXPECT_EQ(styles.value.dump(), "[]");
 }
 
-// A document larger than any the reader could open is refused before it is read.
+// A document over 256 MiB is refused before it is read (the boundary itself is the
+// shared reader's, tested with the dropped file's 64 MiB).
 TEST(AgentReadQuv, RefusesADocumentOverTheLimitUnread) {
   TempDir dir;
   const fs::path doc = dir.path() / "huge.quv";
   writeFile(doc, "");
-  fs::resize_file(doc, (std::uintmax_t{3} << 29) + 1);  // sparse: costs no disk
+  fs::resize_file(doc, 268435457);  // sparse: costs no disk
   FsScope scope;
   const CommandReply r = agentReadQuv(scope, doc.string());
   EXPECT_FALSE(r.ok);
