@@ -43,7 +43,8 @@ void saveWindowState(const QMainWindow& window) {
                           {"maximized", window.isMaximized()}};
   const QByteArray text = QJsonDocument(state).toJson();
   // A failed write keeps the old state file; the window opens with it next time.
-  dad::host::writeFile(QFile::encodeName(path).toStdString(), std::string_view(text.constData(), text.size()));
+  dad::host::writeFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace dad::app
