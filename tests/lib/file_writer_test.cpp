@@ -74,8 +74,9 @@ TEST(FileWriter, ReplacesWhatHoldsTheNameWithoutWritingThroughIt) {
   fs::create_symlink(other, folder / "link.png");
   fs::create_hard_link(other, folder / "hard.png");
   ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", folder / "device.png");
 
-  for (const std::string name : {"plain.png", "link.png", "hard.png", "fifo.png", "new.png"}) {
+  for (const std::string name : {"plain.png", "link.png", "hard.png", "fifo.png", "device.png", "new.png"}) {
     const WriteResult result = writeFile(folder / name, "new");
     ASSERT_EQ(failureText(result), "written") << name;
     EXPECT_EQ(std::get<fs::path>(result), folder / name);
@@ -85,7 +86,7 @@ TEST(FileWriter, ReplacesWhatHoldsTheNameWithoutWritingThroughIt) {
   EXPECT_EQ(readFile(other), "other");
   EXPECT_EQ(fs::hard_link_count(other), 1u);
   EXPECT_EQ(entries(folder),
-            (std::vector<std::string>{"fifo.png", "hard.png", "link.png", "new.png", "plain.png"}));
+            (std::vector<std::string>{"device.png", "fifo.png", "hard.png", "link.png", "new.png", "plain.png"}));
 }
 
 TEST(FileWriter, KeepsThePermissionsOfTheFileItReplaces) {
