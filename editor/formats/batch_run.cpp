@@ -55,12 +55,12 @@ std::string replyText(const J& value) { return value.is_string() ? value.get<std
 
 std::variant<Document, std::string> readInput(const InvokeCommand& invoke, const std::string& path) {
   const CommandReply reply = invoke("agent_read_quv", J{{"path", path}});
-  if (!reply.ok) return reply.error;
+  if (!reply.ok) return path + ": " + reply.error;
   const std::string notReadable = path + ": not a readable .quv file";
   if (!reply.value.is_string()) return notReadable;
   DocumentRead read = readDocumentText(reply.value.get_ref<const std::string&>());
   if (Document* doc = std::get_if<Document>(&read)) return std::move(*doc);
-  if (const std::string* error = readDocumentError(read)) return *error;
+  if (const std::string* error = readDocumentError(read)) return path + ": " + *error;
   return notReadable;
 }
 
@@ -169,7 +169,7 @@ Failure runFiles(Run& run) {
     try {
       if (Failure failure = runFile(run, path)) return failure;
     } catch (const std::exception& e) {
-      return std::string(e.what());
+      return path + ": " + e.what();
     }
   }
   return std::nullopt;

@@ -1,13 +1,16 @@
 #include "src/app/window_state.h"
 
+#include <string_view>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "src/lib/file_writer.h"
 
 namespace dad::app {
 namespace {
@@ -38,10 +41,10 @@ void saveWindowState(const QMainWindow& window) {
                           {"width", g.width()},
                           {"height", g.height()},
                           {"maximized", window.isMaximized()}};
-  QSaveFile file(path);  // written whole or not at all
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(QJsonDocument(state).toJson());
-  file.commit();
+  const QByteArray text = QJsonDocument(state).toJson();
+  // A failed write keeps the old state file; the window opens with it next time.
+  dad::host::writeFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace dad::app

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "src/lib/confined_write.h"
+#include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
 #include "src/lib/path_text.h"
 
@@ -63,12 +63,16 @@ const fs::path* matchingRoot(const BatchState& state, const std::string& root) {
 std::variant<std::vector<std::string>, std::string> targetSegments(std::string_view rel) {
   if (rel.empty() || rel.find('\\') != std::string_view::npos)
     return std::string(kNotSlashRelative);
-  // A NUL would cut the path short where the system reads it.
-  if (rel.find('\0') != std::string_view::npos)
-    return std::string("target path must not contain a NUL character");
   auto segments = plainRelativeSegments(rel);
   if (!segments) return std::string(kNotPlain);
   return std::move(*segments);
+}
+
+// Where a write lands, so that a failure of the platform can say which file it hit.
+fs::path joined(const fs::path& root, const std::vector<std::string>& names) {
+  fs::path target = root;
+  for (const std::string& name : names) target /= name;
+  return target;
 }
 
 void writeLine(std::FILE* stream, const std::string& text) {
@@ -106,8 +110,12 @@ CommandReply batchWriteFile(const BatchState& state, const std::string& root,
         root + " is not an allowed output root (allowed: --out or the folder of each input .quv)");
   auto segments = targetSegments(rel);
   if (auto* refusal = std::get_if<std::string>(&segments)) return CommandReply::failure(*refusal);
-  auto written = writeConfined(*allowed, std::get<std::vector<std::string>>(segments), bytes);
-  if (auto* failure = std::get_if<std::string>(&written)) return CommandReply::failure(*failure);
+  const auto& names = std::get<std::vector<std::string>>(segments);
+  // The roots were resolved at start; a link that has replaced one since is refused.
+  const WriteResult written = writeFileBelow(*allowed, names, asChars(bytes), RootLinks::refuse);
+  if (const auto* failure = std::get_if<WriteFailure>(&written))
+    return CommandReply::failure(failure->refused ? failure->text
+                                                  : pathText(joined(*allowed, names)) + ": " + failure->text);
   return CommandReply::success(pathText(std::get<fs::path>(written)));
 }
 

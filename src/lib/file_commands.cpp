@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "src/lib/confined_write.h"
 #include "src/lib/file_io.h"
+#include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
 #include "src/lib/path_text.h"
 #include "src/lib/valid_utf8.h"
@@ -22,6 +22,10 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
+// The largest document the editor is made for, 200 x 200 pixels with 64 layers of 64
+// frames and no cel linked, is 219 MB of text; the reader may need four times the text
+// while it parses, so a larger cap would let one input take gigabytes.
+constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 
@@ -30,6 +34,12 @@ bool isAbsoluteQuv(const fs::path& path) {
 }
 
 CommandReply fsFailure(const std::error_code& ec) { return CommandReply::failure(ec.message()); }
+
+CommandReply written(const WriteResult& result) {
+  if (const auto* failure = std::get_if<WriteFailure>(&result))
+    return CommandReply::failure(failure->text);
+  return CommandReply::success(pathText(std::get<fs::path>(result)));
+}
 
 }  // namespace
 
@@ -49,16 +59,9 @@ CommandReply readDroppedFile(const std::string& path) {
   if (std::find(kDroppedExtensions.begin(), kDroppedExtensions.end(), ext) ==
       kDroppedExtensions.end())
     return CommandReply::failure("unsupported file type: " + ext);
-  std::error_code ec = unusablePath(p);
-  if (ec) return fsFailure(ec);
-  const fs::file_status status = fs::status(p, ec);
-  if (ec) return fsFailure(ec);
-  if (!fs::is_regular_file(status)) return CommandReply::failure("not a file");
-  const std::uintmax_t size = fs::file_size(p, ec);
-  if (ec) return fsFailure(ec);
-  if (size > kDroppedFileLimit) return CommandReply::failure("file is too large");
   FileRead read = readWholeFile(p, kDroppedFileLimit);
   if (read.error) return fsFailure(read.error);
+  if (read.notAFile) return CommandReply::failure("not a file");
   if (read.overLimit) return CommandReply::failure("file is too large");
   return CommandReply::success(
       ordered_json::binary(std::vector<std::uint8_t>(read.bytes.begin(), read.bytes.end())));
@@ -73,17 +76,18 @@ CommandReply writeBeside(const FsScope& scope, const std::string& anchor,
   if (!folder) return CommandReply::failure("anchor has no parent folder");
   if (!scope.allows(a))
     return CommandReply::failure("anchor is not an allowed path (pick it with a dialog first)");
-  const fs::path target = *folder / name;
-  if (std::error_code ec = writeWholeFile(target, text)) return fsFailure(ec);
-  return CommandReply::success(pathText(target));
+  return written(writeFileBelow(*folder, std::span(&name, 1), text));
 }
 
 CommandReply agentReadQuv(FsScope& scope, const std::string& path) {
   const fs::path p(path);
   if (!isAbsoluteQuv(p))
     return CommandReply::failure("path must be an absolute path to a .quv file");
-  FileRead read = readWholeFile(p);
+  FileRead read = readWholeFile(p, kDocumentFileLimit);
   if (read.error) return fsFailure(read.error);
+  if (read.folder) return fsFailure(std::make_error_code(std::errc::is_a_directory));
+  if (read.notAFile) return CommandReply::failure("not a file");
+  if (read.overLimit) return CommandReply::failure("file is too large");
   if (!isValidUtf8(read.bytes)) return CommandReply::failure("stream did not contain valid UTF-8");
   scope.admitFile(p);
   return CommandReply::success(std::move(read.bytes));
@@ -103,13 +107,7 @@ CommandReply agentWriteFile(const std::string& docPath, const std::string& rel,
     return CommandReply::failure("doc_path must be an absolute path to a .quv file");
   const std::optional<fs::path> folder = parentFolder(doc);
   if (!folder) return CommandReply::failure("doc path has no parent folder");
-  fs::path target = *folder;
-  for (const std::string& s : *segments) target /= s;
-  if (std::error_code ec = unusablePath(target)) return fsFailure(ec);
-  auto written = writeConfined(*folder, *segments, bytes);
-  if (const std::string* error = std::get_if<std::string>(&written))
-    return CommandReply::failure(*error);
-  return CommandReply::success(pathText(std::get<fs::path>(written)));
+  return written(writeFileBelow(*folder, *segments, asChars(bytes)));
 }
 
 }  // namespace dad::host

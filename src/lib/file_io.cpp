@@ -1,27 +1,49 @@
 #include "src/lib/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <limits>
+
+#include "src/lib/unique_fd.h"
 
 namespace dad::host {
 namespace {
 
-struct CloseFile {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
+constexpr std::size_t kFirstChunk = 64 * 1024;
 
-std::FILE* openFile(const std::filesystem::path& path, bool write) {
-#ifdef _WIN32
-  return _wfopen(path.c_str(), write ? L"wb" : L"rb");
-#else
-  return std::fopen(path.c_str(), write ? "wb" : "rb");
-#endif
-}
+std::error_code errnoCode(int error) { return {error, std::generic_category()}; }
 
-std::error_code lastError() {
-  return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+// Reads to the end into `out.bytes`, sized for the file as fstat saw it; more than
+// `limit` bytes is over the limit.
+void readToEnd(int fd, std::size_t expected, std::size_t limit, FileRead& out) {
+  const std::size_t most = limit + 1;  // one byte past the limit shows that it was passed
+  out.bytes.resize(std::min(expected == 0 ? kFirstChunk : expected + 1, most));
+  std::size_t used = 0;
+  for (;;) {
+    if (used == out.bytes.size()) {
+      if (used == most) break;
+      out.bytes.resize(std::min(std::max(used * 2, kFirstChunk), most));
+    }
+    const ssize_t n = ::read(fd, out.bytes.data() + used, out.bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.error = errnoCode(errno);
+      out.bytes.clear();
+      return;
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  if (used > limit) {
+    out.overLimit = true;
+    out.bytes.clear();
+    return;
+  }
+  out.bytes.resize(used);
 }
 
 }  // namespace
@@ -35,40 +57,33 @@ std::error_code unusablePath(const std::filesystem::path& path) {
 FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) {
   FileRead out;
   if ((out.error = unusablePath(path))) return out;
-  errno = 0;
-  File f(openFile(path, false));
-  if (!f) {
-    out.error = lastError();
+  limit = std::min<std::uintmax_t>(limit, std::numeric_limits<std::size_t>::max() - 1);
+  // Non-blocking, so that a FIFO without a writer answers at once.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) {
+    // A socket (or a device without a driver) cannot be opened at all.
+    if (errno == ENXIO)
+      out.notAFile = true;
+    else
+      out.error = errnoCode(errno);
     return out;
   }
-  char buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    if (out.bytes.size() + n > limit) {
-      out.overLimit = true;
-      out.bytes.clear();
-      return out;
-    }
-    out.bytes.append(buffer, n);
-    if (n < sizeof buffer) break;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    out.error = errnoCode(errno);
+    return out;
   }
-  if (std::ferror(f.get())) {
-    out.error = lastError();
-    out.bytes.clear();
+  if (!S_ISREG(st.st_mode)) {
+    out.notAFile = true;
+    out.folder = S_ISDIR(st.st_mode);
+    return out;
   }
+  if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    out.overLimit = true;
+    return out;
+  }
+  readToEnd(fd.get(), static_cast<std::size_t>(st.st_size), static_cast<std::size_t>(limit), out);
   return out;
-}
-
-std::error_code writeWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-  if (std::error_code ec = unusablePath(path)) return ec;
-  errno = 0;
-  File f(openFile(path, true));
-  if (!f) return lastError();
-  // An empty view may hold no buffer at all, which fwrite must not be given.
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-    return lastError();
-  if (std::fclose(f.release()) != 0) return lastError();
-  return {};
 }
 
 }  // namespace dad::host

@@ -32,14 +32,8 @@ std::vector<fs::path> foldersToSearch(const fs::path& anchor, const std::optiona
 // The style file's text, or none when it is missing, not a regular file, too large,
 // unreadable or not UTF-8.
 std::optional<std::string> readStyleFile(const fs::path& file) {
-  std::error_code ec = unusablePath(file);
-  if (ec) return std::nullopt;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec || !fs::is_regular_file(status)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec || size > kStyleFileLimit) return std::nullopt;
   FileRead read = readWholeFile(file, kStyleFileLimit);
-  if (read.error || read.overLimit || !isValidUtf8(read.bytes)) return std::nullopt;
+  if (read.error || read.notAFile || read.overLimit || !isValidUtf8(read.bytes)) return std::nullopt;
   return std::move(read.bytes);
 }
 

@@ -1,7 +1,13 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "src/batch/batch_commands.h"
-#include "src/lib/confined_write.h"
 #include "tests/batch/temp_folder.h"
 
 namespace dad::host {
@@ -14,6 +20,8 @@ const std::string kNotSlash = "target path must be a non-empty '/'-separated rel
 const std::string kNotPlain =
     "target path must be plain relative segments (no absolute paths, '.', or '..')";
 const std::string kThroughLink = "target path leads outside the output root through a link";
+const std::string kControl =
+    "file and folder names must not contain control characters (U+0000 to U+001F, U+007F)";
 
 const std::vector<std::uint8_t> kBytes = {0x89, 'P', 'N', 'G', 0, 255};
 
@@ -101,7 +109,11 @@ TEST_F(BatchWriteFile, RefusesTargetPathsInTheOrderOfTheChecks) {
       {"//hero.png", kNotPlain},
       {"C:hero.png", kNotPlain},
       {"z:/hero.png", kNotPlain},
-      {std::string("a\0b.png", 7), "target path must not contain a NUL character"},
+      {std::string("a\0b.png", 7), kControl},
+      {"sheets\n/etc/hero.png", kControl},
+      {"hero\r.png", kControl},
+      {"hero\x7f.png", kControl},
+      {"\x1b[31mhero.png", kControl},
   };
   for (const auto& [rel, message] : cases) EXPECT_EQ(refusal(out.string(), rel), message) << rel;
   // The root is checked before the target path.
@@ -110,12 +122,21 @@ TEST_F(BatchWriteFile, RefusesTargetPathsInTheOrderOfTheChecks) {
   EXPECT_TRUE(isEmptyFolder(out));
 }
 
-TEST_F(BatchWriteFile, AnswersThePlatformsWords) {
+// A failure of the platform names the target, so that a run over many files says which.
+TEST_F(BatchWriteFile, AnswersThePlatformsWordsAfterTheTarget) {
   temp.file("out/taken", "keep");
-  EXPECT_EQ(refusal(out.string(), "taken/hero.png"), "Not a directory");
   fs::create_directory(out / "sheets");
-  EXPECT_EQ(refusal(out.string(), "sheets"), "Is a directory");
+  const std::string longName(300, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"taken/hero.png", "Not a directory"},
+      {"sheets", "Is a directory"},
+      {longName + ".png", "File name too long"},
+      {longName + "/hero.png", "File name too long"},
+  };
+  for (const auto& [rel, words] : cases)
+    EXPECT_EQ(refusal(out.string(), rel), (out / rel).string() + ": " + words) << rel;
   EXPECT_EQ(readFile(out / "taken"), "keep");
+  EXPECT_TRUE(fs::is_empty(out / "sheets"));
 }
 
 TEST_F(BatchWriteFile, OnlyInBatchMode) {
@@ -127,61 +148,118 @@ TEST_F(BatchWriteFile, OnlyInBatchMode) {
   EXPECT_TRUE(isEmptyFolder(out));
 }
 
-TEST_F(BatchWriteFile, ExistingLinksMustNotLeadOutside) {
-  temp.file("outside/old.png", "old");
+TEST_F(BatchWriteFile, FolderLinksMustNotLeadOutside) {
   fs::create_directory_symlink(outside, out / "away");     // folder link
   fs::create_directory_symlink("../outside", out / "up");  // relative folder link
   fs::create_directories(out / "sub");
-  fs::create_directory_symlink(outside, out / "sub" / "deep");    // below a real folder
-  fs::create_symlink(outside / "old.png", out / "old.png");       // file link
-  fs::create_symlink(outside / "new.png", out / "dangling.png");  // link to a missing file
-  fs::create_symlink(out / "hop2", out / "hop1");                 // a chain leaving at its end
-  fs::create_symlink("../outside/chained.png", out / "hop2");
+  fs::create_directory_symlink(outside, out / "sub" / "deep");  // below a real folder
+  fs::create_directory_symlink(out / "hop2", out / "hop1");     // a chain leaving at its end
+  fs::create_directory_symlink("../../outside", out / "sub" / "hop2");
+  fs::create_directory_symlink("sub/hop2", out / "hop2");
+  fs::create_directory_symlink("../out/sub", out / "back");  // leaves the root, comes back
+  fs::create_directory_symlink(outside / "missing", out / "dangling");
 
-  for (const std::string rel : {"away/hero.png", "up/hero.png", "sub/deep/new/hero.png", "old.png",
-                                "dangling.png", "hop1", "away/x/y/z.png"})
+  for (const std::string rel : {"away/hero.png", "up/hero.png", "sub/deep/new/hero.png", "hop1/hero.png",
+                                "away/x/y/z.png", "back/hero.png", "dangling/hero.png"})
     EXPECT_EQ(refusal(out.string(), rel), kThroughLink) << rel;
 
-  EXPECT_EQ(readFile(outside / "old.png"), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_empty(outside));
   EXPECT_FALSE(fs::exists(out / "sub" / "deep" / "new"));
 }
 
-TEST_F(BatchWriteFile, LinksThatStayInsideAreFollowed) {
-  fs::create_directory(out / "real");
+TEST_F(BatchWriteFile, FolderLinksThatStayInsideAreFollowed) {
+  fs::create_directories(out / "real" / "deeper");
   fs::create_directory_symlink("real", out / "alias");
-  fs::create_symlink("real/latest.png", out / "latest.png");
-  // Out of the root and back in.
-  fs::create_directory_symlink(outside / ".." / "out" / "real", out / "round");
+  fs::create_directory_symlink(out / "real", out / "absolute");  // names the root by its path
+  fs::create_directory_symlink("../real/deeper", out / "real" / "sideways");
+  fs::create_directory_symlink("nothing-yet", out / "later");  // its folder is made
 
-  const CommandReply viaFolder = write(out.string(), "alias/frames/hero.png");
-  ASSERT_TRUE(viaFolder.ok) << viaFolder.error;
-  EXPECT_EQ(viaFolder.value, (out / "alias/frames/hero.png").string());
-  EXPECT_TRUE(fs::is_regular_file(out / "real/frames/hero.png"));
+  const std::pair<std::string, fs::path> cases[] = {
+      {"alias/frames/hero.png", out / "real/frames/hero.png"},
+      {"absolute/a.png", out / "real/a.png"},
+      {"alias/sideways/s.png", out / "real/deeper/s.png"},
+      {"later/l.png", out / "nothing-yet/l.png"},
+  };
+  for (const auto& [rel, landed] : cases) {
+    const CommandReply reply = write(out.string(), rel);
+    ASSERT_TRUE(reply.ok) << rel << ": " << reply.error;
+    EXPECT_EQ(reply.value, (out / rel).string());
+    EXPECT_TRUE(fs::is_regular_file(landed)) << rel;
+  }
+}
 
-  ASSERT_TRUE(write(out.string(), "latest.png", {'n'}).ok);
-  EXPECT_EQ(readFile(out / "real/latest.png"), "n");
-  EXPECT_TRUE(fs::is_symlink(out / "latest.png"));
+// Whatever holds the target's name is replaced, never written through: the file a link
+// or a second hard link names keeps its content, the input document among them.
+TEST_F(BatchWriteFile, LinksAtTheTargetNameAreReplacedNotWrittenThrough) {
+  const fs::path secret = temp.file("outside/secret.txt", "secret");
+  const fs::path document = temp.file("out/hero.quv", "{}");
+  fs::create_symlink(secret, out / "file-link.png");
+  fs::create_symlink(document, out / "doc-link.png");
+  fs::create_symlink(outside / "new.png", out / "dangling.png");
+  fs::create_hard_link(secret, out / "hard.png");
+  fs::create_symlink(out / "loop.png", out / "loop.png");
 
-  ASSERT_TRUE(write(out.string(), "round/r.png").ok);
-  EXPECT_TRUE(fs::is_regular_file(out / "real/r.png"));
+  for (const std::string rel : {"file-link.png", "doc-link.png", "dangling.png", "hard.png", "loop.png"}) {
+    const CommandReply reply = write(out.string(), rel, {'n', 'e', 'w'});
+    ASSERT_TRUE(reply.ok) << rel << ": " << reply.error;
+    EXPECT_FALSE(fs::is_symlink(out / rel)) << rel;
+    EXPECT_EQ(readFile(out / rel), "new") << rel;
+  }
+  EXPECT_EQ(readFile(secret), "secret");
+  EXPECT_EQ(fs::hard_link_count(secret), 1u);
+  EXPECT_EQ(readFile(document), "{}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
 }
 
 TEST_F(BatchWriteFile, ALinkLoopFailsWithThePlatformsWords) {
-  fs::create_symlink(out / "loop", out / "loop");
-  EXPECT_EQ(refusal(out.string(), "loop/hero.png"), "Too many levels of symbolic links");
+  fs::create_directory_symlink(out / "loop", out / "loop");
+  EXPECT_EQ(refusal(out.string(), "loop/hero.png"),
+            (out / "loop/hero.png").string() + ": Too many levels of symbolic links");
 }
 
-TEST(ConfinedWrite, RefusesSegmentsThatAreNotOnePlainName) {
-  TempFolder temp;
-  const std::vector<std::uint8_t> bytes = {1};
-  for (const auto& segments : std::vector<std::vector<std::string>>{
-           {}, {""}, {"."}, {"a", ".."}, {"a/b"}, {"/etc"}, {std::string("a\0b", 3)}}) {
-    const auto result = writeConfined(temp.path(), segments, bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_EQ(std::get<std::string>(result), kNotPlain);
+// The roots were resolved at start: one replaced by a link since then is not followed.
+TEST_F(BatchWriteFile, ARootReplacedByALinkIsRefused) {
+  fs::rename(out, temp.path() / "was-out");
+  fs::create_directory_symlink(outside, out);
+  EXPECT_EQ(refusal(out.string(), "hero.png"), kThroughLink);
+  fs::remove(out);
+  fs::create_directory_symlink(temp.path() / "was-out", out);  // even one to the old folder
+  EXPECT_EQ(refusal(out.string(), "hero.png"), kThroughLink);
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_empty(temp.path() / "was-out"));
+}
+
+// A helper thread keeps exchanging folders with links to the outside, each swap one
+// atomic rename, while exports run: every write lands inside the root or is refused.
+TEST_F(BatchWriteFile, FoldersSwappedForLinksDuringWritesNeverLeadOutside) {
+  fs::create_directories(out / "sheets" / "frames");
+  fs::create_directory_symlink(outside, out / "bait");
+  fs::create_directory_symlink("../../outside", out / "sheets" / "bait");
+  const int outFd = ::open(out.c_str(), O_PATH | O_DIRECTORY);
+  const int sheetsFd = ::open((out / "sheets").c_str(), O_PATH | O_DIRECTORY);
+  ASSERT_GE(outFd, 0);
+  ASSERT_GE(sheetsFd, 0);
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    while (!stop) {
+      ::renameat2(outFd, "sheets", outFd, "bait", RENAME_EXCHANGE);
+      ::renameat2(sheetsFd, "frames", sheetsFd, "bait", RENAME_EXCHANGE);
+    }
+  });
+  int written = 0, refused = 0;  // both, or the race was not run
+  for (int i = 0; i < 4000 && (written < 20 || refused < 20); ++i) {
+    const std::string rel = (i % 2 ? "sheets/frames/hero_" : "sheets/hero_") + std::to_string(i) + ".png";
+    const CommandReply reply = write(out.string(), rel);
+    if (reply.ok) ++written;
+    if (!reply.ok && reply.error == kThroughLink) ++refused;
   }
-  EXPECT_TRUE(isEmptyFolder(temp.path()));
+  stop = true;
+  swapper.join();
+  ::close(outFd);
+  ::close(sheetsFd);
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,8 +265,50 @@ TEST_F(BatchCli, FilesWrittenBeforeAFailureStayListed) {
   EXPECT_EQ(o.code, 1);
   const std::string d = dir.string();
   EXPECT_EQ(o.out, d + "/hero_001.png\n" + d + "/hero_002.png\n" + d + "/hero_003.png\n");
-  EXPECT_EQ(o.err.rfind("dadoderov: ", 0), 0u);
+  EXPECT_EQ(o.err, "dadoderov: " + d + "/hero_004.png: Is a directory\n");
   EXPECT_FALSE(fs::exists(dir / "hero_005.png"));
+}
+
+// In a run over several documents, a failure says which document or which target.
+TEST_F(BatchCli, FailuresNameTheirFile) {
+  const std::string good = writeDocument("good.quv").string();
+  const std::string d = dir.string();
+  std::ofstream(dir / "broken.quv") << "{not json";
+  fs::create_directory(dir / "folder.quv");
+  ASSERT_EQ(::mkfifo((dir / "pipe.quv").c_str(), 0644), 0);
+  const std::string longName(300, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{good, d + "/broken.quv", "--kind", "png"}, d + "/broken.quv: the file is not JSON"},
+      {{good, d + "/folder.quv", "--kind", "png"}, d + "/folder.quv: Is a directory"},
+      {{good, d + "/pipe.quv", "--kind", "png"}, d + "/pipe.quv: not a file"},
+      {{good, "--kind", "png", "--dir", longName}, d + "/" + longName + "/good.png: File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args{"-b"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = run(args);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "dadoderov: " + c.err + "\n");
+    fs::remove(dir / "good.png");
+  }
+}
+
+// A line feed in a recipe's folder would make the printed list name another file.
+TEST_F(BatchCli, ControlCharactersInANameAreRefused) {
+  auto r = recipe("walk", "png");
+  r.dir = "sheets\n" + dir.string() + "/elsewhere";
+  const std::string hero = writeDocument("hero.quv", 1, {r}).string();
+  const Outcome o = run({"-b", hero});
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "dadoderov: file and folder names must not contain control characters (U+0000 to U+001F, U+007F)\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(BatchCli, ALinkInsideTheRootCannotCarryAWriteOutside) {

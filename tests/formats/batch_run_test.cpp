@@ -252,8 +252,8 @@ TEST(BatchRun, FailuresEndTheBatchWithTheirText) {
       {plain, {{"kind", "psd"}, {"scale", 2}}, "psd writes the whole document as one file: drop tag / split / scale"},
       {plain, {{"kind", "jpg"}}, "recipe.kind must be one of png | gif | sequence | spritesheet | psd"},
       {"{\"version\": 99}", {{"kind", "png"}}, "/w/hero.quv: not a readable .quv file"},
-      {"{oops", {{"kind", "png"}}, "the file is not JSON"},
-      {std::nullopt, {{"kind", "png"}}, "cannot read /w/hero.quv"},
+      {"{oops", {{"kind", "png"}}, "/w/hero.quv: the file is not JSON"},
+      {std::nullopt, {{"kind", "png"}}, "/w/hero.quv: cannot read /w/hero.quv"},
   };
   for (const auto& c : cases) {
     FakeHost host(batchArgs({kHero}, c.changes));

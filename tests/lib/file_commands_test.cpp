@@ -1,5 +1,8 @@
 #include "src/lib/file_commands.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -448,13 +451,76 @@ TEST(AgentWriteFile, ChecksTheTargetFirstThenTheDocumentAndWritesNothing) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
-TEST(AgentWriteFile, RefusesATargetHoldingNul) {
+TEST(AgentWriteFile, RefusesControlCharactersInAnyName) {
   TempDir dir;
   const std::string doc = (dir.path() / "hero.quv").string();
-  const CommandReply r = agentWriteFile(doc, std::string("a.png\0/x", 8), asBytes("x"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, std::make_error_code(std::errc::invalid_argument).message());
+  for (const std::string& rel : {std::string("a.png\0/x", 8), std::string("out\n/a.png"), std::string("a\x7f.png")}) {
+    const CommandReply r = agentWriteFile(doc, rel, asBytes("x"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "file and folder names must not contain control characters (U+0000 to U+001F, U+007F)");
+  }
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The write replaces the name: a link there to the document leaves the document alone.
+TEST(AgentWriteFile, ALinkAtTheTargetDoesNotCarryTheWrite) {
+  TempDir dir;
+  const fs::path doc = dir.path() / "hero.quv";
+  writeFile(doc, "{\"doc\":1}");
+  fs::create_symlink(doc, dir.path() / "hero.png");
+  const CommandReply r = agentWriteFile(doc.string(), "hero.png", asBytes("PNG"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(readFile(doc), "{\"doc\":1}");
+  EXPECT_EQ(readFile(dir.path() / "hero.png"), "PNG");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "hero.png"));
+}
+
+// --- what the readers will open ---------------------------------------------------
+
+// Files that are not files answer at once: a FIFO without a writer, a device that never
+// ends, a folder, a socket.
+TEST(FileReaders, OpenOnlyRegularFiles) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo.quv").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "zero.quv");
+  fs::create_directory(dir.path() / "folder.quv");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir.path() / "socket.quv").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  FsScope scope;
+  for (const std::string name : {"fifo.quv", "zero.quv", "socket.quv"}) {
+    const std::string path = (dir.path() / name).string();
+    EXPECT_EQ(readDroppedFile(path).error, "not a file") << name;
+    EXPECT_EQ(agentReadQuv(scope, path).error, "not a file") << name;
+    EXPECT_FALSE(scope.allows(path)) << name;
+  }
+  EXPECT_EQ(readDroppedFile((dir.path() / "folder.quv").string()).error, "not a file");
+  EXPECT_EQ(agentReadQuv(scope, (dir.path() / "folder.quv").string()).error, "Is a directory");
+  ::close(sock);
+
+  HomeGuard guard(dir.path().string());
+  ASSERT_EQ(::mkfifo((dir.path() / "VEVURORU.md").c_str(), 0644), 0);
+  const CommandReply styles = findStyleFiles((dir.path() / "hero.quv").string());
+  ASSERT_TRUE(styles.ok);
+  EXPECT_EQ(styles.value.dump(), "[]");
+}
+
+// A document over 256 MiB is refused before it is read (the boundary itself is the
+// shared reader's, tested with the dropped file's 64 MiB).
+TEST(AgentReadQuv, RefusesADocumentOverTheLimitUnread) {
+  TempDir dir;
+  const fs::path doc = dir.path() / "huge.quv";
+  writeFile(doc, "");
+  fs::resize_file(doc, 268435457);  // sparse: costs no disk
+  FsScope scope;
+  const CommandReply r = agentReadQuv(scope, doc.string());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "file is too large");
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+#include "src/lib/file_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "src/lib/file_io.h"
+
+namespace dad::host {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNameTries = 16;
+
+WriteFailure refusal(const char* text) { return {true, text}; }
+WriteFailure platform(int error) {
+  return {false, std::error_code(error, std::generic_category()).message()};
+}
+
+// One name that joins as one component below the root, on any platform (on Windows
+// "C:x" would carry a drive of its own).
+bool isPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  const fs::path p(name);
+  return !p.has_root_path() && p.filename() == p;
+}
+
+// Short and fixed in length, so that a long target name still leaves room for it; the
+// leading dot hides one that a kill left behind.
+std::string temporaryName() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char name[40];
+  std::snprintf(name, sizeof name, ".dadoderov-%012llx.tmp",
+                static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+  return name;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Answers 0, or the errno of the step that failed; the temporary file is gone then and
+// the old file untouched.
+int replaceInFolder(int folder, const std::string& name, std::string_view bytes) {
+  struct stat old {};
+  const bool replacesFile = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!replacesFile && errno == ENAMETOOLONG) return errno;  // before writing it all
+  std::string temp;
+  UniqueFd file;
+  for (int tries = 1; !file; ++tries) {
+    temp = temporaryName();
+    file.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666));
+    if (!file && (errno != EEXIST || tries == kNameTries)) return errno;
+  }
+  int error = 0;
+  if (replacesFile && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 0777) != 0)
+    error = errno;
+  if (!error) error = writeAll(file.get(), bytes);
+  if (!error && ::fsync(file.get()) != 0) error = errno;
+  if (::close(file.release()) != 0 && !error) error = errno;
+  if (!error && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) error = errno;
+  if (error) ::unlinkat(folder, temp.c_str(), 0);
+  return error;
+}
+
+}  // namespace
+
+bool hasControlCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
+WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> names,
+                           std::string_view bytes, RootLinks rootLinks) {
+  if (std::any_of(names.begin(), names.end(), hasControlCharacter))
+    return refusal(kControlCharacters);
+  if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainName))
+    return refusal(kNotPlainSegments);
+  if (const std::error_code ec = unusablePath(root)) return platform(ec.value());
+  const OpenedFolder folder = openFolderBelow(root, rootLinks, names.first(names.size() - 1));
+  if (folder.throughLink) return refusal(kThroughLink);
+  if (!folder.fd) return platform(folder.error.value());
+  if (const int error = replaceInFolder(folder.fd.get(), names.back(), bytes)) return platform(error);
+  fs::path target = root;
+  for (const std::string& name : names) target /= name;
+  return target;
+}
+
+WriteResult writeFile(const fs::path& file, std::string_view bytes) {
+  const fs::path folder = file.parent_path();
+  const std::string name = file.filename().string();
+  WriteResult written =
+      writeFileBelow(folder.empty() ? fs::path(".") : folder, std::span(&name, 1), bytes);
+  if (std::holds_alternative<fs::path>(written)) return file;
+  return written;
+}
+
+}  // namespace dad::host

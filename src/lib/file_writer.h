@@ -1,0 +1,46 @@
+#pragma once
+// The one way the program writes a file. The content goes to a new temporary file in
+// the target's folder, reaches the disk, and then takes the target's name in one
+// rename: a reader, a kill or a full disk finds the old file or the whole new one,
+// never a part. Whatever holds the name (a file, a hard or symbolic link, a FIFO) is
+// replaced, never written through; a replaced file's permission bits are kept.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "src/lib/folder_walk.h"
+
+namespace dad::host {
+
+inline constexpr const char* kNotPlainSegments =
+    "target path must be plain relative segments (no absolute paths, '.', or '..')";
+inline constexpr const char* kControlCharacters =
+    "file and folder names must not contain control characters (U+0000 to U+001F, U+007F)";
+
+// U+0000 to U+001F or U+007F: a name holding one prints as another name (a line feed
+// splits a listed path in two), so no write creates such a name.
+bool hasControlCharacter(std::string_view name);
+
+struct WriteFailure {
+  bool refused = false;  // our own refusal; otherwise the platform's words
+  std::string text;
+};
+using WriteResult = std::variant<std::filesystem::path, WriteFailure>;
+
+// Writes root/names[0]/.../names[n-1], creating the missing folders (links on the way:
+// openFolderBelow). Every name must be one plain name without control characters;
+// nothing is touched otherwise. Answers the written path, root and names joined.
+WriteResult writeFileBelow(const std::filesystem::path& root, std::span<const std::string> names,
+                           std::string_view bytes, RootLinks rootLinks = RootLinks::follow);
+// A file in a folder that exists: a saved document, the settings, the window state.
+WriteResult writeFile(const std::filesystem::path& file, std::string_view bytes);
+
+inline std::string_view asChars(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace dad::host
