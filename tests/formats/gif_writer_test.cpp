@@ -253,6 +253,7 @@ std::vector<OutsideCase> outsideCases() {
   return {
       {"striped discs at scale 2", documentOf(120, 90, greys(16), discs), twice},
       {"noise over 256 colours", documentOf(300, 200, greys(256), {noise(300 * 200, 256, 1)}), {}},
+      {"five colours of 256", documentOf(64, 64, greys(256), {stripedDisc(64, 64, 0, 5)}), {}},
       {"flat runs over 256 colours", documentOf(256, 256, greys(256), {runs}), {}},
       // ImageMagick's policy here refuses images over 16K wide.
       {"one colour, 16000 wide", documentOf(16000, 1, greys(4), {Pixels(16000, 3)}), {}},
