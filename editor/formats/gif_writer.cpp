@@ -39,7 +39,7 @@ ColorTable colorTable(const std::vector<Color>& colors) {
 // shows as transparent on the canvas, so it is written as 0 rather than as a colour the
 // table does not hold.
 Pixels framePixels(const Document& doc, const std::string& frameId, const std::vector<Color>& colors, int scale) {
-  std::array<std::uint8_t, 256> written{};
+  std::array<std::uint8_t, 256> written{};  // the index each index goes out as
   bool translucent = false;
   for (std::size_t i = 1; i < colors.size(); ++i) translucent = translucent || (colors[i] & 0xff) < 128;
   for (std::size_t i = 0; i < colors.size() && i < written.size(); ++i)
