@@ -1,15 +1,15 @@
 #include "editor/formats/gif_writer.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include "editor/core/color_cycle.h"
 #include "editor/core/composite.h"
 #include "editor/core/js_value.h"
+#include "editor/formats/gif_lzw.h"
 
 namespace dad {
 
@@ -17,39 +17,44 @@ namespace {
 
 long long round10(double x) { return static_cast<long long>(jsRound(x / 10)) * 10; }
 
-int writeBytes(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
+// The colour table: the triples padded with black to a power of two (at least 2); the
+// size field of a table of 2^(n + 1) entries is n.
+struct ColorTable {
+  std::vector<std::uint8_t> bytes;
+  int sizeField = 0;
+};
 
-// A colour map of the triples, padded with black to a power of two (at least 2).
-ColorMapObject* colorMap(const std::vector<Color>& colors) {
+ColorTable colorTable(const std::vector<Color>& colors) {
   auto triples = gifPaletteTriples(colors);
-  int size = 2;
-  while (size < static_cast<int>(triples.size()) && size < 256) size *= 2;
-  std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
-  for (std::size_t i = 0; i < triples.size() && i < entries.size(); ++i)
-    entries[i] = GifColorType{triples[i][0], triples[i][1], triples[i][2]};
-  return GifMakeMapObject(size, entries.data());
+  ColorTable table;
+  while (table.sizeField < 7 && (2u << table.sizeField) < triples.size()) ++table.sizeField;
+  table.bytes.assign(std::size_t{3} << (table.sizeField + 1), 0);
+  for (std::size_t i = 0; i < triples.size() && 3 * i < table.bytes.size(); ++i)
+    std::copy(triples[i].begin(), triples[i].end(), table.bytes.begin() + static_cast<std::ptrdiff_t>(3 * i));
+  return table;
 }
 
 // Pixels of indices whose colour is mostly transparent become index 0, when any entry
 // but 0 is; scaled by repeating each pixel. An index past the palette (a damaged file)
 // shows as transparent on the canvas, so it is written as 0 rather than as a colour the
 // table does not hold.
-std::vector<GifByteType> framePixels(const Document& doc, const std::string& frameId,
-                                     const std::vector<Color>& colors, int scale) {
-  Pixels indices = flattenIndexed(doc, frameId);
+Pixels framePixels(const Document& doc, const std::string& frameId, const std::vector<Color>& colors, int scale) {
+  std::array<std::uint8_t, 256> written{};  // the index each index goes out as
   bool translucent = false;
   for (std::size_t i = 1; i < colors.size(); ++i) translucent = translucent || (colors[i] & 0xff) < 128;
-  for (auto& p : indices)
-    if (p >= colors.size() || (translucent && (colors[p] & 0xff) < 128)) p = 0;
-  const std::size_t w = static_cast<std::size_t>(doc.width), h = static_cast<std::size_t>(doc.height);
-  const std::size_t s = static_cast<std::size_t>(scale);
-  std::vector<GifByteType> out(w * s * h * s);
-  for (std::size_t y = 0; y < h * s; ++y)
-    for (std::size_t x = 0; x < w * s; ++x) out[y * w * s + x] = indices[(y / s) * w + x / s];
+  for (std::size_t i = 0; i < colors.size() && i < written.size(); ++i)
+    written[i] = translucent && (colors[i] & 0xff) < 128 ? 0 : static_cast<std::uint8_t>(i);
+  Pixels indices = flattenIndexed(doc, frameId);
+  for (auto& p : indices) p = written[p];
+  if (scale == 1) return indices;
+  const std::size_t w = static_cast<std::size_t>(doc.width), s = static_cast<std::size_t>(scale);
+  Pixels out(indices.size() * s * s);
+  auto to = out.begin();
+  for (auto row = indices.begin(); row != indices.end(); row += static_cast<std::ptrdiff_t>(w)) {
+    const auto first = to;
+    for (auto p = row; p != row + static_cast<std::ptrdiff_t>(w); ++p) to = std::fill_n(to, s, *p);
+    for (std::size_t copy = 1; copy < s; ++copy) to = std::copy(first, first + static_cast<std::ptrdiff_t>(w * s), to);
+  }
   return out;
 }
 
@@ -60,62 +65,57 @@ int delayHundredths(double delayMs) {
   return static_cast<int>(std::min(hundredths, 65535.0));
 }
 
+void put16(std::vector<std::uint8_t>& out, int value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xff));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// The file as it grows: the screen and the looping extension come with the first frame,
+// whose colours become the global table.
 class GifStream {
  public:
   GifStream(int width, int height) : width_(width), height_(height) {}
-  ~GifStream() {
-    if (gif_) EGifCloseFile(gif_, nullptr);
-  }
 
-  void frame(const std::vector<GifByteType>& pixels, const std::vector<Color>& colors, double delayMs) {
-    ColorMapObject* map = colorMap(colors);
-    if (!gif_) open(map);
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_BACKGROUND;
-    gcb.UserInputFlag = false;
-    gcb.DelayTime = delayHundredths(delayMs);
-    gcb.TransparentColor = 0;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, ext));
-    check(EGifPutImageDesc(gif_, 0, 0, width_, height_, false, first_ ? nullptr : map));
-    GifFreeMapObject(map);
-    first_ = false;
-    for (int y = 0; y < height_; ++y)
-      check(EGifPutLine(gif_, const_cast<GifByteType*>(pixels.data()) + static_cast<std::size_t>(y) * width_, width_));
+  void frame(const Pixels& pixels, const std::vector<Color>& colors, double delayMs) {
+    const ColorTable table = colorTable(colors);
+    const bool first = bytes_.empty();
+    if (first) start(table);
+    const int delay = delayHundredths(delayMs);
+    // Graphic control: restore to background, transparent index 0.
+    bytes_.insert(bytes_.end(), {0x21, 0xF9, 4, 0x09, static_cast<std::uint8_t>(delay & 0xff),
+                                 static_cast<std::uint8_t>(delay >> 8), 0, 0});
+    bytes_.push_back(0x2C);
+    put16(bytes_, 0);
+    put16(bytes_, 0);
+    put16(bytes_, width_);
+    put16(bytes_, height_);
+    bytes_.push_back(first ? 0 : static_cast<std::uint8_t>(0x80 | table.sizeField));
+    if (!first) bytes_.insert(bytes_.end(), table.bytes.begin(), table.bytes.end());
+    appendLzwImageData(bytes_, pixels, lzw_);
   }
 
   std::vector<std::uint8_t> finish() {
-    if (!gif_) return {0x3B};  // no frame: only the trailer
-    int error = 0;
-    int closed = EGifCloseFile(gif_, &error);
-    gif_ = nullptr;
-    if (closed != GIF_OK) throw std::runtime_error("GIF encoding failed");
+    bytes_.push_back(0x3B);
     return std::move(bytes_);
   }
 
  private:
-  void open(ColorMapObject* globalMap) {
-    int error = 0;
-    gif_ = EGifOpen(&bytes_, writeBytes, &error);
-    if (!gif_) throw std::runtime_error("GIF encoding failed");
-    EGifSetGifVersion(gif_, true);
-    check(EGifPutScreenDesc(gif_, width_, height_, 8, 0, globalMap));
-    static const GifByteType kNetscape[] = "NETSCAPE2.0";
-    static const GifByteType kLoop[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif_, 11, kNetscape));
-    check(EGifPutExtensionBlock(gif_, 3, kLoop));
-    check(EGifPutExtensionTrailer(gif_));
-  }
-  static void check(int status) {
-    if (status != GIF_OK) throw std::runtime_error("GIF encoding failed");
+  void start(const ColorTable& global) {
+    static constexpr std::uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
+    bytes_.insert(bytes_.end(), std::begin(kSignature), std::end(kSignature));
+    put16(bytes_, width_);
+    put16(bytes_, height_);
+    bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(0xF0 | global.sizeField), 0, 0});
+    bytes_.insert(bytes_.end(), global.bytes.begin(), global.bytes.end());
+    // Loop forever.
+    static constexpr std::uint8_t kLoop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
+                                             '2',  '.',  '0', 3,   1,   0,   0,   0};
+    bytes_.insert(bytes_.end(), std::begin(kLoop), std::end(kLoop));
   }
 
   int width_, height_;
-  GifFileType* gif_ = nullptr;
-  bool first_ = true;
   std::vector<std::uint8_t> bytes_;
+  LzwTables lzw_;
 };
 
 bool selected(const std::optional<std::vector<std::string>>& ids, const std::string& id) {
