@@ -27,3 +27,12 @@ void BM_CompositeRgba(benchmark::State& state) {
 BENCHMARK(BM_CompositeRgba)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Groups nested one inside the next: the time per frame grows with the number of
+// layers, not with its square.
+void BM_CompositeNestedGroups(benchmark::State& state) {
+  dad::Document doc = dad::bench::nestedGroupsDocument(static_cast<int>(state.range(0)));
+  const std::string frameId = doc.frames[0]->id;
+  for (auto _ : state) benchmark::DoNotOptimize(dad::flattenRgbaWithOpacity(doc, frameId));
+}
+BENCHMARK(BM_CompositeNestedGroups)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -18,22 +18,6 @@ namespace dad {
 
 namespace {
 
-// Descendants follow a group contiguously, so its subtree ends this many places on.
-int descendantCount(const std::vector<LayerP>& layers, std::size_t pos) {
-  const Layer& group = *layers[pos];
-  std::vector<const std::string*> within{&group.id};
-  int count = 0;
-  for (std::size_t i = pos + 1; i < layers.size(); ++i) {
-    const auto& parent = layers[i]->parentId;
-    bool inside = parent && std::any_of(within.begin(), within.end(),
-                                        [&](const std::string* id) { return *id == *parent; });
-    if (!inside) break;
-    ++count;
-    if (layers[i]->kind == LayerKind::Group) within.push_back(&layers[i]->id);
-  }
-  return count;
-}
-
 double entryOpacity(const Layer& layer) {
   if (layer.kind == LayerKind::Group) return 1;
   return std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
@@ -66,8 +50,7 @@ LayerStack stackOf(const Document& at, const std::string& frameId, const Overrid
         if (layer.kind != LayerKind::Group) {
           stack.push_back({ringOf(rings->second.over), opacity});
         } else {
-          std::size_t close = std::min(p + static_cast<std::size_t>(descendantCount(layers, p)), layers.size() - 1);
-          deferred[close].push_back(ringOf(rings->second.over));
+          deferred[index.lastDescendantPosition(layer)].push_back(ringOf(rings->second.over));
         }
       }
     }
@@ -247,7 +230,7 @@ std::optional<std::string> pickColorAt(const Document& doc, const std::string& f
     auto px = layerPixels(at, *layer, frameId);
     if (!px || static_cast<std::size_t>(i) >= px->size()) continue;
     std::uint8_t v = (*px)[static_cast<std::size_t>(i)];
-    if (v && (!clipping || isVisibleThroughClip(at, *layer, frameId, i))) found = v;
+    if (v && (!clipping || isVisibleThroughClip(at, index, *layer, frameId, i))) found = v;
   }
   if (!found) return "transparent";
   const auto& colors = at.palette->colors;

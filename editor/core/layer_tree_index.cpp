@@ -4,13 +4,109 @@
 
 namespace dad {
 
-LayerTreeIndex::LayerTreeIndex(const std::vector<LayerP>& layers) {
-  byId_.reserve(layers.size());
-  for (std::size_t i = 0; i < layers.size(); ++i) {
+namespace {
+
+constexpr int kNone = -1;
+
+// Each slot's own flag and every flag up its parent chain; in a parent loop, every flag
+// on the loop. One walk per chain, each slot finished once.
+std::vector<char> inheritedVisibility(const std::vector<LayerP>& layers, const std::vector<int>& parent) {
+  enum : char { kUnseen, kOnPath, kDone };
+  std::vector<char> state(layers.size(), kUnseen);
+  std::vector<char> out(layers.size(), 0);
+  std::vector<int> path;
+  for (std::size_t start = 0; start < layers.size(); ++start) {
+    path.clear();
+    int at = static_cast<int>(start);
+    while (at != kNone && state[static_cast<std::size_t>(at)] == kUnseen) {
+      state[static_cast<std::size_t>(at)] = kOnPath;
+      path.push_back(at);
+      at = parent[static_cast<std::size_t>(at)];
+    }
+    std::size_t tail = path.size();  // path[tail..] is a loop that closes on itself
+    if (at != kNone && state[static_cast<std::size_t>(at)] == kOnPath) {
+      while (path[tail - 1] != at) --tail;
+      --tail;
+      bool all = true;
+      for (std::size_t k = tail; k < path.size(); ++k) all = all && layers[static_cast<std::size_t>(path[k])]->visible;
+      for (std::size_t k = tail; k < path.size(); ++k) out[static_cast<std::size_t>(path[k])] = all;
+      at = kNone;
+    }
+    bool above = at == kNone || out[static_cast<std::size_t>(at)];
+    if (tail < path.size()) above = out[static_cast<std::size_t>(path[tail])];
+    for (std::size_t k = tail; k-- > 0;) {
+      auto s = static_cast<std::size_t>(path[k]);
+      above = above && layers[s]->visible;
+      out[s] = above;
+    }
+    for (int s : path) state[static_cast<std::size_t>(s)] = kDone;
+  }
+  return out;
+}
+
+}  // namespace
+
+LayerTreeIndex::LayerTreeIndex(const std::vector<LayerP>& layers) : layers_(layers) {
+  const std::size_t n = layers.size();
+  byId_.reserve(n);
+  slots_.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
     const Layer* l = layers[i].get();
     byId_.emplace(l->id, std::make_pair(l, static_cast<int>(i)));  // the first of a repeated id wins
+    slots_.emplace(l, static_cast<int>(i));
     if (l->parentId) children_[*l->parentId].push_back(l);
   }
+
+  parent_.assign(n, kNone);
+  for (std::size_t i = 0; i < n; ++i)
+    if (layers[i]->parentId) parent_[i] = position(*layers[i]->parentId);
+  visible_ = inheritedVisibility(layers, parent_);
+
+  // Clip bases in one sweep: the last unclipped layer seen under each parent id. A
+  // repeated id looks below the first layer of that id, so it asks there.
+  clipBase_.assign(n, kNone);
+  std::unordered_map<int, std::vector<int>> asksAt;
+  for (std::size_t i = 0; i < n; ++i)
+    if (layers[i]->clipped) asksAt[position(layers[i]->id)].push_back(static_cast<int>(i));
+  std::unordered_map<std::string, int> lastUnder;
+  int lastTop = kNone;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (auto asks = asksAt.find(static_cast<int>(i)); asks != asksAt.end()) {
+      for (int s : asks->second) {
+        const auto& key = layers[static_cast<std::size_t>(s)]->parentId;
+        if (!key) {
+          clipBase_[static_cast<std::size_t>(s)] = lastTop;
+        } else if (auto it = lastUnder.find(*key); it != lastUnder.end()) {
+          clipBase_[static_cast<std::size_t>(s)] = it->second;
+        }
+      }
+    }
+    if (layers[i]->clipped) continue;
+    if (layers[i]->parentId) lastUnder[*layers[i]->parentId] = static_cast<int>(i);
+    else lastTop = static_cast<int>(i);
+  }
+
+  // A group's run goes on while each next layer's parent names it or a group met in
+  // the run, that is while the latest group of that name lies at or after the group.
+  // Open groups close from the most recent one.
+  lastDescendant_.resize(n);
+  std::unordered_map<std::string, int> latestGroup;
+  std::vector<int> open;
+  for (std::size_t i = 0; i < n; ++i) {
+    lastDescendant_[i] = i;
+    int named = kNone;
+    if (const auto& p = layers[i]->parentId)
+      if (auto it = latestGroup.find(*p); it != latestGroup.end()) named = it->second;
+    while (!open.empty() && open.back() > named) {
+      lastDescendant_[static_cast<std::size_t>(open.back())] = i - 1;
+      open.pop_back();
+    }
+    if (layers[i]->kind == LayerKind::Group) {
+      open.push_back(static_cast<int>(i));
+      latestGroup[layers[i]->id] = static_cast<int>(i);
+    }
+  }
+  for (int s : open) lastDescendant_[static_cast<std::size_t>(s)] = n - 1;
 }
 
 const Layer* LayerTreeIndex::find(const std::string& id) const {
@@ -20,7 +116,7 @@ const Layer* LayerTreeIndex::find(const std::string& id) const {
 
 int LayerTreeIndex::position(const std::string& id) const {
   auto it = byId_.find(id);
-  return it == byId_.end() ? -1 : it->second.second;
+  return it == byId_.end() ? kNone : it->second.second;
 }
 
 const std::vector<const Layer*>& LayerTreeIndex::children(const std::string& parentId) const {
@@ -29,17 +125,41 @@ const std::vector<const Layer*>& LayerTreeIndex::children(const std::string& par
   return it == children_.end() ? none : it->second;
 }
 
+int LayerTreeIndex::slot(const Layer& layer) const {
+  auto it = slots_.find(&layer);
+  return it == slots_.end() ? kNone : it->second;
+}
+
 bool LayerTreeIndex::visible(const Layer& layer) const {
+  int s = slot(layer);
+  if (s != kNone) return visible_[static_cast<std::size_t>(s)];
+  // A layer from elsewhere: its own flag, then the chain it names in this list.
   if (!layer.visible) return false;
-  // A walk longer than the list has entered a parent loop; every layer on it was seen.
-  std::size_t steps = 0;
-  for (const std::optional<std::string>* parent = &layer.parentId; *parent && steps <= byId_.size(); ++steps) {
-    const Layer* p = find(**parent);
-    if (!p) break;
-    if (!p->visible) return false;
-    parent = &p->parentId;
+  int p = layer.parentId ? position(*layer.parentId) : kNone;
+  return p == kNone || visible_[static_cast<std::size_t>(p)];
+}
+
+const Layer* LayerTreeIndex::parent(const Layer& layer) const {
+  return layer.parentId ? find(*layer.parentId) : nullptr;
+}
+
+const Layer* LayerTreeIndex::clipBase(const Layer& layer) const {
+  if (!layer.clipped) return nullptr;
+  int s = slot(layer);
+  if (s != kNone) {
+    int b = clipBase_[static_cast<std::size_t>(s)];
+    return b == kNone ? nullptr : layers_[static_cast<std::size_t>(b)].get();
   }
-  return true;
+  for (int i = position(layer.id) - 1; i >= 0; --i) {
+    const Layer* l = layers_[static_cast<std::size_t>(i)].get();
+    if (l->parentId == layer.parentId && !l->clipped) return l;
+  }
+  return nullptr;
+}
+
+std::size_t LayerTreeIndex::lastDescendantPosition(const Layer& group) const {
+  int s = slot(group);
+  return s == kNone ? 0 : lastDescendant_[static_cast<std::size_t>(s)];
 }
 
 }  // namespace dad
