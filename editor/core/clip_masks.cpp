@@ -58,7 +58,7 @@ void ClipMasks::start(const Layer& layer, bool mask, std::vector<Task>& pending)
     maskState_[s] = kBusy;
   } else {
     coverageState_[s] = kBusy;
-    coverage_[s].assign(size_, 0);
+    coverage_[s] = std::make_shared<Pixels>(size_, 0);
   }
   pending.push_back({static_cast<int>(s), mask});
 }
@@ -66,7 +66,7 @@ void ClipMasks::start(const Layer& layer, bool mask, std::vector<Task>& pending)
 bool ClipMasks::stepCoverage(Task& task, std::vector<Task>& pending) {
   auto s = static_cast<std::size_t>(task.slot);
   const Layer& layer = *doc_.layers[s];
-  std::uint8_t* out = coverage_[s].data();
+  std::uint8_t* out = coverage_[s]->data();
   if (layer.kind != LayerKind::Group) {
     if (auto px = sourcePixels(doc_, layer, frameId_, overrides_)) {
       std::size_t n = std::min(size_, px->size());
@@ -89,7 +89,7 @@ bool ClipMasks::stepCoverage(Task& task, std::vector<Task>& pending) {
       start(*child, true, pending);
       return false;
     }
-    const std::uint8_t* in = coverage_[c].data();
+    const std::uint8_t* in = coverage_[c]->data();
     if (const Pixels* m = masks_[c].get()) {
       const std::uint8_t* keep = m->data();
       for (std::size_t i = 0; i < size_; ++i) out[i] |= in[i] & keep[i];
@@ -123,8 +123,10 @@ bool ClipMasks::stepMask(const Task& task, std::vector<Task>& pending) {
     masks_[s] = std::move(above);
   } else if (!baseShown) {
     masks_[s] = std::make_shared<const Pixels>(size_, 0);
+  } else if (!above && coverageState_[b] == kDone) {
+    masks_[s] = coverage_[b];  // finished, so never written again
   } else {
-    auto mask = std::make_shared<Pixels>(coverage_[b]);
+    auto mask = std::make_shared<Pixels>(*coverage_[b]);
     if (above) {
       std::uint8_t* out = mask->data();
       const std::uint8_t* keep = above->data();

@@ -21,6 +21,8 @@ class ClipMasks {
 
   // Null when nothing clips the layer.
   const Pixels* maskFor(const Layer& layer);
+  // The index of the document's layers the masks were made with.
+  const LayerTreeIndex& index() const { return index_; }
 
  private:
   enum State : char { kUnseen, kBusy, kDone };
@@ -41,7 +43,7 @@ class ClipMasks {
   LayerTreeIndex index_;
   std::size_t size_;
   std::vector<char> coverageState_;
-  std::vector<Pixels> coverage_;
+  std::vector<std::shared_ptr<Pixels>> coverage_;
   std::vector<char> maskState_;
   std::vector<std::shared_ptr<const Pixels>> masks_;
 };

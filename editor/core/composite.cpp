@@ -26,13 +26,24 @@ double entryOpacity(const Layer& layer) {
 LayerStack stackOf(const Document& at, const std::string& frameId, const OverrideMap* overrides,
                    const LayerIdSet* ids) {
   auto masks = clipMasks(at, frameId, overrides);
-  OutlineMap outlines = anyLayerOutlined(at) ? layerOutlines(at, frameId, overrides, masks.get()) : OutlineMap{};
-  LayerTreeIndex index(at.layers);
+  // The rings once as shared buffers; layers of a repeated id share them.
+  struct Rings {
+    PixelsRef under, over;
+  };
+  std::unordered_map<std::string, Rings> outlines;
+  if (anyLayerOutlined(at)) {
+    auto share = [](std::optional<Pixels>& ring) {
+      return ring ? std::make_shared<const Pixels>(std::move(*ring)) : PixelsRef();
+    };
+    for (auto& [id, rings] : layerOutlines(at, frameId, overrides, masks.get()))
+      outlines.emplace(id, Rings{share(rings.under), share(rings.over)});
+  }
+  std::optional<LayerTreeIndex> own;
+  const LayerTreeIndex& index = masks ? masks->index() : own.emplace(at.layers);
   const auto& layers = at.layers;
   // Over rings of groups wait for their last descendant; inner groups close first.
   std::map<std::size_t, std::vector<PixelsRef>> deferred;
   LayerStack stack;
-  auto ringOf = [](const std::optional<Pixels>& ring) { return std::make_shared<const Pixels>(*ring); };
 
   for (std::size_t p = 0; p < layers.size(); ++p) {
     const Layer& layer = *layers[p];
@@ -41,16 +52,16 @@ LayerStack stackOf(const Document& at, const std::string& frameId, const Overrid
       double opacity = entryOpacity(layer);
       auto rings = outlines.find(layer.id);
       bool hasRings = rings != outlines.end();
-      if (hasRings && rings->second.under) stack.push_back({ringOf(rings->second.under), opacity});
+      if (hasRings && rings->second.under) stack.push_back({rings->second.under, opacity});
       if (layer.kind != LayerKind::Group) {
         if (auto px = sourcePixels(at, layer, frameId, overrides))
           stack.push_back({maskPixels(px, masks ? masks->maskFor(layer) : nullptr), opacity});
       }
       if (hasRings && rings->second.over) {
         if (layer.kind != LayerKind::Group) {
-          stack.push_back({ringOf(rings->second.over), opacity});
+          stack.push_back({rings->second.over, opacity});
         } else {
-          deferred[index.lastDescendantPosition(layer)].push_back(ringOf(rings->second.over));
+          deferred[index.lastDescendantPosition(layer)].push_back(rings->second.over);
         }
       }
     }
@@ -71,6 +82,19 @@ std::uint64_t nonZeroBytes(std::uint64_t v) {
   constexpr std::uint64_t high = 0x8080808080808080ull;
   std::uint64_t t = (((v & low7) + low7) | v) & high;
   return (t >> 7) * 0xff;
+}
+
+// Layers are mostly empty: merges skip 64 zero bytes at a time.
+constexpr std::size_t kBlock = 64;
+
+bool zeroBlock(const std::uint8_t* p) {
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < kBlock; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    any |= word;
+  }
+  return !any;
 }
 
 // Little-endian byte order of an RGBA quad, so a pixel is one 32-bit store.
@@ -117,26 +141,19 @@ void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const std:
   std::size_t n = std::min(count, px.size());
   const std::uint8_t* s = px.data();
   std::uint8_t* o = out.data();
-  std::size_t i = 0;
-  while (i < n) {
-    // Layers are mostly empty: skip zero runs a word at a time.
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if (!word) {
-        i += 8;
-        continue;
-      }
-    }
-    std::size_t end = std::min(n, i + 8);
-    for (; i < end; ++i) {
+  auto mergeRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
       std::uint8_t v = s[i];
       int a = alpha[v];
       if (!a) continue;
       if (a == 255) std::memcpy(o + i * 4, &opaque[v], 4);
       else blendPixel(o + i * 4, rgba[v], a);
     }
-  }
+  };
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    if (!zeroBlock(s + i)) mergeRange(i, i + kBlock);
+  mergeRange(i, n);
 }
 
 }  // namespace
@@ -165,14 +182,19 @@ Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount) {
     const std::uint8_t* s = entry.pixels->data();
     std::size_t i = 0;
     // Eight pixels at a time: each non-zero byte of the layer replaces the byte below.
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t top, below;
-      std::memcpy(&top, s + i, 8);
-      if (!top) continue;
-      std::memcpy(&below, o + i, 8);
-      below = (below & ~nonZeroBytes(top)) | top;
-      std::memcpy(o + i, &below, 8);
-    }
+    auto mergeWords = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; k += 8) {
+        std::uint64_t top, below;
+        std::memcpy(&top, s + k, 8);
+        if (!top) continue;
+        std::memcpy(&below, o + k, 8);
+        below = (below & ~nonZeroBytes(top)) | top;
+        std::memcpy(o + k, &below, 8);
+      }
+    };
+    for (; i + kBlock <= n; i += kBlock)
+      if (!zeroBlock(s + i)) mergeWords(i, i + kBlock);
+    for (; i + 8 <= n; i += 8) mergeWords(i, i + 8);
     for (; i < n; ++i) o[i] = s[i] ? s[i] : o[i];
   }
   return out;

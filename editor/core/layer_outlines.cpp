@@ -1,6 +1,7 @@
 #include "editor/core/layer_outlines.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "editor/core/layer_pixels.h"
 #include "editor/core/layer_tree_index.h"
@@ -23,7 +24,8 @@ class OutlineWalk {
  public:
   OutlineWalk(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
               ClipMasks* masks)
-      : doc_(doc), frameId_(frameId), overrides_(overrides), masks_(masks), index_(doc.layers),
+      : doc_(doc), frameId_(frameId), overrides_(overrides), masks_(masks),
+        index_(masks && &masks->index().layers() == &doc.layers ? masks->index() : own_.emplace(doc.layers)),
         wrap_(wrapAxes(doc.tile)),
         paletteSize_(doc.palette ? static_cast<int>(doc.palette->colors.size()) : 0),
         onPath_(doc.layers.size(), 0) {}
@@ -114,7 +116,8 @@ class OutlineWalk {
   const std::string& frameId_;
   const OverrideMap* overrides_;
   ClipMasks* masks_;
-  LayerTreeIndex index_;
+  std::optional<LayerTreeIndex> own_;  // when the masks bring none for these layers
+  const LayerTreeIndex& index_;
   WrapAxes wrap_;
   int paletteSize_;
   std::vector<char> onPath_;

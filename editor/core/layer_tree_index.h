@@ -32,6 +32,7 @@ class LayerTreeIndex {
   // The layer's place in the list, -1 when it is not in it.
   int slot(const Layer& layer) const;
   std::size_t size() const { return layers_.size(); }
+  const std::vector<LayerP>& layers() const { return layers_; }
 
  private:
 
