@@ -124,35 +124,70 @@ void blendPixel(std::uint8_t* dst, Rgba src, int a) {
   dst[3] = static_cast<std::uint8_t>(std::min(255.0, outA));
 }
 
-void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const std::vector<Color>& colors,
-                    double factor) {
-  // Per palette index: the alpha this entry draws with, and the opaque quad.
+// Per palette index: the alpha an entry draws with, the colour and its opaque quad.
+// Built once per opacity factor, not once per entry.
+struct EntryColors {
+  double factor = -1;
   std::uint8_t alpha[256];
   std::uint32_t opaque[256];
   Rgba rgba[256];
-  for (int i = 0; i < 256; ++i) {
-    Color c = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)] : 0;
-    rgba[i] = unpackRgba(c);
-    int a = factor == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * factor), 0.0, 255.0));
-    alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
-    opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
-                     static_cast<std::uint8_t>(rgba[i].b), 255);
+
+  void prepare(const std::vector<Color>& colors, double f) {
+    if (f == factor) return;
+    factor = f;
+    for (int i = 0; i < 256; ++i) {
+      Color c = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)] : 0;
+      rgba[i] = unpackRgba(c);
+      int a = f == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * f), 0.0, 255.0));
+      alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
+      opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
+                       static_cast<std::uint8_t>(rgba[i].b), 255);
+    }
   }
+};
+
+void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const EntryColors& table) {
+  const std::uint8_t* alpha = table.alpha;
+  const std::uint32_t* opaque = table.opaque;
+  const Rgba* rgba = table.rgba;
   std::size_t n = std::min(count, px.size());
   const std::uint8_t* s = px.data();
   std::uint8_t* o = out.data();
+  // Flat areas blend the same colour over the same pixel again and again: the last
+  // blend is kept and reused.
+  int lastV = -1;
+  std::uint32_t lastUnder = 0, lastOut = 0;
   auto mergeRange = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       std::uint8_t v = s[i];
       int a = alpha[v];
       if (!a) continue;
-      if (a == 255) std::memcpy(o + i * 4, &opaque[v], 4);
-      else blendPixel(o + i * 4, rgba[v], a);
+      std::uint8_t* dst = o + i * 4;
+      if (a == 255) {
+        std::memcpy(dst, &opaque[v], 4);
+        continue;
+      }
+      std::uint32_t under;
+      std::memcpy(&under, dst, 4);
+      if (v != lastV || under != lastUnder) {
+        blendPixel(dst, rgba[v], a);
+        lastV = v;
+        lastUnder = under;
+        std::memcpy(&lastOut, dst, 4);
+      } else {
+        std::memcpy(dst, &lastOut, 4);
+      }
     }
   };
   std::size_t i = 0;
-  for (; i + kBlock <= n; i += kBlock)
-    if (!zeroBlock(s + i)) mergeRange(i, i + kBlock);
+  for (; i + kBlock <= n; i += kBlock) {
+    if (zeroBlock(s + i)) continue;
+    for (std::size_t k = i; k < i + kBlock; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + k, 8);
+      if (word) mergeRange(k, k + 8);
+    }
+  }
   mergeRange(i, n);
 }
 
@@ -210,10 +245,12 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
   Pixels out(count * 4, 0);
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;
+  EntryColors table;
   for (const auto& entry : buildLayerStack(doc, frameId, overrides)) {
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
-    mergeRgbaEntry(out, *entry.pixels, count, colors, factor);
+    table.prepare(colors, factor);
+    mergeRgbaEntry(out, *entry.pixels, count, table);
   }
   return out;
 }
