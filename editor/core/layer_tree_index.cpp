@@ -50,60 +50,65 @@ LayerTreeIndex::LayerTreeIndex(const std::vector<LayerP>& layers) : layers_(laye
   const std::size_t n = layers.size();
   byId_.reserve(n);
   slots_.reserve(n);
+  std::vector<int> first(n);  // the first slot of each slot's own id
   for (std::size_t i = 0; i < n; ++i) {
     const Layer* l = layers[i].get();
-    byId_.emplace(l->id, std::make_pair(l, static_cast<int>(i)));  // the first of a repeated id wins
+    // The first of a repeated id wins.
+    first[i] = byId_.emplace(l->id, std::make_pair(l, static_cast<int>(i))).first->second.second;
     slots_.emplace(l, static_cast<int>(i));
-    if (l->parentId) children_[*l->parentId].push_back(l);
   }
 
   parent_.assign(n, kNone);
-  for (std::size_t i = 0; i < n; ++i)
-    if (layers[i]->parentId) parent_[i] = position(*layers[i]->parentId);
+  children_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& p = layers[i]->parentId;
+    if (!p) continue;
+    parent_[i] = position(*p);
+    if (parent_[i] == kNone) orphans_[*p].push_back(layers[i].get());
+    else children_[static_cast<std::size_t>(parent_[i])].push_back(layers[i].get());
+  }
   visible_ = inheritedVisibility(layers, parent_);
 
-  // Clip bases in one sweep: the last unclipped layer seen under each parent id. A
-  // repeated id looks below the first layer of that id, so it asks there.
+  // Clip bases in one sweep: the last unclipped layer seen under each parent (the top
+  // level, a layer's first slot, or a parent id that names no layer). A repeated id
+  // looks below the first layer of that id, so it asks there.
   clipBase_.assign(n, kNone);
   std::unordered_map<int, std::vector<int>> asksAt;
   for (std::size_t i = 0; i < n; ++i)
-    if (layers[i]->clipped) asksAt[position(layers[i]->id)].push_back(static_cast<int>(i));
-  std::unordered_map<std::string, int> lastUnder;
+    if (layers[i]->clipped && first[i] != static_cast<int>(i)) asksAt[first[i]].push_back(static_cast<int>(i));
+  std::vector<int> lastUnder(n, kNone);
+  std::unordered_map<std::string, int> lastUnderMissing;
   int lastTop = kNone;
+  auto lastUnclipped = [&](std::size_t s) -> int& {
+    const auto& key = layers[s]->parentId;
+    if (!key) return lastTop;
+    if (parent_[s] != kNone) return lastUnder[static_cast<std::size_t>(parent_[s])];
+    auto it = lastUnderMissing.try_emplace(*key, kNone).first;
+    return it->second;
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    if (auto asks = asksAt.find(static_cast<int>(i)); asks != asksAt.end()) {
-      for (int s : asks->second) {
-        const auto& key = layers[static_cast<std::size_t>(s)]->parentId;
-        if (!key) {
-          clipBase_[static_cast<std::size_t>(s)] = lastTop;
-        } else if (auto it = lastUnder.find(*key); it != lastUnder.end()) {
-          clipBase_[static_cast<std::size_t>(s)] = it->second;
-        }
-      }
-    }
-    if (layers[i]->clipped) continue;
-    if (layers[i]->parentId) lastUnder[*layers[i]->parentId] = static_cast<int>(i);
-    else lastTop = static_cast<int>(i);
+    if (layers[i]->clipped && first[i] == static_cast<int>(i)) clipBase_[i] = lastUnclipped(i);
+    if (auto asks = asksAt.find(static_cast<int>(i)); asks != asksAt.end())
+      for (int s : asks->second) clipBase_[static_cast<std::size_t>(s)] = lastUnclipped(static_cast<std::size_t>(s));
+    if (!layers[i]->clipped) lastUnclipped(i) = static_cast<int>(i);
   }
 
   // A group's run goes on while each next layer's parent names it or a group met in
   // the run, that is while the latest group of that name lies at or after the group.
   // Open groups close from the most recent one.
   lastDescendant_.resize(n);
-  std::unordered_map<std::string, int> latestGroup;
+  std::vector<int> latestGroup(n, kNone);  // by the first slot of the group's id
   std::vector<int> open;
   for (std::size_t i = 0; i < n; ++i) {
     lastDescendant_[i] = i;
-    int named = kNone;
-    if (const auto& p = layers[i]->parentId)
-      if (auto it = latestGroup.find(*p); it != latestGroup.end()) named = it->second;
+    int named = parent_[i] == kNone ? kNone : latestGroup[static_cast<std::size_t>(parent_[i])];
     while (!open.empty() && open.back() > named) {
       lastDescendant_[static_cast<std::size_t>(open.back())] = i - 1;
       open.pop_back();
     }
     if (layers[i]->kind == LayerKind::Group) {
       open.push_back(static_cast<int>(i));
-      latestGroup[layers[i]->id] = static_cast<int>(i);
+      latestGroup[static_cast<std::size_t>(first[i])] = static_cast<int>(i);
     }
   }
   for (int s : open) lastDescendant_[static_cast<std::size_t>(s)] = n - 1;
@@ -121,8 +126,10 @@ int LayerTreeIndex::position(const std::string& id) const {
 
 const std::vector<const Layer*>& LayerTreeIndex::children(const std::string& parentId) const {
   static const std::vector<const Layer*> none;
-  auto it = children_.find(parentId);
-  return it == children_.end() ? none : it->second;
+  int p = position(parentId);
+  if (p != kNone) return children_[static_cast<std::size_t>(p)];
+  auto it = orphans_.find(parentId);
+  return it == orphans_.end() ? none : it->second;
 }
 
 int LayerTreeIndex::slot(const Layer& layer) const {

@@ -38,7 +38,10 @@ class LayerTreeIndex {
 
   const std::vector<LayerP>& layers_;
   std::unordered_map<std::string, std::pair<const Layer*, int>> byId_;
-  std::unordered_map<std::string, std::vector<const Layer*>> children_;
+  // Children by the first slot of the id their parent id names; those whose parent id
+  // names no layer by that id.
+  std::vector<std::vector<const Layer*>> children_;
+  std::unordered_map<std::string, std::vector<const Layer*>> orphans_;
   std::unordered_map<const Layer*, int> slots_;
   std::vector<int> parent_;
   std::vector<char> visible_;
