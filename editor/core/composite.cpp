@@ -5,6 +5,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/core/clip_masks.h"
 #include "editor/core/color.h"
 #include "editor/core/js_value.h"
@@ -88,6 +92,11 @@ std::uint64_t nonZeroBytes(std::uint64_t v) {
 constexpr std::size_t kBlock = 64;
 
 bool zeroBlock(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+  __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
   std::uint64_t any = 0;
   for (std::size_t k = 0; k < kBlock; k += 8) {
     std::uint64_t word;
@@ -95,6 +104,7 @@ bool zeroBlock(const std::uint8_t* p) {
     any |= word;
   }
   return !any;
+#endif
 }
 
 // Little-endian byte order of an RGBA quad, so a pixel is one 32-bit store.
