@@ -88,6 +88,12 @@ std::uint64_t nonZeroBytes(std::uint64_t v) {
   return (t >> 7) * 0xff;
 }
 
+#if defined(__GNUC__)
+#define DAD_INLINE __attribute__((always_inline))
+#else
+#define DAD_INLINE
+#endif
+
 // Layers are mostly empty: merges skip 64 zero bytes at a time.
 constexpr std::size_t kBlock = 64;
 
@@ -167,7 +173,7 @@ void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const Entr
   // blend is kept and reused.
   int lastV = -1;
   std::uint32_t lastUnder = 0, lastOut = 0;
-  auto mergeRange = [&](std::size_t from, std::size_t to) {
+  auto mergeRange = [&](std::size_t from, std::size_t to) DAD_INLINE {
     for (std::size_t i = from; i < to; ++i) {
       std::uint8_t v = s[i];
       int a = alpha[v];
