@@ -1,5 +1,6 @@
 // One 200x200 frame with 64 visible layers (grouped, clipped, outlined) merged to
-// palette indices and to RGBA. Targets: indexed <= 0.3 ms, RGBA <= 0.6 ms.
+// palette indices and to RGBA. Targets: indexed <= 0.3 ms, RGBA <= 0.6 ms. And deep
+// group chains, whose time must grow in step with the number of groups.
 
 #include <benchmark/benchmark.h>
 
