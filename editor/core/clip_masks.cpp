@@ -165,14 +165,15 @@ bool coversPixel(const Document& doc, const LayerTreeIndex& index, const Layer& 
   return false;
 }
 
-// The recursion is at most kMaxPickNesting deep; the walk up the parents is a loop.
+// The recursion is at most kMaxPickNesting deep; the walk up the parents is a loop
+// that stops only where a clip step is.
 bool pixelSurvives(const Document& doc, const LayerTreeIndex& index, const Layer& layer,
                    const std::string& frameId, int i, int depth) {
   std::size_t steps = 0;
-  for (const Layer* l = &layer; l && steps <= doc.layers.size(); ++steps) {
-    if (const Layer* base = index.clipBase(*l))
-      if (!coversPixel(doc, index, *base, frameId, i, depth)) return false;
-    l = index.parent(*l);
+  for (const Layer* l = index.clipStep(layer); l && steps <= doc.layers.size(); ++steps) {
+    if (!coversPixel(doc, index, *index.clipBase(*l), frameId, i, depth)) return false;
+    const Layer* up = index.parent(*l);
+    l = up ? index.clipStep(*up) : nullptr;
   }
   return true;
 }

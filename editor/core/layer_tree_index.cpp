@@ -1,5 +1,6 @@
 #include "editor/core/layer_tree_index.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace dad {
@@ -8,14 +9,17 @@ namespace {
 
 constexpr int kNone = -1;
 
-// Each slot's own flag and every flag up its parent chain; in a parent loop, every flag
-// on the loop. One walk per chain, each slot finished once.
-std::vector<char> inheritedVisibility(const std::vector<LayerP>& layers, const std::vector<int>& parent) {
+// A value per slot worked out from its parent's, each parent chain walked once:
+// `finish(slot, above)` gives a slot's value from the one above it (null at the top),
+// `loop(slots)` fills a parent loop, its slots listed each followed by its parent.
+template <class T, class Finish, class Loop>
+std::vector<T> inherited(const std::vector<int>& parent, Finish finish, Loop loop) {
   enum : char { kUnseen, kOnPath, kDone };
-  std::vector<char> state(layers.size(), kUnseen);
-  std::vector<char> out(layers.size(), 0);
+  const std::size_t n = parent.size();
+  std::vector<char> state(n, kUnseen);
+  std::vector<T> out(n);
   std::vector<int> path;
-  for (std::size_t start = 0; start < layers.size(); ++start) {
+  for (std::size_t start = 0; start < n; ++start) {
     path.clear();
     int at = static_cast<int>(start);
     while (at != kNone && state[static_cast<std::size_t>(at)] == kUnseen) {
@@ -23,25 +27,47 @@ std::vector<char> inheritedVisibility(const std::vector<LayerP>& layers, const s
       path.push_back(at);
       at = parent[static_cast<std::size_t>(at)];
     }
-    std::size_t tail = path.size();  // path[tail..] is a loop that closes on itself
+    std::size_t below = path.size();  // path[below..] closes on itself
+    const T* above = at == kNone ? nullptr : &out[static_cast<std::size_t>(at)];
     if (at != kNone && state[static_cast<std::size_t>(at)] == kOnPath) {
-      while (path[tail - 1] != at) --tail;
-      --tail;
-      bool all = true;
-      for (std::size_t k = tail; k < path.size(); ++k) all = all && layers[static_cast<std::size_t>(path[k])]->visible;
-      for (std::size_t k = tail; k < path.size(); ++k) out[static_cast<std::size_t>(path[k])] = all;
-      at = kNone;
+      below = static_cast<std::size_t>(std::find(path.begin(), path.end(), at) - path.begin());
+      loop(std::vector<int>(path.begin() + static_cast<std::ptrdiff_t>(below), path.end()), out);
     }
-    bool above = at == kNone || out[static_cast<std::size_t>(at)];
-    if (tail < path.size()) above = out[static_cast<std::size_t>(path[tail])];
-    for (std::size_t k = tail; k-- > 0;) {
+    for (std::size_t k = below; k-- > 0;) {
       auto s = static_cast<std::size_t>(path[k]);
-      above = above && layers[s]->visible;
-      out[s] = above;
+      out[s] = finish(s, above);
+      above = &out[s];
     }
     for (int s : path) state[static_cast<std::size_t>(s)] = kDone;
   }
   return out;
+}
+
+// Own visible flag and every flag up the chain; on a parent loop, every flag on it.
+std::vector<char> inheritedVisibility(const std::vector<LayerP>& layers, const std::vector<int>& parent) {
+  return inherited<char>(
+      parent, [&](std::size_t s, const char* above) -> char { return layers[s]->visible && (!above || *above); },
+      [&](const std::vector<int>& ring, std::vector<char>& out) {
+        bool all = std::all_of(ring.begin(), ring.end(), [&](int s) { return layers[static_cast<std::size_t>(s)]->visible; });
+        for (int s : ring) out[static_cast<std::size_t>(s)] = all;
+      });
+}
+
+// The nearest slot at or above each one that has a clip base.
+std::vector<int> nearestClipSteps(const std::vector<int>& clipBase, const std::vector<int>& parent) {
+  return inherited<int>(
+      parent, [&](std::size_t s, const int* above) { return clipBase[s] != kNone ? static_cast<int>(s) : above ? *above : kNone; },
+      [&](const std::vector<int>& ring, std::vector<int>& out) {
+        // Twice round from the end, so the last slots see past the first.
+        int carry = kNone;
+        for (int pass = 0; pass < 2; ++pass) {
+          for (std::size_t k = ring.size(); k-- > 0;) {
+            auto s = static_cast<std::size_t>(ring[k]);
+            if (clipBase[s] != kNone) carry = ring[k];
+            out[s] = carry;
+          }
+        }
+      });
 }
 
 }  // namespace
@@ -92,6 +118,8 @@ LayerTreeIndex::LayerTreeIndex(const std::vector<LayerP>& layers) : layers_(laye
       for (int s : asks->second) clipBase_[static_cast<std::size_t>(s)] = lastUnclipped(static_cast<std::size_t>(s));
     if (!layers[i]->clipped) lastUnclipped(i) = static_cast<int>(i);
   }
+
+  clipStep_ = nearestClipSteps(clipBase_, parent_);
 
   // A group's run goes on while each next layer's parent names it or a group met in
   // the run, that is while the latest group of that name lies at or after the group.
@@ -162,6 +190,17 @@ const Layer* LayerTreeIndex::clipBase(const Layer& layer) const {
     if (l->parentId == layer.parentId && !l->clipped) return l;
   }
   return nullptr;
+}
+
+const Layer* LayerTreeIndex::clipStep(const Layer& layer) const {
+  int s = slot(layer);
+  if (s == kNone) {
+    if (clipBase(layer)) return &layer;
+    const Layer* p = parent(layer);
+    return p ? clipStep(*p) : nullptr;
+  }
+  int step = clipStep_[static_cast<std::size_t>(s)];
+  return step == kNone ? nullptr : layers_[static_cast<std::size_t>(step)].get();
 }
 
 std::size_t LayerTreeIndex::lastDescendantPosition(const Layer& group) const {

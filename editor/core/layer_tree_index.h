@@ -26,6 +26,8 @@ class LayerTreeIndex {
   // For a clipped layer, the nearest lower layer with the same parent that is not
   // clipped; null otherwise.
   const Layer* clipBase(const Layer& layer) const;
+  // The layer itself or its nearest ancestor that has a clip base; null when none has.
+  const Layer* clipStep(const Layer& layer) const;
   // The last list position of the run of layers after a group that lie inside it
   // (its own position when none does).
   std::size_t lastDescendantPosition(const Layer& group) const;
@@ -46,6 +48,7 @@ class LayerTreeIndex {
   std::vector<int> parent_;
   std::vector<char> visible_;
   std::vector<int> clipBase_;
+  std::vector<int> clipStep_;
   std::vector<std::size_t> lastDescendant_;
 };
 
