@@ -6,6 +6,7 @@
 #include "editor/core/clip_masks.h"
 #include "editor/core/composite.h"
 #include "editor/core/layer_outlines.h"
+#include "editor/core/layer_pixels.h"
 #include "tests/core/sample_documents.h"
 
 using namespace dad;
@@ -35,6 +36,8 @@ TEST(CompositeDeepGroups, ClipOutlineAndVisibilityReachThroughEveryLevel) {
   EXPECT_EQ(layerOutlines(doc, frame).count("group-" + std::to_string(depth - 1)), 1u);
   ASSERT_TRUE(clippedLayerPixels(doc, "deep", frame));
   EXPECT_EQ(*clippedLayerPixels(doc, "deep", frame), rowsOf("0011110000000000", 4));
+  EXPECT_TRUE(isInClippingChain(doc, *doc.layers.back()));
+  EXPECT_FALSE(isInClippingChain(doc, *doc.layers.front()));
 
   // The clip reaches "deep" through every level: moved to the right half it is hidden.
   auto deep = doc.cels.find(celKey("deep", frame));
