@@ -9,20 +9,8 @@ namespace dad {
 
 namespace {
 
-// Group nesting past this depth counts as empty; it only happens in damaged files and
-// keeps the walk from exhausting the stack.
-constexpr int kMaxNesting = 256;
-// The per-pixel rule used by colour picking stops earlier.
+// The per-pixel rule used by colour picking stops at this nesting.
 constexpr int kMaxPickNesting = 32;
-
-const Layer* clipBaseIn(const Document& doc, const LayerTreeIndex& index, const Layer& layer) {
-  if (!layer.clipped) return nullptr;
-  for (int i = index.position(layer.id) - 1; i >= 0; --i) {
-    const Layer* l = doc.layers[static_cast<std::size_t>(i)].get();
-    if (l->parentId == layer.parentId && !l->clipped) return l;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -31,62 +19,123 @@ ClipMasks::ClipMasks(const Document& docAt, std::string frameId, const OverrideM
       frameId_(std::move(frameId)),
       overrides_(overrides),
       index_(docAt.layers),
-      size_(pixelCount(docAt.width, docAt.height)) {}
+      size_(pixelCount(docAt.width, docAt.height)),
+      coverageState_(docAt.layers.size(), kUnseen),
+      coverage_(docAt.layers.size()),
+      maskState_(docAt.layers.size(), kUnseen),
+      masks_(docAt.layers.size()) {}
 
-const Pixels* ClipMasks::maskFor(const Layer& layer) { return maskAt(layer, 0); }
+const Pixels* ClipMasks::maskFor(const Layer& layer) {
+  int s = index_.slot(layer);
+  if (s < 0) return nullptr;
+  if (maskState_[static_cast<std::size_t>(s)] == kUnseen) evaluate({s, true});
+  return masks_[static_cast<std::size_t>(s)].get();
+}
 
-const Pixels& ClipMasks::coverage(const Layer& layer, int depth) {
-  auto found = coverage_.find(&layer);
-  if (found != coverage_.end()) return found->second;
-  // Stored before the children are visited, so a parent loop reads a partial coverage.
-  Pixels& cov = coverage_.emplace(&layer, Pixels(size_, 0)).first->second;
-  if (depth > kMaxNesting) return cov;
+// Coverages and masks depend on each other (a group's coverage on its children's
+// masks, a mask on its base's coverage and its parent's mask); they are worked out on
+// an explicit stack, so no depth of nesting reaches the call stack. A value still
+// being built when it is needed again (only in damaged trees) is read as it stands:
+// a partly built coverage, or no mask.
+void ClipMasks::evaluate(Task root) {
+  std::vector<Task> pending;
+  start(*doc_.layers[static_cast<std::size_t>(root.slot)], root.mask, pending);
+  while (!pending.empty()) {
+    std::size_t top = pending.size() - 1;
+    Task task = pending[top];
+    bool finished = task.mask ? stepMask(task, pending) : stepCoverage(task, pending);
+    if (finished) {
+      pending.pop_back();
+    } else {
+      pending[top].next = task.next;
+    }
+  }
+}
+
+void ClipMasks::start(const Layer& layer, bool mask, std::vector<Task>& pending) {
+  auto s = static_cast<std::size_t>(index_.slot(layer));
+  if (mask) {
+    maskState_[s] = kBusy;
+  } else {
+    coverageState_[s] = kBusy;
+    coverage_[s] = std::make_shared<Pixels>(size_, 0);
+  }
+  pending.push_back({static_cast<int>(s), mask});
+}
+
+bool ClipMasks::stepCoverage(Task& task, std::vector<Task>& pending) {
+  auto s = static_cast<std::size_t>(task.slot);
+  const Layer& layer = *doc_.layers[s];
+  std::uint8_t* out = coverage_[s]->data();
   if (layer.kind != LayerKind::Group) {
     if (auto px = sourcePixels(doc_, layer, frameId_, overrides_)) {
       std::size_t n = std::min(size_, px->size());
       const std::uint8_t* src = px->data();
-      for (std::size_t i = 0; i < n; ++i) cov[i] = src[i] != 0;
+      for (std::size_t i = 0; i < n; ++i) out[i] = src[i] != 0;
     }
-    return cov;
+    coverageState_[s] = kDone;
+    return true;
   }
-  for (const Layer* child : index_.children(layer.id)) {
+  const auto& kids = index_.children(layer.id);
+  for (; task.next < kids.size(); ++task.next) {
+    const Layer* child = kids[task.next];
     if (!child->visible) continue;
-    const Pixels& c = coverage(*child, depth + 1);
-    const Pixels* m = maskAt(*child, depth + 1);
-    std::uint8_t* out = cov.data();
-    const std::uint8_t* in = c.data();
-    if (m) {
+    auto c = static_cast<std::size_t>(index_.slot(*child));
+    if (coverageState_[c] == kUnseen) {
+      start(*child, false, pending);
+      return false;
+    }
+    if (maskState_[c] == kUnseen) {
+      start(*child, true, pending);
+      return false;
+    }
+    const std::uint8_t* in = coverage_[c]->data();
+    if (const Pixels* m = masks_[c].get()) {
       const std::uint8_t* keep = m->data();
       for (std::size_t i = 0; i < size_; ++i) out[i] |= in[i] & keep[i];
     } else {
       for (std::size_t i = 0; i < size_; ++i) out[i] |= in[i];
     }
   }
-  return cov;  // map nodes keep their address when the map grows
+  coverageState_[s] = kDone;
+  return true;
 }
 
-const Pixels* ClipMasks::maskAt(const Layer& layer, int depth) {
-  auto found = masks_.find(&layer);
-  if (found != masks_.end()) return found->second ? &*found->second : nullptr;
-  masks_.emplace(&layer, std::nullopt);  // a cycle reads "no mask"
-  std::optional<Pixels> mask;
-  std::size_t steps = 0;
-  for (const Layer* l = &layer; l && steps <= doc_.layers.size(); ++steps) {
-    if (const Layer* base = clipBaseIn(doc_, index_, *l)) {
-      if (!mask) mask.emplace(size_, 1);
-      if (!index_.visible(*base) || depth > kMaxNesting) {
-        std::fill(mask->begin(), mask->end(), std::uint8_t{0});
-      } else {
-        const std::uint8_t* cov = coverage(*base, depth + 1).data();
-        std::uint8_t* out = mask->data();
-        for (std::size_t i = 0; i < size_; ++i) out[i] &= cov[i];
-      }
-    }
-    l = l->parentId ? index_.find(*l->parentId) : nullptr;
+bool ClipMasks::stepMask(const Task& task, std::vector<Task>& pending) {
+  auto s = static_cast<std::size_t>(task.slot);
+  const Layer& layer = *doc_.layers[s];
+  const Layer* base = index_.clipBase(layer);
+  bool baseShown = base && index_.visible(*base);
+  std::size_t b = baseShown ? static_cast<std::size_t>(index_.slot(*base)) : 0;
+  if (baseShown && coverageState_[b] == kUnseen) {
+    start(*base, false, pending);
+    return false;
   }
-  auto& slot = masks_.at(&layer);
-  slot = std::move(mask);
-  return slot ? &*slot : nullptr;
+  const Layer* parent = index_.parent(layer);
+  int p = parent ? index_.slot(*parent) : -1;
+  if (p >= 0 && maskState_[static_cast<std::size_t>(p)] == kUnseen) {
+    start(*parent, true, pending);
+    return false;
+  }
+  std::shared_ptr<const Pixels> above =
+      p >= 0 && maskState_[static_cast<std::size_t>(p)] == kDone ? masks_[static_cast<std::size_t>(p)] : nullptr;
+  if (!base) {
+    masks_[s] = std::move(above);
+  } else if (!baseShown) {
+    masks_[s] = std::make_shared<const Pixels>(size_, 0);
+  } else if (!above && coverageState_[b] == kDone) {
+    masks_[s] = coverage_[b];  // finished, so never written again
+  } else {
+    auto mask = std::make_shared<Pixels>(*coverage_[b]);
+    if (above) {
+      std::uint8_t* out = mask->data();
+      const std::uint8_t* keep = above->data();
+      for (std::size_t i = 0; i < size_; ++i) out[i] &= keep[i];
+    }
+    masks_[s] = std::move(mask);
+  }
+  maskState_[s] = kDone;
+  return true;
 }
 
 std::unique_ptr<ClipMasks> clipMasks(const Document& docAt, const std::string& frameId,
@@ -116,23 +165,30 @@ bool coversPixel(const Document& doc, const LayerTreeIndex& index, const Layer& 
   return false;
 }
 
+// The recursion is at most kMaxPickNesting deep; the walk up the parents is a loop
+// that stops only where a clip step is.
 bool pixelSurvives(const Document& doc, const LayerTreeIndex& index, const Layer& layer,
                    const std::string& frameId, int i, int depth) {
   std::size_t steps = 0;
-  for (const Layer* l = &layer; l && steps <= doc.layers.size(); ++steps) {
-    if (const Layer* base = clipBaseIn(doc, index, *l))
-      if (!coversPixel(doc, index, *base, frameId, i, depth)) return false;
-    l = l->parentId ? index.find(*l->parentId) : nullptr;
+  for (const Layer* l = index.clipStep(layer); l && steps <= doc.layers.size(); ++steps) {
+    if (!coversPixel(doc, index, *index.clipBase(*l), frameId, i, depth)) return false;
+    const Layer* up = index.parent(*l);
+    l = up ? index.clipStep(*up) : nullptr;
   }
   return true;
 }
 
 }  // namespace
 
+bool isVisibleThroughClip(const Document& docAt, const LayerTreeIndex& index, const Layer& layer,
+                          const std::string& frameId, int pixelIndex) {
+  return pixelSurvives(docAt, index, layer, frameId, pixelIndex, 0);
+}
+
 bool isVisibleThroughClip(const Document& docAt, const Layer& layer, const std::string& frameId,
                           int pixelIndex) {
   LayerTreeIndex index(docAt.layers);
-  return pixelSurvives(docAt, index, layer, frameId, pixelIndex, 0);
+  return isVisibleThroughClip(docAt, index, layer, frameId, pixelIndex);
 }
 
 PixelsRef clippedLayerPixels(const Document& doc, const std::string& layerId,

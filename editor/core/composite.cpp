@@ -5,6 +5,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/core/clip_masks.h"
 #include "editor/core/color.h"
 #include "editor/core/js_value.h"
@@ -18,22 +22,6 @@ namespace dad {
 
 namespace {
 
-// Descendants follow a group contiguously, so its subtree ends this many places on.
-int descendantCount(const std::vector<LayerP>& layers, std::size_t pos) {
-  const Layer& group = *layers[pos];
-  std::vector<const std::string*> within{&group.id};
-  int count = 0;
-  for (std::size_t i = pos + 1; i < layers.size(); ++i) {
-    const auto& parent = layers[i]->parentId;
-    bool inside = parent && std::any_of(within.begin(), within.end(),
-                                        [&](const std::string* id) { return *id == *parent; });
-    if (!inside) break;
-    ++count;
-    if (layers[i]->kind == LayerKind::Group) within.push_back(&layers[i]->id);
-  }
-  return count;
-}
-
 double entryOpacity(const Layer& layer) {
   if (layer.kind == LayerKind::Group) return 1;
   return std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
@@ -42,13 +30,24 @@ double entryOpacity(const Layer& layer) {
 LayerStack stackOf(const Document& at, const std::string& frameId, const OverrideMap* overrides,
                    const LayerIdSet* ids) {
   auto masks = clipMasks(at, frameId, overrides);
-  OutlineMap outlines = anyLayerOutlined(at) ? layerOutlines(at, frameId, overrides, masks.get()) : OutlineMap{};
-  LayerTreeIndex index(at.layers);
+  // The rings once as shared buffers; layers of a repeated id share them.
+  struct Rings {
+    PixelsRef under, over;
+  };
+  std::unordered_map<std::string, Rings> outlines;
+  if (anyLayerOutlined(at)) {
+    auto share = [](std::optional<Pixels>& ring) {
+      return ring ? std::make_shared<const Pixels>(std::move(*ring)) : PixelsRef();
+    };
+    for (auto& [id, rings] : layerOutlines(at, frameId, overrides, masks.get()))
+      outlines.emplace(id, Rings{share(rings.under), share(rings.over)});
+  }
+  std::optional<LayerTreeIndex> own;
+  const LayerTreeIndex& index = masks ? masks->index() : own.emplace(at.layers);
   const auto& layers = at.layers;
   // Over rings of groups wait for their last descendant; inner groups close first.
   std::map<std::size_t, std::vector<PixelsRef>> deferred;
   LayerStack stack;
-  auto ringOf = [](const std::optional<Pixels>& ring) { return std::make_shared<const Pixels>(*ring); };
 
   for (std::size_t p = 0; p < layers.size(); ++p) {
     const Layer& layer = *layers[p];
@@ -57,17 +56,16 @@ LayerStack stackOf(const Document& at, const std::string& frameId, const Overrid
       double opacity = entryOpacity(layer);
       auto rings = outlines.find(layer.id);
       bool hasRings = rings != outlines.end();
-      if (hasRings && rings->second.under) stack.push_back({ringOf(rings->second.under), opacity});
+      if (hasRings && rings->second.under) stack.push_back({rings->second.under, opacity});
       if (layer.kind != LayerKind::Group) {
         if (auto px = sourcePixels(at, layer, frameId, overrides))
           stack.push_back({maskPixels(px, masks ? masks->maskFor(layer) : nullptr), opacity});
       }
       if (hasRings && rings->second.over) {
         if (layer.kind != LayerKind::Group) {
-          stack.push_back({ringOf(rings->second.over), opacity});
+          stack.push_back({rings->second.over, opacity});
         } else {
-          std::size_t close = std::min(p + static_cast<std::size_t>(descendantCount(layers, p)), layers.size() - 1);
-          deferred[close].push_back(ringOf(rings->second.over));
+          deferred[index.lastDescendantPosition(layer)].push_back(rings->second.over);
         }
       }
     }
@@ -88,6 +86,31 @@ std::uint64_t nonZeroBytes(std::uint64_t v) {
   constexpr std::uint64_t high = 0x8080808080808080ull;
   std::uint64_t t = (((v & low7) + low7) | v) & high;
   return (t >> 7) * 0xff;
+}
+
+#if defined(__GNUC__)
+#define DAD_INLINE __attribute__((always_inline))
+#else
+#define DAD_INLINE
+#endif
+
+// Layers are mostly empty: merges skip 64 zero bytes at a time.
+constexpr std::size_t kBlock = 64;
+
+bool zeroBlock(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+  __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < kBlock; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    any |= word;
+  }
+  return !any;
+#endif
 }
 
 // Little-endian byte order of an RGBA quad, so a pixel is one 32-bit store.
@@ -117,43 +140,71 @@ void blendPixel(std::uint8_t* dst, Rgba src, int a) {
   dst[3] = static_cast<std::uint8_t>(std::min(255.0, outA));
 }
 
-void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const std::vector<Color>& colors,
-                    double factor) {
-  // Per palette index: the alpha this entry draws with, and the opaque quad.
+// Per palette index: the alpha an entry draws with, the colour and its opaque quad.
+// Built once per opacity factor, not once per entry.
+struct EntryColors {
+  double factor = -1;
   std::uint8_t alpha[256];
   std::uint32_t opaque[256];
   Rgba rgba[256];
-  for (int i = 0; i < 256; ++i) {
-    Color c = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)] : 0;
-    rgba[i] = unpackRgba(c);
-    int a = factor == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * factor), 0.0, 255.0));
-    alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
-    opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
-                     static_cast<std::uint8_t>(rgba[i].b), 255);
+
+  void prepare(const std::vector<Color>& colors, double f) {
+    if (f == factor) return;
+    factor = f;
+    for (int i = 0; i < 256; ++i) {
+      Color c = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)] : 0;
+      rgba[i] = unpackRgba(c);
+      int a = f == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * f), 0.0, 255.0));
+      alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
+      opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
+                       static_cast<std::uint8_t>(rgba[i].b), 255);
+    }
   }
+};
+
+void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const EntryColors& table) {
+  const std::uint8_t* alpha = table.alpha;
+  const std::uint32_t* opaque = table.opaque;
+  const Rgba* rgba = table.rgba;
   std::size_t n = std::min(count, px.size());
   const std::uint8_t* s = px.data();
   std::uint8_t* o = out.data();
-  std::size_t i = 0;
-  while (i < n) {
-    // Layers are mostly empty: skip zero runs a word at a time.
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if (!word) {
-        i += 8;
-        continue;
-      }
-    }
-    std::size_t end = std::min(n, i + 8);
-    for (; i < end; ++i) {
+  // Flat areas blend the same colour over the same pixel again and again: the last
+  // blend is kept and reused.
+  int lastV = -1;
+  std::uint32_t lastUnder = 0, lastOut = 0;
+  auto mergeRange = [&](std::size_t from, std::size_t to) DAD_INLINE {
+    for (std::size_t i = from; i < to; ++i) {
       std::uint8_t v = s[i];
       int a = alpha[v];
       if (!a) continue;
-      if (a == 255) std::memcpy(o + i * 4, &opaque[v], 4);
-      else blendPixel(o + i * 4, rgba[v], a);
+      std::uint8_t* dst = o + i * 4;
+      if (a == 255) {
+        std::memcpy(dst, &opaque[v], 4);
+        continue;
+      }
+      std::uint32_t under;
+      std::memcpy(&under, dst, 4);
+      if (v != lastV || under != lastUnder) {
+        blendPixel(dst, rgba[v], a);
+        lastV = v;
+        lastUnder = under;
+        std::memcpy(&lastOut, dst, 4);
+      } else {
+        std::memcpy(dst, &lastOut, 4);
+      }
+    }
+  };
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (zeroBlock(s + i)) continue;
+    for (std::size_t k = i; k < i + kBlock; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + k, 8);
+      if (word) mergeRange(k, k + 8);
     }
   }
+  mergeRange(i, n);
 }
 
 }  // namespace
@@ -182,14 +233,19 @@ Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount) {
     const std::uint8_t* s = entry.pixels->data();
     std::size_t i = 0;
     // Eight pixels at a time: each non-zero byte of the layer replaces the byte below.
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t top, below;
-      std::memcpy(&top, s + i, 8);
-      if (!top) continue;
-      std::memcpy(&below, o + i, 8);
-      below = (below & ~nonZeroBytes(top)) | top;
-      std::memcpy(o + i, &below, 8);
-    }
+    auto mergeWords = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; k += 8) {
+        std::uint64_t top, below;
+        std::memcpy(&top, s + k, 8);
+        if (!top) continue;
+        std::memcpy(&below, o + k, 8);
+        below = (below & ~nonZeroBytes(top)) | top;
+        std::memcpy(o + k, &below, 8);
+      }
+    };
+    for (; i + kBlock <= n; i += kBlock)
+      if (!zeroBlock(s + i)) mergeWords(i, i + kBlock);
+    for (; i + 8 <= n; i += 8) mergeWords(i, i + 8);
     for (; i < n; ++i) o[i] = s[i] ? s[i] : o[i];
   }
   return out;
@@ -205,10 +261,12 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
   Pixels out(count * 4, 0);
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;
+  EntryColors table;
   for (const auto& entry : buildLayerStack(doc, frameId, overrides)) {
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
-    mergeRgbaEntry(out, *entry.pixels, count, colors, factor);
+    table.prepare(colors, factor);
+    mergeRgbaEntry(out, *entry.pixels, count, table);
   }
   return out;
 }
@@ -247,7 +305,7 @@ std::optional<std::string> pickColorAt(const Document& doc, const std::string& f
     auto px = layerPixels(at, *layer, frameId);
     if (!px || static_cast<std::size_t>(i) >= px->size()) continue;
     std::uint8_t v = (*px)[static_cast<std::size_t>(i)];
-    if (v && (!clipping || isVisibleThroughClip(at, *layer, frameId, i))) found = v;
+    if (v && (!clipping || isVisibleThroughClip(at, index, *layer, frameId, i))) found = v;
   }
   if (!found) return "transparent";
   const auto& colors = at.palette->colors;

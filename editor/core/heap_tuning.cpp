@@ -1,5 +1,7 @@
 #include "editor/core/heap_tuning.h"
 
+#include <cstdlib>  // defines __GLIBC__, which no header above does
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,6 +1,9 @@
 #include "editor/core/layer_pixels.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace dad {
 
@@ -29,10 +32,27 @@ PixelsRef maskPixels(const PixelsRef& pixels, const Pixels* mask) {
   return out;
 }
 
+// The ancestors are those of the first layer of the id, each found through one map
+// built for the call, so a deep chain costs its length and not its square.
 bool isInClippingChain(const Document& doc, const Layer& layer) {
   if (layer.clipped) return true;
-  for (const auto& a : ancestorLayers(doc, layer.id))
-    if (a->clipped) return true;
+  std::unordered_map<std::string_view, const Layer*> byId;
+  byId.reserve(doc.layers.size());
+  for (const auto& l : doc.layers) byId.emplace(l->id, l.get());
+  auto find = [&](const std::string& id) -> const Layer* {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  };
+  const Layer* at = find(layer.id);
+  if (!at) return false;
+  std::unordered_set<std::string_view> seen{at->id};
+  for (auto parent = at->parentId; parent && !seen.count(*parent);) {
+    const Layer* p = find(*parent);
+    if (!p) break;
+    if (p->clipped) return true;
+    seen.insert(p->id);
+    parent = p->parentId;
+  }
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dad {
@@ -165,17 +167,95 @@ class OutlineDistances {
 
 bool isPixelValue(int color) { return color >= 1 && color <= 255; }
 
+// The part of the canvas a ring can touch: the box of the layer's pixels grown by
+// `margin` and kept on the canvas, or the whole of an axis that wraps. Distances
+// measured inside it are the canvas's: every set pixel lies in it, and for the inside
+// ring every pixel beyond it is no nearer an empty pixel than the box's own border.
+struct Window {
+  int x0 = 0;
+  int y0 = 0;
+  int w = 0;
+  int h = 0;
+};
+
+struct Bounds {
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+};
+
+bool anyNonZero(const std::uint8_t* p, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word) return true;
+  }
+  for (; i < n; ++i)
+    if (p[i]) return true;
+  return false;
+}
+
+// The box of the non-zero pixels; nullopt when there are none.
+std::optional<Bounds> nonZeroBounds(const Pixels& pixels, int width, int height) {
+  std::optional<Bounds> box;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
+    if (!anyNonZero(row, width)) continue;
+    int first = 0;
+    while (!row[first]) ++first;
+    int last = width - 1;
+    while (!row[last]) --last;
+    if (!box) box = Bounds{first, y, last, y};
+    box->x0 = std::min(box->x0, first);
+    box->x1 = std::max(box->x1, last);
+    box->y1 = y;
+  }
+  return box;
+}
+
+Window windowAround(const Bounds& box, long long margin, int width, int height, WrapAxes mode) {
+  auto span = [margin](int lo, int hi, int size, bool wraps) {
+    if (wraps) return std::pair<int, int>{0, size};
+    long long from = std::max<long long>(0, lo - margin);
+    long long to = std::min<long long>(size - 1, hi + margin);
+    return std::pair<int, int>{static_cast<int>(from), static_cast<int>(to - from + 1)};
+  };
+  auto [x0, w] = span(box.x0, box.x1, width, mode.x);
+  auto [y0, h] = span(box.y0, box.y1, height, mode.y);
+  return {x0, y0, w, h};
+}
+
+// The window's pixels that the distances start from: the set ones for the outside
+// ring, the empty ones for the inside ring.
+Pixels windowSeeds(const Pixels& pixels, int width, const Window& win, bool outside) {
+  Pixels seeds(static_cast<std::size_t>(win.w) * win.h);
+  for (int y = 0; y < win.h; ++y) {
+    const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y + win.y0) * width + win.x0;
+    std::uint8_t* out = seeds.data() + static_cast<std::size_t>(y) * win.w;
+    for (int x = 0; x < win.w; ++x) out[x] = (row[x] != 0) == outside;
+  }
+  return seeds;
+}
+
 // The ring: pixels within reach on the other side of the silhouette, in the outline
 // colour; absent when no pixel qualifies.
-std::optional<Pixels> ringFrom(const std::vector<int>& dist, int times, const Pixels& pixels,
-                               bool outside, int color) {
-  Pixels ring(pixels.size());
+std::optional<Pixels> ringFrom(const std::vector<int>& dist, int times, const Pixels& pixels, int width,
+                               const Window& win, bool outside, int color) {
+  Pixels ring(pixels.size(), 0);
   const std::uint8_t value = static_cast<std::uint8_t>(color);
   bool any = false;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const bool on = dist[i] <= times && ((pixels[i] == 0) == outside);
-    ring[i] = on ? value : 0;
-    any |= on;
+  for (int y = 0; y < win.h; ++y) {
+    std::size_t at = static_cast<std::size_t>(y + win.y0) * width + win.x0;
+    const std::uint8_t* src = pixels.data() + at;
+    std::uint8_t* out = ring.data() + at;
+    const int* d = dist.data() + static_cast<std::size_t>(y) * win.w;
+    for (int x = 0; x < win.w; ++x) {
+      const bool on = d[x] <= times && ((src[x] == 0) == outside);
+      out[x] = on ? value : 0;
+      any |= on;
+    }
   }
   if (!any) return std::nullopt;
   return ring;
@@ -218,19 +298,22 @@ OutlineRings computeOutline(const Pixels& pixels, int width, int height,
   const bool outside = outline.place == "outside" || outline.place == "both";
   const bool inside = outline.place == "inside" || outline.place == "both";
   if (!outside && !inside) return rings;
-  const bool anyFilled = std::any_of(pixels.begin(), pixels.end(), [](auto v) { return v != 0; });
-  const bool anyEmpty = std::any_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0; });
-  if (!anyFilled || !anyEmpty) return rings;
+  const auto box = nonZeroBounds(pixels, width, height);
+  if (!box) return rings;
+  const bool wholeCanvas = box->x0 == 0 && box->y0 == 0 && box->x1 == width - 1 && box->y1 == height - 1;
+  if (wholeCanvas && std::none_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0; })) return rings;
 
-  OutlineDistances distances(width, height, *kind, outline.width, mode);
-  if (outside) {
-    const auto& dist = distances.measure([&](std::size_t i) { return pixels[i] != 0; });
-    rings.under = ringFrom(dist, distances.times(), pixels, true, outline.color);
-  }
-  if (inside) {
-    const auto& dist = distances.measure([&](std::size_t i) { return pixels[i] == 0; });
-    rings.over = ringFrom(dist, distances.times(), pixels, false, outline.color);
-  }
+  auto ring = [&](bool out) {
+    // Outside, the ring reaches `width` beyond the box; inside, the nearest empty pixel
+    // lies at most one beyond it.
+    Window win = windowAround(*box, out ? std::max(outline.width, 1) : 1, width, height, mode);
+    OutlineDistances distances(win.w, win.h, *kind, outline.width, mode);
+    Pixels seeds = windowSeeds(pixels, width, win, out);
+    const auto& dist = distances.measure([&](std::size_t i) { return seeds[i] != 0; });
+    return ringFrom(dist, distances.times(), pixels, width, win, out, outline.color);
+  };
+  if (outside) rings.under = ring(true);
+  if (inside) rings.over = ring(false);
   return rings;
 }
 

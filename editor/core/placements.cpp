@@ -4,6 +4,7 @@
 
 #include "editor/core/clip_view.h"
 #include "editor/core/composite.h"
+#include "editor/core/layer_tree_index.h"
 #include "editor/core/placement_timing.h"
 #include "editor/core/wrap_mode.h"
 
@@ -12,9 +13,11 @@ namespace dad {
 std::vector<ActivePlacement> activePlacements(const Document& doc, const std::string& frameId,
                                               const PlacementFilter& filter) {
   std::vector<ActivePlacement> out;
+  std::optional<LayerTreeIndex> index;  // the default filter's visibility, built once
   for (const auto& layer : doc.layers) {
     if (layer->kind != LayerKind::Clip || !layer->placement) continue;
-    if (filter ? !filter(doc, *layer) : !isEffectivelyVisible(doc, *layer)) continue;
+    if (!filter && !index) index.emplace(doc.layers);
+    if (filter ? !filter(doc, *layer) : !index->visible(*layer)) continue;
     const Placement& p = *layer->placement;
     ClipP clip = findClip(doc, p.clipId);
     if (!clip) continue;
