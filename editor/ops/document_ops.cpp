@@ -1,5 +1,5 @@
 // Executors of the ops on the document as a whole: slices, saved selections, the
-// metadata, the wrap mode (all changed in place, without an undo step), and the two
+// metadata, the wrap mode (all changed in place by direct commands), and the two
 // canvas operations, which record one command each.
 //
 // The canvas operations build their new cels once per image id, so cels that shared
@@ -27,7 +27,6 @@
 #include "editor/core/js_value.h"
 #include "editor/core/selection_mask.h"
 #include "editor/core/wrap_mode.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_key_check.h"
 
@@ -42,6 +41,32 @@ const OpJson* field(const OpJson& record, const char* key) { return opField(reco
 const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 std::string jsonText(const OpJson* v) { return jsJsonText(v); }
+
+// Changes one field of the document in place, as a direct command named after the op.
+template <class T, class Change>
+void changeInPlace(OpContext& ctx, const char* opName, T Document::*member, Change change) {
+  ctx.apply(directEditCommand<T>(
+      opName, [member](Document& d) { return &(d.*member); }, std::move(change)));
+}
+
+// The record with that id in the list, for in-place edits of one record.
+template <class Record, class Change>
+void changeRecordInPlace(OpContext& ctx, const char* opName, std::vector<Record> Document::*member,
+                         std::string id, Change change) {
+  changeInPlace(ctx, opName, member, [id, change](std::vector<Record>& records) {
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    if (it != records.end()) change(*it);
+  });
+}
+
+template <class Record>
+void eraseRecordInPlace(OpContext& ctx, const char* opName, std::vector<Record> Document::*member,
+                        std::string id) {
+  changeInPlace(ctx, opName, member, [id](std::vector<Record>& records) {
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    if (it != records.end()) records.erase(it);
+  });
+}
 
 std::string joined(const char* const* items, std::size_t count) {
   std::string out;
@@ -88,11 +113,6 @@ Record* findById(std::vector<Record>& records, const OpJson* id) {
   return nullptr;
 }
 
-template <typename Record>
-void eraseRecord(std::vector<Record>& records, const Record* record) {
-  records.erase(records.begin() + (record - records.data()));
-}
-
 // ---- slices ------------------------------------------------------------------------------
 
 struct SliceRect {
@@ -127,6 +147,8 @@ std::optional<OpResult> checkExport(const OpJson& op) {
   return std::nullopt;
 }
 
+}  // namespace
+
 OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
   auto name = checkName(field(op, "name"), doc.slices, std::string(), "slice");
@@ -138,7 +160,8 @@ OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
   const OpJson* exported = field(op, "export");
   Slice slice{newId("slice"), std::get<std::string>(name), r.x, r.y, r.w, r.h,
               exported ? exported->get<bool>() : true};
-  doc.slices.push_back(slice);
+  changeInPlace(ctx, "addSlice", &Document::slices,
+                [slice](std::vector<Slice>& slices) { slices.push_back(slice); });
   return opSuccess().with("sliceId", slice.id);
 }
 
@@ -157,13 +180,18 @@ OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
   if (auto* e = std::get_if<OpResult>(&rect)) return *e;
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
-  if (name) slice->name = *name;
-  slice->x = r.x;
-  slice->y = r.y;
-  slice->w = r.w;
-  slice->h = r.h;
-  if (const OpJson* exported = field(op, "export")) slice->exported = exported->get<bool>();
-  return opSuccess().with("sliceId", slice->id);
+  std::optional<bool> exported;
+  if (const OpJson* v = field(op, "export")) exported = v->get<bool>();
+  const std::string id = slice->id;
+  changeRecordInPlace(ctx, "setSlice", &Document::slices, id, [name, r, exported](Slice& s) {
+    if (name) s.name = *name;
+    s.x = r.x;
+    s.y = r.y;
+    s.w = r.w;
+    s.h = r.h;
+    if (exported) s.exported = *exported;
+  });
+  return opSuccess().with("sliceId", id);
 }
 
 OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
@@ -171,11 +199,15 @@ OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
   const OpJson* sliceId = field(op, "sliceId");
   const Slice* slice = findById(doc.slices, sliceId);
   if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
-  eraseRecord(doc.slices, slice);
+  eraseRecordInPlace(ctx, "deleteSlice", &Document::slices, slice->id);
   return opSuccess();
 }
 
+namespace {
+
 // ---- saved selections ----------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
@@ -192,8 +224,12 @@ OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
     return opError("selection mask is empty");
   }
   SavedSelection selection{newId("sel"), std::get<std::string>(name), std::move(bytes)};
-  doc.selections.push_back(selection);
-  return opSuccess().with("selectionId", selection.id);
+  const std::string id = selection.id;
+  changeInPlace(ctx, "saveSelection", &Document::selections,
+                [selection = std::move(selection)](std::vector<SavedSelection>& list) {
+                  list.push_back(selection);
+                });
+  return opSuccess().with("selectionId", id);
 }
 
 OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
@@ -203,8 +239,10 @@ OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
   auto name = checkName(field(op, "name"), doc.selections, selection->id, "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
-  selection->name = std::get<std::string>(name);
-  return opSuccess().with("selectionId", selection->id);
+  const std::string id = selection->id;
+  changeRecordInPlace(ctx, "renameSelection", &Document::selections, id,
+                      [text = std::get<std::string>(name)](SavedSelection& s) { s.name = text; });
+  return opSuccess().with("selectionId", id);
 }
 
 OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
@@ -212,9 +250,11 @@ OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
   const OpJson* selectionId = field(op, "selectionId");
   const SavedSelection* selection = findById(doc.selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
-  eraseRecord(doc.selections, selection);
+  eraseRecordInPlace(ctx, "deleteSelection", &Document::selections, selection->id);
   return opSuccess();
 }
+
+namespace {
 
 // ---- metadata and wrap mode --------------------------------------------------------------------
 
@@ -241,6 +281,8 @@ std::optional<OpResult> setChoice(std::optional<std::string>& slot, const OpJson
                  ". One of: " + joined(choices, 4));
 }
 
+}  // namespace
+
 OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
   const OpJson* meta = field(op, "meta");
@@ -264,22 +306,22 @@ OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
     }
     next.baseSize = n;
   }
-  doc.meta = next;
+  changeInPlace(ctx, "setDocMeta", &Document::meta, [next](DocMeta& meta) { meta = next; });
   return opSuccess();
 }
 
 OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
   const OpJson* tile = field(op, "tile");
+  using Tile = std::optional<std::string>;
   if (!tile || tile->is_null()) {
-    doc.tile.reset();
+    changeInPlace(ctx, "setTileMode", &Document::tile, [](Tile& t) { t.reset(); });
     return opSuccess();
   }
   if (tile->is_string()) {
     const auto& text = tile->get_ref<const std::string&>();
     for (std::string_view mode : tileModes) {
       if (text == mode) {
-        doc.tile = text;
+        changeInPlace(ctx, "setTileMode", &Document::tile, [text](Tile& t) { t = text; });
         return opSuccess();
       }
     }
@@ -292,6 +334,8 @@ OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
   return opError("invalid tile mode: " + jsonText(tile) + ". One of: " + modes +
                  ", or null to turn it off");
 }
+
+namespace {
 
 // ---- canvas operations -------------------------------------------------------------------------
 
@@ -396,6 +440,8 @@ long long offsetValue(const OpJson* v) {
   return static_cast<long long>(std::clamp(v->get<double>(), -kBound, kBound));
 }
 
+}  // namespace
+
 OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
   const OpJson* factorValue = field(op, "factor");
@@ -442,23 +488,6 @@ OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
   ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after)));
   return opSuccess();
 }
-
-using DocumentExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-constexpr std::array<std::pair<std::string_view, DocumentExecutor>, 10> kDocumentOps = {{
-    {"addSlice", runAddSlice},
-    {"setSlice", runSetSlice},
-    {"deleteSlice", runDeleteSlice},
-    {"saveSelection", runSaveSelection},
-    {"renameSelection", runRenameSelection},
-    {"deleteSelection", runDeleteSelection},
-    {"setDocMeta", runSetDocMeta},
-    {"setTileMode", runSetTileMode},
-    {"resizeCanvas", runResizeCanvas},
-    {"scaleDocument", runScaleDocument},
-}};
-
-}  // namespace
 
 OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
@@ -509,18 +538,5 @@ OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
   ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after)));
   return opSuccess();
 }
-
-OpResult runDocumentOp(OpContext& context, const OpJson& op) {
-  const OpJson* name = field(op, "op");
-  if (name && name->is_string()) {
-    const auto& text = name->get_ref<const std::string&>();
-    for (const auto& [opName, run] : kDocumentOps) {
-      if (text == opName) return run(context, op);
-    }
-  }
-  return opError("unknown op: " + jsPlainText(name));
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Document, runDocumentOp);
 
 }  // namespace dad

@@ -7,8 +7,15 @@
 
 namespace dad {
 
-// Dispatches one of the document ops by its name.
-OpResult runDocumentOp(OpContext& context, const OpJson& op);
+OpResult runAddSlice(OpContext& context, const OpJson& op);
+OpResult runSetSlice(OpContext& context, const OpJson& op);
+OpResult runDeleteSlice(OpContext& context, const OpJson& op);
+OpResult runSaveSelection(OpContext& context, const OpJson& op);
+OpResult runRenameSelection(OpContext& context, const OpJson& op);
+OpResult runDeleteSelection(OpContext& context, const OpJson& op);
+OpResult runSetDocMeta(OpContext& context, const OpJson& op);
+OpResult runSetTileMode(OpContext& context, const OpJson& op);
+OpResult runScaleDocument(OpContext& context, const OpJson& op);
 
 // Resizes the context's canvas (a document, or a part's view) to width x height,
 // moving the old top-left pixel to (offsetX, offsetY); one undo step.

@@ -18,27 +18,11 @@
 #include "editor/core/js_value.h"
 #include "editor/core/labels.h"
 #include "editor/core/outline.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/layer_support.h"
 
 namespace dad {
 
 namespace {
-
-// Shares the document and part scope of the outer context; keeps the command back.
-class HoldingContext : public OpContext {
- public:
-  explicit HoldingContext(OpContext& outer) : outer_(outer) {}
-  Document& doc() override { return outer_.doc(); }
-  void apply(Command command) override { held_.push_back(std::move(command)); }
-  void touch() override { outer_.touch(); }
-  std::optional<std::string> clipId() const override { return outer_.clipId(); }
-  std::vector<Command>& held() { return held_; }
-
- private:
-  OpContext& outer_;
-  std::vector<Command> held_;
-};
 
 OpResult unknownLayer(const OpJson& op, const char* key) {
   return opError("unknown layer: " + layerOpText(op, key));
@@ -63,19 +47,34 @@ std::vector<LayerP> withLayerEdited(const Document& doc, const std::string& id,
 
 // ---- flags set in place --------------------------------------------------------------
 
+// Edits the layer record in place as a direct command named after the op.
+template <class Edit>
+void editLayerInPlace(OpContext& ctx, const OpJson& op, const std::string& layerId, Edit edit) {
+  ctx.apply(directEditCommand<Layer>(
+      layerOpText(op, "op"), [layerId](Document& d) { return findLayer(d, layerId).get(); },
+      std::move(edit)));
+}
+
 OpResult setFlag(OpContext& ctx, const OpJson& op, const char* key, bool Layer::*flag) {
   LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
-  (*layer).*flag = jsTruthy(layerOpField(op, key));
+  const bool value = jsTruthy(layerOpField(op, key));
+  editLayerInPlace(ctx, op, layer->id, [flag, value](Layer& l) { l.*flag = value; });
   return opSuccess();
 }
+
+}  // namespace
 
 OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op) {
   return setFlag(ctx, op, "visible", &Layer::visible);
 }
+
+
 OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op) {
   return setFlag(ctx, op, "locked", &Layer::locked);
 }
+
+
 OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op) {
   return setFlag(ctx, op, "alphaLocked", &Layer::alphaLocked);
 }
@@ -86,7 +85,8 @@ OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
   const OpJson* value = layerOpField(op, "opacity");
   // A value that is no number would store no usable opacity.
   if (!value || !jsIsFiniteNumber(*value)) return opError("opacity must be a number");
-  layer->opacity = std::min(1.0, std::max(0.1, value->get<double>()));
+  const double opacity = std::min(1.0, std::max(0.1, value->get<double>()));
+  editLayerInPlace(ctx, op, layer->id, [opacity](Layer& l) { l.opacity = opacity; });
   return opSuccess();
 }
 
@@ -94,7 +94,8 @@ OpResult runRenameLayer(OpContext& ctx, const OpJson& op) {
   LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* name = layerOpField(op, "name");
-  layer->name = name ? nameText(*name) : "undefined";
+  std::string text = name ? nameText(*name) : "undefined";
+  editLayerInPlace(ctx, op, layer->id, [text](Layer& l) { l.name = text; });
   return opSuccess();
 }
 
@@ -103,14 +104,15 @@ OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* label = layerOpGiven(op, "label");
   if (!label) {
-    layer->label.reset();
+    editLayerInPlace(ctx, op, layer->id, [](Layer& l) { l.label.reset(); });
     return opSuccess();
   }
   const bool known = label->is_string() &&
                      std::find(labelColorValues.begin(), labelColorValues.end(),
                                label->get_ref<const std::string&>()) != labelColorValues.end();
   if (!known) return opError("label not in the fixed set: " + jsPlainText(label));
-  layer->label = label->get<std::string>();
+  std::string text = label->get<std::string>();
+  editLayerInPlace(ctx, op, layer->id, [text](Layer& l) { l.label = text; });
   return opSuccess();
 }
 
@@ -118,11 +120,16 @@ OpResult runSetLayerCollapsed(OpContext& ctx, const OpJson& op) {
   LayerP group = layerNamedBy(ctx.doc(), layerOpField(op, "groupId"));
   if (!group) return unknownLayer(op, "groupId");
   if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
-  group->collapsed = jsTruthy(layerOpField(op, "collapsed"));
+  const bool collapsed = jsTruthy(layerOpField(op, "collapsed"));
+  editLayerInPlace(ctx, op, group->id, [collapsed](Layer& l) { l.collapsed = collapsed; });
   return opSuccess();
 }
 
+namespace {
+
 // ---- clipping and outline, recorded -------------------------------------------------------
+
+}  // namespace
 
 OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
@@ -136,6 +143,8 @@ OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
       "setLayerClipped"));
   return opSuccess();
 }
+
+namespace {
 
 std::string joined(const auto& names) {
   std::string out;
@@ -177,6 +186,8 @@ std::optional<LayerOutline> outlineFrom(const OpJson& given, LayerOutline outlin
   return outline;
 }
 
+}  // namespace
+
 OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
@@ -200,46 +211,13 @@ OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
 
 // ---- the runner ------------------------------------------------------------------------------
 
-using LayerExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-const std::unordered_map<std::string_view, LayerExecutor>& layerExecutors() {
-  static const std::unordered_map<std::string_view, LayerExecutor> table = {
-      {"addLayer", runAddLayer},
-      {"duplicateLayer", runDuplicateLayer},
-      {"deleteLayer", runDeleteLayer},
-      {"moveLayer", runMoveLayer},
-      {"setLayerVisible", runSetLayerVisible},
-      {"setLayerLocked", runSetLayerLocked},
-      {"setLayerAlphaLocked", runSetLayerAlphaLocked},
-      {"setLayerOpacity", runSetLayerOpacity},
-      {"setLayerClipped", runSetLayerClipped},
-      {"setLayerOutline", runSetLayerOutline},
-      {"renameLayer", runRenameLayer},
-      {"groupLayers", runGroupLayers},
-      {"ungroupLayers", runUngroupLayers},
-      {"mergeLayers", runMergeLayers},
-      {"setLayerLabel", runSetLayerLabel},
-      {"setLayerCollapsed", runSetLayerCollapsed},
-  };
-  return table;
-}
-
-}  // namespace
-
-OpResult runLayerOp(OpContext& ctx, const OpJson& op) {
-  const OpJson* nameField = layerOpField(op, "op");
-  const std::string name = nameField && nameField->is_string() ? nameField->get<std::string>() : "";
-  auto it = layerExecutors().find(name);
-  if (it == layerExecutors().end()) return opError("unknown op: " + jsPlainText(nameField));
-  HoldingContext holding(ctx);
-  OpResult result = it->second(holding, op);
-  if (!result.ok || holding.held().empty()) return result;
-  std::vector<Command> step = std::move(holding.held());
-  step.push_back(syncFrameLayerOrdersCommand());
-  ctx.apply(compositeCommand(std::move(step), name));
+OpResult runAsLayerStep(OpContext& ctx, const OpJson& op, LayerExecutor run) {
+  Transaction tx(ctx);
+  OpResult result = run(tx, op);
+  if (!result.ok) return result;
+  if (tx.steps() > 0) tx.apply(syncFrameLayerOrdersCommand());
+  tx.commit(layerOpText(op, "op"));
   return result;
 }
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Layer, runLayerOp);
 
 }  // namespace dad

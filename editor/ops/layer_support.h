@@ -1,7 +1,7 @@
 #pragma once
 // What the layer ops share: reading their parameters, the layer list seen as a tree
 // (children by parent, rebuilding the flat list from it), the cels and spans of a set
-// of layers, and the executors that runLayerOp picks from.
+// of layers, and the layer ops' executors.
 //
 // The flat list keeps every group before its descendants, contiguously and depth
 // first, so structural changes are made on the tree and the list is rebuilt from it.
@@ -79,10 +79,27 @@ OpResult runMoveLayer(OpContext& ctx, const OpJson& op);
 OpResult runGroupLayers(OpContext& ctx, const OpJson& op);
 OpResult runUngroupLayers(OpContext& ctx, const OpJson& op);
 OpResult runMergeLayers(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op);
+OpResult runRenameLayer(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerCollapsed(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op);
 
-// The layer ops: runs the op with its command held back, then applies that command
-// together with the re-normalising of every frame's own layer order as one step named
-// after the op. Direct changes record nothing.
-OpResult runLayerOp(OpContext& ctx, const OpJson& op);
+using LayerExecutor = OpResult (*)(OpContext& ctx, const OpJson& op);
+
+// Runs a layer executor so that the one command it records is recorded together with
+// the re-normalising of every frame's own layer order, as one step named after the op.
+// Direct changes pass on as they are.
+OpResult runAsLayerStep(OpContext& ctx, const OpJson& op, LayerExecutor run);
+
+// The executor of the op table's row for a layer op.
+template <LayerExecutor Run>
+OpResult layerStep(OpContext& ctx, const OpJson& op) {
+  return runAsLayerStep(ctx, op, Run);
+}
 
 }  // namespace dad

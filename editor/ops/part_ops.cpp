@@ -21,7 +21,6 @@
 #include "editor/core/js_value.h"
 #include "editor/core/placements.h"
 #include "editor/core/tween_path.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/document_ops.h"
 #include "editor/ops/part_context.h"
 
@@ -33,10 +32,6 @@ const OpJson* field(const OpJson& record, const char* key) { return opField(reco
 
 std::string plain(const OpJson* v) { return jsPlainText(v); }
 std::string jsonOf(const OpJson* v) { return jsJsonText(v); }
-
-std::string textOr(const OpJson* v, std::string fallback = {}) {
-  return v && v->is_string() ? v->get<std::string>() : fallback;
-}
 
 std::string trimmedText(const OpJson* v) {
   return v && v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : std::string();
@@ -666,20 +661,5 @@ OpResult runRenameClip(OpContext& context, const OpJson& op) {
   context.apply(renameClipCommand(clipId, name));
   return opSuccess(0).with("clipId", clipId);
 }
-
-OpResult runClipOp(OpContext& context, const OpJson& op) {
-  using Executor = OpResult (*)(OpContext&, const OpJson&);
-  static const std::pair<std::string_view, Executor> kOps[] = {
-      {"makeClip", runMakeClip},     {"setPlacement", runSetPlacement},
-      {"bakePlacement", runBakePlacement}, {"detachClip", runDetachClip},
-      {"resizeClip", runResizeClip}, {"renameClip", runRenameClip},
-  };
-  const std::string name = textOr(field(op, "op"));
-  for (const auto& [key, run] : kOps)
-    if (key == name) return run(context, op);
-  return opError("unknown op: " + plain(field(op, "op")));
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Clip, runClipOp);
 
 }  // namespace dad

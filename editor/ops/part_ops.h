@@ -12,8 +12,6 @@
 
 namespace dad {
 
-OpResult runClipOp(OpContext& context, const OpJson& op);
-
 OpResult runMakeClip(OpContext& context, const OpJson& op);
 OpResult runSetPlacement(OpContext& context, const OpJson& op);
 OpResult runBakePlacement(OpContext& context, const OpJson& op);

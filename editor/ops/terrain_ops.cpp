@@ -19,7 +19,7 @@
 #include "editor/core/document.h"
 #include "editor/core/js_value.h"
 #include "editor/core/terrain.h"
-#include "editor/ops/apply_op.h"
+#include "editor/ops/terrain_ops.h"
 
 namespace dad {
 
@@ -107,6 +107,8 @@ void applyShape(Terrain& terrain, const TerrainShape& shape) {
 
 // ---- addTerrain, setTerrain, deleteTerrain -----------------------------------------------------
 
+}  // namespace
+
 OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
   TerrainShape shape;
@@ -135,11 +137,15 @@ OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
   return terrainResult(0, terrain.id);
 }
 
+namespace {
+
 // The terrain's own value unless the op gives one (null counts as not given).
 OpJson replaced(const OpJson& op, const char* key, OpJson current) {
   const OpJson* v = given(op, key);
   return v ? *v : std::move(current);
 }
+
+}  // namespace
 
 OpResult runSetTerrain(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
@@ -181,6 +187,8 @@ OpResult runDeleteTerrain(OpContext& ctx, const OpJson& op) {
   replaceTerrains(ctx, std::move(after), op);
   return opSuccess();
 }
+
+namespace {
 
 // ---- paintTerrain -------------------------------------------------------------------------------
 
@@ -303,6 +311,8 @@ std::int64_t changedBytes(const Pixels& before, const Pixels& after) {
   return n;
 }
 
+}  // namespace
+
 OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
   auto found = findTerrain(doc, op);
@@ -347,7 +357,11 @@ OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
   return terrainResult(changed, id);
 }
 
+namespace {
+
 // ---- bakeTerrain ---------------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
   const Document& doc = ctx.doc();
@@ -385,29 +399,8 @@ OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
       .with("frameId", frame->id);
 }
 
-using TerrainExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-struct TerrainOpEntry {
-  const char* op;
-  TerrainExecutor run;
-};
-
-constexpr TerrainOpEntry kTerrainOps[] = {
-    {"addTerrain", runAddTerrain},       {"setTerrain", runSetTerrain},
-    {"deleteTerrain", runDeleteTerrain}, {"paintTerrain", runPaintTerrain},
-    {"bakeTerrain", runBakeTerrain},
-};
+namespace {
 
 }  // namespace
-
-OpResult runTerrainOp(OpContext& context, const OpJson& op) {
-  const OpJson* name = field(op, "op");
-  for (const TerrainOpEntry& entry : kTerrainOps) {
-    if (name && name->is_string() && *name == entry.op) return entry.run(context, op);
-  }
-  return opError("unknown op: " + jsPlainText(name));
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Terrain, runTerrainOp);
 
 }  // namespace dad

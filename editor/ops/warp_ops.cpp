@@ -22,7 +22,6 @@
 #include "editor/core/document.h"
 #include "editor/core/js_value.h"
 #include "editor/core/warp.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 
@@ -145,7 +144,8 @@ OpResult runPixelWarp(OpContext& context, const OpJson& op, ParamsReader readPar
   if (auto* e = failure(mask)) return opError(*e);
 
   const DrawTarget& where = std::get<DrawTarget>(target);
-  CelP cel = ensureCel(doc, where.layer->id, where.frameId);
+  context.apply(ensureCelCommand(where.layer->id, where.frameId));
+  CelP cel = getCel(doc, where.layer->id, where.frameId);
   const Pixels before =
       cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
   const auto& selection = std::get<std::optional<Mask>>(mask);
@@ -171,9 +171,18 @@ std::string nameOr(const OpJson* name, std::string fallback) {
   return name->get<std::string>();
 }
 
+// The deformer library changed in place, as a direct command named after the op.
+template <class Change>
+void editDeformers(OpContext& context, const char* opName, Change change) {
+  context.apply(directEditCommand<std::vector<Deformer>>(
+      opName, [](Document& d) { return &d.deformers; }, std::move(change)));
+}
+
 OpResult withDeformerId(const std::string& id) {
   return opSuccess(0).with("deformerId", id);
 }
+
+}  // namespace
 
 OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -184,8 +193,10 @@ OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
   Deformer deformer{newId("deformer"),
                     nameOr(name, "Deformer " + std::to_string(doc.deformers.size() + 1)),
                     std::get<DeformerParams>(std::move(params))};
-  doc.deformers.push_back(std::move(deformer));
-  return withDeformerId(doc.deformers.back().id);
+  const std::string newIdText = deformer.id;
+  editDeformers(context, "saveDeformer",
+                [deformer](std::vector<Deformer>& list) { list.push_back(deformer); });
+  return withDeformerId(newIdText);
 }
 
 OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
@@ -193,7 +204,9 @@ OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
   const OpJson* id = field(op, "deformerId");
   auto index = deformerIndex(doc, id);
   if (!index) return opError(unknownDeformer(id));
-  doc.deformers.erase(doc.deformers.begin() + static_cast<std::ptrdiff_t>(*index));
+  const auto at = static_cast<std::ptrdiff_t>(*index);
+  editDeformers(context, "deleteDeformer",
+                [at](std::vector<Deformer>& list) { list.erase(list.begin() + at); });
   return opSuccess(0);
 }
 
@@ -204,7 +217,11 @@ OpResult runRenameDeformer(OpContext& context, const OpJson& op) {
   if (!index) return opError(unknownDeformer(id));
   const OpJson* name = field(op, "name");
   if (auto e = nameTypeError(name, true)) return opError(*e);
-  doc.deformers[*index].name = name->get<std::string>();
+  const std::size_t at = *index;
+  editDeformers(context, "renameDeformer",
+                [at, text = name->get<std::string>()](std::vector<Deformer>& list) {
+                  list[at].name = text;
+                });
   return opSuccess(0);
 }
 
@@ -217,16 +234,13 @@ OpResult runDuplicateDeformer(OpContext& context, const OpJson& op) {
   if (auto e = nameTypeError(name, false)) return opError(*e);
   const Deformer& source = doc.deformers[*index];
   Deformer copy{newId("deformer"), nameOr(name, source.name + " copy"), source.params};
-  doc.deformers.push_back(std::move(copy));
-  return withDeformerId(doc.deformers.back().id);
+  const std::string copyId = copy.id;
+  editDeformers(context, "duplicateDeformer",
+                [copy](std::vector<Deformer>& list) { list.push_back(copy); });
+  return withDeformerId(copyId);
 }
 
-// ---- dispatch -------------------------------------------------------------------------------
-
-template <ParamsReader Read>
-OpResult pixelWarp(OpContext& context, const OpJson& op) {
-  return runPixelWarp(context, op, Read);
-}
+namespace {
 
 }  // namespace
 
@@ -245,28 +259,23 @@ std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& 
   return std::string("need deformerId or params");
 }
 
-OpResult runWarpOp(OpContext& context, const OpJson& op) {
-  using Run = OpResult (*)(OpContext&, const OpJson&);
-  static const std::pair<std::string_view, Run> kExecutors[] = {
-      {"meshWarpLayer", pixelWarp<meshParams>},
-      {"bezierMeshWarpLayer", pixelWarp<bezierMeshParams>},
-      {"puppetWarpLayer", pixelWarp<puppetParams>},
-      {"freeTransformLayer", pixelWarp<freeTransformParams>},
-      {"applyDeformer", pixelWarp<appliedParams>},
-      {"applyDeformerTween", pixelWarp<tweenParams>},
-      {"saveDeformer", runSaveDeformer},
-      {"deleteDeformer", runDeleteDeformer},
-      {"renameDeformer", runRenameDeformer},
-      {"duplicateDeformer", runDuplicateDeformer},
-  };
-  const OpJson* name = field(op, "op");
-  const std::string text = name != nullptr && name->is_string() ? name->get<std::string>() : "";
-  for (const auto& [opName, run] : kExecutors) {
-    if (text == opName) return run(context, op);
-  }
-  return opError("op '" + text + "' is not available yet");
+OpResult runMeshWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, meshParams);
 }
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Warp, runWarpOp);
+OpResult runBezierMeshWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, bezierMeshParams);
+}
+OpResult runPuppetWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, puppetParams);
+}
+OpResult runFreeTransformLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, freeTransformParams);
+}
+OpResult runApplyDeformer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, appliedParams);
+}
+OpResult runApplyDeformerTween(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, tweenParams);
+}
 
 }  // namespace dad

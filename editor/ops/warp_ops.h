@@ -1,5 +1,5 @@
 #pragma once
-// The warp family's executor, and the deformer argument shared by the ops that warp
+// The warp family's executors, and the deformer argument shared by the ops that warp
 // with a saved deformer or params given inline (applyDeformer, applyDeformerTween and
 // the tween span ops).
 
@@ -19,7 +19,15 @@ std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& 
                                                                 const OpJson* deformerId,
                                                                 const OpJson* params);
 
-// Runs one op of the warp family (the executor registered for it).
-OpResult runWarpOp(OpContext& context, const OpJson& op);
+OpResult runMeshWarpLayer(OpContext& context, const OpJson& op);
+OpResult runBezierMeshWarpLayer(OpContext& context, const OpJson& op);
+OpResult runPuppetWarpLayer(OpContext& context, const OpJson& op);
+OpResult runFreeTransformLayer(OpContext& context, const OpJson& op);
+OpResult runSaveDeformer(OpContext& context, const OpJson& op);
+OpResult runDeleteDeformer(OpContext& context, const OpJson& op);
+OpResult runRenameDeformer(OpContext& context, const OpJson& op);
+OpResult runDuplicateDeformer(OpContext& context, const OpJson& op);
+OpResult runApplyDeformer(OpContext& context, const OpJson& op);
+OpResult runApplyDeformerTween(OpContext& context, const OpJson& op);
 
 }  // namespace dad
