@@ -260,79 +260,92 @@ namespace {
 
 constexpr const char* kMetaFields[3] = {"perspective", "baseSize", "role"};
 
-// Sets or (for null) removes one text field of the meta; the message when the value is
-// not one of the choices.
-std::optional<OpResult> setChoice(std::optional<std::string>& slot, const OpJson& value,
-                                  const char* what, const char* const (&choices)[4]) {
-  if (value.is_null()) {
-    slot.reset();
-    return std::nullopt;
-  }
+// One text field of the meta: the choice, nothing for null (removes it), or the message
+// when the value is not one of the choices.
+std::variant<std::optional<std::string>, std::string> parseChoice(const OpJson& value,
+                                                                  const char* what,
+                                                                  const char* const (&choices)[4]) {
+  if (value.is_null()) return std::optional<std::string>();
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
-    for (const char* c : choices) {
-      if (text == c) {
-        slot = text;
-        return std::nullopt;
-      }
-    }
+    for (const char* c : choices)
+      if (text == c) return std::optional<std::string>(text);
   }
-  return opError("invalid " + std::string(what) + ": " + jsonText(&value) +
-                 ". One of: " + joined(choices, 4));
+  return "invalid " + std::string(what) + ": " + jsonText(&value) + ". One of: " + joined(choices, 4);
 }
 
 }  // namespace
 
-OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<DocMetaChange, std::string> parseSetDocMeta(const OpJson& op) {
   const OpJson* meta = field(op, "meta");
-  if (!meta || !meta->is_object()) return opError("setDocMeta needs a meta object");
+  if (!meta || !meta->is_object()) return std::string("setDocMeta needs a meta object");
   for (const std::string& key : jsKeyOrder(*meta)) {
     if (std::find(std::begin(kMetaFields), std::end(kMetaFields), key) == std::end(kMetaFields)) {
-      return opError("unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3));
+      return "unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3);
     }
   }
-  DocMeta next = doc.meta;
+  DocMetaChange change;
   if (const OpJson* v = field(*meta, "perspective")) {
-    if (auto e = setChoice(next.perspective, *v, "perspective", kMetaPerspectives)) return *e;
+    auto choice = parseChoice(*v, "perspective", kMetaPerspectives);
+    if (auto* e = std::get_if<std::string>(&choice)) return *e;
+    change.perspective = std::get<0>(std::move(choice));
   }
   if (const OpJson* v = field(*meta, "role")) {
-    if (auto e = setChoice(next.role, *v, "role", kMetaRoles)) return *e;
+    auto choice = parseChoice(*v, "role", kMetaRoles);
+    if (auto* e = std::get_if<std::string>(&choice)) return *e;
+    change.role = std::get<0>(std::move(choice));
   }
   if (const OpJson* v = field(*meta, "baseSize")) {
     std::optional<int> n = v->is_null() ? std::nullopt : toIntChecked(*v);
     if (!v->is_null() && (!n || *n < 4 || *n > 256)) {
-      return opError("invalid baseSize (integer 4\u2013256): " + jsonText(v));
+      return "invalid baseSize (integer 4\u2013256): " + jsonText(v);
     }
-    next.baseSize = n;
+    change.baseSize = n;
   }
-  changeInPlace(ctx, "setDocMeta", &Document::meta, [next](DocMeta& meta) { meta = next; });
+  return change;
+}
+
+OpResult executeSetDocMeta(OpContext& ctx, const DocMetaChange& change) {
+  changeInPlace(ctx, "setDocMeta", &Document::meta, [change](DocMeta& meta) {
+    if (change.perspective) meta.perspective = *change.perspective;
+    if (change.role) meta.role = *change.role;
+    if (change.baseSize) meta.baseSize = *change.baseSize;
+  });
   return opSuccess();
 }
 
-OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
+OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
+  auto change = parseSetDocMeta(op);
+  if (auto* e = std::get_if<std::string>(&change)) return opError(*e);
+  return executeSetDocMeta(ctx, std::get<DocMetaChange>(change));
+}
+
+std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op) {
   const OpJson* tile = field(op, "tile");
-  using Tile = std::optional<std::string>;
-  if (!tile || tile->is_null()) {
-    changeInPlace(ctx, "setTileMode", &Document::tile, [](Tile& t) { t.reset(); });
-    return opSuccess();
-  }
+  if (!tile || tile->is_null()) return TileModeParams{};
   if (tile->is_string()) {
     const auto& text = tile->get_ref<const std::string&>();
-    for (std::string_view mode : tileModes) {
-      if (text == mode) {
-        changeInPlace(ctx, "setTileMode", &Document::tile, [text](Tile& t) { t = text; });
-        return opSuccess();
-      }
-    }
+    for (std::string_view mode : tileModes)
+      if (text == mode) return TileModeParams{text};
   }
   std::string modes;
   for (std::string_view mode : tileModes) {
     if (!modes.empty()) modes += ", ";
     modes += mode;
   }
-  return opError("invalid tile mode: " + jsonText(tile) + ". One of: " + modes +
-                 ", or null to turn it off");
+  return "invalid tile mode: " + jsonText(tile) + ". One of: " + modes + ", or null to turn it off";
+}
+
+OpResult executeSetTileMode(OpContext& ctx, const TileModeParams& params) {
+  changeInPlace(ctx, "setTileMode", &Document::tile,
+                [tile = params.tile](std::optional<std::string>& t) { t = tile; });
+  return opSuccess();
+}
+
+OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetTileMode(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeSetTileMode(ctx, std::get<TileModeParams>(params));
 }
 
 namespace {
@@ -442,13 +455,23 @@ long long offsetValue(const OpJson* v) {
 
 }  // namespace
 
-OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<ScaleDocumentParams, std::string> parseScaleDocument(const OpJson& op) {
   const OpJson* factorValue = field(op, "factor");
   if (!factorValue || !jsIsInteger(*factorValue) || factorValue->get<double>() < 2) {
-    return opError("factor must be an integer >= 2, got: " + jsonText(factorValue));
+    return "factor must be an integer >= 2, got: " + jsonText(factorValue);
   }
-  const double f = factorValue->get<double>();
+  return ScaleDocumentParams{factorValue->get<double>()};
+}
+
+OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
+  auto params = parseScaleDocument(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeScaleDocument(ctx, std::get<ScaleDocumentParams>(params));
+}
+
+OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params) {
+  Document& doc = ctx.doc();
+  const double f = params.factor;
   const double newWidth = doc.width * f;
   const double newHeight = doc.height * f;
   if (newWidth > kMaxCanvas || newHeight > kMaxCanvas) {
@@ -489,25 +512,35 @@ OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
   return opSuccess();
 }
 
-OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op) {
   const OpJson* widthValue = field(op, "width");
   const OpJson* heightValue = field(op, "height");
   if (!isCanvasSide(widthValue) || !isCanvasSide(heightValue)) {
-    return opError("invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
-                   jsonText(heightValue));
+    return "invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
+           jsonText(heightValue);
   }
   const OpJson* offsetXValue = field(op, "offsetX");
   const OpJson* offsetYValue = field(op, "offsetY");
   if ((offsetXValue && !jsIsInteger(*offsetXValue)) ||
       (offsetYValue && !jsIsInteger(*offsetYValue))) {
-    return opError("invalid offsets (integers): " + jsonText(offsetXValue) + "," +
-                   jsonText(offsetYValue));
+    return "invalid offsets (integers): " + jsonText(offsetXValue) + "," + jsonText(offsetYValue);
   }
-  const int newWidth = *toIntChecked(*widthValue);
-  const int newHeight = *toIntChecked(*heightValue);
-  const long long dx = offsetValue(offsetXValue);
-  const long long dy = offsetValue(offsetYValue);
+  return ResizeCanvasParams{*toIntChecked(*widthValue), *toIntChecked(*heightValue),
+                            offsetValue(offsetXValue), offsetValue(offsetYValue)};
+}
+
+OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
+  auto params = parseResizeCanvas(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeResizeCanvas(ctx, std::get<ResizeCanvasParams>(params));
+}
+
+OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
+  Document& doc = ctx.doc();
+  const int newWidth = params.width;
+  const int newHeight = params.height;
+  const long long dx = params.offsetX;
+  const long long dy = params.offsetY;
   if (newWidth == doc.width && newHeight == doc.height && dx == 0 && dy == 0) return opSuccess();
 
   const int width = doc.width;

@@ -2,10 +2,48 @@
 // The ops on the document as a whole: slices, saved selections, the metadata, the wrap
 // mode, and the canvas operations resizeCanvas and scaleDocument.
 
+#include <optional>
+#include <string>
+#include <variant>
+
 #include "editor/core/editor.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
+
+// Each op below with a typed form is split in two: parse<Op> checks the op's JSON and
+// answers its parameters (or the message), execute<Op> checks them against the
+// document and makes the change. run<Op> is the two in turn.
+
+// Outer nothing leaves a field as it is; inner nothing removes it.
+struct DocMetaChange {
+  std::optional<std::optional<std::string>> perspective;
+  std::optional<std::optional<std::string>> role;
+  std::optional<std::optional<int>> baseSize;
+};
+std::variant<DocMetaChange, std::string> parseSetDocMeta(const OpJson& op);
+OpResult executeSetDocMeta(OpContext& context, const DocMetaChange& change);
+
+struct TileModeParams {
+  std::optional<std::string> tile;  // x | y | both; nothing turns wrapping off
+};
+std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op);
+OpResult executeSetTileMode(OpContext& context, const TileModeParams& params);
+
+struct ResizeCanvasParams {
+  int width = 0;   // 1..200
+  int height = 0;  // 1..200
+  long long offsetX = 0;
+  long long offsetY = 0;
+};
+std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op);
+OpResult executeResizeCanvas(OpContext& context, const ResizeCanvasParams& params);
+
+struct ScaleDocumentParams {
+  double factor = 2;  // a whole number of at least 2; the canvas limit is checked on execute
+};
+std::variant<ScaleDocumentParams, std::string> parseScaleDocument(const OpJson& op);
+OpResult executeScaleDocument(OpContext& context, const ScaleDocumentParams& params);
 
 OpResult runAddSlice(OpContext& context, const OpJson& op);
 OpResult runSetSlice(OpContext& context, const OpJson& op);
