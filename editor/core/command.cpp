@@ -475,33 +475,9 @@ Command setPaletteCommand(std::vector<Color> beforeColors, std::vector<Color> af
     if (lists.names) palette.names = *lists.names;
     if (lists.positions) palette.positions = *lists.positions;
   };
-  // Undo puts back exactly what apply replaced (a palette without names stays without
-  // them), so taking a step back leaves the palette as it was; before any apply (an
-  // already-applied step) it installs the before lists.
-  struct Replaced {
-    std::vector<Color> colors;
-    std::optional<std::optional<PaletteNames>> names;
-    std::optional<std::optional<PalettePositions>> positions;
-  };
-  auto replaced = std::make_shared<std::optional<Replaced>>();
   return makeCommand(
-      "setPalette",
-      [a, install, replaced](Document& doc) {
-        const Palette& palette = paletteOf(doc);
-        Replaced r{palette.colors, std::nullopt, std::nullopt};
-        if (a->names) r.names = palette.names;
-        if (a->positions) r.positions = palette.positions;
-        *replaced = std::move(r);
-        install(doc, *a);
-      },
-      [b, install, replaced](Document& doc) {
-        if (!*replaced) return install(doc, *b);
-        Palette& palette = paletteOf(doc);
-        palette.colors = (*replaced)->colors;
-        if ((*replaced)->names) palette.names = *(*replaced)->names;
-        if ((*replaced)->positions) palette.positions = *(*replaced)->positions;
-        replaced->reset();
-      });
+      "setPalette", [a, install](Document& doc) { install(doc, *a); },
+      [b, install](Document& doc) { install(doc, *b); });
 }
 
 Command setRampsCommand(std::vector<Ramp> before, std::vector<Ramp> after) {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "editor/core/palette.h"
+
 namespace dad::test {
 
 namespace {
@@ -42,7 +44,13 @@ DocumentSnapshot snapshotOf(const Document& doc) {
   DocumentSnapshot s;
   s.width = width;
   s.height = height;
-  if (palette) s.palette = *palette;
+  if (palette) {
+    // Names and positions as every reader sees them: a palette without the list reads
+    // the same as one whose entries are all empty (the file writes neither).
+    s.palette = *palette;
+    s.palette->names = paletteNames(*palette);
+    s.palette->positions = palettePositions(*palette);
+  }
   s.layers = valuesOf(layers);
   s.frames = valuesOf(frames);
   s.cels = celsOf(cels);

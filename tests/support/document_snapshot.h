@@ -1,7 +1,8 @@
 #pragma once
 // A deep copy of every field of a Document, for tests that check that something
 // changed nothing (a refusal, an undo, a rolled-back list) or that redo brought the
-// same state back. Shared records are compared by value; the cel map keeps its order.
+// same state back. Shared records are compared by value; the cel map keeps its order;
+// palette names and positions are compared as read (padded to the palette's length).
 //
 // The snapshot names every member of Document: adding one to Document breaks the
 // build here until the snapshot covers it.
