@@ -3,11 +3,14 @@
 // with a saved deformer or params given inline (applyDeformer, applyDeformerTween and
 // the tween span ops).
 
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
+#include "editor/ops/commit_pixels.h"
+#include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
@@ -18,6 +21,35 @@ namespace dad {
 std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& doc,
                                                                 const OpJson* deformerId,
                                                                 const OpJson* params);
+
+// The typed forms. The pixel warps' parameters are checked against the document they
+// will run on (their target, a saved deformer they name, the mask), then executed.
+struct PixelWarpParams {
+  DrawTarget target;
+  DeformerParams params;
+  std::optional<Mask> mask;
+};
+OpResult executePixelWarp(OpContext& context, const PixelWarpParams& params);
+
+struct SaveDeformerParams {
+  DeformerParams params;
+  std::optional<std::string> name;  // nothing: "Deformer {count + 1}"
+};
+std::variant<SaveDeformerParams, std::string> parseSaveDeformer(const OpJson& op);
+OpResult executeSaveDeformer(OpContext& context, const SaveDeformerParams& params);
+
+// deleteDeformer, renameDeformer (name required) and duplicateDeformer (nothing:
+// "{source} copy"). Execute answers "unknown deformer: {id}" for an id it cannot find.
+struct DeformerEditParams {
+  std::string deformerId;
+  std::optional<std::string> name;
+};
+std::variant<DeformerEditParams, std::string> parseDeformerEdit(const Document& doc,
+                                                                const OpJson& op,
+                                                                bool nameRequired);
+OpResult executeDeleteDeformer(OpContext& context, const DeformerEditParams& params);
+OpResult executeRenameDeformer(OpContext& context, const DeformerEditParams& params);
+OpResult executeDuplicateDeformer(OpContext& context, const DeformerEditParams& params);
 
 OpResult runMeshWarpLayer(OpContext& context, const OpJson& op);
 OpResult runBezierMeshWarpLayer(OpContext& context, const OpJson& op);
