@@ -149,8 +149,7 @@ std::optional<OpResult> checkExport(const OpJson& op) {
 
 }  // namespace
 
-OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<AddSliceParams, OpResult> parseAddSlice(const Document& doc, const OpJson& op) {
   auto name = checkName(field(op, "name"), doc.slices, std::string(), "slice");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   auto rect = checkSliceRect(op, nullptr);
@@ -158,15 +157,24 @@ OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
   const OpJson* exported = field(op, "export");
-  Slice slice{newId("slice"), std::get<std::string>(name), r.x, r.y, r.w, r.h,
-              exported ? exported->get<bool>() : true};
+  return AddSliceParams{std::get<std::string>(std::move(name)), r.x, r.y, r.w, r.h,
+                        exported ? exported->get<bool>() : true};
+}
+
+OpResult executeAddSlice(OpContext& ctx, const AddSliceParams& params) {
+  Slice slice{newId("slice"), params.name, params.x, params.y, params.w, params.h, params.exported};
   changeInPlace(ctx, "addSlice", &Document::slices,
                 [slice](std::vector<Slice>& slices) { slices.push_back(slice); });
   return opSuccess().with("sliceId", slice.id);
 }
 
-OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
+  auto params = parseAddSlice(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeAddSlice(ctx, std::get<AddSliceParams>(params));
+}
+
+std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson& op) {
   const OpJson* sliceId = field(op, "sliceId");
   Slice* slice = findById(doc.slices, sliceId);
   if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
@@ -182,35 +190,41 @@ OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
   const SliceRect& r = std::get<SliceRect>(rect);
   std::optional<bool> exported;
   if (const OpJson* v = field(op, "export")) exported = v->get<bool>();
-  const std::string id = slice->id;
-  changeRecordInPlace(ctx, "setSlice", &Document::slices, id, [name, r, exported](Slice& s) {
-    if (name) s.name = *name;
-    s.x = r.x;
-    s.y = r.y;
-    s.w = r.w;
-    s.h = r.h;
-    if (exported) s.exported = *exported;
-  });
-  return opSuccess().with("sliceId", id);
+  return SetSliceParams{slice->id, std::move(name), r.x, r.y, r.w, r.h, exported};
 }
 
-OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const OpJson* sliceId = field(op, "sliceId");
-  const Slice* slice = findById(doc.slices, sliceId);
-  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
-  eraseRecordInPlace(ctx, "deleteSlice", &Document::slices, slice->id);
+OpResult executeSetSlice(OpContext& ctx, const SetSliceParams& params) {
+  changeRecordInPlace(ctx, "setSlice", &Document::slices, params.sliceId, [params](Slice& s) {
+    if (params.name) s.name = *params.name;
+    s.x = params.x;
+    s.y = params.y;
+    s.w = params.w;
+    s.h = params.h;
+    if (params.exported) s.exported = *params.exported;
+  });
+  return opSuccess().with("sliceId", params.sliceId);
+}
+
+OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetSlice(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSetSlice(ctx, std::get<SetSliceParams>(params));
+}
+
+OpResult executeDeleteSlice(OpContext& ctx, const std::string& sliceId) {
+  eraseRecordInPlace(ctx, "deleteSlice", &Document::slices, sliceId);
   return opSuccess();
 }
 
-namespace {
+OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
+  const OpJson* sliceId = field(op, "sliceId");
+  const Slice* slice = findById(ctx.doc().slices, sliceId);
+  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
+  return executeDeleteSlice(ctx, slice->id);
+}
 
-// ---- saved selections ----------------------------------------------------------------------
-
-}  // namespace
-
-OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<SaveSelectionParams, OpResult> parseSaveSelection(const Document& doc,
+                                                               const OpJson& op) {
   auto name = checkName(field(op, "name"), doc.selections, std::string(), "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   const OpJson* spec = field(op, "mask");
@@ -223,7 +237,11 @@ OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
   if (std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
     return opError("selection mask is empty");
   }
-  SavedSelection selection{newId("sel"), std::get<std::string>(name), std::move(bytes)};
+  return SaveSelectionParams{std::get<std::string>(std::move(name)), std::move(bytes)};
+}
+
+OpResult executeSaveSelection(OpContext& ctx, const SaveSelectionParams& params) {
+  SavedSelection selection{newId("sel"), params.name, params.mask};
   const std::string id = selection.id;
   changeInPlace(ctx, "saveSelection", &Document::selections,
                 [selection = std::move(selection)](std::vector<SavedSelection>& list) {
@@ -232,26 +250,44 @@ OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
   return opSuccess().with("selectionId", id);
 }
 
-OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
+  auto params = parseSaveSelection(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSaveSelection(ctx, std::get<SaveSelectionParams>(params));
+}
+
+std::variant<RenameSelectionParams, OpResult> parseRenameSelection(Document& doc,
+                                                                   const OpJson& op) {
   const OpJson* selectionId = field(op, "selectionId");
   SavedSelection* selection = findById(doc.selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
   auto name = checkName(field(op, "name"), doc.selections, selection->id, "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
-  const std::string id = selection->id;
-  changeRecordInPlace(ctx, "renameSelection", &Document::selections, id,
-                      [text = std::get<std::string>(name)](SavedSelection& s) { s.name = text; });
-  return opSuccess().with("selectionId", id);
+  return RenameSelectionParams{selection->id, std::get<std::string>(std::move(name))};
+}
+
+OpResult executeRenameSelection(OpContext& ctx, const RenameSelectionParams& params) {
+  changeRecordInPlace(ctx, "renameSelection", &Document::selections, params.selectionId,
+                      [text = params.name](SavedSelection& s) { s.name = text; });
+  return opSuccess().with("selectionId", params.selectionId);
+}
+
+OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
+  auto params = parseRenameSelection(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeRenameSelection(ctx, std::get<RenameSelectionParams>(params));
+}
+
+OpResult executeDeleteSelection(OpContext& ctx, const std::string& selectionId) {
+  eraseRecordInPlace(ctx, "deleteSelection", &Document::selections, selectionId);
+  return opSuccess();
 }
 
 OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
   const OpJson* selectionId = field(op, "selectionId");
-  const SavedSelection* selection = findById(doc.selections, selectionId);
+  const SavedSelection* selection = findById(ctx.doc().selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
-  eraseRecordInPlace(ctx, "deleteSelection", &Document::selections, selection->id);
-  return opSuccess();
+  return executeDeleteSelection(ctx, selection->id);
 }
 
 namespace {

@@ -6,14 +6,50 @@
 #include <string>
 #include <variant>
 
+#include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
 
-// Each op below with a typed form is split in two: parse<Op> checks the op's JSON and
-// answers its parameters (or the message), execute<Op> checks them against the
-// document and makes the change. run<Op> is the two in turn.
+// Each op is split in two: parse<Op> checks the op's JSON (against the document where
+// a check needs it) and answers its parameters or the failure, execute<Op> makes the
+// change. run<Op> is the two in turn.
+
+// Slices and saved selections are checked against the document (names must be free,
+// a setSlice keeps what it is not given). Execute makes the direct change.
+struct AddSliceParams {
+  std::string name;
+  int x = 0, y = 0, w = 1, h = 1;
+  bool exported = true;
+};
+std::variant<AddSliceParams, OpResult> parseAddSlice(const Document& doc, const OpJson& op);
+OpResult executeAddSlice(OpContext& context, const AddSliceParams& params);
+
+struct SetSliceParams {
+  std::string sliceId;
+  std::optional<std::string> name;  // nothing keeps the name
+  int x = 0, y = 0, w = 1, h = 1;
+  std::optional<bool> exported;     // nothing keeps the flag
+};
+std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson& op);
+OpResult executeSetSlice(OpContext& context, const SetSliceParams& params);
+OpResult executeDeleteSlice(OpContext& context, const std::string& sliceId);
+
+struct SaveSelectionParams {
+  std::string name;
+  Pixels mask;  // width x height, 1 inside
+};
+std::variant<SaveSelectionParams, OpResult> parseSaveSelection(const Document& doc, const OpJson& op);
+OpResult executeSaveSelection(OpContext& context, const SaveSelectionParams& params);
+
+struct RenameSelectionParams {
+  std::string selectionId;
+  std::string name;
+};
+std::variant<RenameSelectionParams, OpResult> parseRenameSelection(Document& doc, const OpJson& op);
+OpResult executeRenameSelection(OpContext& context, const RenameSelectionParams& params);
+OpResult executeDeleteSelection(OpContext& context, const std::string& selectionId);
 
 // Outer nothing leaves a field as it is; inner nothing removes it.
 struct DocMetaChange {
