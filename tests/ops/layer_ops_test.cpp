@@ -479,7 +479,7 @@ TEST_F(LayerOps, MovingAGroupIntoItsOwnDescendantIsRefused) {
             "cannot move a layer into itself");
 }
 
-// ---- runLayerOp: one step with the frames' own layer orders kept in canonical form ---------
+// ---- layer ops: one step with the frames' own layer orders kept in canonical form ---------
 
 TEST_F(LayerOps, RecordedStepsKeepFrameLayerOrdersCanonical) {
   doc().frames[1]->layerOrder = std::vector<std::string>{"D", "A", "G", "B", "C"};
