@@ -49,99 +49,158 @@ std::vector<LayerP> withLayerEdited(const Document& doc, const std::string& id,
 
 // Edits the layer record in place as a direct command named after the op.
 template <class Edit>
-void editLayerInPlace(OpContext& ctx, const OpJson& op, const std::string& layerId, Edit edit) {
+OpResult editLayerInPlace(OpContext& ctx, const char* opName, const std::string& layerId, Edit edit) {
+  if (!findLayer(ctx.doc(), layerId)) return opError("unknown layer: " + layerId);
   ctx.apply(directEditCommand<Layer>(
-      layerOpText(op, "op"), [layerId](Document& d) { return findLayer(d, layerId).get(); },
-      std::move(edit)));
+      opName, [layerId](Document& d) { return findLayer(d, layerId).get(); }, std::move(edit)));
+  return opSuccess();
 }
 
-OpResult setFlag(OpContext& ctx, const OpJson& op, const char* key, bool Layer::*flag) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
+std::variant<LayerFlagParams, OpResult> parseFlag(const Document& doc, const OpJson& op,
+                                                  const char* key) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
-  const bool value = jsTruthy(layerOpField(op, key));
-  editLayerInPlace(ctx, op, layer->id, [flag, value](Layer& l) { l.*flag = value; });
-  return opSuccess();
+  return LayerFlagParams{layer->id, jsTruthy(layerOpField(op, key))};
+}
+
+template <OpResult (*Execute)(OpContext&, const LayerFlagParams&)>
+OpResult runFlag(OpContext& ctx, const OpJson& op, const char* key) {
+  auto params = parseFlag(ctx.doc(), op, key);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return Execute(ctx, std::get<LayerFlagParams>(params));
+}
+
+template <class Params>
+OpResult failedOr(std::variant<Params, OpResult>& parsed,
+                  OpResult (*execute)(OpContext&, const Params&), OpContext& ctx) {
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return execute(ctx, std::get<Params>(parsed));
 }
 
 }  // namespace
 
+OpResult executeSetLayerVisible(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerVisible", p.layerId, [v = p.value](Layer& l) { l.visible = v; });
+}
+OpResult executeSetLayerLocked(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerLocked", p.layerId, [v = p.value](Layer& l) { l.locked = v; });
+}
+OpResult executeSetLayerAlphaLocked(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerAlphaLocked", p.layerId,
+                          [v = p.value](Layer& l) { l.alphaLocked = v; });
+}
+
 OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "visible", &Layer::visible);
+  return runFlag<executeSetLayerVisible>(ctx, op, "visible");
 }
-
-
 OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "locked", &Layer::locked);
+  return runFlag<executeSetLayerLocked>(ctx, op, "locked");
 }
-
-
 OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "alphaLocked", &Layer::alphaLocked);
+  return runFlag<executeSetLayerAlphaLocked>(ctx, op, "alphaLocked");
 }
 
-OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
+std::variant<LayerOpacityParams, OpResult> parseSetLayerOpacity(const Document& doc,
+                                                                const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* value = layerOpField(op, "opacity");
   // A value that is no number would store no usable opacity.
   if (!value || !jsIsFiniteNumber(*value)) return opError("opacity must be a number");
-  const double opacity = std::min(1.0, std::max(0.1, value->get<double>()));
-  editLayerInPlace(ctx, op, layer->id, [opacity](Layer& l) { l.opacity = opacity; });
-  return opSuccess();
+  return LayerOpacityParams{layer->id, value->get<double>()};
+}
+
+OpResult executeSetLayerOpacity(OpContext& ctx, const LayerOpacityParams& p) {
+  const double opacity = std::min(1.0, std::max(0.1, p.opacity));
+  return editLayerInPlace(ctx, "setLayerOpacity", p.layerId, [opacity](Layer& l) { l.opacity = opacity; });
+}
+
+OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerOpacity(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerOpacity, ctx);
+}
+
+std::variant<RenameLayerParams, OpResult> parseRenameLayer(const Document& doc, const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!layer) return unknownLayer(op, "layerId");
+  const OpJson* name = layerOpField(op, "name");
+  return RenameLayerParams{layer->id, name ? nameText(*name) : "undefined"};
+}
+
+OpResult executeRenameLayer(OpContext& ctx, const RenameLayerParams& p) {
+  return editLayerInPlace(ctx, "renameLayer", p.layerId, [text = p.name](Layer& l) { l.name = text; });
 }
 
 OpResult runRenameLayer(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
-  if (!layer) return unknownLayer(op, "layerId");
-  const OpJson* name = layerOpField(op, "name");
-  std::string text = name ? nameText(*name) : "undefined";
-  editLayerInPlace(ctx, op, layer->id, [text](Layer& l) { l.name = text; });
-  return opSuccess();
+  auto parsed = parseRenameLayer(ctx.doc(), op);
+  return failedOr(parsed, executeRenameLayer, ctx);
 }
 
-OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
+std::variant<LayerLabelParams, OpResult> parseSetLayerLabel(const Document& doc, const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* label = layerOpGiven(op, "label");
-  if (!label) {
-    editLayerInPlace(ctx, op, layer->id, [](Layer& l) { l.label.reset(); });
-    return opSuccess();
-  }
+  if (!label) return LayerLabelParams{layer->id, std::nullopt};
   const bool known = label->is_string() &&
                      std::find(labelColorValues.begin(), labelColorValues.end(),
                                label->get_ref<const std::string&>()) != labelColorValues.end();
   if (!known) return opError("label not in the fixed set: " + jsPlainText(label));
-  std::string text = label->get<std::string>();
-  editLayerInPlace(ctx, op, layer->id, [text](Layer& l) { l.label = text; });
-  return opSuccess();
+  return LayerLabelParams{layer->id, label->get<std::string>()};
+}
+
+OpResult executeSetLayerLabel(OpContext& ctx, const LayerLabelParams& p) {
+  return editLayerInPlace(ctx, "setLayerLabel", p.layerId, [label = p.label](Layer& l) { l.label = label; });
+}
+
+OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerLabel(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerLabel, ctx);
+}
+
+std::variant<LayerFlagParams, OpResult> parseSetLayerCollapsed(const Document& doc,
+                                                               const OpJson& op) {
+  LayerP group = layerNamedBy(doc, layerOpField(op, "groupId"));
+  if (!group) return unknownLayer(op, "groupId");
+  if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
+  return LayerFlagParams{group->id, jsTruthy(layerOpField(op, "collapsed"))};
+}
+
+OpResult executeSetLayerCollapsed(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerCollapsed", p.layerId,
+                          [v = p.value](Layer& l) { l.collapsed = v; });
 }
 
 OpResult runSetLayerCollapsed(OpContext& ctx, const OpJson& op) {
-  LayerP group = layerNamedBy(ctx.doc(), layerOpField(op, "groupId"));
-  if (!group) return unknownLayer(op, "groupId");
-  if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
-  const bool collapsed = jsTruthy(layerOpField(op, "collapsed"));
-  editLayerInPlace(ctx, op, group->id, [collapsed](Layer& l) { l.collapsed = collapsed; });
-  return opSuccess();
+  auto parsed = parseSetLayerCollapsed(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerCollapsed, ctx);
 }
-
-namespace {
 
 // ---- clipping and outline, recorded -------------------------------------------------------
 
-}  // namespace
-
-OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<LayerFlagParams, OpResult> parseSetLayerClipped(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const bool clipped = jsTruthy(layerOpField(op, "clipped"));
   if (clipped && !canClip(doc, *layer)) return opError("no layer below to clip to: " + layer->name);
-  if (layer->clipped == clipped) return opSuccess();
-  ctx.apply(setLayersCommand(
-      doc.layers, withLayerEdited(doc, layer->id, [clipped](Layer& l) { l.clipped = clipped; }),
-      "setLayerClipped"));
-  return opSuccess();
+  return LayerFlagParams{layer->id, clipped};
+}
+
+OpResult executeSetLayerClipped(OpContext& ctx, const LayerFlagParams& p) {
+  return asLayerStep(ctx, "setLayerClipped", [&p](OpContext& step) {
+    const Document& doc = step.doc();
+    LayerP layer = findLayer(doc, p.layerId);
+    if (!layer) return opError("unknown layer: " + p.layerId);
+    if (layer->clipped == p.value) return opSuccess();
+    step.apply(setLayersCommand(
+        doc.layers, withLayerEdited(doc, layer->id, [v = p.value](Layer& l) { l.clipped = v; }),
+        "setLayerClipped"));
+    return opSuccess();
+  });
+}
+
+OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerClipped(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerClipped, ctx);
 }
 
 namespace {
@@ -188,8 +247,8 @@ std::optional<LayerOutline> outlineFrom(const OpJson& given, LayerOutline outlin
 
 }  // namespace
 
-OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<LayerOutlineParams, OpResult> parseSetLayerOutline(const Document& doc,
+                                                                const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* given = layerOpField(op, "outline");
@@ -203,21 +262,29 @@ OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
                      ", width 1.." + std::to_string(kMaxOutlineWidth) + ", shape one of " +
                      joined(outlineShapes) + ", place one of " + joined(outlinePlaces));
   }
-  ctx.apply(setLayersCommand(
-      doc.layers, withLayerEdited(doc, layer->id, [&outline](Layer& l) { l.outline = outline; }),
-      "setLayerOutline"));
-  return opSuccess();
+  return LayerOutlineParams{layer->id, outline};
+}
+
+OpResult executeSetLayerOutline(OpContext& ctx, const LayerOutlineParams& p) {
+  return asLayerStep(ctx, "setLayerOutline", [&p](OpContext& step) {
+    const Document& doc = step.doc();
+    if (!findLayer(doc, p.layerId)) return opError("unknown layer: " + p.layerId);
+    step.apply(setLayersCommand(
+        doc.layers, withLayerEdited(doc, p.layerId, [&p](Layer& l) { l.outline = p.outline; }),
+        "setLayerOutline"));
+    return opSuccess();
+  });
+}
+
+OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerOutline(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerOutline, ctx);
 }
 
 // ---- the runner ------------------------------------------------------------------------------
 
 OpResult runAsLayerStep(OpContext& ctx, const OpJson& op, LayerExecutor run) {
-  Transaction tx(ctx);
-  OpResult result = run(tx, op);
-  if (!result.ok) return result;
-  if (tx.steps() > 0) tx.apply(syncFrameLayerOrdersCommand());
-  tx.commit(layerOpText(op, "op"));
-  return result;
+  return asLayerStep(ctx, layerOpText(op, "op"), [&](OpContext& step) { return run(step, op); });
 }
 
 }  // namespace dad
