@@ -550,6 +550,24 @@ Command dropUnreferencedClipsCommand() {
       });
 }
 
+// ---- changes outside the history ---------------------------------------------------------
+
+Command ensureCelCommand(std::string layerId, std::string frameId) {
+  auto created = std::make_shared<bool>(false);
+  Command command = makeCommand(
+      "ensureCel",
+      [layerId, frameId, created](Document& doc) {
+        *created = !getCel(doc, layerId, frameId);
+        ensureCel(doc, layerId, frameId);
+      },
+      [layerId, frameId, created](Document& doc) {
+        if (*created) doc.cels.erase(celKey(layerId, frameId));
+        *created = false;
+      });
+  command.direct = true;
+  return command;
+}
+
 // ---- combining --------------------------------------------------------------------------
 
 Command compositeCommand(std::vector<Command> commands, std::string name) {
@@ -570,8 +588,9 @@ Command alreadyAppliedCommand(Command inner) {
     bool skip = true;
   };
   std::string name = inner.name;
+  const bool direct = inner.direct;
   auto s = std::make_shared<State>(State{std::move(inner), true});
-  return makeCommand(
+  Command command = makeCommand(
       std::move(name),
       [s](Document& doc) {
         if (s->skip) {
@@ -584,6 +603,8 @@ Command alreadyAppliedCommand(Command inner) {
         s->skip = false;
         s->inner.undo(doc);
       });
+  command.direct = direct;
+  return command;
 }
 
 }  // namespace dad

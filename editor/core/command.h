@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct Command {
   std::string name;
   std::function<void(Document&)> apply;  // the change
   std::function<void(Document&)> undo;   // takes it back
+  // A change made in place, outside the history: the editor runs it without recording
+  // an undo step, but a transaction that fails still undoes it.
+  bool direct = false;
 };
 
 // ---- pixels and cels ------------------------------------------------------------
@@ -123,12 +127,42 @@ Command renameClipCommand(std::string clipId, std::string name);
 // Removes every part that nothing places; undo puts them back at their positions.
 Command dropUnreferencedClipsCommand();
 
+// ---- changes outside the history ---------------------------------------------------------
+
+// A direct command that edits, in place, the value `locate` finds in the document it is
+// given (nothing happens when it finds none); undo puts the value from before back.
+// `locate` answers a T* for the document, `change` edits a T&.
+template <class T, class Locate, class Change>
+Command directEditCommand(std::string name, Locate locate, Change change) {
+  auto before = std::make_shared<std::optional<T>>();
+  Command command;
+  command.name = std::move(name);
+  command.direct = true;
+  command.apply = [locate, change, before](Document& doc) {
+    T* value = locate(doc);
+    if (!value) return;
+    *before = *value;
+    change(*value);
+  };
+  command.undo = [locate, before](Document& doc) {
+    if (!*before) return;
+    if (T* value = locate(doc)) *value = std::move(**before);
+    before->reset();
+  };
+  return command;
+}
+
+// A direct command creating the cel (zeroed) when it is missing; undo removes the cel
+// it created.
+Command ensureCelCommand(std::string layerId, std::string frameId);
+
 // ---- combining --------------------------------------------------------------------------
 
-// Applies the commands in order; undoes them newest first.
+// Applies the commands in order; undoes them newest first. Not direct.
 Command compositeCommand(std::vector<Command> commands, std::string name = "composite");
 // For a change already made while the command was built: the first apply does
 // nothing, later ones apply the inner command; undo undoes it and ends the skip.
+// Direct when the inner command is.
 Command alreadyAppliedCommand(Command inner);
 
 }  // namespace dad

@@ -1,4 +1,4 @@
-// The undo history and the recording proxy.
+// The undo history and transactions.
 
 #include "editor/core/editor.h"
 
@@ -12,7 +12,7 @@ Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(
 
 void Editor::apply(Command command) {
   command.apply(doc_);
-  record(std::move(command));
+  if (!command.direct) record(std::move(command));
 }
 
 void Editor::pushApplied(Command command) { record(std::move(command)); }
@@ -68,52 +68,41 @@ void Editor::reset(Document doc) {
   ++revision_;
 }
 
-// ---- recording proxy -------------------------------------------------------------
+// ---- transactions ------------------------------------------------------------------
 
-RecordingProxy::RecordingProxy(OpContext& target, Touch touch) : target_(target), touch_(touch) {}
+Transaction::Transaction(OpContext& target) : target_(target) {}
 
-void RecordingProxy::apply(Command command) {
+Transaction::~Transaction() { rollback(); }
+
+void Transaction::apply(Command command) {
   command.apply(doc());
-  commands_.push_back(std::move(command));
+  done_.push_back(std::move(command));
 }
 
-void RecordingProxy::touch() {
-  if (touch_ == Touch::Forward) target_.touch();
+std::size_t Transaction::steps() const {
+  return static_cast<std::size_t>(
+      std::count_if(done_.begin(), done_.end(), [](const Command& c) { return !c.direct; }));
 }
 
-std::vector<Command> RecordingProxy::take() {
-  std::vector<Command> done = std::move(commands_);
-  commands_.clear();
-  return done;
+bool Transaction::commit(const std::string& name, Lone lone) {
+  std::vector<Command> done = std::move(done_);
+  done_.clear();
+  std::vector<Command> step;
+  for (auto& command : done) {
+    if (command.direct) target_.apply(alreadyAppliedCommand(std::move(command)));
+    else step.push_back(std::move(command));
+  }
+  if (step.empty()) return false;
+  Command one = step.size() == 1 && lone == Lone::AsItIs ? std::move(step.front())
+                                                         : compositeCommand(std::move(step), name);
+  target_.apply(alreadyAppliedCommand(std::move(one)));
+  return true;
 }
 
-void RecordingProxy::rollback() {
-  std::vector<Command> done = take();
+void Transaction::rollback() {
+  std::vector<Command> done = std::move(done_);
+  done_.clear();
   for (auto it = done.rbegin(); it != done.rend(); ++it) it->undo(doc());
-}
-
-bool RecordingProxy::commit(const std::string& name) {
-  if (commands_.empty()) return false;
-  target_.apply(alreadyAppliedCommand(compositeCommand(take(), name)));
-  return true;
-}
-
-bool recordAsOneStep(OpContext& target, const std::string& name,
-                     const std::function<bool(OpContext&)>& steps) {
-  RecordingProxy proxy(target);
-  bool ok = false;
-  try {
-    ok = steps(proxy);
-  } catch (...) {
-    proxy.rollback();
-    throw;
-  }
-  if (!ok) {
-    proxy.rollback();
-    return false;
-  }
-  proxy.commit(name);
-  return true;
 }
 
 }  // namespace dad

@@ -6,10 +6,7 @@
 // one. An Editor is the context of a whole document. A part editor derives from Editor
 // and overrides the virtual members to forward to the root document's editor.
 //
-// RecordingProxy turns several commands into one undo step: it runs each command at
-// once against the target's document and keeps it; the caller then either records
-// what was kept as one step (`commit`) or takes it all back (`rollback`).
-// `recordAsOneStep` wraps that pattern for a multi-step action.
+// Transaction turns several commands into one undo step, or into none at all.
 
 #include <cstdint>
 #include <deque>
@@ -27,7 +24,7 @@ class OpContext {
  public:
   virtual ~OpContext() = default;
   virtual Document& doc() = 0;
-  // Runs the command's apply on doc() and records it.
+  // Runs the command's apply on doc() and records it (a direct command is not recorded).
   virtual void apply(Command command) = 0;
   // Notes a change made without a command; contexts that keep no history ignore it.
   virtual void touch() {}
@@ -86,43 +83,49 @@ class Editor : public OpContext {
   std::function<void()> onRecord_;
 };
 
-// Runs commands against the target's document at once and keeps them instead of
-// recording them. Has no part fields of its own.
-class RecordingProxy : public OpContext {
+// One undo step made of several commands, all or nothing. Commands applied through a
+// transaction run at once on the target's document and are kept. `commit` hands them
+// to the target: the direct ones as they are, the others as one already-applied step.
+// A transaction that is destroyed without a commit undoes everything it kept, direct
+// changes included, newest first, and the target sees nothing.
+//
+//   Transaction tx(editor);
+//   tx.apply(addLayerCommand(...));
+//   if (!ok) return;          // rolled back
+//   tx.commit("copyLayerTo");
+//
+// Touches are swallowed: the caller decides what the target hears once it commits.
+// A transaction keeps the target's part id, so ops run through it know they work on a
+// part view, but not its root: ops given to it are not mapped onto the root.
+class Transaction : public OpContext {
  public:
-  enum class Touch { Forward, Ignore };
-  explicit RecordingProxy(OpContext& target, Touch touch = Touch::Forward);
-  RecordingProxy(const RecordingProxy&) = delete;
-  RecordingProxy& operator=(const RecordingProxy&) = delete;
+  explicit Transaction(OpContext& target);
+  // A transaction inside another one (not a copy).
+  explicit Transaction(Transaction& outer) : Transaction(static_cast<OpContext&>(outer)) {}
+  ~Transaction() override;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
 
   Document& doc() override { return target_.doc(); }
   void apply(Command command) override;
-  void touch() override;
+  std::optional<std::string> clipId() const override { return target_.clipId(); }
 
-  // Oldest first.
-  const std::vector<Command>& commands() const { return commands_; }
-  bool empty() const { return commands_.empty(); }
-  // Hands the kept commands out (oldest first) and forgets them, for callers that
-  // package the step themselves.
-  std::vector<Command> take();
-  // Undoes the kept commands newest first and forgets them.
+  // How a step of one command is recorded.
+  enum class Lone { Wrapped, AsItIs };
+  // Hands the kept commands to the target: the direct ones first, in order, then the
+  // others as one step, a composite named `name` (a lone command as it is with
+  // Lone::AsItIs). Answers whether a step was recorded. Ends the transaction.
+  bool commit(const std::string& name, Lone lone = Lone::Wrapped);
+  // Undoes everything kept, newest first. Ends the transaction.
   void rollback();
-  // Records the kept commands on the target as one already-applied step, a composite
-  // named `name`, and forgets them; answers false, recording nothing, when none were kept.
-  bool commit(const std::string& name);
+
+  bool empty() const { return done_.empty(); }
+  // Kept commands that will form the step.
+  std::size_t steps() const;
 
  private:
   OpContext& target_;
-  Touch touch_;
-  std::vector<Command> commands_;
+  std::vector<Command> done_;  // oldest first
 };
-
-// Runs a multi-step action as one undo step named `name`. `steps` applies its commands
-// through the context it is given and answers whether it succeeded. On success what it
-// applied is recorded on the target as one step (nothing when it applied nothing); on
-// failure, or when it throws, everything it applied is undone newest first and nothing
-// is recorded (an exception is then passed on). Answers whether the steps succeeded.
-bool recordAsOneStep(OpContext& target, const std::string& name,
-                     const std::function<bool(OpContext&)>& steps);
 
 }  // namespace dad

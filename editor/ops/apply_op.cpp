@@ -1,9 +1,7 @@
 #include "editor/ops/apply_op.h"
 
 #include <exception>
-#include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
@@ -15,16 +13,6 @@
 namespace dad {
 
 namespace {
-
-struct ExecutorTable {
-  std::unordered_map<std::string, OpExecutor> byOp;
-  std::map<OpFamily, OpExecutor> byFamily;
-};
-
-ExecutorTable& executorTable() {
-  static ExecutorTable table;
-  return table;
-}
 
 // An op value that is not an object reads as a record without fields.
 const OpJson& asRecord(const OpJson& op) {
@@ -42,78 +30,9 @@ const OpSpec* specOf(const OpJson& record) {
   return findOpSpec(name->get_ref<const std::string&>());
 }
 
-// What a transaction runs its ops against: the editor's document, commands run at once
-// and kept, no touch. A part editor's part id is passed on, so the ops know they work
-// on a part view, but not its root: the ops of a list are not mapped to the root.
-class TransactionContext : public OpContext {
- public:
-  explicit TransactionContext(Editor& editor) : editor_(editor) {}
-  Document& doc() override { return editor_.doc(); }
-  void apply(Command command) override {
-    command.apply(doc());
-    commands_.push_back(std::move(command));
-  }
-  std::optional<std::string> clipId() const override { return editor_.clipId(); }
-  std::vector<Command>& commands() { return commands_; }
-
- private:
-  Editor& editor_;
-  std::vector<Command> commands_;
-};
-
 constexpr const char* kNotInPart = "' is not available inside a part \u2014 leave the part first";
 
 }  // namespace
-
-// ---- executor table -------------------------------------------------------------------
-
-bool registerOpExecutor(std::string_view op, OpExecutor executor) {
-  const OpSpec* spec = findOpSpec(op);
-  if (!spec) return false;
-  auto& byOp = executorTable().byOp;
-  if (executor) byOp[std::string(spec->name)] = std::move(executor);
-  else byOp.erase(std::string(spec->name));
-  return true;
-}
-
-void registerOpFamily(OpFamily family, OpExecutor executor) {
-  auto& byFamily = executorTable().byFamily;
-  if (executor) byFamily[family] = std::move(executor);
-  else byFamily.erase(family);
-}
-
-OpExecutor findOpExecutor(std::string_view op) {
-  const OpSpec* spec = findOpSpec(op);
-  if (!spec) return {};
-  const auto& table = executorTable();
-  if (auto it = table.byOp.find(std::string(spec->name)); it != table.byOp.end()) return it->second;
-  if (auto it = table.byFamily.find(spec->family); it != table.byFamily.end()) return it->second;
-  return {};
-}
-
-OpExecutorRegistrar::OpExecutorRegistrar(std::string_view op, OpExecutor executor) {
-  registerOpExecutor(op, std::move(executor));
-}
-
-OpExecutorRegistrar::OpExecutorRegistrar(OpFamily family, OpExecutor executor) {
-  registerOpFamily(family, std::move(executor));
-}
-
-ScopedOpExecutor::ScopedOpExecutor(std::string_view op, OpExecutor executor) : op_(op) {
-  auto& byOp = executorTable().byOp;
-  if (auto it = byOp.find(op_); it != byOp.end()) previous_ = it->second;
-  registerOpExecutor(op_, std::move(executor));
-}
-
-ScopedOpExecutor::~ScopedOpExecutor() { registerOpExecutor(op_, std::move(previous_)); }
-
-ScopedOpFamily::ScopedOpFamily(OpFamily family, OpExecutor executor) : family_(family) {
-  auto& byFamily = executorTable().byFamily;
-  if (auto it = byFamily.find(family_); it != byFamily.end()) previous_ = it->second;
-  registerOpFamily(family_, std::move(executor));
-}
-
-ScopedOpFamily::~ScopedOpFamily() { registerOpFamily(family_, std::move(previous_)); }
 
 // ---- dispatch ---------------------------------------------------------------------------
 
@@ -121,15 +40,12 @@ OpResult dispatchOpByGroup(OpContext& context, const OpJson& op) {
   const OpJson& record = asRecord(op);
   const OpSpec* spec = specOf(record);
   if (!spec) return opError("unknown op: " + opNameText(record));
-  OpExecutor executor = findOpExecutor(spec->name);
-  const std::string name(spec->name);
-  if (!executor) return opError("op '" + name + "' is not available yet");
   try {
-    return executor(context, record);
+    return spec->run(context, record);
   } catch (const std::exception& e) {
-    return opError("op '" + name + "' failed: " + e.what());
+    return opError("op '" + std::string(spec->name) + "' failed: " + e.what());
   } catch (...) {
-    return opError("op '" + name + "' failed");
+    return opError("op '" + std::string(spec->name) + "' failed");
   }
 }
 
@@ -140,31 +56,12 @@ OpResult withClipCleanup(OpContext& context, const OpJson& op,
   // is placed can only be judged on the root document.
   if (doc.clips.empty() || context.clipId()) return run(context);
 
-  RecordingProxy proxy(context);
-  OpResult result;
-  try {
-    result = run(proxy);
-  } catch (...) {
-    proxy.rollback();
-    throw;
-  }
-  if (!result.ok) {
-    // Executors check before they change anything; a failed op never leaves a change.
-    proxy.rollback();
-    return result;
-  }
-  std::vector<Command> collected = proxy.take();
-  if (!unreferencedClipIds(doc).empty()) {
-    Command drop = dropUnreferencedClipsCommand();
-    drop.apply(doc);
-    collected.push_back(std::move(drop));
-  }
-  if (!collected.empty()) {
-    Command step = collected.size() == 1
-                       ? std::move(collected.front())
-                       : compositeCommand(std::move(collected), opNameText(asRecord(op)));
-    context.apply(alreadyAppliedCommand(std::move(step)));
-  }
+  Transaction tx(context);
+  OpResult result = run(tx);
+  // A failed op has changed nothing but its direct changes, which pass on as they
+  // would without parts.
+  if (result.ok && !unreferencedClipIds(doc).empty()) tx.apply(dropUnreferencedClipsCommand());
+  tx.commit(opNameText(asRecord(op)), Transaction::Lone::AsItIs);
   return result;
 }
 
@@ -251,46 +148,13 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
 
 // ---- transactions -----------------------------------------------------------------------
 
-void restoreDocument(Document& live, const Document& snapshot) {
-  live.width = snapshot.width;
-  live.height = snapshot.height;
-  if (live.palette && snapshot.palette) *live.palette = *snapshot.palette;
-  else live.palette = snapshot.palette;
-  live.layers = snapshot.layers;
-  live.frames = snapshot.frames;
-  live.cels = snapshot.cels;
-  live.deformers = snapshot.deformers;
-  live.tweens = snapshot.tweens;
-  live.tags = snapshot.tags;
-  live.ramps = snapshot.ramps;
-  live.slices = snapshot.slices;
-  live.selections = snapshot.selections;
-  live.terrains = snapshot.terrains;
-  live.clips = snapshot.clips;
-  live.meta = snapshot.meta;
-  live.symmetry = snapshot.symmetry;
-  live.tile = snapshot.tile;
-}
-
 TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
   TransactionResult out;
   if (ops.empty()) {
     out.ok = true;
     return out;
   }
-  const Document snapshot = cloneDocument(editor.doc());
-  TransactionContext tx(editor);
-  auto fail = [&](std::string error, int index) {
-    restoreDocument(editor.doc(), snapshot);
-    // A part editor's view shares cel buffers and layer records with its part: write
-    // the restored view back so the root's part is restored too.
-    if (OpContext* root = editor.clipRoot())
-      if (auto clipId = editor.clipId()) syncClipFromView(root->doc(), *clipId, editor.doc());
-    TransactionResult failed;
-    failed.error = std::move(error);
-    failed.failedIndex = index;
-    return failed;
-  };
+  Transaction tx(editor);
   for (std::size_t i = 0; i < ops.size(); ++i) {
     OpResult r;
     try {
@@ -300,11 +164,16 @@ TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
     } catch (...) {
       r = opError("op failed");
     }
-    if (!r.ok) return fail(std::move(r.error), static_cast<int>(i));
+    if (!r.ok) {
+      // tx rolls everything back, direct changes included.
+      TransactionResult failed;
+      failed.error = std::move(r.error);
+      failed.failedIndex = static_cast<int>(i);
+      return failed;
+    }
     out.results.push_back(std::move(r));
   }
-  if (!tx.commands().empty()) editor.pushApplied(compositeCommand(std::move(tx.commands()), "applyOps"));
-  else editor.touch();
+  if (!tx.commit("applyOps")) editor.touch();
   out.ok = true;
   return out;
 }

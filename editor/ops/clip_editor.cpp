@@ -36,7 +36,8 @@ Document& ClipEditor::doc() {
 
 void ClipEditor::apply(Command command) {
   command.apply(doc());
-  recordInRoot(std::move(command));
+  if (!command.direct) return recordInRoot(std::move(command));
+  syncClipFromView(root_.doc(), clipId_, Editor::doc());
 }
 
 void ClipEditor::pushApplied(Command command) { recordInRoot(std::move(command)); }

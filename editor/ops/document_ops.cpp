@@ -1,5 +1,5 @@
 // Executors of the ops on the document as a whole: slices, saved selections, the
-// metadata, the wrap mode (all changed in place, without an undo step), and the two
+// metadata, the wrap mode (all changed in place by direct commands), and the two
 // canvas operations, which record one command each.
 //
 // The canvas operations build their new cels once per image id, so cels that shared
@@ -27,7 +27,6 @@
 #include "editor/core/js_value.h"
 #include "editor/core/selection_mask.h"
 #include "editor/core/wrap_mode.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_key_check.h"
 
@@ -42,6 +41,32 @@ const OpJson* field(const OpJson& record, const char* key) { return opField(reco
 const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 std::string jsonText(const OpJson* v) { return jsJsonText(v); }
+
+// Changes one field of the document in place, as a direct command named after the op.
+template <class T, class Change>
+void changeInPlace(OpContext& ctx, const char* opName, T Document::*member, Change change) {
+  ctx.apply(directEditCommand<T>(
+      opName, [member](Document& d) { return &(d.*member); }, std::move(change)));
+}
+
+// The record with that id in the list, for in-place edits of one record.
+template <class Record, class Change>
+void changeRecordInPlace(OpContext& ctx, const char* opName, std::vector<Record> Document::*member,
+                         std::string id, Change change) {
+  changeInPlace(ctx, opName, member, [id, change](std::vector<Record>& records) {
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    if (it != records.end()) change(*it);
+  });
+}
+
+template <class Record>
+void eraseRecordInPlace(OpContext& ctx, const char* opName, std::vector<Record> Document::*member,
+                        std::string id) {
+  changeInPlace(ctx, opName, member, [id](std::vector<Record>& records) {
+    auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.id == id; });
+    if (it != records.end()) records.erase(it);
+  });
+}
 
 std::string joined(const char* const* items, std::size_t count) {
   std::string out;
@@ -88,11 +113,6 @@ Record* findById(std::vector<Record>& records, const OpJson* id) {
   return nullptr;
 }
 
-template <typename Record>
-void eraseRecord(std::vector<Record>& records, const Record* record) {
-  records.erase(records.begin() + (record - records.data()));
-}
-
 // ---- slices ------------------------------------------------------------------------------
 
 struct SliceRect {
@@ -127,8 +147,9 @@ std::optional<OpResult> checkExport(const OpJson& op) {
   return std::nullopt;
 }
 
-OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<AddSliceParams, OpResult> parseAddSlice(const Document& doc, const OpJson& op) {
   auto name = checkName(field(op, "name"), doc.slices, std::string(), "slice");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   auto rect = checkSliceRect(op, nullptr);
@@ -136,14 +157,24 @@ OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
   const OpJson* exported = field(op, "export");
-  Slice slice{newId("slice"), std::get<std::string>(name), r.x, r.y, r.w, r.h,
-              exported ? exported->get<bool>() : true};
-  doc.slices.push_back(slice);
+  return AddSliceParams{std::get<std::string>(std::move(name)), r.x, r.y, r.w, r.h,
+                        exported ? exported->get<bool>() : true};
+}
+
+OpResult executeAddSlice(OpContext& ctx, const AddSliceParams& params) {
+  Slice slice{newId("slice"), params.name, params.x, params.y, params.w, params.h, params.exported};
+  changeInPlace(ctx, "addSlice", &Document::slices,
+                [slice](std::vector<Slice>& slices) { slices.push_back(slice); });
   return opSuccess().with("sliceId", slice.id);
 }
 
-OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
+  auto params = parseAddSlice(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeAddSlice(ctx, std::get<AddSliceParams>(params));
+}
+
+std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson& op) {
   const OpJson* sliceId = field(op, "sliceId");
   Slice* slice = findById(doc.slices, sliceId);
   if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
@@ -157,28 +188,43 @@ OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
   if (auto* e = std::get_if<OpResult>(&rect)) return *e;
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
-  if (name) slice->name = *name;
-  slice->x = r.x;
-  slice->y = r.y;
-  slice->w = r.w;
-  slice->h = r.h;
-  if (const OpJson* exported = field(op, "export")) slice->exported = exported->get<bool>();
-  return opSuccess().with("sliceId", slice->id);
+  std::optional<bool> exported;
+  if (const OpJson* v = field(op, "export")) exported = v->get<bool>();
+  return SetSliceParams{slice->id, std::move(name), r.x, r.y, r.w, r.h, exported};
 }
 
-OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const OpJson* sliceId = field(op, "sliceId");
-  const Slice* slice = findById(doc.slices, sliceId);
-  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
-  eraseRecord(doc.slices, slice);
+OpResult executeSetSlice(OpContext& ctx, const SetSliceParams& params) {
+  changeRecordInPlace(ctx, "setSlice", &Document::slices, params.sliceId, [params](Slice& s) {
+    if (params.name) s.name = *params.name;
+    s.x = params.x;
+    s.y = params.y;
+    s.w = params.w;
+    s.h = params.h;
+    if (params.exported) s.exported = *params.exported;
+  });
+  return opSuccess().with("sliceId", params.sliceId);
+}
+
+OpResult runSetSlice(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetSlice(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSetSlice(ctx, std::get<SetSliceParams>(params));
+}
+
+OpResult executeDeleteSlice(OpContext& ctx, const std::string& sliceId) {
+  eraseRecordInPlace(ctx, "deleteSlice", &Document::slices, sliceId);
   return opSuccess();
 }
 
-// ---- saved selections ----------------------------------------------------------------------
+OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
+  const OpJson* sliceId = field(op, "sliceId");
+  const Slice* slice = findById(ctx.doc().slices, sliceId);
+  if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
+  return executeDeleteSlice(ctx, slice->id);
+}
 
-OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<SaveSelectionParams, OpResult> parseSaveSelection(const Document& doc,
+                                                               const OpJson& op) {
   auto name = checkName(field(op, "name"), doc.selections, std::string(), "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   const OpJson* spec = field(op, "mask");
@@ -191,107 +237,154 @@ OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
   if (std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
     return opError("selection mask is empty");
   }
-  SavedSelection selection{newId("sel"), std::get<std::string>(name), std::move(bytes)};
-  doc.selections.push_back(selection);
-  return opSuccess().with("selectionId", selection.id);
+  return SaveSelectionParams{std::get<std::string>(std::move(name)), std::move(bytes)};
 }
 
-OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult executeSaveSelection(OpContext& ctx, const SaveSelectionParams& params) {
+  SavedSelection selection{newId("sel"), params.name, params.mask};
+  const std::string id = selection.id;
+  changeInPlace(ctx, "saveSelection", &Document::selections,
+                [selection = std::move(selection)](std::vector<SavedSelection>& list) {
+                  list.push_back(selection);
+                });
+  return opSuccess().with("selectionId", id);
+}
+
+OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
+  auto params = parseSaveSelection(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSaveSelection(ctx, std::get<SaveSelectionParams>(params));
+}
+
+std::variant<RenameSelectionParams, OpResult> parseRenameSelection(Document& doc,
+                                                                   const OpJson& op) {
   const OpJson* selectionId = field(op, "selectionId");
   SavedSelection* selection = findById(doc.selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
   auto name = checkName(field(op, "name"), doc.selections, selection->id, "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
-  selection->name = std::get<std::string>(name);
-  return opSuccess().with("selectionId", selection->id);
+  return RenameSelectionParams{selection->id, std::get<std::string>(std::move(name))};
+}
+
+OpResult executeRenameSelection(OpContext& ctx, const RenameSelectionParams& params) {
+  changeRecordInPlace(ctx, "renameSelection", &Document::selections, params.selectionId,
+                      [text = params.name](SavedSelection& s) { s.name = text; });
+  return opSuccess().with("selectionId", params.selectionId);
+}
+
+OpResult runRenameSelection(OpContext& ctx, const OpJson& op) {
+  auto params = parseRenameSelection(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeRenameSelection(ctx, std::get<RenameSelectionParams>(params));
+}
+
+OpResult executeDeleteSelection(OpContext& ctx, const std::string& selectionId) {
+  eraseRecordInPlace(ctx, "deleteSelection", &Document::selections, selectionId);
+  return opSuccess();
 }
 
 OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
   const OpJson* selectionId = field(op, "selectionId");
-  const SavedSelection* selection = findById(doc.selections, selectionId);
+  const SavedSelection* selection = findById(ctx.doc().selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
-  eraseRecord(doc.selections, selection);
-  return opSuccess();
+  return executeDeleteSelection(ctx, selection->id);
 }
+
+namespace {
 
 // ---- metadata and wrap mode --------------------------------------------------------------------
 
 constexpr const char* kMetaFields[3] = {"perspective", "baseSize", "role"};
 
-// Sets or (for null) removes one text field of the meta; the message when the value is
-// not one of the choices.
-std::optional<OpResult> setChoice(std::optional<std::string>& slot, const OpJson& value,
-                                  const char* what, const char* const (&choices)[4]) {
-  if (value.is_null()) {
-    slot.reset();
-    return std::nullopt;
-  }
+// One text field of the meta: the choice, nothing for null (removes it), or the message
+// when the value is not one of the choices.
+std::variant<std::optional<std::string>, std::string> parseChoice(const OpJson& value,
+                                                                  const char* what,
+                                                                  const char* const (&choices)[4]) {
+  if (value.is_null()) return std::optional<std::string>();
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
-    for (const char* c : choices) {
-      if (text == c) {
-        slot = text;
-        return std::nullopt;
-      }
-    }
+    for (const char* c : choices)
+      if (text == c) return std::optional<std::string>(text);
   }
-  return opError("invalid " + std::string(what) + ": " + jsonText(&value) +
-                 ". One of: " + joined(choices, 4));
+  return "invalid " + std::string(what) + ": " + jsonText(&value) + ". One of: " + joined(choices, 4);
 }
 
-OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<DocMetaChange, std::string> parseSetDocMeta(const OpJson& op) {
   const OpJson* meta = field(op, "meta");
-  if (!meta || !meta->is_object()) return opError("setDocMeta needs a meta object");
+  if (!meta || !meta->is_object()) return std::string("setDocMeta needs a meta object");
   for (const std::string& key : jsKeyOrder(*meta)) {
     if (std::find(std::begin(kMetaFields), std::end(kMetaFields), key) == std::end(kMetaFields)) {
-      return opError("unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3));
+      return "unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3);
     }
   }
-  DocMeta next = doc.meta;
+  DocMetaChange change;
   if (const OpJson* v = field(*meta, "perspective")) {
-    if (auto e = setChoice(next.perspective, *v, "perspective", kMetaPerspectives)) return *e;
+    auto choice = parseChoice(*v, "perspective", kMetaPerspectives);
+    if (auto* e = std::get_if<std::string>(&choice)) return *e;
+    change.perspective = std::get<0>(std::move(choice));
   }
   if (const OpJson* v = field(*meta, "role")) {
-    if (auto e = setChoice(next.role, *v, "role", kMetaRoles)) return *e;
+    auto choice = parseChoice(*v, "role", kMetaRoles);
+    if (auto* e = std::get_if<std::string>(&choice)) return *e;
+    change.role = std::get<0>(std::move(choice));
   }
   if (const OpJson* v = field(*meta, "baseSize")) {
     std::optional<int> n = v->is_null() ? std::nullopt : toIntChecked(*v);
     if (!v->is_null() && (!n || *n < 4 || *n > 256)) {
-      return opError("invalid baseSize (integer 4\u2013256): " + jsonText(v));
+      return "invalid baseSize (integer 4\u2013256): " + jsonText(v);
     }
-    next.baseSize = n;
+    change.baseSize = n;
   }
-  doc.meta = next;
+  return change;
+}
+
+OpResult executeSetDocMeta(OpContext& ctx, const DocMetaChange& change) {
+  changeInPlace(ctx, "setDocMeta", &Document::meta, [change](DocMeta& meta) {
+    if (change.perspective) meta.perspective = *change.perspective;
+    if (change.role) meta.role = *change.role;
+    if (change.baseSize) meta.baseSize = *change.baseSize;
+  });
   return opSuccess();
 }
 
-OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
+  auto change = parseSetDocMeta(op);
+  if (auto* e = std::get_if<std::string>(&change)) return opError(*e);
+  return executeSetDocMeta(ctx, std::get<DocMetaChange>(change));
+}
+
+std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op) {
   const OpJson* tile = field(op, "tile");
-  if (!tile || tile->is_null()) {
-    doc.tile.reset();
-    return opSuccess();
-  }
+  if (!tile || tile->is_null()) return TileModeParams{};
   if (tile->is_string()) {
     const auto& text = tile->get_ref<const std::string&>();
-    for (std::string_view mode : tileModes) {
-      if (text == mode) {
-        doc.tile = text;
-        return opSuccess();
-      }
-    }
+    for (std::string_view mode : tileModes)
+      if (text == mode) return TileModeParams{text};
   }
   std::string modes;
   for (std::string_view mode : tileModes) {
     if (!modes.empty()) modes += ", ";
     modes += mode;
   }
-  return opError("invalid tile mode: " + jsonText(tile) + ". One of: " + modes +
-                 ", or null to turn it off");
+  return "invalid tile mode: " + jsonText(tile) + ". One of: " + modes + ", or null to turn it off";
 }
+
+OpResult executeSetTileMode(OpContext& ctx, const TileModeParams& params) {
+  changeInPlace(ctx, "setTileMode", &Document::tile,
+                [tile = params.tile](std::optional<std::string>& t) { t = tile; });
+  return opSuccess();
+}
+
+OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetTileMode(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeSetTileMode(ctx, std::get<TileModeParams>(params));
+}
+
+namespace {
 
 // ---- canvas operations -------------------------------------------------------------------------
 
@@ -396,13 +489,25 @@ long long offsetValue(const OpJson* v) {
   return static_cast<long long>(std::clamp(v->get<double>(), -kBound, kBound));
 }
 
-OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<ScaleDocumentParams, std::string> parseScaleDocument(const OpJson& op) {
   const OpJson* factorValue = field(op, "factor");
   if (!factorValue || !jsIsInteger(*factorValue) || factorValue->get<double>() < 2) {
-    return opError("factor must be an integer >= 2, got: " + jsonText(factorValue));
+    return "factor must be an integer >= 2, got: " + jsonText(factorValue);
   }
-  const double f = factorValue->get<double>();
+  return ScaleDocumentParams{factorValue->get<double>()};
+}
+
+OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
+  auto params = parseScaleDocument(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeScaleDocument(ctx, std::get<ScaleDocumentParams>(params));
+}
+
+OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params) {
+  Document& doc = ctx.doc();
+  const double f = params.factor;
   const double newWidth = doc.width * f;
   const double newHeight = doc.height * f;
   if (newWidth > kMaxCanvas || newHeight > kMaxCanvas) {
@@ -443,42 +548,35 @@ OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
   return opSuccess();
 }
 
-using DocumentExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-constexpr std::array<std::pair<std::string_view, DocumentExecutor>, 10> kDocumentOps = {{
-    {"addSlice", runAddSlice},
-    {"setSlice", runSetSlice},
-    {"deleteSlice", runDeleteSlice},
-    {"saveSelection", runSaveSelection},
-    {"renameSelection", runRenameSelection},
-    {"deleteSelection", runDeleteSelection},
-    {"setDocMeta", runSetDocMeta},
-    {"setTileMode", runSetTileMode},
-    {"resizeCanvas", runResizeCanvas},
-    {"scaleDocument", runScaleDocument},
-}};
-
-}  // namespace
-
-OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op) {
   const OpJson* widthValue = field(op, "width");
   const OpJson* heightValue = field(op, "height");
   if (!isCanvasSide(widthValue) || !isCanvasSide(heightValue)) {
-    return opError("invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
-                   jsonText(heightValue));
+    return "invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
+           jsonText(heightValue);
   }
   const OpJson* offsetXValue = field(op, "offsetX");
   const OpJson* offsetYValue = field(op, "offsetY");
   if ((offsetXValue && !jsIsInteger(*offsetXValue)) ||
       (offsetYValue && !jsIsInteger(*offsetYValue))) {
-    return opError("invalid offsets (integers): " + jsonText(offsetXValue) + "," +
-                   jsonText(offsetYValue));
+    return "invalid offsets (integers): " + jsonText(offsetXValue) + "," + jsonText(offsetYValue);
   }
-  const int newWidth = *toIntChecked(*widthValue);
-  const int newHeight = *toIntChecked(*heightValue);
-  const long long dx = offsetValue(offsetXValue);
-  const long long dy = offsetValue(offsetYValue);
+  return ResizeCanvasParams{*toIntChecked(*widthValue), *toIntChecked(*heightValue),
+                            offsetValue(offsetXValue), offsetValue(offsetYValue)};
+}
+
+OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
+  auto params = parseResizeCanvas(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeResizeCanvas(ctx, std::get<ResizeCanvasParams>(params));
+}
+
+OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
+  Document& doc = ctx.doc();
+  const int newWidth = params.width;
+  const int newHeight = params.height;
+  const long long dx = params.offsetX;
+  const long long dy = params.offsetY;
   if (newWidth == doc.width && newHeight == doc.height && dx == 0 && dy == 0) return opSuccess();
 
   const int width = doc.width;
@@ -509,18 +607,5 @@ OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
   ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after)));
   return opSuccess();
 }
-
-OpResult runDocumentOp(OpContext& context, const OpJson& op) {
-  const OpJson* name = field(op, "op");
-  if (name && name->is_string()) {
-    const auto& text = name->get_ref<const std::string&>();
-    for (const auto& [opName, run] : kDocumentOps) {
-      if (text == opName) return run(context, op);
-    }
-  }
-  return opError("unknown op: " + jsPlainText(name));
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Document, runDocumentOp);
 
 }  // namespace dad

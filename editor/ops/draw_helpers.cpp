@@ -48,13 +48,14 @@ PalettePolicy palettePolicyFrom(const OpJson* value) {
   return PalettePolicy::Add;
 }
 
-std::variant<int, std::string> resolveColor(Document& doc, std::string_view colour,
+std::variant<int, std::string> resolveColor(OpContext& context, std::string_view colour,
                                             PalettePolicy policy) {
   if (colour == "transparent") return 0;
   const Color c = parseColor(colour);
   if (c == 0) return 0;
+  Document& doc = context.doc();
   if (!doc.palette) doc.palette = std::make_shared<Palette>();
-  Palette& palette = *doc.palette;
+  const Palette& palette = *doc.palette;
   switch (policy) {
     case PalettePolicy::Snap:
       return nearestPaletteIndex(palette, c);
@@ -68,21 +69,24 @@ std::variant<int, std::string> resolveColor(Document& doc, std::string_view colo
     case PalettePolicy::Add:
       break;
   }
-  const int i = findOrAddPaletteColor(palette, c);
-  if (i < 0) {
+  if (const int i = paletteIndexOf(palette, c); i >= 0) return i;
+  if (static_cast<int>(palette.colors.size()) >= kMaxPaletteSize) {
     return std::string("palette is full (255 opaque colors): remove a color or use palette:'snap'");
   }
-  return i;
+  context.apply(directEditCommand<Palette>(
+      "addPaletteColor", [](Document& d) { return d.palette.get(); },
+      [c](Palette& p) { findOrAddPaletteColor(p, c); }));
+  return static_cast<int>(context.doc().palette->colors.size()) - 1;
 }
 
-std::variant<int, std::string> resolveColor(Document& doc, const OpJson* colour,
+std::variant<int, std::string> resolveColor(OpContext& context, const OpJson* colour,
                                             PalettePolicy policy, std::string_view name) {
   if (colour == nullptr) return 0;
   if (!colour->is_string()) {
     return std::string(name) +
            " must be a color string (hex or transparent), got: " + jsJsonText(colour);
   }
-  return resolveColor(doc, colour->get_ref<const std::string&>(), policy);
+  return resolveColor(context, colour->get_ref<const std::string&>(), policy);
 }
 
 // ---- painters and dither ---------------------------------------------------------------------
@@ -114,7 +118,7 @@ std::optional<std::string> validateDither(const OpJson* dither) {
   return std::nullopt;
 }
 
-std::variant<std::optional<Painter>, std::string> ditherPainter(Document& doc, const OpJson* dither,
+std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& context, const OpJson* dither,
                                                                 int fg, PalettePolicy policy) {
   if (absentOrNull(dither)) return std::optional<Painter>();
   const OpJson* pattern = field(dither, "pattern");
@@ -125,7 +129,7 @@ std::variant<std::optional<Painter>, std::string> ditherPainter(Document& doc, c
   const auto& bgText = bg->get_ref<const std::string&>();
   int bgIndex = -1;
   if (bgText != "transparent" && parseColor(bgText) != 0) {
-    auto resolved = resolveColor(doc, std::string_view(bgText), policy);
+    auto resolved = resolveColor(context, std::string_view(bgText), policy);
     if (auto* message = std::get_if<std::string>(&resolved)) return std::move(*message);
     bgIndex = std::get<int>(resolved);
   }

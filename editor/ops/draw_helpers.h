@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/core/document.h"
+#include "editor/core/editor.h"
 #include "editor/core/raster_point.h"
 #include "editor/core/symmetry.h"
 #include "editor/core/wrap_mode.h"
@@ -35,13 +36,14 @@ PalettePolicy palettePolicyFrom(const OpJson* value);
 
 // The palette index of a colour text, or the message. "transparent" and every text
 // that parses to alpha 0 give 0 under every policy. Under Add a new colour is
-// appended to the document's palette at once and in place: it is not part of any
-// undo step, and a part view reaches its root's palette, which it shares.
-std::variant<int, std::string> resolveColor(Document& doc, std::string_view colour,
+// appended to the document's palette at once by a direct command through the context:
+// it is not part of any undo step, and a part view reaches its root's palette, which
+// it shares.
+std::variant<int, std::string> resolveColor(OpContext& context, std::string_view colour,
                                             PalettePolicy policy);
 // The same for an op value: absent gives 0; a value that is not text (null included)
 // fails with "{name} must be a color string (hex or transparent), got: {JSON}".
-std::variant<int, std::string> resolveColor(Document& doc, const OpJson* colour,
+std::variant<int, std::string> resolveColor(OpContext& context, const OpJson* colour,
                                             PalettePolicy policy, std::string_view name = "color");
 
 // ---- painters and dither ---------------------------------------------------------------------
@@ -59,7 +61,7 @@ std::optional<std::string> validateDither(const OpJson* dither);
 // policy, or -1 when bg is "transparent" or has alpha 0. An unknown pattern fails with
 // "unknown dither pattern: {pattern}", a bg that is not text with the bg message of
 // validateDither, a bg that does not resolve with its resolve message.
-std::variant<std::optional<Painter>, std::string> ditherPainter(Document& doc, const OpJson* dither,
+std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& context, const OpJson* dither,
                                                                 int fg, PalettePolicy policy);
 
 // ---- flood fill ------------------------------------------------------------------------------

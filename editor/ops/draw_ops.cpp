@@ -30,7 +30,7 @@
 #include "editor/core/warp.h"
 #include "editor/core/symmetry.h"
 #include "editor/core/wrap_mode.h"
-#include "editor/ops/apply_op.h"
+#include "editor/ops/draw_ops.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/mask_spec.h"
@@ -68,8 +68,11 @@ struct Canvas {
   Pixels pixels;
 };
 
-Canvas openCel(Document& doc, const DrawTarget& target) {
-  CelP cel = ensureCel(doc, target.layer->id, target.frameId);
+// A cel created here stays even when nothing is drawn (a direct change).
+Canvas openCel(OpContext& context, const DrawTarget& target) {
+  context.apply(ensureCelCommand(target.layer->id, target.frameId));
+  const Document& doc = context.doc();
+  CelP cel = getCel(doc, target.layer->id, target.frameId);
   Pixels pixels = cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
   return {std::move(cel), std::move(pixels)};
 }
@@ -115,6 +118,8 @@ std::variant<std::vector<PixelPoint>, std::string> pointsInWindow(const OpJson& 
 
 // ---- drawPixels --------------------------------------------------------------------------
 
+}  // namespace
+
 OpResult runDrawPixels(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
   auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
@@ -140,11 +145,11 @@ OpResult runDrawPixels(OpContext& context, const OpJson& op) {
       return opError("pixel coordinates must be integers, got: (" + jsPlainText(x) + ", " +
                      jsPlainText(y) + ")");
     }
-    auto index = resolveColor(doc, field(entry, "color"), policy);
+    auto index = resolveColor(context, field(entry, "color"), policy);
     if (auto* e = failure(index)) return opError(*e);
     entries.push_back({*toIntChecked(*x), *toIntChecked(*y), std::get<int>(index)});
   }
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   for (const Entry& e : entries) {
     next[static_cast<std::size_t>(e.y) * static_cast<std::size_t>(doc.width) +
@@ -153,7 +158,11 @@ OpResult runDrawPixels(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- fill ----------------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runFill(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -174,10 +183,10 @@ OpResult runFill(OpContext& context, const OpJson& op) {
   const OpJson* dither = field(op, "dither");
   if (auto e = validateDither(dither)) return opError(*e);
   const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(doc, field(op, "color"), policy);
+  auto colour = resolveColor(context, field(op, "color"), policy);
   if (auto* e = failure(colour)) return opError(*e);
   const int index = std::get<int>(colour);
-  auto painter = ditherPainter(doc, dither, index, policy);
+  auto painter = ditherPainter(context, dither, index, policy);
   if (auto* e = failure(painter)) return opError(*e);
   auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
   if (auto* e = failure(group)) return opError(*e);
@@ -187,7 +196,7 @@ OpResult runFill(OpContext& context, const OpJson& op) {
   const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
   const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(doc, drawTarget);
+  Canvas canvas = openCel(context, drawTarget);
   const Pixels source = jsTruthy(field(op, "sampleAllLayers"))
                             ? flattenIndexed(doc, drawTarget.frameId)
                             : canvas.pixels;
@@ -204,17 +213,25 @@ OpResult runFill(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- clearLayer ----------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runClearLayer(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
   auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
   if (auto* e = failure(target)) return opError(*e);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   return commit(context, canvas, Pixels(canvas.pixels.size(), 0));
 }
 
+namespace {
+
 // ---- drawShape -----------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runDrawShape(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -273,16 +290,16 @@ OpResult runDrawShape(OpContext& context, const OpJson& op) {
   }
   if (auto e = validateDither(dither)) return opError(*e);
   const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(doc, field(op, "color"), policy);
+  auto colour = resolveColor(context, field(op, "color"), policy);
   if (auto* e = failure(colour)) return opError(*e);
   std::optional<int> outlineIndex;
   if (given(outline)) {
-    auto resolved = resolveColor(doc, outline, policy, "outline");
+    auto resolved = resolveColor(context, outline, policy, "outline");
     if (auto* e = failure(resolved)) return opError(*e);
     outlineIndex = std::get<int>(resolved);
   }
   const int index = std::get<int>(colour);
-  auto painter = ditherPainter(doc, dither, index, policy);
+  auto painter = ditherPainter(context, dither, index, policy);
   if (auto* e = failure(painter)) return opError(*e);
   auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
   if (auto* e = failure(group)) return opError(*e);
@@ -304,7 +321,7 @@ OpResult runDrawShape(OpContext& context, const OpJson& op) {
   const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
   const auto& symmetry = std::get<std::optional<SymmetryGroup>>(group);
   const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   plotPoints(next, doc.width, doc.height, points, index, symmetry,
              maybePainter ? &*maybePainter : nullptr, wrap);
@@ -316,7 +333,11 @@ OpResult runDrawShape(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- drawPolygon ---------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -333,10 +354,10 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   }
   if (auto e = validateDither(dither)) return opError(*e);
   const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(doc, field(op, "color"), policy);
+  auto colour = resolveColor(context, field(op, "color"), policy);
   if (auto* e = failure(colour)) return opError(*e);
   const int index = std::get<int>(colour);
-  auto painter = ditherPainter(doc, dither, index, policy);
+  auto painter = ditherPainter(context, dither, index, policy);
   if (auto* e = failure(painter)) return opError(*e);
   auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
   if (auto* e = failure(group)) return opError(*e);
@@ -346,7 +367,7 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   const std::vector<PixelPoint>& corners = std::get<std::vector<PixelPoint>>(listed);
 
   const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   plotPoints(next, doc.width, doc.height, polygonPoints(corners, filled), index,
              std::get<std::optional<SymmetryGroup>>(group),
@@ -354,7 +375,11 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- drawGradient --------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runDrawGradient(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -389,7 +414,7 @@ OpResult runDrawGradient(OpContext& context, const OpJson& op) {
   std::vector<int> colours;
   if (kindText == "colors") {
     for (const char* key : {"fg", "bg"}) {
-      auto index = resolveColor(doc, field(*source, key), policy, key);
+      auto index = resolveColor(context, field(*source, key), policy, key);
       if (auto* e = failure(index)) return opError(*e);
       colours.push_back(std::get<int>(index));
     }
@@ -424,7 +449,7 @@ OpResult runDrawGradient(OpContext& context, const OpJson& op) {
   const bool hard = bands != nullptr && bands->is_boolean() && bands->get<bool>();
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
   const int n = static_cast<int>(colours.size());
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   for (int y = 0; y < doc.height; ++y) {
     for (int x = 0; x < doc.width; ++x) {
@@ -438,6 +463,8 @@ OpResult runDrawGradient(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- drawText ------------------------------------------------------------------------------
 
 // An integer argument that passed its check, saturated to int (text layout saturates
@@ -447,6 +474,8 @@ int saturatedInt(const OpJson& v) {
   return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
+
+}  // namespace
 
 OpResult runDrawText(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -514,12 +543,12 @@ OpResult runDrawText(OpContext& context, const OpJson& op) {
   }
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
   if (auto* e = failure(mask)) return opError(*e);
-  auto colour = resolveColor(doc, field(op, "color"), palettePolicyFrom(field(op, "palette")));
+  auto colour = resolveColor(context, field(op, "color"), palettePolicyFrom(field(op, "palette")));
   if (auto* e = failure(colour)) return opError(*e);
 
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
   const int index = std::get<int>(colour);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   if (visible) {
     const int dx = static_cast<int>(ox);
@@ -537,7 +566,11 @@ OpResult runDrawText(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- drawStroke ----------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runDrawStroke(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -558,7 +591,7 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
   if (!erase && !colourBrush) {
     const OpJson* colour = field(op, "color");
     if (colour == nullptr) return opError("color is required unless erase:true");
-    auto resolved = resolveColor(doc, colour, policy);
+    auto resolved = resolveColor(context, colour, policy);
     if (auto* e = failure(resolved)) return opError(*e);
     index = std::get<int>(resolved);
   }
@@ -580,7 +613,7 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
       auto known = std::find_if(resolvedColours.begin(), resolvedColours.end(),
                                 [&](const auto& entry) { return entry.first == text; });
       if (known == resolvedColours.end()) {
-        auto resolved = resolveColor(doc, text, policy);
+        auto resolved = resolveColor(context, text, policy);
         if (auto* e = failure(resolved)) return opError(*e);
         resolvedColours.emplace_back(text, std::get<int>(resolved));
         known = resolvedColours.end() - 1;
@@ -589,7 +622,7 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
     }
     points.push_back(point);
   }
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   plotPoints(next, doc.width, doc.height, points, index,
              std::get<std::optional<SymmetryGroup>>(group), nullptr,
@@ -597,7 +630,11 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- rotateLayer ---------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runRotateLayer(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -616,13 +653,17 @@ OpResult runRotateLayer(OpContext& context, const OpJson& op) {
   warp.degrees = degrees->get<double>();
   warp.jitter = *jitter.value;
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = warpPixelsMasked(canvas.pixels, doc.width, doc.height, warp,
                                  maybeMask ? &*maybeMask : nullptr);
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- drawIsoShape --------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -658,13 +699,13 @@ OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
   auto shape = validateIsoShape(op, !given(faces), given(edges));
   if (auto* e = failure(shape)) return opError(*e);
   const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(doc, field(op, "color"), policy);
+  auto colour = resolveColor(context, field(op, "color"), policy);
   if (auto* e = failure(colour)) return opError(*e);
   const int index = std::get<int>(colour);
   int faceIndex[3] = {index, index, index};
   if (given(faces)) {
     for (int i = 0; i < 3; ++i) {
-      auto resolved = resolveColor(doc, field(*faces, kFaceKeys[i]), policy,
+      auto resolved = resolveColor(context, field(*faces, kFaceKeys[i]), policy,
                                    std::string("faces.") + kFaceKeys[i]);
       if (auto* e = failure(resolved)) return opError(*e);
       faceIndex[i] = std::get<int>(resolved);
@@ -672,12 +713,12 @@ OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
   }
   int lineIndex = index;
   if (given(edges)) {
-    auto resolved = resolveColor(doc, edges, policy, "edges");
+    auto resolved = resolveColor(context, edges, policy, "edges");
     if (auto* e = failure(resolved)) return opError(*e);
     lineIndex = std::get<int>(resolved);
   }
 
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   for (const FacePoint& p : rasterizeIsoShape(std::get<IsoShape>(shape))) {
     if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
@@ -694,6 +735,8 @@ OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- translatePixels -----------------------------------------------------------------------
 
 // A shift that passed the integer check, reduced to one that moves pixels the same way:
@@ -703,6 +746,8 @@ long long reducedShift(double d, int size, bool wraps) {
   const double cap = static_cast<double>(size) + 1;
   return static_cast<long long>(std::clamp(d, -cap, cap));
 }
+
+}  // namespace
 
 OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -719,7 +764,7 @@ OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
   if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
   const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = translatePixelBuffer(canvas.pixels, doc.width, doc.height,
                                      reducedShift(dx->get<double>(), doc.width, wrap.x),
                                      reducedShift(dy->get<double>(), doc.height, wrap.y),
@@ -727,7 +772,11 @@ OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- flipPixels ----------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runFlipPixels(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -740,13 +789,17 @@ OpResult runFlipPixels(OpContext& context, const OpJson& op) {
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
   if (auto* e = failure(mask)) return opError(*e);
   const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = flipPixelBuffer(canvas.pixels, doc.width, doc.height, axis->get<std::string>(),
                                 maybeMask ? &*maybeMask : nullptr);
   return commit(context, canvas, std::move(next));
 }
 
+namespace {
+
 // ---- mirrorHalf ----------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -773,11 +826,13 @@ OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
     if (auto e = validateSymmetryCentre(record, doc.width, doc.height)) return opError(*e);
     axes = newSymmetry(*toIntChecked(*field(record, "ax2")), *toIntChecked(*field(record, "by2")));
   }
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = mirrorHalfPixels(canvas.pixels, doc.width, doc.height, axes,
                                  direction->get<std::string>());
   return commit(context, canvas, std::move(next));
 }
+
+namespace {
 
 // The family executor: routes each pixel op to its executor. Ops of the family that
 // have none here yet answer as the frame does for an op without an executor.
@@ -793,6 +848,8 @@ std::variant<std::vector<int>, std::string> shadeRamp(const Document& doc, const
   }
   return validateRampIndices(*doc.palette, ramp != nullptr ? field(*ramp, "indices") : nullptr);
 }
+
+}  // namespace
 
 OpResult runShadePixels(OpContext& context, const OpJson& op) {
   Document& doc = context.doc();
@@ -820,7 +877,7 @@ OpResult runShadePixels(OpContext& context, const OpJson& op) {
   const double last = static_cast<double>(indices.size()) - 1;
   const double by = step->get<double>();
   const Mask& keep = std::get<Mask>(mask);
-  Canvas canvas = openCel(doc, std::get<DrawTarget>(target));
+  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
   Pixels next = canvas.pixels;
   for (std::size_t i = 0; i < next.size() && i < keep.size(); ++i) {
     if (!keep[i] || position[next[i]] < 0) continue;
@@ -829,28 +886,5 @@ OpResult runShadePixels(OpContext& context, const OpJson& op) {
   }
   return commit(context, canvas, std::move(next));
 }
-
-OpResult runDrawOp(OpContext& context, const OpJson& op) {
-  using Run = OpResult (*)(OpContext&, const OpJson&);
-  static const std::pair<std::string_view, Run> kExecutors[] = {
-      {"drawPixels", runDrawPixels},   {"fill", runFill},
-      {"clearLayer", runClearLayer},   {"drawShape", runDrawShape},
-      {"drawPolygon", runDrawPolygon}, {"drawGradient", runDrawGradient},
-      {"drawText", runDrawText}, {"drawStroke", runDrawStroke},
-      {"drawIsoShape", runDrawIsoShape},
-      {"translatePixels", runTranslatePixels}, {"flipPixels", runFlipPixels},
-      {"mirrorHalf", runMirrorHalf},     {"rotateLayer", runRotateLayer},
-      {"shadePixels", runShadePixels},
-  };
-  const OpJson* name = field(op, "op");
-  const std::string text = name != nullptr && name->is_string() ? name->get<std::string>() : "";
-  for (const auto& [opName, run] : kExecutors) {
-    if (text == opName) return run(context, op);
-  }
-  return opError("op '" + text + "' is not available yet");
-}
-}  // namespace
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Draw, runDrawOp);
 
 }  // namespace dad

@@ -18,27 +18,11 @@
 #include "editor/core/js_value.h"
 #include "editor/core/labels.h"
 #include "editor/core/outline.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/layer_support.h"
 
 namespace dad {
 
 namespace {
-
-// Shares the document and part scope of the outer context; keeps the command back.
-class HoldingContext : public OpContext {
- public:
-  explicit HoldingContext(OpContext& outer) : outer_(outer) {}
-  Document& doc() override { return outer_.doc(); }
-  void apply(Command command) override { held_.push_back(std::move(command)); }
-  void touch() override { outer_.touch(); }
-  std::optional<std::string> clipId() const override { return outer_.clipId(); }
-  std::vector<Command>& held() { return held_; }
-
- private:
-  OpContext& outer_;
-  std::vector<Command> held_;
-};
 
 OpResult unknownLayer(const OpJson& op, const char* key) {
   return opError("unknown layer: " + layerOpText(op, key));
@@ -63,79 +47,163 @@ std::vector<LayerP> withLayerEdited(const Document& doc, const std::string& id,
 
 // ---- flags set in place --------------------------------------------------------------
 
-OpResult setFlag(OpContext& ctx, const OpJson& op, const char* key, bool Layer::*flag) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
-  if (!layer) return unknownLayer(op, "layerId");
-  (*layer).*flag = jsTruthy(layerOpField(op, key));
+// Edits the layer record in place as a direct command named after the op.
+template <class Edit>
+OpResult editLayerInPlace(OpContext& ctx, const char* opName, const std::string& layerId, Edit edit) {
+  if (!findLayer(ctx.doc(), layerId)) return opError("unknown layer: " + layerId);
+  ctx.apply(directEditCommand<Layer>(
+      opName, [layerId](Document& d) { return findLayer(d, layerId).get(); }, std::move(edit)));
   return opSuccess();
 }
 
-OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "visible", &Layer::visible);
-}
-OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "locked", &Layer::locked);
-}
-OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op) {
-  return setFlag(ctx, op, "alphaLocked", &Layer::alphaLocked);
+std::variant<LayerFlagParams, OpResult> parseFlag(const Document& doc, const OpJson& op,
+                                                  const char* key) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!layer) return unknownLayer(op, "layerId");
+  return LayerFlagParams{layer->id, jsTruthy(layerOpField(op, key))};
 }
 
-OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
+template <OpResult (*Execute)(OpContext&, const LayerFlagParams&)>
+OpResult runFlag(OpContext& ctx, const OpJson& op, const char* key) {
+  auto params = parseFlag(ctx.doc(), op, key);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return Execute(ctx, std::get<LayerFlagParams>(params));
+}
+
+template <class Params>
+OpResult failedOr(std::variant<Params, OpResult>& parsed,
+                  OpResult (*execute)(OpContext&, const Params&), OpContext& ctx) {
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return execute(ctx, std::get<Params>(parsed));
+}
+
+}  // namespace
+
+OpResult executeSetLayerVisible(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerVisible", p.layerId, [v = p.value](Layer& l) { l.visible = v; });
+}
+OpResult executeSetLayerLocked(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerLocked", p.layerId, [v = p.value](Layer& l) { l.locked = v; });
+}
+OpResult executeSetLayerAlphaLocked(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerAlphaLocked", p.layerId,
+                          [v = p.value](Layer& l) { l.alphaLocked = v; });
+}
+
+OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op) {
+  return runFlag<executeSetLayerVisible>(ctx, op, "visible");
+}
+OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op) {
+  return runFlag<executeSetLayerLocked>(ctx, op, "locked");
+}
+OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op) {
+  return runFlag<executeSetLayerAlphaLocked>(ctx, op, "alphaLocked");
+}
+
+std::variant<LayerOpacityParams, OpResult> parseSetLayerOpacity(const Document& doc,
+                                                                const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* value = layerOpField(op, "opacity");
   // A value that is no number would store no usable opacity.
   if (!value || !jsIsFiniteNumber(*value)) return opError("opacity must be a number");
-  layer->opacity = std::min(1.0, std::max(0.1, value->get<double>()));
-  return opSuccess();
+  return LayerOpacityParams{layer->id, value->get<double>()};
+}
+
+OpResult executeSetLayerOpacity(OpContext& ctx, const LayerOpacityParams& p) {
+  const double opacity = std::min(1.0, std::max(0.1, p.opacity));
+  return editLayerInPlace(ctx, "setLayerOpacity", p.layerId, [opacity](Layer& l) { l.opacity = opacity; });
+}
+
+OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerOpacity(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerOpacity, ctx);
+}
+
+std::variant<RenameLayerParams, OpResult> parseRenameLayer(const Document& doc, const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
+  if (!layer) return unknownLayer(op, "layerId");
+  const OpJson* name = layerOpField(op, "name");
+  return RenameLayerParams{layer->id, name ? nameText(*name) : "undefined"};
+}
+
+OpResult executeRenameLayer(OpContext& ctx, const RenameLayerParams& p) {
+  return editLayerInPlace(ctx, "renameLayer", p.layerId, [text = p.name](Layer& l) { l.name = text; });
 }
 
 OpResult runRenameLayer(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
-  if (!layer) return unknownLayer(op, "layerId");
-  const OpJson* name = layerOpField(op, "name");
-  layer->name = name ? nameText(*name) : "undefined";
-  return opSuccess();
+  auto parsed = parseRenameLayer(ctx.doc(), op);
+  return failedOr(parsed, executeRenameLayer, ctx);
 }
 
-OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
-  LayerP layer = layerNamedBy(ctx.doc(), layerOpField(op, "layerId"));
+std::variant<LayerLabelParams, OpResult> parseSetLayerLabel(const Document& doc, const OpJson& op) {
+  LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* label = layerOpGiven(op, "label");
-  if (!label) {
-    layer->label.reset();
-    return opSuccess();
-  }
+  if (!label) return LayerLabelParams{layer->id, std::nullopt};
   const bool known = label->is_string() &&
                      std::find(labelColorValues.begin(), labelColorValues.end(),
                                label->get_ref<const std::string&>()) != labelColorValues.end();
   if (!known) return opError("label not in the fixed set: " + jsPlainText(label));
-  layer->label = label->get<std::string>();
-  return opSuccess();
+  return LayerLabelParams{layer->id, label->get<std::string>()};
+}
+
+OpResult executeSetLayerLabel(OpContext& ctx, const LayerLabelParams& p) {
+  return editLayerInPlace(ctx, "setLayerLabel", p.layerId, [label = p.label](Layer& l) { l.label = label; });
+}
+
+OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerLabel(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerLabel, ctx);
+}
+
+std::variant<LayerFlagParams, OpResult> parseSetLayerCollapsed(const Document& doc,
+                                                               const OpJson& op) {
+  LayerP group = layerNamedBy(doc, layerOpField(op, "groupId"));
+  if (!group) return unknownLayer(op, "groupId");
+  if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
+  return LayerFlagParams{group->id, jsTruthy(layerOpField(op, "collapsed"))};
+}
+
+OpResult executeSetLayerCollapsed(OpContext& ctx, const LayerFlagParams& p) {
+  return editLayerInPlace(ctx, "setLayerCollapsed", p.layerId,
+                          [v = p.value](Layer& l) { l.collapsed = v; });
 }
 
 OpResult runSetLayerCollapsed(OpContext& ctx, const OpJson& op) {
-  LayerP group = layerNamedBy(ctx.doc(), layerOpField(op, "groupId"));
-  if (!group) return unknownLayer(op, "groupId");
-  if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
-  group->collapsed = jsTruthy(layerOpField(op, "collapsed"));
-  return opSuccess();
+  auto parsed = parseSetLayerCollapsed(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerCollapsed, ctx);
 }
 
 // ---- clipping and outline, recorded -------------------------------------------------------
 
-OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<LayerFlagParams, OpResult> parseSetLayerClipped(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const bool clipped = jsTruthy(layerOpField(op, "clipped"));
   if (clipped && !canClip(doc, *layer)) return opError("no layer below to clip to: " + layer->name);
-  if (layer->clipped == clipped) return opSuccess();
-  ctx.apply(setLayersCommand(
-      doc.layers, withLayerEdited(doc, layer->id, [clipped](Layer& l) { l.clipped = clipped; }),
-      "setLayerClipped"));
-  return opSuccess();
+  return LayerFlagParams{layer->id, clipped};
 }
+
+OpResult executeSetLayerClipped(OpContext& ctx, const LayerFlagParams& p) {
+  return asLayerStep(ctx, "setLayerClipped", [&p](OpContext& step) {
+    const Document& doc = step.doc();
+    LayerP layer = findLayer(doc, p.layerId);
+    if (!layer) return opError("unknown layer: " + p.layerId);
+    if (layer->clipped == p.value) return opSuccess();
+    step.apply(setLayersCommand(
+        doc.layers, withLayerEdited(doc, layer->id, [v = p.value](Layer& l) { l.clipped = v; }),
+        "setLayerClipped"));
+    return opSuccess();
+  });
+}
+
+OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerClipped(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerClipped, ctx);
+}
+
+namespace {
 
 std::string joined(const auto& names) {
   std::string out;
@@ -177,8 +245,10 @@ std::optional<LayerOutline> outlineFrom(const OpJson& given, LayerOutline outlin
   return outline;
 }
 
-OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<LayerOutlineParams, OpResult> parseSetLayerOutline(const Document& doc,
+                                                                const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
   const OpJson* given = layerOpField(op, "outline");
@@ -192,54 +262,29 @@ OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
                      ", width 1.." + std::to_string(kMaxOutlineWidth) + ", shape one of " +
                      joined(outlineShapes) + ", place one of " + joined(outlinePlaces));
   }
-  ctx.apply(setLayersCommand(
-      doc.layers, withLayerEdited(doc, layer->id, [&outline](Layer& l) { l.outline = outline; }),
-      "setLayerOutline"));
-  return opSuccess();
+  return LayerOutlineParams{layer->id, outline};
+}
+
+OpResult executeSetLayerOutline(OpContext& ctx, const LayerOutlineParams& p) {
+  return asLayerStep(ctx, "setLayerOutline", [&p](OpContext& step) {
+    const Document& doc = step.doc();
+    if (!findLayer(doc, p.layerId)) return opError("unknown layer: " + p.layerId);
+    step.apply(setLayersCommand(
+        doc.layers, withLayerEdited(doc, p.layerId, [&p](Layer& l) { l.outline = p.outline; }),
+        "setLayerOutline"));
+    return opSuccess();
+  });
+}
+
+OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseSetLayerOutline(ctx.doc(), op);
+  return failedOr(parsed, executeSetLayerOutline, ctx);
 }
 
 // ---- the runner ------------------------------------------------------------------------------
 
-using LayerExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-const std::unordered_map<std::string_view, LayerExecutor>& layerExecutors() {
-  static const std::unordered_map<std::string_view, LayerExecutor> table = {
-      {"addLayer", runAddLayer},
-      {"duplicateLayer", runDuplicateLayer},
-      {"deleteLayer", runDeleteLayer},
-      {"moveLayer", runMoveLayer},
-      {"setLayerVisible", runSetLayerVisible},
-      {"setLayerLocked", runSetLayerLocked},
-      {"setLayerAlphaLocked", runSetLayerAlphaLocked},
-      {"setLayerOpacity", runSetLayerOpacity},
-      {"setLayerClipped", runSetLayerClipped},
-      {"setLayerOutline", runSetLayerOutline},
-      {"renameLayer", runRenameLayer},
-      {"groupLayers", runGroupLayers},
-      {"ungroupLayers", runUngroupLayers},
-      {"mergeLayers", runMergeLayers},
-      {"setLayerLabel", runSetLayerLabel},
-      {"setLayerCollapsed", runSetLayerCollapsed},
-  };
-  return table;
+OpResult runAsLayerStep(OpContext& ctx, const OpJson& op, LayerExecutor run) {
+  return asLayerStep(ctx, layerOpText(op, "op"), [&](OpContext& step) { return run(step, op); });
 }
-
-}  // namespace
-
-OpResult runLayerOp(OpContext& ctx, const OpJson& op) {
-  const OpJson* nameField = layerOpField(op, "op");
-  const std::string name = nameField && nameField->is_string() ? nameField->get<std::string>() : "";
-  auto it = layerExecutors().find(name);
-  if (it == layerExecutors().end()) return opError("unknown op: " + jsPlainText(nameField));
-  HoldingContext holding(ctx);
-  OpResult result = it->second(holding, op);
-  if (!result.ok || holding.held().empty()) return result;
-  std::vector<Command> step = std::move(holding.held());
-  step.push_back(syncFrameLayerOrdersCommand());
-  ctx.apply(compositeCommand(std::move(step), name));
-  return result;
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Layer, runLayerOp);
 
 }  // namespace dad

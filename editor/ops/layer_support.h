@@ -1,7 +1,7 @@
 #pragma once
 // What the layer ops share: reading their parameters, the layer list seen as a tree
 // (children by parent, rebuilding the flat list from it), the cels and spans of a set
-// of layers, and the executors that runLayerOp picks from.
+// of layers, and the layer ops' executors.
 //
 // The flat list keeps every group before its descendants, contiguously and depth
 // first, so structural changes are made on the tree and the list is rebuilt from it.
@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "editor/core/command.h"
@@ -69,6 +70,52 @@ std::vector<CelP> celsOfLayers(const Document& doc, const std::unordered_set<std
 std::vector<Command> removeSpansCommands(const Document& doc,
                                          const std::unordered_set<std::string>& ids);
 
+// ---- typed forms of the per-layer ops ---------------------------------------------------
+// parse<Op> checks the op against the document and answers its parameters or the
+// failure; execute<Op> makes the change ("unknown layer: {id}" for an id it cannot find).
+// The direct ones change the record in place; setLayerClipped and setLayerOutline make
+// their layer step.
+
+struct LayerFlagParams {
+  std::string layerId;  // the group for setLayerCollapsed
+  bool value = false;
+};
+OpResult executeSetLayerVisible(OpContext& ctx, const LayerFlagParams& params);
+OpResult executeSetLayerLocked(OpContext& ctx, const LayerFlagParams& params);
+OpResult executeSetLayerAlphaLocked(OpContext& ctx, const LayerFlagParams& params);
+std::variant<LayerFlagParams, OpResult> parseSetLayerCollapsed(const Document& doc, const OpJson& op);
+OpResult executeSetLayerCollapsed(OpContext& ctx, const LayerFlagParams& params);
+std::variant<LayerFlagParams, OpResult> parseSetLayerClipped(const Document& doc, const OpJson& op);
+OpResult executeSetLayerClipped(OpContext& ctx, const LayerFlagParams& params);
+
+struct LayerOpacityParams {
+  std::string layerId;
+  double opacity = 1;  // kept within 0.1..1 on execute
+};
+std::variant<LayerOpacityParams, OpResult> parseSetLayerOpacity(const Document& doc, const OpJson& op);
+OpResult executeSetLayerOpacity(OpContext& ctx, const LayerOpacityParams& params);
+
+struct RenameLayerParams {
+  std::string layerId;
+  std::string name;
+};
+std::variant<RenameLayerParams, OpResult> parseRenameLayer(const Document& doc, const OpJson& op);
+OpResult executeRenameLayer(OpContext& ctx, const RenameLayerParams& params);
+
+struct LayerLabelParams {
+  std::string layerId;
+  std::optional<std::string> label;  // one of the fixed label colours; nothing clears it
+};
+std::variant<LayerLabelParams, OpResult> parseSetLayerLabel(const Document& doc, const OpJson& op);
+OpResult executeSetLayerLabel(OpContext& ctx, const LayerLabelParams& params);
+
+struct LayerOutlineParams {
+  std::string layerId;
+  std::optional<LayerOutline> outline;  // nothing removes it
+};
+std::variant<LayerOutlineParams, OpResult> parseSetLayerOutline(const Document& doc, const OpJson& op);
+OpResult executeSetLayerOutline(OpContext& ctx, const LayerOutlineParams& params);
+
 // ---- executors ------------------------------------------------------------------------
 // Each checks its parameters, then applies at most one command through the context.
 
@@ -79,10 +126,40 @@ OpResult runMoveLayer(OpContext& ctx, const OpJson& op);
 OpResult runGroupLayers(OpContext& ctx, const OpJson& op);
 OpResult runUngroupLayers(OpContext& ctx, const OpJson& op);
 OpResult runMergeLayers(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerVisible(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerLocked(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerAlphaLocked(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op);
+OpResult runRenameLayer(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerCollapsed(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerClipped(OpContext& ctx, const OpJson& op);
+OpResult runSetLayerOutline(OpContext& ctx, const OpJson& op);
 
-// The layer ops: runs the op with its command held back, then applies that command
-// together with the re-normalising of every frame's own layer order as one step named
-// after the op. Direct changes record nothing.
-OpResult runLayerOp(OpContext& ctx, const OpJson& op);
+using LayerExecutor = OpResult (*)(OpContext& ctx, const OpJson& op);
+
+// Runs `run` (OpContext& -> OpResult) so that the one command it records is recorded
+// together with the re-normalising of every frame's own layer order, as one step named
+// `name`. Direct changes pass on as they are; a failure takes back what it applied.
+template <class Run>
+OpResult asLayerStep(OpContext& ctx, const std::string& name, Run run) {
+  Transaction tx(ctx);
+  OpResult result = run(static_cast<OpContext&>(tx));
+  if (!result.ok) return result;
+  if (tx.steps() > 0) tx.apply(syncFrameLayerOrdersCommand());
+  tx.commit(name);
+  return result;
+}
+
+// Runs a layer executor so that the one command it records is recorded together with
+// the re-normalising of every frame's own layer order, as one step named after the op.
+// Direct changes pass on as they are.
+OpResult runAsLayerStep(OpContext& ctx, const OpJson& op, LayerExecutor run);
+
+// The executor of the op table's row for a layer op.
+template <LayerExecutor Run>
+OpResult layerStep(OpContext& ctx, const OpJson& op) {
+  return runAsLayerStep(ctx, op, Run);
+}
 
 }  // namespace dad

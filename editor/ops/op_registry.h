@@ -1,12 +1,15 @@
 #pragma once
 // The fixed tables of the op language: every op name with its accepted parameter keys
 // (in registry order, which is also the order of every list of ops a message prints),
-// the executor family that runs it, how it behaves inside a part, whether it records
-// an undo step, and the hints for parameters that are often guessed wrongly.
+// the executor family it belongs to, how it behaves inside a part, whether it records
+// an undo step, the executor that runs it, and the hints for parameters that are often
+// guessed wrongly. Every row names its executor, so no op can be left without one.
 
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "editor/ops/op_result.h"
 
 namespace dad {
 
@@ -22,12 +25,19 @@ enum class OpScope {
 
 enum class OpUndo { Step, Direct };
 
+class OpContext;
+
+// Checks the op's parameters before it changes anything, applies at most one command
+// through the context (resizeClip two) and reports every failure as opError(...).
+using OpExecutor = OpResult (*)(OpContext& context, const OpJson& op);
+
 struct OpSpec {
   std::string_view name;
   std::vector<std::string_view> keys;  // accepted parameter keys; `op` is always accepted
   OpFamily family;
   OpScope scope;
   OpUndo undo;
+  OpExecutor run;
 };
 
 inline constexpr int kOpCount = 101;

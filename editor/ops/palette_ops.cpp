@@ -25,7 +25,7 @@
 #include "editor/core/document.h"
 #include "editor/core/js_value.h"
 #include "editor/core/palette.h"
-#include "editor/ops/apply_op.h"
+#include "editor/ops/palette_ops.h"
 #include "editor/ops/palette_checks.h"
 
 namespace dad {
@@ -51,6 +51,20 @@ std::string plainInt(int v) { return std::to_string(v); }
 bool isOpaque(Color c) { return (c & 0xFFu) != 0; }
 
 Palette& paletteOf(OpContext& ctx) { return *ctx.doc().palette; }
+
+// The palette changed in place (part views share it), as a direct command.
+template <class Change>
+void editPalette(OpContext& ctx, const char* opName, Change change) {
+  ctx.apply(directEditCommand<Palette>(
+      opName, [](Document& d) { return d.palette.get(); }, std::move(change)));
+}
+
+// The ramps changed in place, as a direct command.
+template <class Change>
+void editRamps(OpContext& ctx, const char* opName, Change change) {
+  ctx.apply(directEditCommand<std::vector<Ramp>>(
+      opName, [](Document& d) { return &d.ramps; }, std::move(change)));
+}
 int paletteCount(const Palette& palette) { return static_cast<int>(palette.colors.size()); }
 
 // The colour a text parameter names; 0 (invalid) for anything that is not text.
@@ -305,6 +319,8 @@ void moveEntry(std::vector<T>& list, int from, int to) {
 
 // ---- colours (undoable) ------------------------------------------------------------------
 
+}  // namespace
+
 OpResult runSetPaletteColor(OpContext& ctx, const OpJson& op) {
   Palette& palette = paletteOf(ctx);
   auto checked = validatePaletteIndex(palette, field(op, "index"));
@@ -545,7 +561,11 @@ OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
   return opSuccess(static_cast<std::int64_t>(added.size()));
 }
 
+namespace {
+
 // ---- names and arrangement (direct) ----------------------------------------------------
+
+}  // namespace
 
 OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
   Palette& palette = paletteOf(ctx);
@@ -563,7 +583,8 @@ OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
   PaletteNames names = paletteNames(palette);
   names[static_cast<std::size_t>(index)] =
       name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
-  palette.names = std::move(names);
+  editPalette(ctx, "setPaletteColorName",
+              [names = std::move(names)](Palette& p) { p.names = names; });
   return withIndex(opSuccess(0), index);
 }
 
@@ -575,9 +596,13 @@ OpResult runPlacePaletteColor(OpContext& ctx, const OpJson& op) {
   PalettePositions positions = palettePositions(palette);
 
   const OpJson* cell = given(op, "cell");
+  auto place = [&ctx](PalettePositions list) {
+    editPalette(ctx, "placePaletteColor",
+                [list = std::move(list)](Palette& p) { p.positions = list; });
+  };
   if (!cell) {
     positions[index] = std::nullopt;
-    palette.positions = std::move(positions);
+    place(std::move(positions));
     return withIndex(opSuccess(0), static_cast<int>(index));
   }
   const int cols = paletteGridCols(palette);
@@ -599,7 +624,7 @@ OpResult runPlacePaletteColor(OpContext& ctx, const OpJson& op) {
       if (i != index && positions[i] == target) positions[i] = positions[index];
     }
     positions[index] = target;
-    palette.positions = std::move(positions);
+    place(std::move(positions));
   }
   return withIndex(opSuccess(0), static_cast<int>(index));
 }
@@ -632,9 +657,12 @@ OpResult runSortPaletteColors(OpContext& ctx, const OpJson& op) {
   for (const PaletteSortMove& move : std::get<std::vector<PaletteSortMove>>(plan)) {
     positions[static_cast<std::size_t>(move.index)] = move.cell;
   }
-  palette.positions = std::move(positions);
+  editPalette(ctx, "sortPaletteColors",
+              [positions = std::move(positions)](Palette& p) { p.positions = positions; });
   return opSuccess(0);
 }
+
+namespace {
 
 // Shared by the two grid-size ops: `axis` picks the cell coordinate compared.
 OpResult setGridSize(OpContext& ctx, const OpJson& op, const char* key, int max, bool columns) {
@@ -654,9 +682,12 @@ OpResult setGridSize(OpContext& ctx, const OpJson& op, const char* key, int max,
                    (columns ? " columns: " : " rows: ") + plainInt(beyond) +
                    " placed colors sit beyond it \u2014 move them first");
   }
-  (columns ? palette.gridCols : palette.gridRows) = *size;
+  editPalette(ctx, columns ? "setPaletteGridCols" : "setPaletteGridRows",
+              [columns, n = *size](Palette& p) { (columns ? p.gridCols : p.gridRows) = n; });
   return opSuccess(0);
 }
+
+}  // namespace
 
 OpResult runSetPaletteGridCols(OpContext& ctx, const OpJson& op) {
   return setGridSize(ctx, op, "cols", kMaxGridCols, true);
@@ -666,7 +697,11 @@ OpResult runSetPaletteGridRows(OpContext& ctx, const OpJson& op) {
   return setGridSize(ctx, op, "rows", kMaxGridRows, false);
 }
 
+namespace {
+
 // ---- variants ------------------------------------------------------------------------------
+
+}  // namespace
 
 OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
   Palette& palette = paletteOf(ctx);
@@ -683,8 +718,10 @@ OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
   }
   PaletteVariant variant{newId("variant"), std::get<0>(std::move(checked)), std::move(colors)};
   const std::string id = variant.id;
-  if (!palette.variants) palette.variants.emplace();
-  palette.variants->push_back(std::move(variant));
+  editPalette(ctx, "addVariant", [variant = std::move(variant)](Palette& p) {
+    if (!p.variants) p.variants.emplace();
+    p.variants->push_back(variant);
+  });
   return withVariant(opSuccess(0), id);
 }
 
@@ -710,9 +747,11 @@ OpResult runSetVariant(OpContext& ctx, const OpJson& op) {
     }
   }
   const int position = variantPosition(palette, variant);
-  std::vector<PaletteVariant>& variants = *palette.variants;
-  if (name) variants[static_cast<std::size_t>(position)].name = std::move(*name);
-  if (order && *order != position) moveEntry(variants, position, *order);
+  editPalette(ctx, "setVariant", [position, name, order](Palette& p) {
+    std::vector<PaletteVariant>& variants = *p.variants;
+    if (name) variants[static_cast<std::size_t>(position)].name = *name;
+    if (order && *order != position) moveEntry(variants, position, *order);
+  });
   return withVariant(opSuccess(0), id);
 }
 
@@ -722,9 +761,11 @@ OpResult runDeleteVariant(OpContext& ctx, const OpJson& op) {
   const PaletteVariant* variant = findVariantParam(palette, idValue);
   if (!variant) return opError("unknown variant: " + plain(idValue));
   const std::string id = variant->id;
-  std::vector<PaletteVariant>& variants = *palette.variants;
-  variants.erase(variants.begin() + variantPosition(palette, variant));
-  if (palette.activeVariantId == id) palette.activeVariantId.reset();
+  const int position = variantPosition(palette, variant);
+  editPalette(ctx, "deleteVariant", [position, id](Palette& p) {
+    p.variants->erase(p.variants->begin() + position);
+    if (p.activeVariantId == id) p.activeVariantId.reset();
+  });
   return opSuccess(0);
 }
 
@@ -803,12 +844,16 @@ OpResult runShiftVariantColors(OpContext& ctx, const OpJson& op) {
   return withVariant(opSuccess(changed), id);
 }
 
+namespace {
+
 // ---- ramps (direct) -------------------------------------------------------------------------
 
 OpResult withRamp(OpResult result, const std::string& id) {
   result.with("rampId", id);
   return result;
 }
+
+}  // namespace
 
 OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
   Document& doc = ctx.doc();
@@ -818,7 +863,7 @@ OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
   if (auto* message = std::get_if<std::string>(&indices)) return opError(*message);
   Ramp ramp{newId("ramp"), std::get<0>(std::move(name)), std::get<std::vector<int>>(indices), {}};
   const std::string id = ramp.id;
-  doc.ramps.push_back(std::move(ramp));
+  editRamps(ctx, "addRamp", [ramp = std::move(ramp)](std::vector<Ramp>& ramps) { ramps.push_back(ramp); });
   return withRamp(opSuccess(0), id);
 }
 
@@ -840,9 +885,11 @@ OpResult runSetRamp(OpContext& ctx, const OpJson& op) {
     if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
     indices = std::get<std::vector<int>>(std::move(checked));
   }
-  Ramp& target = doc.ramps[static_cast<std::size_t>(rampPosition(doc, ramp))];
-  if (name) target.name = std::move(*name);
-  if (indices) target.indices = std::move(*indices);
+  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
+  editRamps(ctx, "setRamp", [at, name, indices](std::vector<Ramp>& ramps) {
+    if (name) ramps[at].name = *name;
+    if (indices) ramps[at].indices = *indices;
+  });
   return withRamp(opSuccess(0), id);
 }
 
@@ -851,7 +898,8 @@ OpResult runDeleteRamp(OpContext& ctx, const OpJson& op) {
   const OpJson* idValue = field(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
   if (!ramp) return opError("unknown ramp: " + plain(idValue));
-  doc.ramps.erase(doc.ramps.begin() + rampPosition(doc, ramp));
+  const int at = rampPosition(doc, ramp);
+  editRamps(ctx, "deleteRamp", [at](std::vector<Ramp>& ramps) { ramps.erase(ramps.begin() + at); });
   return opSuccess(0);
 }
 
@@ -861,39 +909,20 @@ OpResult runSetRampCycle(OpContext& ctx, const OpJson& op) {
   const Ramp* ramp = findRamp(doc, idValue);
   if (!ramp) return opError("unknown ramp: " + plain(idValue));
   const std::string id = ramp->id;
-  Ramp& target = doc.ramps[static_cast<std::size_t>(rampPosition(doc, ramp))];
+  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
   const OpJson* cycle = field(op, "cycle");
   if (cycle && cycle->is_null()) {
-    target.cycle.reset();
+    editRamps(ctx, "setRampCycle", [at](std::vector<Ramp>& ramps) { ramps[at].cycle.reset(); });
     return withRamp(opSuccess(0), id);
   }
   auto checked = validateRampCycle(cycle);
   if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  target.cycle = std::get<RampCycle>(std::move(checked));
+  editRamps(ctx, "setRampCycle", [at, c = std::get<RampCycle>(std::move(checked))](std::vector<Ramp>& ramps) {
+    ramps[at].cycle = c;
+  });
   return withRamp(opSuccess(0), id);
 }
 
-}  // namespace
-
-DAD_REGISTER_OP_EXECUTOR("setPaletteColor", runSetPaletteColor);
-DAD_REGISTER_OP_EXECUTOR("addPaletteColor", runAddPaletteColor);
-DAD_REGISTER_OP_EXECUTOR("removePaletteColor", runRemovePaletteColor);
-DAD_REGISTER_OP_EXECUTOR("movePaletteColor", runMovePaletteColor);
-DAD_REGISTER_OP_EXECUTOR("importPalette", runImportPalette);
-DAD_REGISTER_OP_EXECUTOR("setPaletteColorName", runSetPaletteColorName);
-DAD_REGISTER_OP_EXECUTOR("placePaletteColor", runPlacePaletteColor);
-DAD_REGISTER_OP_EXECUTOR("sortPaletteColors", runSortPaletteColors);
-DAD_REGISTER_OP_EXECUTOR("setPaletteGridCols", runSetPaletteGridCols);
-DAD_REGISTER_OP_EXECUTOR("setPaletteGridRows", runSetPaletteGridRows);
-DAD_REGISTER_OP_EXECUTOR("addVariant", runAddVariant);
-DAD_REGISTER_OP_EXECUTOR("setVariant", runSetVariant);
-DAD_REGISTER_OP_EXECUTOR("deleteVariant", runDeleteVariant);
-DAD_REGISTER_OP_EXECUTOR("setVariantColor", runSetVariantColor);
-DAD_REGISTER_OP_EXECUTOR("shiftVariantColors", runShiftVariantColors);
-DAD_REGISTER_OP_EXECUTOR("addRamp", runAddRamp);
-DAD_REGISTER_OP_EXECUTOR("setRamp", runSetRamp);
-DAD_REGISTER_OP_EXECUTOR("deleteRamp", runDeleteRamp);
-DAD_REGISTER_OP_EXECUTOR("setRampCycle", runSetRampCycle);
 
 std::variant<std::vector<int>, std::string> validateRampIndices(const Palette& palette,
                                                                 const OpJson* v) {

@@ -33,13 +33,16 @@ Command clipScopedCommand(std::string clipId, Command command) {
   };
   std::string name = inner->name;
   return Command{std::move(name), [run](Document& root) { run(root, false); },
-                 [run](Document& root) { run(root, true); }};
+                 [run](Document& root) { run(root, true); }, inner->direct};
 }
 
 ClipOpContext::ClipOpContext(OpContext& outer, std::string clipId, Document view)
     : outer_(outer), clipId_(std::move(clipId)), view_(std::move(view)) {}
 
 void ClipOpContext::apply(Command command) {
+  // What a transaction over this context already ran on the view reaches the part
+  // first, so an already-applied step finds its change in place.
+  syncToRoot();
   outer_.apply(clipScopedCommand(clipId_, std::move(command)));
   if (auto fresh = clipView(outer_.doc(), clipId_)) view_ = std::move(*fresh);
 }

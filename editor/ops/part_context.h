@@ -20,12 +20,13 @@ void syncClipFromView(Document& root, const std::string& clipId, const Document&
 
 // A command of the same name whose apply and undo build a fresh view of the part in
 // the root they are given, run the inner command on it and write it back. When the
-// part no longer exists the inner command is not run.
+// part no longer exists the inner command is not run. Direct when the inner one is.
 Command clipScopedCommand(std::string clipId, Command command);
 
 // An op context whose document is a part view. Each command it applies goes to the
-// outer context wrapped by clipScopedCommand; the view is then rebuilt in place, so
-// the running op sees its own change. `touch` is the outer context's.
+// outer context wrapped by clipScopedCommand, after the view is written into the part
+// (for changes a transaction over it ran on the view); the view is then rebuilt in
+// place, so the running op sees its own change. `touch` is the outer context's.
 class ClipOpContext : public OpContext {
  public:
   ClipOpContext(OpContext& outer, std::string clipId, Document view);

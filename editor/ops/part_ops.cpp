@@ -21,7 +21,6 @@
 #include "editor/core/js_value.h"
 #include "editor/core/placements.h"
 #include "editor/core/tween_path.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/document_ops.h"
 #include "editor/ops/part_context.h"
 
@@ -33,10 +32,6 @@ const OpJson* field(const OpJson& record, const char* key) { return opField(reco
 
 std::string plain(const OpJson* v) { return jsPlainText(v); }
 std::string jsonOf(const OpJson* v) { return jsJsonText(v); }
-
-std::string textOr(const OpJson* v, std::string fallback = {}) {
-  return v && v->is_string() ? v->get<std::string>() : fallback;
-}
 
 std::string trimmedText(const OpJson* v) {
   return v && v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : std::string();
@@ -489,8 +484,8 @@ std::optional<std::string> readEasing(const OpJson& op, Placement& p) {
 
 }  // namespace
 
-OpResult runSetPlacement(OpContext& context, const OpJson& op) {
-  const Document& doc = context.doc();
+std::variant<SetPlacementParams, OpResult> parseSetPlacement(const Document& doc,
+                                                             const OpJson& op) {
   PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
   if (target.error) return opError(*target.error);
   Placement p = *target.layer->placement;
@@ -503,20 +498,39 @@ OpResult runSetPlacement(OpContext& context, const OpJson& op) {
   if (auto e = readOffset(op, "y", p.y)) return opError(*e);
   if (auto e = readPath(op, p)) return opError(*e);
   if (auto e = readEasing(op, p)) return opError(*e);
+  return SetPlacementParams{target.layer->id, std::move(p)};
+}
 
-  const std::string layerId = target.layer->id;
-  if (p == *target.layer->placement) return opSuccess(0).with("layerId", layerId);
+OpResult executeSetPlacement(OpContext& context, const SetPlacementParams& params) {
+  const Document& doc = context.doc();
+  LayerP layer = findLayer(doc, params.layerId);
+  if (!layer || !layer->placement) return opError("unknown layer: " + params.layerId);
+  if (params.placement == *layer->placement) return opSuccess(0).with("layerId", params.layerId);
   std::vector<LayerP> after = doc.layers;
-  auto changed = std::make_shared<Layer>(*target.layer);
-  changed->placement = std::move(p);
-  std::replace(after.begin(), after.end(), target.layer, changed);
+  auto changed = std::make_shared<Layer>(*layer);
+  changed->placement = params.placement;
+  std::replace(after.begin(), after.end(), layer, changed);
   context.apply(setLayersCommand(doc.layers, after, "setPlacement"));
-  return opSuccess(0).with("layerId", layerId);
+  return opSuccess(0).with("layerId", params.layerId);
+}
+
+OpResult runSetPlacement(OpContext& context, const OpJson& op) {
+  auto params = parseSetPlacement(context.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSetPlacement(context, std::get<SetPlacementParams>(params));
 }
 
 OpResult runBakePlacement(OpContext& context, const OpJson& op) {
   const Document& doc = context.doc();
   PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  if (target.error) return opError(*target.error);
+  return executeBakePlacement(context, target.layer->id);
+}
+
+OpResult executeBakePlacement(OpContext& context, const std::string& layerId) {
+  const Document& doc = context.doc();
+  const OpJson idText = layerId;
+  PlacementTarget target = resolvePlacementLayer(doc, &idText);
   if (target.error) return opError(*target.error);
   const Layer& layer = *target.layer;
   if (isEffectivelyLocked(doc, layer)) return opError("layer is locked: " + layer.name);
@@ -547,7 +561,6 @@ OpResult runBakePlacement(OpContext& context, const OpJson& op) {
   std::vector<LayerP> after = doc.layers;
   std::replace(after.begin(), after.end(), target.layer, plainLayer);
 
-  const std::string layerId = layer.id;
   const auto written = static_cast<std::int64_t>(cels.size());
   std::vector<Command> steps;
   steps.push_back(setLayersCommand(doc.layers, after, "bakePlacement"));
@@ -556,14 +569,26 @@ OpResult runBakePlacement(OpContext& context, const OpJson& op) {
   return opSuccess(written).with("layerId", layerId);
 }
 
-OpResult runDetachClip(OpContext& context, const OpJson& op) {
-  const Document& doc = context.doc();
+std::variant<DetachClipParams, OpResult> parseDetachClip(const Document& doc, const OpJson& op) {
   PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
   if (target.error) return opError(*target.error);
   auto name = normalizeClipName(doc, field(op, "name"), target.clip->name + " copy");
   if (name.error) return opError(*name.error);
+  return DetachClipParams{target.layer->id, name.name};
+}
 
-  ClipP copy = cloneClipContents(*target.clip, name.name);
+OpResult runDetachClip(OpContext& context, const OpJson& op) {
+  auto params = parseDetachClip(context.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeDetachClip(context, std::get<DetachClipParams>(params));
+}
+
+OpResult executeDetachClip(OpContext& context, const DetachClipParams& params) {
+  const Document& doc = context.doc();
+  const OpJson idText = params.layerId;
+  PlacementTarget target = resolvePlacementLayer(doc, &idText);
+  if (target.error) return opError(*target.error);
+  ClipP copy = cloneClipContents(*target.clip, params.name);
   auto relinked = std::make_shared<Layer>(*target.layer);
   relinked->placement->clipId = copy->id;
   std::vector<LayerP> after = doc.layers;
@@ -579,13 +604,6 @@ OpResult runDetachClip(OpContext& context, const OpJson& op) {
 }
 
 namespace {
-
-long long offsetOf(const OpJson& op, const char* key) {
-  const OpJson* v = field(op, key);
-  if (!v || !v->is_number()) return 0;
-  constexpr double kBound = 1e15;
-  return static_cast<long long>(std::clamp(v->get<double>(), -kBound, kBound));
-}
 
 int saturated(long long v) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
@@ -630,56 +648,60 @@ std::vector<Command> stageStillCommands(const Document& doc, const std::string& 
 
 }  // namespace
 
-OpResult runResizeClip(OpContext& context, const OpJson& op) {
+std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, const OpJson& op) {
   const OpJson* id = field(op, "clipId");
-  ClipP clip = clipNamed(context.doc(), id);
+  ClipP clip = clipNamed(doc, id);
   if (!clip) return opError("unknown clip: " + plain(id));
-  const std::string clipId = clip->id;
-
   OpJson resize = OpJson::object();
-  resize["op"] = "resizeCanvas";
   for (const char* key : {"width", "height", "offsetX", "offsetY"})
     if (const OpJson* v = field(op, key)) resize[key] = *v;
+  auto canvas = parseResizeCanvas(resize);
+  if (auto* e = std::get_if<std::string>(&canvas)) return opError(*e);
+  return ResizeClipParams{clip->id, std::get<ResizeCanvasParams>(canvas)};
+}
+
+OpResult runResizeClip(OpContext& context, const OpJson& op) {
+  auto params = parseResizeClip(context.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeResizeClip(context, std::get<ResizeClipParams>(params));
+}
+
+OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params) {
+  const std::string& clipId = params.clipId;
   auto part = clipOpContext(context, clipId);
   if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
-  OpResult result = runResizeCanvas(*std::get<std::unique_ptr<ClipOpContext>>(part), resize);
+  OpResult result = executeResizeCanvas(*std::get<std::unique_ptr<ClipOpContext>>(part), params.canvas);
   if (!result.ok) return result;
 
-  const long long dx = offsetOf(op, "offsetX");
-  const long long dy = offsetOf(op, "offsetY");
+  const long long dx = params.canvas.offsetX;
+  const long long dy = params.canvas.offsetY;
   if (dx == 0 && dy == 0) return result;
   std::vector<Command> moves = stageStillCommands(context.doc(), clipId, dx, dy);
   if (!moves.empty()) context.apply(oneStep(std::move(moves), "resizeClip"));
   return result;
 }
 
-OpResult runRenameClip(OpContext& context, const OpJson& op) {
-  const Document& doc = context.doc();
+std::variant<RenameClipParams, OpResult> parseRenameClip(const Document& doc, const OpJson& op) {
   const OpJson* id = field(op, "clipId");
   ClipP clip = clipNamed(doc, id);
   if (!clip) return opError("unknown clip: " + plain(id));
   std::string name = trimmedText(field(op, "name"));
   if (name.empty()) return opError("part name must not be empty");
-  const std::string clipId = clip->id;
-  if (name == clip->name) return opSuccess(0).with("clipId", clipId);
-  if (clipNameTaken(doc, name)) return opError("duplicate part name: " + name);
-  context.apply(renameClipCommand(clipId, name));
-  return opSuccess(0).with("clipId", clipId);
+  if (name != clip->name && clipNameTaken(doc, name)) return opError("duplicate part name: " + name);
+  return RenameClipParams{clip->id, std::move(name)};
 }
 
-OpResult runClipOp(OpContext& context, const OpJson& op) {
-  using Executor = OpResult (*)(OpContext&, const OpJson&);
-  static const std::pair<std::string_view, Executor> kOps[] = {
-      {"makeClip", runMakeClip},     {"setPlacement", runSetPlacement},
-      {"bakePlacement", runBakePlacement}, {"detachClip", runDetachClip},
-      {"resizeClip", runResizeClip}, {"renameClip", runRenameClip},
-  };
-  const std::string name = textOr(field(op, "op"));
-  for (const auto& [key, run] : kOps)
-    if (key == name) return run(context, op);
-  return opError("unknown op: " + plain(field(op, "op")));
+OpResult executeRenameClip(OpContext& context, const RenameClipParams& params) {
+  ClipP clip = findClip(context.doc(), params.clipId);
+  if (!clip) return opError("unknown clip: " + params.clipId);
+  if (params.name != clip->name) context.apply(renameClipCommand(params.clipId, params.name));
+  return opSuccess(0).with("clipId", params.clipId);
 }
 
-DAD_REGISTER_OP_FAMILY(OpFamily::Clip, runClipOp);
+OpResult runRenameClip(OpContext& context, const OpJson& op) {
+  auto params = parseRenameClip(context.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeRenameClip(context, std::get<RenameClipParams>(params));
+}
 
 }  // namespace dad

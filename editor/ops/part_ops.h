@@ -5,14 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
+#include "editor/ops/document_ops.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
-
-OpResult runClipOp(OpContext& context, const OpJson& op);
 
 OpResult runMakeClip(OpContext& context, const OpJson& op);
 OpResult runSetPlacement(OpContext& context, const OpJson& op);
@@ -20,6 +20,38 @@ OpResult runBakePlacement(OpContext& context, const OpJson& op);
 OpResult runDetachClip(OpContext& context, const OpJson& op);
 OpResult runResizeClip(OpContext& context, const OpJson& op);
 OpResult runRenameClip(OpContext& context, const OpJson& op);
+
+// The typed forms: parse<Op> checks the op against the document and answers its
+// parameters or the failure; execute<Op> makes the change (makeClip has no typed form).
+struct SetPlacementParams {
+  std::string layerId;
+  Placement placement;  // the whole new placement
+};
+std::variant<SetPlacementParams, OpResult> parseSetPlacement(const Document& doc, const OpJson& op);
+OpResult executeSetPlacement(OpContext& context, const SetPlacementParams& params);
+
+OpResult executeBakePlacement(OpContext& context, const std::string& layerId);
+
+struct DetachClipParams {
+  std::string layerId;
+  std::string name;  // of the new part
+};
+std::variant<DetachClipParams, OpResult> parseDetachClip(const Document& doc, const OpJson& op);
+OpResult executeDetachClip(OpContext& context, const DetachClipParams& params);
+
+struct ResizeClipParams {
+  std::string clipId;
+  ResizeCanvasParams canvas;  // the part's new paper and where its old top-left goes
+};
+std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, const OpJson& op);
+OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params);
+
+struct RenameClipParams {
+  std::string clipId;
+  std::string name;  // trimmed, free
+};
+std::variant<RenameClipParams, OpResult> parseRenameClip(const Document& doc, const OpJson& op);
+OpResult executeRenameClip(OpContext& context, const RenameClipParams& params);
 
 struct CheckedClipName {
   std::string name;

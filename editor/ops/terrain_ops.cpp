@@ -19,7 +19,7 @@
 #include "editor/core/document.h"
 #include "editor/core/js_value.h"
 #include "editor/core/terrain.h"
-#include "editor/ops/apply_op.h"
+#include "editor/ops/terrain_ops.h"
 
 namespace dad {
 
@@ -36,10 +36,6 @@ OpJson valueOrAbsent(const OpJson* v) {
   return v ? *v : OpJson(OpJson::value_t::discarded);
 }
 
-std::string opName(const OpJson& op) {
-  const OpJson* v = field(op, "op");
-  return v && v->is_string() ? v->get<std::string>() : std::string("setTerrains");
-}
 
 // ---- names and lookup -------------------------------------------------------------------
 
@@ -77,8 +73,8 @@ OpResult terrainResult(std::int64_t changed, const std::string& terrainId) {
   return opSuccess(changed).with("terrainId", terrainId);
 }
 
-void replaceTerrains(OpContext& ctx, std::vector<Terrain> after, const OpJson& op) {
-  ctx.apply(setTerrainsCommand(ctx.doc().terrains, std::move(after), opName(op)));
+void replaceTerrains(OpContext& ctx, std::vector<Terrain> after, const char* opName) {
+  ctx.apply(setTerrainsCommand(ctx.doc().terrains, std::move(after), opName));
 }
 
 // ---- the base and the grid ------------------------------------------------------------------
@@ -96,19 +92,33 @@ std::optional<std::string> shapeError(const Document& doc, const TerrainShape& s
 }
 
 // Only called once the shape has passed its checks.
-void applyShape(Terrain& terrain, const TerrainShape& shape) {
-  terrain.tile = *toIntChecked(shape.base.tile);
-  terrain.baseLayerId = shape.base.baseLayerId.get<std::string>();
-  terrain.baseX = *toIntChecked(shape.base.baseX);
-  terrain.baseY = *toIntChecked(shape.base.baseY);
-  terrain.cols = *toIntChecked(shape.cols);
-  terrain.rows = *toIntChecked(shape.rows);
+TerrainShapeValues shapeValues(const TerrainShape& shape) {
+  return {*toIntChecked(shape.base.tile), shape.base.baseLayerId.get<std::string>(),
+          *toIntChecked(shape.base.baseX), *toIntChecked(shape.base.baseY),
+          *toIntChecked(shape.cols), *toIntChecked(shape.rows)};
 }
+
+void applyShape(Terrain& terrain, const TerrainShapeValues& shape) {
+  terrain.tile = shape.tile;
+  terrain.baseLayerId = shape.baseLayerId;
+  terrain.baseX = shape.baseX;
+  terrain.baseY = shape.baseY;
+  terrain.cols = shape.cols;
+  terrain.rows = shape.rows;
+}
+
+int terrainIndexOf(const Document& doc, const std::string& id) {
+  const OpJson text = id;
+  return terrainIndex(doc, &text);
+}
+
+OpResult unknownTerrainId(const std::string& id) { return opError("unknown terrain: " + id); }
 
 // ---- addTerrain, setTerrain, deleteTerrain -----------------------------------------------------
 
-OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<AddTerrainParams, OpResult> parseAddTerrain(const Document& doc, const OpJson& op) {
   TerrainShape shape;
   shape.base.tile = valueOrAbsent(field(op, "tile"));
   shape.base.baseLayerId = valueOrAbsent(field(op, "baseLayerId"));
@@ -122,18 +132,30 @@ OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
   const std::string fallback = "Terrain " + std::to_string(doc.terrains.size() + 1);
   auto name = normalizeTerrainName(field(op, "name"), fallback);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
+  return AddTerrainParams{std::get<std::string>(std::move(name)), shapeValues(shape)};
+}
 
+OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
+  auto params = parseAddTerrain(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeAddTerrain(ctx, std::get<AddTerrainParams>(params));
+}
+
+OpResult executeAddTerrain(OpContext& ctx, const AddTerrainParams& params) {
+  const Document& doc = ctx.doc();
   Terrain terrain;
   terrain.id = newId("terrain");
-  terrain.name = std::get<std::string>(name);
-  applyShape(terrain, shape);
+  terrain.name = params.name;
+  applyShape(terrain, params.shape);
   terrain.cells.assign(static_cast<std::size_t>(terrain.cols) * static_cast<std::size_t>(terrain.rows),
                        0);
   std::vector<Terrain> after = doc.terrains;
   after.push_back(terrain);
-  replaceTerrains(ctx, std::move(after), op);
+  replaceTerrains(ctx, std::move(after), "addTerrain");
   return terrainResult(0, terrain.id);
 }
+
+namespace {
 
 // The terrain's own value unless the op gives one (null counts as not given).
 OpJson replaced(const OpJson& op, const char* key, OpJson current) {
@@ -141,8 +163,9 @@ OpJson replaced(const OpJson& op, const char* key, OpJson current) {
   return v ? *v : std::move(current);
 }
 
-OpResult runSetTerrain(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<SetTerrainParams, OpResult> parseSetTerrain(const Document& doc, const OpJson& op) {
   auto found = findTerrain(doc, op);
   if (auto* e = std::get_if<OpResult>(&found)) return *e;
   const int index = std::get<int>(found);
@@ -158,29 +181,50 @@ OpResult runSetTerrain(OpContext& ctx, const OpJson& op) {
   auto name = normalizeTerrainName(field(op, "name"), old.name);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   if (auto e = shapeError(doc, shape)) return opError(*e);
+  return SetTerrainParams{old.id, std::get<std::string>(std::move(name)), shapeValues(shape)};
+}
 
+OpResult runSetTerrain(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetTerrain(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeSetTerrain(ctx, std::get<SetTerrainParams>(params));
+}
+
+OpResult executeSetTerrain(OpContext& ctx, const SetTerrainParams& params) {
+  const Document& doc = ctx.doc();
+  const int index = terrainIndexOf(doc, params.terrainId);
+  if (index < 0) return unknownTerrainId(params.terrainId);
+  const Terrain& old = doc.terrains[static_cast<std::size_t>(index)];
   Terrain next = old;
-  next.name = std::get<std::string>(name);
-  applyShape(next, shape);
+  next.name = params.name;
+  applyShape(next, params.shape);
   if (next.cols != old.cols || next.rows != old.rows) {
     next.cells = resizeTerrainCells(old.cells, {old.cols, old.rows}, {next.cols, next.rows});
   }
   if (next == old) return terrainResult(0, old.id);
   std::vector<Terrain> after = doc.terrains;
   after[static_cast<std::size_t>(index)] = std::move(next);
-  replaceTerrains(ctx, std::move(after), op);
+  replaceTerrains(ctx, std::move(after), "setTerrain");
   return terrainResult(0, old.id);
 }
 
 OpResult runDeleteTerrain(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
-  auto found = findTerrain(doc, op);
+  auto found = findTerrain(ctx.doc(), op);
   if (auto* e = std::get_if<OpResult>(&found)) return *e;
+  return executeDeleteTerrain(ctx, ctx.doc().terrains[static_cast<std::size_t>(std::get<int>(found))].id);
+}
+
+OpResult executeDeleteTerrain(OpContext& ctx, const std::string& terrainId) {
+  const Document& doc = ctx.doc();
+  const int index = terrainIndexOf(doc, terrainId);
+  if (index < 0) return unknownTerrainId(terrainId);
   std::vector<Terrain> after = doc.terrains;
-  after.erase(after.begin() + std::get<int>(found));
-  replaceTerrains(ctx, std::move(after), op);
+  after.erase(after.begin() + index);
+  replaceTerrains(ctx, std::move(after), "deleteTerrain");
   return opSuccess();
 }
+
+namespace {
 
 // ---- paintTerrain -------------------------------------------------------------------------------
 
@@ -303,8 +347,10 @@ std::int64_t changedBytes(const Pixels& before, const Pixels& after) {
   return n;
 }
 
-OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<PaintTerrainParams, OpResult> parsePaintTerrain(const Document& doc,
+                                                             const OpJson& op) {
   auto found = findTerrain(doc, op);
   if (auto* e = std::get_if<OpResult>(&found)) return *e;
   const int index = std::get<int>(found);
@@ -335,22 +381,38 @@ OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
   }
   auto cells = paintedCells(terrain, op, source, on);
   if (auto* e = std::get_if<OpResult>(&cells)) return *e;
+  return PaintTerrainParams{terrain.id, std::get<std::vector<int>>(std::move(cells)), on, mode};
+}
 
-  Pixels next = paintTerrainCells(terrain.cells, terrain.cols, terrain.rows,
-                                  std::get<std::vector<int>>(cells), on, mode);
+OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
+  auto params = parsePaintTerrain(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executePaintTerrain(ctx, std::get<PaintTerrainParams>(params));
+}
+
+OpResult executePaintTerrain(OpContext& ctx, const PaintTerrainParams& params) {
+  const Document& doc = ctx.doc();
+  const int index = terrainIndexOf(doc, params.terrainId);
+  if (index < 0) return unknownTerrainId(params.terrainId);
+  const Terrain& terrain = doc.terrains[static_cast<std::size_t>(index)];
+  Pixels next = paintTerrainCells(terrain.cells, terrain.cols, terrain.rows, params.cells,
+                                  params.on, params.mode);
   const std::int64_t changed = changedBytes(terrain.cells, next);
   const std::string id = terrain.id;
   if (changed == 0) return terrainResult(0, id);
   std::vector<Terrain> after = doc.terrains;
   after[static_cast<std::size_t>(index)].cells = std::move(next);
-  replaceTerrains(ctx, std::move(after), op);
+  replaceTerrains(ctx, std::move(after), "paintTerrain");
   return terrainResult(changed, id);
 }
 
+namespace {
+
 // ---- bakeTerrain ---------------------------------------------------------------------------------
 
-OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+}  // namespace
+
+std::variant<BakeTerrainParams, OpResult> parseBakeTerrain(const Document& doc, const OpJson& op) {
   auto found = findTerrain(doc, op);
   if (auto* e = std::get_if<OpResult>(&found)) return *e;
   const Terrain terrain = doc.terrains[static_cast<std::size_t>(std::get<int>(found))];
@@ -362,6 +424,22 @@ OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
   if (!frame) return opError("unknown frame: " + jsPlainText(frameId));
   auto name = normalizeTerrainName(field(op, "name"), terrain.name);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
+  return BakeTerrainParams{terrain.id, frame->id, std::get<std::string>(std::move(name))};
+}
+
+OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
+  auto params = parseBakeTerrain(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&params)) return *e;
+  return executeBakeTerrain(ctx, std::get<BakeTerrainParams>(params));
+}
+
+OpResult executeBakeTerrain(OpContext& ctx, const BakeTerrainParams& params) {
+  const Document& doc = ctx.doc();
+  const int index = terrainIndexOf(doc, params.terrainId);
+  if (index < 0) return unknownTerrainId(params.terrainId);
+  const Terrain terrain = doc.terrains[static_cast<std::size_t>(index)];
+  FrameP frame = findFrame(doc, params.frameId);
+  if (!frame) return opError("unknown frame: " + params.frameId);
 
   // Only the part that falls on the canvas is ever rendered.
   Pixels image = renderTerrainRegion(doc, terrain, frame->id, doc.width, doc.height);
@@ -375,7 +453,7 @@ OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
 
   auto layer = std::make_shared<Layer>();
   layer->id = newId("layer");
-  layer->name = std::get<std::string>(name);
+  layer->name = params.name;
   std::vector<CelP> cels;
   if (written > 0) cels.push_back(newCel(layer->id, frame->id, pixels));
   ctx.apply(addLayerCommand(layer, std::move(cels), static_cast<int>(doc.layers.size())));
@@ -385,29 +463,8 @@ OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
       .with("frameId", frame->id);
 }
 
-using TerrainExecutor = OpResult (*)(OpContext&, const OpJson&);
-
-struct TerrainOpEntry {
-  const char* op;
-  TerrainExecutor run;
-};
-
-constexpr TerrainOpEntry kTerrainOps[] = {
-    {"addTerrain", runAddTerrain},       {"setTerrain", runSetTerrain},
-    {"deleteTerrain", runDeleteTerrain}, {"paintTerrain", runPaintTerrain},
-    {"bakeTerrain", runBakeTerrain},
-};
+namespace {
 
 }  // namespace
-
-OpResult runTerrainOp(OpContext& context, const OpJson& op) {
-  const OpJson* name = field(op, "op");
-  for (const TerrainOpEntry& entry : kTerrainOps) {
-    if (name && name->is_string() && *name == entry.op) return entry.run(context, op);
-  }
-  return opError("unknown op: " + jsPlainText(name));
-}
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Terrain, runTerrainOp);
 
 }  // namespace dad

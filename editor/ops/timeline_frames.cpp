@@ -268,7 +268,11 @@ OpResult runSetFrameDuration(OpContext& ctx, const OpJson& op) {
   if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
   auto duration = durationParam(field(op, "durationMs"));
   if (auto* error = std::get_if<std::string>(&duration)) return opError(*error);
-  std::get<FrameP>(found)->durationMs = std::get<double>(duration);
+  const std::string frameId = std::get<FrameP>(found)->id;
+  const double ms = std::get<double>(duration);
+  ctx.apply(directEditCommand<Frame>(
+      "setFrameDuration", [frameId](Document& d) { return findFrame(d, frameId).get(); },
+      [ms](Frame& f) { f.durationMs = ms; }));
   return opSuccess(0);
 }
 

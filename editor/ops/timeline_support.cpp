@@ -250,15 +250,8 @@ void applyStep(OpContext& context, const std::string& name, std::vector<Command>
 
 void createCelsDirectly(OpContext& context, const std::string& layerId,
                         const std::vector<std::string>& frameIds) {
-  bool created = false;
-  for (const auto& id : frameIds) {
-    if (getCel(context.doc(), layerId, id)) continue;
-    ensureCel(context.doc(), layerId, id);
-    created = true;
-  }
-  // A part view is rebuilt from its part after each command: write the new cels back
-  // first so they are not lost.
-  if (auto* part = dynamic_cast<ClipOpContext*>(&context); part && created) part->syncToRoot();
+  for (const auto& id : frameIds)
+    if (!getCel(context.doc(), layerId, id)) context.apply(ensureCelCommand(layerId, id));
 }
 
 }  // namespace dad::timeline

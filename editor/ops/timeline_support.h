@@ -136,6 +136,30 @@ OpResult runGenerateInbetweens(OpContext& context, const OpJson& op);
 OpResult runAddTweenSpan(OpContext& context, const OpJson& op);
 OpResult runSetTweenSpan(OpContext& context, const OpJson& op);
 OpResult runBakeTweenSpan(OpContext& context, const OpJson& op);
+// Typed forms of the tag ops: parse<Op> checks the op against the document and answers
+// its parameters or the message; execute<Op> makes the change ("unknown tag: {id}" for
+// a tag it cannot find).
+struct AddTagParams {
+  std::string name;
+  std::string fromFrameId;
+  std::string toFrameId;
+  std::string direction = "forward";  // forward | reverse | pingpong
+};
+std::variant<AddTagParams, std::string> parseAddTag(const Document& doc, const OpJson& op);
+OpResult executeAddTag(OpContext& context, const AddTagParams& params);
+
+// The tag's whole new state.
+struct SetTagParams {
+  std::string tagId;
+  std::string name;
+  std::string fromFrameId;
+  std::string toFrameId;
+  std::string direction;
+};
+std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op);
+OpResult executeSetTag(OpContext& context, const SetTagParams& params);
+OpResult executeDeleteTag(OpContext& context, const std::string& tagId);
+
 OpResult runAddTag(OpContext& context, const OpJson& op);
 OpResult runSetTag(OpContext& context, const OpJson& op);
 OpResult runDeleteTag(OpContext& context, const OpJson& op);

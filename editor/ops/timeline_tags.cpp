@@ -30,59 +30,95 @@ TextCheck directionParam(const OpJson& op, const std::string& fallback) {
 
 }  // namespace
 
-OpResult runAddTag(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<AddTagParams, std::string> parseAddTag(const Document& doc, const OpJson& op) {
   auto name = validateTagName(doc, field(op, "name"));
-  if (!name.ok()) return opError(name.error);
+  if (!name.ok()) return name.error;
   auto direction = directionParam(op, "forward");
-  if (!direction.ok()) return opError(direction.error);
+  if (!direction.ok()) return direction.error;
   auto from = frameParam(doc, field(op, "fromFrameId"));
-  if (auto* error = std::get_if<std::string>(&from)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&from)) return *error;
   auto to = frameParam(doc, field(op, "toFrameId"));
-  if (auto* error = std::get_if<std::string>(&to)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&to)) return *error;
+  return AddTagParams{name.name, std::get<FrameP>(from)->id, std::get<FrameP>(to)->id,
+                      direction.value};
+}
+
+OpResult executeAddTag(OpContext& ctx, const AddTagParams& params) {
+  const Document& doc = ctx.doc();
   auto tag = std::make_shared<FrameTag>();
   tag->id = newId("tag");
-  tag->name = name.name;
-  tag->fromFrameId = std::get<FrameP>(from)->id;
-  tag->toFrameId = std::get<FrameP>(to)->id;
-  tag->direction = direction.value;
+  tag->name = params.name;
+  tag->fromFrameId = params.fromFrameId;
+  tag->toFrameId = params.toFrameId;
+  tag->direction = params.direction;
   tag->color = nextTagColor(doc);
   ctx.apply(addFrameTagCommand(tag));
   return opSuccess(0).with("tagId", tag->id);
 }
 
-OpResult runSetTag(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runAddTag(OpContext& ctx, const OpJson& op) {
+  auto params = parseAddTag(ctx.doc(), op);
+  if (auto* error = std::get_if<std::string>(&params)) return opError(*error);
+  return executeAddTag(ctx, std::get<AddTagParams>(params));
+}
+
+std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op) {
   auto found = tagParam(doc, field(op, "tagId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const FrameTagP tag = std::get<0>(found).first;
-  auto after = std::make_shared<FrameTag>(*tag);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
+  const FrameTag& tag = *std::get<0>(found).first;
+  SetTagParams params{tag.id, tag.name, tag.fromFrameId, tag.toFrameId, tag.direction};
   if (const OpJson* name = given(op, "name")) {
-    auto checked = validateTagName(doc, name, tag->id);
-    if (!checked.ok()) return opError(checked.error);
-    after->name = checked.name;
+    auto checked = validateTagName(doc, name, tag.id);
+    if (!checked.ok()) return checked.error;
+    params.name = checked.name;
   }
-  auto direction = directionParam(op, tag->direction);
-  if (!direction.ok()) return opError(direction.error);
-  after->direction = direction.value;
-  for (auto [key, end] : {std::pair{"fromFrameId", &FrameTag::fromFrameId},
-                          std::pair{"toFrameId", &FrameTag::toFrameId}}) {
+  auto direction = directionParam(op, tag.direction);
+  if (!direction.ok()) return direction.error;
+  params.direction = direction.value;
+  for (auto [key, end] : {std::pair{"fromFrameId", &SetTagParams::fromFrameId},
+                          std::pair{"toFrameId", &SetTagParams::toFrameId}}) {
     const OpJson* id = given(op, key);
     if (!id) continue;
     auto frame = frameParam(doc, id);
-    if (auto* error = std::get_if<std::string>(&frame)) return opError(*error);
-    (*after).*end = std::get<FrameP>(frame)->id;
+    if (auto* error = std::get_if<std::string>(&frame)) return *error;
+    params.*end = std::get<FrameP>(frame)->id;
   }
+  return params;
+}
+
+OpResult executeSetTag(OpContext& ctx, const SetTagParams& params) {
+  const OpJson id = params.tagId;
+  auto found = tagParam(ctx.doc(), &id);
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameTagP tag = std::get<0>(found).first;
+  auto after = std::make_shared<FrameTag>(*tag);
+  after->name = params.name;
+  after->fromFrameId = params.fromFrameId;
+  after->toFrameId = params.toFrameId;
+  after->direction = params.direction;
   if (!(*after == *tag)) ctx.apply(updateFrameTagCommand(tag->id, tag, after));
   return opSuccess(0).with("tagId", tag->id);
+}
+
+OpResult runSetTag(OpContext& ctx, const OpJson& op) {
+  auto params = parseSetTag(ctx.doc(), op);
+  if (auto* error = std::get_if<std::string>(&params)) return opError(*error);
+  return executeSetTag(ctx, std::get<SetTagParams>(params));
+}
+
+OpResult executeDeleteTag(OpContext& ctx, const std::string& tagId) {
+  const OpJson id = tagId;
+  auto found = tagParam(ctx.doc(), &id);
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  auto [tag, index] = std::get<0>(found);
+  ctx.apply(removeFrameTagCommand(tag, index));
+  return opSuccess(0);
 }
 
 OpResult runDeleteTag(OpContext& ctx, const OpJson& op) {
   auto found = tagParam(ctx.doc(), field(op, "tagId"));
   if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  auto [tag, index] = std::get<0>(found);
-  ctx.apply(removeFrameTagCommand(tag, index));
-  return opSuccess(0);
+  return executeDeleteTag(ctx, std::get<0>(found).first->id);
 }
 
 OpResult runRemoveFrameFromTag(OpContext& ctx, const OpJson& op) {

@@ -22,7 +22,6 @@
 #include "editor/core/document.h"
 #include "editor/core/js_value.h"
 #include "editor/core/warp.h"
-#include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 
@@ -135,24 +134,40 @@ ParamsOrError tweenParams(const Document& doc, const OpJson& op) {
 
 using ParamsReader = ParamsOrError (*)(const Document&, const OpJson&);
 
-OpResult runPixelWarp(OpContext& context, const OpJson& op, ParamsReader readParams) {
-  Document& doc = context.doc();
+std::variant<PixelWarpParams, std::string> parsePixelWarp(const Document& doc, const OpJson& op,
+                                                          ParamsReader readParams) {
   auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+  if (auto* e = failure(target)) return *e;
   auto params = readParams(doc, op);
-  if (auto* e = failure(params)) return opError(*e);
+  if (auto* e = failure(params)) return *e;
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
+  if (auto* e = failure(mask)) return *e;
+  return PixelWarpParams{std::get<DrawTarget>(std::move(target)),
+                         std::get<DeformerParams>(std::move(params)),
+                         std::get<std::optional<Mask>>(std::move(mask))};
+}
 
-  const DrawTarget& where = std::get<DrawTarget>(target);
-  CelP cel = ensureCel(doc, where.layer->id, where.frameId);
+OpResult runPixelWarp(OpContext& context, const OpJson& op, ParamsReader readParams) {
+  auto params = parsePixelWarp(context.doc(), op, readParams);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executePixelWarp(context, std::get<PixelWarpParams>(params));
+}
+
+}  // namespace
+
+OpResult executePixelWarp(OpContext& context, const PixelWarpParams& params) {
+  const Document& doc = context.doc();
+  const DrawTarget& where = params.target;
+  context.apply(ensureCelCommand(where.layer->id, where.frameId));
+  CelP cel = getCel(doc, where.layer->id, where.frameId);
   const Pixels before =
       cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
-  const auto& selection = std::get<std::optional<Mask>>(mask);
-  Pixels next = warpPixelsMasked(before, doc.width, doc.height, std::get<DeformerParams>(params),
-                                 selection ? &*selection : nullptr);
+  Pixels next = warpPixelsMasked(before, doc.width, doc.height, params.params,
+                                 params.mask ? &*params.mask : nullptr);
   return opSuccess(commitPixels(context, *cel, std::move(next)));
 }
+
+namespace {
 
 // ---- the library ----------------------------------------------------------------------------
 
@@ -163,72 +178,131 @@ std::optional<std::string> nameTypeError(const OpJson* name, bool required) {
   return std::nullopt;
 }
 
-// The given name, or `fallback` when it is absent, null or empty.
-std::string nameOr(const OpJson* name, std::string fallback) {
+// The given name; nothing when it is absent, null or empty (the op's default applies).
+std::optional<std::string> givenName(const OpJson* name) {
   if (name == nullptr || !name->is_string() || name->get_ref<const std::string&>().empty()) {
-    return fallback;
+    return std::nullopt;
   }
   return name->get<std::string>();
+}
+
+// The deformer library changed in place, as a direct command named after the op.
+template <class Change>
+void editDeformers(OpContext& context, const char* opName, Change change) {
+  context.apply(directEditCommand<std::vector<Deformer>>(
+      opName, [](Document& d) { return &d.deformers; }, std::move(change)));
 }
 
 OpResult withDeformerId(const std::string& id) {
   return opSuccess(0).with("deformerId", id);
 }
 
-OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
+}  // namespace
+
+std::variant<SaveDeformerParams, std::string> parseSaveDeformer(const OpJson& op) {
   auto params = parsedParams(field(op, "params"));
-  if (auto* e = failure(params)) return opError(*e);
+  if (auto* e = failure(params)) return *e;
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, false)) return opError(*e);
+  if (auto e = nameTypeError(name, false)) return *e;
+  return SaveDeformerParams{std::get<DeformerParams>(std::move(params)), givenName(name)};
+}
+
+OpResult executeSaveDeformer(OpContext& context, const SaveDeformerParams& params) {
+  const Document& doc = context.doc();
   Deformer deformer{newId("deformer"),
-                    nameOr(name, "Deformer " + std::to_string(doc.deformers.size() + 1)),
-                    std::get<DeformerParams>(std::move(params))};
-  doc.deformers.push_back(std::move(deformer));
-  return withDeformerId(doc.deformers.back().id);
+                    params.name.value_or("Deformer " + std::to_string(doc.deformers.size() + 1)),
+                    params.params};
+  const std::string id = deformer.id;
+  editDeformers(context, "saveDeformer",
+                [deformer](std::vector<Deformer>& list) { list.push_back(deformer); });
+  return withDeformerId(id);
 }
 
-OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  const OpJson* id = field(op, "deformerId");
-  auto index = deformerIndex(doc, id);
-  if (!index) return opError(unknownDeformer(id));
-  doc.deformers.erase(doc.deformers.begin() + static_cast<std::ptrdiff_t>(*index));
-  return opSuccess(0);
+OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
+  auto params = parseSaveDeformer(op);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return executeSaveDeformer(context, std::get<SaveDeformerParams>(params));
 }
 
-OpResult runRenameDeformer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
+std::variant<DeformerEditParams, std::string> parseDeformerEdit(const Document& doc,
+                                                                const OpJson& op,
+                                                                bool nameRequired) {
   const OpJson* id = field(op, "deformerId");
-  auto index = deformerIndex(doc, id);
-  if (!index) return opError(unknownDeformer(id));
+  if (!deformerIndex(doc, id)) return unknownDeformer(id);
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, true)) return opError(*e);
-  doc.deformers[*index].name = name->get<std::string>();
-  return opSuccess(0);
+  if (auto e = nameTypeError(name, nameRequired)) return *e;
+  DeformerEditParams params{id->get<std::string>(), std::nullopt};
+  if (nameRequired) params.name = name->get<std::string>();
+  else params.name = givenName(name);
+  return params;
 }
 
-OpResult runDuplicateDeformer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  const OpJson* id = field(op, "deformerId");
-  auto index = deformerIndex(doc, id);
-  if (!index) return opError(unknownDeformer(id));
-  const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, false)) return opError(*e);
-  const Deformer& source = doc.deformers[*index];
-  Deformer copy{newId("deformer"), nameOr(name, source.name + " copy"), source.params};
-  doc.deformers.push_back(std::move(copy));
-  return withDeformerId(doc.deformers.back().id);
+namespace {
+
+// The library entry an edit names, or nothing.
+std::optional<std::size_t> deformerAt(const Document& doc, const std::string& id) {
+  const OpJson text = id;
+  return deformerIndex(doc, &text);
 }
 
-// ---- dispatch -------------------------------------------------------------------------------
+OpResult unknownDeformerId(const std::string& id) { return opError("unknown deformer: " + id); }
 
-template <ParamsReader Read>
-OpResult pixelWarp(OpContext& context, const OpJson& op) {
-  return runPixelWarp(context, op, Read);
+template <OpResult (*Execute)(OpContext&, const DeformerEditParams&), bool NameRequired>
+OpResult runDeformerEdit(OpContext& context, const OpJson& op) {
+  auto params = parseDeformerEdit(context.doc(), op, NameRequired);
+  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
+  return Execute(context, std::get<DeformerEditParams>(params));
 }
 
 }  // namespace
+
+OpResult executeDeleteDeformer(OpContext& context, const DeformerEditParams& params) {
+  auto index = deformerAt(context.doc(), params.deformerId);
+  if (!index) return unknownDeformerId(params.deformerId);
+  const auto at = static_cast<std::ptrdiff_t>(*index);
+  editDeformers(context, "deleteDeformer",
+                [at](std::vector<Deformer>& list) { list.erase(list.begin() + at); });
+  return opSuccess(0);
+}
+
+OpResult executeRenameDeformer(OpContext& context, const DeformerEditParams& params) {
+  auto index = deformerAt(context.doc(), params.deformerId);
+  if (!index) return unknownDeformerId(params.deformerId);
+  if (!params.name) return opError("name must be a string");
+  const std::size_t at = *index;
+  editDeformers(context, "renameDeformer", [at, text = *params.name](std::vector<Deformer>& list) {
+    list[at].name = text;
+  });
+  return opSuccess(0);
+}
+
+OpResult executeDuplicateDeformer(OpContext& context, const DeformerEditParams& params) {
+  const Document& doc = context.doc();
+  auto index = deformerAt(doc, params.deformerId);
+  if (!index) return unknownDeformerId(params.deformerId);
+  const Deformer& source = doc.deformers[*index];
+  Deformer copy{newId("deformer"), params.name.value_or(source.name + " copy"), source.params};
+  const std::string copyId = copy.id;
+  editDeformers(context, "duplicateDeformer",
+                [copy](std::vector<Deformer>& list) { list.push_back(copy); });
+  return withDeformerId(copyId);
+}
+
+OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
+  // deleteDeformer reads no name, so a name of any kind is not checked.
+  const OpJson* id = field(op, "deformerId");
+  if (!deformerIndex(context.doc(), id)) return opError(unknownDeformer(id));
+  return executeDeleteDeformer(context, DeformerEditParams{id->get<std::string>(), std::nullopt});
+}
+
+OpResult runRenameDeformer(OpContext& context, const OpJson& op) {
+  return runDeformerEdit<executeRenameDeformer, true>(context, op);
+}
+
+OpResult runDuplicateDeformer(OpContext& context, const OpJson& op) {
+  return runDeformerEdit<executeDuplicateDeformer, false>(context, op);
+}
+
 
 std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& doc,
                                                                 const OpJson* deformerId,
@@ -245,28 +319,23 @@ std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& 
   return std::string("need deformerId or params");
 }
 
-OpResult runWarpOp(OpContext& context, const OpJson& op) {
-  using Run = OpResult (*)(OpContext&, const OpJson&);
-  static const std::pair<std::string_view, Run> kExecutors[] = {
-      {"meshWarpLayer", pixelWarp<meshParams>},
-      {"bezierMeshWarpLayer", pixelWarp<bezierMeshParams>},
-      {"puppetWarpLayer", pixelWarp<puppetParams>},
-      {"freeTransformLayer", pixelWarp<freeTransformParams>},
-      {"applyDeformer", pixelWarp<appliedParams>},
-      {"applyDeformerTween", pixelWarp<tweenParams>},
-      {"saveDeformer", runSaveDeformer},
-      {"deleteDeformer", runDeleteDeformer},
-      {"renameDeformer", runRenameDeformer},
-      {"duplicateDeformer", runDuplicateDeformer},
-  };
-  const OpJson* name = field(op, "op");
-  const std::string text = name != nullptr && name->is_string() ? name->get<std::string>() : "";
-  for (const auto& [opName, run] : kExecutors) {
-    if (text == opName) return run(context, op);
-  }
-  return opError("op '" + text + "' is not available yet");
+OpResult runMeshWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, meshParams);
 }
-
-DAD_REGISTER_OP_FAMILY(OpFamily::Warp, runWarpOp);
+OpResult runBezierMeshWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, bezierMeshParams);
+}
+OpResult runPuppetWarpLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, puppetParams);
+}
+OpResult runFreeTransformLayer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, freeTransformParams);
+}
+OpResult runApplyDeformer(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, appliedParams);
+}
+OpResult runApplyDeformerTween(OpContext& context, const OpJson& op) {
+  return runPixelWarp(context, op, tweenParams);
+}
 
 }  // namespace dad

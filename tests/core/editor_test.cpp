@@ -122,18 +122,19 @@ TEST(EditorTest, DocumentStaysTheSameObjectAcrossReset) {
   EXPECT_EQ(held->width, 5);
 }
 
-TEST(RecordingProxyTest, RunsAtOnceAndCommitsOneStep) {
+TEST(TransactionTest, RunsAtOnceAndCommitsOneStep) {
   Editor editor(Document{});
-  RecordingProxy proxy(editor);
-  OpContext& context = proxy;
-  context.apply(mark("a"));
-  context.apply(mark("b"));
-  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "applied at once";
-  EXPECT_EQ(editor.revision(), 0) << "not recorded yet";
-  EXPECT_EQ(proxy.commands().size(), 2u);
-
-  EXPECT_TRUE(proxy.commit("moveLayers"));
-  EXPECT_TRUE(proxy.empty());
+  {
+    Transaction tx(editor);
+    OpContext& context = tx;
+    context.apply(mark("a"));
+    context.apply(mark("b"));
+    EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "applied at once";
+    EXPECT_EQ(editor.revision(), 0) << "not recorded yet";
+    EXPECT_EQ(tx.steps(), 2u);
+    EXPECT_TRUE(tx.commit("moveLayers"));
+    EXPECT_TRUE(tx.empty());
+  }
   EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "committing runs nothing twice";
   ASSERT_EQ(editor.undoStack().size(), 1u);
   EXPECT_EQ(editor.undoStack().back().name, "moveLayers");
@@ -143,64 +144,79 @@ TEST(RecordingProxyTest, RunsAtOnceAndCommitsOneStep) {
   EXPECT_TRUE(editor.doc().slices.empty()) << "one step takes back both, newest first";
   editor.redo();
   EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
-  EXPECT_FALSE(proxy.commit("nothing"));
+  Transaction idle(editor);
+  EXPECT_FALSE(idle.commit("nothing"));
   EXPECT_EQ(editor.undoStack().size(), 1u);
+  EXPECT_EQ(editor.revision(), 3);
 }
 
-TEST(RecordingProxyTest, RollbackAndTouch) {
+TEST(TransactionTest, RollsBackInItsDestructorAndSwallowsTouches) {
   Editor editor(Document{});
   editor.apply(mark("kept"));
-  RecordingProxy proxy(editor);
-  proxy.apply(mark("a"));
-  proxy.apply(mark("b"));
-  proxy.touch();
-  EXPECT_EQ(editor.revision(), 2) << "touch is forwarded";
-  proxy.rollback();
-  EXPECT_EQ(marks(editor.doc()), Ids{"kept"});
-  EXPECT_TRUE(proxy.empty());
+  {
+    Transaction tx(editor);
+    tx.apply(mark("a"));
+    tx.apply(mark("b"));
+    tx.touch();
+    EXPECT_EQ(editor.revision(), 1) << "touch is not passed on";
+  }
+  EXPECT_EQ(marks(editor.doc()), Ids{"kept"}) << "undone newest first";
+  EXPECT_EQ(editor.revision(), 1);
+  EXPECT_EQ(editor.undoStack().size(), 1u);
 
-  RecordingProxy transaction(editor, RecordingProxy::Touch::Ignore);
-  transaction.touch();
-  EXPECT_EQ(editor.revision(), 2);
-  transaction.apply(mark("t1"));
-  transaction.apply(mark("t2"));
-  editor.pushApplied(compositeCommand(transaction.take(), "applyOps"));
-  EXPECT_TRUE(transaction.empty());
-  EXPECT_EQ(editor.undoStack().back().name, "applyOps");
-  editor.undo();
-  EXPECT_EQ(marks(editor.doc()), Ids{"kept"});
+  try {
+    Transaction tx(editor);
+    tx.apply(mark("e"));
+    throw std::runtime_error("fault");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(marks(editor.doc()), Ids{"kept"}) << "an exception rolls back too";
+
+  Transaction lone(editor);
+  lone.apply(mark("only"));
+  EXPECT_TRUE(lone.commit("ignored", Transaction::Lone::AsItIs));
+  EXPECT_EQ(editor.undoStack().back().name, "only");
 }
 
-TEST(RecordingProxyTest, OneStepActions) {
+TEST(TransactionTest, DirectCommandsPassOnUnrecordedButRollBack) {
+  auto direct = [](const std::string& label) {
+    Command c = mark(label);
+    c.direct = true;
+    return c;
+  };
   Editor editor(Document{});
-  EXPECT_TRUE(recordAsOneStep(editor, "copyLayerTo", [](OpContext& ctx) {
-    ctx.apply(mark("a"));
-    ctx.apply(mark("b"));
-    return true;
-  }));
-  EXPECT_EQ(editor.undoStack().size(), 1u);
-  EXPECT_EQ(editor.undoStack().back().name, "copyLayerTo");
+  editor.apply(direct("d0"));
+  EXPECT_TRUE(editor.undoStack().empty()) << "a direct command records nothing";
+  EXPECT_EQ(editor.revision(), 0);
+  {
+    Transaction tx(editor);
+    tx.apply(direct("d1"));
+    tx.apply(mark("s1"));
+    EXPECT_EQ(tx.steps(), 1u);
+  }
+  EXPECT_EQ(marks(editor.doc()), Ids{"d0"}) << "rollback takes direct changes back too";
+  {
+    Transaction tx(editor);
+    tx.apply(direct("d1"));
+    EXPECT_FALSE(tx.commit("applyOps")) << "direct changes alone make no step";
+  }
+  EXPECT_EQ(marks(editor.doc()), (Ids{"d0", "d1"}));
+  EXPECT_TRUE(editor.undoStack().empty());
 
-  const auto revision = editor.revision();
-  EXPECT_FALSE(recordAsOneStep(editor, "moveLayers", [](OpContext& ctx) {
-    ctx.apply(mark("c"));
-    ctx.apply(mark("d"));
-    return false;  // the third op failed
-  }));
-  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"})) << "undone newest first";
-  EXPECT_EQ(editor.revision(), revision);
-  EXPECT_EQ(editor.undoStack().size(), 1u);
-
-  EXPECT_THROW(recordAsOneStep(editor, "broken",
-                               [](OpContext& ctx) -> bool {
-                                 ctx.apply(mark("e"));
-                                 throw std::runtime_error("fault");
-                               }),
-               std::runtime_error);
-  EXPECT_EQ(marks(editor.doc()), (Ids{"a", "b"}));
-
-  EXPECT_TRUE(recordAsOneStep(editor, "noop", [](OpContext&) { return true; }));
-  EXPECT_EQ(editor.revision(), revision) << "nothing applied, nothing recorded";
+  // Nested: the inner transaction hands its direct change to the outer one, which can
+  // still take it back.
+  {
+    Transaction outer(editor);
+    {
+      Transaction inner(outer);
+      inner.apply(direct("d2"));
+      inner.apply(mark("s2"));
+      EXPECT_TRUE(inner.commit("op"));
+    }
+    EXPECT_EQ(outer.steps(), 1u);
+    EXPECT_FALSE(outer.empty());
+  }
+  EXPECT_EQ(marks(editor.doc()), (Ids{"d0", "d1"}));
 }
 
 namespace {
@@ -223,13 +239,14 @@ class ForwardingEditor : public Editor {
 
 }  // namespace
 
-TEST(RecordingProxyTest, CommitsThroughTheTargetsOwnApply) {
+TEST(TransactionTest, CommitsThroughTheTargetsOwnApply) {
   Editor root(Document{});
   ForwardingEditor part(root);
-  recordAsOneStep(part, "step", [](OpContext& ctx) {
-    ctx.apply(mark("a"));
-    return true;
-  });
+  {
+    Transaction tx(part);
+    tx.apply(mark("a"));
+    tx.commit("step");
+  }
   ASSERT_EQ(root.undoStack().size(), 1u);
   EXPECT_EQ(root.undoStack().back().name, "wrapped step");
   EXPECT_EQ(part.revision(), 1);

@@ -11,7 +11,7 @@
 #include "editor/core/command.h"
 #include "editor/core/js_value.h"
 #include "editor/core/json_text.h"
-#include "editor/ops/commit_pixels.h"
+#include "editor/ops/clip_editor.h"
 #include "editor/ops/part_context.h"
 
 using namespace dad;
@@ -63,81 +63,9 @@ Document documentWithoutParts() {
   return doc;
 }
 
-std::string text(const OpJson* v) { return jsPlainText(v); }
-const OpJson* get(const OpJson& op, const char* key) {
-  auto it = op.find(key);
-  return it == op.end() ? nullptr : &*it;
+Pixels partPixels(const Document& doc) {
+  return *doc.clips.front()->cels.find(celKey("PL", "PF"))->get()->pixels;
 }
-
-// Stand-in executors, installed per test.
-
-// Direct change: appends a slice named after `name`.
-OpResult fakeAddSlice(OpContext& ctx, const OpJson& op) {
-  Slice s;
-  s.id = "slice-" + std::to_string(ctx.doc().slices.size() + 1);
-  s.name = text(get(op, "name"));
-  ctx.doc().slices.push_back(s);
-  return opSuccess(0).with("sliceId", s.id);
-}
-
-// Direct change, failing on an unknown id.
-OpResult fakeDeleteSlice(OpContext& ctx, const OpJson& op) {
-  auto& slices = ctx.doc().slices;
-  const std::string id = text(get(op, "sliceId"));
-  auto it = std::find_if(slices.begin(), slices.end(), [&](const Slice& s) { return s.id == id; });
-  if (it == slices.end()) return opError("unknown slice: " + id);
-  slices.erase(it);
-  return opSuccess(0);
-}
-
-// Recorded change: appends the colour 0xff0000ff to the palette.
-OpResult fakeAddPaletteColor(OpContext& ctx, const OpJson&) {
-  auto before = ctx.doc().palette->colors;
-  auto after = before;
-  after.push_back(0xff0000ffu);
-  ctx.apply(setPaletteCommand(before, after));
-  return opSuccess(0).with("index", static_cast<int>(after.size()) - 1);
-}
-
-// Recorded change: removes the layer with its cels.
-OpResult fakeDeleteLayer(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const std::string id = text(get(op, "layerId"));
-  const int index = layerIndex(doc.layers, id);
-  if (index < 0) return opError("unknown layer: " + id);
-  std::vector<CelP> cels;
-  for (const auto& [key, cel] : doc.cels)
-    if (cel->layerId == id) cels.push_back(cel);
-  ctx.apply(deleteLayerCommand(doc.layers[static_cast<std::size_t>(index)], index, cels));
-  return opSuccess(0);
-}
-
-// Sets pixel (x, y) of the target cel to 1 through commitPixels.
-OpResult fakeFill(OpContext& ctx, const OpJson& op) {
-  auto target = resolveDrawTarget(ctx.doc(), get(op, "layerId"), get(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&target)) return opError(*error);
-  auto& t = std::get<DrawTarget>(target);
-  CelP cel = ensureCel(ctx.doc(), t.layer->id, t.frameId);
-  Pixels next = *cel->pixels;
-  const int x = *toIntChecked(*get(op, "x")), y = *toIntChecked(*get(op, "y"));
-  next[static_cast<std::size_t>(y * ctx.doc().width + x)] = 1;
-  return opSuccess(commitPixels(ctx, *cel, std::move(next)));
-}
-
-// Records what it was given and succeeds without changing anything.
-struct Capture {
-  std::optional<OpJson> op;
-  std::optional<std::string> clipId;
-  int width = -1;
-  OpExecutor executor() {
-    return [this](OpContext& ctx, const OpJson& given) {
-      op = given;
-      clipId = ctx.clipId();
-      width = ctx.doc().width;
-      return opSuccess(0);
-    };
-  }
-};
 
 // A part editor as the dispatcher sees one: the part's view, the root's context.
 class PartEditorStub : public OpContext {
@@ -195,52 +123,17 @@ TEST(ApplyOp, FrameMessages) {
   EXPECT_FALSE(editor.canUndo());
 }
 
-TEST(ApplyOp, OpsWithoutAnExecutorAreNotAvailableYet) {
-  Editor editor(sampleDocument());
-  ScopedOpFamily noFamily(OpFamily::Draw, {});
-  ScopedOpExecutor noOp("drawPixels", {});
-  OpResult r = applyOp(editor, J(R"({"op":"drawPixels","layerId":"L1","pixels":[]})"));
-  EXPECT_EQ(r.error, "op 'drawPixels' is not available yet");
-
-  // A family executor serves every op of its family; a per-op one takes precedence.
-  Capture family, single;
-  ScopedOpExecutor noClear("clearLayer", {});
-  ScopedOpFamily draw(OpFamily::Draw, family.executor());
-  EXPECT_TRUE(applyOp(editor, J(R"({"op":"clearLayer","layerId":"L1"})")).ok);
-  EXPECT_EQ(family.op->at("op"), "clearLayer");
-  ScopedOpExecutor fill("fill", single.executor());
-  EXPECT_TRUE(applyOp(editor, J(R"({"op":"fill"})")).ok);
-  EXPECT_EQ(single.op->at("op"), "fill");
-  EXPECT_EQ(family.op->at("op"), "clearLayer");
-
-  EXPECT_FALSE(registerOpExecutor("notAnOp", single.executor())) << "only registry names";
-}
-
-TEST(ApplyOp, ExecutorExceptionsBecomeFailures) {
-  Editor editor(documentWithoutParts());
-  ScopedOpExecutor thrower("addSlice", [](OpContext&, const OpJson& op) -> OpResult {
-    return opSuccess(op.at("missing").get<int>());
-  });
-  OpResult r = applyOp(editor, J(R"({"op":"addSlice"})"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error.rfind("op 'addSlice' failed: ", 0), 0u) << r.error;
-  EXPECT_EQ(editor.revision(), 0);
-}
-
 TEST(ApplyOp, RevisionAndUndoStepsPerKindOfOp) {
   Editor editor(documentWithoutParts());
-  ScopedOpExecutor add("addSlice", fakeAddSlice);
-  ScopedOpExecutor del("deleteSlice", fakeDeleteSlice);
-  ScopedOpExecutor color("addPaletteColor", fakeAddPaletteColor);
 
   OpResult recorded = applyOp(editor, J(R"({"op":"addPaletteColor","color":"#ff0000"})"));
   ASSERT_TRUE(recorded.ok) << recorded.error;
   EXPECT_EQ(jsonText(recorded.toJson()), R"({"ok":true,"changed":0,"index":1})");
   EXPECT_EQ(editor.revision(), 2) << "record, then touch";
   ASSERT_EQ(editor.undoStack().size(), 1u);
-  EXPECT_EQ(editor.undoStack().back().name, "setPalette") << "the op's own command, unwrapped";
 
-  EXPECT_TRUE(applyOp(editor, J(R"({"op":"addSlice","name":"a"})")).ok);
+  OpResult slice = applyOp(editor, J(R"({"op":"addSlice","name":"a","x":0,"y":0,"w":1,"h":1})"));
+  ASSERT_TRUE(slice.ok) << slice.error;
   EXPECT_EQ(editor.revision(), 3) << "a direct op only touches";
   EXPECT_EQ(editor.undoStack().size(), 1u);
 
@@ -254,50 +147,37 @@ TEST(ApplyOp, RevisionAndUndoStepsPerKindOfOp) {
 
 TEST(ApplyOp, OpsThatOwnAClipIdParameterAreNotScoped) {
   Editor editor(sampleDocument());
-  Capture rename, add;
-  ScopedOpExecutor r1("renameClip", rename.executor());
-  ScopedOpExecutor r2("addLayer", add.executor());
   ASSERT_TRUE(applyOp(editor, J(R"({"op":"renameClip","clipId":"clip-A","name":"X"})")).ok);
-  EXPECT_EQ(rename.op->at("clipId"), "clip-A") << "its own parameter stays";
-  EXPECT_EQ(rename.clipId, std::nullopt);
-  EXPECT_EQ(rename.width, 4) << "runs on the whole document";
+  EXPECT_EQ(editor.doc().clips.front()->name, "X") << "its own parameter names the part";
 
-  // addLayer's clipId names the part to place; intoClipId scopes it (and stays).
+  // addLayer's clipId names the part to place; intoClipId scopes it.
   ASSERT_TRUE(applyOp(editor, J(R"({"op":"addLayer","kind":"clip","clipId":"clip-A"})")).ok);
-  EXPECT_EQ(add.clipId, std::nullopt);
+  EXPECT_EQ(editor.doc().layers.size(), 3u);
+  EXPECT_EQ(editor.doc().layers.back()->kind, LayerKind::Clip);
   ASSERT_TRUE(applyOp(editor, J(R"({"op":"addLayer","intoClipId":"clip-A"})")).ok);
-  EXPECT_EQ(add.clipId, "clip-A");
-  EXPECT_EQ(add.width, 2);
-  EXPECT_EQ(add.op->at("intoClipId"), "clip-A");
+  EXPECT_EQ(editor.doc().layers.size(), 3u);
+  EXPECT_EQ(editor.doc().clips.front()->layers.size(), 2u);
 }
 
 TEST(ApplyOp, ScopedOpDrawsIntoThePartAsOneUndoStep) {
   Editor editor(sampleDocument());
-  Capture seen;
-  ScopedOpExecutor fill("fill", [&](OpContext& ctx, const OpJson& op) {
-    seen.executor()(ctx, op);
-    return fakeFill(ctx, op);
-  });
+  editor.doc().palette->colors.push_back(0xff0000ffu);
   const Pixels rootBefore = *getCel(editor.doc(), "L1", "F1")->pixels;
 
-  OpResult r = applyOp(editor, J(R"({"op":"fill","clipId":"clip-A","layerId":"PL","x":1,"y":0})"));
+  OpResult r = applyOp(editor, J(R"({"op":"drawPixels","clipId":"clip-A","layerId":"PL",
+                                     "pixels":[{"x":1,"y":0,"color":"#ff0000"}]})"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.changed, 1);
-  EXPECT_EQ(seen.clipId, "clip-A");
-  EXPECT_EQ(seen.width, 2) << "the executor sees the part view";
-  EXPECT_FALSE(seen.op->contains("clipId")) << "the scoping field is consumed";
-
-  const Clip& part = *editor.doc().clips.front();
-  EXPECT_EQ(*part.cels.find(celKey("PL", "PF"))->get()->pixels, (Pixels{0, 1, 0, 0}));
+  EXPECT_EQ(partPixels(editor.doc()), (Pixels{0, 1, 0, 0}));
   EXPECT_EQ(*getCel(editor.doc(), "L1", "F1")->pixels, rootBefore);
   EXPECT_EQ(editor.revision(), 2);
   ASSERT_EQ(editor.undoStack().size(), 1u);
   EXPECT_EQ(editor.undoStack().back().name, "pixelDelta");
 
   ASSERT_TRUE(editor.undo());
-  EXPECT_EQ(*part.cels.find(celKey("PL", "PF"))->get()->pixels, (Pixels{0, 0, 0, 0}));
+  EXPECT_EQ(partPixels(editor.doc()), (Pixels{0, 0, 0, 0}));
   ASSERT_TRUE(editor.redo());
-  EXPECT_EQ(*part.cels.find(celKey("PL", "PF"))->get()->pixels, (Pixels{0, 1, 0, 0}));
+  EXPECT_EQ(partPixels(editor.doc()), (Pixels{0, 1, 0, 0}));
 
   // Drawing on the placement layer itself is refused.
   OpResult onPlacement = applyOp(editor, J(R"({"op":"fill","layerId":"P","x":0,"y":0})"));
@@ -308,21 +188,14 @@ TEST(ApplyOp, ScopedOpDrawsIntoThePartAsOneUndoStep) {
 
 TEST(ApplyOp, DirectChangesInsideAPartReachThePart) {
   Editor editor(sampleDocument());
-  ScopedOpExecutor rename("renameLayer", [](OpContext& ctx, const OpJson&) {
-    // Replaces the record instead of editing it in place.
-    auto copy = std::make_shared<Layer>(*ctx.doc().layers.front());
-    copy->name = "Renamed";
-    ctx.doc().layers.front() = copy;
-    return opSuccess(0);
-  });
-  ASSERT_TRUE(applyOp(editor, J(R"({"op":"renameLayer","clipId":"clip-A","layerId":"PL"})")).ok);
+  ASSERT_TRUE(applyOp(editor, J(R"({"op":"renameLayer","clipId":"clip-A","layerId":"PL","name":"Renamed"})")).ok);
   EXPECT_EQ(editor.doc().clips.front()->layers.front()->name, "Renamed");
   EXPECT_EQ(editor.revision(), 1);
+  EXPECT_FALSE(editor.canUndo());
 }
 
 TEST(ApplyOp, PartsNothingPlacesAreDroppedInTheSameStep) {
   Editor editor(sampleDocument());
-  ScopedOpExecutor del("deleteLayer", fakeDeleteLayer);
 
   ASSERT_TRUE(applyOp(editor, J(R"({"op":"deleteLayer","layerId":"P"})")).ok);
   EXPECT_TRUE(editor.doc().clips.empty());
@@ -345,46 +218,47 @@ TEST(ApplyOp, PartsNothingPlacesAreDroppedInTheSameStep) {
   EXPECT_EQ(other.undoStack().back().name, "deleteLayer");
 }
 
-TEST(ApplyOp, AFailedOpInADocumentWithPartsLeavesNoChange) {
-  Editor editor(sampleDocument());
-  ScopedOpExecutor bad("deleteLayer", [](OpContext& ctx, const OpJson& op) {
-    fakeDeleteLayer(ctx, op);
-    return opError("changed its mind");
-  });
-  EXPECT_FALSE(applyOp(editor, J(R"({"op":"deleteLayer","layerId":"P"})")).ok);
-  EXPECT_EQ(editor.doc().layers.size(), 2u);
-  EXPECT_EQ(editor.doc().clips.size(), 1u);
-  EXPECT_FALSE(editor.canUndo());
-  EXPECT_EQ(editor.revision(), 0);
+TEST(ApplyOp, AFailedOpKeepsOnlyItsDirectChangesWithOrWithoutParts) {
+  // The first colour is added to the palette before the second pixel is refused.
+  const OpJson op = J(R"({"op":"drawPixels","layerId":"L1",
+                          "pixels":[{"x":0,"y":0,"color":"#123456"},{"x":1,"y":0,"color":5}]})");
+  for (Document start : {sampleDocument(), documentWithoutParts()}) {
+    Editor editor(std::move(start));
+    const std::size_t clips = editor.doc().clips.size();
+    OpResult r = applyOp(editor, op);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(editor.doc().palette->colors.size(), 2u) << "the added colour survives";
+    EXPECT_EQ(*getCel(editor.doc(), "L1", "F1")->pixels, Pixels(16, 0));
+    EXPECT_EQ(editor.doc().clips.size(), clips);
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.revision(), 0);
+  }
 }
 
 TEST(ApplyOp, PartEditorMapsOpsToTheRoot) {
   Editor root(sampleDocument());
   PartEditorStub part(root, "clip-A");
-  Capture resize, fill, layer;
-  ScopedOpExecutor r1("resizeClip", resize.executor());
-  ScopedOpExecutor r2("fill", fill.executor());
-  ScopedOpExecutor r3("addLayer", layer.executor());
-  ScopedOpExecutor r4("addPaletteColor", fakeAddPaletteColor);
-  ScopedOpExecutor r5("addSlice", fakeAddSlice);
 
   ASSERT_TRUE(applyOp(part, J(R"({"op":"resizeCanvas","width":3,"height":5,"offsetX":1})")).ok);
-  EXPECT_EQ(jsonText(*resize.op), R"({"op":"resizeClip","clipId":"clip-A","width":3,"height":5,"offsetX":1})");
-  EXPECT_EQ(resize.width, 4) << "resizeClip acts on the whole document";
+  EXPECT_EQ(root.doc().clips.front()->width, 3) << "resizes the part's paper";
+  EXPECT_EQ(root.doc().clips.front()->height, 5);
+  EXPECT_EQ(root.doc().width, 4);
   EXPECT_EQ(applyOp(part, J(R"({"op":"resizeCanvas","factor":2})")).error,
             "unknown parameter 'factor' for op 'resizeCanvas' \u2014 resizeCanvas takes "
             "width/height; to scale the ARTWORK up use op 'scaleDocument'");
 
-  ASSERT_TRUE(applyOp(part, J(R"({"op":"fill","clipId":"elsewhere","layerId":"PL"})")).ok);
-  EXPECT_EQ(fill.clipId, "clip-A") << "scoped to the open part, whatever it asked for";
+  ASSERT_TRUE(applyOp(part, J(R"({"op":"drawPixels","clipId":"elsewhere","layerId":"PL",
+                                  "pixels":[{"x":0,"y":0,"color":"#ff0000"}]})")).ok)
+      << "scoped to the open part, whatever it asked for";
+  EXPECT_EQ(partPixels(root.doc())[0], 1);
 
   ASSERT_TRUE(applyOp(part, J(R"({"op":"addLayer","name":"n"})")).ok);
-  EXPECT_EQ(layer.op->at("intoClipId"), "clip-A");
-  EXPECT_EQ(layer.clipId, "clip-A");
+  EXPECT_EQ(root.doc().clips.front()->layers.size(), 2u);
+  EXPECT_EQ(root.doc().layers.size(), 2u);
 
   const auto revision = root.revision();
-  ASSERT_TRUE(applyOp(part, J(R"({"op":"addPaletteColor","color":"#f00"})")).ok);
-  EXPECT_EQ(root.doc().palette->colors.size(), 2u) << "the document palette changed";
+  ASSERT_TRUE(applyOp(part, J(R"({"op":"addPaletteColor","color":"#00ff00"})")).ok);
+  EXPECT_EQ(root.doc().palette->colors.size(), 3u) << "the document palette changed";
   EXPECT_EQ(root.revision(), revision + 2);
 
   for (auto op : {R"({"op":"addSlice","name":"s"})", R"({"op":"nope"})"}) {
@@ -397,14 +271,7 @@ TEST(ApplyOp, PartEditorMapsOpsToTheRoot) {
 
 // ---- transactions ------------------------------------------------------------------------
 
-class Transactions : public ::testing::Test {
- protected:
-  ScopedOpExecutor add{"addSlice", fakeAddSlice};
-  ScopedOpExecutor del{"deleteSlice", fakeDeleteSlice};
-  ScopedOpExecutor color{"addPaletteColor", fakeAddPaletteColor};
-  ScopedOpExecutor fill{"fill", fakeFill};
-  ScopedOpExecutor delLayer{"deleteLayer", fakeDeleteLayer};
-};
+class Transactions : public ::testing::Test {};
 
 TEST_F(Transactions, AFailureRestoresEverythingDirectChangesIncluded) {
   Editor editor(sampleDocument());
@@ -413,12 +280,12 @@ TEST_F(Transactions, AFailureRestoresEverythingDirectChangesIncluded) {
   const Pixels pixelsBefore = *getCel(doc, "L1", "F1")->pixels;
 
   TransactionResult r = applyOps(editor, std::vector<OpJson>{
-                                             J(R"({"op":"addSlice","name":"a"})"),
-                                             J(R"({"op":"addPaletteColor","color":"#f00"})"),
-                                             J(R"({"op":"fill","layerId":"L1","x":1,"y":1})"),
+                                             J(R"({"op":"addSlice","name":"a","x":0,"y":0,"w":1,"h":1})"),
+                                             J(R"({"op":"addPaletteColor","color":"#ff0000"})"),
+                                             J(R"({"op":"fill","layerId":"L1","x":1,"y":1,"color":"#00ff00"})"),
                                              J(R"({"op":"deleteLayer","layerId":"P"})"),
                                              J(R"({"op":"deleteSlice","sliceId":"nope"})"),
-                                             J(R"({"op":"addSlice","name":"b"})"),
+                                             J(R"({"op":"addSlice","name":"b","x":0,"y":0,"w":1,"h":1})"),
                                          });
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "unknown slice: nope");
@@ -437,17 +304,18 @@ TEST_F(Transactions, AFailureRestoresEverythingDirectChangesIncluded) {
 
 TEST_F(Transactions, RecordedOpsBecomeOneStepAndDirectOnesOnlyTouch) {
   Editor editor(sampleDocument());
-  TransactionResult direct = applyOps(editor, J(R"([{"op":"addSlice","name":"a"},{"op":"addSlice","name":"b"}])"));
+  TransactionResult direct = applyOps(editor, J(R"([{"op":"addSlice","name":"a","x":0,"y":0,"w":1,"h":1},
+                                                   {"op":"addSlice","name":"b","x":0,"y":0,"w":1,"h":1}])"));
   ASSERT_TRUE(direct.ok) << direct.error;
-  EXPECT_EQ(jsonText(direct.toJson()),
-            R"({"ok":true,"results":[{"changed":0,"sliceId":"slice-1"},{"changed":0,"sliceId":"slice-2"}]})");
+  ASSERT_EQ(direct.results.size(), 2u);
+  EXPECT_EQ(direct.results[1].ids.at("sliceId"), editor.doc().slices.back().id);
   EXPECT_FALSE(editor.canUndo());
   EXPECT_EQ(editor.revision(), 1);
 
   TransactionResult mixed = applyOps(editor, J(R"([
-      {"op":"fill","layerId":"L1","x":0,"y":0},
-      {"op":"addSlice","name":"c"},
-      {"op":"fill","layerId":"L1","x":1,"y":0},
+      {"op":"drawPixels","layerId":"L1","pixels":[{"x":0,"y":0,"color":"#ff0000"}]},
+      {"op":"addSlice","name":"c","x":0,"y":0,"w":1,"h":1},
+      {"op":"drawPixels","layerId":"L1","pixels":[{"x":1,"y":0,"color":"#ff0000"}]},
       {"op":"deleteLayer","layerId":"P"}])"));
   ASSERT_TRUE(mixed.ok) << mixed.error;
   EXPECT_EQ(mixed.results[0].changed, 1);
@@ -460,6 +328,7 @@ TEST_F(Transactions, RecordedOpsBecomeOneStepAndDirectOnesOnlyTouch) {
   EXPECT_EQ(*getCel(editor.doc(), "L1", "F1")->pixels, Pixels(16, 0));
   EXPECT_EQ(editor.doc().clips.size(), 1u);
   EXPECT_EQ(editor.doc().slices.size(), 3u) << "direct changes of the list stay";
+  EXPECT_EQ(editor.doc().palette->colors.size(), 2u) << "so does the colour the list added";
 }
 
 TEST_F(Transactions, EmptyAndMalformedLists) {
@@ -473,7 +342,8 @@ TEST_F(Transactions, EmptyAndMalformedLists) {
   EXPECT_FALSE(notAList.ok);
   EXPECT_EQ(notAList.error, "ops must be an array of ops");
 
-  TransactionResult unknown = applyOps(editor, J(R"([{"op":"addSlice"}, null])"));
+  TransactionResult unknown =
+      applyOps(editor, J(R"([{"op":"addSlice","name":"a","x":0,"y":0,"w":1,"h":1}, null])"));
   EXPECT_EQ(unknown.error, "unknown op: undefined");
   EXPECT_EQ(unknown.failedIndex, 1);
   EXPECT_TRUE(editor.doc().slices.empty());
@@ -481,93 +351,32 @@ TEST_F(Transactions, EmptyAndMalformedLists) {
 
 TEST_F(Transactions, OpsSeeEachOthersChanges) {
   Editor editor(documentWithoutParts());
-  TransactionResult r = applyOps(editor, J(R"([{"op":"addSlice","name":"a"},{"op":"deleteSlice","sliceId":"slice-1"}])"));
-  EXPECT_TRUE(r.ok) << r.error;
-  EXPECT_TRUE(editor.doc().slices.empty());
+  TransactionResult r = applyOps(editor, J(R"([
+      {"op":"addPaletteColor","color":"#ff0000"},
+      {"op":"drawPixels","layerId":"L1","palette":"reject","pixels":[{"x":0,"y":0,"color":"#ff0000"}]}])"));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ((*getCel(editor.doc(), "L1", "F1")->pixels)[0], 1);
 }
 
-TEST(RestoreDocument, KeepsIdentityAgentAndExports) {
-  Document live = sampleDocument();
-  live.tile = "x";
-  const Document snapshot = cloneDocument(live);
-  const auto palette = live.palette;
-  live.width = 9;
-  live.tile.reset();
-  live.symmetry = Symmetry{2, 2, {"x"}};
-  live.meta.role = "tile";
-  live.agent = AgentInfo{3, "a", "b"};
-  live.exports = std::vector<ExportRecipe>{};
-  live.layers.clear();
-  live.palette->colors.push_back(0x112233ffu);
-
-  restoreDocument(live, snapshot);
-  EXPECT_EQ(live.width, 4);
-  EXPECT_EQ(live.tile, "x");
-  EXPECT_FALSE(live.symmetry.has_value());
-  EXPECT_FALSE(live.meta.role.has_value());
-  EXPECT_EQ(live.layers.size(), 2u);
-  EXPECT_EQ(live.palette, palette);
-  EXPECT_EQ(palette->colors, std::vector<Color>{0});
-  ASSERT_TRUE(live.agent.has_value()) << "agent counters are not rolled back";
-  EXPECT_EQ(live.agent->ops, 3);
-  EXPECT_TRUE(live.exports.has_value());
-}
-
-namespace {
-
-// The smallest part editor a transaction can run on: an Editor whose document is the
-// part's view and whose records go to the root, wrapped to act on the part.
-class MiniPartEditor : public Editor {
- public:
-  MiniPartEditor(Editor& root, std::string clipId)
-      : Editor(Document{}), root_(root), clipId_(std::move(clipId)),
-        view_(*clipView(root.doc(), clipId_)) {}
-  Document& doc() override { return view_; }
-  void apply(Command command) override {
-    command.apply(view_);
-    pushApplied(std::move(command));
-  }
-  void pushApplied(Command command) override {
-    syncClipFromView(root_.doc(), clipId_, view_);
-    root_.pushApplied(clipScopedCommand(clipId_, std::move(command)));
-  }
-  void touch() override {
-    syncClipFromView(root_.doc(), clipId_, view_);
-    root_.touch();
-  }
-  std::optional<std::string> clipId() const override { return clipId_; }
-  OpContext* clipRoot() override { return &root_; }
-
- private:
-  Editor& root_;
-  std::string clipId_;
-  Document view_;
-};
-
-Pixels partPixels(Editor& root) {
-  return *root.doc().clips.front()->cels.find(celKey("PL", "PF"))->get()->pixels;
-}
-
-}  // namespace
 
 TEST_F(Transactions, OnAPartEditorTheListWorksOnThePartView) {
   Editor root(sampleDocument());
-  MiniPartEditor part(root, "clip-A");
+  ClipEditor part(root, "clip-A");
 
   // The ops are not mapped: the list draws on the view (layer PL is the view's).
   TransactionResult failed = applyOps(part, J(R"([
-      {"op":"fill","layerId":"PL","x":1,"y":1},
+      {"op":"fill","layerId":"PL","x":1,"y":1,"color":"#ff0000"},
       {"op":"deleteSlice","sliceId":"nope"}])"));
   EXPECT_EQ(failed.failedIndex, 1);
-  EXPECT_EQ(partPixels(root), Pixels(4, 0)) << "the root's part is restored, not only the view";
+  EXPECT_EQ(partPixels(root.doc()), Pixels(4, 0)) << "the root's part is restored, not only the view";
   EXPECT_EQ(root.revision(), 0);
 
-  TransactionResult done = applyOps(part, J(R"([{"op":"fill","layerId":"PL","x":1,"y":1}])"));
+  TransactionResult done = applyOps(part, J(R"([{"op":"drawPixels","layerId":"PL","pixels":[{"x":1,"y":1,"color":"#ff0000"}]}])"));
   ASSERT_TRUE(done.ok) << done.error;
-  EXPECT_EQ(partPixels(root), (Pixels{0, 0, 0, 1}));
+  EXPECT_EQ(partPixels(root.doc()), (Pixels{0, 0, 0, 1}));
   ASSERT_EQ(root.undoStack().size(), 1u);
   EXPECT_EQ(root.undoStack().back().name, "applyOps");
   EXPECT_EQ(root.doc().clips.size(), 1u) << "a part view never judges which parts are placed";
   ASSERT_TRUE(root.undo());
-  EXPECT_EQ(partPixels(root), Pixels(4, 0));
+  EXPECT_EQ(partPixels(root.doc()), Pixels(4, 0));
 }

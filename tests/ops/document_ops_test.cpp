@@ -459,13 +459,13 @@ TEST_F(DocumentOps, ResizeCanvasBakesSpansAndUndoRedoSwapWholeStates) {
 TEST_F(DocumentOps, ResizeCanvasRunsOnAnyContext) {
   // The part ops call it on a part's view; any context will do.
   const Observed before = observe(doc());
-  RecordingProxy proxy(editor);
-  OpResult r = runResizeCanvas(proxy, J(R"({"op":"resizeCanvas","width":1,"height":1})"));
+  Transaction tx(editor);
+  OpResult r = runResizeCanvas(tx, J(R"({"op":"resizeCanvas","width":1,"height":1})"));
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(proxy.commands().size(), 1u);
+  EXPECT_EQ(tx.steps(), 1u);
   EXPECT_EQ(doc().width, 1);
   EXPECT_EQ(pixels("L1", "F1"), (Pixels{1}));
-  proxy.rollback();
+  tx.rollback();
   EXPECT_EQ(observe(doc()), before);
 }
 

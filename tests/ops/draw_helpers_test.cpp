@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,30 @@
 using namespace dad;
 
 namespace {
+
+// The helpers take an op context; these tests hand them a bare document, with every
+// command simply applied to it.
+class DocumentContext : public OpContext {
+ public:
+  explicit DocumentContext(Document& doc) : doc_(doc) {}
+  Document& doc() override { return doc_; }
+  void apply(Command command) override { command.apply(doc_); }
+
+ private:
+  Document& doc_;
+};
+
+template <class... Args>
+auto resolveColor(Document& doc, Args&&... args) {
+  DocumentContext context(doc);
+  return dad::resolveColor(context, std::forward<Args>(args)...);
+}
+
+template <class... Args>
+auto ditherPainter(Document& doc, Args&&... args) {
+  DocumentContext context(doc);
+  return dad::ditherPainter(context, std::forward<Args>(args)...);
+}
 
 OpJson J(const char* text) { return OpJson::parse(text); }
 

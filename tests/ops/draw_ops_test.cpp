@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/color.h"
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/ops/apply_op.h"
@@ -28,7 +29,7 @@ Document canvas(const std::vector<std::string>& rows, int frames = 2) {
   doc.layers.push_back(l);
   for (int i = 1; i <= frames; ++i)
     doc.frames.push_back(std::make_shared<Frame>(Frame{"F" + std::to_string(i), 100, {}}));
-  for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) resolveColor(doc, c, PalettePolicy::Add);
+  for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) doc.palette->colors.push_back(parseColor(c));
   auto px = newPixels(doc.width, doc.height);
   for (int y = 0; y < doc.height; ++y)
     for (int x = 0; x < doc.width; ++x) {

@@ -14,6 +14,7 @@
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/ops/apply_op.h"
+#include "tests/support/document_snapshot.h"
 
 using namespace dad;
 
@@ -83,13 +84,7 @@ std::vector<std::string> ids(const Document& doc) {
   return out;
 }
 
-std::vector<Layer> layerValues(const Document& doc) {
-  std::vector<Layer> out;
-  for (const auto& l : doc.layers) out.push_back(*l);
-  return out;
-}
-
-// Cel keys with their image ids and pixels, sorted (undo may put cels back at the end).
+// Cel keys with their image ids and pixels, sorted.
 std::vector<std::string> celSummary(const Document& doc) {
   std::vector<std::string> out;
   for (const auto& [key, cel] : doc.cels) {
@@ -107,18 +102,8 @@ std::vector<std::string> spanIds(const Document& doc) {
   return out;
 }
 
-struct Snapshot {
-  std::vector<Layer> layers;
-  std::vector<std::string> cels;
-  std::vector<std::string> spans;
-  friend bool operator==(const Snapshot&, const Snapshot&) = default;
-};
-Snapshot snapshot(const Document& doc) { return {layerValues(doc), celSummary(doc), spanIds(doc)}; }
-
-void PrintTo(const Snapshot& s, std::ostream* os) {
-  for (const auto& l : s.layers) *os << l.id << "(" << l.name << ") ";
-  for (const auto& c : s.cels) *os << c << " ";
-}
+using Snapshot = test::DocumentSnapshot;
+Snapshot snapshot(const Document& doc) { return test::snapshotOf(doc); }
 
 class LayerOps : public ::testing::Test {
  protected:
@@ -358,7 +343,7 @@ TEST(LayerOpsParts, AddLayerInsideAPartRefusesACycleAndAddsIntoThePart) {
   const Clip& part = *editor.doc().clips[1];
   ASSERT_EQ(part.layers.size(), 2u);
   EXPECT_EQ(part.layers[1]->name, "Layer 2") << "counted among the part's layers";
-  EXPECT_EQ(snapshot(editor.doc()), before) << "the document's own layers are untouched";
+  EXPECT_EQ(snapshot(editor.doc()).layers, before.layers) << "the document's own layers are untouched";
   ASSERT_EQ(editor.undoStack().size(), 1u);
   ASSERT_TRUE(editor.undo());
   EXPECT_EQ(editor.doc().clips[1]->layers.size(), 1u);
@@ -494,7 +479,7 @@ TEST_F(LayerOps, MovingAGroupIntoItsOwnDescendantIsRefused) {
             "cannot move a layer into itself");
 }
 
-// ---- runLayerOp: one step with the frames' own layer orders kept in canonical form ---------
+// ---- layer ops: one step with the frames' own layer orders kept in canonical form ---------
 
 TEST_F(LayerOps, RecordedStepsKeepFrameLayerOrdersCanonical) {
   doc().frames[1]->layerOrder = std::vector<std::string>{"D", "A", "G", "B", "C"};
@@ -755,7 +740,7 @@ TEST(LayerOpsParts, ScopedOpsChangeThePartsOwnLayers) {
   EXPECT_EQ(grouped.layers[0]->id, r.ids.at("layerId").get<std::string>());
   EXPECT_EQ(grouped.layers[1]->parentId, grouped.layers[0]->id);
   EXPECT_EQ(grouped.layers[2]->id, "PB");
-  EXPECT_EQ(snapshot(editor.doc()), before) << "the document's own layers are untouched";
+  EXPECT_EQ(snapshot(editor.doc()).layers, before.layers) << "the document's own layers are untouched";
   ASSERT_EQ(editor.undoStack().size(), 1u);
   ASSERT_TRUE(editor.undo());
   ASSERT_EQ(editor.doc().clips[0]->layers.size(), 2u);

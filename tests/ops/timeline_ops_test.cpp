@@ -16,6 +16,7 @@
 #include "editor/core/tween_span.h"
 #include "editor/core/warp.h"
 #include "editor/ops/apply_op.h"
+#include "tests/support/document_snapshot.h"
 
 using namespace dad;
 
@@ -92,47 +93,8 @@ Document timelineDocument() {
   return doc;
 }
 
-// Everything the timeline ops can change, as text.
-std::string snapshot(const Document& doc) {
-  std::ostringstream out;
-  out << "frames:";
-  for (const auto& f : doc.frames) {
-    out << ' ' << f->id << '/' << f->durationMs;
-    if (f->layerOrder) {
-      out << "[";
-      for (const auto& id : *f->layerOrder) out << id << ',';
-      out << "]";
-    }
-  }
-  out << "\nlayers:";
-  for (const auto& l : doc.layers) {
-    out << ' ' << l->id << '/' << static_cast<int>(l->kind);
-    if (l->placement) out << '/' << l->placement->fromFrameId << '-' << l->placement->toFrameId;
-  }
-  // Cels by key: undo puts a cel back at the end of the map.
-  std::vector<std::string> cels;
-  for (const auto& [key, cel] : doc.cels) {
-    std::ostringstream text;
-    text << ' ' << cel->layerId << '@' << cel->frameId << '=' << cel->imageId << ':';
-    if (cel->pixels)
-      for (auto v : *cel->pixels) text << int(v) << ',';
-    cels.push_back(text.str());
-  }
-  std::sort(cels.begin(), cels.end());
-  out << "\ncels:";
-  for (const auto& c : cels) out << c;
-  out << "\ntweens:";
-  for (const auto& t : doc.tweens) {
-    out << ' ' << t->id << '/' << t->layerId << '/' << t->fromFrameId << '-' << t->toFrameId << '/'
-        << t->easing << '/' << tweenKind(*t);
-    if (t->loop) out << "/loop " << t->loop->fromFrameId << '-' << t->loop->toFrameId << '@' << t->loop->phase;
-  }
-  out << "\ntags:";
-  for (const auto& t : doc.tags)
-    out << ' ' << t->id << '/' << t->name << '/' << t->fromFrameId << '-' << t->toFrameId << '/'
-        << t->direction << '/' << t->color;
-  return out.str();
-}
+using Snapshot = test::DocumentSnapshot;
+Snapshot snapshot(const Document& doc) { return test::snapshotOf(doc); }
 
 std::vector<std::string> frameIds(const Document& doc) {
   std::vector<std::string> ids;
@@ -150,7 +112,7 @@ using Ids = std::vector<std::string>;
 class TimelineOps : public ::testing::Test {
  protected:
   Editor editor{timelineDocument()};
-  const std::string initial = snapshot(editor.doc());
+  const Snapshot initial = snapshot(editor.doc());
   Document& doc() { return editor.doc(); }
   OpResult run(const std::string& op) { return applyOp(editor, J(op)); }
   std::size_t steps() const { return editor.undoStack().size(); }
@@ -192,10 +154,10 @@ TEST_F(TimelineOps, EachOpSucceedsAndItsStepUndoesAndRedoes) {
   };
   for (const SuccessCase& c : cases) {
     Editor fresh{timelineDocument()};
-    const std::string before = snapshot(fresh.doc());
+    const Snapshot before = snapshot(fresh.doc());
     OpResult r = applyOp(fresh, J(c.op));
     ASSERT_TRUE(r.ok) << c.op << ": " << r.error;
-    const std::string after = snapshot(fresh.doc());
+    const Snapshot after = snapshot(fresh.doc());
     EXPECT_NE(after, before) << c.op;
     EXPECT_EQ(fresh.undoStack().size(), c.recordsStep ? 1u : 0u) << c.op;
     if (!c.recordsStep) continue;
@@ -325,7 +287,7 @@ TEST_F(TimelineOps, RefusalsReturnTheMessageAndChangeNothing) {
   };
   for (const FailureCase& c : cases) {
     Editor fresh{timelineDocument()};
-    const std::string before = snapshot(fresh.doc());
+    const Snapshot before = snapshot(fresh.doc());
     OpResult r = applyOp(fresh, J(c.op));
     EXPECT_FALSE(r.ok) << c.op;
     EXPECT_EQ(r.error, c.message) << c.op;
@@ -399,7 +361,7 @@ TEST_F(TimelineOps, DuplicatingOneFrameThreeTimesStacksTheCopiesRightAfterIt) {
 }
 
 TEST_F(TimelineOps, AFrameAddedInsideASpanIsDerivedAndOneAfterItIsNot) {
-  const std::string before = snapshot(doc());
+  const Snapshot before = snapshot(doc());
   OpResult after = run(R"({"op":"addFrame","afterFrameId":"F8"})");
   ASSERT_TRUE(after.ok) << after.error;
   EXPECT_EQ(pixelsAt(doc(), "L2", "F6"), (Pixels{0, 7, 0, 0, 0, 0, 0, 0}));
@@ -544,7 +506,7 @@ TEST(TimelineLoops, DeletingALoopFrameNarrowsTheLoopOrDropsTheSpan) {
     span->loop = TweenLoop{"F1", c.loopTo, std::string(c.loopTo) == "F1" ? 0.0 : 2.0};
     doc.tweens.push_back(span);
     Editor editor{doc};
-    const std::string before = snapshot(editor.doc());
+    const Snapshot before = snapshot(editor.doc());
     OpResult r = applyOp(editor, J(std::string(R"({"op":"deleteFrame","frameId":")") + c.deleted + "\"}"));
     ASSERT_TRUE(r.ok) << c.deleted << ": " << r.error;
     ASSERT_EQ(editor.doc().tweens.size(), c.spanKept ? 1u : 0u) << c.deleted;

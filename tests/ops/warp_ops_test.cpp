@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/color.h"
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/core/js_value.h"
@@ -31,7 +32,7 @@ Document canvas(const Rows& rows) {
   l->name = "Ink";
   doc.layers.push_back(l);
   for (const char* id : {"F1", "F2"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) resolveColor(doc, c, PalettePolicy::Add);
+  for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) doc.palette->colors.push_back(parseColor(c));
   auto px = newPixels(doc.width, doc.height);
   for (int y = 0; y < doc.height; ++y)
     for (int x = 0; x < doc.width; ++x) {

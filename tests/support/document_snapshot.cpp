@@ -1,0 +1,107 @@
+#include "tests/support/document_snapshot.h"
+
+#include <ostream>
+
+#include "editor/core/palette.h"
+
+namespace dad::test {
+
+namespace {
+
+std::vector<CelSnapshot> celsOf(const CelMap& cels) {
+  std::vector<CelSnapshot> out;
+  for (const auto& [key, cel] : cels) {
+    out.push_back({key, cel->layerId, cel->frameId, cel->imageId,
+                   cel->pixels ? std::optional<Pixels>(*cel->pixels) : std::nullopt});
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T> valuesOf(const std::vector<std::shared_ptr<T>>& records) {
+  std::vector<T> out;
+  for (const auto& r : records) out.push_back(*r);
+  return out;
+}
+
+ClipSnapshot clipOf(const Clip& clip) {
+  return {clip.id,
+          clip.name,
+          clip.width,
+          clip.height,
+          valuesOf(clip.frames),
+          valuesOf(clip.layers),
+          celsOf(clip.cels),
+          clip.exportMode};
+}
+
+}  // namespace
+
+DocumentSnapshot snapshotOf(const Document& doc) {
+  // Every member, by name: a new member of Document fails to compile here.
+  const auto& [width, height, palette, layers, frames, cels, deformers, tweens, tags, ramps,
+               slices, selections, terrains, clips, meta, symmetry, tile, agent, exports] = doc;
+  DocumentSnapshot s;
+  s.width = width;
+  s.height = height;
+  if (palette) {
+    // Names and positions as every reader sees them: a palette without the list reads
+    // the same as one whose entries are all empty (the file writes neither).
+    s.palette = *palette;
+    s.palette->names = paletteNames(*palette);
+    s.palette->positions = palettePositions(*palette);
+  }
+  s.layers = valuesOf(layers);
+  s.frames = valuesOf(frames);
+  s.cels = celsOf(cels);
+  s.deformers = deformers;
+  s.tweens = valuesOf(tweens);
+  s.tags = valuesOf(tags);
+  s.ramps = ramps;
+  s.slices = slices;
+  s.selections = selections;
+  s.terrains = terrains;
+  for (const auto& clip : clips) s.clips.push_back(clipOf(*clip));
+  s.meta = meta;
+  s.symmetry = symmetry;
+  s.tile = tile;
+  s.agent = agent;
+  s.exports = exports;
+  return s;
+}
+
+std::string differingFields(const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  std::string out;
+  auto note = [&out](bool same, const char* name) {
+    if (same) return;
+    if (!out.empty()) out += ", ";
+    out += name;
+  };
+  note(a.width == b.width, "width");
+  note(a.height == b.height, "height");
+  note(a.palette == b.palette, "palette");
+  note(a.layers == b.layers, "layers");
+  note(a.frames == b.frames, "frames");
+  note(a.cels == b.cels, "cels");
+  note(a.deformers == b.deformers, "deformers");
+  note(a.tweens == b.tweens, "tweens");
+  note(a.tags == b.tags, "tags");
+  note(a.ramps == b.ramps, "ramps");
+  note(a.slices == b.slices, "slices");
+  note(a.selections == b.selections, "selections");
+  note(a.terrains == b.terrains, "terrains");
+  note(a.clips == b.clips, "clips");
+  note(a.meta == b.meta, "meta");
+  note(a.symmetry == b.symmetry, "symmetry");
+  note(a.tile == b.tile, "tile");
+  note(a.agent == b.agent, "agent");
+  note(a.exports == b.exports, "exports");
+  return out;
+}
+
+void PrintTo(const DocumentSnapshot& s, std::ostream* os) {
+  *os << s.width << "x" << s.height << ", " << s.layers.size() << " layers, " << s.frames.size()
+      << " frames, " << s.cels.size() << " cels, " << s.clips.size() << " parts";
+}
+
+}  // namespace dad::test
