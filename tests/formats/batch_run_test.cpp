@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -407,22 +408,39 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
 }
 
 TEST(BatchRun, EncodesEachOutputKind) {
-  RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}};
+  RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}, {}};
   const EncodeResult encoded = encodeExportEntry(png);
   ASSERT_TRUE(std::holds_alternative<Bytes>(encoded));
   DecodedPng decoded = decodePng(std::get<Bytes>(encoded));
   EXPECT_EQ(decoded.rgba, (Bytes{1, 2, 3, 4}));
 
-  RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}};
+  RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}, {}};
   EXPECT_EQ(std::get<Bytes>(encodeExportEntry(bytes)), (Bytes{7, 0, 9}));
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(std::move(bytes))), (Bytes{7, 0, 9}));
 
-  RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9"};
+  RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9", {}};
   EXPECT_EQ(std::get<Bytes>(encodeExportEntry(text)), (Bytes{0xC3, 0xA9}));
 
-  RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}};
+  RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}, {}};
   const EncodeResult refused = encodeExportEntry(empty);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_FALSE(std::get<std::string>(refused).empty());
+}
+
+TEST(BatchRun, PngRowsEncodeAsTheWholeImageWould) {
+  const Bytes rgba{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  RenderedOutput rows{"png", "a.png", 2, 3, {}, {}, {}, [&](int y, std::span<std::uint8_t> row) {
+                        std::copy_n(rgba.begin() + y * 8, 8, row.begin());
+                      }};
+  RenderedOutput whole{"png", "a.png", 2, 3, rgba, {}, {}, {}};
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(rows)), std::get<Bytes>(encodeExportEntry(whole)));
+
+  rows.rows = [](int y, std::span<std::uint8_t>) {
+    if (y == 1) throw std::runtime_error("not enough memory for the sprite sheet");
+  };
+  const EncodeResult failed = encodeExportEntry(rows);
+  ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+  EXPECT_EQ(std::get<std::string>(failed), "not enough memory for the sprite sheet");
 }
 
 }  // namespace
