@@ -41,18 +41,20 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 // Where the rows come from: a whole image, or a writer that fills two reused rows in
-// turn (the filter choice compares each row with the one before).
+// turn (the filter choice compares each row with the one before). The rows are made only
+// once libpng has taken the image size.
 struct RowSource {
   std::size_t stride = 0;  // bytes of one row
   const std::uint8_t* rgba = nullptr;
   const PngRowWriter* writer = nullptr;
-  std::span<std::uint8_t> buffers;  // two rows
-  std::string writerError;          // what the writer threw; set outside libpng's calls
+  std::vector<std::uint8_t> buffers;  // two rows, for the writer
+  std::string writerError;            // what the writer threw; set outside libpng's calls
 };
 
 const std::uint8_t* rowOf(RowSource& source, int y) {
   if (!source.writer) return source.rgba + static_cast<std::size_t>(y) * source.stride;
-  const std::span<std::uint8_t> row = source.buffers.subspan(static_cast<std::size_t>(y % 2) * source.stride, source.stride);
+  if (source.buffers.empty()) source.buffers.resize(source.stride * 2);
+  const auto row = std::span(source.buffers).subspan(static_cast<std::size_t>(y % 2) * source.stride, source.stride);
   (*source.writer)(y, row);
   return row.data();
 }
@@ -61,6 +63,8 @@ const std::uint8_t* rowOf(RowSource& source, int y) {
 const std::uint8_t* nextRow(RowSource& source, int y) {
   try {
     return rowOf(source, y);
+  } catch (const std::bad_alloc&) {
+    source.writerError = "PNG encoding failed: out of memory";
   } catch (const std::exception& e) {
     source.writerError = e.what();
   } catch (...) {
@@ -75,7 +79,8 @@ inline std::uint32_t magnitude(std::uint8_t v) { return std::min<std::uint8_t>(v
 // libpng's own choice between "none" and "up" for a row after the first: the one whose
 // bytes sum to less in magnitude, "none" on a tie. Made here in one pass the compiler
 // vectorises, so that libpng is handed one filter and skips its byte-by-byte trials.
-// A row is at most 4,000,000 bytes (libpng's width limit), so 32-bit sums cannot overflow.
+// libpng takes rows of at most 4,000,000 bytes (its width limit), so 32-bit sums cannot
+// overflow.
 bool upFilterWins(const std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes) {
   std::uint32_t none = 0;
   std::uint32_t up = 0;
@@ -177,18 +182,9 @@ PngBytes encodePngRows(int width, int height, const PngRowWriter& writeRow) {
   PngBytes result;
   result.error = sizeProblem(width, height);
   if (!result.error.empty()) return result;
-  // Wider images than libpng's limit fail in the writer before any row is asked for.
-  std::vector<std::uint8_t> rows;
-  try {
-    rows.resize(std::min<std::size_t>(static_cast<std::size_t>(width), PNG_USER_WIDTH_MAX) * 4 * 2);
-  } catch (const std::bad_alloc&) {
-    result.error = "PNG encoding failed: out of memory";
-    return result;
-  }
   RowSource source;
-  source.stride = rows.size() / 2;
+  source.stride = static_cast<std::size_t>(width) * 4;
   source.writer = &writeRow;
-  source.buffers = rows;
   return encodeFrom(source, width, height);
 }
 

@@ -137,6 +137,9 @@ TEST(PngCodec, RowsRefuseAnEmptySizeAndReportTheWritersFailure) {
   const PngRowWriter count = [&](int, std::span<std::uint8_t>) { ++calls; };
   EXPECT_FALSE(encodePngRows(0, 5, count).ok);
   EXPECT_FALSE(encodePngRows(5, 0, count).ok);
+  const PngBytes tooWide = encodePngRows(PNG_USER_WIDTH_MAX + 1, 1, count);
+  EXPECT_FALSE(tooWide.ok);
+  EXPECT_EQ(tooWide.error.rfind("PNG encoding failed: ", 0), 0u) << tooWide.error;
   EXPECT_EQ(calls, 0);
   const PngBytes failed = encodePngRows(4, 4, [](int y, std::span<std::uint8_t>) {
     if (y == 2) throw std::runtime_error("the rows ran out");
