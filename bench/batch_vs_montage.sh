@@ -25,13 +25,16 @@ ours=("$program" -b "$work/anim.quv" --out "$work/out")
 sheetOnly=("$program" -b "$work/anim.quv" --recipe sheet --out "$work/out")
 theirs=(montage "$work"/frames/anim_*.png -tile 8x8 -geometry 200x200+0+0 -background none "$work/montage.png")
 
-# Milliseconds of one run, output discarded.
-millis() {
-  local start end
+# One run, output discarded: appends its wall time and its CPU time (user + system), in
+# milliseconds, to the files $1.wall and $1.cpu.
+measure() {
+  local into=$1 start end
+  shift
   start=$(date +%s%N)
-  "$@" >/dev/null
+  /usr/bin/time -f "%U %S" -o "$into.time" "$@" >/dev/null
   end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+  echo $(((end - start) / 1000000)) >>"$into.wall"
+  awk '{ print ($1 + $2) * 1000 }' "$into.time" >>"$into.cpu"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -40,20 +43,23 @@ faults() { /usr/bin/time -f "%R" "$@" 2>&1 >/dev/null | tail -1; }
 
 "${ours[@]}" >/dev/null  # warm the page cache
 "${theirs[@]}"
-: >"$work/ours" >"$work/sheet" >"$work/theirs"
 for ((i = 0; i < runs; i++)); do
-  millis "${ours[@]}" >>"$work/ours"
-  millis "${theirs[@]}" >>"$work/theirs"
-  millis "${sheetOnly[@]}" >>"$work/sheet"
+  measure "$work/ours" "${ours[@]}"
+  measure "$work/theirs" "${theirs[@]}"
+  measure "$work/sheet" "${sheetOnly[@]}"
 done
 
-o=$(median <"$work/ours")
-s=$(median <"$work/sheet")
-t=$(median <"$work/theirs")
-size=$(identify -format '%wx%h' "$work/montage.png")
-echo "runs: $runs each, alternating; sheets $size"
-printf 'dadoderov -b, sheet + GIF: %8.1f ms  (%s minor page faults)\n' "$(echo "$o / 1000" | bc -l)" "$(faults "${ours[@]}")"
-printf 'dadoderov -b, sheet only:  %8.1f ms  (%s minor page faults)\n' "$(echo "$s / 1000" | bc -l)" "$(faults "${sheetOnly[@]}")"
-printf 'montage:                   %8.1f ms  (%s minor page faults)\n' "$(echo "$t / 1000" | bc -l)" "$(faults "${theirs[@]}")"
-printf 'ratio, sheet + GIF / montage: %.3f (target 0.3)\n' "$(echo "$o / $t" | bc -l)"
-printf 'ratio, sheet only / montage:  %.3f\n' "$(echo "$s / $t" | bc -l)"
+report() {
+  printf '%-27s %7.0f ms wall  %7.0f ms CPU  %6s minor page faults\n' "$1" \
+    "$(median <"$2.wall")" "$(median <"$2.cpu")" "$(faults "${@:3}")"
+}
+ratio() { echo "$(median <"$1.$3") / $(median <"$2.$3")" | bc -l; }
+
+echo "runs: $runs each, alternating; medians; sheets $(identify -format '%wx%h' "$work/montage.png")"
+report "dadoderov -b, sheet + GIF:" "$work/ours" "${ours[@]}"
+report "dadoderov -b, sheet only:" "$work/sheet" "${sheetOnly[@]}"
+report "montage:" "$work/theirs" "${theirs[@]}"
+printf 'ratio, sheet + GIF / montage: %.3f wall (target 0.3), %.3f CPU\n' \
+  "$(ratio "$work/ours" "$work/theirs" wall)" "$(ratio "$work/ours" "$work/theirs" cpu)"
+printf 'ratio, sheet only / montage:  %.3f wall, %.3f CPU\n' \
+  "$(ratio "$work/sheet" "$work/theirs" wall)" "$(ratio "$work/sheet" "$work/theirs" cpu)"
