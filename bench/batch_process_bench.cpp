@@ -1,5 +1,6 @@
 // The whole `dadoderov -b` process, as a build pipeline runs it once per file: start,
-// read the document, plan, encode, write and exit. Target: 40 ms for the small one.
+// read the document, plan, encode, write and exit. Target: 40 ms for the small one; the
+// animated one's target is relative to ImageMagick's montage, in batch_vs_montage.sh.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -13,8 +13,8 @@
 #include "bench/bench_documents.h"
 #include "editor/core/document.h"
 #include "editor/core/heap_tuning.h"
+#include "editor/formats/batch_run.h"
 #include "editor/formats/export_plan.h"
-#include "editor/formats/png_codec.h"
 
 namespace {
 
@@ -22,12 +22,11 @@ const bool kHeapTuned = (dad::keepFreedMemory(), true);
 
 using dad::bench::animatedDocument;
 
+// The file bytes, as batch mode makes them.
 std::vector<std::uint8_t> renderRecipe(const dad::ExportEntry& entry) {
   dad::RenderResult out = entry.render();
-  auto& rendered = std::get<dad::RenderedOutput>(out);
-  if (rendered.kind == "png") return dad::encodePng(rendered.rgba, rendered.width, rendered.height).bytes;
-  if (rendered.kind == "bytes") return std::move(rendered.bytes);
-  return {rendered.text.begin(), rendered.text.end()};
+  dad::EncodeResult encoded = dad::encodeExportEntry(std::move(std::get<dad::RenderedOutput>(out)));
+  return std::move(std::get<std::vector<std::uint8_t>>(encoded));
 }
 
 dad::ExportPlan planFor(const dad::Document& doc, const std::string& kind) {

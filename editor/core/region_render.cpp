@@ -38,25 +38,36 @@ std::optional<PixelRect> clampRectToCanvas(const PixelRect& rect, int width, int
                    static_cast<int>(bottom - top)};
 }
 
+void scalePixelRow(std::uint8_t* out, const std::uint8_t* src, std::size_t pixels, int scale) {
+  if (scale == 1) {
+    std::memcpy(out, src, pixels * 4);
+    return;
+  }
+  for (std::size_t x = 0; x < pixels; ++x)
+    for (int s = 0; s < scale; ++s) std::memcpy(out + (x * scale + s) * 4, src + x * 4, 4);
+}
+
 RenderedImage renderRegion(const Document& doc, const std::string& frameId, const PixelRect& rect,
                            int scale) {
   if (rect.w <= 0 || rect.h <= 0 || scale < 1) return {};
   const auto size = scaledSize(rect, scale);
   if (!size) return {};
-  const Pixels source = flattenFrameRgba(doc, frameId);
-  const bool sourceComplete = source.size() >= pixelCount(doc.width, doc.height) * 4;
-  RenderedImage out{size->first, size->second,
-                    Pixels(static_cast<std::size_t>(size->first) * size->second * 4, 0)};
-  for (int y = 0; y < out.height; ++y) {
-    const std::int64_t sy = std::int64_t{rect.y} + y / scale;
-    if (!sourceComplete || sy < 0 || sy >= doc.height) continue;
-    for (int x = 0; x < out.width; ++x) {
-      const std::int64_t sx = std::int64_t{rect.x} + x / scale;
-      if (sx < 0 || sx >= doc.width) continue;
-      const std::size_t from = (static_cast<std::size_t>(sy) * doc.width + sx) * 4;
-      const std::size_t to = (static_cast<std::size_t>(y) * out.width + x) * 4;
-      std::memcpy(&out.rgba[to], &source[from], 4);
-    }
+  Pixels source = flattenFrameRgba(doc, frameId);
+  const std::size_t canvasBytes = pixelCount(doc.width, doc.height) * 4;
+  // The whole canvas at its own size is the composite itself.
+  if (scale == 1 && rect == PixelRect{0, 0, doc.width, doc.height} && source.size() == canvasBytes)
+    return {size->first, size->second, std::move(source)};
+  const std::size_t stride = static_cast<std::size_t>(size->first) * 4;
+  RenderedImage out{size->first, size->second, Pixels(stride * size->second, 0)};
+  const auto visible = clampRectToCanvas(rect, doc.width, doc.height);
+  if (source.size() < canvasBytes || !visible) return out;
+  const std::size_t left = static_cast<std::size_t>(visible->x - std::int64_t{rect.x}) * scale * 4;
+  const auto top = static_cast<std::size_t>(visible->y - std::int64_t{rect.y}) * scale;
+  for (int sy = visible->y; sy < visible->y + visible->h; ++sy) {
+    std::uint8_t* first = out.rgba.data() + (top + static_cast<std::size_t>(sy - visible->y) * scale) * stride;
+    const std::uint8_t* src = source.data() + (static_cast<std::size_t>(sy) * doc.width + visible->x) * 4;
+    scalePixelRow(first + left, src, static_cast<std::size_t>(visible->w), scale);
+    for (int s = 1; s < scale; ++s) std::memcpy(first + s * stride + left, first + left, static_cast<std::size_t>(visible->w) * scale * 4);
   }
   return out;
 }

@@ -2,6 +2,8 @@
 // Plain frame and region renders for the PNG exports, and the plan of the slice
 // PNGs: which slices are written, under which file names, with which rectangles.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ struct RenderedImage {
 RenderedImage renderRegion(const Document& doc, const std::string& frameId, const PixelRect& rect,
                            int scale = 1);
 RenderedImage renderFrame(const Document& doc, const std::string& frameId, int scale = 1);
+
+// `pixels` RGBA pixels from `src` into `out`, each repeated `scale` times side by side.
+void scalePixelRow(std::uint8_t* out, const std::uint8_t* src, std::size_t pixels, int scale);
 
 struct SlicePngItem {
   Slice slice;

@@ -117,10 +117,11 @@ struct EncodedFile {
 std::variant<EncodedFile, std::string> encodeEntry(const ExportEntry& entry) {
   RenderResult rendered = entry.render();
   if (const std::string* error = std::get_if<std::string>(&rendered)) return *error;
-  const RenderedOutput& output = std::get<RenderedOutput>(rendered);
-  EncodeResult encoded = encodeExportEntry(output);
+  RenderedOutput& output = std::get<RenderedOutput>(rendered);
+  std::string rel = std::move(output.path);
+  EncodeResult encoded = encodeExportEntry(std::move(output));
   if (const std::string* error = std::get_if<std::string>(&encoded)) return *error;
-  return EncodedFile{output.path, std::move(std::get<std::vector<std::uint8_t>>(encoded))};
+  return EncodedFile{std::move(rel), std::move(std::get<std::vector<std::uint8_t>>(encoded))};
 }
 
 Failure writeEntry(Run& run, const ExportEntry& entry, const std::string& root) {
@@ -192,9 +193,15 @@ EncodeResult encodeExportEntry(const RenderedOutput& output) {
   if (output.kind == "bytes") return output.bytes;
   if (output.kind == "text") return std::vector<std::uint8_t>(output.text.begin(), output.text.end());
   if (output.kind != "png") return "unknown output kind: " + output.kind;
-  PngBytes png = encodePng(output.rgba, output.width, output.height);
+  PngBytes png = output.rows ? encodePngRows(output.width, output.height, output.rows)
+                             : encodePng(output.rgba, output.width, output.height);
   if (!png.ok) return png.error;
   return std::move(png.bytes);
+}
+
+EncodeResult encodeExportEntry(RenderedOutput&& output) {
+  if (output.kind == "bytes") return std::move(output.bytes);
+  return encodeExportEntry(static_cast<const RenderedOutput&>(output));
 }
 
 }  // namespace dad

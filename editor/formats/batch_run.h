@@ -21,7 +21,9 @@ bool runBatchMode(const InvokeCommand& invoke);
 // The bytes of one output file, or the text of the encoder's failure.
 using EncodeResult = std::variant<std::vector<std::uint8_t>, std::string>;
 
-// png -> the PNG encoding of its rgba; bytes -> as they are; text -> its UTF-8 bytes.
+// png -> the PNG encoding of its rgba (or of its rows); bytes -> as they are; text -> its
+// UTF-8 bytes. The second form hands finished bytes on without copying them.
 EncodeResult encodeExportEntry(const RenderedOutput& output);
+EncodeResult encodeExportEntry(RenderedOutput&& output);
 
 }  // namespace dad

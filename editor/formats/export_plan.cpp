@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "editor/core/file_naming.h"
@@ -44,29 +46,51 @@ RenderResult pngOf(RenderedImage image, const std::string& path) {
   return out;
 }
 
-RenderResult withPath(RenderResult result, const std::string& path) {
-  if (auto* out = std::get_if<RenderedOutput>(&result)) out->path = path;
-  return result;
+// The sheet both entries of a unit share, described at the first render of either. Its
+// pixels are never held whole: the PNG entry hands out a row writer that composites each
+// row of cells while the encoder takes the rows.
+struct SharedSheet {
+  std::shared_ptr<const Document> view;
+  SpriteSheetOptions options;
+  std::optional<SpriteSheet> described;
+
+  const SpriteSheet& get() {
+    if (!described) described = describeSpriteSheet(*view, options);
+    return *described;
+  }
+};
+
+PngRowWriter sheetRowWriter(const std::shared_ptr<SharedSheet>& shared) {
+  auto rows = std::make_shared<SpriteSheetRows>(*shared->view, shared->options);
+  return [shared, rows](int y, std::span<std::uint8_t> row) {
+    try {
+      rows->row(y, row);
+    } catch (const std::bad_alloc&) {
+      throw std::runtime_error("not enough memory for the sprite sheet");
+    }
+  };
 }
 
-std::variant<std::vector<RenderedOutput>, std::string> renderSheetOutputs(
-    const Document& view, const ExportRecipe& recipe, const std::vector<std::string>& frames, int scale,
-    const std::string& imageName, const std::string& appVersion) {
-  SpriteSheetOptions options = spriteSheetOptionsFrom(recipe.sheet.value_or(SheetOptions{}));
-  options.frameIds = frames;
-  options.scale = scale;
-  options.imageFileName = imageName;
-  options.appVersion = appVersion;
-  SpriteSheet sheet = renderSpriteSheet(view, options);
+RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
+  const SpriteSheet& sheet = shared->get();
   if (!sheet.error.empty()) return sheet.error;
-  RenderedOutput png, json;
-  png.kind = "png";
-  png.width = static_cast<int>(sheet.width);
-  png.height = static_cast<int>(sheet.height);
-  png.rgba = std::move(sheet.rgba);
-  json.kind = "text";
-  json.text = spriteSheetJsonText(sheet);
-  return std::vector<RenderedOutput>{std::move(png), std::move(json)};
+  RenderedOutput out;
+  out.kind = "png";
+  out.path = path;
+  out.width = static_cast<int>(sheet.width);
+  out.height = static_cast<int>(sheet.height);
+  out.rows = sheetRowWriter(shared);
+  return out;
+}
+
+RenderResult sheetJson(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
+  const SpriteSheet& sheet = shared->get();
+  if (!sheet.error.empty()) return sheet.error;
+  RenderedOutput out;
+  out.kind = "text";
+  out.path = path;
+  out.text = spriteSheetJsonText(sheet);
+  return out;
 }
 
 void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::string& templ,
@@ -133,29 +157,18 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
                             }});
   } else if (kind == "spritesheet") {
     const bool json = !(recipe.writeJson && !*recipe.writeJson);
-    // Both entries share one sheet, made at the first render call of either.
-    auto sheet = std::make_shared<std::optional<std::variant<std::vector<RenderedOutput>, std::string>>>();
-    auto make = [sheet, view, recipe, frames, scale, image = base + ".png", version = options.appVersion] {
-      if (!*sheet) *sheet = renderSheetOutputs(*view, recipe, frames, scale, image, version);
-      return **sheet;
-    };
+    auto shared = std::make_shared<SharedSheet>();
+    shared->view = view;
+    shared->options = spriteSheetOptionsFrom(recipe.sheet.value_or(SheetOptions{}));
+    shared->options.frameIds = frames;
+    shared->options.scale = scale;
+    shared->options.imageFileName = base + ".png";
+    shared->options.appVersion = options.appVersion;
     const std::string pngPath = prefix + base + ".png";
-    plan.entries.push_back({pngPath, [make, pngPath]() -> RenderResult {
-                              auto made = make();
-                              if (auto* error = std::get_if<std::string>(&made)) return *error;
-                              auto& outputs = std::get<std::vector<RenderedOutput>>(made);
-                              if (outputs.empty()) return std::string("the sprite sheet gave no image");
-                              return withPath(outputs[0], pngPath);
-                            }});
+    plan.entries.push_back({pngPath, [shared, pngPath] { return sheetPng(shared, pngPath); }});
     if (json) {
       const std::string jsonPath = prefix + base + ".json";
-      plan.entries.push_back({jsonPath, [make, jsonPath]() -> RenderResult {
-                                auto made = make();
-                                if (auto* error = std::get_if<std::string>(&made)) return *error;
-                                auto& outputs = std::get<std::vector<RenderedOutput>>(made);
-                                if (outputs.size() < 2) return std::string("the sprite sheet gave no JSON");
-                                return withPath(outputs[1], jsonPath);
-                              }});
+      plan.entries.push_back({jsonPath, [shared, jsonPath] { return sheetJson(shared, jsonPath); }});
     }
   }
 }

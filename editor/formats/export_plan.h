@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/document.h"
+#include "editor/formats/png_codec.h"
 
 namespace dad {
 
@@ -23,6 +24,9 @@ struct RenderedOutput {
   Pixels rgba;                     // png: width x height x 4, straight alpha
   std::vector<std::uint8_t> bytes;  // bytes: the finished file
   std::string text;                // text
+  // png, in place of rgba when set: the pixels made row by row while they are encoded, for
+  // images too big to be worth holding whole (the sprite sheet).
+  PngRowWriter rows;
 };
 
 // An output, or the error its renderer met.

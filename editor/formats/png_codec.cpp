@@ -1,8 +1,11 @@
 #include "editor/formats/png_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <string>
 
 #include <png.h>
 
@@ -37,8 +40,60 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-// Runs the libpng writer; returns false with sink.message set on failure.
-bool writeRows(WriteSink& sink, const std::uint8_t* rgba, int width, int height) {
+// Where the rows come from: a whole image, or a writer that fills two reused rows in
+// turn (the filter choice compares each row with the one before). The rows are made only
+// once libpng has taken the image size.
+struct RowSource {
+  std::size_t stride = 0;  // bytes of one row
+  const std::uint8_t* rgba = nullptr;
+  const PngRowWriter* writer = nullptr;
+  std::vector<std::uint8_t> buffers;  // two rows, for the writer
+  std::string writerError;            // what the writer threw; set outside libpng's calls
+};
+
+const std::uint8_t* rowOf(RowSource& source, int y) {
+  if (!source.writer) return source.rgba + static_cast<std::size_t>(y) * source.stride;
+  if (source.buffers.empty()) source.buffers.resize(source.stride * 2);
+  const auto row = std::span(source.buffers).subspan(static_cast<std::size_t>(y % 2) * source.stride, source.stride);
+  (*source.writer)(y, row);
+  return row.data();
+}
+
+// The next row, or null with the writer's error kept when the writer throws.
+const std::uint8_t* nextRow(RowSource& source, int y) {
+  try {
+    return rowOf(source, y);
+  } catch (const std::bad_alloc&) {
+    source.writerError = "PNG encoding failed: out of memory";
+  } catch (const std::exception& e) {
+    source.writerError = e.what();
+  } catch (...) {
+    source.writerError = "the image rows could not be made";
+  }
+  return nullptr;
+}
+
+// A filtered byte's distance from zero, read as signed.
+inline std::uint32_t magnitude(std::uint8_t v) { return std::min<std::uint8_t>(v, static_cast<std::uint8_t>(0 - v)); }
+
+// libpng's own choice between "none" and "up" for a row after the first: the one whose
+// bytes sum to less in magnitude, "none" on a tie. Made here in one pass the compiler
+// vectorises, so that libpng is handed one filter and skips its byte-by-byte trials.
+// libpng takes rows of at most 4,000,000 bytes (its width limit), so 32-bit sums cannot
+// overflow.
+bool upFilterWins(const std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes) {
+  std::uint32_t none = 0;
+  std::uint32_t up = 0;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    none += magnitude(row[i]);
+    up += magnitude(static_cast<std::uint8_t>(row[i] - previous[i]));
+  }
+  return up < none;
+}
+
+// Runs the libpng writer; returns false with sink.message or source.writerError set on
+// failure.
+bool writeRows(WriteSink& sink, RowSource& source, int width, int height) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, noteError, ignoreWarning);
   if (!png) {
     std::strncpy(sink.message, "cannot start the PNG writer", sizeof sink.message - 1);
@@ -62,13 +117,42 @@ bool writeRows(WriteSink& sink, const std::uint8_t* rgba, int width, int height)
   // as libpng's five-way choice (smaller, on sprite sheets) at about half the time.
   png_set_filter(png, 0, PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  // The first row goes with both filters, so that libpng keeps the previous row for "up".
+  const std::uint8_t* previous = nullptr;
   for (int y = 0; y < height; ++y) {
-    png_write_row(png, rgba + static_cast<std::size_t>(y) * stride);
+    const std::uint8_t* row = nextRow(source, y);
+    if (!row) {
+      png_destroy_write_struct(&png, &info);
+      return false;
+    }
+    if (previous)
+      png_set_filter(png, 0, upFilterWins(row, previous, source.stride) ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    png_write_row(png, row);
+    previous = row;
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// The size check both encoders share; empty when the size can be written.
+std::string sizeProblem(int width, int height) {
+  if (width <= 0 || height <= 0) return "a PNG image needs a width and a height of at least 1";
+  return "";
+}
+
+PngBytes encodeFrom(RowSource& source, int width, int height) {
+  PngBytes result;
+  WriteSink sink;
+  sink.out = &result.bytes;
+  if (!writeRows(sink, source, width, height)) {
+    result.bytes.clear();
+    result.error = source.writerError.empty() ? std::string("PNG encoding failed: ") + sink.message
+                                              : source.writerError;
+    return result;
+  }
+  result.ok = true;
+  return result;
 }
 
 DecodedPng decodeFailure(std::string error) {
@@ -81,24 +165,27 @@ DecodedPng decodeFailure(std::string error) {
 
 PngBytes encodePng(std::span<const std::uint8_t> rgba, int width, int height) {
   PngBytes result;
-  if (width <= 0 || height <= 0) {
-    result.error = "a PNG image needs a width and a height of at least 1";
-    return result;
-  }
-  const std::size_t expected = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  if (rgba.size() != expected) {
+  result.error = sizeProblem(width, height);
+  if (!result.error.empty()) return result;
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  if (rgba.size() != stride * static_cast<std::size_t>(height)) {
     result.error = "the RGBA data does not match the image size";
     return result;
   }
-  WriteSink sink;
-  sink.out = &result.bytes;
-  if (!writeRows(sink, rgba.data(), width, height)) {
-    result.bytes.clear();
-    result.error = std::string("PNG encoding failed: ") + sink.message;
-    return result;
-  }
-  result.ok = true;
-  return result;
+  RowSource source;
+  source.stride = stride;
+  source.rgba = rgba.data();
+  return encodeFrom(source, width, height);
+}
+
+PngBytes encodePngRows(int width, int height, const PngRowWriter& writeRow) {
+  PngBytes result;
+  result.error = sizeProblem(width, height);
+  if (!result.error.empty()) return result;
+  RowSource source;
+  source.stride = static_cast<std::size_t>(width) * 4;
+  source.writer = &writeRow;
+  return encodeFrom(source, width, height);
 }
 
 DecodedPng decodePng(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ struct PngBytes {
 // `rgba` holds width x height x 4 bytes, row by row. A size without pixels (0 wide or
 // high) or a buffer of another length is refused: a PNG image has at least one pixel.
 PngBytes encodePng(std::span<const std::uint8_t> rgba, int width, int height);
+
+// Fills `row` (width x 4 bytes) with image row `y`. An exception it throws ends the
+// encoding, and its text becomes the error.
+using PngRowWriter = std::function<void(int y, std::span<std::uint8_t> row)>;
+
+// The same file as encodePng of the whole image, from rows made one at a time, top to
+// bottom, so that the image never has to be held whole.
+PngBytes encodePngRows(int width, int height, const PngRowWriter& writeRow);
 
 struct DecodedPng {
   bool ok = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -77,28 +76,6 @@ Geometry geometryOf(const Document& doc, const SpriteSheetOptions& options) {
     l.height = cappedSpan(g.spacing, l.rows, l.cellH + g.spacing);
   }
   return g;
-}
-
-// Copies the canvas into the cell at (ox, oy), each pixel enlarged to scale x scale.
-void blitScaled(Pixels& sheet, std::int64_t sheetW, const Pixels& canvas, int canvasW,
-                int canvasH, int scale, CellOrigin origin) {
-  if (canvasW <= 0 || canvasH <= 0) return;
-  if (canvas.size() < static_cast<std::size_t>(canvasW) * canvasH * 4) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(canvasW) * scale * 4;
-  for (int y = 0; y < canvasH; ++y) {
-    std::uint8_t* first =
-        sheet.data() + (static_cast<std::size_t>(origin.y + std::int64_t{y} * scale) * sheetW +
-                        static_cast<std::size_t>(origin.x)) * 4;
-    const std::uint8_t* src = canvas.data() + static_cast<std::size_t>(y) * canvasW * 4;
-    for (int x = 0; x < canvasW; ++x) {
-      for (int s = 0; s < scale; ++s) {
-        std::memcpy(first + (static_cast<std::size_t>(x) * scale + s) * 4, src + x * 4, 4);
-      }
-    }
-    for (int s = 1; s < scale; ++s) {
-      std::memcpy(first + static_cast<std::size_t>(s) * sheetW * 4, first, rowBytes);
-    }
-  }
 }
 
 ordered_json rectJson(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
@@ -288,7 +265,7 @@ SpriteSheetLayout sheetLayout(const Document& doc, const SpriteSheetOptions& opt
   return geometryOf(doc, options).layout;
 }
 
-SpriteSheet renderSpriteSheet(const Document& doc, const SpriteSheetOptions& options) {
+SpriteSheet describeSpriteSheet(const Document& doc, const SpriteSheetOptions& options) {
   const Geometry g = geometryOf(doc, options);
   SpriteSheet sheet;
   static_cast<SpriteSheetLayout&>(sheet) = g.layout;
@@ -298,26 +275,65 @@ SpriteSheet renderSpriteSheet(const Document& doc, const SpriteSheetOptions& opt
   json["frames"] = framesJson(doc, g, options.listType);
   json["meta"] = metaJson(doc, g, options, std::move(slices.slices));
   sheet.json = std::move(json);
-
   const std::int64_t cellsWide = g.layout.width;
-  if (cellsWide > 0 && g.layout.height > kMaxSpriteSheetBytes / 4 / cellsWide) {
+  if (cellsWide > 0 && g.layout.height > kMaxSpriteSheetBytes / 4 / cellsWide)
     sheet.error = "sprite sheet too large: " + std::to_string(g.layout.width) + " x " +
                   std::to_string(g.layout.height) + " pixels";
-    return sheet;
-  }
+  return sheet;
+}
+
+SpriteSheet renderSpriteSheet(const Document& doc, const SpriteSheetOptions& options) {
+  SpriteSheet sheet = describeSpriteSheet(doc, options);
+  if (!sheet.error.empty()) return sheet;
   try {
-    sheet.rgba.assign(static_cast<std::size_t>(g.layout.width * g.layout.height * 4), 0);
-    for (std::size_t i = 0; i < g.cells.cellFrameIds.size(); ++i) {
-      const Pixels canvas = flattenFrameRgba(doc, g.cells.cellFrameIds[i]);
-      const CellOrigin origin = sheetCellOrigin(static_cast<int>(i), g.layout.columns,
-                                                g.layout.cellW, g.layout.cellH, g.spacing);
-      blitScaled(sheet.rgba, g.layout.width, canvas, doc.width, doc.height, g.scale, origin);
-    }
+    const auto stride = static_cast<std::size_t>(sheet.width) * 4;
+    sheet.rgba.resize(stride * static_cast<std::size_t>(sheet.height));
+    SpriteSheetRows rows(doc, options);
+    for (std::int64_t y = 0; y < sheet.height; ++y)
+      rows.row(y, std::span(sheet.rgba).subspan(static_cast<std::size_t>(y) * stride, stride));
   } catch (const std::bad_alloc&) {
     sheet.rgba = Pixels();
     sheet.error = "not enough memory for the sprite sheet";
   }
   return sheet;
+}
+
+SpriteSheetRows::SpriteSheetRows(const Document& doc, const SpriteSheetOptions& options) : doc_(doc) {
+  Geometry g = geometryOf(doc, options);
+  layout_ = g.layout;
+  cellFrameIds_ = std::move(g.cells.cellFrameIds);
+  scale_ = g.scale;
+  spacing_ = g.spacing;
+}
+
+void SpriteSheetRows::loadBand(int band) {
+  if (band == band_) return;
+  canvases_.resize(static_cast<std::size_t>(layout_.columns));
+  for (int c = 0; c < layout_.columns; ++c) {
+    const std::size_t cell = static_cast<std::size_t>(band) * layout_.columns + c;
+    Pixels& canvas = canvases_[static_cast<std::size_t>(c)];
+    if (cell < cellFrameIds_.size()) canvas = flattenFrameRgba(doc_, cellFrameIds_[cell]);
+    else canvas.clear();
+  }
+  band_ = band;
+}
+
+void SpriteSheetRows::row(std::int64_t y, std::span<std::uint8_t> out) {
+  std::fill(out.begin(), out.end(), std::uint8_t{0});
+  const std::int64_t step = layout_.cellH + spacing_;
+  const std::int64_t inBands = y - spacing_;
+  if (step <= 0 || inBands < 0 || inBands / step >= layout_.rows || inBands % step >= layout_.cellH) return;
+  loadBand(static_cast<int>(inBands / step));
+  const int canvasW = doc_.width;
+  const std::size_t canvasBytes = pixelCount(canvasW, doc_.height) * 4;
+  const auto canvasY = static_cast<std::size_t>(inBands % step / scale_);
+  for (int c = 0; c < layout_.columns; ++c) {
+    const Pixels& canvas = canvases_[static_cast<std::size_t>(c)];
+    if (canvasW <= 0 || canvas.size() < canvasBytes) continue;
+    const auto x = static_cast<std::size_t>(spacing_ + c * (layout_.cellW + spacing_));
+    scalePixelRow(out.data() + x * 4, canvas.data() + canvasY * static_cast<std::size_t>(canvasW) * 4,
+                  static_cast<std::size_t>(canvasW), scale_);
+  }
 }
 
 std::string spriteSheetJsonText(const SpriteSheet& sheet) { return jsonTextPretty(sheet.json); }

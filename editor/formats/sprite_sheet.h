@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,31 @@ SheetSlices sheetSlices(const Document& doc, int scale);
 
 SpriteSheetLayout sheetLayout(const Document& doc, const SpriteSheetOptions& options);
 SpriteSheet renderSpriteSheet(const Document& doc, const SpriteSheetOptions& options);
+
+// renderSpriteSheet without the pixels: `rgba` stays empty, the size refusal is the same.
+SpriteSheet describeSpriteSheet(const Document& doc, const SpriteSheetOptions& options);
+
+// The sheet's pixels a row at a time, for an encoder that takes rows, so that the sheet is
+// never held whole. Only one row of cells is kept: each cell's frame is composited when the
+// first pixel row through it is asked for, so rows asked top to bottom composite each cell
+// once. The document must outlive this.
+class SpriteSheetRows {
+ public:
+  SpriteSheetRows(const Document& doc, const SpriteSheetOptions& options);
+  // Writes row y (the sheet's width x 4 bytes, 0 <= y < height) into `out`.
+  void row(std::int64_t y, std::span<std::uint8_t> out);
+
+ private:
+  void loadBand(int band);
+
+  const Document& doc_;
+  SpriteSheetLayout layout_;
+  std::vector<std::string> cellFrameIds_;
+  int scale_ = 1;
+  int spacing_ = 0;
+  int band_ = -1;                // the row of cells held in canvases_
+  std::vector<Pixels> canvases_;  // per column of that row; empty for unused cells
+};
 
 // The JSON as written beside the sheet: two-space indentation, no final newline.
 std::string spriteSheetJsonText(const SpriteSheet& sheet);

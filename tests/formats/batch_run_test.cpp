@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "bench/bench_documents.h"
+#include "editor/core/palette.h"
 #include "editor/formats/document_file.h"
+#include "editor/formats/gif_writer.h"
 #include "editor/formats/png_codec.h"
 
 namespace dad {
@@ -330,23 +334,113 @@ TEST(BatchRun, DeclinesWhenThisStartIsNoBatch) {
   EXPECT_TRUE(failing.finishes.empty());
 }
 
+// A small cousin of the benchmark's document: a striped disc crossing 12 frames of 40 x 30
+// in 15 colours, with a tag and a slice; frames 9 to 11 show the cels of frames 0 to 2.
+Document discDoc() {
+  Document doc = createDocument(40, 30);
+  doc.frames.clear();
+  doc.cels = CelMap();
+  for (int i = 1; i < 16; ++i) doc.palette->colors.push_back(0x10203000u * static_cast<unsigned>(i) | 0xff);
+  const std::string layer = doc.layers.at(0)->id;
+  for (int f = 0; f < 12; ++f) {
+    auto frame = std::make_shared<Frame>();
+    frame->id = "f" + std::to_string(f);
+    frame->durationMs = 40 + 10 * f;
+    doc.frames.push_back(frame);
+    if (f >= 9) {
+      const CelP first = getCel(doc, layer, "f" + std::to_string(f - 9));
+      doc.cels.set(celKey(layer, frame->id), std::make_shared<Cel>(Cel{layer, frame->id, first->imageId, first->pixels}));
+      continue;
+    }
+    PixelsPtr px = newPixels(40, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        if ((x - 12 - 2 * f) * (x - 12 - 2 * f) + (y - 15) * (y - 15) < 100)
+          (*px)[static_cast<std::size_t>(y * 40 + x)] = static_cast<std::uint8_t>(1 + (x / 3 + y / 3 + f) % 15);
+    doc.cels.set(celKey(layer, frame->id), newCel(layer, frame->id, px));
+  }
+  addTag(doc, "walk");
+  doc.slices.push_back(Slice{"s1", "hit", 5, -2, 10, 12, true});
+  return doc;
+}
+
+std::uint64_t fnv1a64(const Bytes& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
+}
+
+// The bytes of every sheet and its JSON stay exactly as they were when the batch made them
+// from one whole RGBA image: any change to how the pixels reach the encoder must not show.
+TEST(BatchRun, SheetFilesKeepTheirBytes) {
+  Document doc = discDoc();
+  ExportRecipe plain = savedRecipe("sheet", "spritesheet");
+  ExportRecipe big = savedRecipe("big", "spritesheet");
+  big.scale = 2;
+  big.templ = "{title}_big";
+  big.sheet = SheetOptions{std::nullopt, SheetWrap{"columns", 3, std::nullopt}, 1, true, "array"};
+  ExportRecipe strip = savedRecipe("strip", "spritesheet");
+  strip.templ = "{title}_strip";
+  strip.sheet = SheetOptions{"vstrip", std::nullopt, 2, std::nullopt, std::nullopt};
+  strip.writeJson = false;
+  doc.exports = std::vector<ExportRecipe>{plain, big, strip, savedRecipe("gif", "gif")};
+  FakeHost host(batchArgs({"/w/disc.quv"}));
+  host.files["/w/disc.quv"] = documentFileText(doc);
+  host.run();
+  ASSERT_EQ(host.code(), 0) << host.err();
+  ASSERT_EQ(host.rels(), (Texts{"disc.png", "disc.json", "disc_big.png", "disc_big.json", "disc_strip.png", "disc.gif"}));
+  const std::vector<std::uint64_t> pinned{0xbefae3425543fe74, 0xcd45edd9eaae01ad, 0x96e6547f45869c7a,
+                                          0xe330bd86467a938f, 0x469254d917626aa0};
+  for (std::size_t i = 0; i < pinned.size(); ++i)
+    EXPECT_EQ(fnv1a64(host.writes[i].bytes), pinned[i]) << host.writes[i].rel << std::hex << " 0x" << fnv1a64(host.writes[i].bytes);
+  // The GIF's own bytes belong to its writer; the batch hands them on untouched.
+  EXPECT_EQ(host.writes[5].bytes, encodeDocumentGif(documentWithVariant(doc)));
+
+  // The benchmark's own document: a 1600 x 1600 sheet written in many compressed chunks.
+  Document anim = bench::animatedDocument();
+  anim.exports = std::vector<ExportRecipe>{plain};
+  FakeHost animHost(batchArgs({"/w/anim.quv"}));
+  animHost.files["/w/anim.quv"] = documentFileText(anim);
+  animHost.run();
+  ASSERT_EQ(animHost.writes.size(), 2u) << animHost.err();
+  EXPECT_EQ(fnv1a64(animHost.writes[0].bytes), 0x8da9b6eef55b76a4u) << std::hex << fnv1a64(animHost.writes[0].bytes);
+  EXPECT_EQ(fnv1a64(animHost.writes[1].bytes), 0x9dc4f857c86ab399u) << std::hex << fnv1a64(animHost.writes[1].bytes);
+}
+
 TEST(BatchRun, EncodesEachOutputKind) {
-  RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}};
+  RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}, {}};
   const EncodeResult encoded = encodeExportEntry(png);
   ASSERT_TRUE(std::holds_alternative<Bytes>(encoded));
   DecodedPng decoded = decodePng(std::get<Bytes>(encoded));
   EXPECT_EQ(decoded.rgba, (Bytes{1, 2, 3, 4}));
 
-  RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}};
+  RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}, {}};
   EXPECT_EQ(std::get<Bytes>(encodeExportEntry(bytes)), (Bytes{7, 0, 9}));
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(std::move(bytes))), (Bytes{7, 0, 9}));
 
-  RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9"};
+  RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9", {}};
   EXPECT_EQ(std::get<Bytes>(encodeExportEntry(text)), (Bytes{0xC3, 0xA9}));
 
-  RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}};
+  RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}, {}};
   const EncodeResult refused = encodeExportEntry(empty);
   ASSERT_TRUE(std::holds_alternative<std::string>(refused));
   EXPECT_FALSE(std::get<std::string>(refused).empty());
+}
+
+TEST(BatchRun, PngRowsEncodeAsTheWholeImageWould) {
+  const Bytes rgba{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  RenderedOutput rows{"png", "a.png", 2, 3, {}, {}, {}, [&](int y, std::span<std::uint8_t> row) {
+                        std::copy_n(rgba.begin() + y * 8, 8, row.begin());
+                      }};
+  RenderedOutput whole{"png", "a.png", 2, 3, rgba, {}, {}, {}};
+  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(rows)), std::get<Bytes>(encodeExportEntry(whole)));
+
+  rows.rows = [](int y, std::span<std::uint8_t>) {
+    if (y == 1) throw std::runtime_error("not enough memory for the sprite sheet");
+  };
+  const EncodeResult failed = encodeExportEntry(rows);
+  ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+  EXPECT_EQ(std::get<std::string>(failed), "not enough memory for the sprite sheet");
 }
 
 }  // namespace

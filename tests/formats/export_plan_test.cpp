@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/formats/sprite_sheet.h"
+
 namespace dad {
 namespace {
 
@@ -116,6 +118,45 @@ TEST(ExportPlan, LayerSplitsCollisionsAndEmptyPlans) {
   ExportPlan empty = cut.plan(tagged);
   EXPECT_TRUE(empty.entries.empty());
   EXPECT_EQ(empty.units, 1);
+}
+
+// The sheet's PNG entry hands out rows rather than a whole image; encoded, they are the
+// sheet's pixels. A sheet too big to make fails both entries with the same text.
+TEST(ExportPlan, SheetPngRowsAreTheSheet) {
+  Fixture f(3);
+  const LayerP layer = f.layer("a");
+  for (std::size_t i = 0; i < f.doc.frames.size(); ++i) {
+    PixelsPtr px = newPixels(2, 2);
+    (*px)[i] = 1;
+    f.doc.cels.set(celKey(layer->id, f.doc.frames[i]->id), newCel(layer->id, f.doc.frames[i]->id, px));
+  }
+  ExportRecipe sheet = recipe("spritesheet");
+  sheet.scale = 2;
+  sheet.sheet = SheetOptions{std::nullopt, std::nullopt, 1, std::nullopt, std::nullopt};
+  const ExportPlan plan = f.plan(sheet);
+  ASSERT_EQ(plan.entries.size(), 2u);
+  RenderResult image = plan.entries[0].render();
+  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(image)) << std::get<std::string>(image);
+  const RenderedOutput& png = std::get<RenderedOutput>(image);
+  ASSERT_TRUE(png.rows);
+  SpriteSheetOptions options;
+  options.scale = 2;
+  options.spacing = 1;
+  const SpriteSheet expected = renderSpriteSheet(f.doc, options);
+  ASSERT_EQ(png.width, expected.width);
+  ASSERT_EQ(png.height, expected.height);
+  const DecodedPng decoded = decodePng(encodePngRows(png.width, png.height, png.rows).bytes);
+  ASSERT_TRUE(decoded.ok) << decoded.error;
+  EXPECT_EQ(decoded.rgba, expected.rgba);
+
+  sheet.scale = 1 << 20;
+  const ExportPlan huge = f.plan(sheet);
+  ASSERT_EQ(huge.entries.size(), 2u);
+  for (const ExportEntry& entry : huge.entries) {
+    RenderResult failed = entry.render();
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed)) << entry.path;
+    EXPECT_EQ(std::get<std::string>(failed).rfind("sprite sheet too large: ", 0), 0u) << entry.path;
+  }
 }
 
 TEST(ExportPlan, SheetsAndPsds) {

@@ -1,8 +1,12 @@
 #include "editor/formats/png_codec.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace dad {
@@ -67,6 +71,82 @@ Bytes handMadePng(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
   putChunk(file, "IDAT", z);
   putChunk(file, "IEND", {});
   return file;
+}
+
+// The file libpng writes when it picks each row's filter itself among "none" and "up".
+Bytes libpngOwnChoice(const Bytes& rgba, int width, int height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* sink = static_cast<Bytes*>(png_get_io_ptr(p));
+        sink->insert(sink->end(), data, data + n);
+      },
+      [](png_structp) {});
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, 0, PNG_FILTER_NONE | PNG_FILTER_UP);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The encoder makes libpng's own filter choice without libpng's trials, and rows made one
+// at a time give the same file: on noise, gradients, repeated rows (ties at zero), bytes
+// near 128 (where "none" and "up" weigh alike), single rows and single columns.
+TEST(PngCodec, FilesAreTheOnesLibpngChoosesItself) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::uint8_t (*byte)(int x, int y);
+  };
+  const Case cases[] = {
+      {"noise", 37, 29, [](int x, int y) { return static_cast<std::uint8_t>((x * 7919 + y * 104729) * 2654435761u >> 24); }},
+      {"vertical gradient", 16, 40, [](int, int y) { return static_cast<std::uint8_t>(y * 6); }},
+      {"repeated rows", 20, 12, [](int x, int) { return static_cast<std::uint8_t>(x % 5 ? 200 : 0); }},
+      {"blank", 9, 9, [](int, int) { return std::uint8_t{0}; }},
+      {"around 128", 24, 24, [](int x, int y) { return static_cast<std::uint8_t>(126 + (x + 2 * y) % 5); }},
+      {"stripes", 30, 30, [](int x, int y) { return static_cast<std::uint8_t>((y / 3 % 2) * 255 - x % 4); }},
+      {"one row", 50, 1, [](int x, int) { return static_cast<std::uint8_t>(x * 5); }},
+      {"one column", 1, 50, [](int, int y) { return static_cast<std::uint8_t>(y * 3 % 7); }},
+  };
+  for (const Case& c : cases) {
+    Bytes rgba;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width * 4; ++x) rgba.push_back(c.byte(x, y));
+    const Bytes expected = libpngOwnChoice(rgba, c.width, c.height);
+    ASSERT_FALSE(expected.empty()) << c.name;
+    EXPECT_EQ(encodePng(rgba, c.width, c.height).bytes, expected) << c.name;
+    const PngBytes rows = encodePngRows(c.width, c.height, [&](int y, std::span<std::uint8_t> row) {
+      std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(y) * c.width * 4, row.size(), row.begin());
+    });
+    EXPECT_EQ(rows.bytes, expected) << c.name;
+  }
+}
+
+TEST(PngCodec, RowsRefuseAnEmptySizeAndReportTheWritersFailure) {
+  int calls = 0;
+  const PngRowWriter count = [&](int, std::span<std::uint8_t>) { ++calls; };
+  EXPECT_FALSE(encodePngRows(0, 5, count).ok);
+  EXPECT_FALSE(encodePngRows(5, 0, count).ok);
+  const PngBytes tooWide = encodePngRows(PNG_USER_WIDTH_MAX + 1, 1, count);
+  EXPECT_FALSE(tooWide.ok);
+  EXPECT_EQ(tooWide.error.rfind("PNG encoding failed: ", 0), 0u) << tooWide.error;
+  EXPECT_EQ(calls, 0);
+  const PngBytes failed = encodePngRows(4, 4, [](int y, std::span<std::uint8_t>) {
+    if (y == 2) throw std::runtime_error("the rows ran out");
+  });
+  EXPECT_FALSE(failed.ok);
+  EXPECT_TRUE(failed.bytes.empty());
+  EXPECT_EQ(failed.error, "the rows ran out");
 }
 
 TEST(PngCodec, RoundTripKeepsEveryByte) {

@@ -463,5 +463,38 @@ TEST(SpriteSheet, EncodedSheetDecodesToItsPixels) {
   EXPECT_EQ(back.rgba, sheet.rgba);
 }
 
+// The row source behind both the whole sheet and the streamed PNG: any order of rows gives
+// the sheet's rows, spacing and unused cells included.
+TEST(SpriteSheet, RowsInAnyOrderAreTheSheetsRows) {
+  const Document doc = framesDoc(3, 2, 5);
+  SpriteSheetOptions options;
+  options.spacing = 1;
+  options.scale = 2;
+  const SpriteSheet sheet = renderSpriteSheet(doc, options);
+  ASSERT_EQ(sheet.width, 1 + 3 * 7);
+  ASSERT_EQ(sheet.height, 1 + 2 * 5);
+  const SpriteSheet described = describeSpriteSheet(doc, options);
+  EXPECT_TRUE(described.rgba.empty());
+  EXPECT_EQ(described.json, sheet.json);
+  EXPECT_EQ(static_cast<const SpriteSheetLayout&>(described), static_cast<const SpriteSheetLayout&>(sheet));
+
+  SpriteSheetRows rows(doc, options);
+  const auto stride = static_cast<std::size_t>(sheet.width) * 4;
+  std::vector<std::uint8_t> row(stride, 0xAB);
+  for (std::int64_t y : {10, 0, 5, 4, 9, 1, 6, 3, 8, 2, 7}) {
+    rows.row(y, row);
+    const auto from = sheet.rgba.begin() + static_cast<std::ptrdiff_t>(y * static_cast<std::int64_t>(stride));
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), from)) << "row " << y;
+  }
+}
+
+TEST(SpriteSheet, DescribingAHugeSheetGivesItsRefusal) {
+  SpriteSheetOptions options;
+  options.scale = 1 << 20;
+  const SpriteSheet sheet = describeSpriteSheet(framesDoc(64, 64, 3), options);
+  EXPECT_EQ(sheet.error, renderSpriteSheet(framesDoc(64, 64, 3), options).error);
+  EXPECT_FALSE(sheet.error.empty());
+}
+
 }  // namespace
 }  // namespace dad
