@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -198,14 +199,21 @@ std::vector<LayerP> descendantLayers(const Document& doc, const std::string& gro
   return out;
 }
 
-// Ancestors of a layer record, nearest first; a damaged tree never loops.
+// Ancestors of a layer record, nearest first; a damaged tree never loops. Each parent is
+// found through one map built for the call, so a deep chain costs its length, not its
+// length times the layer count.
 static std::vector<LayerP> ancestorsOf(const Document& doc, const Layer& layer) {
   std::vector<LayerP> out;
+  if (!layer.parentId) return out;
+  std::unordered_map<std::string_view, const LayerP*> byId;  // the first layer of an id
+  byId.reserve(doc.layers.size());
+  for (const LayerP& l : doc.layers) byId.emplace(l->id, &l);
   std::unordered_set<std::string> seen{layer.id};
   auto parent = layer.parentId;
   while (parent && !seen.count(*parent)) {
-    auto p = findLayer(doc, *parent);
-    if (!p) break;
+    auto it = byId.find(*parent);
+    if (it == byId.end()) break;
+    const LayerP& p = *it->second;
     seen.insert(p->id);
     out.push_back(p);
     parent = p->parentId;
