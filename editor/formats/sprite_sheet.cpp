@@ -271,10 +271,10 @@ SpriteSheet describeSpriteSheet(const Document& doc, const SpriteSheetOptions& o
   static_cast<SpriteSheetLayout&>(sheet) = g.layout;
   SheetSlices slices = sheetSlices(doc, g.scale);
   sheet.skippedSlices = std::move(slices.skipped);
-  ordered_json json = ordered_json::object();
-  json["frames"] = framesJson(doc, g, options.listType);
-  json["meta"] = metaJson(doc, g, options, std::move(slices.slices));
-  sheet.json = std::move(json);
+  ordered_json text = ordered_json::object();
+  text["frames"] = framesJson(doc, g, options.listType);
+  text["meta"] = metaJson(doc, g, options, std::move(slices.slices));
+  sheet.json = std::move(text);
   const std::int64_t cellsWide = g.layout.width;
   if (cellsWide > 0 && g.layout.height > kMaxSpriteSheetBytes / 4 / cellsWide)
     sheet.error = "sprite sheet too large: " + std::to_string(g.layout.width) + " x " +

@@ -10,8 +10,8 @@
 namespace dad::host {
 
 struct AppState {
-  AppState(bool batchMode, AppConfig config)
-      : batchMode(batchMode), config(std::move(config)), scope(this->config.fsScopeFolders) {}
+  AppState(bool inBatchMode, AppConfig configured)
+      : batchMode(inBatchMode), config(std::move(configured)), scope(config.fsScopeFolders) {}
 
   const bool batchMode;
   AppConfig config;

@@ -278,7 +278,7 @@ TEST(BezierMeshLines, SplitOfAStraightMeshIsStraight) {
     ASSERT_EQ(s->mids.size(), 3u);
     ASSERT_EQ(s->edges.size(), 2u);
     for (std::size_t k = 0; k < 3; ++k) {
-      const double along = 6 + 0.25 * 6, across = 6.0 * k;
+      const double along = 6 + 0.25 * 6, across = 6.0 * static_cast<double>(k);
       expectNear(s->mids[k], axis == GridAxis::X ? Point{along, across} : Point{across, along});
     }
     for (std::size_t k = 0; k < 2; ++k) {

@@ -244,7 +244,7 @@ TEST(ComputeOutline, RingsAreTheGrowthOnTheOtherSide) {
   for (int fixture = 0; fixture < 4; ++fixture) {
     const Pixels mask = randomMask(12, 9, 0.3, seed++);
     Pixels px(mask.size());
-    for (std::size_t i = 0; i < mask.size(); ++i) px[i] = mask[i] ? 1 + i % 5 : 0;
+    for (std::size_t i = 0; i < mask.size(); ++i) px[i] = mask[i] ? static_cast<std::uint8_t>(1 + i % 5) : 0;
     Pixels empty(mask.size());
     for (std::size_t i = 0; i < mask.size(); ++i) empty[i] = !mask[i];
     for (std::string_view shape : outlineShapes) {
