@@ -1,10 +1,11 @@
 // Executors of the pixel ops that paint or move pixels on one cel: drawPixels, fill,
 // clearLayer, drawShape, drawPolygon, drawGradient, drawStroke, drawText,
-// drawIsoShape, translatePixels, flipPixels, mirrorHalf and rotateLayer.
+// drawIsoShape, translatePixels, flipPixels, mirrorHalf, rotateLayer and shadePixels.
 //
-// Each executor checks every argument first (the first failing check is the op's
-// message), then copies the cel's pixels, computes the new buffer and hands it to
-// commitPixels, which records at most one undo step. Nothing here writes into a cel.
+// Parse checks every argument in the op's order (the first failing check is the op's
+// message); execute resolves the colours, copies the cel's pixels, computes the new
+// buffer and hands it to commitPixels, which records at most one undo step. Nothing
+// here writes into a cel.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,8 +18,10 @@
 
 #include "editor/core/bitmap_font.h"
 #include "editor/core/brush.h"
+#include "editor/core/color.h"
 #include "editor/core/composite.h"
 #include "editor/core/deformer_json.h"
+#include "editor/core/dither.h"
 #include "editor/core/document.h"
 #include "editor/core/gradient.h"
 #include "editor/core/iso_line.h"
@@ -86,6 +89,8 @@ const std::string* failure(const std::variant<T, std::string>& v) {
   return std::get_if<std::string>(&v);
 }
 
+const Mask* maskOf(const DrawParams& draw) { return draw.mask ? &*draw.mask : nullptr; }
+
 // A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
 std::optional<std::string> checkIntegerPoints(const OpJson* list, std::string_view what) {
   if (list == nullptr || !list->is_array() || list->empty()) {
@@ -116,147 +121,278 @@ std::variant<std::vector<PixelPoint>, std::string> pointsInWindow(const OpJson& 
   return out;
 }
 
-// ---- drawPixels --------------------------------------------------------------------------
+// ---- colours, dither, symmetry and wrap as arguments ----------------------------------------
+
+// The text of a colour argument ("transparent" when absent), or the message for a value
+// that is not text.
+std::variant<std::string, OpResult> colorArgument(const OpJson* colour,
+                                                  std::string_view name = "color") {
+  if (colour == nullptr) return std::string("transparent");
+  if (!colour->is_string()) {
+    return opError(std::string(name) +
+                   " must be a color string (hex or transparent), got: " + jsJsonText(colour));
+  }
+  return colour->get<std::string>();
+}
+
+const std::string* colorFailure(const std::variant<std::string, OpResult>& v) {
+  const auto* e = std::get_if<OpResult>(&v);
+  return e != nullptr ? &e->error : nullptr;
+}
+
+// A dither argument that passed validateDither.
+std::optional<DrawDither> ditherOf(const OpJson* dither) {
+  if (dither == nullptr || dither->is_null()) return std::nullopt;
+  DrawDither out;
+  const OpJson* pattern = field(*dither, "pattern");
+  if (pattern != nullptr && !pattern->is_null()) out.pattern = pattern->get<std::string>();
+  out.bg = field(*dither, "bg")->get<std::string>();
+  return out;
+}
+
+// The painter of a dither whose colours are resolved: fg where the tile is set, else
+// bg (-1 for a transparent bg, which leaves the pixel).
+std::optional<Painter> ditherPainterOf(const std::optional<DrawDither>& dither, int fg, int bg) {
+  if (!dither) return std::nullopt;
+  const DitherTile tile = *ditherTileFor(dither->pattern);
+  const int bgIndex = dither->bg == "transparent" || parseColor(dither->bg) == 0 ? -1 : bg;
+  return Painter([tile, fg, bgIndex](int x, int y) { return ditherHit(tile, x, y) ? fg : bgIndex; });
+}
+
+// Reads symmetry then wrap into the params; the message of the first that fails.
+std::optional<std::string> readSymmetryAndWrap(const Document& doc, const OpJson& op,
+                                               DrawParams& draw) {
+  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
+  if (auto* e = failure(group)) return *e;
+  draw.symmetry = std::get<std::optional<SymmetryGroup>>(group);
+  if (auto e = validateWrap(field(op, "wrap"))) return e;
+  draw.wrap = wrapAxesFrom(field(op, "wrap"));
+  return std::nullopt;
+}
+
+std::optional<std::string> readMask(const Document& doc, const OpJson& op, DrawParams& draw) {
+  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
+  if (auto* e = failure(mask)) return *e;
+  draw.mask = std::get<std::optional<Mask>>(std::move(mask));
+  return std::nullopt;
+}
+
+std::variant<DrawParams, std::string> drawTarget(const Document& doc, const OpJson& op) {
+  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
+  if (auto* e = failure(target)) return *e;
+  DrawParams draw;
+  draw.target = std::get<DrawTarget>(std::move(target));
+  return draw;
+}
+
+template <class P>
+DrawParse<P> later(P params, std::string message) {
+  return DrawParse<P>{std::move(params), std::move(message)};
+}
+
+// Parse, then (for a failure made after the colours) resolve them before answering it.
+template <class P>
+OpResult runDraw(OpContext& context, const OpJson& op,
+                 DrawParseResult<P> (*parse)(const Document&, const OpJson&),
+                 OpResult (*execute)(OpContext&, const P&)) {
+  auto parsed = parse(context.doc(), op);
+  if (auto* e = failure(parsed)) return opError(*e);
+  const DrawParse<P>& result = std::get<DrawParse<P>>(parsed);
+  if (result.later) {
+    auto resolved = resolveColors(context, colorsOf(result.params), result.params.draw.palette);
+    if (auto* e = failure(resolved)) return opError(*e);
+    return opError(*result.later);
+  }
+  return execute(context, result.params);
+}
+
+template <class P>
+OpResult runPlain(OpContext& context, const OpJson& op,
+                  std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
+                  OpResult (*execute)(OpContext&, const P&)) {
+  auto parsed = parse(context.doc(), op);
+  if (auto* e = failure(parsed)) return opError(*e);
+  return execute(context, std::get<P>(parsed));
+}
 
 }  // namespace
 
-OpResult runDrawPixels(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
-  const OpJson* list = field(op, "pixels");
-  if (list == nullptr || !list->is_array()) {
-    return opError("pixels must be an array of {x, y, color}");
+std::variant<std::vector<int>, std::string> resolveColors(OpContext& context,
+                                                          const std::vector<std::string>& colors,
+                                                          PalettePolicy policy) {
+  std::vector<int> out;
+  out.reserve(colors.size());
+  for (const std::string& text : colors) {
+    auto index = resolveColor(context, std::string_view(text), policy);
+    if (auto* e = failure(index)) return *e;
+    out.push_back(std::get<int>(index));
   }
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  struct Entry {
-    int x, y, index;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(list->size());
+  return out;
+}
+
+// ---- drawPixels ----------------------------------------------------------------------------
+
+DrawParseResult<DrawPixelsParams> parseDrawPixels(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawPixelsParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
+  const OpJson* list = field(op, "pixels");
+  if (list == nullptr || !list->is_array()) return std::string("pixels must be an array of {x, y, color}");
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  params.pixels.reserve(list->size());
+  // Each pixel's colour is resolved before the next pixel is checked.
   for (const OpJson& entry : *list) {
     const OpJson* x = field(entry, "x");
     const OpJson* y = field(entry, "y");
     const bool numbers = x != nullptr && y != nullptr && x->is_number() && y->is_number();
     if (numbers && (!inRange(*x, doc.width) || !inRange(*y, doc.height))) {
-      return opError("pixel out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
+      return later(std::move(params),
+                   "pixel out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
     }
     if (!numbers || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-      return opError("pixel coordinates must be integers, got: (" + jsPlainText(x) + ", " +
-                     jsPlainText(y) + ")");
+      return later(std::move(params), "pixel coordinates must be integers, got: (" +
+                                          jsPlainText(x) + ", " + jsPlainText(y) + ")");
     }
-    auto index = resolveColor(context, field(entry, "color"), policy);
-    if (auto* e = failure(index)) return opError(*e);
-    entries.push_back({*toIntChecked(*x), *toIntChecked(*y), std::get<int>(index)});
+    auto colour = colorArgument(field(entry, "color"));
+    if (auto* e = colorFailure(colour)) return later(std::move(params), *e);
+    params.pixels.push_back(
+        {*toIntChecked(*x), *toIntChecked(*y), std::get<std::string>(std::move(colour))});
   }
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  return DrawParse<DrawPixelsParams>{std::move(params), std::nullopt};
+}
+
+std::vector<std::string> colorsOf(const DrawPixelsParams& params) {
+  std::vector<std::string> out;
+  out.reserve(params.pixels.size());
+  for (const DrawPixel& p : params.pixels) out.push_back(p.color);
+  return out;
+}
+
+OpResult executeDrawPixels(OpContext& context, const DrawPixelsParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& index = std::get<std::vector<int>>(indices);
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
-  for (const Entry& e : entries) {
-    next[static_cast<std::size_t>(e.y) * static_cast<std::size_t>(doc.width) +
-         static_cast<std::size_t>(e.x)] = static_cast<std::uint8_t>(e.index);
+  for (std::size_t k = 0; k < params.pixels.size(); ++k) {
+    const DrawPixel& p = params.pixels[k];
+    if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
+    next[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(doc.width) +
+         static_cast<std::size_t>(p.x)] = static_cast<std::uint8_t>(index[k]);
   }
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runDrawPixels(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawPixels, executeDrawPixels);
+}
 
 // ---- fill ----------------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runFill(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+DrawParseResult<FillParams> parseFill(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  FillParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* x = field(op, "x");
   const OpJson* y = field(op, "y");
   const bool numbers = x != nullptr && y != nullptr && x->is_number() && y->is_number();
   if (numbers && (!inRange(*x, doc.width) || !inRange(*y, doc.height))) {
-    return opError("fill origin out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
+    return "fill origin out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
   }
   if (!numbers || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-    return opError("fill origin must be integers, got: (" + jsPlainText(x) + ", " +
-                   jsPlainText(y) + ")");
+    return "fill origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
   }
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
+  params.x = *toIntChecked(*x);
+  params.y = *toIntChecked(*y);
+  if (auto e = readMask(doc, op, params.draw)) return *e;
   const OpJson* dither = field(op, "dither");
-  if (auto e = validateDither(dither)) return opError(*e);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(context, field(op, "color"), policy);
-  if (auto* e = failure(colour)) return opError(*e);
-  const int index = std::get<int>(colour);
-  auto painter = ditherPainter(context, dither, index, policy);
-  if (auto* e = failure(painter)) return opError(*e);
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (auto* e = failure(group)) return opError(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
+  if (auto e = validateDither(dither)) return *e;
+  params.draw.dither = ditherOf(dither);
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  auto colour = colorArgument(field(op, "color"));
+  if (auto* e = colorFailure(colour)) return *e;
+  params.draw.color = std::get<std::string>(std::move(colour));
+  params.sampleAllLayers = jsTruthy(field(op, "sampleAllLayers"));
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  return DrawParse<FillParams>{std::move(params), std::nullopt};
+}
 
-  const DrawTarget& drawTarget = std::get<DrawTarget>(target);
-  const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(context, drawTarget);
-  const Pixels source = jsTruthy(field(op, "sampleAllLayers"))
-                            ? flattenIndexed(doc, drawTarget.frameId)
-                            : canvas.pixels;
+namespace {
+
+// The op's colour, then its dither's bg.
+std::vector<std::string> colorAndDither(const DrawParams& draw) {
+  std::vector<std::string> out{draw.color};
+  if (draw.dither) out.push_back(draw.dither->bg);
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> colorsOf(const FillParams& params) { return colorAndDither(params.draw); }
+
+OpResult executeFill(OpContext& context, const FillParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& index = std::get<std::vector<int>>(indices);
+  const DrawParams& draw = params.draw;
+  const std::optional<Painter> painter =
+      ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, draw.target);
+  const Pixels source =
+      params.sampleAllLayers ? flattenIndexed(doc, draw.target.frameId) : canvas.pixels;
   Pixels next = canvas.pixels;
-  const int ox = *toIntChecked(*x);
-  const int oy = *toIntChecked(*y);
   for (const PixelPoint& seed :
-       symmetryPoints(std::get<std::optional<SymmetryGroup>>(group), ox, oy, doc.width,
-                      doc.height, wrap)) {
-    next = floodFill(next, source, doc.width, doc.height, seed.x, seed.y, index,
-                     maybeMask ? &*maybeMask : nullptr, maybePainter ? &*maybePainter : nullptr,
-                     wrap);
+       symmetryPoints(draw.symmetry, params.x, params.y, doc.width, doc.height, draw.wrap)) {
+    next = floodFill(next, source, doc.width, doc.height, seed.x, seed.y, index[0], maskOf(draw),
+                     painter ? &*painter : nullptr, draw.wrap);
   }
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runFill(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseFill, executeFill);
+}
 
 // ---- clearLayer ----------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runClearLayer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+OpResult executeClearLayer(OpContext& context, const DrawParams& params) {
+  Canvas canvas = openCel(context, params.target);
   return commit(context, canvas, Pixels(canvas.pixels.size(), 0));
 }
 
-namespace {
+OpResult runClearLayer(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, drawTarget, executeClearLayer);
+}
 
 // ---- drawShape -----------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runDrawShape(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+DrawParseResult<DrawShapeParams> parseDrawShape(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawShapeParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* shapeValue = field(op, "shape");
-  const std::string shape =
+  params.shape =
       shapeValue != nullptr && shapeValue->is_string() ? shapeValue->get<std::string>() : "";
+  const std::string& shape = params.shape;
   if (shape != "line" && shape != "rect" && shape != "ellipse") {
-    return opError("unknown shape: " + jsPlainText(shapeValue));
+    return "unknown shape: " + jsPlainText(shapeValue);
   }
-  int ends[4] = {0, 0, 0, 0};
   const char* endKeys[4] = {"x0", "y0", "x1", "y1"};
-  for (int i = 0; i < 4; ++i) {
-    const OpJson* v = field(op, endKeys[i]);
+  for (const char* key : endKeys) {
+    const OpJson* v = field(op, key);
     if (v == nullptr || !jsIsInteger(*v)) {
-      return opError("shape endpoints must be integers, got: " + jsPlainText(v));
+      return "shape endpoints must be integers, got: " + jsPlainText(v);
     }
   }
   const OpJson* iso = field(op, "iso");
-  if (given(iso) && shape != "line") {
-    return opError("iso pattern is only valid for line, got: " + shape);
-  }
-  IsoPattern pattern;
+  if (given(iso) && shape != "line") return "iso pattern is only valid for line, got: " + shape;
   if (given(iso)) {
+    IsoPattern pattern;
     bool valid = iso->is_array() && !iso->empty();
     if (valid) {
       for (const OpJson& run : *iso) {
@@ -269,125 +405,146 @@ OpResult runDrawShape(OpContext& context, const OpJson& op) {
         pattern.push_back(static_cast<int>(std::min(run.get<double>(), 1048576.0)));
       }
     }
-    if (!valid) return opError("iso pattern must be a non-empty list of positive integers");
+    if (!valid) return std::string("iso pattern must be a non-empty list of positive integers");
+    params.iso = std::move(pattern);
   }
-  const bool filled = [&] {
-    const OpJson* f = field(op, "filled");
-    return f != nullptr && f->is_boolean() && f->get<bool>();
-  }();
+  const OpJson* f = field(op, "filled");
+  params.filled = f != nullptr && f->is_boolean() && f->get<bool>();
   const OpJson* dither = field(op, "dither");
-  if (given(dither) && !filled) {
-    return opError("dither is only valid for filled shapes (filled: true)");
+  if (given(dither) && !params.filled) {
+    return std::string("dither is only valid for filled shapes (filled: true)");
   }
   const OpJson* outline = field(op, "outline");
   if (given(outline)) {
-    if (!outline->is_string()) return opError("outline must be a color string (hex or transparent)");
-    if (!filled || shape == "line") {
-      return opError(
+    if (!outline->is_string()) return std::string("outline must be a color string (hex or transparent)");
+    if (!params.filled || shape == "line") {
+      return std::string(
           "outline needs a filled rect/ellipse (filled: true) — for a plain outline pass color "
           "without filled");
     }
+    params.outline = outline->get<std::string>();
   }
-  if (auto e = validateDither(dither)) return opError(*e);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(context, field(op, "color"), policy);
-  if (auto* e = failure(colour)) return opError(*e);
-  std::optional<int> outlineIndex;
-  if (given(outline)) {
-    auto resolved = resolveColor(context, outline, policy, "outline");
-    if (auto* e = failure(resolved)) return opError(*e);
-    outlineIndex = std::get<int>(resolved);
-  }
-  const int index = std::get<int>(colour);
-  auto painter = ditherPainter(context, dither, index, policy);
-  if (auto* e = failure(painter)) return opError(*e);
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (auto* e = failure(group)) return opError(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
+  if (auto e = validateDither(dither)) return *e;
+  params.draw.dither = ditherOf(dither);
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  auto colour = colorArgument(field(op, "color"));
+  if (auto* e = colorFailure(colour)) return *e;
+  params.draw.color = std::get<std::string>(std::move(colour));
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
   // Rasterisers list only raster-window pixels, which a wrapped canvas would fold in
   // differently from the full shape; ends outside the window are refused.
+  int* ends[4] = {&params.x0, &params.y0, &params.x1, &params.y1};
   for (int i = 0; i < 4; ++i) {
     auto v = windowCoordinate(*field(op, endKeys[i]));
-    if (!v) return opError(windowMessage("shape endpoints"));
-    ends[i] = *v;
+    if (!v) return later(std::move(params), windowMessage("shape endpoints"));
+    *ends[i] = *v;
   }
+  return DrawParse<DrawShapeParams>{std::move(params), std::nullopt};
+}
 
+std::vector<std::string> colorsOf(const DrawShapeParams& params) {
+  std::vector<std::string> out{params.draw.color};
+  if (params.outline) out.push_back(*params.outline);
+  if (params.draw.dither) out.push_back(params.draw.dither->bg);
+  return out;
+}
+
+OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& index = std::get<std::vector<int>>(indices);
+  const DrawParams& draw = params.draw;
+  const std::size_t outlineAt = 1;
+  const std::size_t ditherAt = params.outline ? 2 : 1;
+  const std::optional<Painter> painter =
+      ditherPainterOf(draw.dither, index[0], draw.dither ? index[ditherAt] : 0);
   std::vector<PixelPoint> points;
-  if (given(iso)) {
-    points = isoLinePoints(ends[0], ends[1], ends[2], ends[3], pattern);
+  if (params.iso) {
+    points = isoLinePoints(params.x0, params.y0, params.x1, params.y1, *params.iso);
   } else {
-    points = rasterizeShape(shape, ends[0], ends[1], ends[2], ends[3], filled).value_or(points);
+    points = rasterizeShape(params.shape, params.x0, params.y0, params.x1, params.y1, params.filled)
+                 .value_or(points);
   }
-  const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
-  const auto& symmetry = std::get<std::optional<SymmetryGroup>>(group);
-  const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, points, index, symmetry,
-             maybePainter ? &*maybePainter : nullptr, wrap);
-  if (outlineIndex) {
+  plotPoints(next, doc.width, doc.height, points, index[0], draw.symmetry,
+             painter ? &*painter : nullptr, draw.wrap);
+  if (params.outline) {
     const auto border =
-        rasterizeShape(shape, ends[0], ends[1], ends[2], ends[3], false).value_or(points);
-    plotPoints(next, doc.width, doc.height, border, *outlineIndex, symmetry, nullptr, wrap);
+        rasterizeShape(params.shape, params.x0, params.y0, params.x1, params.y1, false)
+            .value_or(points);
+    plotPoints(next, doc.width, doc.height, border, index[outlineAt], draw.symmetry, nullptr,
+               draw.wrap);
   }
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runDrawShape(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawShape, executeDrawShape);
+}
 
 // ---- drawPolygon ---------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+DrawParseResult<DrawPolygonParams> parseDrawPolygon(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawPolygonParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "polygon")) return opError(*e);
+  if (auto e = checkIntegerPoints(list, "polygon")) return *e;
   const OpJson* filledValue = field(op, "filled");
-  const bool filled =
-      filledValue != nullptr && filledValue->is_boolean() && filledValue->get<bool>();
+  params.filled = filledValue != nullptr && filledValue->is_boolean() && filledValue->get<bool>();
   const OpJson* dither = field(op, "dither");
-  if (given(dither) && !filled) {
-    return opError("dither is only valid for a filled polygon (filled: true)");
+  if (given(dither) && !params.filled) {
+    return std::string("dither is only valid for a filled polygon (filled: true)");
   }
-  if (auto e = validateDither(dither)) return opError(*e);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(context, field(op, "color"), policy);
-  if (auto* e = failure(colour)) return opError(*e);
-  const int index = std::get<int>(colour);
-  auto painter = ditherPainter(context, dither, index, policy);
-  if (auto* e = failure(painter)) return opError(*e);
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (auto* e = failure(group)) return opError(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
+  if (auto e = validateDither(dither)) return *e;
+  params.draw.dither = ditherOf(dither);
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  auto colour = colorArgument(field(op, "color"));
+  if (auto* e = colorFailure(colour)) return *e;
+  params.draw.color = std::get<std::string>(std::move(colour));
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
   auto listed = pointsInWindow(*list, "polygon points");
-  if (auto* e = failure(listed)) return opError(*e);
-  const std::vector<PixelPoint>& corners = std::get<std::vector<PixelPoint>>(listed);
+  if (auto* e = failure(listed)) return later(std::move(params), *e);
+  params.points = std::get<std::vector<PixelPoint>>(std::move(listed));
+  return DrawParse<DrawPolygonParams>{std::move(params), std::nullopt};
+}
 
-  const auto& maybePainter = std::get<std::optional<Painter>>(painter);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+std::vector<std::string> colorsOf(const DrawPolygonParams& params) {
+  return colorAndDither(params.draw);
+}
+
+OpResult executeDrawPolygon(OpContext& context, const DrawPolygonParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& index = std::get<std::vector<int>>(indices);
+  const DrawParams& draw = params.draw;
+  const std::optional<Painter> painter =
+      ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, polygonPoints(corners, filled), index,
-             std::get<std::optional<SymmetryGroup>>(group),
-             maybePainter ? &*maybePainter : nullptr, wrapAxesFrom(field(op, "wrap")));
+  plotPoints(next, doc.width, doc.height, polygonPoints(params.points, params.filled), index[0],
+             draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawPolygon, executeDrawPolygon);
+}
 
 // ---- drawGradient --------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runDrawGradient(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawGradientParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* shape = field(op, "shape");
   if (shape == nullptr || !shape->is_string() || shape->get<std::string>() != "linear") {
-    return opError("unknown gradient shape: " + jsPlainText(shape) + " (expected linear)");
+    return "unknown gradient shape: " + jsPlainText(shape) + " (expected linear)";
   }
   const OpJson* from = field(op, "from");
   const OpJson* to = field(op, "to");
@@ -398,25 +555,24 @@ OpResult runDrawGradient(OpContext& context, const OpJson& op) {
                            field(toRecord, "y")};
   for (const OpJson* v : ends) {
     if (v == nullptr || !jsIsInteger(*v)) {
-      return opError("gradient endpoints must be integers, got: " + jsPlainText(v));
+      return "gradient endpoints must be integers, got: " + jsPlainText(v);
     }
   }
   if (ends[0]->get<double>() == ends[2]->get<double>() &&
       ends[1]->get<double>() == ends[3]->get<double>()) {
-    return opError("gradient endpoints must differ (from === to)");
+    return std::string("gradient endpoints must differ (from === to)");
   }
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
+  if (auto e = readMask(doc, op, params.draw)) return *e;
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
   const OpJson* source = field(op, "source");
   const OpJson* kind = source == nullptr ? nullptr : field(*source, "kind");
   const std::string kindText = kind != nullptr && kind->is_string() ? kind->get<std::string>() : "";
-  std::vector<int> colours;
   if (kindText == "colors") {
+    // fg is resolved before bg is read.
     for (const char* key : {"fg", "bg"}) {
-      auto index = resolveColor(context, field(*source, key), policy, key);
-      if (auto* e = failure(index)) return opError(*e);
-      colours.push_back(std::get<int>(index));
+      auto colour = colorArgument(field(*source, key), key);
+      if (auto* e = colorFailure(colour)) return later(std::move(params), *e);
+      params.colors.push_back(std::get<std::string>(std::move(colour)));
     }
   } else if (kindText == "ramp") {
     const OpJson* rampId = field(*source, "rampId");
@@ -429,180 +585,109 @@ OpResult runDrawGradient(OpContext& context, const OpJson& op) {
         }
       }
     }
-    if (ramp == nullptr) return opError("unknown ramp: " + jsPlainText(rampId));
+    if (ramp == nullptr) return "unknown ramp: " + jsPlainText(rampId);
     if (ramp->indices.size() < 2) {
-      return opError("ramp \"" + ramp->name + "\" needs at least 2 colors for a gradient");
+      return "ramp \"" + ramp->name + "\" needs at least 2 colors for a gradient";
     }
-    colours = ramp->indices;
-    if (jsTruthy(field(*source, "reverse"))) std::reverse(colours.begin(), colours.end());
+    params.ramp = ramp->indices;
+    if (jsTruthy(field(*source, "reverse"))) std::reverse(params.ramp.begin(), params.ramp.end());
   } else {
-    return opError("gradient source must be {kind:'colors', fg, bg} or {kind:'ramp', rampId}");
+    return std::string(
+        "gradient source must be {kind:'colors', fg, bg} or {kind:'ramp', rampId}");
   }
   int coords[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     auto v = windowCoordinate(*ends[i]);
-    if (!v) return opError(windowMessage("gradient endpoints"));
+    if (!v) return later(std::move(params), windowMessage("gradient endpoints"));
     coords[i] = *v;
   }
-
+  params.from = {coords[0], coords[1]};
+  params.to = {coords[2], coords[3]};
   const OpJson* bands = field(op, "bands");
-  const bool hard = bands != nullptr && bands->is_boolean() && bands->get<bool>();
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
+  params.bands = bands != nullptr && bands->is_boolean() && bands->get<bool>();
+  return DrawParse<DrawGradientParams>{std::move(params), std::nullopt};
+}
+
+std::vector<std::string> colorsOf(const DrawGradientParams& params) { return params.colors; }
+
+OpResult executeDrawGradient(OpContext& context, const DrawGradientParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const std::vector<int> colours =
+      params.colors.empty() ? params.ramp : std::get<std::vector<int>>(std::move(indices));
+  if (colours.empty()) return opSuccess(0);
+  const Mask* mask = maskOf(params.draw);
   const int n = static_cast<int>(colours.size());
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
   for (int y = 0; y < doc.height; ++y) {
     for (int x = 0; x < doc.width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(doc.width) +
                             static_cast<std::size_t>(x);
-      if (maybeMask && !(*maybeMask)[i]) continue;
-      const int band = gradientIndexAt(x, y, {coords[0], coords[1]}, {coords[2], coords[3]}, n, hard);
+      if (mask && !(*mask)[i]) continue;
+      const int band = gradientIndexAt(x, y, params.from, params.to, n, params.bands);
       next[i] = static_cast<std::uint8_t>(colours[static_cast<std::size_t>(std::clamp(band, 0, n - 1))]);
     }
   }
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
-
-// ---- drawText ------------------------------------------------------------------------------
-
-// An integer argument that passed its check, saturated to int (text layout saturates
-// its own sums; a spacing or line height past int's range already leaves the canvas).
-int saturatedInt(const OpJson& v) {
-  const double d = v.get<double>();
-  return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
+OpResult runDrawGradient(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawGradient, executeDrawGradient);
 }
-
-}  // namespace
-
-OpResult runDrawText(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
-  const OpJson* text = field(op, "text");
-  if (text == nullptr || !text->is_string() || text->get_ref<const std::string&>().empty()) {
-    return opError("text must be a non-empty string");
-  }
-  const OpJson* fontId = field(op, "font");
-  const DecodedBitmapFont* font =
-      fontId != nullptr && fontId->is_string() ? getBitmapFont(fontId->get<std::string>()) : nullptr;
-  if (font == nullptr) {
-    std::string ids;
-    for (std::string_view id : bitmapFontIds()) {
-      if (!ids.empty()) ids += " | ";
-      ids += id;
-    }
-    return opError("unknown font: " + jsPlainText(fontId) + " (expected " + ids + ")");
-  }
-  const OpJson* x = field(op, "x");
-  const OpJson* y = field(op, "y");
-  if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-    return opError("text origin must be integers, got: (" + jsPlainText(x) + ", " +
-                   jsPlainText(y) + ")");
-  }
-  TextLayoutOptions options;
-  const OpJson* scale = field(op, "scale");
-  if (scale != nullptr) {
-    const auto v = toIntChecked(*scale);
-    if (!v || *v < kMinTextScale || *v > kMaxTextScale) {
-      return opError("scale must be an integer in 1..8, got: " + jsPlainText(scale));
-    }
-    options.scale = *v;
-  }
-  const OpJson* spacing = field(op, "letterSpacing");
-  if (spacing != nullptr) {
-    if (!jsIsInteger(*spacing)) {
-      return opError("letterSpacing must be an integer, got: " + jsPlainText(spacing));
-    }
-    options.letterSpacing = saturatedInt(*spacing);
-  }
-  const OpJson* lineHeight = field(op, "lineHeight");
-  if (lineHeight != nullptr) {
-    if (!jsIsInteger(*lineHeight) || lineHeight->get<double>() < 1) {
-      return opError("lineHeight must be a positive integer, got: " + jsPlainText(lineHeight));
-    }
-    options.lineHeight = saturatedInt(*lineHeight);
-  }
-  // The canvas seen from the text block: an origin too far off leaves nothing to draw.
-  const double ox = x->get<double>();
-  const double oy = y->get<double>();
-  const double reach = static_cast<double>(std::numeric_limits<int>::max()) - 512;
-  const bool visible = std::abs(ox) <= reach && std::abs(oy) <= reach;
-  if (visible) {
-    options.clip = TextClip{-static_cast<int>(ox), -static_cast<int>(oy), doc.width, doc.height};
-  } else {
-    options.clip = TextClip{0, 0, 0, 0};
-  }
-  const std::string& content = text->get_ref<const std::string&>();
-  const TextLayout layout = layoutText(content, *font, options);
-  if (!layout.missing.empty()) {
-    return opError("text contains characters not in font '" + fontId->get<std::string>() +
-                   "': " + charactersText(layout.missing, " "));
-  }
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
-  auto colour = resolveColor(context, field(op, "color"), palettePolicyFrom(field(op, "palette")));
-  if (auto* e = failure(colour)) return opError(*e);
-
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  const int index = std::get<int>(colour);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
-  Pixels next = canvas.pixels;
-  if (visible) {
-    const int dx = static_cast<int>(ox);
-    const int dy = static_cast<int>(oy);
-    for (const TextPoint& p : layout.points) {
-      const long long px = static_cast<long long>(p.x) + dx;
-      const long long py = static_cast<long long>(p.y) + dy;
-      if (px < 0 || py < 0 || px >= doc.width || py >= doc.height) continue;
-      const std::size_t i = static_cast<std::size_t>(py) * static_cast<std::size_t>(doc.width) +
-                            static_cast<std::size_t>(px);
-      if (maybeMask && !(*maybeMask)[i]) continue;
-      next[i] = static_cast<std::uint8_t>(index);
-    }
-  }
-  return commit(context, canvas, std::move(next));
-}
-
-namespace {
 
 // ---- drawStroke ----------------------------------------------------------------------------
 
+namespace {
+
+bool usesColor(const DrawStrokeParams& params) {
+  return !params.erase && !isColorBrush(params.brush);
+}
+
 }  // namespace
 
-OpResult runDrawStroke(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+DrawParseResult<DrawStrokeParams> parseDrawStroke(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawStrokeParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "stroke")) return opError(*e);
-  Brush brush;
+  if (auto e = checkIntegerPoints(list, "stroke")) return *e;
   if (const OpJson* brushValue = field(op, "brush")) {
     auto parsed = parseBrush(*brushValue);
-    if (auto* e = failure(parsed)) return opError(*e);
-    brush = std::get<Brush>(parsed);
+    if (auto* e = failure(parsed)) return *e;
+    params.brush = std::get<Brush>(std::move(parsed));
   }
-  const bool erase = jsTruthy(field(op, "erase"));
-  const bool colourBrush = !erase && isColorBrush(brush);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  int index = 0;
-  if (!erase && !colourBrush) {
+  params.erase = jsTruthy(field(op, "erase"));
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  if (usesColor(params)) {
     const OpJson* colour = field(op, "color");
-    if (colour == nullptr) return opError("color is required unless erase:true");
-    auto resolved = resolveColor(context, colour, policy);
-    if (auto* e = failure(resolved)) return opError(*e);
-    index = std::get<int>(resolved);
+    if (colour == nullptr) return std::string("color is required unless erase:true");
+    auto text = colorArgument(colour);
+    if (auto* e = colorFailure(text)) return *e;
+    params.draw.color = std::get<std::string>(std::move(text));
   }
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (auto* e = failure(group)) return opError(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
   auto listed = pointsInWindow(*list, "stroke points");
-  if (auto* e = failure(listed)) return opError(*e);
-  const std::vector<PixelPoint>& path = std::get<std::vector<PixelPoint>>(listed);
+  if (auto* e = failure(listed)) return later(std::move(params), *e);
+  params.path = std::get<std::vector<PixelPoint>>(std::move(listed));
+  return DrawParse<DrawStrokeParams>{std::move(params), std::nullopt};
+}
 
-  const std::vector<ColorPixel> stamped = stampStroke(path, brush);
+// The colour of a plain stroke; a colour brush's own colours are resolved as it stamps.
+std::vector<std::string> colorsOf(const DrawStrokeParams& params) {
+  if (!usesColor(params)) return {};
+  return {params.draw.color};
+}
+
+OpResult executeDrawStroke(OpContext& context, const DrawStrokeParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& resolvedIndex = std::get<std::vector<int>>(indices);
+  const int index = resolvedIndex.empty() ? 0 : resolvedIndex[0];
+  const bool colourBrush = !params.erase && isColorBrush(params.brush);
+  const std::vector<ColorPixel> stamped = stampStroke(params.path, params.brush);
   std::vector<PlotPoint> points;
   points.reserve(stamped.size());
   std::vector<std::pair<std::string, int>> resolvedColours;  // in order of first use
@@ -613,7 +698,7 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
       auto known = std::find_if(resolvedColours.begin(), resolvedColours.end(),
                                 [&](const auto& entry) { return entry.first == text; });
       if (known == resolvedColours.end()) {
-        auto resolved = resolveColor(context, text, policy);
+        auto resolved = resolveColor(context, text, params.draw.palette);
         if (auto* e = failure(resolved)) return opError(*e);
         resolvedColours.emplace_back(text, std::get<int>(resolved));
         known = resolvedColours.end() - 1;
@@ -622,105 +707,250 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
     }
     points.push_back(point);
   }
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, points, index,
-             std::get<std::optional<SymmetryGroup>>(group), nullptr,
-             wrapAxesFrom(field(op, "wrap")));
+  plotPoints(next, doc.width, doc.height, points, index, params.draw.symmetry, nullptr,
+             params.draw.wrap);
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runDrawStroke(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawStroke, executeDrawStroke);
+}
 
 // ---- rotateLayer ---------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runRotateLayer(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+std::variant<RotateLayerParams, std::string> parseRotateLayer(const Document& doc,
+                                                              const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  RotateLayerParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* degrees = field(op, "degrees");
   if (degrees == nullptr || !jsIsFiniteNumber(*degrees)) {
-    return opError("invalid angle: " + jsPlainText(degrees));
+    return "invalid angle: " + jsPlainText(degrees);
   }
   auto jitter = parseJitter(field(op, "jitter"));
-  if (!jitter.ok()) return opError(jitter.error);
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
-  DeformerParams warp;
-  warp.kind = "rotate";
-  warp.degrees = degrees->get<double>();
-  warp.jitter = *jitter.value;
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
-  Pixels next = warpPixelsMasked(canvas.pixels, doc.width, doc.height, warp,
-                                 maybeMask ? &*maybeMask : nullptr);
+  if (!jitter.ok()) return jitter.error;
+  if (auto e = readMask(doc, op, params.draw)) return *e;
+  params.warp.kind = "rotate";
+  params.warp.degrees = degrees->get<double>();
+  params.warp.jitter = *jitter.value;
+  return params;
+}
+
+OpResult executeRotateLayer(OpContext& context, const RotateLayerParams& params) {
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
+  Pixels next =
+      warpPixelsMasked(canvas.pixels, doc.width, doc.height, params.warp, maskOf(params.draw));
   return commit(context, canvas, std::move(next));
 }
 
+OpResult runRotateLayer(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, parseRotateLayer, executeRotateLayer);
+}
+
+// ---- drawText ------------------------------------------------------------------------------
+
 namespace {
 
-// ---- drawIsoShape --------------------------------------------------------------------------
+// An integer argument that passed its check, saturated to int (text layout saturates
+// its own sums; a spacing or line height past int's range already leaves the canvas).
+int saturatedInt(const OpJson& v) {
+  const double d = v.get<double>();
+  return static_cast<int>(std::clamp(d, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// The canvas seen from the text block: an origin too far off leaves nothing to draw.
+bool originVisible(const DrawTextParams& params) {
+  const double reach = static_cast<double>(std::numeric_limits<int>::max()) - 512;
+  return std::abs(params.x) <= reach && std::abs(params.y) <= reach;
+}
+
+TextLayout layoutOnCanvas(const DrawTextParams& params, const DecodedBitmapFont& font, int width,
+                          int height) {
+  TextLayoutOptions options = params.options;
+  if (originVisible(params)) {
+    options.clip =
+        TextClip{-static_cast<int>(params.x), -static_cast<int>(params.y), width, height};
+  } else {
+    options.clip = TextClip{0, 0, 0, 0};
+  }
+  return layoutText(params.text, font, options);
+}
 
 }  // namespace
 
-OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
-  static constexpr const char* kFaceKeys[3] = {"top", "left", "right"};
+DrawParseResult<DrawTextParams> parseDrawText(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawTextParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
+  const OpJson* text = field(op, "text");
+  if (text == nullptr || !text->is_string() || text->get_ref<const std::string&>().empty()) {
+    return std::string("text must be a non-empty string");
+  }
+  params.text = text->get<std::string>();
+  const OpJson* fontId = field(op, "font");
+  const DecodedBitmapFont* font =
+      fontId != nullptr && fontId->is_string() ? getBitmapFont(fontId->get<std::string>()) : nullptr;
+  if (font == nullptr) {
+    std::string ids;
+    for (std::string_view id : bitmapFontIds()) {
+      if (!ids.empty()) ids += " | ";
+      ids += id;
+    }
+    return "unknown font: " + jsPlainText(fontId) + " (expected " + ids + ")";
+  }
+  params.font = fontId->get<std::string>();
+  const OpJson* x = field(op, "x");
+  const OpJson* y = field(op, "y");
+  if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
+    return "text origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
+  }
+  params.x = x->get<double>();
+  params.y = y->get<double>();
+  TextLayoutOptions& options = params.options;
+  const OpJson* scale = field(op, "scale");
+  if (scale != nullptr) {
+    const auto v = toIntChecked(*scale);
+    if (!v || *v < kMinTextScale || *v > kMaxTextScale) {
+      return "scale must be an integer in 1..8, got: " + jsPlainText(scale);
+    }
+    options.scale = *v;
+  }
+  const OpJson* spacing = field(op, "letterSpacing");
+  if (spacing != nullptr) {
+    if (!jsIsInteger(*spacing)) return "letterSpacing must be an integer, got: " + jsPlainText(spacing);
+    options.letterSpacing = saturatedInt(*spacing);
+  }
+  const OpJson* lineHeight = field(op, "lineHeight");
+  if (lineHeight != nullptr) {
+    if (!jsIsInteger(*lineHeight) || lineHeight->get<double>() < 1) {
+      return "lineHeight must be a positive integer, got: " + jsPlainText(lineHeight);
+    }
+    options.lineHeight = saturatedInt(*lineHeight);
+  }
+  const TextLayout layout = layoutOnCanvas(params, *font, doc.width, doc.height);
+  if (!layout.missing.empty()) {
+    return "text contains characters not in font '" + params.font +
+           "': " + charactersText(layout.missing, " ");
+  }
+  if (auto e = readMask(doc, op, params.draw)) return *e;
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  auto colour = colorArgument(field(op, "color"));
+  if (auto* e = colorFailure(colour)) return *e;
+  params.draw.color = std::get<std::string>(std::move(colour));
+  return DrawParse<DrawTextParams>{std::move(params), std::nullopt};
+}
+
+std::vector<std::string> colorsOf(const DrawTextParams& params) { return {params.draw.color}; }
+
+OpResult executeDrawText(OpContext& context, const DrawTextParams& params) {
+  const DecodedBitmapFont* font = getBitmapFont(params.font);
+  if (font == nullptr) return opError("unknown font: " + params.font);
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const int index = std::get<std::vector<int>>(indices)[0];
+  const Document& doc = context.doc();
+  const TextLayout layout = layoutOnCanvas(params, *font, doc.width, doc.height);
+  const Mask* mask = maskOf(params.draw);
+  Canvas canvas = openCel(context, params.draw.target);
+  Pixels next = canvas.pixels;
+  if (originVisible(params)) {
+    const int dx = static_cast<int>(params.x);
+    const int dy = static_cast<int>(params.y);
+    for (const TextPoint& p : layout.points) {
+      const long long px = static_cast<long long>(p.x) + dx;
+      const long long py = static_cast<long long>(p.y) + dy;
+      if (px < 0 || py < 0 || px >= doc.width || py >= doc.height) continue;
+      const std::size_t i = static_cast<std::size_t>(py) * static_cast<std::size_t>(doc.width) +
+                            static_cast<std::size_t>(px);
+      if (mask && !(*mask)[i]) continue;
+      next[i] = static_cast<std::uint8_t>(index);
+    }
+  }
+  return commit(context, canvas, std::move(next));
+}
+
+OpResult runDrawText(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawText, executeDrawText);
+}
+
+// ---- drawIsoShape --------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kFaceKeys[3] = {"top", "left", "right"};
+
+}  // namespace
+
+DrawParseResult<DrawIsoShapeParams> parseDrawIsoShape(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  DrawIsoShapeParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* faces = field(op, "faces");
   if (given(faces)) {
     if (!faces->is_object()) {
-      return opError(
+      return std::string(
           "faces must be {top, left, right} (omit it for a 1-color wireframe in 'color')");
     }
     for (const auto& item : faces->items()) {
       const std::string& key = item.key();
       if (key != "top" && key != "left" && key != "right") {
-        return opError("unknown faces key '" + key + "'. Accepted: top, left, right");
+        return "unknown faces key '" + key + "'. Accepted: top, left, right";
       }
     }
-    for (const char* key : kFaceKeys) {
-      const OpJson* v = field(*faces, key);
+    std::array<std::string, 3> texts;
+    for (int i = 0; i < 3; ++i) {
+      const OpJson* v = field(*faces, kFaceKeys[i]);
       if (v == nullptr || !v->is_string()) {
-        return opError(std::string("faces.") + key + " must be a color string (hex or transparent)");
+        return std::string("faces.") + kFaceKeys[i] + " must be a color string (hex or transparent)";
       }
+      texts[static_cast<std::size_t>(i)] = v->get<std::string>();
     }
+    params.faces = std::move(texts);
   }
   const OpJson* edges = field(op, "edges");
   if (given(edges)) {
-    if (!edges->is_string()) return opError("edges must be a color string (hex or transparent)");
+    if (!edges->is_string()) return std::string("edges must be a color string (hex or transparent)");
     if (!given(faces)) {
-      return opError("edges needs faces — for a plain wireframe pass color without faces");
+      return std::string("edges needs faces — for a plain wireframe pass color without faces");
     }
+    params.edges = edges->get<std::string>();
   }
   auto shape = validateIsoShape(op, !given(faces), given(edges));
-  if (auto* e = failure(shape)) return opError(*e);
-  const PalettePolicy policy = palettePolicyFrom(field(op, "palette"));
-  auto colour = resolveColor(context, field(op, "color"), policy);
-  if (auto* e = failure(colour)) return opError(*e);
-  const int index = std::get<int>(colour);
-  int faceIndex[3] = {index, index, index};
-  if (given(faces)) {
-    for (int i = 0; i < 3; ++i) {
-      auto resolved = resolveColor(context, field(*faces, kFaceKeys[i]), policy,
-                                   std::string("faces.") + kFaceKeys[i]);
-      if (auto* e = failure(resolved)) return opError(*e);
-      faceIndex[i] = std::get<int>(resolved);
-    }
-  }
-  int lineIndex = index;
-  if (given(edges)) {
-    auto resolved = resolveColor(context, edges, policy, "edges");
-    if (auto* e = failure(resolved)) return opError(*e);
-    lineIndex = std::get<int>(resolved);
-  }
+  if (auto* e = failure(shape)) return *e;
+  params.shape = std::get<IsoShape>(std::move(shape));
+  params.draw.palette = palettePolicyFrom(field(op, "palette"));
+  auto colour = colorArgument(field(op, "color"));
+  if (auto* e = colorFailure(colour)) return *e;
+  params.draw.color = std::get<std::string>(std::move(colour));
+  return DrawParse<DrawIsoShapeParams>{std::move(params), std::nullopt};
+}
 
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+std::vector<std::string> colorsOf(const DrawIsoShapeParams& params) {
+  std::vector<std::string> out{params.draw.color};
+  if (params.faces) out.insert(out.end(), params.faces->begin(), params.faces->end());
+  if (params.edges) out.push_back(*params.edges);
+  return out;
+}
+
+OpResult executeDrawIsoShape(OpContext& context, const DrawIsoShapeParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (auto* e = failure(indices)) return opError(*e);
+  const auto& index = std::get<std::vector<int>>(indices);
+  int faceIndex[3] = {index[0], index[0], index[0]};
+  if (params.faces) std::copy(index.begin() + 1, index.begin() + 4, faceIndex);
+  const int lineIndex = params.edges ? index.back() : index[0];
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
-  for (const FacePoint& p : rasterizeIsoShape(std::get<IsoShape>(shape))) {
+  for (const FacePoint& p : rasterizeIsoShape(params.shape)) {
     if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
     int value = lineIndex;
     switch (p.face) {
@@ -735,9 +965,13 @@ OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
+  return runDraw(context, op, parseDrawIsoShape, executeDrawIsoShape);
+}
 
 // ---- translatePixels -----------------------------------------------------------------------
+
+namespace {
 
 // A shift that passed the integer check, reduced to one that moves pixels the same way:
 // modulo the size on a wrapped axis, else capped just past the canvas.
@@ -749,62 +983,75 @@ long long reducedShift(double d, int size, bool wraps) {
 
 }  // namespace
 
-OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+std::variant<TranslatePixelsParams, std::string> parseTranslatePixels(const Document& doc,
+                                                                      const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  TranslatePixelsParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* dx = field(op, "dx");
   const OpJson* dy = field(op, "dy");
   if (dx == nullptr || dy == nullptr || !jsIsInteger(*dx) || !jsIsInteger(*dy)) {
-    return opError("dx/dy must be integers, got: (" + jsPlainText(dx) + ", " + jsPlainText(dy) +
-                   ")");
+    return "dx/dy must be integers, got: (" + jsPlainText(dx) + ", " + jsPlainText(dy) + ")";
   }
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return opError(*e);
-  const WrapAxes wrap = wrapAxesFrom(field(op, "wrap"));
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  params.dx = dx->get<double>();
+  params.dy = dy->get<double>();
+  if (auto e = readMask(doc, op, params.draw)) return *e;
+  if (auto e = validateWrap(field(op, "wrap"))) return *e;
+  params.draw.wrap = wrapAxesFrom(field(op, "wrap"));
+  return params;
+}
+
+OpResult executeTranslatePixels(OpContext& context, const TranslatePixelsParams& params) {
+  const Document& doc = context.doc();
+  const WrapAxes wrap = params.draw.wrap;
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = translatePixelBuffer(canvas.pixels, doc.width, doc.height,
-                                     reducedShift(dx->get<double>(), doc.width, wrap.x),
-                                     reducedShift(dy->get<double>(), doc.height, wrap.y),
-                                     maybeMask ? &*maybeMask : nullptr, wrap);
+                                     reducedShift(params.dx, doc.width, wrap.x),
+                                     reducedShift(params.dy, doc.height, wrap.y),
+                                     maskOf(params.draw), wrap);
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, parseTranslatePixels, executeTranslatePixels);
+}
 
 // ---- flipPixels ----------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runFlipPixels(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+std::variant<FlipPixelsParams, std::string> parseFlipPixels(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  FlipPixelsParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* axis = field(op, "axis");
   const bool known = axis != nullptr && axis->is_string() &&
                      (axis->get<std::string>() == "x" || axis->get<std::string>() == "y");
-  if (!known) return opError("unknown axis: " + jsPlainText(axis) + " (expected x | y)");
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
-  const auto& maybeMask = std::get<std::optional<Mask>>(mask);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
-  Pixels next = flipPixelBuffer(canvas.pixels, doc.width, doc.height, axis->get<std::string>(),
-                                maybeMask ? &*maybeMask : nullptr);
+  if (!known) return "unknown axis: " + jsPlainText(axis) + " (expected x | y)";
+  params.axis = axis->get<std::string>();
+  if (auto e = readMask(doc, op, params.draw)) return *e;
+  return params;
+}
+
+OpResult executeFlipPixels(OpContext& context, const FlipPixelsParams& params) {
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
+  Pixels next =
+      flipPixelBuffer(canvas.pixels, doc.width, doc.height, params.axis, maskOf(params.draw));
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runFlipPixels(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, parseFlipPixels, executeFlipPixels);
+}
 
 // ---- mirrorHalf ----------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+std::variant<MirrorHalfParams, std::string> parseMirrorHalf(const Document& doc, const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  MirrorHalfParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   const OpJson* direction = field(op, "direction");
   bool known = false;
   std::string directions;
@@ -815,28 +1062,36 @@ OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
     directions += d;
   }
   if (!known) {
-    return opError("unknown direction: " + jsPlainText(direction) + " (expected " + directions +
-                   ")");
+    return "unknown direction: " + jsPlainText(direction) + " (expected " + directions + ")";
   }
-  Symmetry axes = newSymmetry(doc.width, doc.height);
+  params.direction = direction->get<std::string>();
+  params.axes = newSymmetry(doc.width, doc.height);
   const OpJson* symmetry = field(op, "symmetry");
   if (symmetry != nullptr && !symmetry->is_null()) {
     static const OpJson kNoFields = OpJson::object();
     const OpJson& record = symmetry->is_object() ? *symmetry : kNoFields;
-    if (auto e = validateSymmetryCentre(record, doc.width, doc.height)) return opError(*e);
-    axes = newSymmetry(*toIntChecked(*field(record, "ax2")), *toIntChecked(*field(record, "by2")));
+    if (auto e = validateSymmetryCentre(record, doc.width, doc.height)) return *e;
+    params.axes =
+        newSymmetry(*toIntChecked(*field(record, "ax2")), *toIntChecked(*field(record, "by2")));
   }
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
-  Pixels next = mirrorHalfPixels(canvas.pixels, doc.width, doc.height, axes,
-                                 direction->get<std::string>());
+  return params;
+}
+
+OpResult executeMirrorHalf(OpContext& context, const MirrorHalfParams& params) {
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
+  Pixels next =
+      mirrorHalfPixels(canvas.pixels, doc.width, doc.height, params.axes, params.direction);
   return commit(context, canvas, std::move(next));
 }
 
-namespace {
+OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, parseMirrorHalf, executeMirrorHalf);
+}
 
-// The family executor: routes each pixel op to its executor. Ops of the family that
-// have none here yet answer as the frame does for an op without an executor.
 // ---- shadePixels ---------------------------------------------------------------------------
+
+namespace {
 
 // The ramp's indices: a saved ramp by id, or an inline {indices} checked like a new ramp.
 std::variant<std::vector<int>, std::string> shadeRamp(const Document& doc, const OpJson* ramp) {
@@ -851,40 +1106,54 @@ std::variant<std::vector<int>, std::string> shadeRamp(const Document& doc, const
 
 }  // namespace
 
-OpResult runShadePixels(OpContext& context, const OpJson& op) {
-  Document& doc = context.doc();
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return opError(*e);
+std::variant<ShadePixelsParams, std::string> parseShadePixels(const Document& doc,
+                                                              const OpJson& op) {
+  auto draw = drawTarget(doc, op);
+  if (auto* e = failure(draw)) return *e;
+  ShadePixelsParams params;
+  params.draw = std::get<DrawParams>(std::move(draw));
   auto ramp = shadeRamp(doc, field(op, "ramp"));
-  if (auto* e = failure(ramp)) return opError(*e);
+  if (auto* e = failure(ramp)) return *e;
+  params.ramp = std::get<std::vector<int>>(std::move(ramp));
   const OpJson* step = field(op, "step");
   if (step == nullptr || !jsIsInteger(*step) || step->get<double>() == 0) {
-    return opError("step must be a non-zero integer, got: " + jsPlainText(step));
+    return "step must be a non-zero integer, got: " + jsPlainText(step);
   }
+  params.step = step->get<double>();
   const OpJson* points = field(op, "points");
   const OpJson* maskSpec = field(op, "mask");
-  if (given(points) == given(maskSpec)) return opError("shadePixels needs exactly one of points or mask");
+  if (given(points) == given(maskSpec)) {
+    return std::string("shadePixels needs exactly one of points or mask");
+  }
   const OpJson fromPoints = given(points) ? OpJson{{"points", *points}} : OpJson();
   auto mask = parseMask(given(points) ? &fromPoints : maskSpec, doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return opError(*e);
+  if (auto* e = failure(mask)) return *e;
+  params.draw.mask = std::get<Mask>(std::move(mask));
+  return params;
+}
 
-  const auto& indices = std::get<std::vector<int>>(ramp);
+OpResult executeShadePixels(OpContext& context, const ShadePixelsParams& params) {
+  const std::vector<int>& indices = params.ramp;
   // Position of each index in the ramp; a repeated index takes its last position.
   int position[256];
   std::fill(std::begin(position), std::end(position), -1);
   for (std::size_t p = 0; p < indices.size(); ++p)
     if (indices[p] >= 0 && indices[p] < 256) position[indices[p]] = static_cast<int>(p);
   const double last = static_cast<double>(indices.size()) - 1;
-  const double by = step->get<double>();
-  const Mask& keep = std::get<Mask>(mask);
-  Canvas canvas = openCel(context, std::get<DrawTarget>(target));
+  static const Mask kNone;
+  const Mask& keep = params.draw.mask ? *params.draw.mask : kNone;
+  Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
   for (std::size_t i = 0; i < next.size() && i < keep.size(); ++i) {
     if (!keep[i] || position[next[i]] < 0) continue;
-    double to = std::clamp(position[next[i]] + by, 0.0, last);
+    double to = std::clamp(position[next[i]] + params.step, 0.0, last);
     next[i] = static_cast<std::uint8_t>(indices[static_cast<std::size_t>(to)]);
   }
   return commit(context, canvas, std::move(next));
+}
+
+OpResult runShadePixels(OpContext& context, const OpJson& op) {
+  return runPlain(context, op, parseShadePixels, executeShadePixels);
 }
 
 }  // namespace dad

@@ -113,37 +113,58 @@ std::vector<CelP> mergedCels(const Document& doc, const std::vector<LayerP>& set
 
 }  // namespace
 
-OpResult runMergeLayers(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<MergeLayersParams, OpResult> parseMergeLayers(const Document& doc, const OpJson& op) {
   MergeSelection selection = checkSelection(doc, op);
   if (!selection.error.empty()) return opError(selection.error);
-  const LayerP top = selection.selected.back();
+  MergeLayersParams params;
+  for (const auto& l : selection.selected) params.layerIds.push_back(l->id);
+  if (const OpJson* name = layerOpGiven(op, "name")) params.name = nameText(*name);
+  return params;
+}
 
-  auto merged = std::make_shared<Layer>();
-  merged->id = newId("layer");
-  const OpJson* name = layerOpGiven(op, "name");
-  merged->name = name ? nameText(*name) : top->name;
-  merged->label = top->label;
-  merged->parentId = top->parentId;
+OpResult executeMergeLayers(OpContext& outer, const MergeLayersParams& params) {
+  return asLayerStep(outer, "mergeLayers", [&params](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    std::vector<LayerP> selected;
+    for (const auto& id : params.layerIds) {
+      LayerP l = findLayer(doc, id);
+      if (!l) return opError("unknown layer: " + id);
+      selected.push_back(std::move(l));
+    }
+    if (selected.empty()) return opError("no layers to merge");
+    const LayerP top = selected.back();
 
-  const std::vector<LayerP> set = mergedSet(doc, selection.selected);
-  const auto setIds = layerIdSet(set);
-  ChildIds children = childIdsByParent(doc.layers);
-  auto& siblings = children[parentKeyOf(*top)];
-  std::vector<std::string> rest;
-  for (const auto& id : siblings) {
-    if (id == top->id) rest.push_back(merged->id);
-    else if (!setIds.count(id)) rest.push_back(id);
-  }
-  siblings = std::move(rest);
-  auto byId = layersById(doc.layers);
-  byId.emplace(merged->id, merged);
+    auto merged = std::make_shared<Layer>();
+    merged->id = newId("layer");
+    merged->name = params.name.value_or(top->name);
+    merged->label = top->label;
+    merged->parentId = top->parentId;
 
-  std::vector<Command> commands = removeSpansCommands(doc, setIds);
-  commands.push_back(setLayersCommand(doc.layers, collectSubtree(byId, children), "mergeLayers"));
-  commands.push_back(replaceCelsCommand(celsOfLayers(doc, setIds), mergedCels(doc, set, merged->id), "mergeLayers"));
-  ctx.apply(compositeCommand(std::move(commands), "mergeLayers"));
-  return opSuccess().with("layerId", merged->id);
+    const std::vector<LayerP> set = mergedSet(doc, selected);
+    const auto setIds = layerIdSet(set);
+    ChildIds children = childIdsByParent(doc.layers);
+    auto& siblings = children[parentKeyOf(*top)];
+    std::vector<std::string> rest;
+    for (const auto& id : siblings) {
+      if (id == top->id) rest.push_back(merged->id);
+      else if (!setIds.count(id)) rest.push_back(id);
+    }
+    siblings = std::move(rest);
+    auto byId = layersById(doc.layers);
+    byId.emplace(merged->id, merged);
+
+    std::vector<Command> commands = removeSpansCommands(doc, setIds);
+    commands.push_back(setLayersCommand(doc.layers, collectSubtree(byId, children), "mergeLayers"));
+    commands.push_back(replaceCelsCommand(celsOfLayers(doc, setIds), mergedCels(doc, set, merged->id), "mergeLayers"));
+    ctx.apply(compositeCommand(std::move(commands), "mergeLayers"));
+    return opSuccess().with("layerId", merged->id);
+  });
+}
+
+OpResult runMergeLayers(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseMergeLayers(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return executeMergeLayers(ctx, std::get<MergeLayersParams>(parsed));
 }
 
 }  // namespace dad

@@ -116,6 +116,58 @@ struct LayerOutlineParams {
 std::variant<LayerOutlineParams, OpResult> parseSetLayerOutline(const Document& doc, const OpJson& op);
 OpResult executeSetLayerOutline(OpContext& ctx, const LayerOutlineParams& params);
 
+// ---- typed forms of the tree ops ----------------------------------------------------------
+// Each execute records its change with the frames' own layer orders re-normalised, as
+// one step named after the op.
+
+struct AddLayerParams {
+  LayerKind kind = LayerKind::Image;
+  std::optional<std::string> parentId;  // a group; nothing: the top level
+  std::optional<std::string> clipId;    // the part a placement layer shows
+  std::optional<std::string> name;      // nothing: the part's name, or "Layer {n}" / "Group {n}"
+};
+// The check that a part would not contain itself needs the view the op runs in, so
+// execute makes it.
+std::variant<AddLayerParams, OpResult> parseAddLayer(const Document& doc, const OpJson& op);
+OpResult executeAddLayer(OpContext& ctx, const AddLayerParams& params);
+
+struct DuplicateLayerParams {
+  std::string layerId;
+  std::optional<std::string> name;  // nothing: "{name} copy"
+};
+std::variant<DuplicateLayerParams, OpResult> parseDuplicateLayer(const Document& doc,
+                                                                 const OpJson& op);
+OpResult executeDuplicateLayer(OpContext& ctx, const DuplicateLayerParams& params);
+
+std::variant<std::string, OpResult> parseDeleteLayer(const Document& doc, const OpJson& op);
+OpResult executeDeleteLayer(OpContext& ctx, const std::string& layerId);
+
+struct MoveLayerParams {
+  std::string layerId;
+  // Nothing: the parent stays; an empty inner value: the top level.
+  std::optional<std::optional<std::string>> parentId;
+  double to = 0;  // position among the new siblings: fraction dropped, clamped
+};
+std::variant<MoveLayerParams, OpResult> parseMoveLayer(const Document& doc, const OpJson& op);
+OpResult executeMoveLayer(OpContext& ctx, const MoveLayerParams& params);
+
+struct GroupLayersParams {
+  std::vector<std::string> layerIds;  // siblings
+  std::optional<std::string> name;    // nothing: "Group"
+};
+std::variant<GroupLayersParams, OpResult> parseGroupLayers(const Document& doc, const OpJson& op);
+OpResult executeGroupLayers(OpContext& ctx, const GroupLayersParams& params);
+
+std::variant<std::string, OpResult> parseUngroupLayers(const Document& doc, const OpJson& op);
+OpResult executeUngroupLayers(OpContext& ctx, const std::string& groupId);
+
+struct MergeLayersParams {
+  std::vector<std::string> layerIds;  // siblings in list order; the last is the top
+  std::optional<std::string> name;    // nothing: the top layer's name
+};
+std::variant<MergeLayersParams, OpResult> parseMergeLayers(const Document& doc, const OpJson& op);
+OpResult executeMergeLayers(OpContext& ctx, const MergeLayersParams& params);
+
 // ---- executors ------------------------------------------------------------------------
 // Each checks its parameters, then applies at most one command through the context.
 

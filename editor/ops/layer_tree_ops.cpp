@@ -1,5 +1,6 @@
 // The layer ops that change the tree: adding, copying, deleting, moving, grouping and
-// ungrouping layers. Each checks everything first, then applies one command.
+// ungrouping layers. Each parses everything first; its execute applies one command,
+// recorded with the frames' own layer orders re-normalised as one step.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "editor/core/command.h"
@@ -57,39 +59,80 @@ LayerKind requestedKind(const OpJson& op) {
   return LayerKind::Image;
 }
 
-// The part a placement would show, or the message that refuses it.
-std::optional<std::string> checkPlacedPart(OpContext& ctx, const OpJson& op, ClipP& part) {
-  const Document& doc = ctx.doc();
+// The part a placement would show, or the message that refuses it (the cycle check
+// needs the view the op runs in, so it is made on execute).
+std::optional<std::string> checkPlacedPart(const Document& doc, const OpJson& op, ClipP& part) {
   const OpJson* clipId = layerOpGiven(op, "clipId");
   if (!clipId || (clipId->is_string() && clipId->get_ref<const std::string&>().empty()))
     return std::string("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)");
   part = clipId->is_string() ? findClip(doc, clipId->get<std::string>()) : nullptr;
   if (!part) return "unknown clip: " + jsPlainText(clipId);
-  if (clipReaches(doc, ctx.clipId(), part->id))
-    return "cannot place part \"" + part->name + "\" here: it would contain itself (cycle)";
   return std::nullopt;
+}
+
+OpResult addLayerTo(OpContext& ctx, const AddLayerParams& params);
+
+template <class Params>
+OpResult failedOr(std::variant<Params, OpResult>& parsed,
+                  OpResult (*execute)(OpContext&, const Params&), OpContext& ctx) {
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return execute(ctx, std::get<Params>(parsed));
 }
 
 }  // namespace
 
-OpResult runAddLayer(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
-  const LayerKind kind = requestedKind(op);
-  LayerP parent;
+std::variant<AddLayerParams, OpResult> parseAddLayer(const Document& doc, const OpJson& op) {
+  AddLayerParams params;
+  params.kind = requestedKind(op);
   if (layerOpField(op, "parentId")) {
+    LayerP parent;
     if (auto message = checkParent(doc, op, parent)) return opError(*message);
+    params.parentId = parent->id;
   }
-  ClipP part;
-  if (kind == LayerKind::Clip) {
-    if (auto message = checkPlacedPart(ctx, op, part)) return opError(*message);
+  if (params.kind == LayerKind::Clip) {
+    ClipP part;
+    if (auto message = checkPlacedPart(doc, op, part)) return opError(*message);
+    params.clipId = part->id;
   } else if (layerOpGiven(op, "clipId")) {
     return opError(
         "clipId on addLayer names the part to PLACE (kind:'clip'); to add a layer INSIDE a part pass "
         "intoClipId");
   }
+  if (const OpJson* given = layerOpGiven(op, "name")) params.name = nameText(*given);
+  return params;
+}
+
+OpResult executeAddLayer(OpContext& ctx, const AddLayerParams& params) {
+  return asLayerStep(ctx, "addLayer", [&params](OpContext& step) {
+    return addLayerTo(step, params);
+  });
+}
+
+OpResult runAddLayer(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseAddLayer(ctx.doc(), op);
+  return failedOr(parsed, executeAddLayer, ctx);
+}
+
+namespace {
+
+OpResult addLayerTo(OpContext& ctx, const AddLayerParams& params) {
+  const Document& doc = ctx.doc();
+  const LayerKind kind = params.kind;
+  LayerP parent;
+  if (params.parentId) {
+    parent = findLayer(doc, *params.parentId);
+    if (!parent) return opError("unknown parent: " + *params.parentId);
+  }
+  ClipP part;
+  if (kind == LayerKind::Clip) {
+    part = params.clipId ? findClip(doc, *params.clipId) : nullptr;
+    if (!part) return opError("unknown clip: " + params.clipId.value_or("undefined"));
+    if (clipReaches(doc, ctx.clipId(), part->id))
+      return opError("cannot place part \"" + part->name + "\" here: it would contain itself (cycle)");
+  }
 
   std::string name;
-  if (const OpJson* given = layerOpGiven(op, "name")) name = nameText(*given);
+  if (params.name) name = *params.name;
   else if (part) name = part->name;
   else name = (kind == LayerKind::Group ? "Group " : "Layer ") + std::to_string(doc.layers.size() + 1);
 
@@ -113,110 +156,159 @@ OpResult runAddLayer(OpContext& ctx, const OpJson& op) {
   return withLayerId(layer->id);
 }
 
+OpResult unknownLayerId(const std::string& id) { return opError("unknown layer: " + id); }
+
+}  // namespace
+
 // ---- duplicateLayer -------------------------------------------------------------------------
 
-OpResult runDuplicateLayer(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<DuplicateLayerParams, OpResult> parseDuplicateLayer(const Document& doc,
+                                                                 const OpJson& op) {
   LayerP source = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!source) return unknownLayer(op, "layerId");
-
-  const std::vector<LayerP> subtree = subtreeOf(doc, *source);
-  std::unordered_map<std::string, std::string> newIds;
-  std::vector<LayerP> copies;
-  for (const auto& l : subtree) {
-    auto copy = std::make_shared<Layer>(*l);
-    copy->id = newId("layer");
-    if (copy->placement) copy->placement = clonePlacement(*copy->placement);
-    if (l != source && l->parentId) copy->parentId = newIds.at(*l->parentId);
-    newIds.emplace(l->id, copy->id);
-    copies.push_back(std::move(copy));
-  }
   const OpJson* name = layerOpGiven(op, "name");
-  copies.front()->name = name ? nameText(*name) : source->name + " copy";
+  return DuplicateLayerParams{source->id, name ? std::optional(nameText(*name)) : std::nullopt};
+}
 
-  // One new image per source image, so cels linked in the source stay linked in the copy.
-  std::unordered_map<std::string, CelImage> images;
-  std::unordered_set<std::string> copiedLayers;
-  for (const auto& l : subtree)
-    if (l->kind != LayerKind::Group) copiedLayers.insert(l->id);
-  std::vector<CelP> cels;
-  for (const CelP& cel : celsOfLayers(doc, copiedLayers)) {
-    auto [it, fresh] = images.try_emplace(cel->imageId);
-    if (fresh)
-      it->second = {newId("image"), cel->pixels ? std::make_shared<Pixels>(*cel->pixels) : nullptr};
-    cels.push_back(std::make_shared<Cel>(
-        Cel{newIds.at(cel->layerId), cel->frameId, it->second.imageId, it->second.pixels}));
-  }
-  const std::string topId = copies.front()->id;
-  ctx.apply(addLayersCommand(std::move(copies), std::move(cels), endOfSubtree(doc, *source)));
-  return withLayerId(topId);
+OpResult executeDuplicateLayer(OpContext& outer, const DuplicateLayerParams& params) {
+  return asLayerStep(outer, "duplicateLayer", [&params](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    LayerP source = findLayer(doc, params.layerId);
+    if (!source) return unknownLayerId(params.layerId);
+
+    const std::vector<LayerP> subtree = subtreeOf(doc, *source);
+    std::unordered_map<std::string, std::string> newIds;
+    std::vector<LayerP> copies;
+    for (const auto& l : subtree) {
+      auto copy = std::make_shared<Layer>(*l);
+      copy->id = newId("layer");
+      if (copy->placement) copy->placement = clonePlacement(*copy->placement);
+      if (l != source && l->parentId) copy->parentId = newIds.at(*l->parentId);
+      newIds.emplace(l->id, copy->id);
+      copies.push_back(std::move(copy));
+    }
+    copies.front()->name = params.name.value_or(source->name + " copy");
+
+    // One new image per source image, so cels linked in the source stay linked in the copy.
+    std::unordered_map<std::string, CelImage> images;
+    std::unordered_set<std::string> copiedLayers;
+    for (const auto& l : subtree)
+      if (l->kind != LayerKind::Group) copiedLayers.insert(l->id);
+    std::vector<CelP> cels;
+    for (const CelP& cel : celsOfLayers(doc, copiedLayers)) {
+      auto [it, fresh] = images.try_emplace(cel->imageId);
+      if (fresh)
+        it->second = {newId("image"), cel->pixels ? std::make_shared<Pixels>(*cel->pixels) : nullptr};
+      cels.push_back(std::make_shared<Cel>(
+          Cel{newIds.at(cel->layerId), cel->frameId, it->second.imageId, it->second.pixels}));
+    }
+    const std::string topId = copies.front()->id;
+    ctx.apply(addLayersCommand(std::move(copies), std::move(cels), endOfSubtree(doc, *source)));
+    return withLayerId(topId);
+  });
+}
+
+OpResult runDuplicateLayer(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseDuplicateLayer(ctx.doc(), op);
+  return failedOr(parsed, executeDuplicateLayer, ctx);
 }
 
 // ---- deleteLayer ------------------------------------------------------------------------------
 
-OpResult runDeleteLayer(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<std::string, OpResult> parseDeleteLayer(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
-  const std::vector<LayerP> subtree = subtreeOf(doc, *layer);
-  if (subtree.size() >= doc.layers.size()) return opError("cannot delete the last image layer");
+  if (subtreeOf(doc, *layer).size() >= doc.layers.size())
+    return opError("cannot delete the last image layer");
+  return layer->id;
+}
 
-  const auto ids = layerIdSet(subtree);
-  std::vector<Command> commands = removeSpansCommands(doc, ids);
-  if (subtree.size() == 1) {
-    commands.push_back(deleteLayerCommand(layer, layerIndex(doc.layers, layer->id), celsOfLayers(doc, ids)));
-  } else {
-    std::vector<LayerP> kept;
-    for (const auto& l : doc.layers)
-      if (!ids.count(l->id)) kept.push_back(l);
-    commands.push_back(setLayersCommand(doc.layers, kept, "deleteLayer"));
-    commands.push_back(removeCelsCommand(celsOfLayers(doc, ids)));
-  }
-  ctx.apply(commands.size() == 1 ? std::move(commands.front())
-                                 : compositeCommand(std::move(commands), "deleteLayer"));
-  return opSuccess();
+OpResult executeDeleteLayer(OpContext& outer, const std::string& layerId) {
+  return asLayerStep(outer, "deleteLayer", [&layerId](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    LayerP layer = findLayer(doc, layerId);
+    if (!layer) return unknownLayerId(layerId);
+    const std::vector<LayerP> subtree = subtreeOf(doc, *layer);
+    if (subtree.size() >= doc.layers.size()) return opError("cannot delete the last image layer");
+
+    const auto ids = layerIdSet(subtree);
+    std::vector<Command> commands = removeSpansCommands(doc, ids);
+    if (subtree.size() == 1) {
+      commands.push_back(deleteLayerCommand(layer, layerIndex(doc.layers, layer->id), celsOfLayers(doc, ids)));
+    } else {
+      std::vector<LayerP> kept;
+      for (const auto& l : doc.layers)
+        if (!ids.count(l->id)) kept.push_back(l);
+      commands.push_back(setLayersCommand(doc.layers, kept, "deleteLayer"));
+      commands.push_back(removeCelsCommand(celsOfLayers(doc, ids)));
+    }
+    ctx.apply(commands.size() == 1 ? std::move(commands.front())
+                                   : compositeCommand(std::move(commands), "deleteLayer"));
+    return opSuccess();
+  });
+}
+
+OpResult runDeleteLayer(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseDeleteLayer(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return executeDeleteLayer(ctx, std::get<std::string>(parsed));
 }
 
 // ---- moveLayer ---------------------------------------------------------------------------------
 
 namespace {
 
-// `to` as a position among `count` siblings: fraction dropped, clamped; not a number is 0.
-std::size_t siblingPosition(const OpJson* to, std::size_t count) {
-  if (!to || !jsIsFiniteNumber(*to)) return 0;
-  const double v = std::trunc(to->get<double>());
+// `to` as a position among `count` siblings: fraction dropped, clamped.
+std::size_t siblingPosition(double to, std::size_t count) {
+  const double v = std::trunc(to);
   if (!(v > 0)) return 0;
   return v >= static_cast<double>(count) ? count : static_cast<std::size_t>(v);
 }
 
 }  // namespace
 
-OpResult runMoveLayer(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<MoveLayerParams, OpResult> parseMoveLayer(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
   if (!layer) return unknownLayer(op, "layerId");
-
-  std::optional<std::string> target = layer->parentId;
+  MoveLayerParams params{layer->id, std::nullopt, 0};
   if (const OpJson* parentField = layerOpField(op, "parentId")) {
-    target.reset();
+    params.parentId.emplace();
     if (!parentField->is_null()) {
       LayerP group;
       if (auto message = checkParent(doc, op, group)) return opError(*message);
       if (layerIdSet(subtreeOf(doc, *layer)).count(group->id)) return opError("cannot move a layer into itself");
-      target = group->id;
+      params.parentId = group->id;
     }
   }
+  // Not checked: anything but a finite number moves to the first position.
+  const OpJson* to = layerOpField(op, "to");
+  if (to && jsIsFiniteNumber(*to)) params.to = to->get<double>();
+  return params;
+}
 
-  ChildIds children = childIdsByParent(doc.layers);
-  auto& from = children[parentKeyOf(*layer)];
-  from.erase(std::remove(from.begin(), from.end(), layer->id), from.end());
-  auto& into = children[target ? *target : rootParentKey];
-  into.insert(into.begin() + static_cast<std::ptrdiff_t>(siblingPosition(layerOpField(op, "to"), into.size())),
-              layer->id);
-  LayerOverrides overrides{{layer->id, LayerOverride{target}}};
-  ctx.apply(setLayersCommand(doc.layers, collectSubtree(layersById(doc.layers), children, overrides),
-                             "moveLayer"));
-  return opSuccess();
+OpResult executeMoveLayer(OpContext& outer, const MoveLayerParams& params) {
+  return asLayerStep(outer, "moveLayer", [&params](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    LayerP layer = findLayer(doc, params.layerId);
+    if (!layer) return unknownLayerId(params.layerId);
+    const std::optional<std::string> target = params.parentId ? *params.parentId : layer->parentId;
+
+    ChildIds children = childIdsByParent(doc.layers);
+    auto& from = children[parentKeyOf(*layer)];
+    from.erase(std::remove(from.begin(), from.end(), layer->id), from.end());
+    auto& into = children[target ? *target : rootParentKey];
+    into.insert(into.begin() + static_cast<std::ptrdiff_t>(siblingPosition(params.to, into.size())),
+                layer->id);
+    LayerOverrides overrides{{layer->id, LayerOverride{target}}};
+    ctx.apply(setLayersCommand(doc.layers, collectSubtree(layersById(doc.layers), children, overrides),
+                               "moveLayer"));
+    return opSuccess();
+  });
+}
+
+OpResult runMoveLayer(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseMoveLayer(ctx.doc(), op);
+  return failedOr(parsed, executeMoveLayer, ctx);
 }
 
 // ---- groupLayers and ungroupLayers ---------------------------------------------------------------
@@ -243,62 +335,98 @@ bool sameParent(const std::vector<LayerP>& layers) {
 
 }  // namespace
 
-OpResult runGroupLayers(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+std::variant<GroupLayersParams, OpResult> parseGroupLayers(const Document& doc, const OpJson& op) {
   const OpJson* idsField = layerOpField(op, "layerIds");
   if (!idsField || !idsField->is_array() || idsField->empty()) return opError("no layers to group");
   bool unknown = false;
   std::vector<LayerP> selected = selectedLayers(doc, idsField, unknown);
   if (unknown) return opError("unknown layer in selection");
   if (!sameParent(selected)) return opError("can only group layers at the same level");
-
-  const OpJson* name = layerOpGiven(op, "name");
-  LayerP group = newLayerRecord(name ? nameText(*name) : "Group");
-  group->kind = LayerKind::Group;
-  group->parentId = selected.front()->parentId;
-
-  const auto chosen = layerIdSet(selected);
-  ChildIds children = childIdsByParent(doc.layers);
-  auto& siblings = children[parentKeyOf(*group)];
-  std::vector<std::string> rest;
-  std::vector<std::string>& members = children[group->id];
-  LayerOverrides overrides;
-  for (const auto& id : siblings) {
-    if (!chosen.count(id)) {
-      rest.push_back(id);
-      continue;
-    }
-    if (members.empty()) rest.push_back(group->id);
-    members.push_back(id);
-    overrides[id].parentId = group->id;
-  }
-  siblings = std::move(rest);
-  auto byId = layersById(doc.layers);
-  byId.emplace(group->id, group);
-  ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "groupLayers"));
-  return withLayerId(group->id);
+  GroupLayersParams params;
+  for (const auto& l : selected) params.layerIds.push_back(l->id);
+  if (const OpJson* name = layerOpGiven(op, "name")) params.name = nameText(*name);
+  return params;
 }
 
-OpResult runUngroupLayers(OpContext& ctx, const OpJson& op) {
-  const Document& doc = ctx.doc();
+OpResult executeGroupLayers(OpContext& outer, const GroupLayersParams& params) {
+  return asLayerStep(outer, "groupLayers", [&params](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    std::vector<LayerP> selected;
+    for (const auto& id : params.layerIds) {
+      LayerP l = findLayer(doc, id);
+      if (!l) return opError("unknown layer in selection");
+      selected.push_back(std::move(l));
+    }
+    if (selected.empty()) return opError("no layers to group");
+    if (!sameParent(selected)) return opError("can only group layers at the same level");
+
+    LayerP group = newLayerRecord(params.name.value_or("Group"));
+    group->kind = LayerKind::Group;
+    group->parentId = selected.front()->parentId;
+
+    const auto chosen = layerIdSet(selected);
+    ChildIds children = childIdsByParent(doc.layers);
+    auto& siblings = children[parentKeyOf(*group)];
+    std::vector<std::string> rest;
+    std::vector<std::string>& members = children[group->id];
+    LayerOverrides overrides;
+    for (const auto& id : siblings) {
+      if (!chosen.count(id)) {
+        rest.push_back(id);
+        continue;
+      }
+      if (members.empty()) rest.push_back(group->id);
+      members.push_back(id);
+      overrides[id].parentId = group->id;
+    }
+    siblings = std::move(rest);
+    auto byId = layersById(doc.layers);
+    byId.emplace(group->id, group);
+    ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "groupLayers"));
+    return withLayerId(group->id);
+  });
+}
+
+OpResult runGroupLayers(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseGroupLayers(ctx.doc(), op);
+  return failedOr(parsed, executeGroupLayers, ctx);
+}
+
+std::variant<std::string, OpResult> parseUngroupLayers(const Document& doc, const OpJson& op) {
   LayerP group = layerNamedBy(doc, layerOpField(op, "groupId"));
   if (!group) return unknownLayer(op, "groupId");
   if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
+  return group->id;
+}
 
-  ChildIds children = childIdsByParent(doc.layers);
-  const std::vector<std::string> members = children[group->id];
-  auto& siblings = children[parentKeyOf(*group)];
-  if (auto at = std::find(siblings.begin(), siblings.end(), group->id); at != siblings.end()) {
-    at = siblings.erase(at);
-    siblings.insert(at, members.begin(), members.end());
-  }
-  children.erase(group->id);
-  LayerOverrides overrides;
-  for (const auto& id : members) overrides[id].parentId = group->parentId;
-  auto byId = layersById(doc.layers);
-  byId.erase(group->id);
-  ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "ungroupLayers"));
-  return opSuccess();
+OpResult executeUngroupLayers(OpContext& outer, const std::string& groupId) {
+  return asLayerStep(outer, "ungroupLayers", [&groupId](OpContext& ctx) {
+    const Document& doc = ctx.doc();
+    LayerP group = findLayer(doc, groupId);
+    if (!group) return unknownLayerId(groupId);
+    if (group->kind != LayerKind::Group) return opError("not a group: " + groupId);
+
+    ChildIds children = childIdsByParent(doc.layers);
+    const std::vector<std::string> members = children[group->id];
+    auto& siblings = children[parentKeyOf(*group)];
+    if (auto at = std::find(siblings.begin(), siblings.end(), group->id); at != siblings.end()) {
+      at = siblings.erase(at);
+      siblings.insert(at, members.begin(), members.end());
+    }
+    children.erase(group->id);
+    LayerOverrides overrides;
+    for (const auto& id : members) overrides[id].parentId = group->parentId;
+    auto byId = layersById(doc.layers);
+    byId.erase(group->id);
+    ctx.apply(setLayersCommand(doc.layers, collectSubtree(byId, children, overrides), "ungroupLayers"));
+    return opSuccess();
+  });
+}
+
+OpResult runUngroupLayers(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseUngroupLayers(ctx.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return executeUngroupLayers(ctx, std::get<std::string>(parsed));
 }
 
 }  // namespace dad

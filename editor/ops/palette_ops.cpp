@@ -1,9 +1,9 @@
 // The palette ops: colours, names, grid cells, sorting and grid size, the palette
 // variants, and the colour ramps with their cycles.
 //
-// Every executor checks all of its parameters before it changes anything. The
-// undoable ones apply one command (or one composite named after the op); the others
-// change the document in place and leave the revision to the op frame.
+// Each op's parse checks all of its parameters against the document; its execute
+// changes it. The undoable ones apply one command (or one composite named after the
+// op); the others change the document in place and leave the revision to the op frame.
 //
 // A palette is shared by the document and every part in it, so pixel usage and the
 // remapping of removals and moves cover the parts' images as well as the document's.
@@ -317,46 +317,86 @@ void moveEntry(std::vector<T>& list, int from, int to) {
   list.insert(list.begin() + to, std::move(item));
 }
 
+template <class P>
+const std::string* failure(const std::variant<P, std::string>& v) {
+  return std::get_if<std::string>(&v);
+}
+
+template <class P, class Execute>
+OpResult runParsed(OpContext& ctx, const OpJson& op,
+                   PaletteParse<P> (*parse)(const Document&, const OpJson&), Execute execute) {
+  auto parsed = parse(ctx.doc(), op);
+  if (auto* message = failure(parsed)) return opError(*message);
+  return execute(ctx, std::get<P>(parsed));
+}
+
+OpResult unknownVariant(const std::string& id) { return opError("unknown variant: " + id); }
+OpResult unknownRamp(const std::string& id) { return opError("unknown ramp: " + id); }
+
+const PaletteVariant* variantById(const Palette& palette, const std::string& id) {
+  return findVariant(palette, id);
+}
+
+const Ramp* rampById(const Document& doc, const std::string& id) {
+  const OpJson text = id;
+  return findRamp(doc, &text);
+}
+
 // ---- colours (undoable) ------------------------------------------------------------------
 
 }  // namespace
 
-OpResult runSetPaletteColor(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+PaletteParse<SetPaletteColorParams> parseSetPaletteColor(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
   auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
+  if (auto* message = failure(checked)) return *message;
   const int index = std::get<int>(checked);
   const OpJson* colorValue = field(op, "color");
   const Color color = colorParam(colorValue);
   if (!isOpaque(color)) {
-    return opError("invalid color: " + plain(colorValue) +
-                   " (to free a slot use removePaletteColor)");
+    return "invalid color: " + plain(colorValue) + " (to free a slot use removePaletteColor)";
   }
-  if (palette.colors[static_cast<std::size_t>(index)] == color) {
+  if (palette.colors[static_cast<std::size_t>(index)] != color) {
+    if (int other = paletteIndexOf(palette, color); other >= 0) {
+      return "color " + formatColor(color) + " is already at palette index " + plainInt(other) +
+             " \u2014 merge via removePaletteColor {mergeTo}";
+    }
+  }
+  return SetPaletteColorParams{index, color};
+}
+
+OpResult executeSetPaletteColor(OpContext& ctx, const SetPaletteColorParams& params) {
+  Palette& palette = paletteOf(ctx);
+  const int index = params.index;
+  if (palette.colors[static_cast<std::size_t>(index)] == params.color) {
     return withIndex(opSuccess(0), index);
   }
-  if (int other = paletteIndexOf(palette, color); other >= 0) {
-    return opError("color " + formatColor(color) + " is already at palette index " +
-                   plainInt(other) + " \u2014 merge via removePaletteColor {mergeTo}");
-  }
   std::vector<Color> after = palette.colors;
-  after[static_cast<std::size_t>(index)] = color;
+  after[static_cast<std::size_t>(index)] = params.color;
   ctx.apply(setPaletteCommand(palette.colors, std::move(after)));
   return withIndex(opSuccess(countIndexUses(ctx.doc(), index)), index);
 }
 
-OpResult runAddPaletteColor(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+OpResult runSetPaletteColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetPaletteColor, executeSetPaletteColor);
+}
+
+PaletteParse<Color> parseAddPaletteColor(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
   const OpJson* colorValue = field(op, "color");
   const Color color = colorParam(colorValue);
-  if (!isOpaque(color)) return opError("invalid color: " + plain(colorValue));
+  if (!isOpaque(color)) return "invalid color: " + plain(colorValue);
   if (int existing = paletteIndexOf(palette, color); existing >= 0) {
-    return opError("color " + formatColor(color) + " is already at palette index " +
-                   plainInt(existing));
+    return "color " + formatColor(color) + " is already at palette index " + plainInt(existing);
   }
   if (paletteCount(palette) >= kMaxPaletteSize) {
-    return opError("palette is full (255 opaque colors): remove a color first");
+    return std::string("palette is full (255 opaque colors): remove a color first");
   }
+  return color;
+}
+
+OpResult executeAddPaletteColor(OpContext& ctx, Color color) {
+  Palette& palette = paletteOf(ctx);
   std::vector<Color> after = palette.colors;
   after.push_back(color);
   const int index = paletteCount(palette);
@@ -364,44 +404,54 @@ OpResult runAddPaletteColor(OpContext& ctx, const OpJson& op) {
   return withIndex(opSuccess(0), index);
 }
 
-OpResult runRemovePaletteColor(OpContext& ctx, const OpJson& op) {
+OpResult runAddPaletteColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseAddPaletteColor, executeAddPaletteColor);
+}
+
+PaletteParse<RemovePaletteColorParams> parseRemovePaletteColor(const Document& doc,
+                                                               const OpJson& op) {
+  const Palette& palette = *doc.palette;
+  auto checked = validatePaletteIndex(palette, field(op, "index"));
+  if (auto* message = failure(checked)) return *message;
+  RemovePaletteColorParams params{std::get<int>(checked), 0};
+  const int index = params.index;
+  const int n = paletteCount(palette);
+  const std::int64_t uses = countIndexUses(doc, index);
+  if (uses == 0) return params;
+  const OpJson* onUsed = field(op, "onUsed");
+  if (!onUsed || (onUsed->is_string() && *onUsed == "error")) {
+    return "palette index " + plainInt(index) + " (" +
+           formatColor(palette.colors[static_cast<std::size_t>(index)]) + ") is used by " +
+           std::to_string(uses) + " pixels \u2014 pass onUsed:'clear' or onUsed:{mergeTo}";
+  }
+  if (onUsed->is_string() && *onUsed == "clear") return params;
+  // Any other value merges; a value without a usable mergeTo reads as the transparent
+  // colour and so clears the pixels.
+  const OpJson* mergeTo = onUsed->is_object() ? field(*onUsed, "mergeTo") : nullptr;
+  int found = -1;
+  if (mergeTo && mergeTo->is_number()) {
+    std::optional<int> asIndex = toIntChecked(*mergeTo);
+    if (asIndex && *asIndex >= 0 && *asIndex < n) found = *asIndex;
+  } else {
+    const std::string text = plain(mergeTo);
+    found = paletteIndexOf(palette, text == "transparent" ? Color{0} : parseColor(text));
+  }
+  if (found < 0) return "mergeTo is not in the palette: " + plain(mergeTo);
+  if (found == index) return std::string("mergeTo must differ from the removed index");
+  params.mergeTo = found;
+  return params;
+}
+
+OpResult executeRemovePaletteColor(OpContext& ctx, const RemovePaletteColorParams& params) {
   Document& doc = ctx.doc();
   Palette& palette = *doc.palette;
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  const int index = std::get<int>(checked);
+  const int index = params.index;
   const int n = paletteCount(palette);
   const std::int64_t uses = countIndexUses(doc, index);
 
-  int target = 0;
-  if (uses > 0) {
-    const OpJson* onUsed = field(op, "onUsed");
-    if (!onUsed || (onUsed->is_string() && *onUsed == "error")) {
-      return opError("palette index " + plainInt(index) + " (" +
-                     formatColor(palette.colors[static_cast<std::size_t>(index)]) +
-                     ") is used by " + std::to_string(uses) +
-                     " pixels \u2014 pass onUsed:'clear' or onUsed:{mergeTo}");
-    }
-    if (!(onUsed->is_string() && *onUsed == "clear")) {
-      // Any other value merges; a value without a usable mergeTo reads as the
-      // transparent colour and so clears the pixels.
-      const OpJson* mergeTo = onUsed->is_object() ? field(*onUsed, "mergeTo") : nullptr;
-      int found = -1;
-      if (mergeTo && mergeTo->is_number()) {
-        std::optional<int> asIndex = toIntChecked(*mergeTo);
-        if (asIndex && *asIndex >= 0 && *asIndex < n) found = *asIndex;
-      } else {
-        const std::string text = plain(mergeTo);
-        found = paletteIndexOf(palette, text == "transparent" ? Color{0} : parseColor(text));
-      }
-      if (found < 0) return opError("mergeTo is not in the palette: " + plain(mergeTo));
-      if (found == index) return opError("mergeTo must differ from the removed index");
-      target = found;
-    }
-  }
-
   std::vector<Command> commands;
-  remapImages(doc, removalRemapTable(n, index, target), commands);
+  remapImages(doc, removalRemapTable(n, index, params.mergeTo), commands);
+
 
   const auto at = static_cast<std::ptrdiff_t>(index);
   std::vector<Color> colors = palette.colors;
@@ -447,15 +497,25 @@ OpResult runRemovePaletteColor(OpContext& ctx, const OpJson& op) {
   return opSuccess(uses);
 }
 
-OpResult runMovePaletteColor(OpContext& ctx, const OpJson& op) {
+
+OpResult runRemovePaletteColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseRemovePaletteColor, executeRemovePaletteColor);
+}
+
+PaletteParse<MovePaletteColorParams> parseMovePaletteColor(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
+  auto fromChecked = validatePaletteIndex(palette, field(op, "from"));
+  if (auto* message = failure(fromChecked)) return *message;
+  auto toChecked = validatePaletteIndex(palette, field(op, "to"));
+  if (auto* message = failure(toChecked)) return *message;
+  return MovePaletteColorParams{std::get<int>(fromChecked), std::get<int>(toChecked)};
+}
+
+OpResult executeMovePaletteColor(OpContext& ctx, const MovePaletteColorParams& params) {
   Document& doc = ctx.doc();
   Palette& palette = *doc.palette;
-  auto fromChecked = validatePaletteIndex(palette, field(op, "from"));
-  if (auto* message = std::get_if<std::string>(&fromChecked)) return opError(*message);
-  auto toChecked = validatePaletteIndex(palette, field(op, "to"));
-  if (auto* message = std::get_if<std::string>(&toChecked)) return opError(*message);
-  const int from = std::get<int>(fromChecked);
-  const int to = std::get<int>(toChecked);
+  const int from = params.from;
+  const int to = params.to;
   if (from == to) return withIndex(opSuccess(0), to);
 
   const int n = paletteCount(palette);
@@ -500,32 +560,27 @@ OpResult runMovePaletteColor(OpContext& ctx, const OpJson& op) {
   return withIndex(opSuccess(rewritten), to);
 }
 
-OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
-  const OpJson* colorsValue = field(op, "colors");
-  if (!colorsValue || !colorsValue->is_array() || colorsValue->empty()) {
-    return opError("importPalette needs a non-empty colors array");
-  }
-  const OpJson* namesValue = given(op, "names");
-  if (namesValue && (!namesValue->is_array() || namesValue->size() != colorsValue->size())) {
-    return opError("importPalette names must align with colors (same length)");
-  }
 
-  const int n = paletteCount(palette);
-  PaletteNames names = paletteNames(palette);
+OpResult runMovePaletteColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseMovePaletteColor, executeMovePaletteColor);
+}
+
+namespace {
+
+// What an import adds, and the names the palette has after it.
+struct ImportPlan {
+  PaletteNames names;
   bool namedExisting = false;
   std::vector<Color> added;
   PaletteNames addedNames;
-  for (std::size_t k = 0; k < colorsValue->size(); ++k) {
-    const OpJson& value = (*colorsValue)[k];
-    const std::string text = plain(&value);
-    const Color color = parseColor(text);
-    if (!isOpaque(color)) return opError("invalid color: " + text);
-    std::optional<std::string> name;
-    if (namesValue) {
-      std::string trimmed = trimmedText(&(*namesValue)[k]);
-      if (!trimmed.empty()) name = std::move(trimmed);
-    }
+};
+
+ImportPlan importPlan(const Palette& palette, const ImportPaletteParams& params) {
+  const int n = paletteCount(palette);
+  ImportPlan plan{paletteNames(palette), false, {}, {}};
+  for (std::size_t k = 0; k < params.colors.size(); ++k) {
+    const Color color = params.colors[k];
+    std::optional<std::string> name = k < params.names.size() ? params.names[k] : std::nullopt;
     // The last slot holding the colour, if the palette has it.
     int existing = -1;
     for (int i = n - 1; i >= 1; --i) {
@@ -535,105 +590,157 @@ OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
       }
     }
     if (existing >= 0) {
-      auto& slot = names[static_cast<std::size_t>(existing)];
+      auto& slot = plan.names[static_cast<std::size_t>(existing)];
       if (!slot && name) {
         slot = std::move(name);
-        namedExisting = true;
+        plan.namedExisting = true;
       }
       continue;
     }
-    if (std::find(added.begin(), added.end(), color) != added.end()) continue;
-    added.push_back(color);
-    addedNames.push_back(std::move(name));
+    if (std::find(plan.added.begin(), plan.added.end(), color) != plan.added.end()) continue;
+    plan.added.push_back(color);
+    plan.addedNames.push_back(std::move(name));
   }
-
-  if (added.empty() && !namedExisting) return opSuccess(0);
-  if (n + static_cast<int>(added.size()) > kMaxPaletteSize) {
-    return opError("importPalette exceeds the palette limit: " + plainInt(n - 1) + " + " +
-                   std::to_string(added.size()) + " new > 255 opaque colors");
-  }
-
-  std::vector<Color> colors = palette.colors;
-  colors.insert(colors.end(), added.begin(), added.end());
-  names.insert(names.end(), addedNames.begin(), addedNames.end());
-  ctx.apply(setPaletteCommand(palette.colors, std::move(colors), paletteNames(palette),
-                              std::move(names)));
-  return opSuccess(static_cast<std::int64_t>(added.size()));
+  return plan;
 }
 
-namespace {
-
-// ---- names and arrangement (direct) ----------------------------------------------------
+bool changesNothing(const ImportPlan& plan) { return plan.added.empty() && !plan.namedExisting; }
 
 }  // namespace
 
-OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
+PaletteParse<ImportPaletteParams> parseImportPalette(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
+  const OpJson* colorsValue = field(op, "colors");
+  if (!colorsValue || !colorsValue->is_array() || colorsValue->empty()) {
+    return std::string("importPalette needs a non-empty colors array");
+  }
+  const OpJson* namesValue = given(op, "names");
+  if (namesValue && (!namesValue->is_array() || namesValue->size() != colorsValue->size())) {
+    return std::string("importPalette names must align with colors (same length)");
+  }
+  ImportPaletteParams params;
+  for (std::size_t k = 0; k < colorsValue->size(); ++k) {
+    const std::string text = plain(&(*colorsValue)[k]);
+    const Color color = parseColor(text);
+    if (!isOpaque(color)) return "invalid color: " + text;
+    std::optional<std::string> name;
+    if (namesValue) {
+      std::string trimmed = trimmedText(&(*namesValue)[k]);
+      if (!trimmed.empty()) name = std::move(trimmed);
+    }
+    params.colors.push_back(color);
+    params.names.push_back(std::move(name));
+  }
+  const ImportPlan plan = importPlan(palette, params);
+  const int n = paletteCount(palette);
+  if (!changesNothing(plan) && n + static_cast<int>(plan.added.size()) > kMaxPaletteSize) {
+    return "importPalette exceeds the palette limit: " + plainInt(n - 1) + " + " +
+           std::to_string(plan.added.size()) + " new > 255 opaque colors";
+  }
+  return params;
+}
+
+OpResult executeImportPalette(OpContext& ctx, const ImportPaletteParams& params) {
   Palette& palette = paletteOf(ctx);
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  const int index = std::get<int>(checked);
+  ImportPlan plan = importPlan(palette, params);
+  if (changesNothing(plan)) return opSuccess(0);
+  std::vector<Color> colors = palette.colors;
+  colors.insert(colors.end(), plan.added.begin(), plan.added.end());
+  plan.names.insert(plan.names.end(), plan.addedNames.begin(), plan.addedNames.end());
+  ctx.apply(setPaletteCommand(palette.colors, std::move(colors), paletteNames(palette),
+                              std::move(plan.names)));
+  return opSuccess(static_cast<std::int64_t>(plan.added.size()));
+}
+
+OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseImportPalette, executeImportPalette);
+}
+
+// ---- names and arrangement (direct) ----------------------------------------------------
+
+PaletteParse<SetPaletteColorNameParams> parseSetPaletteColorName(const Document& doc,
+                                                                 const OpJson& op) {
+  auto checked = validatePaletteIndex(*doc.palette, field(op, "index"));
+  if (auto* message = failure(checked)) return *message;
   const OpJson* nameValue = field(op, "name");
   if (!nameValue || !nameValue->is_string()) {
-    return opError("name must be a string (\"\" clears the name)");
+    return std::string("name must be a string (\"\" clears the name)");
   }
   std::string name = jsTrim(nameValue->get_ref<const std::string&>());
   if (utf16Length(name) > static_cast<std::size_t>(kMaxNameLength)) {
-    return opError("name too long (max 64 characters)");
+    return std::string("name too long (max 64 characters)");
   }
-  PaletteNames names = paletteNames(palette);
-  names[static_cast<std::size_t>(index)] =
-      name.empty() ? std::nullopt : std::optional<std::string>(std::move(name));
-  editPalette(ctx, "setPaletteColorName",
-              [names = std::move(names)](Palette& p) { p.names = names; });
-  return withIndex(opSuccess(0), index);
+  return SetPaletteColorNameParams{std::get<int>(checked), std::move(name)};
 }
 
-OpResult runPlacePaletteColor(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  const auto index = static_cast<std::size_t>(std::get<int>(checked));
-  PalettePositions positions = palettePositions(palette);
+OpResult executeSetPaletteColorName(OpContext& ctx, const SetPaletteColorNameParams& params) {
+  PaletteNames names = paletteNames(paletteOf(ctx));
+  names[static_cast<std::size_t>(params.index)] =
+      params.name.empty() ? std::nullopt : std::optional<std::string>(params.name);
+  editPalette(ctx, "setPaletteColorName",
+              [names = std::move(names)](Palette& p) { p.names = names; });
+  return withIndex(opSuccess(0), params.index);
+}
 
+OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetPaletteColorName, executeSetPaletteColorName);
+}
+
+PaletteParse<PlacePaletteColorParams> parsePlacePaletteColor(const Document& doc,
+                                                             const OpJson& op) {
+  const Palette& palette = *doc.palette;
+  auto checked = validatePaletteIndex(palette, field(op, "index"));
+  if (auto* message = failure(checked)) return *message;
+  PlacePaletteColorParams params{std::get<int>(checked), std::nullopt};
   const OpJson* cell = given(op, "cell");
-  auto place = [&ctx](PalettePositions list) {
-    editPalette(ctx, "placePaletteColor",
-                [list = std::move(list)](Palette& p) { p.positions = list; });
-  };
-  if (!cell) {
-    positions[index] = std::nullopt;
-    place(std::move(positions));
-    return withIndex(opSuccess(0), static_cast<int>(index));
-  }
+  if (!cell) return params;
   const int cols = paletteGridCols(palette);
   const int rows = palette.gridRows.value_or(kMaxGridRows);
   const OpJson* xValue = field(*cell, "x");
   const OpJson* yValue = field(*cell, "y");
   std::optional<int> x = xValue ? toIntChecked(*xValue) : std::nullopt;
   if (!x || *x < 0 || *x >= cols) {
-    return opError("cell x out of range: " + plain(xValue) + " (grid has " + plainInt(cols) +
-                   " columns)");
+    return "cell x out of range: " + plain(xValue) + " (grid has " + plainInt(cols) +
+           " columns)";
   }
   std::optional<int> y = yValue ? toIntChecked(*yValue) : std::nullopt;
   if (!y || *y < 0 || *y >= rows) {
-    return opError("cell y out of range: " + plain(yValue) + " (0.." + plainInt(rows - 1) + ")");
+    return "cell y out of range: " + plain(yValue) + " (0.." + plainInt(rows - 1) + ")";
   }
-  const Cell target{*x, *y};
-  if (positions[index] != target) {
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      if (i != index && positions[i] == target) positions[i] = positions[index];
-    }
-    positions[index] = target;
-    place(std::move(positions));
-  }
-  return withIndex(opSuccess(0), static_cast<int>(index));
+  params.cell = Cell{*x, *y};
+  return params;
 }
 
-OpResult runSortPaletteColors(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+OpResult executePlacePaletteColor(OpContext& ctx, const PlacePaletteColorParams& params) {
+  const auto index = static_cast<std::size_t>(params.index);
+  PalettePositions positions = palettePositions(paletteOf(ctx));
+  auto place = [&ctx](PalettePositions list) {
+    editPalette(ctx, "placePaletteColor",
+                [list = std::move(list)](Palette& p) { p.positions = list; });
+  };
+  if (!params.cell) {
+    positions[index] = std::nullopt;
+    place(std::move(positions));
+  } else if (positions[index] != *params.cell) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (i != index && positions[i] == *params.cell) positions[i] = positions[index];
+    }
+    positions[index] = *params.cell;
+    place(std::move(positions));
+  }
+  return withIndex(opSuccess(0), params.index);
+}
+
+OpResult runPlacePaletteColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parsePlacePaletteColor, executePlacePaletteColor);
+}
+
+PaletteParse<SortPaletteColorsParams> parseSortPaletteColors(const Document& doc,
+                                                             const OpJson& op) {
+  const Palette& palette = *doc.palette;
   const OpJson* indicesValue = field(op, "indices");
   if (!indicesValue || !indicesValue->is_array()) {
-    return opError("indices must be an array of palette indices");
+    return std::string("indices must be an array of palette indices");
   }
   const OpJson* byValue = field(op, "by");
   std::optional<PaletteSortKey> key;
@@ -644,14 +751,21 @@ OpResult runSortPaletteColors(OpContext& ctx, const OpJson& op) {
       if (!accepted.empty()) accepted += ", ";
       accepted += name;
     }
-    return opError("unknown sort key: " + plain(byValue) + " (accepted: " + accepted + ")");
+    return "unknown sort key: " + plain(byValue) + " (accepted: " + accepted + ")";
   }
-  std::vector<double> indices;
+  SortPaletteColorsParams params{{}, *key};
   for (const OpJson& entry : *indicesValue) {
-    if (!entry.is_number()) return opError("index out of range: " + plain(&entry));
-    indices.push_back(entry.get<double>());
+    if (!entry.is_number()) return "index out of range: " + plain(&entry);
+    params.indices.push_back(entry.get<double>());
   }
-  auto plan = planPaletteSort(palette, activeVariant(palette), indices, *key);
+  auto plan = planPaletteSort(palette, activeVariant(palette), params.indices, *key);
+  if (auto* message = std::get_if<std::string>(&plan)) return *message;
+  return params;
+}
+
+OpResult executeSortPaletteColors(OpContext& ctx, const SortPaletteColorsParams& params) {
+  const Palette& palette = paletteOf(ctx);
+  auto plan = planPaletteSort(palette, activeVariant(palette), params.indices, params.by);
   if (auto* message = std::get_if<std::string>(&plan)) return opError(*message);
   PalettePositions positions = palettePositions(palette);
   for (const PaletteSortMove& move : std::get<std::vector<PaletteSortMove>>(plan)) {
@@ -662,61 +776,84 @@ OpResult runSortPaletteColors(OpContext& ctx, const OpJson& op) {
   return opSuccess(0);
 }
 
+OpResult runSortPaletteColors(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSortPaletteColors, executeSortPaletteColors);
+}
+
 namespace {
 
-// Shared by the two grid-size ops: `axis` picks the cell coordinate compared.
-OpResult setGridSize(OpContext& ctx, const OpJson& op, const char* key, int max, bool columns) {
-  Palette& palette = paletteOf(ctx);
+// Shared by the two grid-size ops: `columns` picks the cell coordinate compared.
+PaletteParse<int> parseGridSize(const Document& doc, const OpJson& op, const char* key, int max,
+                                bool columns) {
   const OpJson* value = field(op, key);
   std::optional<int> size = value ? toIntChecked(*value) : std::nullopt;
   const std::string what = key;
   if (!size || *size < 1 || *size > max) {
-    return opError(what + " must be an integer 1.." + plainInt(max) + ", got: " + plain(value));
+    return what + " must be an integer 1.." + plainInt(max) + ", got: " + plain(value);
   }
   int beyond = 0;
-  for (const auto& cell : palettePositions(palette)) {
+  for (const auto& cell : palettePositions(*doc.palette)) {
     if (cell && (columns ? cell->x : cell->y) >= *size) ++beyond;
   }
   if (beyond > 0) {
-    return opError("cannot shrink the grid to " + plainInt(*size) +
-                   (columns ? " columns: " : " rows: ") + plainInt(beyond) +
-                   " placed colors sit beyond it \u2014 move them first");
+    return "cannot shrink the grid to " + plainInt(*size) +
+           (columns ? " columns: " : " rows: ") + plainInt(beyond) +
+           " placed colors sit beyond it \u2014 move them first";
   }
+  return *size;
+}
+
+OpResult setGridSize(OpContext& ctx, int size, bool columns) {
   editPalette(ctx, columns ? "setPaletteGridCols" : "setPaletteGridRows",
-              [columns, n = *size](Palette& p) { (columns ? p.gridCols : p.gridRows) = n; });
+              [columns, size](Palette& p) { (columns ? p.gridCols : p.gridRows) = size; });
   return opSuccess(0);
 }
 
 }  // namespace
 
+PaletteParse<int> parseSetPaletteGridCols(const Document& doc, const OpJson& op) {
+  return parseGridSize(doc, op, "cols", kMaxGridCols, true);
+}
+OpResult executeSetPaletteGridCols(OpContext& ctx, int cols) { return setGridSize(ctx, cols, true); }
 OpResult runSetPaletteGridCols(OpContext& ctx, const OpJson& op) {
-  return setGridSize(ctx, op, "cols", kMaxGridCols, true);
+  return runParsed(ctx, op, parseSetPaletteGridCols, executeSetPaletteGridCols);
 }
 
+PaletteParse<int> parseSetPaletteGridRows(const Document& doc, const OpJson& op) {
+  return parseGridSize(doc, op, "rows", kMaxGridRows, false);
+}
+OpResult executeSetPaletteGridRows(OpContext& ctx, int rows) { return setGridSize(ctx, rows, false); }
 OpResult runSetPaletteGridRows(OpContext& ctx, const OpJson& op) {
-  return setGridSize(ctx, op, "rows", kMaxGridRows, false);
+  return runParsed(ctx, op, parseSetPaletteGridRows, executeSetPaletteGridRows);
 }
-
-namespace {
 
 // ---- variants ------------------------------------------------------------------------------
 
-}  // namespace
-
-OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+PaletteParse<AddVariantParams> parseAddVariant(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
   auto checked = validateVariantName(palette, field(op, "name"), nullptr);
-  if (checked.index() == 1) return opError(std::get<1>(checked));
+  if (checked.index() == 1) return std::get<1>(checked);
   if (static_cast<int>(paletteVariants(palette).size()) >= kMaxVariants) {
-    return opError("palette variant limit reached (16)");
+    return std::string("palette variant limit reached (16)");
   }
-  std::vector<std::optional<Color>> colors;
+  AddVariantParams params{std::get<0>(std::move(checked)), std::nullopt};
   if (const OpJson* from = given(op, "from")) {
     const PaletteVariant* source = findVariantParam(palette, from);
-    if (!source) return opError("unknown variant: " + plain(from));
+    if (!source) return "unknown variant: " + plain(from);
+    params.from = source->id;
+  }
+  return params;
+}
+
+OpResult executeAddVariant(OpContext& ctx, const AddVariantParams& params) {
+  const Palette& palette = paletteOf(ctx);
+  std::vector<std::optional<Color>> colors;
+  if (params.from) {
+    const PaletteVariant* source = variantById(palette, *params.from);
+    if (!source) return unknownVariant(*params.from);
     colors = variantOverrides(palette, *source);
   }
-  PaletteVariant variant{newId("variant"), std::get<0>(std::move(checked)), std::move(colors)};
+  PaletteVariant variant{newId("variant"), params.name, std::move(colors)};
   const std::string id = variant.id;
   editPalette(ctx, "addVariant", [variant = std::move(variant)](Palette& p) {
     if (!p.variants) p.variants.emplace();
@@ -725,109 +862,150 @@ OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
   return withVariant(opSuccess(0), id);
 }
 
-OpResult runSetVariant(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
-  const OpJson* idValue = field(op, "variantId");
-  const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return opError("unknown variant: " + plain(idValue));
-  const std::string id = variant->id;
-  std::optional<std::string> name;
-  if (const OpJson* nameValue = given(op, "name")) {
-    auto checked = validateVariantName(palette, nameValue, &id);
-    if (checked.index() == 1) return opError(std::get<1>(checked));
-    name = std::get<0>(std::move(checked));
-  }
-  const int count = static_cast<int>(paletteVariants(palette).size());
-  std::optional<int> order;
-  if (const OpJson* orderValue = given(op, "order")) {
-    order = toIntChecked(*orderValue);
-    if (!order || *order < 0 || *order >= count) {
-      return opError("order out of range: " + plain(orderValue) + " (0.." + plainInt(count - 1) +
-                     ")");
-    }
-  }
-  const int position = variantPosition(palette, variant);
-  editPalette(ctx, "setVariant", [position, name, order](Palette& p) {
-    std::vector<PaletteVariant>& variants = *p.variants;
-    if (name) variants[static_cast<std::size_t>(position)].name = *name;
-    if (order && *order != position) moveEntry(variants, position, *order);
-  });
-  return withVariant(opSuccess(0), id);
+OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseAddVariant, executeAddVariant);
 }
 
-OpResult runDeleteVariant(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+PaletteParse<SetVariantParams> parseSetVariant(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return opError("unknown variant: " + plain(idValue));
-  const std::string id = variant->id;
+  if (!variant) return "unknown variant: " + plain(idValue);
+  SetVariantParams params{variant->id, std::nullopt, std::nullopt};
+  if (const OpJson* nameValue = given(op, "name")) {
+    auto checked = validateVariantName(palette, nameValue, &params.variantId);
+    if (checked.index() == 1) return std::get<1>(checked);
+    params.name = std::get<0>(std::move(checked));
+  }
+  const int count = static_cast<int>(paletteVariants(palette).size());
+  if (const OpJson* orderValue = given(op, "order")) {
+    params.order = toIntChecked(*orderValue);
+    if (!params.order || *params.order < 0 || *params.order >= count) {
+      return "order out of range: " + plain(orderValue) + " (0.." + plainInt(count - 1) + ")";
+    }
+  }
+  return params;
+}
+
+OpResult executeSetVariant(OpContext& ctx, const SetVariantParams& params) {
+  const Palette& palette = paletteOf(ctx);
+  const PaletteVariant* variant = variantById(palette, params.variantId);
+  if (!variant) return unknownVariant(params.variantId);
   const int position = variantPosition(palette, variant);
-  editPalette(ctx, "deleteVariant", [position, id](Palette& p) {
+  editPalette(ctx, "setVariant",
+              [position, name = params.name, order = params.order](Palette& p) {
+                std::vector<PaletteVariant>& variants = *p.variants;
+                if (name) variants[static_cast<std::size_t>(position)].name = *name;
+                if (order && *order != position) moveEntry(variants, position, *order);
+              });
+  return withVariant(opSuccess(0), params.variantId);
+}
+
+OpResult runSetVariant(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetVariant, executeSetVariant);
+}
+
+PaletteParse<std::string> parseDeleteVariant(const Document& doc, const OpJson& op) {
+  const OpJson* idValue = field(op, "variantId");
+  const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
+  if (!variant) return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                              "unknown variant: " + plain(idValue));
+  return std::variant<std::string, std::string>(std::in_place_index<0>, variant->id);
+}
+
+OpResult executeDeleteVariant(OpContext& ctx, const std::string& variantId) {
+  const Palette& palette = paletteOf(ctx);
+  const PaletteVariant* variant = variantById(palette, variantId);
+  if (!variant) return unknownVariant(variantId);
+  const int position = variantPosition(palette, variant);
+  editPalette(ctx, "deleteVariant", [position, id = variantId](Palette& p) {
     p.variants->erase(p.variants->begin() + position);
     if (p.activeVariantId == id) p.activeVariantId.reset();
   });
   return opSuccess(0);
 }
 
-OpResult runSetVariantColor(OpContext& ctx, const OpJson& op) {
-  Palette& palette = paletteOf(ctx);
+OpResult runDeleteVariant(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseDeleteVariant(ctx.doc(), op);
+  if (parsed.index() == 1) return opError(std::get<1>(parsed));
+  return executeDeleteVariant(ctx, std::get<0>(parsed));
+}
+
+PaletteParse<SetVariantColorParams> parseSetVariantColor(const Document& doc, const OpJson& op) {
+  const Palette& palette = *doc.palette;
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return opError("unknown variant: " + plain(idValue));
+  if (!variant) return "unknown variant: " + plain(idValue);
   auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  const int index = std::get<int>(checked);
-  const std::string id = variant->id;
-
-  std::optional<Color> color;
+  if (auto* message = failure(checked)) return *message;
+  SetVariantColorParams params{variant->id, std::get<int>(checked), std::nullopt};
   const OpJson* colorValue = field(op, "color");
   if (!colorValue || !colorValue->is_null()) {
     if (!colorValue || !colorValue->is_string()) {
-      return opError("color must be a hex string or null");
+      return std::string("color must be a hex string or null");
     }
     const Color parsed = parseColor(colorValue->get_ref<const std::string&>());
     if (!isOpaque(parsed)) {
-      return opError("invalid color: " + plain(colorValue) +
-                     " (null returns the slot to the base color)");
+      return "invalid color: " + plain(colorValue) + " (null returns the slot to the base color)";
     }
-    color = parsed;
+    params.color = parsed;
   }
+  return params;
+}
 
+OpResult executeSetVariantColor(OpContext& ctx, const SetVariantColorParams& params) {
+  Palette& palette = paletteOf(ctx);
+  const PaletteVariant* variant = variantById(palette, params.variantId);
+  if (!variant) return unknownVariant(params.variantId);
+  const int index = params.index;
+  const std::string& id = params.variantId;
   std::vector<std::optional<Color>> overrides = variantOverrides(palette, *variant);
   auto slot = static_cast<std::size_t>(index);
-  if (overrides[slot] == color) {
+  if (overrides[slot] == params.color) {
     return withIndex(withVariant(opSuccess(0), id), index);
   }
-  overrides[slot] = color;
+  overrides[slot] = params.color;
   std::vector<PaletteVariant> after = *palette.variants;
   after[static_cast<std::size_t>(variantPosition(palette, variant))].colors = std::move(overrides);
   ctx.apply(setVariantsCommand(palette.variants, std::move(after)));
   return withIndex(withVariant(opSuccess(countIndexUses(ctx.doc(), index)), id), index);
 }
 
-OpResult runShiftVariantColors(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  Palette& palette = *doc.palette;
-  const OpJson* idValue = field(op, "variantId");
-  const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return opError("unknown variant: " + plain(idValue));
-  const std::string id = variant->id;
+OpResult runSetVariantColor(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetVariantColor, executeSetVariantColor);
+}
 
-  std::array<double, 3> deltas{};
+PaletteParse<ShiftVariantColorsParams> parseShiftVariantColors(const Document& doc,
+                                                               const OpJson& op) {
+  const OpJson* idValue = field(op, "variantId");
+  const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
+  if (!variant) return "unknown variant: " + plain(idValue);
+  ShiftVariantColorsParams params{variant->id, {}, {}};
   const std::array<const char*, 3> keys{"dh", "ds", "dl"};
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const OpJson* value = given(op, keys[k]);
     if (!value) continue;
-    if (!jsIsFiniteNumber(*value)) return opError("dh/ds/dl must be finite numbers");
-    deltas[k] = value->get<double>();
+    if (!jsIsFiniteNumber(*value)) return std::string("dh/ds/dl must be finite numbers");
+    params.deltas[k] = value->get<double>();
   }
   auto target = resolveVariantTarget(doc, given(op, "target"));
-  if (auto* message = std::get_if<std::string>(&target)) return opError(*message);
+  if (auto* message = failure(target)) return *message;
+  params.indices = std::get<std::vector<int>>(std::move(target));
+  return params;
+}
+
+OpResult executeShiftVariantColors(OpContext& ctx, const ShiftVariantColorsParams& params) {
+  Document& doc = ctx.doc();
+  Palette& palette = *doc.palette;
+  const PaletteVariant* variant = variantById(palette, params.variantId);
+  if (!variant) return unknownVariant(params.variantId);
+  const std::string& id = params.variantId;
+  const auto& deltas = params.deltas;
   if (deltas[0] == 0 && deltas[1] == 0 && deltas[2] == 0) return withVariant(opSuccess(0), id);
 
   std::vector<std::optional<Color>> before = variantOverrides(palette, *variant);
   std::vector<std::optional<Color>> after = shiftVariantColorsList(
-      palette, variant, std::get<std::vector<int>>(target), deltas[0], deltas[1], deltas[2]);
+      palette, variant, params.indices, deltas[0], deltas[1], deltas[2]);
   after.resize(before.size());
   const auto counts = paletteUsageCounts(doc);
   std::int64_t changed = 0;
@@ -844,6 +1022,10 @@ OpResult runShiftVariantColors(OpContext& ctx, const OpJson& op) {
   return withVariant(opSuccess(changed), id);
 }
 
+OpResult runShiftVariantColors(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseShiftVariantColors, executeShiftVariantColors);
+}
+
 namespace {
 
 // ---- ramps (direct) -------------------------------------------------------------------------
@@ -855,74 +1037,110 @@ OpResult withRamp(OpResult result, const std::string& id) {
 
 }  // namespace
 
-OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+PaletteParse<AddRampParams> parseAddRamp(const Document& doc, const OpJson& op) {
   auto name = validateRampName(doc, field(op, "name"), nullptr);
-  if (name.index() == 1) return opError(std::get<1>(name));
+  if (name.index() == 1) return std::get<1>(name);
   auto indices = validateRampIndices(*doc.palette, field(op, "indices"));
-  if (auto* message = std::get_if<std::string>(&indices)) return opError(*message);
-  Ramp ramp{newId("ramp"), std::get<0>(std::move(name)), std::get<std::vector<int>>(indices), {}};
+  if (auto* message = failure(indices)) return *message;
+  return AddRampParams{std::get<0>(std::move(name)), std::get<std::vector<int>>(std::move(indices))};
+}
+
+OpResult executeAddRamp(OpContext& ctx, const AddRampParams& params) {
+  Ramp ramp{newId("ramp"), params.name, params.indices, {}};
   const std::string id = ramp.id;
   editRamps(ctx, "addRamp", [ramp = std::move(ramp)](std::vector<Ramp>& ramps) { ramps.push_back(ramp); });
   return withRamp(opSuccess(0), id);
 }
 
-OpResult runSetRamp(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const OpJson* idValue = field(op, "rampId");
-  const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return opError("unknown ramp: " + plain(idValue));
-  const std::string id = ramp->id;
-  std::optional<std::string> name;
-  if (const OpJson* nameValue = given(op, "name")) {
-    auto checked = validateRampName(doc, nameValue, &id);
-    if (checked.index() == 1) return opError(std::get<1>(checked));
-    name = std::get<0>(std::move(checked));
-  }
-  std::optional<std::vector<int>> indices;
-  if (const OpJson* indicesValue = given(op, "indices")) {
-    auto checked = validateRampIndices(*doc.palette, indicesValue);
-    if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-    indices = std::get<std::vector<int>>(std::move(checked));
-  }
-  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
-  editRamps(ctx, "setRamp", [at, name, indices](std::vector<Ramp>& ramps) {
-    if (name) ramps[at].name = *name;
-    if (indices) ramps[at].indices = *indices;
-  });
-  return withRamp(opSuccess(0), id);
+OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseAddRamp, executeAddRamp);
 }
 
-OpResult runDeleteRamp(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+PaletteParse<SetRampParams> parseSetRamp(const Document& doc, const OpJson& op) {
   const OpJson* idValue = field(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return opError("unknown ramp: " + plain(idValue));
+  if (!ramp) return "unknown ramp: " + plain(idValue);
+  SetRampParams params{ramp->id, std::nullopt, std::nullopt};
+  if (const OpJson* nameValue = given(op, "name")) {
+    auto checked = validateRampName(doc, nameValue, &params.rampId);
+    if (checked.index() == 1) return std::get<1>(checked);
+    params.name = std::get<0>(std::move(checked));
+  }
+  if (const OpJson* indicesValue = given(op, "indices")) {
+    auto checked = validateRampIndices(*doc.palette, indicesValue);
+    if (auto* message = failure(checked)) return *message;
+    params.indices = std::get<std::vector<int>>(std::move(checked));
+  }
+  return params;
+}
+
+OpResult executeSetRamp(OpContext& ctx, const SetRampParams& params) {
+  const Document& doc = ctx.doc();
+  const Ramp* ramp = rampById(doc, params.rampId);
+  if (!ramp) return unknownRamp(params.rampId);
+  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
+  editRamps(ctx, "setRamp",
+            [at, name = params.name, indices = params.indices](std::vector<Ramp>& ramps) {
+              if (name) ramps[at].name = *name;
+              if (indices) ramps[at].indices = *indices;
+            });
+  return withRamp(opSuccess(0), params.rampId);
+}
+
+OpResult runSetRamp(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetRamp, executeSetRamp);
+}
+
+PaletteParse<std::string> parseDeleteRamp(const Document& doc, const OpJson& op) {
+  const OpJson* idValue = field(op, "rampId");
+  const Ramp* ramp = findRamp(doc, idValue);
+  if (!ramp) return std::variant<std::string, std::string>(std::in_place_index<1>,
+                                                           "unknown ramp: " + plain(idValue));
+  return std::variant<std::string, std::string>(std::in_place_index<0>, ramp->id);
+}
+
+OpResult executeDeleteRamp(OpContext& ctx, const std::string& rampId) {
+  const Document& doc = ctx.doc();
+  const Ramp* ramp = rampById(doc, rampId);
+  if (!ramp) return unknownRamp(rampId);
   const int at = rampPosition(doc, ramp);
   editRamps(ctx, "deleteRamp", [at](std::vector<Ramp>& ramps) { ramps.erase(ramps.begin() + at); });
   return opSuccess(0);
 }
 
-OpResult runSetRampCycle(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const OpJson* idValue = field(op, "rampId");
-  const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return opError("unknown ramp: " + plain(idValue));
-  const std::string id = ramp->id;
-  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
-  const OpJson* cycle = field(op, "cycle");
-  if (cycle && cycle->is_null()) {
-    editRamps(ctx, "setRampCycle", [at](std::vector<Ramp>& ramps) { ramps[at].cycle.reset(); });
-    return withRamp(opSuccess(0), id);
-  }
-  auto checked = validateRampCycle(cycle);
-  if (auto* message = std::get_if<std::string>(&checked)) return opError(*message);
-  editRamps(ctx, "setRampCycle", [at, c = std::get<RampCycle>(std::move(checked))](std::vector<Ramp>& ramps) {
-    ramps[at].cycle = c;
-  });
-  return withRamp(opSuccess(0), id);
+OpResult runDeleteRamp(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseDeleteRamp(ctx.doc(), op);
+  if (parsed.index() == 1) return opError(std::get<1>(parsed));
+  return executeDeleteRamp(ctx, std::get<0>(parsed));
 }
 
+PaletteParse<SetRampCycleParams> parseSetRampCycle(const Document& doc, const OpJson& op) {
+  const OpJson* idValue = field(op, "rampId");
+  const Ramp* ramp = findRamp(doc, idValue);
+  if (!ramp) return "unknown ramp: " + plain(idValue);
+  SetRampCycleParams params{ramp->id, std::nullopt};
+  const OpJson* cycle = field(op, "cycle");
+  if (cycle && cycle->is_null()) return params;
+  auto checked = validateRampCycle(cycle);
+  if (auto* message = failure(checked)) return *message;
+  params.cycle = std::get<RampCycle>(std::move(checked));
+  return params;
+}
+
+OpResult executeSetRampCycle(OpContext& ctx, const SetRampCycleParams& params) {
+  const Document& doc = ctx.doc();
+  const Ramp* ramp = rampById(doc, params.rampId);
+  if (!ramp) return unknownRamp(params.rampId);
+  const auto at = static_cast<std::size_t>(rampPosition(doc, ramp));
+  editRamps(ctx, "setRampCycle", [at, cycle = params.cycle](std::vector<Ramp>& ramps) {
+    ramps[at].cycle = cycle;
+  });
+  return withRamp(opSuccess(0), params.rampId);
+}
+
+OpResult runSetRampCycle(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetRampCycle, executeSetRampCycle);
+}
 
 std::variant<std::vector<int>, std::string> validateRampIndices(const Palette& palette,
                                                                 const OpJson* v) {

@@ -130,9 +130,8 @@ std::optional<std::string> checkSelection(const Document& doc, const OpJson& op,
   return std::nullopt;
 }
 
-std::optional<std::string> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
-  const OpJson* from = field(op, "fromFrameId");
-  const OpJson* to = field(op, "toFrameId");
+std::optional<std::string> checkRange(const Document& doc, const OpJson* from, const OpJson* to,
+                                      MakeClipPlan& plan) {
   FrameP fromFrame = frameNamed(doc, from);
   FrameP toFrame = frameNamed(doc, to);
   if (!fromFrame || !toFrame) return "unknown frame: " + plain(fromFrame ? to : from);
@@ -140,6 +139,10 @@ std::optional<std::string> checkRange(const Document& doc, const OpJson& op, Mak
   plan.hi = frameIndex(doc, toFrame->id);
   if (plan.lo > plan.hi) std::swap(plan.lo, plan.hi);
   return std::nullopt;
+}
+
+std::optional<std::string> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
+  return checkRange(doc, field(op, "fromFrameId"), field(op, "toFrameId"), plan);
 }
 
 bool spanInside(const Document& doc, const std::string& from, const std::string& to,
@@ -371,8 +374,7 @@ PlacementTarget resolvePlacementLayer(const Document& doc, const OpJson* layerId
 
 // ---- the executors -----------------------------------------------------------------------
 
-OpResult runMakeClip(OpContext& context, const OpJson& op) {
-  const Document& doc = context.doc();
+std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const OpJson& op) {
   MakeClipPlan plan;
   if (auto e = checkSelection(doc, op, plan)) return opError(*e);
   if (auto e = checkRange(doc, op, plan)) return opError(*e);
@@ -381,7 +383,43 @@ OpResult runMakeClip(OpContext& context, const OpJson& op) {
   plan.topmost = topmostLayer(doc, plan.selected);
   auto name = normalizeClipName(doc, field(op, "name"), plan.topmost->name);
   if (name.error) return opError(*name.error);
-  plan.name = name.name;
+  MakeClipParams params;
+  for (const auto& l : plan.selected) params.layerIds.push_back(l->id);
+  params.fromFrameId = doc.frames[static_cast<std::size_t>(plan.lo)]->id;
+  params.toFrameId = doc.frames[static_cast<std::size_t>(plan.hi)]->id;
+  params.name = name.name;
+  return params;
+}
+
+namespace {
+
+// The plan of checked parameters, made again on the document they run on.
+std::variant<MakeClipPlan, std::string> planFor(const Document& doc, const MakeClipParams& params) {
+  MakeClipPlan plan;
+  for (const auto& id : params.layerIds) {
+    LayerP layer = findLayer(doc, id);
+    if (!layer) return "unknown layer: " + id;
+    plan.selected.push_back(layer);
+  }
+  if (plan.selected.empty()) return std::string("makeClip needs at least 1 layerId");
+  plan.parentId = plan.selected.front()->parentId;
+  const OpJson from = params.fromFrameId;
+  const OpJson to = params.toFrameId;
+  if (auto e = checkRange(doc, &from, &to, plan)) return *e;
+  if (auto e = checkMovingLayers(doc, plan)) return *e;
+  if (auto e = measureBox(doc, plan)) return *e;
+  plan.topmost = topmostLayer(doc, plan.selected);
+  plan.name = params.name;
+  return plan;
+}
+
+}  // namespace
+
+OpResult executeMakeClip(OpContext& context, const MakeClipParams& params) {
+  const Document& doc = context.doc();
+  auto planned = planFor(doc, params);
+  if (auto* e = std::get_if<std::string>(&planned)) return opError(*e);
+  const MakeClipPlan& plan = std::get<MakeClipPlan>(planned);
 
   BuiltPart part = buildPart(doc, plan);
   LayerP placement = placementLayerFor(doc, plan, *part.clip);
@@ -404,6 +442,12 @@ OpResult runMakeClip(OpContext& context, const OpJson& op) {
   const std::string clipId = part.clip->id;
   context.apply(compositeCommand(std::move(steps), "makeClip"));
   return opSuccess(0).with("layerId", layerId).with("clipId", clipId);
+}
+
+OpResult runMakeClip(OpContext& context, const OpJson& op) {
+  auto parsed = parseMakeClip(context.doc(), op);
+  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
+  return executeMakeClip(context, std::get<MakeClipParams>(parsed));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
@@ -22,7 +23,18 @@ OpResult runResizeClip(OpContext& context, const OpJson& op);
 OpResult runRenameClip(OpContext& context, const OpJson& op);
 
 // The typed forms: parse<Op> checks the op against the document and answers its
-// parameters or the failure; execute<Op> makes the change (makeClip has no typed form).
+// parameters or the failure; execute<Op> makes the change.
+
+// The layers (siblings, with their descendants) over an inclusive frame range become a
+// part cut to their pixels' box, placed where they were.
+struct MakeClipParams {
+  std::vector<std::string> layerIds;
+  std::string fromFrameId;  // the earlier end
+  std::string toFrameId;
+  std::string name;         // trimmed, free
+};
+std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const OpJson& op);
+OpResult executeMakeClip(OpContext& context, const MakeClipParams& params);
 struct SetPlacementParams {
   std::string layerId;
   Placement placement;  // the whole new placement

@@ -35,40 +35,63 @@ bool hasInk(const Cel& cel) {
                                    [](std::uint8_t v) { return v != 0; });
 }
 
-OpResult runMoveOrCopyCels(OpContext& ctx, const OpJson& op, bool move) {
+std::variant<CelBlockParams, std::string> parseMoveOrCopyCels(const Document& doc,
+                                                               const OpJson& op, bool move) {
   const std::string opName = move ? "moveCels" : "copyCels";
-  Document& doc = ctx.doc();
   auto src = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&src)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&src)) return *error;
   const LayerP source = std::get<LayerP>(src);
-  if (source->kind == LayerKind::Group) return opError("a group holds no cels: " + source->name);
+  if (source->kind == LayerKind::Group) return "a group holds no cels: " + source->name;
   LayerP target = source;
   if (const OpJson* t = given(op, "targetLayerId")) {
     auto found = layerParam(doc, t);
-    if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+    if (auto* error = std::get_if<std::string>(&found)) return *error;
     target = std::get<LayerP>(found);
   }
-  if (target->kind == LayerKind::Group)
-    return opError("cannot drop cels on a group: " + target->name);
-  if (auto error = layerLockError(doc, *target)) return opError(*error);
+  if (target->kind == LayerKind::Group) return "cannot drop cels on a group: " + target->name;
+  if (auto error = layerLockError(doc, *target)) return *error;
   if (move)
-    if (auto error = layerLockError(doc, *source)) return opError(*error);
+    if (auto error = layerLockError(doc, *source)) return *error;
   auto listed = frameListParam(doc, field(op, "frameIds"), opName, true);
-  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&listed)) return *error;
   const FrameBlock& block = std::get<FrameBlock>(listed);
   const OpJson* indexParam = field(op, "targetFrameIndex");
   const int frameCount = static_cast<int>(doc.frames.size());
   auto index = indexParam ? toIntChecked(*indexParam) : std::nullopt;
-  if (!index || *index < 0 || *index > frameCount)
-    return opError("target out of range: " + plain(indexParam));
-  const bool sameLayer = target->id == source->id;
-  if (move && sameLayer && *index == block.first) return opSuccess(0);
-  for (int k = 0; k < block.count() && *index + k < frameCount; ++k)
-    if (auto reason = celLockReason(doc, target->id, doc.frames[static_cast<std::size_t>(*index + k)]->id))
-      return opError(*reason);
+  if (!index || *index < 0 || *index > frameCount) return "target out of range: " + plain(indexParam);
+  return CelBlockParams{source->id, block.ids, target->id, *index};
+}
+
+// The cel locks on the frames written and, for a move, on the frames emptied; answered
+// after the no-op check.
+std::optional<std::string> celLockError(const Document& doc, const Layer& source,
+                                        const Layer& target, const FrameBlock& block, int index,
+                                        bool move) {
+  const int frameCount = static_cast<int>(doc.frames.size());
+  for (int k = 0; k < block.count() && index + k < frameCount; ++k)
+    if (auto reason = celLockReason(doc, target.id, doc.frames[static_cast<std::size_t>(index + k)]->id))
+      return reason;
   if (move)
     for (const auto& id : block.ids)
-      if (auto reason = celLockReason(doc, source->id, id)) return opError(*reason);
+      if (auto reason = celLockReason(doc, source.id, id)) return reason;
+  return std::nullopt;
+}
+
+OpResult executeMoveOrCopyCels(OpContext& ctx, const CelBlockParams& params, bool move) {
+  const std::string opName = move ? "moveCels" : "copyCels";
+  Document& doc = ctx.doc();
+  const LayerP source = findLayer(doc, params.layerId);
+  if (!source) return opError("unknown layer: " + params.layerId);
+  const LayerP target = findLayer(doc, params.targetLayerId);
+  if (!target) return opError("unknown layer: " + params.targetLayerId);
+  if (params.frameIds.empty() || frameIndex(doc, params.frameIds.front()) < 0)
+    return opError(opName + " needs known frameIds");
+  const FrameBlock block{frameIndex(doc, params.frameIds.front()), params.frameIds};
+  const int frameCount = static_cast<int>(doc.frames.size());
+  const std::optional<int> index = params.targetFrameIndex;
+  const bool sameLayer = target->id == source->id;
+  if (move && sameLayer && *index == block.first) return opSuccess(0);
+  if (auto error = celLockError(doc, *source, *target, block, *index, move)) return opError(*error);
 
   std::unordered_set<std::string> blockIds(block.ids.begin(), block.ids.end());
   // Whether the moved cel may keep its image: within one layer always; onto another
@@ -127,23 +150,46 @@ OpResult runMoveOrCopyCels(OpContext& ctx, const OpJson& op, bool move) {
 
 }  // namespace
 
-OpResult runMoveCels(OpContext& ctx, const OpJson& op) { return runMoveOrCopyCels(ctx, op, true); }
-OpResult runCopyCels(OpContext& ctx, const OpJson& op) { return runMoveOrCopyCels(ctx, op, false); }
+std::variant<CelBlockParams, std::string> parseMoveCels(const Document& doc, const OpJson& op) {
+  return parseMoveOrCopyCels(doc, op, true);
+}
+std::variant<CelBlockParams, std::string> parseCopyCels(const Document& doc, const OpJson& op) {
+  return parseMoveOrCopyCels(doc, op, false);
+}
+OpResult executeMoveCels(OpContext& ctx, const CelBlockParams& params) {
+  return executeMoveOrCopyCels(ctx, params, true);
+}
+OpResult executeCopyCels(OpContext& ctx, const CelBlockParams& params) {
+  return executeMoveOrCopyCels(ctx, params, false);
+}
+OpResult runMoveCels(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseMoveCels, executeMoveCels);
+}
+OpResult runCopyCels(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseCopyCels, executeCopyCels);
+}
 
-OpResult runClearCels(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<LayerFramesParams, std::string> parseClearCels(const Document& doc, const OpJson& op) {
   auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const LayerP layer = std::get<LayerP>(found);
-  if (layer->kind == LayerKind::Group) return opError("a group holds no cels: " + layer->name);
+  if (layer->kind == LayerKind::Group) return "a group holds no cels: " + layer->name;
   auto listed = frameListParam(doc, field(op, "frameIds"), "clearCels", false);
-  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
-  if (auto error = layerLockError(doc, *layer)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&listed)) return *error;
+  if (auto error = layerLockError(doc, *layer)) return *error;
   const OpJson& list = *field(op, "frameIds");
-  std::vector<std::string> ids;
-  for (const auto& id : list) ids.push_back(id.get<std::string>());
-  for (const auto& id : ids)
-    if (auto reason = celLockReason(doc, layer->id, id)) return opError(*reason);
+  LayerFramesParams params{layer->id, {}, std::nullopt};
+  for (const auto& id : list) params.frameIds.push_back(id.get<std::string>());
+  for (const auto& id : params.frameIds)
+    if (auto reason = celLockReason(doc, layer->id, id)) return *reason;
+  return params;
+}
+
+OpResult executeClearCels(OpContext& ctx, const LayerFramesParams& params) {
+  Document& doc = ctx.doc();
+  const LayerP layer = findLayer(doc, params.layerId);
+  if (!layer) return opError("unknown layer: " + params.layerId);
+  const std::vector<std::string>& ids = params.frameIds;
   std::vector<CelP> cleared;
   for (const auto& id : ids)
     if (auto cel = getCel(doc, layer->id, id); cel && hasInk(*cel)) cleared.push_back(cel);
@@ -153,25 +199,40 @@ OpResult runClearCels(OpContext& ctx, const OpJson& op) {
   return opSuccess(count);
 }
 
-OpResult runLinkCels(OpContext& ctx, const OpJson& op) {
-  auto found = layerParam(ctx.doc(), field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+OpResult runClearCels(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseClearCels, executeClearCels);
+}
+
+std::variant<LayerFramesParams, std::string> parseLinkCels(const Document& doc, const OpJson& op) {
+  auto found = layerParam(doc, field(op, "layerId"));
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const LayerP layer = std::get<LayerP>(found);
   const OpJson* list = field(op, "frameIds");
   if (!list || !list->is_array() || list->size() < 2)
-    return opError("linkCels needs at least 2 frameIds");
-  auto known = knownFrameIds(ctx.doc(), *list);
-  if (auto* error = std::get_if<std::string>(&known)) return opError(*error);
-  const auto ids = std::get<std::vector<std::string>>(known);
-  std::string sourceId = ids.front();
+    return std::string("linkCels needs at least 2 frameIds");
+  auto known = knownFrameIds(doc, *list);
+  if (auto* error = std::get_if<std::string>(&known)) return *error;
+  LayerFramesParams params{layer->id, std::get<std::vector<std::string>>(std::move(known)),
+                           std::nullopt};
+  std::string sourceId = params.frameIds.front();
   if (const OpJson* s = given(op, "sourceFrameId")) {
-    auto src = frameParam(ctx.doc(), s);
-    if (auto* error = std::get_if<std::string>(&src)) return opError(*error);
+    auto src = frameParam(doc, s);
+    if (auto* error = std::get_if<std::string>(&src)) return *error;
     sourceId = std::get<FrameP>(src)->id;
   }
-  for (const auto& id : ids)
-    if (auto reason = celLockReason(ctx.doc(), layer->id, id)) return opError(*reason);
-  if (auto reason = celLockReason(ctx.doc(), layer->id, sourceId)) return opError(*reason);
+  for (const auto& id : params.frameIds)
+    if (auto reason = celLockReason(doc, layer->id, id)) return *reason;
+  if (auto reason = celLockReason(doc, layer->id, sourceId)) return *reason;
+  params.sourceFrameId = sourceId;
+  return params;
+}
+
+OpResult executeLinkCels(OpContext& ctx, const LayerFramesParams& params) {
+  const LayerP layer = findLayer(ctx.doc(), params.layerId);
+  if (!layer) return opError("unknown layer: " + params.layerId);
+  if (params.frameIds.empty()) return opSuccess(0);
+  const std::vector<std::string>& ids = params.frameIds;
+  const std::string sourceId = params.sourceFrameId.value_or(ids.front());
 
   std::vector<std::string> needed = ids;
   needed.push_back(sourceId);
@@ -203,18 +264,30 @@ OpResult runLinkCels(OpContext& ctx, const OpJson& op) {
   return opSuccess(count);
 }
 
-OpResult runUnlinkCels(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runLinkCels(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseLinkCels, executeLinkCels);
+}
+
+std::variant<LayerFramesParams, std::string> parseUnlinkCels(const Document& doc,
+                                                             const OpJson& op) {
   auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const LayerP layer = std::get<LayerP>(found);
   const OpJson* list = field(op, "frameIds");
   if (!list || !list->is_array() || list->empty())
-    return opError("unlinkCels needs at least 1 frameId");
+    return std::string("unlinkCels needs at least 1 frameId");
   auto known = knownFrameIds(doc, *list);
-  if (auto* error = std::get_if<std::string>(&known)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&known)) return *error;
+  return LayerFramesParams{layer->id, std::get<std::vector<std::string>>(std::move(known)),
+                           std::nullopt};
+}
+
+OpResult executeUnlinkCels(OpContext& ctx, const LayerFramesParams& params) {
+  Document& doc = ctx.doc();
+  const LayerP layer = findLayer(doc, params.layerId);
+  if (!layer) return opError("unknown layer: " + params.layerId);
   std::vector<CelImageSwap> swaps;
-  for (const auto& id : std::get<std::vector<std::string>>(known)) {
+  for (const auto& id : params.frameIds) {
     CelP cel = getCel(doc, layer->id, id);
     if (!cel || imageUseCount(doc, cel->imageId) < 2) continue;
     CelP copy = copiedCel(*cel, layer->id, id);
@@ -224,6 +297,10 @@ OpResult runUnlinkCels(OpContext& ctx, const OpJson& op) {
   auto count = static_cast<std::int64_t>(swaps.size());
   ctx.apply(celImageSwapCommand("unlinkCels", layer->id, std::move(swaps)));
   return opSuccess(count);
+}
+
+OpResult runUnlinkCels(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseUnlinkCels, executeUnlinkCels);
 }
 
 }  // namespace dad::timeline

@@ -63,29 +63,48 @@ std::vector<std::string> without(std::vector<std::string> ids, const std::string
   return ids;
 }
 
+OpResult unknownFrame(const std::string& id) { return opError("unknown frame: " + id); }
+
+OpResult runFrameIdOp(OpContext& ctx, const OpJson& op,
+                      OpResult (*execute)(OpContext&, const std::string&));
+
 }  // namespace
 
-OpResult runAddFrame(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  double duration = 100;
+std::variant<AddFrameParams, std::string> parseAddFrame(const Document&, const OpJson& op) {
+  AddFrameParams params;
   if (const OpJson* d = given(op, "durationMs")) {
     auto checked = durationParam(d);
-    if (auto* error = std::get_if<std::string>(&checked)) return opError(*error);
-    duration = std::get<double>(checked);
+    if (auto* error = std::get_if<std::string>(&checked)) return *error;
+    params.durationMs = std::get<double>(checked);
   }
   const OpJson* after = field(op, "afterFrameId");
-  int at = after && after->is_string() ? frameIndex(doc, textOf(after)) : -1;
+  if (after && after->is_string()) params.afterFrameId = textOf(after);
+  return params;
+}
+
+OpResult executeAddFrame(OpContext& ctx, const AddFrameParams& params) {
+  Document& doc = ctx.doc();
+  int at = params.afterFrameId ? frameIndex(doc, *params.afterFrameId) : -1;
   int position = at >= 0 ? at + 1 : static_cast<int>(doc.frames.size());
-  FrameP frame = newFrame(duration);
+  FrameP frame = newFrame(params.durationMs);
   if (auto error = insertFrames(ctx, "addFrame", {frame}, {}, position)) return opError(*error);
   return opSuccess(0).with("frameId", frame->id);
 }
 
-OpResult runDuplicateFrame(OpContext& ctx, const OpJson& op) {
+OpResult runAddFrame(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseAddFrame, executeAddFrame);
+}
+
+std::variant<std::string, OpResult> parseFrameId(const Document& doc, const OpJson& op) {
+  auto found = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  return std::get<FrameP>(found)->id;
+}
+
+OpResult executeDuplicateFrame(OpContext& ctx, const std::string& frameId) {
   Document& doc = ctx.doc();
-  auto source = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&source)) return opError(*error);
-  const FrameP& from = std::get<FrameP>(source);
+  const FrameP from = findFrame(doc, frameId);
+  if (!from) return unknownFrame(frameId);
   FrameP copy = newFrame(from->durationMs);
   std::vector<CelP> cels;
   for (const auto& layer : doc.layers)
@@ -96,12 +115,31 @@ OpResult runDuplicateFrame(OpContext& ctx, const OpJson& op) {
   return opSuccess(0).with("frameId", copy->id);
 }
 
-OpResult runDeleteFrame(OpContext& ctx, const OpJson& op) {
+namespace {
+
+OpResult runFrameIdOp(OpContext& ctx, const OpJson& op,
+                      OpResult (*execute)(OpContext&, const std::string&)) {
+  auto parsed = parseFrameId(ctx.doc(), op);
+  if (auto* error = std::get_if<OpResult>(&parsed)) return *error;
+  return execute(ctx, std::get<std::string>(parsed));
+}
+
+}  // namespace
+
+OpResult runDuplicateFrame(OpContext& ctx, const OpJson& op) {
+  return runFrameIdOp(ctx, op, executeDuplicateFrame);
+}
+
+std::variant<std::string, OpResult> parseDeleteFrame(const Document& doc, const OpJson& op) {
+  if (doc.frames.size() <= 1) return opError("cannot delete the last frame");
+  return parseFrameId(doc, op);
+}
+
+OpResult executeDeleteFrame(OpContext& ctx, const std::string& frameId) {
   Document& doc = ctx.doc();
   if (doc.frames.size() <= 1) return opError("cannot delete the last frame");
-  auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const FrameP frame = std::get<FrameP>(found);
+  const FrameP frame = findFrame(doc, frameId);
+  if (!frame) return unknownFrame(frameId);
   const std::string& id = frame->id;
   const int index = frameIndex(doc, id);
   std::vector<FrameP> remaining = doc.frames;
@@ -185,37 +223,82 @@ OpResult runDeleteFrame(OpContext& ctx, const OpJson& op) {
   return opSuccess(0);
 }
 
-OpResult runMoveFrame(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runDeleteFrame(OpContext& ctx, const OpJson& op) {
+  auto parsed = parseDeleteFrame(ctx.doc(), op);
+  if (auto* error = std::get_if<OpResult>(&parsed)) return *error;
+  return executeDeleteFrame(ctx, std::get<std::string>(parsed));
+}
+
+std::variant<MoveFrameParams, std::string> parseMoveFrame(const Document& doc, const OpJson& op) {
   auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const OpJson* toParam = field(op, "to");
   auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
   if (!to || *to < 0 || *to >= static_cast<int>(doc.frames.size()))
-    return opError("move target out of range: " + plain(toParam));
-  const std::string id = std::get<FrameP>(found)->id;
+    return "move target out of range: " + plain(toParam);
+  return MoveFrameParams{std::get<FrameP>(found)->id, *to};
+}
+
+OpResult executeMoveFrame(OpContext& ctx, const MoveFrameParams& params) {
+  Document& doc = ctx.doc();
+  const std::string& id = params.frameId;
   int from = frameIndex(doc, id);
-  if (*to == from) return opSuccess(0);
-  auto order = withBlockMoved(doc.frames, from, 1, *to);
+  if (from < 0) return unknownFrame(id);
+  const int to = params.to;
+  if (to == from) return opSuccess(0);
+  auto order = withBlockMoved(doc.frames, from, 1, to);
   auto guards = reorderGuards(doc, order, {id}, "moveFrame");
   if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
   auto steps = std::move(std::get<std::vector<Command>>(guards));
-  steps.push_back(moveFrameCommand(from, *to));
+  steps.push_back(moveFrameCommand(from, to));
   applyStep(ctx, "moveFrame", std::move(steps));
   return opSuccess(0);
 }
 
-OpResult runMoveFrames(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  auto listed = frameListParam(doc, field(op, "frameIds"), "moveFrames", true);
-  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
-  const FrameBlock& block = std::get<FrameBlock>(listed);
+OpResult runMoveFrame(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseMoveFrame, executeMoveFrame);
+}
+
+namespace {
+
+// A frame list and a target position in 0..frame count: the parameters of moveFrames
+// and copyFrames.
+std::variant<FrameBlockParams, std::string> parseBlockAndTarget(const Document& doc,
+                                                               const OpJson& op,
+                                                               const std::string& opName,
+                                                               const char* targetWhat) {
+  auto listed = frameListParam(doc, field(op, "frameIds"), opName, true);
+  if (auto* error = std::get_if<std::string>(&listed)) return *error;
   const OpJson* toParam = field(op, "to");
   auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
   if (!to || *to < 0 || *to > static_cast<int>(doc.frames.size()))
-    return opError("move target out of range: " + plain(toParam));
-  if (*to >= block.first && *to <= block.last() + 1) return opSuccess(0);
-  int at = *to > block.last() ? *to - block.count() : *to;
+    return std::string(targetWhat) + " target out of range: " + plain(toParam);
+  return FrameBlockParams{std::get<FrameBlock>(listed).ids, *to};
+}
+
+// The run the ids form, found by its first id; nothing when an id is unknown.
+std::optional<FrameBlock> blockOf(const Document& doc, const std::vector<std::string>& ids) {
+  if (ids.empty()) return std::nullopt;
+  for (const auto& id : ids)
+    if (frameIndex(doc, id) < 0) return std::nullopt;
+  return FrameBlock{frameIndex(doc, ids.front()), ids};
+}
+
+}  // namespace
+
+std::variant<FrameBlockParams, std::string> parseMoveFrames(const Document& doc,
+                                                           const OpJson& op) {
+  return parseBlockAndTarget(doc, op, "moveFrames", "move");
+}
+
+OpResult executeMoveFrames(OpContext& ctx, const FrameBlockParams& params) {
+  Document& doc = ctx.doc();
+  auto found = blockOf(doc, params.frameIds);
+  if (!found) return opError("moveFrames needs known frameIds");
+  const FrameBlock& block = *found;
+  const int to = params.to;
+  if (to >= block.first && to <= block.last() + 1) return opSuccess(0);
+  int at = to > block.last() ? to - block.count() : to;
   auto order = withBlockMoved(doc.frames, block.first, block.count(), at);
   auto guards = reorderGuards(doc, order, block.ids, "moveFrames");
   if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
@@ -225,16 +308,21 @@ OpResult runMoveFrames(OpContext& ctx, const OpJson& op) {
   return opSuccess(0);
 }
 
-OpResult runCopyFrames(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  auto listed = frameListParam(doc, field(op, "frameIds"), "copyFrames", true);
-  if (auto* error = std::get_if<std::string>(&listed)) return opError(*error);
-  const FrameBlock& block = std::get<FrameBlock>(listed);
-  const OpJson* toParam = field(op, "to");
-  auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
-  if (!to || *to < 0 || *to > static_cast<int>(doc.frames.size()))
-    return opError("copy target out of range: " + plain(toParam));
+OpResult runMoveFrames(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseMoveFrames, executeMoveFrames);
+}
 
+std::variant<FrameBlockParams, std::string> parseCopyFrames(const Document& doc,
+                                                           const OpJson& op) {
+  return parseBlockAndTarget(doc, op, "copyFrames", "copy");
+}
+
+OpResult executeCopyFrames(OpContext& ctx, const FrameBlockParams& params) {
+  Document& doc = ctx.doc();
+  auto found = blockOf(doc, params.frameIds);
+  if (!found) return opError("copyFrames needs known frameIds");
+  const FrameBlock& block = *found;
+  
   std::vector<FrameP> copies;
   for (const auto& id : block.ids) copies.push_back(newFrame(findFrame(doc, id)->durationMs));
   // One new image per source image, so links inside the block survive among the copies.
@@ -258,72 +346,108 @@ OpResult runCopyFrames(OpContext& ctx, const OpJson& op) {
     }
   }
   std::string first = copies.front()->id;
-  if (auto error = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), *to))
+  if (auto error = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), params.to))
     return opError(*error);
   return opSuccess(0).with("frameId", first);
 }
 
-OpResult runSetFrameDuration(OpContext& ctx, const OpJson& op) {
-  auto found = frameParam(ctx.doc(), field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+OpResult runCopyFrames(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseCopyFrames, executeCopyFrames);
+}
+
+std::variant<SetFrameDurationParams, std::string> parseSetFrameDuration(const Document& doc,
+                                                                       const OpJson& op) {
+  auto found = frameParam(doc, field(op, "frameId"));
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   auto duration = durationParam(field(op, "durationMs"));
-  if (auto* error = std::get_if<std::string>(&duration)) return opError(*error);
-  const std::string frameId = std::get<FrameP>(found)->id;
-  const double ms = std::get<double>(duration);
+  if (auto* error = std::get_if<std::string>(&duration)) return *error;
+  return SetFrameDurationParams{std::get<FrameP>(found)->id, std::get<double>(duration)};
+}
+
+OpResult executeSetFrameDuration(OpContext& ctx, const SetFrameDurationParams& params) {
+  if (!findFrame(ctx.doc(), params.frameId)) return unknownFrame(params.frameId);
+  const std::string frameId = params.frameId;
+  const double ms = params.durationMs;
   ctx.apply(directEditCommand<Frame>(
       "setFrameDuration", [frameId](Document& d) { return findFrame(d, frameId).get(); },
       [ms](Frame& f) { f.durationMs = ms; }));
   return opSuccess(0);
 }
 
-OpResult runSetFrameLayerOrder(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runSetFrameDuration(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetFrameDuration, executeSetFrameDuration);
+}
+
+std::variant<SetFrameLayerOrderParams, std::string> parseSetFrameLayerOrder(const Document& doc,
+                                                                           const OpJson& op) {
   auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const FrameP frame = std::get<FrameP>(found);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
+  SetFrameLayerOrderParams params{std::get<FrameP>(found)->id, std::nullopt};
   const OpJson* order = field(op, "order");
   if (!order || (!order->is_null() && !order->is_array()))
-    return opError("setFrameLayerOrder takes order: string[] (bottom\u2192top) or null");
-  std::optional<LayerOrder> wanted;
+    return std::string("setFrameLayerOrder takes order: string[] (bottom\u2192top) or null");
   if (order->is_array() && !order->empty()) {
     LayerOrder ids;
     std::unordered_set<std::string> seen;
     for (const auto& entry : *order) {
       if (!entry.is_string() || !findLayer(doc, entry.get<std::string>()))
-        return opError("unknown layer: " + plain(&entry));
+        return "unknown layer: " + plain(&entry);
       if (!seen.insert(entry.get<std::string>()).second)
-        return opError("duplicate layer in order: " + entry.get<std::string>());
+        return "duplicate layer in order: " + entry.get<std::string>();
       ids.push_back(entry.get<std::string>());
     }
-    wanted = normalizeLayerOrder(doc.layers, ids);
+    params.order = std::move(ids);
   }
+  return params;
+}
+
+OpResult executeSetFrameLayerOrder(OpContext& ctx, const SetFrameLayerOrderParams& params) {
+  Document& doc = ctx.doc();
+  const FrameP frame = findFrame(doc, params.frameId);
+  if (!frame) return unknownFrame(params.frameId);
+  std::optional<LayerOrder> wanted;
+  if (params.order) wanted = normalizeLayerOrder(doc.layers, *params.order);
   if (!sameLayerOrder(wanted, frame->layerOrder))
     ctx.apply(setFrameLayerOrderCommand(frame->id, frame->layerOrder, wanted));
   return opSuccess(0).with("frameId", frame->id);
 }
 
-OpResult runGenerateInbetweens(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+OpResult runSetFrameLayerOrder(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetFrameLayerOrder, executeSetFrameLayerOrder);
+}
+
+std::variant<GenerateInbetweensParams, std::string> parseGenerateInbetweens(const Document& doc,
+                                                                           const OpJson& op) {
   auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const LayerP layer = std::get<LayerP>(found);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   auto base = frameParam(doc, field(op, "baseFrameId"));
-  if (auto* error = std::get_if<std::string>(&base)) return opError(*error);
-  const FrameP baseFrame = std::get<FrameP>(base);
+  if (auto* error = std::get_if<std::string>(&base)) return *error;
   const OpJson* countParam = field(op, "count");
   auto count = countParam ? toIntChecked(*countParam) : std::nullopt;
   if (!count || *count < 1 || *count > kMaxInbetweens)
-    return opError("invalid inbetween count: " + plain(countParam));
+    return "invalid inbetween count: " + plain(countParam);
   auto params = parseDeformerParams(field(op, "params"));
-  if (!params.ok()) return opError(params.error);
+  if (!params.ok()) return params.error;
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* error = std::get_if<std::string>(&mask)) return opError(*error);
-  const auto& maskValue = std::get<std::optional<Mask>>(mask);
+  if (auto* error = std::get_if<std::string>(&mask)) return *error;
+  return GenerateInbetweensParams{std::get<LayerP>(found)->id, std::get<FrameP>(base)->id, *count,
+                                  std::move(*params.value),
+                                  std::get<std::optional<Mask>>(std::move(mask))};
+}
 
-  DeformerParams start = identityDeformerParams(*params.value, doc.width, doc.height);
+OpResult executeGenerateInbetweens(OpContext& ctx, const GenerateInbetweensParams& params) {
+  Document& doc = ctx.doc();
+  const LayerP layer = findLayer(doc, params.layerId);
+  if (!layer) return opError("unknown layer: " + params.layerId);
+  const FrameP baseFrame = findFrame(doc, params.baseFrameId);
+  if (!baseFrame) return unknownFrame(params.baseFrameId);
+  const int count = params.count;
+  const auto& maskValue = params.mask;
+
+  DeformerParams start = identityDeformerParams(params.params, doc.width, doc.height);
   std::vector<DeformerParams> poses;
-  for (int i = 1; i <= *count; ++i) {
-    auto pose = interpolateDeformer(start, *params.value, static_cast<double>(i) / *count);
+  for (int i = 1; i <= count; ++i) {
+    auto pose = interpolateDeformer(start, params.params, static_cast<double>(i) / count);
     if (!pose) return opError("cannot tween this deformer");
     poses.push_back(std::move(*pose));
   }
@@ -351,7 +475,11 @@ OpResult runGenerateInbetweens(OpContext& ctx, const OpJson& op) {
   if (auto error =
           insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position))
     return opError(*error);
-  return opSuccess(*count).with("frameId", last);
+  return opSuccess(count).with("frameId", last);
+}
+
+OpResult runGenerateInbetweens(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseGenerateInbetweens, executeGenerateInbetweens);
 }
 
 }  // namespace dad::timeline

@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "editor/core/command.h"
+#include "editor/core/deformer.h"
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/core/js_value.h"
+#include "editor/core/layer_order.h"
+#include "editor/core/tween_path.h"
+#include "editor/core/wave.h"
+#include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
 
 namespace dad::timeline {
@@ -119,6 +124,135 @@ void createCelsDirectly(OpContext& context, const std::string& layerId,
 
 // ---- the executors ----------------------------------------------------------------------------
 
+// Parse the op against the document, then execute the typed parameters.
+template <class P, class Execute>
+OpResult runParsed(OpContext& context, const OpJson& op,
+                   std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
+                   Execute execute) {
+  auto parsed = parse(context.doc(), op);
+  if (auto* error = std::get_if<std::string>(&parsed)) return opError(*error);
+  return execute(context, std::get<P>(parsed));
+}
+
+// Typed forms: parse<Op> checks the op against the document and answers its
+// parameters or the message; execute<Op> makes the change (failing for an id it cannot
+// find, and for the checks that need the change worked out: reorder guards, spans that
+// cannot be re-derived).
+
+struct AddFrameParams {
+  double durationMs = 100;
+  std::optional<std::string> afterFrameId;  // unknown or nothing: after the last frame
+};
+std::variant<AddFrameParams, std::string> parseAddFrame(const Document& doc, const OpJson& op);
+OpResult executeAddFrame(OpContext& context, const AddFrameParams& params);
+
+// The frame an op's frameId names (duplicateFrame), or the failure.
+std::variant<std::string, OpResult> parseFrameId(const Document& doc, const OpJson& op);
+OpResult executeDuplicateFrame(OpContext& context, const std::string& frameId);
+// The last frame is refused before the frame is looked up.
+std::variant<std::string, OpResult> parseDeleteFrame(const Document& doc, const OpJson& op);
+OpResult executeDeleteFrame(OpContext& context, const std::string& frameId);
+
+struct MoveFrameParams {
+  std::string frameId;
+  int to = 0;  // the frame's new position
+};
+std::variant<MoveFrameParams, std::string> parseMoveFrame(const Document& doc, const OpJson& op);
+OpResult executeMoveFrame(OpContext& context, const MoveFrameParams& params);
+
+// moveFrames and copyFrames: one run of frames, and a position in 0..frame count
+// counted in the list before the op.
+struct FrameBlockParams {
+  std::vector<std::string> frameIds;  // in document order, one run
+  int to = 0;
+};
+std::variant<FrameBlockParams, std::string> parseMoveFrames(const Document& doc, const OpJson& op);
+OpResult executeMoveFrames(OpContext& context, const FrameBlockParams& params);
+std::variant<FrameBlockParams, std::string> parseCopyFrames(const Document& doc, const OpJson& op);
+OpResult executeCopyFrames(OpContext& context, const FrameBlockParams& params);
+
+struct SetFrameDurationParams {
+  std::string frameId;
+  double durationMs = 100;  // 10..10000, whole
+};
+std::variant<SetFrameDurationParams, std::string> parseSetFrameDuration(const Document& doc,
+                                                                       const OpJson& op);
+OpResult executeSetFrameDuration(OpContext& context, const SetFrameDurationParams& params);
+
+struct SetFrameLayerOrderParams {
+  std::string frameId;
+  std::optional<LayerOrder> order;  // bottom to top; nothing: the base order
+};
+std::variant<SetFrameLayerOrderParams, std::string> parseSetFrameLayerOrder(const Document& doc,
+                                                                           const OpJson& op);
+OpResult executeSetFrameLayerOrder(OpContext& context, const SetFrameLayerOrderParams& params);
+
+// moveCels and copyCels: one run of frames on a layer, written onto the target layer
+// from a frame position (0..frame count; frames past the last are added).
+struct CelBlockParams {
+  std::string layerId;
+  std::vector<std::string> frameIds;  // in document order, one run
+  std::string targetLayerId;          // the layer itself when not given
+  int targetFrameIndex = 0;
+};
+std::variant<CelBlockParams, std::string> parseMoveCels(const Document& doc, const OpJson& op);
+OpResult executeMoveCels(OpContext& context, const CelBlockParams& params);
+std::variant<CelBlockParams, std::string> parseCopyCels(const Document& doc, const OpJson& op);
+OpResult executeCopyCels(OpContext& context, const CelBlockParams& params);
+
+// clearCels, linkCels (sourceFrameId: nothing for the first listed) and unlinkCels.
+struct LayerFramesParams {
+  std::string layerId;
+  std::vector<std::string> frameIds;
+  std::optional<std::string> sourceFrameId;
+};
+std::variant<LayerFramesParams, std::string> parseClearCels(const Document& doc, const OpJson& op);
+OpResult executeClearCels(OpContext& context, const LayerFramesParams& params);
+std::variant<LayerFramesParams, std::string> parseLinkCels(const Document& doc, const OpJson& op);
+OpResult executeLinkCels(OpContext& context, const LayerFramesParams& params);
+std::variant<LayerFramesParams, std::string> parseUnlinkCels(const Document& doc, const OpJson& op);
+OpResult executeUnlinkCels(OpContext& context, const LayerFramesParams& params);
+
+// What a tween span op sets: one kind at most (addTweenSpan: exactly one).
+struct TweenSpanRequest {
+  std::optional<DeformerParams> params;
+  std::optional<TweenPath> path;
+  std::optional<Wave> wave;
+};
+
+struct AddTweenSpanParams {
+  std::string layerId;
+  std::string fromFrameId;  // the earlier of the two frames
+  std::string toFrameId;
+  std::string easing = "linear";
+  TweenSpanRequest kind;
+};
+std::variant<AddTweenSpanParams, std::string> parseAddTweenSpan(const Document& doc,
+                                                               const OpJson& op);
+OpResult executeAddTweenSpan(OpContext& context, const AddTweenSpanParams& params);
+
+// The span's new kind values (of its own kind) and easing.
+struct SetTweenSpanParams {
+  std::string tweenId;
+  TweenSpanRequest kind;
+  std::string easing;
+};
+std::variant<SetTweenSpanParams, std::string> parseSetTweenSpan(const Document& doc,
+                                                               const OpJson& op);
+OpResult executeSetTweenSpan(OpContext& context, const SetTweenSpanParams& params);
+OpResult executeBakeTweenSpan(OpContext& context, const std::string& tweenId);
+
+struct GenerateInbetweensParams {
+  std::string layerId;
+  std::string baseFrameId;
+  int count = 1;  // 1..240
+  DeformerParams params;
+  std::optional<Mask> mask;
+};
+std::variant<GenerateInbetweensParams, std::string> parseGenerateInbetweens(const Document& doc,
+                                                                           const OpJson& op);
+OpResult executeGenerateInbetweens(OpContext& context, const GenerateInbetweensParams& params);
+
 OpResult runAddFrame(OpContext& context, const OpJson& op);
 OpResult runDuplicateFrame(OpContext& context, const OpJson& op);
 OpResult runDeleteFrame(OpContext& context, const OpJson& op);
@@ -159,6 +293,15 @@ struct SetTagParams {
 std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op);
 OpResult executeSetTag(OpContext& context, const SetTagParams& params);
 OpResult executeDeleteTag(OpContext& context, const std::string& tagId);
+
+// The frame leaves past the tag's nearer end (an end frame: the end moves in).
+struct RemoveFrameFromTagParams {
+  std::string tagId;
+  std::string frameId;
+};
+std::variant<RemoveFrameFromTagParams, std::string> parseRemoveFrameFromTag(const Document& doc,
+                                                                           const OpJson& op);
+OpResult executeRemoveFrameFromTag(OpContext& context, const RemoveFrameFromTagParams& params);
 
 OpResult runAddTag(OpContext& context, const OpJson& op);
 OpResult runSetTag(OpContext& context, const OpJson& op);

@@ -121,18 +121,32 @@ OpResult runDeleteTag(OpContext& ctx, const OpJson& op) {
   return executeDeleteTag(ctx, std::get<0>(found).first->id);
 }
 
-OpResult runRemoveFrameFromTag(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
+std::variant<RemoveFrameFromTagParams, std::string> parseRemoveFrameFromTag(const Document& doc,
+                                                                           const OpJson& op) {
   auto found = tagParam(doc, field(op, "tagId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const FrameTagP tag = std::get<0>(found).first;
   const OpJson* frameId = field(op, "frameId");
   auto run = tagFrameIds(doc, *tag);
   auto at = frameId && frameId->is_string()
                 ? std::find(run.begin(), run.end(), frameId->get<std::string>())
                 : run.end();
+  if (at == run.end()) return "frame is not in tag " + quotedName(tag->name) + ": " + plain(frameId);
+  if (run.size() == 1)
+    return "cannot empty tag " + quotedName(tag->name) + ": delete the tag instead";
+  return RemoveFrameFromTagParams{tag->id, *at};
+}
+
+OpResult executeRemoveFrameFromTag(OpContext& ctx, const RemoveFrameFromTagParams& params) {
+  Document& doc = ctx.doc();
+  const OpJson tagId = params.tagId;
+  auto found = tagParam(doc, &tagId);
+  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+  const FrameTagP tag = std::get<0>(found).first;
+  auto run = tagFrameIds(doc, *tag);
+  auto at = std::find(run.begin(), run.end(), params.frameId);
   if (at == run.end())
-    return opError("frame is not in tag " + quotedName(tag->name) + ": " + plain(frameId));
+    return opError("frame is not in tag " + quotedName(tag->name) + ": " + params.frameId);
   if (run.size() == 1)
     return opError("cannot empty tag " + quotedName(tag->name) + ": delete the tag instead");
   const std::string id = *at;
@@ -165,6 +179,10 @@ OpResult runRemoveFrameFromTag(OpContext& ctx, const OpJson& op) {
   steps.push_back(moveFrameCommand(from, to));
   applyStep(ctx, "removeFrameFromTag", std::move(steps));
   return opSuccess(0);
+}
+
+OpResult runRemoveFrameFromTag(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseRemoveFrameFromTag, executeRemoveFrameFromTag);
 }
 
 }  // namespace dad::timeline

@@ -15,12 +15,7 @@ namespace dad::timeline {
 
 namespace {
 
-// What a request sets on a span: one kind at most, and the easing.
-struct SpanRequest {
-  std::optional<DeformerParams> params;
-  std::optional<TweenPath> path;
-  std::optional<Wave> wave;
-};
+using SpanRequest = TweenSpanRequest;
 
 bool asksPose(const OpJson& op) {
   return jsTruthy(field(op, "params")) || jsTruthy(field(op, "deformerId"));
@@ -69,43 +64,57 @@ TextCheck easingParam(const OpJson& op, const std::string& fallback) {
 
 }  // namespace
 
-OpResult runAddTweenSpan(OpContext& ctx, const OpJson& op) {
-  auto found = layerParam(ctx.doc(), field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
+std::variant<AddTweenSpanParams, std::string> parseAddTweenSpan(const Document& doc,
+                                                               const OpJson& op) {
+  auto found = layerParam(doc, field(op, "layerId"));
+  if (auto* error = std::get_if<std::string>(&found)) return *error;
   const LayerP layer = std::get<LayerP>(found);
-  auto fromFrame = frameParam(ctx.doc(), field(op, "fromFrameId"));
-  if (auto* error = std::get_if<std::string>(&fromFrame)) return opError(*error);
-  auto toFrame = frameParam(ctx.doc(), field(op, "toFrameId"));
-  if (auto* error = std::get_if<std::string>(&toFrame)) return opError(*error);
+  auto fromFrame = frameParam(doc, field(op, "fromFrameId"));
+  if (auto* error = std::get_if<std::string>(&fromFrame)) return *error;
+  auto toFrame = frameParam(doc, field(op, "toFrameId"));
+  if (auto* error = std::get_if<std::string>(&toFrame)) return *error;
   std::string fromId = std::get<FrameP>(fromFrame)->id;
   std::string toId = std::get<FrameP>(toFrame)->id;
-  if (fromId == toId) return opError("tween span needs two distinct frames");
+  if (fromId == toId) return std::string("tween span needs two distinct frames");
   auto easing = easingParam(op, "linear");
-  if (!easing.ok()) return opError(easing.error);
+  if (!easing.ok()) return easing.error;
   int kinds = kindCount(op);
   if (kinds > 1)
-    return opError(
+    return std::string(
         "addTweenSpan: params, path, and wave are exclusive (one span is one kind of tween)");
-  if (kinds == 0) return opError("addTweenSpan: need params, deformerId, path, or wave");
-  auto kind = kindParam(ctx.doc(), op);
-  if (auto* error = std::get_if<std::string>(&kind)) return opError(*error);
+  if (kinds == 0) return std::string("addTweenSpan: need params, deformerId, path, or wave");
+  auto kind = kindParam(doc, op);
+  if (auto* error = std::get_if<std::string>(&kind)) return *error;
 
+  if (frameIndex(doc, fromId) > frameIndex(doc, toId)) std::swap(fromId, toId);
+  auto range = frameRangeIds(fromId, toId, doc.frames);
+  for (const auto& other : doc.tweens) {
+    if (other->layerId != layer->id) continue;
+    for (const auto& id : tweenFrameIds(doc, *other))
+      if (std::find(range.begin(), range.end(), id) != range.end())
+        return "overlaps tween span " + other->id + " (spans may not share frames)";
+  }
+  return AddTweenSpanParams{layer->id, fromId, toId, easing.value,
+                            std::get<SpanRequest>(std::move(kind))};
+}
+
+OpResult executeAddTweenSpan(OpContext& ctx, const AddTweenSpanParams& params) {
+  const LayerP layer = findLayer(ctx.doc(), params.layerId);
+  if (!layer) return opError("unknown layer: " + params.layerId);
+  for (const std::string* id : {&params.fromFrameId, &params.toFrameId})
+    if (frameIndex(ctx.doc(), *id) < 0) return opError("unknown frame: " + *id);
+  std::string fromId = params.fromFrameId;
+  std::string toId = params.toFrameId;
   if (frameIndex(ctx.doc(), fromId) > frameIndex(ctx.doc(), toId)) std::swap(fromId, toId);
   auto range = frameRangeIds(fromId, toId, ctx.doc().frames);
-  for (const auto& other : ctx.doc().tweens) {
-    if (other->layerId != layer->id) continue;
-    for (const auto& id : tweenFrameIds(ctx.doc(), *other))
-      if (std::find(range.begin(), range.end(), id) != range.end())
-        return opError("overlaps tween span " + other->id + " (spans may not share frames)");
-  }
 
   auto span = std::make_shared<TweenSpan>();
   span->id = newId("tween");
   span->layerId = layer->id;
   span->fromFrameId = fromId;
   span->toFrameId = toId;
-  span->easing = easing.value;
-  const SpanRequest& request = std::get<SpanRequest>(kind);
+  span->easing = params.easing;
+  const SpanRequest& request = params.kind;
   span->params = request.params;
   span->path = request.path;
   span->wave = request.wave;
@@ -130,32 +139,56 @@ OpResult runAddTweenSpan(OpContext& ctx, const OpJson& op) {
   return opSuccess(static_cast<std::int64_t>(range.size() - 1)).with("tweenId", span->id);
 }
 
-OpResult runSetTweenSpan(OpContext& ctx, const OpJson& op) {
-  Document& doc = ctx.doc();
-  const OpJson* tweenId = field(op, "tweenId");
+OpResult runAddTweenSpan(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseAddTweenSpan, executeAddTweenSpan);
+}
+
+namespace {
+
+// The span the value names, or null.
+TweenSpanP spanNamed(const Document& doc, const OpJson* tweenId) {
   TweenSpanP span;
   for (const auto& s : doc.tweens)
     if (tweenId && tweenId->is_string() && s->id == tweenId->get<std::string>()) span = s;
-  if (!span) return opError("unknown tween span: " + plain(tweenId));
+  return span;
+}
+
+OpResult unknownSpan(const std::string& id) { return opError("unknown tween span: " + id); }
+
+}  // namespace
+
+std::variant<SetTweenSpanParams, std::string> parseSetTweenSpan(const Document& doc,
+                                                               const OpJson& op) {
+  const OpJson* tweenId = field(op, "tweenId");
+  TweenSpanP span = spanNamed(doc, tweenId);
+  if (!span) return "unknown tween span: " + plain(tweenId);
   int kinds = kindCount(op);
   if (kinds == 0 && !given(op, "easing"))
-    return opError("setTweenSpan: nothing to update (need params, deformerId, path, wave, or easing)");
-  if (kinds > 1) return opError("setTweenSpan: params, path, and wave are exclusive");
+    return std::string(
+        "setTweenSpan: nothing to update (need params, deformerId, path, wave, or easing)");
+  if (kinds > 1) return std::string("setTweenSpan: params, path, and wave are exclusive");
   std::string wanted = requestedKind(op);
   if (!wanted.empty() && wanted != spanKind(*span))
-    return opError("setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
-                   " tween (bake it and create a " + wanted + " span instead)");
+    return "setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
+           " tween (bake it and create a " + wanted + " span instead)";
   auto kind = kindParam(doc, op);
-  if (auto* error = std::get_if<std::string>(&kind)) return opError(*error);
+  if (auto* error = std::get_if<std::string>(&kind)) return *error;
   auto easing = easingParam(op, span->easing);
-  if (!easing.ok()) return opError(easing.error);
+  if (!easing.ok()) return easing.error;
+  return SetTweenSpanParams{span->id, std::get<SpanRequest>(std::move(kind)), easing.value};
+}
 
+OpResult executeSetTweenSpan(OpContext& ctx, const SetTweenSpanParams& params) {
+  Document& doc = ctx.doc();
+  const OpJson id = params.tweenId;
+  TweenSpanP span = spanNamed(doc, &id);
+  if (!span) return unknownSpan(params.tweenId);
   auto updated = std::make_shared<TweenSpan>(*span);
-  const SpanRequest& request = std::get<SpanRequest>(kind);
+  const SpanRequest& request = params.kind;
   if (request.params) updated->params = request.params;
   if (request.path) updated->path = request.path;
   if (request.wave) updated->wave = request.wave;
-  updated->easing = easing.value;
+  updated->easing = params.easing;
   auto derive = rederiveTweenSpan(doc, *updated, tweenBasePixels(doc, *updated));
   if (auto* error = std::get_if<std::string>(&derive)) return opError(*error);
   std::vector<Command> steps;
@@ -166,16 +199,25 @@ OpResult runSetTweenSpan(OpContext& ctx, const OpJson& op) {
   return opSuccess(derived).with("tweenId", span->id);
 }
 
-OpResult runBakeTweenSpan(OpContext& ctx, const OpJson& op) {
+OpResult runSetTweenSpan(OpContext& ctx, const OpJson& op) {
+  return runParsed(ctx, op, parseSetTweenSpan, executeSetTweenSpan);
+}
+
+OpResult executeBakeTweenSpan(OpContext& ctx, const std::string& tweenId) {
   Document& doc = ctx.doc();
-  const OpJson* tweenId = field(op, "tweenId");
   for (std::size_t i = 0; i < doc.tweens.size(); ++i) {
     TweenSpanP span = doc.tweens[i];
-    if (!tweenId || !tweenId->is_string() || span->id != tweenId->get<std::string>()) continue;
+    if (span->id != tweenId) continue;
     ctx.apply(removeTweenSpanCommand(span, static_cast<int>(i)));
     return opSuccess(0).with("tweenId", span->id);
   }
-  return opError("unknown tween span: " + plain(tweenId));
+  return unknownSpan(tweenId);
+}
+
+OpResult runBakeTweenSpan(OpContext& ctx, const OpJson& op) {
+  const OpJson* tweenId = field(op, "tweenId");
+  if (!spanNamed(ctx.doc(), tweenId)) return opError("unknown tween span: " + plain(tweenId));
+  return executeBakeTweenSpan(ctx, tweenId->get<std::string>());
 }
 
 }  // namespace dad::timeline

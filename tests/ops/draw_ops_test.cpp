@@ -10,6 +10,7 @@
 #include "editor/core/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
+#include "editor/ops/draw_ops.h"
 
 using namespace dad;
 
@@ -651,4 +652,57 @@ TEST(ShadePixels, Errors) {
       {R"({"op":"shadePixels","layerId":"L","ramp":{"indices":[1,2]},"step":1,"points":[],"mask":{}})",
        "shadePixels needs exactly one of points or mask"},
   });
+}
+
+// Under palette "add" a colour joins the palette when it is resolved, so an op whose
+// later check fails keeps the colours it resolved before it, and one that fails
+// earlier adds none.
+TEST(DrawColours, ResolvedBeforeTheChecksThatFollowThem) {
+  struct Case {
+    std::string op;
+    std::string error;
+    std::size_t added;
+  };
+  const std::string L = R"("op":"fill","layerId":"L","x":0,"y":0,)";
+  const std::vector<Case> cases = {
+      {"{" + L + R"("color":"#123456","symmetry":{"ax2":99,"by2":0,"mirrors":[]}})",
+       "symmetry.ax2 must be an integer in 0..8 (doubled pixel units), got: 99", 1},
+      {"{" + L + R"("color":"#123456","dither":{"bg":"#654321"},"wrap":"z"})",
+       R"(invalid wrap: "z". One of: x, y, both (omit for a plain bounded canvas))", 2},
+      {"{" + L + R"("color":"#123456","dither":{"pattern":"d99","bg":"#654321"}})",
+       "unknown dither pattern: d99 (expected d18 | d14 | d12 | d34 | d78)", 0},
+      {R"({"op":"drawPixels","layerId":"L","pixels":[{"x":0,"y":0,"color":"#123456"},{"x":9,"y":0}]})",
+       "pixel out of bounds: (9, 0)", 1},
+      {R"({"op":"drawShape","layerId":"L","shape":"rect","x0":0,"y0":0,"x1":1,"y1":1e9,"color":"#123456"})",
+       "shape endpoints must lie within -256..455", 1},
+      {R"({"op":"drawPolygon","layerId":"L","points":[{"x":0,"y":0},{"x":1,"y":0}],"color":"#123456","wrap":"q"})",
+       R"(invalid wrap: "q". One of: x, y, both (omit for a plain bounded canvas))", 1},
+      {R"({"op":"drawGradient","layerId":"L","shape":"linear","from":{"x":0,"y":0},"to":{"x":3,"y":0},"source":{"kind":"colors","fg":"#123456","bg":5}})",
+       "bg must be a color string (hex or transparent), got: 5", 1},
+      {R"({"op":"drawStroke","layerId":"L","points":[{"x":0,"y":0}],"color":"#123456","wrap":"q"})",
+       R"(invalid wrap: "q". One of: x, y, both (omit for a plain bounded canvas))", 1},
+      {R"({"op":"drawStroke","layerId":"L","points":[{"x":0,"y":0}],"color":"#123456","wrap":"q","palette":"reject"})",
+       "color #123456 is not in the palette (palette policy: reject)", 0},
+  };
+  for (const Case& c : cases) {
+    Editor editor(canvas(kBlank4x3));
+    const std::size_t before = editor.doc().palette->colors.size();
+    OpResult r = run(editor, c.op);
+    EXPECT_FALSE(r.ok) << c.op;
+    EXPECT_EQ(r.error, c.error) << c.op;
+    EXPECT_EQ(editor.doc().palette->colors.size(), before + c.added) << c.op;
+  }
+}
+
+TEST(DrawColours, TypedFillResolvesItsColourAndDither) {
+  Editor editor(canvas(kBlank4x3));
+  FillParams params;
+  params.draw.target = {editor.doc().layers[0], "F1"};
+  params.draw.color = "#00ff00";
+  params.draw.dither = DrawDither{"d12", "#abcdef"};
+  OpResult r = executeFill(editor, params);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.changed, 12);
+  EXPECT_EQ(rowsOf(editor.doc()), (Rows{"2424", "4242", "2424"}));
+  EXPECT_EQ(editor.undoStack().size(), 1u);
 }

@@ -14,6 +14,7 @@
 #include "editor/core/document.h"
 #include "editor/core/editor.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/layer_support.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -749,3 +750,26 @@ TEST(LayerOpsParts, ScopedOpsChangeThePartsOwnLayers) {
 }
 
 }  // namespace
+
+// The interface calls the typed forms without an op: each makes the same single step,
+// with the frames' own layer orders kept canonical, as the op does.
+TEST_F(LayerOps, TypedTreeEditsRecordTheirOwnLayerStep) {
+  doc().frames[1]->layerOrder = std::vector<std::string>{"D", "A", "G", "B", "C"};
+  OpResult r = executeDeleteLayer(editor, "D");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(doc().frames[1]->layerOrder, std::nullopt);
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+
+  r = executeMoveLayer(editor, MoveLayerParams{"A", std::optional<std::string>{"G"}, 1.7});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(ids(doc()), (std::vector<std::string>{"G", "B", "A", "C"}));
+  EXPECT_EQ(editor.undoStack().size(), 2u);
+
+  r = executeGroupLayers(editor, GroupLayersParams{{"B", "Nope"}, std::nullopt});
+  EXPECT_EQ(r.error, "unknown layer in selection");
+  EXPECT_EQ(editor.undoStack().size(), 2u);
+  ASSERT_TRUE(editor.undo());
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(ids(doc()), (std::vector<std::string>{"A", "G", "B", "C", "D"}));
+  EXPECT_EQ(doc().frames[1]->layerOrder, (std::vector<std::string>{"D", "A", "G", "B", "C"}));
+}

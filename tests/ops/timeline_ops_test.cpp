@@ -16,6 +16,7 @@
 #include "editor/core/tween_span.h"
 #include "editor/core/warp.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/timeline_support.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -882,3 +883,18 @@ TEST(TimelineTags, TakingAFrameOutOfATagIsRefusedWhenItWouldSplitAnotherTag) {
 
 
 }  // namespace
+
+// The typed forms run without an op and record the same one step.
+TEST(TimelineTyped, FrameEditsRunFromTheirParameters) {
+  Editor editor{plainDocument(4)};
+  OpResult r = timeline::executeMoveFrames(editor, timeline::FrameBlockParams{{"F1", "F2"}, 4});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(frameIds(editor.doc()), (Ids{"F3", "F4", "F1", "F2"}));
+  r = timeline::executeCopyFrames(editor, timeline::FrameBlockParams{{"F4"}, 0});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(frameIds(editor.doc()).at(0), r.ids.at("frameId").get<std::string>());
+  EXPECT_EQ(editor.undoStack().size(), 2u);
+  r = timeline::executeDeleteFrame(editor, "Nope");
+  EXPECT_EQ(r.error, "unknown frame: Nope");
+  EXPECT_EQ(editor.undoStack().size(), 2u);
+}
