@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kFailedStart = 101;
+constexpr int kNoDisplay = 1;
+
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a display Qt aborts with a core dump; a named platform (offscreen in the
+// tests) is Qt's to judge.
+bool hasDisplay() { return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
 
 fs::path moduleBeside(const char* argv0) {
   std::error_code ec;
@@ -24,6 +35,12 @@ fs::path moduleBeside(const char* argv0) {
 }
 
 int runWindow(int& argc, char** argv, dad::host::AppState& app) {
+  if (!hasDisplay()) {
+    std::fputs("dadoderov: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+               "use -b for batch mode, see dadoderov -b --help\n",
+               stderr);
+    return kNoDisplay;
+  }
   const int quitFd = dad::host::watchQuitSignals();
   const fs::path module = moduleBeside(argv[0]);
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 const std::string_view kBatchUsage =
     "Dad Oderov batch mode\n"
     "\n"
-    "  quveditor -b <file.quv>... [--recipe <name>]... [--out <dir>] [--list]\n"
-    "  quveditor -b <file.quv>... --kind png|gif|sequence|spritesheet|psd [--tag <name>]\n"
+    "  dadoderov -b <file.quv>... [--recipe <name>]... [--out <dir>] [--list]\n"
+    "  dadoderov -b <file.quv>... --kind png|gif|sequence|spritesheet|psd [--tag <name>]\n"
     "             [--split tags|layers] [--scale 1|2|4|8] [--template <pattern>]\n"
     "             [--dir <subfolder>] [--no-json] [--out <dir>]\n"
     "\n"

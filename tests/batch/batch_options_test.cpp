@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
+#include <string_view>
 
 #include "tests/batch/temp_folder.h"
 
@@ -12,6 +14,13 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 const std::string kUsage(kBatchUsage);
+
+// FNV-1a, to pin the usage text byte for byte.
+std::uint64_t fnv1a(std::string_view text) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3u;
+  return h;
+}
 
 // Runs the parser in a fresh current folder holding hero.quv and w/walk.quv.
 class BatchOptions : public ::testing::Test {
@@ -42,6 +51,7 @@ class BatchOptions : public ::testing::Test {
 
 TEST(BatchUsage, HasFifteenLinesOf942Bytes) {
   EXPECT_EQ(kBatchUsage.size(), 942u);
+  EXPECT_EQ(fnv1a(kBatchUsage), 0xeb104611081d3ad0u);
   std::vector<std::string> lines;
   std::istringstream in(kUsage);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -49,7 +59,8 @@ TEST(BatchUsage, HasFifteenLinesOf942Bytes) {
   EXPECT_EQ(kUsage.back(), '\n');
   EXPECT_EQ(lines[0], "Dad Oderov batch mode");
   EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[2], "  quveditor -b <file.quv>... [--recipe <name>]... [--out <dir>] [--list]");
+  EXPECT_EQ(lines[2], "  dadoderov -b <file.quv>... [--recipe <name>]... [--out <dir>] [--list]");
+  EXPECT_EQ(lines[3], "  dadoderov -b <file.quv>... --kind png|gif|sequence|spritesheet|psd [--tag <name>]");
   EXPECT_EQ(lines[6], "");
   EXPECT_EQ(lines[12],
             "  --template  file-name pattern without extension; tokens {title} {tag} {layer} "
