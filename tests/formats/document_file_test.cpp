@@ -361,7 +361,7 @@ TEST(DocumentFile, LegacyFilesWithMoreColoursThanThePaletteHoldsSnap) {
     std::snprintf(text, sizeof text, "#%02x%02x00", i % 256, i / 256);
     row.push_back(text);
   }
-  file["pixels"] = {row};
+  file["pixels"] = FileJson::array({row});  // one-element braces copy the row under some compilers
   Document doc = readFile(file);
   EXPECT_EQ(doc.palette->colors.size(), 256u);
   const Pixels& px = *getCel(doc, doc.layers[0]->id, doc.frames[0]->id)->pixels;
