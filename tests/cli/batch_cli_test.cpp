@@ -14,8 +14,7 @@
 #include "editor/formats/document_file.h"
 #include "editor/formats/png_codec.h"
 #include "src/batch/batch_options.h"
-
-extern char** environ;
+#include "tests/cli/headless_env.h"
 
 namespace dad {
 namespace {
@@ -33,17 +32,6 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-// The environment without any display, so a window could not open.
-std::vector<std::string> headlessEnvironment() {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  return env;
-}
 
 class BatchCli : public ::testing::Test {
  protected:

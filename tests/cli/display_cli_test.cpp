@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/cli/headless_env.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,13 +26,7 @@ struct Exit {
 // Runs the program with the given arguments and the caller's environment minus every
 // display variable, plus `extraEnv`.
 Exit runWithoutDisplay(std::vector<std::string> args, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
+  std::vector<std::string> env = headlessEnvironment();
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   args.insert(args.begin(), DAD_PROGRAM);
   std::vector<char*> argv, envp;
