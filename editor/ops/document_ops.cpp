@@ -29,6 +29,7 @@
 #include "editor/core/wrap_mode.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_key_check.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad {
 namespace {
@@ -169,9 +170,7 @@ OpResult executeAddSlice(OpContext& ctx, const AddSliceParams& params) {
 }
 
 OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
-  auto params = parseAddSlice(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeAddSlice(ctx, std::get<AddSliceParams>(params));
+  return runParsed(ctx, op, parseAddSlice, executeAddSlice);
 }
 
 std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson& op) {
@@ -251,9 +250,7 @@ OpResult executeSaveSelection(OpContext& ctx, const SaveSelectionParams& params)
 }
 
 OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
-  auto params = parseSaveSelection(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeSaveSelection(ctx, std::get<SaveSelectionParams>(params));
+  return runParsed(ctx, op, parseSaveSelection, executeSaveSelection);
 }
 
 std::variant<RenameSelectionParams, OpResult> parseRenameSelection(Document& doc,

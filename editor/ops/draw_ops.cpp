@@ -37,6 +37,7 @@
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/mask_spec.h"
+#include "editor/ops/run_parsed.h"
 #include "editor/ops/palette_checks.h"
 
 namespace dad {
@@ -206,15 +207,6 @@ OpResult runDraw(OpContext& context, const OpJson& op,
   return execute(context, result.params);
 }
 
-template <class P>
-OpResult runPlain(OpContext& context, const OpJson& op,
-                  std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
-                  OpResult (*execute)(OpContext&, const P&)) {
-  auto parsed = parse(context.doc(), op);
-  if (auto* e = failure(parsed)) return opError(*e);
-  return execute(context, std::get<P>(parsed));
-}
-
 }  // namespace
 
 std::variant<std::vector<int>, std::string> resolveColors(OpContext& context,
@@ -365,7 +357,7 @@ OpResult executeClearLayer(OpContext& context, const DrawParams& params) {
 }
 
 OpResult runClearLayer(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, drawTarget, executeClearLayer);
+  return runParsed(context, op, drawTarget, executeClearLayer);
 }
 
 // ---- drawShape -----------------------------------------------------------------------------
@@ -749,7 +741,7 @@ OpResult executeRotateLayer(OpContext& context, const RotateLayerParams& params)
 }
 
 OpResult runRotateLayer(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, parseRotateLayer, executeRotateLayer);
+  return runParsed(context, op, parseRotateLayer, executeRotateLayer);
 }
 
 // ---- drawText ------------------------------------------------------------------------------
@@ -1014,7 +1006,7 @@ OpResult executeTranslatePixels(OpContext& context, const TranslatePixelsParams&
 }
 
 OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, parseTranslatePixels, executeTranslatePixels);
+  return runParsed(context, op, parseTranslatePixels, executeTranslatePixels);
 }
 
 // ---- flipPixels ----------------------------------------------------------------------------
@@ -1042,7 +1034,7 @@ OpResult executeFlipPixels(OpContext& context, const FlipPixelsParams& params) {
 }
 
 OpResult runFlipPixels(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, parseFlipPixels, executeFlipPixels);
+  return runParsed(context, op, parseFlipPixels, executeFlipPixels);
 }
 
 // ---- mirrorHalf ----------------------------------------------------------------------------
@@ -1086,7 +1078,7 @@ OpResult executeMirrorHalf(OpContext& context, const MirrorHalfParams& params) {
 }
 
 OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, parseMirrorHalf, executeMirrorHalf);
+  return runParsed(context, op, parseMirrorHalf, executeMirrorHalf);
 }
 
 // ---- shadePixels ---------------------------------------------------------------------------
@@ -1153,7 +1145,7 @@ OpResult executeShadePixels(OpContext& context, const ShadePixelsParams& params)
 }
 
 OpResult runShadePixels(OpContext& context, const OpJson& op) {
-  return runPlain(context, op, parseShadePixels, executeShadePixels);
+  return runParsed(context, op, parseShadePixels, executeShadePixels);
 }
 
 }  // namespace dad

@@ -16,6 +16,7 @@
 #include "editor/core/layer_order.h"
 #include "editor/core/layer_pixels.h"
 #include "editor/ops/layer_support.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad {
 
@@ -162,9 +163,7 @@ OpResult executeMergeLayers(OpContext& outer, const MergeLayersParams& params) {
 }
 
 OpResult runMergeLayers(OpContext& ctx, const OpJson& op) {
-  auto parsed = parseMergeLayers(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
-  return executeMergeLayers(ctx, std::get<MergeLayersParams>(parsed));
+  return runParsed(ctx, op, parseMergeLayers, executeMergeLayers);
 }
 
 }  // namespace dad

@@ -27,6 +27,7 @@
 #include "editor/core/palette.h"
 #include "editor/ops/palette_ops.h"
 #include "editor/ops/palette_checks.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad {
 
@@ -320,14 +321,6 @@ void moveEntry(std::vector<T>& list, int from, int to) {
 template <class P>
 const std::string* failure(const std::variant<P, std::string>& v) {
   return std::get_if<std::string>(&v);
-}
-
-template <class P, class Execute>
-OpResult runParsed(OpContext& ctx, const OpJson& op,
-                   PaletteParse<P> (*parse)(const Document&, const OpJson&), Execute execute) {
-  auto parsed = parse(ctx.doc(), op);
-  if (auto* message = failure(parsed)) return opError(*message);
-  return execute(ctx, std::get<P>(parsed));
 }
 
 OpResult unknownVariant(const std::string& id) { return opError("unknown variant: " + id); }

@@ -23,6 +23,7 @@
 #include "editor/core/tween_path.h"
 #include "editor/ops/document_ops.h"
 #include "editor/ops/part_context.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad {
 
@@ -445,9 +446,7 @@ OpResult executeMakeClip(OpContext& context, const MakeClipParams& params) {
 }
 
 OpResult runMakeClip(OpContext& context, const OpJson& op) {
-  auto parsed = parseMakeClip(context.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
-  return executeMakeClip(context, std::get<MakeClipParams>(parsed));
+  return runParsed(context, op, parseMakeClip, executeMakeClip);
 }
 
 namespace {
@@ -559,9 +558,7 @@ OpResult executeSetPlacement(OpContext& context, const SetPlacementParams& param
 }
 
 OpResult runSetPlacement(OpContext& context, const OpJson& op) {
-  auto params = parseSetPlacement(context.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeSetPlacement(context, std::get<SetPlacementParams>(params));
+  return runParsed(context, op, parseSetPlacement, executeSetPlacement);
 }
 
 OpResult runBakePlacement(OpContext& context, const OpJson& op) {
@@ -622,9 +619,7 @@ std::variant<DetachClipParams, OpResult> parseDetachClip(const Document& doc, co
 }
 
 OpResult runDetachClip(OpContext& context, const OpJson& op) {
-  auto params = parseDetachClip(context.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeDetachClip(context, std::get<DetachClipParams>(params));
+  return runParsed(context, op, parseDetachClip, executeDetachClip);
 }
 
 OpResult executeDetachClip(OpContext& context, const DetachClipParams& params) {
@@ -705,9 +700,7 @@ std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, co
 }
 
 OpResult runResizeClip(OpContext& context, const OpJson& op) {
-  auto params = parseResizeClip(context.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeResizeClip(context, std::get<ResizeClipParams>(params));
+  return runParsed(context, op, parseResizeClip, executeResizeClip);
 }
 
 OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params) {
@@ -743,9 +736,7 @@ OpResult executeRenameClip(OpContext& context, const RenameClipParams& params) {
 }
 
 OpResult runRenameClip(OpContext& context, const OpJson& op) {
-  auto params = parseRenameClip(context.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeRenameClip(context, std::get<RenameClipParams>(params));
+  return runParsed(context, op, parseRenameClip, executeRenameClip);
 }
 
 }  // namespace dad

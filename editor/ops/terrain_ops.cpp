@@ -20,6 +20,7 @@
 #include "editor/core/js_value.h"
 #include "editor/core/terrain.h"
 #include "editor/ops/terrain_ops.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad {
 
@@ -136,9 +137,7 @@ std::variant<AddTerrainParams, OpResult> parseAddTerrain(const Document& doc, co
 }
 
 OpResult runAddTerrain(OpContext& ctx, const OpJson& op) {
-  auto params = parseAddTerrain(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeAddTerrain(ctx, std::get<AddTerrainParams>(params));
+  return runParsed(ctx, op, parseAddTerrain, executeAddTerrain);
 }
 
 OpResult executeAddTerrain(OpContext& ctx, const AddTerrainParams& params) {
@@ -185,9 +184,7 @@ std::variant<SetTerrainParams, OpResult> parseSetTerrain(const Document& doc, co
 }
 
 OpResult runSetTerrain(OpContext& ctx, const OpJson& op) {
-  auto params = parseSetTerrain(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeSetTerrain(ctx, std::get<SetTerrainParams>(params));
+  return runParsed(ctx, op, parseSetTerrain, executeSetTerrain);
 }
 
 OpResult executeSetTerrain(OpContext& ctx, const SetTerrainParams& params) {
@@ -385,9 +382,7 @@ std::variant<PaintTerrainParams, OpResult> parsePaintTerrain(const Document& doc
 }
 
 OpResult runPaintTerrain(OpContext& ctx, const OpJson& op) {
-  auto params = parsePaintTerrain(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executePaintTerrain(ctx, std::get<PaintTerrainParams>(params));
+  return runParsed(ctx, op, parsePaintTerrain, executePaintTerrain);
 }
 
 OpResult executePaintTerrain(OpContext& ctx, const PaintTerrainParams& params) {
@@ -428,9 +423,7 @@ std::variant<BakeTerrainParams, OpResult> parseBakeTerrain(const Document& doc, 
 }
 
 OpResult runBakeTerrain(OpContext& ctx, const OpJson& op) {
-  auto params = parseBakeTerrain(ctx.doc(), op);
-  if (auto* e = std::get_if<OpResult>(&params)) return *e;
-  return executeBakeTerrain(ctx, std::get<BakeTerrainParams>(params));
+  return runParsed(ctx, op, parseBakeTerrain, executeBakeTerrain);
 }
 
 OpResult executeBakeTerrain(OpContext& ctx, const BakeTerrainParams& params) {

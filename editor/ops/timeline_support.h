@@ -20,6 +20,7 @@
 #include "editor/core/wave.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad::timeline {
 
@@ -123,16 +124,6 @@ void createCelsDirectly(OpContext& context, const std::string& layerId,
                         const std::vector<std::string>& frameIds);
 
 // ---- the executors ----------------------------------------------------------------------------
-
-// Parse the op against the document, then execute the typed parameters.
-template <class P, class Execute>
-OpResult runParsed(OpContext& context, const OpJson& op,
-                   std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
-                   Execute execute) {
-  auto parsed = parse(context.doc(), op);
-  if (auto* error = std::get_if<std::string>(&parsed)) return opError(*error);
-  return execute(context, std::get<P>(parsed));
-}
 
 // Typed forms: parse<Op> checks the op against the document and answers its
 // parameters or the message; execute<Op> makes the change (failing for an id it cannot

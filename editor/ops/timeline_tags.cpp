@@ -6,6 +6,7 @@
 
 #include "editor/core/frame_tags.h"
 #include "editor/ops/timeline_support.h"
+#include "editor/ops/run_parsed.h"
 
 namespace dad::timeline {
 
@@ -57,9 +58,7 @@ OpResult executeAddTag(OpContext& ctx, const AddTagParams& params) {
 }
 
 OpResult runAddTag(OpContext& ctx, const OpJson& op) {
-  auto params = parseAddTag(ctx.doc(), op);
-  if (auto* error = std::get_if<std::string>(&params)) return opError(*error);
-  return executeAddTag(ctx, std::get<AddTagParams>(params));
+  return runParsed(ctx, op, parseAddTag, executeAddTag);
 }
 
 std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op) {
@@ -101,9 +100,7 @@ OpResult executeSetTag(OpContext& ctx, const SetTagParams& params) {
 }
 
 OpResult runSetTag(OpContext& ctx, const OpJson& op) {
-  auto params = parseSetTag(ctx.doc(), op);
-  if (auto* error = std::get_if<std::string>(&params)) return opError(*error);
-  return executeSetTag(ctx, std::get<SetTagParams>(params));
+  return runParsed(ctx, op, parseSetTag, executeSetTag);
 }
 
 OpResult executeDeleteTag(OpContext& ctx, const std::string& tagId) {

@@ -1,0 +1,33 @@
+#pragma once
+// The one way an op's JSON reaches its typed executor: parse against the document, then
+// execute; a parse failure becomes the op's failure.
+
+#include <string>
+#include <variant>
+
+#include "editor/core/document.h"
+#include "editor/core/editor.h"
+#include "editor/ops/op_result.h"
+
+namespace dad {
+
+template <class P, class Execute>
+OpResult runParsed(OpContext& context, const OpJson& op,
+                   std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
+                   Execute execute) {
+  auto parsed = parse(context.doc(), op);
+  if (auto* error = std::get_if<std::string>(&parsed)) return opError(*error);
+  return execute(context, std::get<P>(parsed));
+}
+
+// Parsers that answer a whole failed result (with its own fields) instead of a message.
+template <class P, class Execute>
+OpResult runParsed(OpContext& context, const OpJson& op,
+                   std::variant<P, OpResult> (*parse)(const Document&, const OpJson&),
+                   Execute execute) {
+  auto parsed = parse(context.doc(), op);
+  if (auto* failed = std::get_if<OpResult>(&parsed)) return *failed;
+  return execute(context, std::get<P>(parsed));
+}
+
+}  // namespace dad
