@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "editor/formats/document_file.h"
+#include "editor/formats/document/document_file.h"
 
 extern char** environ;
 

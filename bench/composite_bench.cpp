@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_documents.h"
-#include "editor/core/composite.h"
-#include "editor/core/document.h"
-#include "editor/core/heap_tuning.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/model/document.h"
+#include "src/lib/heap_tuning.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_documents.h"
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/heap_tuning.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "src/lib/heap_tuning.h"
+#include "editor/core/model/editor.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_documents.h"
-#include "editor/core/document.h"
-#include "editor/core/heap_tuning.h"
-#include "editor/formats/document_file.h"
+#include "editor/core/model/document.h"
+#include "src/lib/heap_tuning.h"
+#include "editor/formats/document/document_file.h"
 
 namespace {
 

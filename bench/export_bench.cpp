@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/bench_documents.h"
-#include "editor/core/document.h"
-#include "editor/core/heap_tuning.h"
-#include "editor/formats/batch_run.h"
-#include "editor/formats/export_plan.h"
+#include "editor/core/model/document.h"
+#include "src/lib/heap_tuning.h"
+#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/export/export_plan.h"
 
 namespace {
 

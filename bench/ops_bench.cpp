@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/heap_tuning.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "src/lib/heap_tuning.h"
 #include "editor/ops/apply_op.h"
 
 namespace {

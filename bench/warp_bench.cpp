@@ -2,10 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/core/bezier_mesh.h"
-#include "editor/core/document.h"
-#include "editor/core/mesh_grid.h"
-#include "editor/core/warp.h"
+#include "editor/core/warp/bezier_mesh.h"
+#include "editor/core/model/document.h"
+#include "editor/core/warp/mesh_grid.h"
+#include "editor/core/warp/warp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "bench/bench_documents.h"
-#include "editor/formats/document_file.h"
+#include "editor/formats/document/document_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libexpected-dev
   libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev xfonts-base fonts-misaki

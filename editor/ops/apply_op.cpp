@@ -5,8 +5,8 @@
 #include <utility>
 #include <variant>
 
-#include "editor/core/js_value.h"
-#include "editor/core/parts_graph.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/parts_graph.h"
 #include "editor/ops/op_key_check.h"
 #include "editor/ops/part_context.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/op_registry.h"
 #include "editor/ops/op_result.h"
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "editor/core/clip_view.h"
+#include "editor/core/model/clip_view.h"
 #include "editor/ops/part_context.h"
 
 namespace dad {

@@ -16,9 +16,9 @@
 #include <string>
 #include <variant>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 
 namespace dad {
 

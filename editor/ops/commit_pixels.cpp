@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "editor/core/js_value.h"
-#include "editor/core/tween_span.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/animation/tween_span.h"
 
 namespace dad {
 

@@ -22,11 +22,11 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/selection_mask.h"
-#include "editor/core/wrap_mode.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/selection_mask.h"
+#include "editor/core/raster/wrap_mode.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_key_check.h"
 #include "editor/ops/run_parsed.h"

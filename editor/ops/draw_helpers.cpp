@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "editor/core/color.h"
-#include "editor/core/dither.h"
-#include "editor/core/js_value.h"
-#include "editor/core/palette.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/colour/dither.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/colour/palette.h"
 
 namespace dad {
 

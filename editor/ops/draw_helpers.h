@@ -14,11 +14,11 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/raster_point.h"
-#include "editor/core/symmetry.h"
-#include "editor/core/wrap_mode.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/raster/raster_point.h"
+#include "editor/core/raster/symmetry.h"
+#include "editor/core/raster/wrap_mode.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
 

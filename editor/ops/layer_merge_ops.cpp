@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/composite.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/layer_order.h"
-#include "editor/core/layer_pixels.h"
+#include "editor/core/model/command.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/layer_order.h"
+#include "editor/core/render/layer_pixels.h"
 #include "editor/ops/layer_support.h"
 #include "editor/ops/run_parsed.h"
 

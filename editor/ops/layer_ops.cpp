@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/labels.h"
-#include "editor/core/outline.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/labels.h"
+#include "editor/core/render/outline.h"
 #include "editor/ops/layer_support.h"
 
 namespace dad {

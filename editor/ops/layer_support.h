@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/parts_graph.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/parts_graph.h"
 #include "editor/ops/layer_support.h"
 
 namespace dad {

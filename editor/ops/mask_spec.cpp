@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 namespace dad {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "editor/core/document.h"
+#include "editor/core/model/document.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 namespace dad {
 

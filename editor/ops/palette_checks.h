@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/palette_types.h"
+#include "editor/core/colour/palette_types.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

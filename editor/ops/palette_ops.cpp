@@ -20,11 +20,11 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/palette.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/colour/palette.h"
 #include "editor/ops/palette_ops.h"
 #include "editor/ops/palette_checks.h"
 #include "editor/ops/run_parsed.h"

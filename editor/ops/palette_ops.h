@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/palette.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/colour/palette.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

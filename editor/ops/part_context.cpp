@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/core/clip_view.h"
+#include "editor/core/model/clip_view.h"
 
 namespace dad {
 

@@ -16,11 +16,11 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/clip_ops_support.h"
-#include "editor/core/command.h"
-#include "editor/core/js_value.h"
-#include "editor/core/placements.h"
-#include "editor/core/tween_path.h"
+#include "editor/core/model/clip_ops_support.h"
+#include "editor/core/model/command.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/placements.h"
+#include "editor/core/animation/tween_path.h"
 #include "editor/ops/document_ops.h"
 #include "editor/ops/part_context.h"
 #include "editor/ops/run_parsed.h"

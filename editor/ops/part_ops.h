@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/document_ops.h"
 #include "editor/ops/op_result.h"
 

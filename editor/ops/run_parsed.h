@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

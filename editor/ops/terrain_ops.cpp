@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/terrain.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/terrain.h"
 #include "editor/ops/terrain_ops.h"
 #include "editor/ops/run_parsed.h"
 

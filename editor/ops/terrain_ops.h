@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/editor.h"
-#include "editor/core/terrain.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/model/terrain.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/core/tween_span.h"
+#include "editor/core/animation/tween_span.h"
 #include "editor/ops/timeline_support.h"
 
 namespace dad::timeline {

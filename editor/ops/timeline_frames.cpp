@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/core/deformer.h"
-#include "editor/core/deformer_json.h"
-#include "editor/core/frame_tags.h"
-#include "editor/core/layer_order.h"
-#include "editor/core/tween_span.h"
-#include "editor/core/warp.h"
+#include "editor/core/warp/deformer.h"
+#include "editor/core/warp/deformer_json.h"
+#include "editor/core/animation/frame_tags.h"
+#include "editor/core/model/layer_order.h"
+#include "editor/core/animation/tween_span.h"
+#include "editor/core/warp/warp.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/timeline_support.h"
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "editor/core/frame_tags.h"
-#include "editor/core/tween_span.h"
+#include "editor/core/animation/frame_tags.h"
+#include "editor/core/animation/tween_span.h"
 #include "editor/ops/part_context.h"
 
 namespace dad::timeline {

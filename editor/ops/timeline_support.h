@@ -10,14 +10,14 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/deformer.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/js_value.h"
-#include "editor/core/layer_order.h"
-#include "editor/core/tween_path.h"
-#include "editor/core/wave.h"
+#include "editor/core/model/command.h"
+#include "editor/core/warp/deformer.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/layer_order.h"
+#include "editor/core/animation/tween_path.h"
+#include "editor/core/warp/wave.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
 #include "editor/ops/run_parsed.h"

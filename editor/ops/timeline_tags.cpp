@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/core/frame_tags.h"
+#include "editor/core/animation/frame_tags.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/run_parsed.h"
 

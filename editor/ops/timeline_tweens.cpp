@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/core/easing.h"
-#include "editor/core/tween_path.h"
-#include "editor/core/tween_span.h"
-#include "editor/core/wave.h"
+#include "editor/core/animation/easing.h"
+#include "editor/core/animation/tween_path.h"
+#include "editor/core/animation/tween_span.h"
+#include "editor/core/warp/wave.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/warp_ops.h"
 

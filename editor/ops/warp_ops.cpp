@@ -17,11 +17,11 @@
 #include <utility>
 #include <variant>
 
-#include "editor/core/deformer.h"
-#include "editor/core/deformer_json.h"
-#include "editor/core/document.h"
-#include "editor/core/js_value.h"
-#include "editor/core/warp.h"
+#include "editor/core/warp/deformer.h"
+#include "editor/core/warp/deformer_json.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/warp/warp.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"

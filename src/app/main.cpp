@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/heap_tuning.h"
+#include "src/lib/heap_tuning.h"
 #include "src/app/window_module.h"
 #include "src/lib/lifecycle.h"
 #include "src/lib/quit_signals.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 namespace dad::host {
 namespace {

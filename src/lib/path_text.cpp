@@ -1,6 +1,6 @@
 #include "src/lib/path_text.h"
 
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 namespace dad::host {
 

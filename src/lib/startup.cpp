@@ -10,7 +10,7 @@
 #include <optional>
 #include <variant>
 
-#include "editor/formats/batch_run.h"
+#include "editor/formats/batch/batch_run.h"
 #include "src/batch/batch_options.h"
 #include "src/lib/command_table.h"
 #include "src/lib/path_rules.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/core/json_text.h"
+#include "editor/core/values/json_text.h"
 #include "src/batch/batch_commands.h"
 #include "src/batch/batch_options.h"
 #include "tests/batch/temp_folder.h"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/formats/document_file.h"
-#include "editor/formats/png_codec.h"
+#include "editor/formats/document/document_file.h"
+#include "editor/formats/export/png_codec.h"
 #include "src/batch/batch_options.h"
 #include "tests/cli/headless_env.h"
 

@@ -1,4 +1,4 @@
-#include "editor/core/base64.h"
+#include "editor/core/values/base64.h"
 
 #include <gtest/gtest.h>
 

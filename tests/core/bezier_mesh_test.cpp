@@ -1,15 +1,15 @@
 // The Bezier mesh: curves and their splitting, construction and checks, the Coons-patch
 // warp, and inserting and removing grid lines.
 
-#include "editor/core/bezier_mesh.h"
+#include "editor/core/warp/bezier_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "editor/core/deformer_json.h"
-#include "editor/core/triangle_warp.h"
+#include "editor/core/warp/deformer_json.h"
+#include "editor/core/warp/triangle_warp.h"
 
 using namespace dad;
 using nlohmann::json;

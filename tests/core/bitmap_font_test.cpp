@@ -1,8 +1,8 @@
-#include "editor/core/bitmap_font.h"
+#include "editor/core/raster/bitmap_font.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 #include <map>
 #include <set>

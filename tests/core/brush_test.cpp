@@ -1,4 +1,4 @@
-#include "editor/core/brush.h"
+#include "editor/core/raster/brush.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/raster_window.h"
+#include "editor/core/raster/raster_window.h"
 
 namespace dad {
 namespace {

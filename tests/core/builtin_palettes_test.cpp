@@ -1,11 +1,11 @@
-#include "editor/core/builtin_palettes.h"
+#include "editor/core/colour/builtin_palettes.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <set>
 
-#include "editor/core/color.h"
+#include "editor/core/colour/color.h"
 
 using namespace dad;
 

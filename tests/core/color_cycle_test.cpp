@@ -1,4 +1,4 @@
-#include "editor/core/color_cycle.h"
+#include "editor/core/colour/color_cycle.h"
 
 #include <gtest/gtest.h>
 

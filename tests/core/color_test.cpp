@@ -1,4 +1,4 @@
-#include "editor/core/color.h"
+#include "editor/core/colour/color.h"
 
 #include <gtest/gtest.h>
 

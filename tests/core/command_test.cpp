@@ -1,4 +1,4 @@
-#include "editor/core/command.h"
+#include "editor/core/model/command.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/core/clip_masks.h"
-#include "editor/core/composite.h"
-#include "editor/core/layer_outlines.h"
-#include "editor/core/layer_pixels.h"
+#include "editor/core/render/clip_masks.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/render/layer_outlines.h"
+#include "editor/core/render/layer_pixels.h"
 #include "tests/core/sample_documents.h"
 
 using namespace dad;

@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "editor/core/clip_masks.h"
-#include "editor/core/composite.h"
-#include "editor/core/layer_outlines.h"
-#include "editor/core/layer_order.h"
+#include "editor/core/render/clip_masks.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/render/layer_outlines.h"
+#include "editor/core/model/layer_order.h"
 #include "tests/core/sample_documents.h"
 
 using namespace dad;

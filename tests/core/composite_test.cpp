@@ -1,14 +1,14 @@
-#include "editor/core/composite.h"
+#include "editor/core/render/composite.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/core/clip_masks.h"
-#include "editor/core/clip_view.h"
-#include "editor/core/color.h"
-#include "editor/core/layer_names.h"
-#include "editor/core/layer_outlines.h"
-#include "editor/core/palette.h"
-#include "editor/core/placements.h"
+#include "editor/core/render/clip_masks.h"
+#include "editor/core/model/clip_view.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/layer_names.h"
+#include "editor/core/render/layer_outlines.h"
+#include "editor/core/colour/palette.h"
+#include "editor/core/model/placements.h"
 
 using namespace dad;
 

@@ -1,17 +1,17 @@
 // Deformer parameters: rounding of shifts, the source grid helpers, the homography,
 // rest poses, blending, and the checks on typed and JSON parameters.
 
-#include "editor/core/deformer.h"
+#include "editor/core/warp/deformer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "editor/core/bezier_mesh.h"
-#include "editor/core/deformer_json.h"
-#include "editor/core/homography.h"
-#include "editor/core/mesh_grid.h"
+#include "editor/core/warp/bezier_mesh.h"
+#include "editor/core/warp/deformer_json.h"
+#include "editor/core/warp/homography.h"
+#include "editor/core/warp/mesh_grid.h"
 
 using namespace dad;
 using nlohmann::json;

@@ -1,11 +1,11 @@
-#include "editor/core/dither.h"
+#include "editor/core/colour/dither.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <numeric>
 
-#include "editor/core/gradient.h"
+#include "editor/core/colour/gradient.h"
 
 namespace dad {
 namespace {

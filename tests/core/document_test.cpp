@@ -1,4 +1,4 @@
-#include "editor/core/document.h"
+#include "editor/core/model/document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/editor.h"
+#include "editor/core/model/editor.h"
 
 #include <gtest/gtest.h>
 

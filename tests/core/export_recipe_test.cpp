@@ -1,4 +1,4 @@
-#include "editor/core/export_recipe.h"
+#include "editor/core/model/export_recipe.h"
 
 #include <gtest/gtest.h>
 

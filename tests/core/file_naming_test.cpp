@@ -1,4 +1,4 @@
-#include "editor/core/file_naming.h"
+#include "editor/core/values/file_naming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/iso_line.h"
+#include "editor/core/raster/iso_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/iso_shapes.h"
+#include "editor/core/raster/iso_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/iso_ellipse.h"
-#include "editor/core/raster_window.h"
+#include "editor/core/raster/iso_ellipse.h"
+#include "editor/core/raster/raster_window.h"
 
 namespace dad {
 namespace {

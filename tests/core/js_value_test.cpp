@@ -1,4 +1,4 @@
-#include "editor/core/js_value.h"
+#include "editor/core/values/js_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/json_text.h"
+#include "editor/core/values/json_text.h"
 
 #include <gtest/gtest.h>
 

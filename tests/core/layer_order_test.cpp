@@ -1,4 +1,4 @@
-#include "editor/core/layer_order.h"
+#include "editor/core/model/layer_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/line_raster.h"
+#include "editor/core/raster/line_raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/ordered_map.h"
+#include "editor/core/values/ordered_map.h"
 
 #include <gtest/gtest.h>
 

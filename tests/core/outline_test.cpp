@@ -1,4 +1,4 @@
-#include "editor/core/outline.h"
+#include "editor/core/render/outline.h"
 
 #include <gtest/gtest.h>
 

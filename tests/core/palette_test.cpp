@@ -1,4 +1,4 @@
-#include "editor/core/palette.h"
+#include "editor/core/colour/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/color.h"
+#include "editor/core/colour/color.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/core/parts_graph.h"
+#include "editor/core/model/parts_graph.h"
 
 #include <gtest/gtest.h>
 

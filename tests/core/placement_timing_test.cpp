@@ -1,4 +1,4 @@
-#include "editor/core/placement_timing.h"
+#include "editor/core/animation/placement_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/core/read_pixels.h"
+#include "editor/core/model/read_pixels.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/core/document.h"
+#include "editor/core/model/document.h"
 
 using namespace dad;
 using J = nlohmann::ordered_json;

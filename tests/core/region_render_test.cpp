@@ -1,4 +1,4 @@
-#include "editor/core/region_render.h"
+#include "editor/core/render/region_render.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor/core/document.h"
+#include "editor/core/model/document.h"
 
 namespace dad::samples {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/document.h"
-#include "editor/core/selection_mask.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/selection_mask.h"
 
 using namespace dad;
 

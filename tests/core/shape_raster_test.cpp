@@ -1,4 +1,4 @@
-#include "editor/core/shape_raster.h"
+#include "editor/core/raster/shape_raster.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/raster_window.h"
+#include "editor/core/raster/raster_window.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/core/symmetry.h"
+#include "editor/core/raster/symmetry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/labels.h"
+#include "editor/core/model/labels.h"
 
 namespace dad {
 namespace {

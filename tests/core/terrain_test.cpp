@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/terrain.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/terrain.h"
 
 using namespace dad;
 

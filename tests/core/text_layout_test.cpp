@@ -1,4 +1,4 @@
-#include "editor/core/text_layout.h"
+#include "editor/core/raster/text_layout.h"
 
 #include <gtest/gtest.h>
 

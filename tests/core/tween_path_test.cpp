@@ -1,4 +1,4 @@
-#include "editor/core/tween_path.h"
+#include "editor/core/animation/tween_path.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/easing.h"
+#include "editor/core/animation/easing.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/core/tween_span.h"
+#include "editor/core/animation/tween_span.h"
 
 #include <gtest/gtest.h>
 

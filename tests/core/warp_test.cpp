@@ -1,7 +1,7 @@
 // The warps: Scale2x, jitter noise and masks, the sampler, the triangle warp, and the
 // rotate, mesh, puppet and free-transform warps with their dispatch and masking.
 
-#include "editor/core/warp.h"
+#include "editor/core/warp/warp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "editor/core/bezier_mesh.h"
-#include "editor/core/deformer.h"
-#include "editor/core/warp_sampler.h"
+#include "editor/core/warp/bezier_mesh.h"
+#include "editor/core/warp/deformer.h"
+#include "editor/core/warp/warp_sampler.h"
 
 using namespace dad;
 

@@ -1,4 +1,4 @@
-#include "editor/core/wave.h"
+#include "editor/core/warp/wave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/core/wrap_mode.h"
+#include "editor/core/raster/wrap_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/ase_reader.h"
-#include "editor/formats/ase_writer.h"
+#include "editor/formats/aseprite/ase_reader.h"
+#include "editor/formats/aseprite/ase_writer.h"
 
 namespace dad::ase {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/ase_format.h"
-#include "editor/formats/ase_reader.h"
-#include "editor/formats/ase_writer.h"
+#include "editor/formats/aseprite/ase_format.h"
+#include "editor/formats/aseprite/ase_reader.h"
+#include "editor/formats/aseprite/ase_writer.h"
 
 namespace dad::ase {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/json_text.h"
-#include "editor/core/terrain.h"
-#include "editor/formats/autotile_sheet.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/json_text.h"
+#include "editor/core/model/terrain.h"
+#include "editor/formats/export/autotile_sheet.h"
 
 using namespace dad;
 

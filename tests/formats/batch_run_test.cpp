@@ -1,4 +1,4 @@
-#include "editor/formats/batch_run.h"
+#include "editor/formats/batch/batch_run.h"
 
 #include <algorithm>
 #include <map>
@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "bench/bench_documents.h"
-#include "editor/core/palette.h"
-#include "editor/formats/document_file.h"
-#include "editor/formats/gif_writer.h"
-#include "editor/formats/png_codec.h"
+#include "editor/core/colour/palette.h"
+#include "editor/formats/document/document_file.h"
+#include "editor/formats/export/gif_writer.h"
+#include "editor/formats/export/png_codec.h"
 
 namespace dad {
 namespace {

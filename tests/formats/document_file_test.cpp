@@ -1,11 +1,11 @@
-#include "editor/formats/document_file.h"
+#include "editor/formats/document/document_file.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/core/color.h"
-#include "editor/core/json_text.h"
-#include "editor/core/labels.h"
-#include "editor/core/palette.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/values/json_text.h"
+#include "editor/core/model/labels.h"
+#include "editor/core/colour/palette.h"
 
 namespace dad {
 namespace {

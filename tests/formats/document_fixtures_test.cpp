@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/formats/document_file.h"
+#include "editor/formats/document/document_file.h"
 
 namespace dad {
 namespace {

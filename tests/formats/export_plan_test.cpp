@@ -1,8 +1,8 @@
-#include "editor/formats/export_plan.h"
+#include "editor/formats/export/export_plan.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/formats/sprite_sheet.h"
+#include "editor/formats/export/sprite_sheet.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/formats/gif_lzw.h"
+#include "editor/formats/export/gif_lzw.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "editor/formats/gif_writer.h"
+#include "editor/formats/export/gif_writer.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <random>
 
-#include "editor/core/color.h"
-#include "editor/core/composite.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/render/composite.h"
 #include "tests/formats/gif_decode.h"
 
 namespace dad {

@@ -1,8 +1,8 @@
-#include "editor/formats/image_spans.h"
+#include "editor/formats/export/image_spans.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/formats/document_file.h"
+#include "editor/formats/document/document_file.h"
 
 namespace dad {
 namespace {

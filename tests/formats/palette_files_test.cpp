@@ -1,4 +1,4 @@
-#include "editor/formats/palette_files.h"
+#include "editor/formats/palette/palette_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/formats/png_codec.h"
+#include "editor/formats/export/png_codec.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

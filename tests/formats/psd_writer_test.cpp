@@ -1,4 +1,4 @@
-#include "editor/formats/psd_writer.h"
+#include "editor/formats/psd/psd_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <map>
 #include <tuple>
 
-#include "editor/core/color.h"
-#include "editor/core/composite.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/render/composite.h"
 
 namespace dad {
 namespace {

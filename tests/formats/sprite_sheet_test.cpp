@@ -1,4 +1,4 @@
-#include "editor/formats/sprite_sheet.h"
+#include "editor/formats/export/sprite_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/png_codec.h"
+#include "editor/formats/export/png_codec.h"
 
 namespace dad {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/formats/autotile_sheet.h"
-#include "editor/formats/tileset_files.h"
+#include "editor/core/model/document.h"
+#include "editor/formats/export/autotile_sheet.h"
+#include "editor/formats/export/tileset_files.h"
 
 using namespace dad;
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/formats/ase_writer.h"
-#include "editor/formats/batch_run.h"
-#include "editor/formats/document_file.h"
-#include "editor/formats/export_plan.h"
+#include "editor/formats/aseprite/ase_writer.h"
+#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/document/document_file.h"
+#include "editor/formats/export/export_plan.h"
 
 namespace {
 

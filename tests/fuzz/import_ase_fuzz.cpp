@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "editor/formats/ase_reader.h"
+#include "editor/formats/aseprite/ase_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   (void)dad::ase::importAse(std::span<const std::uint8_t>(data, size));

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editor/formats/palette_files.h"
+#include "editor/formats/palette/palette_files.h"
 
 namespace {
 

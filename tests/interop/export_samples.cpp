@@ -5,16 +5,16 @@
 #include <fstream>
 #include <string>
 
-#include "editor/core/color.h"
-#include "editor/core/document.h"
-#include "editor/core/json_text.h"
-#include "editor/formats/ase_writer.h"
-#include "editor/formats/autotile_sheet.h"
-#include "editor/formats/gif_writer.h"
-#include "editor/formats/png_codec.h"
-#include "editor/formats/psd_writer.h"
-#include "editor/formats/sprite_sheet.h"
-#include "editor/formats/tileset_files.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/document.h"
+#include "editor/core/values/json_text.h"
+#include "editor/formats/aseprite/ase_writer.h"
+#include "editor/formats/export/autotile_sheet.h"
+#include "editor/formats/export/gif_writer.h"
+#include "editor/formats/export/png_codec.h"
+#include "editor/formats/psd/psd_writer.h"
+#include "editor/formats/export/sprite_sheet.h"
+#include "editor/formats/export/tileset_files.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "editor/core/clip_view.h"
-#include "editor/core/command.h"
-#include "editor/core/js_value.h"
-#include "editor/core/json_text.h"
+#include "editor/core/model/clip_view.h"
+#include "editor/core/model/command.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/values/json_text.h"
 #include "editor/ops/clip_editor.h"
 #include "editor/ops/part_context.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/document_ops.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
-#include "editor/core/clip_view.h"
-#include "editor/core/command.h"
-#include "editor/core/editor.h"
-#include "editor/core/tween_span.h"
+#include "editor/core/model/clip_view.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/animation/tween_span.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/part_context.h"

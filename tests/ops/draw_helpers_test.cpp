@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/dither.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/colour/dither.h"
 
 using namespace dad;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/layer_support.h"
 #include "tests/support/document_snapshot.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_registry.h"
 #include "tests/support/document_snapshot.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "editor/core/json_text.h"
+#include "editor/core/values/json_text.h"
 #include "editor/ops/op_key_check.h"
 #include "editor/ops/op_result.h"
 

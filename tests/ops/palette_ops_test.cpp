@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/palette.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
 
 using namespace dad;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/clip_ops_support.h"
-#include "editor/core/command.h"
-#include "editor/core/composite.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
+#include "editor/core/model/clip_ops_support.h"
+#include "editor/core/model/command.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/part_ops.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/terrain.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/model/terrain.h"
 #include "editor/ops/apply_op.h"
 
 using namespace dad;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/command.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/frame_tags.h"
-#include "editor/core/tween_span.h"
-#include "editor/core/warp.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/animation/frame_tags.h"
+#include "editor/core/animation/tween_span.h"
+#include "editor/core/warp/warp.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/timeline_support.h"
 #include "tests/support/document_snapshot.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/color.h"
-#include "editor/core/document.h"
-#include "editor/core/editor.h"
-#include "editor/core/js_value.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/model/document.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/values/js_value.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/warp_ops.h"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "editor/core/palette.h"
+#include "editor/core/colour/palette.h"
 
 namespace dad::test {
 

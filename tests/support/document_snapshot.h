@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/document.h"
+#include "editor/core/model/document.h"
 
 namespace dad::test {
 

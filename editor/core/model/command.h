@@ -1,0 +1,168 @@
+#pragma once
+// Undoable changes to a document. A Command is a name and two closures: `apply` makes
+// the change and `undo` takes it back; they are called strictly in turn, starting with
+// `apply`. A command acts on whichever Document it is handed (the root document or a
+// part's view of it), keeps what it needs from the moment it was built, and never
+// knows about the Editor.
+//
+// Copies of a Command share their state, so a copy that has been applied can be
+// undone through any other copy.
+//
+// Commands do not check their inputs: a record missing by id makes the replacing and
+// removing commands do nothing, an insertion index past the end appends (a negative one
+// inserts at the front), and pixel indices outside the buffer are skipped.
+//
+// Records held by shared ownership (layers, frames, cels, spans, tags, parts) are kept
+// and put back as the very same objects. Lists of value records (ramps, terrains,
+// variants, palette lists) and the layer records of setLayersCommand are copied when
+// the command is built and again on every install, so in-place edits of the document
+// never reach the stored states.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+struct Command {
+  std::string name;
+  std::function<void(Document&)> apply;  // the change
+  std::function<void(Document&)> undo;   // takes it back
+  // A change made in place, outside the history: the editor runs it without recording
+  // an undo step, but a transaction that fails still undoes it.
+  bool direct = false;
+};
+
+// ---- pixels and cels ------------------------------------------------------------
+
+// Writes after[k] (undo: before[k]) at indices[k] of the cel, creating it when missing;
+// a cel it created stays after undo, zeroed.
+Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<int> indices,
+                          Pixels before, Pixels after);
+
+struct CelImage {
+  std::string imageId;
+  PixelsPtr pixels;
+};
+struct CelImageSwap {
+  std::string frameId;
+  CelImage before;
+  CelImage after;
+};
+// Points each listed cel of the layer (created when missing) at another image.
+Command celImageSwapCommand(std::string name, std::string layerId,
+                            std::vector<CelImageSwap> entries);
+
+// Undo puts the cels back where they stood in the cel map (so does undo of
+// deleteLayerCommand and deleteFrameCommand).
+Command removeCelsCommand(std::vector<CelP> cels);
+// An after cel under a before cel's key takes that cel's place in the cel map, and undo
+// puts every before cel back where it stood.
+Command replaceCelsCommand(std::vector<CelP> before, std::vector<CelP> after,
+                           std::string name = "replaceCels");
+
+// ---- layers ----------------------------------------------------------------------
+
+Command addLayerCommand(LayerP layer, std::vector<CelP> cels, int index);
+Command addLayersCommand(std::vector<LayerP> layers, std::vector<CelP> cels, int index);
+Command deleteLayerCommand(LayerP layer, int index, std::vector<CelP> cels);
+// Named "moveLayer".
+Command swapLayersCommand(int a, int b);
+// Installs fresh copies of the after records (undo: of the before records).
+Command setLayersCommand(const std::vector<LayerP>& before, const std::vector<LayerP>& after,
+                         std::string name = "setLayers");
+
+// ---- frames ----------------------------------------------------------------------
+
+Command addFrameCommand(FrameP frame, std::vector<CelP> cels, int index);
+Command addFramesCommand(std::vector<FrameP> frames, std::vector<CelP> cels, int index);
+Command deleteFrameCommand(FrameP frame, int index, std::vector<CelP> cels);
+Command moveFrameCommand(int from, int to);
+// Takes count frames from `from` and inserts them at `to`, an index into the shortened list.
+Command moveFramesCommand(int from, int count, int to);
+// An absent order removes the frame's own order.
+Command setFrameLayerOrderCommand(std::string frameId,
+                                  std::optional<std::vector<std::string>> before,
+                                  std::optional<std::vector<std::string>> after);
+// Puts every stored frame order into its canonical form against the current layers.
+Command syncFrameLayerOrdersCommand();
+
+// ---- tween spans and tags ----------------------------------------------------------
+
+Command addTweenSpanCommand(TweenSpanP span);
+Command removeTweenSpanCommand(TweenSpanP span, int index);
+Command updateTweenSpanCommand(std::string id, TweenSpanP before, TweenSpanP after);
+// Appends a copy of the tag each time it is applied.
+Command addFrameTagCommand(FrameTagP tag);
+Command removeFrameTagCommand(FrameTagP tag, int index);
+Command updateFrameTagCommand(std::string id, FrameTagP before, FrameTagP after);
+
+// ---- palette, ramps, terrains, variants ---------------------------------------------
+
+using PaletteNames = std::vector<std::optional<std::string>>;
+using PalettePositions = std::vector<std::optional<Cell>>;
+// Sets the palette's colours, and its names and positions where those lists are given.
+// The palette object is changed in place, since part views share it.
+Command setPaletteCommand(std::vector<Color> beforeColors, std::vector<Color> afterColors,
+                          std::optional<PaletteNames> beforeNames = std::nullopt,
+                          std::optional<PaletteNames> afterNames = std::nullopt,
+                          std::optional<PalettePositions> beforePositions = std::nullopt,
+                          std::optional<PalettePositions> afterPositions = std::nullopt);
+Command setRampsCommand(std::vector<Ramp> before, std::vector<Ramp> after);
+Command setTerrainsCommand(std::vector<Terrain> before, std::vector<Terrain> after,
+                           std::string name = "setTerrains");
+// An absent list removes the palette's variants.
+Command setVariantsCommand(std::optional<std::vector<PaletteVariant>> before,
+                           std::optional<std::vector<PaletteVariant>> after);
+
+// ---- parts -----------------------------------------------------------------------------
+
+Command addClipCommand(ClipP clip);
+Command renameClipCommand(std::string clipId, std::string name);
+// Removes every part that nothing places; undo puts them back at their positions.
+Command dropUnreferencedClipsCommand();
+
+// ---- changes outside the history ---------------------------------------------------------
+
+// A direct command that edits, in place, the value `locate` finds in the document it is
+// given (nothing happens when it finds none); undo puts the value from before back.
+// `locate` answers a T* for the document, `change` edits a T&.
+template <class T, class Locate, class Change>
+Command directEditCommand(std::string name, Locate locate, Change change) {
+  auto before = std::make_shared<std::optional<T>>();
+  Command command;
+  command.name = std::move(name);
+  command.direct = true;
+  command.apply = [locate, change, before](Document& doc) {
+    T* value = locate(doc);
+    if (!value) return;
+    *before = *value;
+    change(*value);
+  };
+  command.undo = [locate, before](Document& doc) {
+    if (!*before) return;
+    if (T* value = locate(doc)) *value = std::move(**before);
+    before->reset();
+  };
+  return command;
+}
+
+// A direct command creating the cel (zeroed) when it is missing; undo removes the cel
+// it created.
+Command ensureCelCommand(std::string layerId, std::string frameId);
+
+// ---- combining --------------------------------------------------------------------------
+
+// Applies the commands in order; undoes them newest first. Not direct.
+Command compositeCommand(std::vector<Command> commands, std::string name = "composite");
+// For a change already made while the command was built: the first apply does
+// nothing, later ones apply the inner command; undo undoes it and ends the skip.
+// Direct when the inner command is.
+Command alreadyAppliedCommand(Command inner);
+
+}  // namespace dad

@@ -1,0 +1,108 @@
+// The undo history and transactions.
+
+#include "editor/core/model/editor.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace dad {
+
+Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(limit, 0)) {}
+
+void Editor::apply(Command command) {
+  command.apply(doc_);
+  if (!command.direct) record(std::move(command));
+}
+
+void Editor::pushApplied(Command command) { record(std::move(command)); }
+
+void Editor::record(Command command) {
+  undoStack_.push_back(std::move(command));
+  while (undoStack_.size() > static_cast<std::size_t>(limit_)) undoStack_.pop_front();
+  redoStack_.clear();
+  lastWasUndo_ = false;
+  ++revision_;
+  if (onRecord_) onRecord_();
+}
+
+void Editor::touch() { ++revision_; }
+
+bool Editor::undo() {
+  if (undoStack_.empty()) return false;
+  Command command = std::move(undoStack_.back());
+  undoStack_.pop_back();
+  command.undo(doc_);
+  redoStack_.push_back(std::move(command));
+  lastWasUndo_ = true;
+  ++revision_;
+  return true;
+}
+
+bool Editor::redo() {
+  if (redoStack_.empty()) return false;
+  Command command = std::move(redoStack_.back());
+  redoStack_.pop_back();
+  command.apply(doc_);
+  undoStack_.push_back(std::move(command));
+  lastWasUndo_ = false;
+  ++revision_;
+  return true;
+}
+
+bool Editor::toggleLastState() { return lastWasUndo_ ? redo() : undo(); }
+
+bool Editor::canUndo() const { return !undoStack_.empty(); }
+
+bool Editor::canRedo() const { return !redoStack_.empty(); }
+
+std::int64_t Editor::revision() const { return revision_; }
+
+void Editor::setOnRecord(std::function<void()> callback) { onRecord_ = std::move(callback); }
+
+void Editor::reset(Document doc) {
+  doc_ = std::move(doc);
+  undoStack_.clear();
+  redoStack_.clear();
+  lastWasUndo_ = false;
+  ++revision_;
+}
+
+// ---- transactions ------------------------------------------------------------------
+
+Transaction::Transaction(OpContext& target) : target_(target) {}
+
+Transaction::~Transaction() { rollback(); }
+
+void Transaction::apply(Command command) {
+  command.apply(doc());
+  done_.push_back(std::move(command));
+}
+
+std::size_t Transaction::steps() const {
+  return static_cast<std::size_t>(
+      std::count_if(done_.begin(), done_.end(), [](const Command& c) { return !c.direct; }));
+}
+
+bool Transaction::commit(const std::string& name, Lone lone) {
+  std::vector<Command> done = std::move(done_);
+  done_.clear();
+  std::vector<Command> step;
+  for (auto& command : done) {
+    if (command.direct) target_.apply(alreadyAppliedCommand(std::move(command)));
+    else step.push_back(std::move(command));
+  }
+  if (step.empty()) return false;
+  Command one = step.size() == 1 && lone == Lone::AsItIs ? std::move(step.front())
+                                                         : compositeCommand(std::move(step), name);
+  target_.apply(alreadyAppliedCommand(std::move(one)));
+  return true;
+}
+
+void Transaction::rollback() {
+  std::vector<Command> done = std::move(done_);
+  done_.clear();
+  for (auto it = done.rbegin(); it != done.rend(); ++it) it->undo(doc());
+}
+
+}  // namespace dad

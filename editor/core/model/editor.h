@@ -1,0 +1,131 @@
+#pragma once
+// The undo history of one document, and the contexts that commands are applied through.
+//
+// OpContext is what an op or an action changes a document through: the document, an
+// `apply` that runs a command and records it, and a `touch` for changes made without
+// one. An Editor is the context of a whole document. A part editor derives from Editor
+// and overrides the virtual members to forward to the root document's editor.
+//
+// Transaction turns several commands into one undo step, or into none at all.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/model/command.h"
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+class OpContext {
+ public:
+  virtual ~OpContext() = default;
+  virtual Document& doc() = 0;
+  // Runs the command's apply on doc() and records it (a direct command is not recorded).
+  virtual void apply(Command command) = 0;
+  // Notes a change made without a command; contexts that keep no history ignore it.
+  virtual void touch() {}
+  // The part this context edits (part contexts and part editors), else nothing.
+  virtual std::optional<std::string> clipId() const { return std::nullopt; }
+  // For a part editor, the context of the whole document.
+  virtual OpContext* clipRoot() { return nullptr; }
+};
+
+inline constexpr int undoLimit = 100;
+
+class Editor : public OpContext {
+ public:
+  explicit Editor(Document doc, int limit = undoLimit);
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  // The same object for the editor's whole life; reset() assigns a new document into it.
+  Document& doc() override { return doc_; }
+  void apply(Command command) override;
+  // Records a command whose change is already in the document.
+  virtual void pushApplied(Command command);
+  // Pushes on the undo stack (dropping the oldest beyond the limit), empties the redo
+  // stack, raises the revision and calls the record callback.
+  virtual void record(Command command);
+  // Raises the revision only.
+  void touch() override;
+
+  virtual bool undo();
+  virtual bool redo();
+  // Redo right after an undo, else undo: repeating it flips between the last two states.
+  virtual bool toggleLastState();
+  virtual bool canUndo() const;
+  virtual bool canRedo() const;
+  // Raised by every record, undo, redo, touch and reset that takes place; compare it
+  // for change detection only.
+  virtual std::int64_t revision() const;
+  // Run after each record (not after undo, redo, touch or reset); empty clears it.
+  virtual void setOnRecord(std::function<void()> callback);
+  // Installs a new document and forgets the history.
+  virtual void reset(Document doc);
+
+  bool lastWasUndo() const { return lastWasUndo_; }
+  int limit() const { return limit_; }
+  // Most recent last.
+  const std::deque<Command>& undoStack() const { return undoStack_; }
+  const std::deque<Command>& redoStack() const { return redoStack_; }
+
+ private:
+  Document doc_;
+  int limit_;
+  std::int64_t revision_ = 0;
+  bool lastWasUndo_ = false;
+  std::deque<Command> undoStack_;
+  std::deque<Command> redoStack_;
+  std::function<void()> onRecord_;
+};
+
+// One undo step made of several commands, all or nothing. Commands applied through a
+// transaction run at once on the target's document and are kept. `commit` hands them
+// to the target: the direct ones as they are, the others as one already-applied step.
+// A transaction that is destroyed without a commit undoes everything it kept, direct
+// changes included, newest first, and the target sees nothing.
+//
+//   Transaction tx(editor);
+//   tx.apply(addLayerCommand(...));
+//   if (!ok) return;          // rolled back
+//   tx.commit("copyLayerTo");
+//
+// Touches are swallowed: the caller decides what the target hears once it commits.
+// A transaction keeps the target's part id, so ops run through it know they work on a
+// part view, but not its root: ops given to it are not mapped onto the root.
+class Transaction : public OpContext {
+ public:
+  explicit Transaction(OpContext& target);
+  // A transaction inside another one (not a copy).
+  explicit Transaction(Transaction& outer) : Transaction(static_cast<OpContext&>(outer)) {}
+  ~Transaction() override;
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  Document& doc() override { return target_.doc(); }
+  void apply(Command command) override;
+  std::optional<std::string> clipId() const override { return target_.clipId(); }
+
+  // How a step of one command is recorded.
+  enum class Lone { Wrapped, AsItIs };
+  // Hands the kept commands to the target: the direct ones first, in order, then the
+  // others as one step, a composite named `name` (a lone command as it is with
+  // Lone::AsItIs). Answers whether a step was recorded. Ends the transaction.
+  bool commit(const std::string& name, Lone lone = Lone::Wrapped);
+  // Undoes everything kept, newest first. Ends the transaction.
+  void rollback();
+
+  bool empty() const { return done_.empty(); }
+  // Kept commands that will form the step.
+  std::size_t steps() const;
+
+ private:
+  OpContext& target_;
+  std::vector<Command> done_;  // oldest first
+};
+
+}  // namespace dad

@@ -1,0 +1,36 @@
+#pragma once
+// Export recipes as documents keep them: the fixed lists of their values and the
+// normaliser that checks a recipe from outside field by field, drops default
+// values and gives back the record or the first problem as an English text.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+inline constexpr std::array<std::string_view, 5> recipeKinds = {"png", "gif", "sequence",
+                                                                "spritesheet", "psd"};
+inline constexpr std::array<std::string_view, 3> recipeSplits = {"none", "tags", "layers"};
+inline constexpr std::array<std::string_view, 3> psdFrameModes = {"animation", "current",
+                                                                  "groups"};
+inline constexpr std::array<int, 4> exportScales = {1, 2, 4, 8};
+inline constexpr std::array<std::string_view, 3> sheetLayouts = {"rows", "hstrip", "vstrip"};
+inline constexpr std::array<std::string_view, 2> sheetListTypes = {"hash", "array"};
+
+SheetWrap defaultSheetWrap();
+
+struct RecipeCheck {
+  bool ok = false;
+  ExportRecipe recipe;  // meaningful only when ok
+  std::string error;    // empty when ok
+};
+
+// Never throws, whatever the value holds.
+RecipeCheck normalizeRecipe(const nlohmann::ordered_json& value);
+
+}  // namespace dad

@@ -1,0 +1,52 @@
+#pragma once
+// An indexed image: one palette index per pixel (0 is transparent), row by row, with
+// its own size; and views that borrow such pixels. Passing the size with the pixels
+// keeps a part's size from being mixed up with the document's.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dad {
+
+using Pixels = std::vector<std::uint8_t>;
+using PixelsPtr = std::shared_ptr<Pixels>;
+
+// Borrowed pixels of a width x height image; the owner outlives the view.
+template <class Byte>
+struct BasicImageView {
+  int width = 0;
+  int height = 0;
+  Byte* pixels = nullptr;
+
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  std::size_t indexOf(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  }
+  // Only for pixels that `contains` admits.
+  Byte& at(int x, int y) const { return pixels[indexOf(x, y)]; }
+  std::size_t size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+};
+
+using ImageView = BasicImageView<const std::uint8_t>;
+using MutableImageView = BasicImageView<std::uint8_t>;
+
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  Pixels pixels;  // width * height entries
+
+  // All transparent.
+  static IndexedImage blank(int w, int h) {
+    return {w, h, Pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0)};
+  }
+  ImageView view() const { return {width, height, pixels.data()}; }
+  MutableImageView view() { return {width, height, pixels.data()}; }
+};
+
+// A view of pixels kept elsewhere (a cel's shared buffer) at the size of their owner.
+inline ImageView viewOf(const Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
+inline MutableImageView viewOf(Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
+
+}  // namespace dad

@@ -1,0 +1,316 @@
+#include "editor/core/render/composite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "editor/core/render/clip_masks.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/model/layer_order.h"
+#include "editor/core/render/layer_outlines.h"
+#include "editor/core/render/layer_pixels.h"
+#include "editor/core/model/layer_tree_index.h"
+#include "editor/core/model/placements.h"
+
+namespace dad {
+
+namespace {
+
+double entryOpacity(const Layer& layer) {
+  if (layer.kind == LayerKind::Group) return 1;
+  return std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
+}
+
+LayerStack stackOf(const Document& at, const std::string& frameId, const OverrideMap* overrides,
+                   const LayerIdSet* ids) {
+  auto masks = clipMasks(at, frameId, overrides);
+  // The rings once as shared buffers; layers of a repeated id share them.
+  struct Rings {
+    PixelsRef under, over;
+  };
+  std::unordered_map<std::string, Rings> outlines;
+  if (anyLayerOutlined(at)) {
+    auto share = [](std::optional<Pixels>& ring) {
+      return ring ? std::make_shared<const Pixels>(std::move(*ring)) : PixelsRef();
+    };
+    for (auto& [id, rings] : layerOutlines(at, frameId, overrides, masks.get()))
+      outlines.emplace(id, Rings{share(rings.under), share(rings.over)});
+  }
+  std::optional<LayerTreeIndex> own;
+  const LayerTreeIndex& index = masks ? masks->index() : own.emplace(at.layers);
+  const auto& layers = at.layers;
+  // Over rings of groups wait for their last descendant; inner groups close first.
+  std::map<std::size_t, std::vector<PixelsRef>> deferred;
+  LayerStack stack;
+
+  for (std::size_t p = 0; p < layers.size(); ++p) {
+    const Layer& layer = *layers[p];
+    bool included = !ids || ids->count(layer.id);
+    if (included && index.visible(layer)) {
+      double opacity = entryOpacity(layer);
+      auto rings = outlines.find(layer.id);
+      bool hasRings = rings != outlines.end();
+      if (hasRings && rings->second.under) stack.push_back({rings->second.under, opacity});
+      if (layer.kind != LayerKind::Group) {
+        if (auto px = sourcePixels(at, layer, frameId, overrides))
+          stack.push_back({maskPixels(px, masks ? masks->maskFor(layer) : nullptr), opacity});
+      }
+      if (hasRings && rings->second.over) {
+        if (layer.kind != LayerKind::Group) {
+          stack.push_back({rings->second.over, opacity});
+        } else {
+          deferred[index.lastDescendantPosition(layer)].push_back(rings->second.over);
+        }
+      }
+    }
+    auto due = deferred.find(p);
+    if (due != deferred.end()) {
+      for (auto it = due->second.rbegin(); it != due->second.rend(); ++it) stack.push_back({*it, 1});
+      deferred.erase(due);
+    }
+  }
+  for (auto& [pos, rings] : deferred)
+    for (auto it = rings.rbegin(); it != rings.rend(); ++it) stack.push_back({*it, 1});
+  return stack;
+}
+
+// 0xff in every byte of the word that is not zero, 0x00 elsewhere.
+std::uint64_t nonZeroBytes(std::uint64_t v) {
+  constexpr std::uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+  constexpr std::uint64_t high = 0x8080808080808080ull;
+  std::uint64_t t = (((v & low7) + low7) | v) & high;
+  return (t >> 7) * 0xff;
+}
+
+#if defined(__GNUC__)
+#define DAD_INLINE __attribute__((always_inline))
+#else
+#define DAD_INLINE
+#endif
+
+// Layers are mostly empty: merges skip 64 zero bytes at a time.
+constexpr std::size_t kBlock = 64;
+
+bool zeroBlock(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+  __m128i any = _mm_or_si128(_mm_or_si128(at(0), at(16)), _mm_or_si128(at(32), at(48)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < kBlock; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    any |= word;
+  }
+  return !any;
+#endif
+}
+
+// Little-endian byte order of an RGBA quad, so a pixel is one 32-bit store.
+std::uint32_t quad(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 |
+         static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(a) << 24;
+}
+
+// jsRound for the non-negative finite values of blending, kept inline for the hot loop.
+double roundHalfUp(double x) {
+  double r = std::floor(x);
+  return x - r >= 0.5 ? r + 1 : r;
+}
+
+std::uint8_t blendChannel(double c, double a, double cd, double d, double outA) {
+  double v = roundHalfUp((c * a + cd * d * (255 - a) / 255) / outA);
+  return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+}
+
+void blendPixel(std::uint8_t* dst, Rgba src, int a) {
+  double d = dst[3];
+  double outA = roundHalfUp(a + d * (255 - a) / 255);
+  if (outA <= 0) return;
+  dst[0] = blendChannel(src.r, a, dst[0], d, outA);
+  dst[1] = blendChannel(src.g, a, dst[1], d, outA);
+  dst[2] = blendChannel(src.b, a, dst[2], d, outA);
+  dst[3] = static_cast<std::uint8_t>(std::min(255.0, outA));
+}
+
+// Per palette index: the alpha an entry draws with, the colour and its opaque quad.
+// Built once per opacity factor, not once per entry.
+struct EntryColors {
+  double factor = -1;
+  std::uint8_t alpha[256];
+  std::uint32_t opaque[256];
+  Rgba rgba[256];
+
+  void prepare(const std::vector<Color>& colors, double f) {
+    if (f == factor) return;
+    factor = f;
+    for (int i = 0; i < 256; ++i) {
+      Color c = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)] : 0;
+      rgba[i] = unpackRgba(c);
+      int a = f == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * f), 0.0, 255.0));
+      alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
+      opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
+                       static_cast<std::uint8_t>(rgba[i].b), 255);
+    }
+  }
+};
+
+void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const EntryColors& table) {
+  const std::uint8_t* alpha = table.alpha;
+  const std::uint32_t* opaque = table.opaque;
+  const Rgba* rgba = table.rgba;
+  std::size_t n = std::min(count, px.size());
+  const std::uint8_t* s = px.data();
+  std::uint8_t* o = out.data();
+  // Flat areas blend the same colour over the same pixel again and again: the last
+  // blend is kept and reused.
+  int lastV = -1;
+  std::uint32_t lastUnder = 0, lastOut = 0;
+  auto mergeRange = [&](std::size_t from, std::size_t to) DAD_INLINE {
+    for (std::size_t i = from; i < to; ++i) {
+      std::uint8_t v = s[i];
+      int a = alpha[v];
+      if (!a) continue;
+      std::uint8_t* dst = o + i * 4;
+      if (a == 255) {
+        std::memcpy(dst, &opaque[v], 4);
+        continue;
+      }
+      std::uint32_t under;
+      std::memcpy(&under, dst, 4);
+      if (v != lastV || under != lastUnder) {
+        blendPixel(dst, rgba[v], a);
+        lastV = v;
+        lastUnder = under;
+        std::memcpy(&lastOut, dst, 4);
+      } else {
+        std::memcpy(dst, &lastOut, 4);
+      }
+    }
+  };
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    if (zeroBlock(s + i)) continue;
+    for (std::size_t k = i; k < i + kBlock; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s + k, 8);
+      if (word) mergeRange(k, k + 8);
+    }
+  }
+  mergeRange(i, n);
+}
+
+}  // namespace
+
+LayerStack layerStackOf(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
+                        const LayerIdSet* ids) {
+  auto reordered = documentForFrame(doc, frameId);
+  return stackOf(reordered ? *reordered : doc, frameId, overrides, ids);
+}
+
+LayerStack buildLayerStack(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
+                           const LayerIdSet* ids) {
+  auto placed = placementPixels(doc, frameId);
+  if (!placed) return layerStackOf(doc, frameId, overrides, ids);
+  if (overrides)
+    for (const auto& [id, px] : *overrides) (*placed)[id] = px;
+  return layerStackOf(doc, frameId, &*placed, ids);
+}
+
+Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount) {
+  Pixels out(pixelCount, 0);
+  std::uint8_t* o = out.data();
+  for (const auto& entry : stack) {
+    if (!entry.pixels) continue;
+    std::size_t n = std::min(pixelCount, entry.pixels->size());
+    const std::uint8_t* s = entry.pixels->data();
+    std::size_t i = 0;
+    // Eight pixels at a time: each non-zero byte of the layer replaces the byte below.
+    auto mergeWords = [&](std::size_t from, std::size_t to) {
+      for (std::size_t k = from; k < to; k += 8) {
+        std::uint64_t top, below;
+        std::memcpy(&top, s + k, 8);
+        if (!top) continue;
+        std::memcpy(&below, o + k, 8);
+        below = (below & ~nonZeroBytes(top)) | top;
+        std::memcpy(o + k, &below, 8);
+      }
+    };
+    for (; i + kBlock <= n; i += kBlock)
+      if (!zeroBlock(s + i)) mergeWords(i, i + kBlock);
+    for (; i + 8 <= n; i += 8) mergeWords(i, i + 8);
+    for (; i < n; ++i) o[i] = s[i] ? s[i] : o[i];
+  }
+  return out;
+}
+
+Pixels flattenIndexed(const Document& doc, const std::string& frameId, const LayerIdSet* ids) {
+  return flattenIndexedLayers(buildLayerStack(doc, frameId, nullptr, ids), pixelCount(doc.width, doc.height));
+}
+
+Pixels flattenRgba(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
+                   bool applyOpacity) {
+  std::size_t count = pixelCount(doc.width, doc.height);
+  Pixels out(count * 4, 0);
+  static const std::vector<Color> none;
+  const auto& colors = doc.palette ? doc.palette->colors : none;
+  EntryColors table;
+  for (const auto& entry : buildLayerStack(doc, frameId, overrides)) {
+    double factor = applyOpacity ? entry.opacity : 1;
+    if (factor <= 0 || !entry.pixels) continue;
+    table.prepare(colors, factor);
+    mergeRgbaEntry(out, *entry.pixels, count, table);
+  }
+  return out;
+}
+
+Pixels flattenFrameRgba(const Document& doc, const std::string& frameId) {
+  return flattenRgba(doc, frameId, nullptr, false);
+}
+
+Pixels flattenRgbaWithOpacity(const Document& doc, const std::string& frameId) {
+  return flattenRgba(doc, frameId, nullptr, true);
+}
+
+Pixels flattenWithOverrides(const Document& doc, const std::string& frameId,
+                            const std::vector<PixelOverride>& overrides) {
+  OverrideMap map;
+  for (const auto& o : overrides) map[o.layerId] = o.pixels;
+  return flattenRgba(doc, frameId, &map, true);
+}
+
+std::string rgbaHexAt(const Pixels& rgba, std::size_t pixelIndex) {
+  std::size_t at = pixelIndex * 4;
+  if (at + 3 >= rgba.size() || rgba[at + 3] == 0) return "transparent";
+  return formatColor(packRgba(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]));
+}
+
+std::optional<std::string> pickColorAt(const Document& doc, const std::string& frameId, int x, int y) {
+  if (x < 0 || y < 0 || x >= doc.width || y >= doc.height) return std::nullopt;
+  auto reordered = documentForFrame(doc, frameId);
+  const Document& at = reordered ? *reordered : doc;
+  int i = y * at.width + x;
+  bool clipping = anyLayerClipped(at);
+  LayerTreeIndex index(at.layers);
+  int found = 0;
+  for (const auto& layer : at.layers) {
+    if (!index.visible(*layer)) continue;
+    auto px = layerPixels(at, *layer, frameId);
+    if (!px || static_cast<std::size_t>(i) >= px->size()) continue;
+    std::uint8_t v = (*px)[static_cast<std::size_t>(i)];
+    if (v && (!clipping || isVisibleThroughClip(at, index, *layer, frameId, i))) found = v;
+  }
+  if (!found) return "transparent";
+  const auto& colors = at.palette->colors;
+  Color c = static_cast<std::size_t>(found) < colors.size() ? colors[static_cast<std::size_t>(found)] : 0;
+  return formatColor(c);
+}
+
+}  // namespace dad

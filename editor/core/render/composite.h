@@ -1,0 +1,46 @@
+#pragma once
+// One frame of a document turned into pixels: the layer stack every consumer shares,
+// merged to palette indices (the top non-zero pixel wins) or to RGBA by source-over.
+// Layer opacity only reaches the RGBA merge, and only when asked for.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/render/composite_types.h"
+
+namespace dad {
+
+// The frame's layers (in its own order), each as outline under, clip-masked pixels,
+// outline over. `ids` restricts which layers contribute.
+LayerStack layerStackOf(const Document& doc, const std::string& frameId,
+                        const OverrideMap* overrides = nullptr, const LayerIdSet* ids = nullptr);
+
+// layerStackOf with the pixels of placed parts; the caller's overrides win.
+LayerStack buildLayerStack(const Document& doc, const std::string& frameId,
+                           const OverrideMap* overrides = nullptr, const LayerIdSet* ids = nullptr);
+
+Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount);
+Pixels flattenIndexed(const Document& doc, const std::string& frameId, const LayerIdSet* ids = nullptr);
+
+// width x height x 4 bytes: red, green, blue, alpha.
+Pixels flattenRgba(const Document& doc, const std::string& frameId,
+                   const OverrideMap* overrides = nullptr, bool applyOpacity = false);
+Pixels flattenFrameRgba(const Document& doc, const std::string& frameId);
+Pixels flattenRgbaWithOpacity(const Document& doc, const std::string& frameId);
+
+struct PixelOverride {
+  std::string layerId;
+  PixelsRef pixels;
+};
+Pixels flattenWithOverrides(const Document& doc, const std::string& frameId,
+                            const std::vector<PixelOverride>& overrides);
+
+// "transparent" for alpha 0, else the colour text of the pixel.
+std::string rgbaHexAt(const Pixels& rgba, std::size_t pixelIndex);
+
+// The palette colour of the topmost visible, unclipped-away pixel; "transparent" when
+// none; nullopt outside the canvas.
+std::optional<std::string> pickColorAt(const Document& doc, const std::string& frameId, int x, int y);
+
+}  // namespace dad

@@ -1,0 +1,17 @@
+#pragma once
+// What batch list mode prints for one document: its saved recipes, tags, image layers
+// and, when it has any, its parts with their PSD export mode.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+// {file, recipes, tags, layers, parts?} in this key order; `parts` only when the
+// document has parts.
+nlohmann::ordered_json batchListEntry(const std::string& file, const Document& doc);
+
+}  // namespace dad

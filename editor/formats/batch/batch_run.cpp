@@ -1,0 +1,207 @@
+#include "editor/formats/batch/batch_run.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "editor/core/values/app_version.h"
+#include "editor/core/model/export_recipe.h"
+#include "editor/core/values/js_value.h"
+#include "editor/core/values/json_text.h"
+#include "editor/core/colour/palette.h"
+#include "editor/formats/batch/batch_list.h"
+#include "editor/formats/batch/batch_paths.h"
+#include "editor/formats/document/document_file.h"
+#include "editor/formats/export/png_codec.h"
+
+namespace dad {
+namespace {
+
+using J = nlohmann::ordered_json;
+// The text that ends the batch, or nothing when the step went through.
+using Failure = std::optional<std::string>;
+using Recipes = std::variant<std::vector<ExportRecipe>, std::string>;
+
+struct Run {
+  const InvokeCommand& invoke;
+  const J& args;
+  std::vector<std::string> lines;
+};
+
+const J& arg(const J& args, const char* key) {
+  static const J absent;
+  const J* value = jsonMember(args, key);
+  return value ? *value : absent;
+}
+
+bool isTrue(const J& v) { return v.is_boolean() && v.get<bool>(); }
+bool isFalse(const J& v) { return v.is_boolean() && !v.get<bool>(); }
+
+std::vector<std::string> texts(const J& list) {
+  std::vector<std::string> out;
+  if (list.is_array())
+    for (const J& item : list)
+      if (item.is_string()) out.push_back(item.get<std::string>());
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& items, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+  return out;
+}
+
+std::string replyText(const J& value) { return value.is_string() ? value.get<std::string>() : jsonText(value); }
+
+std::variant<Document, std::string> readInput(const InvokeCommand& invoke, const std::string& path) {
+  const CommandReply reply = invoke("agent_read_quv", J{{"path", path}});
+  if (!reply.ok) return path + ": " + reply.error;
+  const std::string notReadable = path + ": not a readable .quv file";
+  if (!reply.value.is_string()) return notReadable;
+  DocumentRead read = readDocumentText(reply.value.get_ref<const std::string&>());
+  if (Document* doc = std::get_if<Document>(&read)) return std::move(*doc);
+  if (const std::string* error = readDocumentError(read)) return path + ": " + *error;
+  return notReadable;
+}
+
+// The options' own recipe; null options are left out and writeJson is only ever false.
+J adHocRecipe(const J& args) {
+  J recipe{{"name", "cli"}, {"kind", arg(args, "kind")}};
+  for (const char* key : {"tag", "split", "scale", "template", "dir"})
+    if (!arg(args, key).is_null()) recipe[key] = arg(args, key);
+  if (isFalse(arg(args, "json"))) recipe["writeJson"] = false;
+  return recipe;
+}
+
+std::string savedNames(const std::vector<ExportRecipe>& saved) {
+  std::vector<std::string> names;
+  for (const ExportRecipe& recipe : saved) names.push_back(recipe.name);
+  return names.empty() ? "none" : joined(names, ", ");
+}
+
+Recipes namedRecipes(const std::vector<std::string>& names, const Document& doc, const std::string& path) {
+  std::vector<ExportRecipe> out;
+  for (const std::string& name : names) {
+    const ExportRecipe* recipe = findRecipe(doc, name);
+    if (!recipe)
+      return path + ": no recipe named '" + name + "' (saved: " +
+             savedNames(doc.exports.value_or(std::vector<ExportRecipe>{})) + ")";
+    out.push_back(*recipe);
+  }
+  return out;
+}
+
+Recipes recipesToRun(const J& args, const Document& doc, const std::string& path) {
+  if (!arg(args, "kind").is_null()) {
+    RecipeCheck check = normalizeRecipe(adHocRecipe(args));
+    if (!check.ok) return check.error;
+    return std::vector<ExportRecipe>{std::move(check.recipe)};
+  }
+  const std::vector<std::string> names = texts(arg(args, "recipes"));
+  if (!names.empty()) return namedRecipes(names, doc, path);
+  if (!doc.exports || doc.exports->empty())
+    return path + ": no saved recipes \u2014 pass --kind png|gif|sequence|spritesheet|psd, or save a recipe in the app";
+  return *doc.exports;
+}
+
+std::string warningsNote(const std::vector<std::string>& warnings) {
+  return warnings.empty() ? "" : " (" + joined(warnings, "; ") + ")";
+}
+
+struct EncodedFile {
+  std::string rel;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Rendered and encoded in one scope, so the rendered pixels are gone before the write.
+std::variant<EncodedFile, std::string> encodeEntry(const ExportEntry& entry) {
+  RenderResult rendered = entry.render();
+  if (const std::string* error = std::get_if<std::string>(&rendered)) return *error;
+  RenderedOutput& output = std::get<RenderedOutput>(rendered);
+  std::string rel = std::move(output.path);
+  EncodeResult encoded = encodeExportEntry(std::move(output));
+  if (const std::string* error = std::get_if<std::string>(&encoded)) return *error;
+  return EncodedFile{std::move(rel), std::move(std::get<std::vector<std::uint8_t>>(encoded))};
+}
+
+Failure writeEntry(Run& run, const ExportEntry& entry, const std::string& root) {
+  auto encoded = encodeEntry(entry);
+  if (const std::string* error = std::get_if<std::string>(&encoded)) return *error;
+  EncodedFile& file = std::get<EncodedFile>(encoded);
+  const CommandReply reply = run.invoke(
+      "batch_write_file", J{{"root", root}, {"rel", file.rel}, {"bytes", J::binary(std::move(file.bytes))}});
+  if (!reply.ok) return reply.error;
+  run.lines.push_back(replyText(reply.value));
+  return std::nullopt;
+}
+
+Failure runRecipe(Run& run, const Document& view, const ExportRecipe& recipe, const std::string& path,
+                  const std::string& root) {
+  const ExportPlan plan = planRecipe(view, recipe, {batchTitle(path), std::string(kAppVersion)});
+  const std::string where = path + " [" + recipe.name + "]: ";
+  if (plan.collision) return where + "two outputs would land on " + *plan.collision;
+  if (plan.entries.empty()) return where + "nothing to export" + warningsNote(plan.warnings);
+  for (const ExportEntry& entry : plan.entries)
+    if (Failure failure = writeEntry(run, entry, root)) return failure;
+  return std::nullopt;
+}
+
+Failure runFile(Run& run, const std::string& path) {
+  const auto read = readInput(run.invoke, path);
+  if (const std::string* error = std::get_if<std::string>(&read)) return *error;
+  const Document& doc = std::get<Document>(read);
+  if (isTrue(arg(run.args, "list"))) {
+    run.lines.push_back(jsonTextPretty(batchListEntry(path, doc)));
+    return std::nullopt;
+  }
+  const J& out = arg(run.args, "out");
+  const std::string root = out.is_string() ? out.get<std::string>() : inputFolder(path);
+  const Recipes recipes = recipesToRun(run.args, doc, path);
+  if (const std::string* error = std::get_if<std::string>(&recipes)) return *error;
+  const Document view = documentWithVariant(doc);
+  for (const ExportRecipe& recipe : std::get<std::vector<ExportRecipe>>(recipes))
+    if (Failure failure = runRecipe(run, view, recipe, path, root)) return failure;
+  return std::nullopt;
+}
+
+// The first failure stops everything; what was written before it stays listed.
+Failure runFiles(Run& run) {
+  for (const std::string& path : texts(arg(run.args, "files"))) {
+    try {
+      if (Failure failure = runFile(run, path)) return failure;
+    } catch (const std::exception& e) {
+      return path + ": " + e.what();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool runBatchMode(const InvokeCommand& invoke) {
+  if (!invoke) return false;
+  const CommandReply args = invoke("batch_args", J::object());
+  if (!args.ok || !args.value.is_object()) return false;
+  Run run{invoke, args.value, {}};
+  const Failure failure = runFiles(run);
+  invoke("batch_finish",
+         J{{"code", failure ? 1 : 0}, {"out", joined(run.lines, "\n")}, {"err", failure.value_or("")}});
+  return true;
+}
+
+EncodeResult encodeExportEntry(const RenderedOutput& output) {
+  if (output.kind == "bytes") return output.bytes;
+  if (output.kind == "text") return std::vector<std::uint8_t>(output.text.begin(), output.text.end());
+  if (output.kind != "png") return "unknown output kind: " + output.kind;
+  PngBytes png = output.rows ? encodePngRows(output.width, output.height, output.rows)
+                             : encodePng(output.rgba, output.width, output.height);
+  if (!png.ok) return png.error;
+  return std::move(png.bytes);
+}
+
+EncodeResult encodeExportEntry(RenderedOutput&& output) {
+  if (output.kind == "bytes") return std::move(output.bytes);
+  return encodeExportEntry(static_cast<const RenderedOutput&>(output));
+}
+
+}  // namespace dad

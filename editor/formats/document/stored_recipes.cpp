@@ -1,0 +1,21 @@
+#include <algorithm>
+
+#include "editor/core/model/export_recipe.h"
+#include "editor/formats/document/document_readers.h"
+
+namespace dad {
+
+void readExportRecipes(const file_values::J* list, Document& doc) {
+  if (!list || !list->is_array()) return;
+  std::vector<ExportRecipe> kept;
+  for (const auto& entry : *list) {
+    RecipeCheck check = normalizeRecipe(entry);
+    if (!check.ok) continue;
+    bool repeated = std::any_of(kept.begin(), kept.end(),
+                                [&](const ExportRecipe& r) { return r.name == check.recipe.name; });
+    if (!repeated) kept.push_back(std::move(check.recipe));
+  }
+  if (!kept.empty()) doc.exports = std::move(kept);
+}
+
+}  // namespace dad

@@ -1,0 +1,18 @@
+#include "src/lib/heap_tuning.h"
+
+#include <cstdlib>  // defines __GLIBC__, which no header above does
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace dad {
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
+
+}  // namespace dad
