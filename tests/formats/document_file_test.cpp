@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/values/json_text.h"
 #include "editor/core/model/labels.h"

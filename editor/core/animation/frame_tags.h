@@ -31,7 +31,7 @@ struct TagNameCheck {
 // The trimmed name, or "tag name must not be empty" (a value that is not text counts
 // as empty) or "duplicate tag name: {name}". The tag `ownId` names is not compared
 // with itself.
-TagNameCheck validateTagName(const Document& doc, const ordered_json* name,
+TagNameCheck validateTagName(const Document& doc, const Json* name,
                              const std::optional<std::string>& ownId = std::nullopt);
 
 // The colour a new tag takes: the tag colour cycle at the number of tags already there.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/easing.h"
 
 namespace dad {
@@ -69,10 +71,7 @@ std::optional<std::string> validateTweenPath(const TweenPath& path) {
   return std::nullopt;
 }
 
-std::variant<TweenPath, std::string> normalizeTweenPath(const json& arg) {
-  return normalizePath(arg);
-}
-std::variant<TweenPath, std::string> normalizeTweenPath(const ordered_json& arg) {
+std::variant<TweenPath, std::string> normalizeTweenPath(const Json& arg) {
   return normalizePath(arg);
 }
 

@@ -37,8 +37,7 @@ std::optional<std::string> validateTweenPath(const TweenPath& path);
 
 // Points are copied as {x, y} (a missing or non-numeric coordinate fails the finite
 // check), `smooth` is true unless false and `closed` only when true; then the checks.
-std::variant<TweenPath, std::string> normalizeTweenPath(const json& arg);
-std::variant<TweenPath, std::string> normalizeTweenPath(const ordered_json& arg);
+std::variant<TweenPath, std::string> normalizeTweenPath(const Json& arg);
 
 // Uniform Catmull-Rom between p1 (u = 0) and p2 (u = 1).
 Point catmullRomPoint(Point p0, Point p1, Point p2, Point p3, double u);

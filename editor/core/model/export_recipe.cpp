@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/file_naming.h"
 #include "editor/core/values/js_value.h"
 
@@ -10,7 +12,7 @@ namespace dad {
 
 namespace {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 
 // A failed check: the message, or nullopt to go on.
 using Problem = std::optional<std::string>;

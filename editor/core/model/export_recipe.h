@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
@@ -31,6 +30,6 @@ struct RecipeCheck {
 };
 
 // Never throws, whatever the value holds.
-RecipeCheck normalizeRecipe(const nlohmann::ordered_json& value);
+RecipeCheck normalizeRecipe(const Json& value);
 
 }  // namespace dad

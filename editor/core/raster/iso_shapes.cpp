@@ -7,6 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/raster/iso_ellipse.h"
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/line_raster.h"
@@ -179,12 +181,7 @@ std::variant<IsoShape, std::string> validateT(const J& params, bool wire, bool e
 
 }  // namespace
 
-std::variant<IsoShape, std::string> validateIsoShape(const json& params, bool wire, bool edges) {
-  return validateT(params, wire, edges);
-}
-
-std::variant<IsoShape, std::string> validateIsoShape(const ordered_json& params, bool wire,
-                                                     bool edges) {
+std::variant<IsoShape, std::string> validateIsoShape(const Json& params, bool wire, bool edges) {
   return validateT(params, wire, edges);
 }
 

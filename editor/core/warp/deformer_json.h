@@ -19,8 +19,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
@@ -32,20 +31,14 @@ struct DeformerJsonResult {
   bool ok() const { return value.has_value(); }
 };
 
-std::optional<std::string> validateDeformerParams(const nlohmann::json* params);
-std::optional<std::string> validateDeformerParams(const nlohmann::ordered_json* params);
+std::optional<std::string> validateDeformerParams(const Json* params);
 // Absent or null passes.
-std::optional<std::string> validateJitter(const nlohmann::json* jitter);
-std::optional<std::string> validateJitter(const nlohmann::ordered_json* jitter);
-std::optional<std::string> validateBezierMesh(const nlohmann::json* mesh);
-std::optional<std::string> validateBezierMesh(const nlohmann::ordered_json* mesh);
+std::optional<std::string> validateJitter(const Json* jitter);
+std::optional<std::string> validateBezierMesh(const Json* mesh);
 
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::json* params);
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params);
+DeformerJsonResult<DeformerParams> parseDeformerParams(const Json* params);
 // Success with nullopt when absent or null.
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter);
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter);
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::json* mesh);
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh);
+DeformerJsonResult<std::optional<Jitter>> parseJitter(const Json* jitter);
+DeformerJsonResult<BezierMesh> parseBezierMesh(const Json* mesh);
 
 }  // namespace dad

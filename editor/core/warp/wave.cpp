@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/easing.h"
 
 namespace dad {
@@ -84,8 +86,7 @@ std::optional<std::string> validateWave(const Wave& wave) {
   return std::nullopt;
 }
 
-std::variant<Wave, std::string> normalizeWave(const json& arg) { return normalize(arg); }
-std::variant<Wave, std::string> normalizeWave(const ordered_json& arg) { return normalize(arg); }
+std::variant<Wave, std::string> normalizeWave(const Json& arg) { return normalize(arg); }
 
 int waveShift(const Wave& wave, int position, int count, double phase) {
   double p = position;

@@ -254,7 +254,7 @@ std::string parentFolder(const std::string& path) {
   return path.substr(0, at);
 }
 
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
+ExportTarget resolveExportTarget(const std::string& documentPath, const Json& target) {
   auto fail = [](std::string message) { return ExportTarget{false, "", std::move(message)}; };
   if (!target.is_string() || target.get_ref<const std::string&>().empty())
     return fail("target path must be a non-empty string");

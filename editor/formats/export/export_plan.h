@@ -10,8 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/formats/export/png_codec.h"
 
@@ -69,7 +68,7 @@ struct ExportTarget {
   std::string path;
   std::string error;
 };
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
+ExportTarget resolveExportTarget(const std::string& documentPath, const Json& target);
 std::string parentFolder(const std::string& path);
 
 }  // namespace dad

@@ -14,7 +14,7 @@ namespace dad {
 
 namespace {
 
-using ojson = nlohmann::ordered_json;
+using ojson = Json;
 
 struct PeeringBit {
   int bit;
@@ -165,7 +165,7 @@ std::string hexByte(unsigned value) {
 
 }  // namespace
 
-TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+TilesetText godotTileSet(const Json& sheetJson, const TilesetInputs& inputs) {
   const SheetTiles sheet = sheetTiles(sheetJson);
   if (!sheet.error.empty()) return failed(sheet.error);
   const double s = sheet.tiles.front().rect.x;
@@ -209,7 +209,7 @@ TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetI
   return TilesetText{true, joinLines(lines), ""};
 }
 
-TilesetText tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+TilesetText tiledTileset(const Json& sheetJson, const TilesetInputs& inputs) {
   const auto first = frameRect(sheetJson, "0");
   const ojson* tiles = tilesOf(sheetJson);
   if (!first || tiles == nullptr) return failed("autotile JSON has no tiles");

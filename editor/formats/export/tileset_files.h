@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/formats/export/autotile_sheet.h"
 
@@ -26,8 +25,8 @@ struct TilesetText {
   std::string error;  // when not ok
 };
 
-TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
-TilesetText tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
+TilesetText godotTileSet(const Json& sheetJson, const TilesetInputs& inputs);
+TilesetText tiledTileset(const Json& sheetJson, const TilesetInputs& inputs);
 
 // The most frequent non-zero index of the sheet as "#rrggbb"; "#808080" for none.
 std::string dominantColorHex(const Pixels& sheetIndices, const std::vector<Color>& palette);
