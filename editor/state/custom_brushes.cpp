@@ -14,7 +14,8 @@ std::optional<CustomBrush> brushFrom(const json& v) {
   auto w = v.find("w");
   auto h = v.find("h");
   auto cells = v.find("cells");
-  if (id == v.end() || !id->is_string() || name == v.end() || !name->is_string()) return std::nullopt;
+  if (id == v.end() || !id->is_string() || name == v.end() || !name->is_string())
+    return std::nullopt;
   if (w == v.end() || h == v.end() || cells == v.end() || !cells->is_array()) return std::nullopt;
   // A side beyond int's range could never match the cell count of a stored list.
   auto width = toIntChecked(*w);

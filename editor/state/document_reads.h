@@ -3,8 +3,8 @@
 // the model holds its layers and cels is met here alone.
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/core/model/document.h"
@@ -24,7 +24,8 @@ inline bool onCanvas(const Document& doc, int x, int y) {
 inline std::optional<ImageView> celImage(const Document& doc, const std::string& layerId,
                                          const std::string& frameId) {
   CelP cel = getCel(doc, layerId, frameId);
-  if (!cel || !cel->pixels || cel->pixels->size() < pixelCount(doc.width, doc.height)) return std::nullopt;
+  if (!cel || !cel->pixels || cel->pixels->size() < pixelCount(doc.width, doc.height))
+    return std::nullopt;
   return viewOf(std::as_const(*cel->pixels), doc.width, doc.height);
 }
 

@@ -22,8 +22,8 @@ GradientOptions mergeGradientOptions(const GradientOptions& current, const Gradi
 GradientOptions loadGradientOptions(const KeyValueStore& store) {
   json stored = storedJson(store, storage_key::gradient);
   if (!stored.is_object()) return {};
-  return {textMember(stored, "source") == "ramp" ? GradientSource::Ramp : GradientSource::FgBg, isTrue(stored, "bands"),
-          isTrue(stored, "reverse")};
+  return {textMember(stored, "source") == "ramp" ? GradientSource::Ramp : GradientSource::FgBg,
+          isTrue(stored, "bands"), isTrue(stored, "reverse")};
 }
 
 void saveGradientOptions(KeyValueStore& store, const GradientOptions& options) {

@@ -20,7 +20,8 @@ InkSettings loadInks(const KeyValueStore& store) {
   json stored = storedJson(store, storage_key::inks);
   if (!stored.is_object()) return {};
   InkSettings settings;
-  settings.inks = {inkFrom(textMember(stored, "pen"), true), inkFrom(textMember(stored, "fill"), false),
+  settings.inks = {inkFrom(textMember(stored, "pen"), true),
+                   inkFrom(textMember(stored, "fill"), false),
                    inkFrom(textMember(stored, "shape"), false)};
   if (auto pattern = textMember(stored, "pattern"); isDitherPatternId(pattern))
     settings.pattern = std::string(pattern);

@@ -7,6 +7,7 @@
 // turn every failure of a store (an error or an exception) into "nothing stored" and
 // "nothing written", so callers only decide what their default is.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>

@@ -24,7 +24,8 @@ constexpr std::string_view nameIn(const std::array<NamedValue<E>, N>& table, E v
 }
 
 template <class E, std::size_t N>
-constexpr std::optional<E> valueIn(const std::array<NamedValue<E>, N>& table, std::string_view name) {
+constexpr std::optional<E> valueIn(const std::array<NamedValue<E>, N>& table,
+                                   std::string_view name) {
   for (const auto& entry : table)
     if (entry.name == name) return entry.value;
   return std::nullopt;

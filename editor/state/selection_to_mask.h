@@ -14,9 +14,9 @@
 namespace dad {
 
 struct SelectionMask {
-  Pixels mask;                      // width*height bytes, 1 inside
-  std::vector<PixelPoint> points;   // in the selection's order
-  MaskRect bounds;                  // inclusive box of the points
+  Pixels mask;                     // width*height bytes, 1 inside
+  std::vector<PixelPoint> points;  // in the selection's order
+  MaskRect bounds;                 // inclusive box of the points
   friend bool operator==(const SelectionMask&, const SelectionMask&) = default;
 };
 

@@ -15,12 +15,15 @@ ToolBrush brushFrom(const json& v, ToolId tool) {
                           textMember(v, "mode") == "mask" ? BrushMode::Mask : BrushMode::Colors);
   auto kind = textMember(v, "kind") == "square" ? BrushKind::Square : BrushKind::Round;
   auto size = v.find("size");
-  return sizedBrush(kind, size != v.end() && size->is_number() ? clampBrushSize(size->get<double>()) : 1);
+  return sizedBrush(kind,
+                    size != v.end() && size->is_number() ? clampBrushSize(size->get<double>()) : 1);
 }
 
 ordered_json brushJson(const ToolBrush& brush) {
   if (brush.kind == BrushKind::Custom)
-    return {{"kind", "custom"}, {"brushId", brush.brushId}, {"mode", nameIn(brushModeNames, brush.mode)}};
+    return {{"kind", "custom"},
+            {"brushId", brush.brushId},
+            {"mode", nameIn(brushModeNames, brush.mode)}};
   return {{"kind", nameIn(brushKindNames, brush.kind)}, {"size", brush.size}};
 }
 

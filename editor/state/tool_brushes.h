@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/core/raster/brush.h"
@@ -39,7 +40,9 @@ struct ToolBrush {
   friend bool operator==(const ToolBrush&, const ToolBrush&) = default;
 };
 
-inline ToolBrush sizedBrush(BrushKind kind, int size) { return {kind, size, {}, BrushMode::Colors}; }
+inline ToolBrush sizedBrush(BrushKind kind, int size) {
+  return {kind, size, {}, BrushMode::Colors};
+}
 inline ToolBrush brushReference(std::string brushId, BrushMode mode) {
   return {BrushKind::Custom, 1, std::move(brushId), mode};
 }

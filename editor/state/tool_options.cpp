@@ -14,7 +14,8 @@ ToolOptions loadToolOptions(const KeyValueStore& store) {
   options.fillSampleAllLayers = loadFillSampleAllLayers(store);
   options.moveScope = loadMoveScope(store);
   options.wandContiguous = loadFlag(store, storage_key::wandContiguous, first.wandContiguous);
-  options.wandSampleAllLayers = loadFlag(store, storage_key::wandSampleAllLayers, first.wandSampleAllLayers);
+  options.wandSampleAllLayers =
+      loadFlag(store, storage_key::wandSampleAllLayers, first.wandSampleAllLayers);
   options.pixelPerfect = loadFlag(store, storage_key::pixelPerfect, first.pixelPerfect);
   options.isoShapeKind = loadIsoShapeKind(store);
   options.isoShapeEdges = loadFlag(store, storage_key::isoShapeEdges, first.isoShapeEdges);

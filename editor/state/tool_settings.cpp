@@ -66,7 +66,8 @@ void saveIsoShapeChamfer(KeyValueStore& store, int chamfer) {
 
 int clampChamfer(double chamfer) {
   if (std::isnan(chamfer)) return 0;
-  return static_cast<int>(std::clamp(jsRound(chamfer), 0.0, static_cast<double>(kMaxIsoShapeChamfer)));
+  return static_cast<int>(
+      std::clamp(jsRound(chamfer), 0.0, static_cast<double>(kMaxIsoShapeChamfer)));
 }
 
 LassoMode loadLassoMode(const KeyValueStore& store, std::string_view key) {

@@ -6,7 +6,8 @@
 
 namespace dad {
 
-std::optional<std::string> topLayerAt(const Document& doc, const std::string& frameId, int x, int y) {
+std::optional<std::string> topLayerAt(const Document& doc, const std::string& frameId, int x,
+                                      int y) {
   if (!onCanvas(doc, x, y)) return std::nullopt;
   for (const auto& layer : documentLayers(doc) | std::views::reverse) {
     if (layer->kind == LayerKind::Group) continue;

@@ -12,6 +12,7 @@ namespace dad {
 // whose cel in the frame holds a colour at (x, y); hidden and locked layers, with
 // their groups' flags counted, are passed over. Nothing off the canvas or when no
 // layer paints there.
-std::optional<std::string> topLayerAt(const Document& doc, const std::string& frameId, int x, int y);
+std::optional<std::string> topLayerAt(const Document& doc, const std::string& frameId, int x,
+                                      int y);
 
 }  // namespace dad

@@ -20,7 +20,8 @@ const std::vector<Color> kColors = {0,
 
 std::vector<Ramp> ramps(std::vector<std::vector<int>> lists) {
   std::vector<Ramp> out;
-  for (auto& indices : lists) out.push_back({"ramp-" + std::to_string(out.size()), "", indices, std::nullopt});
+  for (auto& indices : lists)
+    out.push_back({"ramp-" + std::to_string(out.size()), "", indices, std::nullopt});
   return out;
 }
 

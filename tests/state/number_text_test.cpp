@@ -15,10 +15,13 @@ TEST(NumberText, ReadsTextsAsJavaScriptsNumberDoes) {
     double expected;
   };
   const Case cases[] = {
-      {"12", 12},       {" 12\n", 12},  {"", 0},          {"   ", 0},     {"-4", -4},
-      {"+4", 4},        {"12.5", 12.5}, {".5", 0.5},      {"5.", 5},     {"1e1", 10},
-      {"1E-1", 0.1},    {"0x1F", 31},   {"0b101", 5},     {"0o17", 15},  {"Infinity", inf},
-      {"-Infinity", -inf}, {"1e400", inf}, {"1e-400", 0}, {"\u30001\u3000", 1},
+      {"12", 12},           {" 12\n", 12},  {"", 0},
+      {"   ", 0},           {"-4", -4},     {"+4", 4},
+      {"12.5", 12.5},       {".5", 0.5},    {"5.", 5},
+      {"1e1", 10},          {"1E-1", 0.1},  {"0x1F", 31},
+      {"0b101", 5},         {"0o17", 15},   {"Infinity", inf},
+      {"-Infinity", -inf},  {"1e400", inf}, {"1e-400", 0},
+      {"\u30001\u3000", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(numberFromText(c.text), c.expected) << '"' << c.text << '"';
 }

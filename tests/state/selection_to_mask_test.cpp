@@ -9,8 +9,8 @@
 using namespace dad;
 
 TEST(SelectionToMask, SkipsTextsThatNameNoCellOnTheCanvas) {
-  std::vector<std::string> selection = {"3,4", "-1,0", "a,b", "10,0", "0,10", "2.5,1", "7", "",
-                                        "9,9,1"};
+  std::vector<std::string> selection = {"3,4",   "-1,0", "a,b", "10,0", "0,10",
+                                        "2.5,1", "7",    "",    "9,9,1"};
   auto result = selectionToMask(selection, 10, 10);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->points, (std::vector<PixelPoint>{{3, 4}, {9, 9}}));

@@ -10,7 +10,9 @@ namespace dad::test {
 // Refuses every read and write, as a store with a missing or locked file does.
 class RefusingStore : public KeyValueStore {
  public:
-  Result<std::optional<std::string>> get(std::string_view) const override { return fail("unreadable"); }
+  Result<std::optional<std::string>> get(std::string_view) const override {
+    return fail("unreadable");
+  }
   Result<> set(std::string_view, std::string_view) override { return fail("read-only"); }
 };
 
@@ -20,7 +22,9 @@ class ThrowingStore : public KeyValueStore {
   Result<std::optional<std::string>> get(std::string_view) const override {
     throw std::runtime_error("disk gone");
   }
-  Result<> set(std::string_view, std::string_view) override { throw std::runtime_error("disk full"); }
+  Result<> set(std::string_view, std::string_view) override {
+    throw std::runtime_error("disk full");
+  }
 };
 
 // The text under the key, empty when there is none.

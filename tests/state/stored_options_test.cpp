@@ -22,11 +22,11 @@ MemoryKeyValueStore storeWith(std::string_view key, std::string_view text) {
 }
 
 const std::vector<std::string> kAllKeys = {
-    "dadoderov:brushes",          "dadoderov:customBrushes",  "dadoderov:inks",
-    "dadoderov:gradient",         "dadoderov:fillSampleAllLayers", "dadoderov:moveScope",
-    "dadoderov:wandContiguous",   "dadoderov:wandSampleAllLayers", "dadoderov:pixelPerfect",
-    "dadoderov:isoShapeKind",     "dadoderov:isoShapeEdges",  "dadoderov:isoShapeChamfer",
-    "dadoderov:shapeOutline",     "dadoderov:lassoFillMode",  "dadoderov:lassoSelectMode",
+    "dadoderov:brushes",        "dadoderov:customBrushes",       "dadoderov:inks",
+    "dadoderov:gradient",       "dadoderov:fillSampleAllLayers", "dadoderov:moveScope",
+    "dadoderov:wandContiguous", "dadoderov:wandSampleAllLayers", "dadoderov:pixelPerfect",
+    "dadoderov:isoShapeKind",   "dadoderov:isoShapeEdges",       "dadoderov:isoShapeChamfer",
+    "dadoderov:shapeOutline",   "dadoderov:lassoFillMode",       "dadoderov:lassoSelectMode",
 };
 
 // Every option away from its default, so a reader that ignores its key shows.
@@ -122,7 +122,8 @@ TEST(StoredOptions, ToolBrushesAreReadToolByTool) {
        brushReference("brush-1", BrushMode::Mask), round1},
       {R"({"pen":{"kind":"custom","brushId":"brush-1","mode":"x"}})",
        brushReference("brush-1", BrushMode::Colors), round1},
-      {R"({"pen":{"kind":"custom","brushId":7,"size":4}})", sizedBrush(BrushKind::Round, 4), round1},
+      {R"({"pen":{"kind":"custom","brushId":7,"size":4}})", sizedBrush(BrushKind::Round, 4),
+       round1},
       {R"({"pen":{"kind":"hex","size":"5"},"eraser":{"kind":"square","size":3}})", round1,
        sizedBrush(BrushKind::Square, 3)},
       {R"({"pen":5,"eraser":{"size":1e300}})", round1, sizedBrush(BrushKind::Round, 64)},
@@ -168,18 +169,22 @@ TEST(StoredOptions, InksAreReadFieldByField) {
       {R"({"inks":{"pen":"dither"}})", {}},
       {"null", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(loadInks(storeWith("dadoderov:inks", c.stored)), c.expected) << c.stored;
+  for (const auto& c : cases)
+    EXPECT_EQ(loadInks(storeWith("dadoderov:inks", c.stored)), c.expected) << c.stored;
 }
 
 TEST(StoredOptions, InksAreWrittenAsOneFlatRecord) {
   MemoryKeyValueStore store;
   saveInks(store, {{Ink::Shade, Ink::Dither, Ink::Solid}, "d14", DitherBg::Bg, ShadeDir::Darker});
-  EXPECT_EQ(storedText(store, "dadoderov:inks"),
-            R"({"pen":"shade","fill":"dither","shape":"solid","pattern":"d14","ditherBg":"bg","shadeDir":"darker"})");
+  EXPECT_EQ(
+      storedText(store, "dadoderov:inks"),
+      R"({"pen":"shade","fill":"dither","shape":"solid","pattern":"d14","ditherBg":"bg","shadeDir":"darker"})");
 }
 
 TEST(StoredOptions, GradientFieldsAreSetOnlyWhenStoredExactlySo) {
-  auto read = [](const char* stored) { return loadGradientOptions(storeWith("dadoderov:gradient", stored)); };
+  auto read = [](const char* stored) {
+    return loadGradientOptions(storeWith("dadoderov:gradient", stored));
+  };
   EXPECT_EQ(read(R"({"source":"ramp","bands":true,"reverse":1})"),
             (GradientOptions{GradientSource::Ramp, true, false}));
   EXPECT_EQ(read(R"({"source":"Ramp","bands":"true","reverse":true})"),
@@ -191,11 +196,13 @@ TEST(StoredOptions, APartialGradientChangeKeepsTheOtherFields) {
   GradientOptions current{GradientSource::Ramp, true, false};
   GradientChange reverse;
   reverse.reverse = true;
-  EXPECT_EQ(mergeGradientOptions(current, reverse), (GradientOptions{GradientSource::Ramp, true, true}));
+  EXPECT_EQ(mergeGradientOptions(current, reverse),
+            (GradientOptions{GradientSource::Ramp, true, true}));
   GradientChange plain;
   plain.source = GradientSource::FgBg;
   plain.bands = false;
-  EXPECT_EQ(mergeGradientOptions(current, plain), (GradientOptions{GradientSource::FgBg, false, false}));
+  EXPECT_EQ(mergeGradientOptions(current, plain),
+            (GradientOptions{GradientSource::FgBg, false, false}));
 }
 
 TEST(StoredOptions, FlagsReadOnlyOneAsOn) {
@@ -213,7 +220,9 @@ TEST(StoredOptions, FlagsReadOnlyOneAsOn) {
 
 TEST(StoredOptions, ChoicesReadTheirDefaultForAnyOtherText) {
   auto scope = [](const char* t) { return loadMoveScope(storeWith("dadoderov:moveScope", t)); };
-  auto kind = [](const char* t) { return loadIsoShapeKind(storeWith("dadoderov:isoShapeKind", t)); };
+  auto kind = [](const char* t) {
+    return loadIsoShapeKind(storeWith("dadoderov:isoShapeKind", t));
+  };
   auto lasso = [](const char* t) {
     return loadLassoMode(storeWith("dadoderov:lassoSelectMode", t), storage_key::lassoSelectMode);
   };
@@ -231,10 +240,11 @@ TEST(StoredOptions, ChamferIsKeptOnlyAsAWholeNumberUpTo64) {
     const char* stored;
     int expected;
   };
-  const Case cases[] = {{"12.5", 0}, {"65", 0}, {"64", 64}, {" 7 ", 7}, {"-1", 0},
+  const Case cases[] = {{"12.5", 0}, {"65", 0}, {"64", 64},  {" 7 ", 7},   {"-1", 0},
                         {"abc", 0},  {"", 0},   {"1e1", 10}, {"0x10", 16}, {"7.0", 7}};
   for (const auto& c : cases)
-    EXPECT_EQ(loadIsoShapeChamfer(storeWith("dadoderov:isoShapeChamfer", c.stored)), c.expected) << c.stored;
+    EXPECT_EQ(loadIsoShapeChamfer(storeWith("dadoderov:isoShapeChamfer", c.stored)), c.expected)
+        << c.stored;
   MemoryKeyValueStore store;
   saveIsoShapeChamfer(store, clampChamfer(12.5));
   EXPECT_EQ(storedText(store, "dadoderov:isoShapeChamfer"), "13");

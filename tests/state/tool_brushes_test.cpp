@@ -35,18 +35,24 @@ TEST(ToolBrushes, ChangesFollowTheBrushRules) {
     std::optional<ToolBrush> expected;  // nothing: not applied
   };
   const Case cases[] = {
-      {"to a reference takes colours by default", round5, kindChange(BrushKind::Custom, {}, "brush-2"),
-       brushReference("brush-2", BrushMode::Colors)},
+      {"to a reference takes colours by default", round5,
+       kindChange(BrushKind::Custom, {}, "brush-2"), brushReference("brush-2", BrushMode::Colors)},
       {"to a reference keeps the previous reference's mode", refMask,
        kindChange(BrushKind::Custom, {}, "brush-2"), brushReference("brush-2", BrushMode::Mask)},
       {"to a reference with a mode takes it", refMask,
-       kindChange(BrushKind::Custom, {}, "brush-2", BrushMode::Colors), brushReference("brush-2", BrushMode::Colors)},
+       kindChange(BrushKind::Custom, {}, "brush-2", BrushMode::Colors),
+       brushReference("brush-2", BrushMode::Colors)},
       {"to a reference needs an id", round5, kindChange(BrushKind::Custom), std::nullopt},
-      {"to a reference needs a non-empty id", round5, kindChange(BrushKind::Custom, {}, ""), std::nullopt},
-      {"to square keeps the size", round5, kindChange(BrushKind::Square), sizedBrush(BrushKind::Square, 5)},
-      {"from a reference to round starts at 1", refMask, kindChange(BrushKind::Round), sizedBrush(BrushKind::Round, 1)},
-      {"a given size is clamped", round5, kindChange(BrushKind::Square, 70), sizedBrush(BrushKind::Square, 64)},
-      {"a given size is rounded half up", refMask, kindChange(BrushKind::Round, 2.5), sizedBrush(BrushKind::Round, 3)},
+      {"to a reference needs a non-empty id", round5, kindChange(BrushKind::Custom, {}, ""),
+       std::nullopt},
+      {"to square keeps the size", round5, kindChange(BrushKind::Square),
+       sizedBrush(BrushKind::Square, 5)},
+      {"from a reference to round starts at 1", refMask, kindChange(BrushKind::Round),
+       sizedBrush(BrushKind::Round, 1)},
+      {"a given size is clamped", round5, kindChange(BrushKind::Square, 70),
+       sizedBrush(BrushKind::Square, 64)},
+      {"a given size is rounded half up", refMask, kindChange(BrushKind::Round, 2.5),
+       sizedBrush(BrushKind::Round, 3)},
       {"a mode alone changes a reference", refColors, modeChange(BrushMode::Mask), refMask},
       {"a mode alone leaves a sized brush", round5, modeChange(BrushMode::Mask), std::nullopt},
       {"a size alone is clamped", round5, sizeChange(0.4), sizedBrush(BrushKind::Round, 1)},
@@ -67,7 +73,8 @@ TEST(ToolBrushes, ChangesFollowTheBrushRules) {
 
 TEST(ToolBrushes, OnlyThePenTakesAReference) {
   ToolBrushes brushes;
-  EXPECT_EQ(changeToolBrush(brushes, ToolId::Eraser, kindChange(BrushKind::Custom, {}, "brush-1")), std::nullopt);
+  EXPECT_EQ(changeToolBrush(brushes, ToolId::Eraser, kindChange(BrushKind::Custom, {}, "brush-1")),
+            std::nullopt);
   EXPECT_EQ(changeToolBrush(brushes, ToolId::Fill, sizeChange(3)), std::nullopt);
   auto next = changeToolBrush(brushes, ToolId::Eraser, sizeChange(8));
   ASSERT_TRUE(next);
@@ -86,8 +93,9 @@ TEST(ToolBrushes, AcceptedChangesAreWrittenAsTheWholePair) {
   MemoryKeyValueStore store;
   ToolBrushes brushes{brushReference("brush-1", BrushMode::Mask), sizedBrush(BrushKind::Square, 4)};
   saveToolBrushes(store, brushes);
-  EXPECT_EQ(test::storedText(store, "dadoderov:brushes"),
-            R"({"pen":{"kind":"custom","brushId":"brush-1","mode":"mask"},"eraser":{"kind":"square","size":4}})");
+  EXPECT_EQ(
+      test::storedText(store, "dadoderov:brushes"),
+      R"({"pen":{"kind":"custom","brushId":"brush-1","mode":"mask"},"eraser":{"kind":"square","size":4}})");
   EXPECT_EQ(loadToolBrushes(store), brushes);
 }
 

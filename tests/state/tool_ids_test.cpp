@@ -23,7 +23,8 @@ TEST(ToolIds, EveryToolIsFoundByItsOwnName) {
 
 TEST(ToolIds, OnlyThePenAndEraserAreBrushTools) {
   for (const auto& tool : toolTable)
-    EXPECT_EQ(isBrushTool(tool.id), tool.id == ToolId::Pen || tool.id == ToolId::Eraser) << tool.name;
+    EXPECT_EQ(isBrushTool(tool.id), tool.id == ToolId::Pen || tool.id == ToolId::Eraser)
+        << tool.name;
 }
 
 TEST(ToolIds, ThePolylineDrawsWithTheLinePresetButIsNoShapeTool) {
