@@ -1,7 +1,5 @@
 #include "editor/state/top_layer.h"
 
-#include <ranges>
-
 #include "editor/state/document_reads.h"
 
 namespace dad {
@@ -9,7 +7,9 @@ namespace dad {
 std::optional<std::string> topLayerAt(const Document& doc, const std::string& frameId, int x,
                                       int y) {
   if (!onCanvas(doc, x, y)) return std::nullopt;
-  for (const auto& layer : documentLayers(doc) | std::views::reverse) {
+  const auto& layers = documentLayers(doc);
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const auto& layer = *it;
     if (layer->kind == LayerKind::Group) continue;
     if (!isEffectivelyVisible(doc, *layer) || isEffectivelyLocked(doc, *layer)) continue;
     auto image = celImage(doc, layer->id, frameId);
