@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "editor/formats/settings/settings_migration.h"
@@ -239,6 +241,34 @@ TEST(SettingsText, DamagedCharactersCostOnlyThemselves) {
     SettingsState s = load(c.text);
     EXPECT_EQ(s.values["ui.language"], "en");
     EXPECT_EQ(s.values["agent.cliPath"], c.cliPath);
+  }
+}
+
+// Hand edits and damage of every kind: the load never fails, every value passes its
+// check, and what is saved loads back as itself.
+TEST(SettingsText, MangledTextsStillLoadAndSaveStably) {
+  const std::string seed =
+      R"({"grid.color": "#14141A24", "doc.newWidth": 64, "guide.iso.tileW": 20, "x": {"1": [true, null, 1.5e3]},)"
+      R"( "keymap.file.save": ["Mod+S"], "agent.cliPath": "\u00e9\ud83d\ude00", "ui.textScale": "125"})";
+  const std::string pieces[] = {"{", "}", "[", "]", "\"", ":", ",", "\\", "\\u", "d800", "1e400", "-0",
+                                "\xE9", "\xED\xA0\x80", "\xEF\xBB\xBF", "null", " "};
+  std::mt19937 random(7);
+  auto below = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  for (int round = 0; round < 500; ++round) {
+    std::string text = seed;
+    for (int edits = 1 + static_cast<int>(below(4)); edits > 0; --edits) {
+      std::size_t at = below(text.size() + 1);
+      if (below(2) == 0 && at < text.size())
+        text.erase(at, 1 + below(3));
+      else
+        text.insert(at, pieces[below(std::size(pieces))]);
+    }
+    SCOPED_TRACE(text);
+    SettingsState s = load(text);
+    ASSERT_EQ(s.values.size(), 50u);
+    for (const auto& spec : settingsSchema()) ASSERT_TRUE(settingAccepts(spec, s.values[spec.key])) << spec.key;
+    std::string once = saved(s);
+    ASSERT_EQ(saved(load(once)), once);
   }
 }
 
