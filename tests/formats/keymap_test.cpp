@@ -33,7 +33,7 @@ TEST(KeymapTables, CommandsDefaultsGroupsAndPresetAgree) {
 
   for (const auto& [id, chords] : defaultKeymap()) {
     SCOPED_TRACE(id);
-    EXPECT_TRUE(keymapCommandLabel(id).has_value());
+    EXPECT_TRUE(keymapCommandLabels().contains(id));
     for (const auto& chord : chords) EXPECT_TRUE(parseChord(chord)) << chord;
     EXPECT_FALSE(keymapConflict(defaultKeymap(), id)) << *keymapConflict(defaultKeymap(), id);
   }
@@ -51,7 +51,7 @@ TEST(KeymapTables, CommandsDefaultsGroupsAndPresetAgree) {
                                                  "edit.newBrush"}));
   EXPECT_EQ(grouped.size() + ungrouped.size(), ids.size());
 
-  for (auto id : kSpringToolCommands) EXPECT_TRUE(defaultKeymap().contains(std::string(id))) << id;
+  for (auto id : springToolCommands) EXPECT_TRUE(defaultKeymap().contains(std::string(id))) << id;
   EXPECT_FALSE(isSpringToolCommand("tool.text"));
 
   Keymap aseprite = keymapPreset(KeymapPreset::Aseprite);
@@ -62,6 +62,7 @@ TEST(KeymapTables, CommandsDefaultsGroupsAndPresetAgree) {
                                                "tool.fill", "tool.slice", "tool.puppet", "layer.merge"}));
   EXPECT_EQ(chordsOf(aseprite, "edit.fillSelection"), (ChordList{"F", "Alt+Backspace"}));
   EXPECT_EQ(keymapPreset(KeymapPreset::Quv), defaultKeymap());
+  EXPECT_EQ(*keymapCommandLabels().find("tool.shapeRect"), "tool.rect");
 }
 
 TEST(Keymap, OverridesReplaceTheDefaultOnlyWhenEveryChordParses) {
@@ -97,15 +98,15 @@ TEST(Keymap, ResolvedKeymapMatchesAndShowsPrimaryChords) {
   J extras = {{"keymap.edit.undo", J::array({"Mod+U", "Mod+Z"})}};
   ResolvedKeymap mac = resolvedKeymap(extras, KeyPlatform::Mac);
   ResolvedKeymap other = resolvedKeymap(extras, KeyPlatform::Other);
-  EXPECT_TRUE(keymapMatches(other, press("y", true), "edit.redo"));
-  EXPECT_TRUE(keymapMatches(other, press("z", true), "edit.undo"));
-  EXPECT_FALSE(keymapMatches(other, press("z", true), "edit.redo"));
-  EXPECT_FALSE(keymapMatches(other, press("z", true), "no.such"));
-  EXPECT_EQ(keymapDisplay(mac, "edit.redo"), "⇧⌘Z");
-  EXPECT_EQ(keymapDisplay(other, "edit.undo"), "Ctrl+U");
-  EXPECT_EQ(keymapAccelerator(other, "file.saveAs"), "CmdOrCtrl+Shift+S");
-  EXPECT_EQ(keymapDisplay(other, "layer.clip"), "");
-  EXPECT_EQ(keymapAccelerator(other, "layer.clip"), "");
+  EXPECT_TRUE(other.matches(press("y", true), "edit.redo"));
+  EXPECT_TRUE(other.matches(press("z", true), "edit.undo"));
+  EXPECT_FALSE(other.matches(press("z", true), "edit.redo"));
+  EXPECT_FALSE(other.matches(press("z", true), "no.such"));
+  EXPECT_EQ(mac.display("edit.redo"), "⇧⌘Z");
+  EXPECT_EQ(other.display("edit.undo"), "Ctrl+U");
+  EXPECT_EQ(other.accelerator("file.saveAs"), "CmdOrCtrl+Shift+S");
+  EXPECT_EQ(other.display("layer.clip"), "");
+  EXPECT_EQ(other.accelerator("layer.clip"), "");
 }
 
 TEST(Keymap, CapturingRebindsAndDropsOverridesEqualToTheDefault) {

@@ -115,15 +115,17 @@ Keymap keymapPreset(KeymapPreset preset) {
   return preset == KeymapPreset::Aseprite ? keymapOf(true) : defaultKeymap();
 }
 
-std::optional<std::string_view> keymapCommandLabel(std::string_view command) {
-  const auto& table = commandTable();
-  auto it = std::find_if(table.begin(), table.end(), [&](const KeymapCommand& c) { return c.id == command; });
-  if (it == table.end()) return std::nullopt;
-  return it->label;
+const OrderedMap<std::string>& keymapCommandLabels() {
+  static const OrderedMap<std::string> labels = [] {
+    OrderedMap<std::string> out;
+    for (const auto& c : commandTable()) out.set(std::string(c.id), std::string(c.label));
+    return out;
+  }();
+  return labels;
 }
 
 bool isSpringToolCommand(std::string_view command) {
-  return std::find(kSpringToolCommands.begin(), kSpringToolCommands.end(), command) != kSpringToolCommands.end();
+  return std::find(springToolCommands.begin(), springToolCommands.end(), command) != springToolCommands.end();
 }
 
 const std::vector<KeymapGroup>& keymapGroups() {

@@ -23,18 +23,18 @@ enum class KeymapPreset { Quv, Aseprite };
 const std::vector<std::string>& keymapCommands();
 const Keymap& defaultKeymap();
 Keymap keymapPreset(KeymapPreset preset);
-// The string key of a command's label, or none for an unknown id.
-std::optional<std::string_view> keymapCommandLabel(std::string_view command);
+// Command id to the string key of its label.
+const OrderedMap<std::string>& keymapCommandLabels();
 
 // Tool commands whose key may be held for a temporary switch.
-inline constexpr std::array<std::string_view, 14> kSpringToolCommands{
-    "tool.pen",       "tool.eraser", "tool.fill",      "tool.eyedropper", "tool.selectRect",
+inline constexpr std::array<std::string_view, 14> springToolCommands{
+    "tool.pen",        "tool.eraser",    "tool.fill",  "tool.eyedropper", "tool.selectRect",
     "tool.selectLasso", "tool.selectWand", "tool.slice", "tool.line",       "tool.shapeRect",
-    "tool.shapeEllipse", "tool.move", "tool.zoom",      "tool.hand"};
+    "tool.shapeEllipse", "tool.move",      "tool.zoom",  "tool.hand"};
 bool isSpringToolCommand(std::string_view command);
 
 // Zoom 1, 2, 4, 8, 16 and 32.
-inline constexpr std::array<std::string_view, 6> kZoomLevelCommands{
+inline constexpr std::array<std::string_view, 6> zoomLevelCommands{
     "view.zoomLevel1", "view.zoomLevel2", "view.zoomLevel3",
     "view.zoomLevel4", "view.zoomLevel5", "view.zoomLevel6"};
 

@@ -24,10 +24,6 @@ std::optional<ChordList> overrideChords(const J& value) {
   return chords;
 }
 
-const ChordList* chordsOf(const ResolvedKeymap& keymap, std::string_view command) {
-  return keymap.bindings.find(std::string(command));
-}
-
 }  // namespace
 
 bool sameChords(const ChordList& a, const ChordList& b) { return a == b; }
@@ -45,19 +41,19 @@ Keymap resolveKeymap(const J& extras) {
 
 ResolvedKeymap resolvedKeymap(const J& extras, KeyPlatform platform) { return {resolveKeymap(extras), platform}; }
 
-bool keymapMatches(const ResolvedKeymap& keymap, const KeyPress& press, std::string_view command) {
-  const ChordList* chords = chordsOf(keymap, command);
+bool ResolvedKeymap::matches(const KeyPress& press, std::string_view command) const {
+  const ChordList* chords = bindings.find(std::string(command));
   return chords && std::any_of(chords->begin(), chords->end(),
                                [&](const std::string& chord) { return chordMatches(chord, press); });
 }
 
-std::string keymapDisplay(const ResolvedKeymap& keymap, std::string_view command) {
-  const ChordList* chords = chordsOf(keymap, command);
-  return chords && !chords->empty() ? formatChord(chords->front(), keymap.platform) : std::string();
+std::string ResolvedKeymap::display(std::string_view command) const {
+  const ChordList* chords = bindings.find(std::string(command));
+  return chords && !chords->empty() ? formatChord(chords->front(), platform) : std::string();
 }
 
-std::string keymapAccelerator(const ResolvedKeymap& keymap, std::string_view command) {
-  const ChordList* chords = chordsOf(keymap, command);
+std::string ResolvedKeymap::accelerator(std::string_view command) const {
+  const ChordList* chords = bindings.find(std::string(command));
   return chords && !chords->empty() ? chordToAccelerator(chords->front()) : std::string();
 }
 

@@ -21,14 +21,15 @@ Keymap resolveKeymap(const nlohmann::ordered_json& extras);
 struct ResolvedKeymap {
   Keymap bindings;
   KeyPlatform platform = KeyPlatform::Other;
+
+  // Whether any of the command's chords matches the press.
+  bool matches(const KeyPress& press, std::string_view command) const;
+  // The primary chord for display, or "" when the command has none.
+  std::string display(std::string_view command) const;
+  // The primary chord as a native menu accelerator, or "".
+  std::string accelerator(std::string_view command) const;
 };
 
 ResolvedKeymap resolvedKeymap(const nlohmann::ordered_json& extras, KeyPlatform platform);
-// Whether any of the command's chords matches the press.
-bool keymapMatches(const ResolvedKeymap& keymap, const KeyPress& press, std::string_view command);
-// The primary chord for display, or "" when the command has none.
-std::string keymapDisplay(const ResolvedKeymap& keymap, std::string_view command);
-// The primary chord as a native menu accelerator, or "".
-std::string keymapAccelerator(const ResolvedKeymap& keymap, std::string_view command);
 
 }  // namespace dad

@@ -30,11 +30,11 @@ PickerMigration migratePickerMode(J raw, std::optional<std::string_view> legacy)
 }
 
 J migrateRenamedKeys(const J& raw) {
-  bool any = std::any_of(kRenamedSettingKeys.begin(), kRenamedSettingKeys.end(),
+  bool any = std::any_of(renamedSettingKeys.begin(), renamedSettingKeys.end(),
                          [&](const RenamedSettingKey& r) { return has(raw, r.earlier); });
   if (!any) return raw;
   J next = raw;
-  for (const auto& [earlier, present] : kRenamedSettingKeys) {
+  for (const auto& [earlier, present] : renamedSettingKeys) {
     auto it = next.find(earlier);
     if (it == next.end()) continue;
     if (!next.contains(present)) next[std::string(present)] = *it;
@@ -46,7 +46,7 @@ J migrateRenamedKeys(const J& raw) {
 J collapseAutoColors(const J& raw) {
   J next = raw;
   if (!next.is_object()) return next;
-  for (const auto& [key, colour] : kAutoColors) {
+  for (const auto& [key, colour] : autoColors) {
     auto it = next.find(key);
     if (it != next.end() && it->is_string() && sameIgnoringCase(it->get_ref<const std::string&>(), colour))
       *it = "auto";

@@ -16,7 +16,7 @@ struct RenamedSettingKey {
   std::string_view present;
 };
 
-inline constexpr std::array<RenamedSettingKey, 8> kRenamedSettingKeys{{
+inline constexpr std::array<RenamedSettingKey, 8> renamedSettingKeys{{
     {"guide.iso.tileW", "iso.guide.tileW"},
     {"guide.iso.ratioW", "iso.guide.ratioW"},
     {"guide.iso.ratioH", "iso.guide.ratioH"},

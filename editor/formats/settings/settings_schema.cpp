@@ -159,7 +159,7 @@ SettingsState validateSettings(const J& raw) {
 }
 
 std::optional<std::string_view> autoColorOf(std::string_view key) {
-  for (const auto& entry : kAutoColors)
+  for (const auto& entry : autoColors)
     if (entry.key == key) return entry.color;
   return std::nullopt;
 }

@@ -55,7 +55,7 @@ struct AutoColor {
 };
 
 // What "auto" stands for, per key; the same in both themes.
-inline constexpr std::array<AutoColor, 5> kAutoColors{{
+inline constexpr std::array<AutoColor, 5> autoColors{{
     {"grid.color", "#14141a24"},
     {"grid.base.color", "#14141a4d"},
     {"iso.guide.color", "#14141a30"},
