@@ -1,6 +1,7 @@
 #include "editor/formats/keymap/keymap_tables.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace dad {
 namespace {

@@ -3,7 +3,6 @@
 // switches to for a moment, and the groups the shortcuts page shows them in.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
