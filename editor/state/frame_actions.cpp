@@ -190,6 +190,53 @@ Result<> dropCels(FrameActions& a, const CelSource& source, const CelTarget& tar
                            {"targetFrameIndex", target.frameIndex}}));
 }
 
+// ---- the in-app clipboard ------------------------------------------------------------------------
+
+namespace {
+
+std::optional<Result<PasteReport>> applyPaste(FrameActions& a, Result<PasteCommand> paste) {
+  if (!paste) return Result<PasteReport>(fail(paste.error()));
+  if (paste->command) {
+    a.ctx.editor.apply(std::move(*paste->command));
+    refresh(a);
+  }
+  return Result<PasteReport>(PasteReport{paste->count, paste->framesAdded});
+}
+
+}  // namespace
+
+int copyCelsToClipboard(FrameActions& a, const std::string& layerId,
+                        const std::vector<std::string>& frameIds) {
+  auto record = copyCelsToClipboard(docOf(a), layerId, frameIds);
+  if (!record) return 0;
+  int count = static_cast<int>(record->entries.size());
+  a.ctx.clipboard = std::move(*record);
+  return count;
+}
+
+int copyLayersToClipboard(FrameActions& a, const std::vector<std::string>& layerIds) {
+  auto record = copyLayersToClipboard(docOf(a), layerIds);
+  if (!record) return 0;
+  int count = static_cast<int>(record->layers.size());
+  a.ctx.clipboard = std::move(*record);
+  return count;
+}
+
+std::optional<Result<PasteReport>> pasteCelsFromClipboard(FrameActions& a,
+                                                          const std::string& targetLayerId,
+                                                          int startFrameIndex) {
+  const auto* record = a.ctx.clipboard ? std::get_if<CelClipboard>(&*a.ctx.clipboard) : nullptr;
+  if (!record) return std::nullopt;
+  return applyPaste(a, pasteCelsCommand(docOf(a), *record, targetLayerId, startFrameIndex));
+}
+
+std::optional<Result<PasteReport>> pasteLayersFromClipboard(
+    FrameActions& a, const std::optional<std::string>& anchorLayerId) {
+  const auto* record = a.ctx.clipboard ? std::get_if<LayerClipboard>(&*a.ctx.clipboard) : nullptr;
+  if (!record) return std::nullopt;
+  return applyPaste(a, pasteLayersCommand(docOf(a), *record, anchorLayerId));
+}
+
 // ---- tags -------------------------------------------------------------------------------------
 
 std::optional<std::string> addTag(FrameActions& a, const std::string& fromFrameId,

@@ -12,6 +12,7 @@
 #include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
+#include "editor/state/timeline_clipboard.h"
 
 namespace dad {
 
@@ -19,6 +20,7 @@ struct FrameContext {
   Editor& editor;
   std::string& activeFrameId;
   std::optional<std::string>& tileMode;  // the editing state's wrap mode: x, y or both
+  std::optional<TimelineClipboard>& clipboard;  // one slot for the whole run
   Refresh refresh;
 };
 
@@ -74,6 +76,28 @@ struct CelTarget {
   int frameIndex = 0;
 };
 Result<> dropCels(FrameActions& a, const CelSource& source, const CelTarget& target, bool copy);
+
+// ---- the in-app clipboard -------------------------------------------------------------------
+
+// The number of entries stored; 0 when nothing could be copied.
+int copyCelsToClipboard(FrameActions& a, const std::string& layerId,
+                        const std::vector<std::string>& frameIds);
+// Layers stored, descendants included; 0 when none.
+int copyLayersToClipboard(FrameActions& a, const std::vector<std::string>& layerIds);
+
+struct PasteReport {
+  int count = 0;
+  int framesAdded = 0;
+  friend bool operator==(const PasteReport&, const PasteReport&) = default;
+};
+// Nothing when the clipboard holds no cels; else the paste's failure or what it did,
+// as one undo step.
+std::optional<Result<PasteReport>> pasteCelsFromClipboard(FrameActions& a,
+                                                          const std::string& targetLayerId,
+                                                          int startFrameIndex);
+// Nothing when the clipboard holds no layers.
+std::optional<Result<PasteReport>> pasteLayersFromClipboard(
+    FrameActions& a, const std::optional<std::string>& anchorLayerId);
 
 // ---- tags --------------------------------------------------------------------------------
 

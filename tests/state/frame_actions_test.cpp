@@ -14,8 +14,9 @@ struct Fixture {
   Editor editor{createDocument(2, 2)};
   std::string active;
   std::optional<std::string> tile;
+  std::optional<TimelineClipboard> clipboard;
   int refreshes = 0;
-  FrameActions actions{{editor, active, tile, [this] { ++refreshes; }}};
+  FrameActions actions{{editor, active, tile, clipboard, [this] { ++refreshes; }}};
 
   Fixture() {
     for (int i = 0; i < 2; ++i) {
