@@ -334,3 +334,25 @@ TEST(LayerActions, OpBackedActionsMakeWhatTheyCreateActive) {
   toggleLayerClipped(f.actions, "layer-missing");
   EXPECT_EQ(f.refreshes, refreshes);
 }
+
+TEST(LayerActions, MovesFollowTheShownFramesOwnLayerOrder) {
+  Fixture f;
+  std::string a = f.add("A"), b = f.add("B");
+  std::string base = f.layers()[0]->id;
+  ASSERT_TRUE(applyOp(f.editor, {{"op", "setFrameLayerOrder"},
+                                 {"frameId", f.frame},
+                                 {"order", {b, base, a}}})
+                  .ok);
+  auto steps = f.steps();
+  moveLayerTo(f.actions, b, 1, std::nullopt, {});
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Layer 1", "A", "B"}));  // base order kept
+  ASSERT_TRUE(f.editor.doc().frames[0]->layerOrder);
+  EXPECT_EQ(*f.editor.doc().frames[0]->layerOrder, (std::vector<std::string>{base, b, a}));
+  EXPECT_EQ(f.steps(), steps + 1);
+
+  moveLayerTo(f.actions, a, 0, std::nullopt, {a, b});
+  ASSERT_TRUE(f.editor.doc().frames[0]->layerOrder);
+  EXPECT_EQ(*f.editor.doc().frames[0]->layerOrder, (std::vector<std::string>{a, b, base}));
+  EXPECT_EQ(f.editor.undoStack().back().name, "moveLayers");
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Layer 1", "A", "B"}));
+}
