@@ -16,6 +16,10 @@ namespace dad {
 // The document's layer list, bottom to top in the layer tree's pre-order.
 inline const std::vector<LayerP>& documentLayers(const Document& doc) { return doc.layers; }
 
+inline const std::vector<FrameP>& documentFrames(const Document& doc) { return doc.frames; }
+inline int canvasWidth(const Document& doc) { return doc.width; }
+inline int canvasHeight(const Document& doc) { return doc.height; }
+
 inline bool onCanvas(const Document& doc, int x, int y) {
   return x >= 0 && y >= 0 && x < doc.width && y < doc.height;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/ops/apply_op.h"
+#include "editor/state/document_reads.h"
 
 namespace dad {
 
@@ -20,7 +21,7 @@ OpResult run(FrameActions& a, const OpJson& op) {
 
 // The frame at the index, clamped to the list; the active id unchanged when none is left.
 void activateFrameAt(FrameActions& a, int index) {
-  const auto& frames = docOf(a).frames;
+  const auto& frames = documentFrames(docOf(a));
   if (frames.empty()) return;
   index = std::clamp(index, 0, static_cast<int>(frames.size()) - 1);
   a.ctx.activeFrameId = frames[static_cast<std::size_t>(index)]->id;
@@ -120,7 +121,7 @@ void setFrameDuration(FrameActions& a, const std::string& frameId, double durati
 }
 
 void retimeFrames(FrameActions& a, double oldMs, double newMs) {
-  std::vector<FrameP> frames = docOf(a).frames;
+  std::vector<FrameP> frames = documentFrames(docOf(a));
   bool any = false;
   for (const FrameP& frame : frames) {
     if (frame->durationMs != oldMs) continue;

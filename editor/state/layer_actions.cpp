@@ -112,7 +112,7 @@ struct MoveWalk {
   bool place(const std::string& id, const IndexOf& indexOf) {
     const Document& doc = tx.doc();
     FrameP source = layerOrderSourceFrame(doc, frameId);
-    if (!source) return moveLayer(id, indexOf(doc.layers));
+    if (!source) return moveLayer(id, indexOf(documentLayers(doc)));
     std::vector<LayerP> shown = layersForFrame(doc, frameId);
     auto order = orderWithSiblingMoved(shown, id, indexOf(shown));
     if (!order) return true;
@@ -126,7 +126,7 @@ struct MoveWalk {
     LayerP layer = findLayer(tx.doc(), id);
     if (!layer) return false;
     if (layer->parentId != target) {
-      if (!moveLayer(id, indexOf(tx.doc().layers))) return false;
+      if (!moveLayer(id, indexOf(documentLayers(tx.doc())))) return false;
       if (!frameOrdered()) return true;
     }
     return place(id, indexOf);
@@ -212,20 +212,20 @@ void layerFromSelection(LayerActions& a, ViaMode mode) {
   const std::string sourceId = *a.ctx.activeLayerId;
   auto source = celImage(doc, sourceId, frameId);
   if (!source) return;
-  auto mask = selectionToMask(a.ctx.selection, doc.width, doc.height);
+  auto mask = selectionToMask(a.ctx.selection, canvasWidth(doc), canvasHeight(doc));
   if (!mask) return;
   std::vector<int> cells;
   Pixels values;
   for (const PixelPoint& p : mask->points) {
     std::uint8_t v = source->at(p.x, p.y);
     if (v == 0) continue;
-    cells.push_back(p.y * doc.width + p.x);
+    cells.push_back(p.y * canvasWidth(doc) + p.x);
     values.push_back(v);
   }
   if (cells.empty()) return;
 
   LayerP layer = newImageLayer(nextLayerName(a));
-  PixelsPtr pixels = newPixels(doc.width, doc.height);
+  PixelsPtr pixels = newPixels(canvasWidth(doc), canvasHeight(doc));
   for (std::size_t k = 0; k < cells.size(); ++k) (*pixels)[static_cast<std::size_t>(cells[k])] = values[k];
   Command add = namedAddLayer(layer, {newCel(layer->id, frameId, pixels)}, insertionIndex(a));
 
@@ -248,8 +248,8 @@ Result<std::optional<Quantized>> importImageAsLayer(LayerActions& a,
     return fail("the image holds no pixels");
   {
     const Document& doc = docOf(a);
-    if (grow && (width > doc.width || height > doc.height) && a.ctx.resizeCanvas)
-      a.ctx.resizeCanvas(std::max(doc.width, width), std::max(doc.height, height), 0, 0);
+    if (grow && (width > canvasWidth(doc) || height > canvasHeight(doc)) && a.ctx.resizeCanvas)
+      a.ctx.resizeCanvas(std::max(canvasWidth(doc), width), std::max(canvasHeight(doc), height), 0, 0);
   }
   const Document& doc = docOf(a);
   auto colorAt = [&](std::size_t i) {
@@ -283,10 +283,10 @@ Result<std::optional<Quantized>> importImageAsLayer(LayerActions& a,
     return static_cast<int>(colors.size()) - 1;
   };
 
-  PixelsPtr pixels = newPixels(doc.width, doc.height);
-  MutableImageView target = viewOf(*pixels, doc.width, doc.height);
-  const int left = static_cast<int>(std::floor((doc.width - width) / 2.0));
-  const int top = static_cast<int>(std::floor((doc.height - height) / 2.0));
+  PixelsPtr pixels = newPixels(canvasWidth(doc), canvasHeight(doc));
+  MutableImageView target = viewOf(*pixels, canvasWidth(doc), canvasHeight(doc));
+  const int left = static_cast<int>(std::floor((canvasWidth(doc) - width) / 2.0));
+  const int top = static_cast<int>(std::floor((canvasHeight(doc) - height) / 2.0));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       int tx = left + x, ty = top + y;
@@ -379,7 +379,7 @@ Result<> copyLayerTo(LayerActions& a, const std::string& layerId, int targetInde
     }
     OpResult moved = applyOp(tx, {{"op", "moveLayer"},
                                   {"layerId", *copyId},
-                                  {"to", indexOf(tx.doc().layers, *copyId)},
+                                  {"to", indexOf(documentLayers(tx.doc()), *copyId)},
                                   {"parentId", parentJson(targetParentId)}});
     if (!moved.ok) {
       error = moved.error;

@@ -9,6 +9,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_to_mask.h"
+#include "editor/state/document_reads.h"
 
 namespace dad {
 
@@ -86,7 +87,7 @@ void deleteSlice(SliceActions& a, const std::string& sliceId) {
 
 std::optional<std::string> saveSelection(SliceActions& a, const std::optional<std::string>& name) {
   const Document& doc = docOf(a);
-  auto mask = selectionToMask(a.ctx.selection, doc.width, doc.height);
+  auto mask = selectionToMask(a.ctx.selection, canvasWidth(doc), canvasHeight(doc));
   if (!mask) return std::nullopt;
   std::string given = name ? trimmed(*name) : std::string();
   if (given.empty()) {
@@ -105,9 +106,9 @@ void loadSelection(SliceActions& a, const std::string& selectionId, const std::s
   const Document& doc = docOf(a);
   auto saved = std::find_if(doc.selections.begin(), doc.selections.end(),
                             [&](const SavedSelection& s) { return s.id == selectionId; });
-  if (saved == doc.selections.end() || saved->mask.size() != pixelCount(doc.width, doc.height))
+  if (saved == doc.selections.end() || saved->mask.size() != pixelCount(canvasWidth(doc), canvasHeight(doc)))
     return;
-  CellSet points = maskToPointSet(saved->mask, doc.width, doc.height);
+  CellSet points = maskToPointSet(saved->mask, canvasWidth(doc), canvasHeight(doc));
   if (points.empty()) return;
   std::optional<CellSet> current;
   if (!a.ctx.selection.empty()) current = selectionCells(a.ctx.selection);
@@ -158,7 +159,7 @@ std::optional<ExportPixels> exportOneSlicePixels(const SliceActions& a, const st
   auto slice = std::find_if(shown.slices.begin(), shown.slices.end(),
                             [&](const Slice& s) { return s.id == sliceId; });
   if (slice == shown.slices.end()) return std::nullopt;
-  auto rect = clampRectToCanvas({slice->x, slice->y, slice->w, slice->h}, shown.width, shown.height);
+  auto rect = clampRectToCanvas({slice->x, slice->y, slice->w, slice->h}, canvasWidth(shown), canvasHeight(shown));
   if (!rect) return std::nullopt;
   return pixelsOf(sanitizeFileName(slice->name) + ".png", slice->name,
                   renderRegion(shown, a.ctx.activeFrameId, *rect, scale));

@@ -5,6 +5,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
+#include "editor/state/document_reads.h"
 
 namespace dad {
 
@@ -94,7 +95,7 @@ std::optional<CelClipboard> copyCelsToClipboard(const Document& doc, const std::
                                                 const std::vector<std::string>& frameIds) {
   LayerP layer = findLayer(doc, layerId);
   if (!layer || layer->kind == LayerKind::Group || frameIds.empty()) return std::nullopt;
-  CelClipboard out{doc.width, doc.height, colorTexts(*doc.palette), {}};
+  CelClipboard out{canvasWidth(doc), canvasHeight(doc), colorTexts(*doc.palette), {}};
   for (const std::string& frameId : frameIds) {
     FrameP frame = findFrame(doc, frameId);
     if (!frame) return std::nullopt;
@@ -114,18 +115,18 @@ std::optional<LayerClipboard> copyLayersToClipboard(const Document& doc,
     for (const LayerP& d : descendantLayers(doc, id)) wanted.push_back(d->id);
   }
   if (wanted.empty()) return std::nullopt;
-  LayerClipboard out{doc.width, doc.height, colorTexts(*doc.palette), {}, {}, {}};
-  for (const FrameP& frame : doc.frames) out.frameDurations.push_back(frame->durationMs);
+  LayerClipboard out{canvasWidth(doc), canvasHeight(doc), colorTexts(*doc.palette), {}, {}, {}};
+  for (const FrameP& frame : documentFrames(doc)) out.frameDurations.push_back(frame->durationMs);
   std::unordered_map<std::string, int> positions;
   std::unordered_map<const Pixels*, int> imageOf;
-  for (const LayerP& layer : doc.layers) {
+  for (const LayerP& layer : documentLayers(doc)) {
     if (std::find(wanted.begin(), wanted.end(), layer->id) == wanted.end()) continue;
     ClipboardLayer entry{*layer, std::nullopt, {}};
     entry.props.id.clear();
     entry.props.parentId.reset();
     if (layer->parentId && positions.count(*layer->parentId))
       entry.parentIndex = positions[*layer->parentId];
-    for (const FrameP& frame : doc.frames) {
+    for (const FrameP& frame : documentFrames(doc)) {
       CelP cel = layer->kind == LayerKind::Group ? nullptr : getCel(doc, layer->id, frame->id);
       if (!cel || !cel->pixels) {
         entry.cels.push_back(std::nullopt);
@@ -148,12 +149,12 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
   if (layer->kind == LayerKind::Group) return fail("cannot paste cels into a group: " + layer->name);
   if (layer->locked) return fail("layer is locked: " + layer->name);
   if (isEffectivelyLocked(doc, *layer)) return fail("layer is locked by a parent group: " + layer->name);
-  const int frameCount = static_cast<int>(doc.frames.size());
+  const int frameCount = static_cast<int>(documentFrames(doc).size());
   if (startFrameIndex < 0 || startFrameIndex >= frameCount)
     return fail("paste start out of range: " + std::to_string(startFrameIndex));
   const int count = static_cast<int>(record.entries.size());
   for (int i = startFrameIndex; i < std::min(frameCount, startFrameIndex + count); ++i)
-    if (auto reason = celLockReason(doc, targetLayerId, doc.frames[static_cast<std::size_t>(i)]->id))
+    if (auto reason = celLockReason(doc, targetLayerId, documentFrames(doc)[static_cast<std::size_t>(i)]->id))
       return fail(*reason);
   auto mapping = mapColors(*doc.palette, record.colors);
   if (!mapping) return fail(kPaletteFull);
@@ -167,7 +168,7 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
     int at = startFrameIndex + i;
     std::optional<Pixels> next;
     if (entry.pixels)
-      next = placed(*entry.pixels, record.width, record.height, doc.width, doc.height, *mapping);
+      next = placed(*entry.pixels, record.width, record.height, canvasWidth(doc), canvasHeight(doc), *mapping);
     if (at >= frameCount) {
       FrameP frame = newFrame(entry.durationMs);
       appended.push_back(frame);
@@ -176,7 +177,7 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
       continue;
     }
     if (!next) continue;
-    const std::string& frameId = doc.frames[static_cast<std::size_t>(at)]->id;
+    const std::string& frameId = documentFrames(doc)[static_cast<std::size_t>(at)]->id;
     CelP cel = getCel(doc, targetLayerId, frameId);
     std::vector<int> cells;
     Pixels before, after;
@@ -205,21 +206,21 @@ Result<PasteCommand> pasteLayersCommand(const Document& doc, const LayerClipboar
   if (auto grow = paletteGrowth(*doc.palette, *mapping)) commands.push_back(std::move(*grow));
 
   std::vector<std::string> frameIds;
-  for (const FrameP& f : doc.frames) frameIds.push_back(f->id);
+  for (const FrameP& f : documentFrames(doc)) frameIds.push_back(f->id);
   std::vector<FrameP> appended;
-  for (std::size_t j = doc.frames.size(); j < record.frameDurations.size(); ++j) {
+  for (std::size_t j = documentFrames(doc).size(); j < record.frameDurations.size(); ++j) {
     appended.push_back(newFrame(record.frameDurations[j]));
     frameIds.push_back(appended.back()->id);
   }
   int framesAdded = static_cast<int>(appended.size());
   if (!appended.empty())
-    commands.push_back(addFramesCommand(std::move(appended), {}, static_cast<int>(doc.frames.size())));
+    commands.push_back(addFramesCommand(std::move(appended), {}, static_cast<int>(documentFrames(doc).size())));
 
   std::vector<PixelsPtr> images;  // one new buffer per record image, so links stay linked
   std::vector<std::string> imageIds;
   for (const Pixels& image : record.images) {
     images.push_back(std::make_shared<Pixels>(
-        placed(image, record.width, record.height, doc.width, doc.height, *mapping)));
+        placed(image, record.width, record.height, canvasWidth(doc), canvasHeight(doc), *mapping)));
     imageIds.push_back(newId("image"));
   }
   std::vector<LayerP> layers;
@@ -239,11 +240,11 @@ Result<PasteCommand> pasteLayersCommand(const Document& doc, const LayerClipboar
     layers.push_back(std::move(layer));
   }
 
-  int index = static_cast<int>(doc.layers.size());
+  int index = static_cast<int>(documentLayers(doc).size());
   if (anchorLayerId)
     if (LayerP anchor = findLayer(doc, *anchorLayerId)) {
       LayerP top = topLevelOf(doc, anchor);
-      index = layerIndex(doc.layers, top->id) + static_cast<int>(descendantLayers(doc, top->id).size()) + 1;
+      index = layerIndex(documentLayers(doc), top->id) + static_cast<int>(descendantLayers(doc, top->id).size()) + 1;
     }
   int count = static_cast<int>(layers.size());
   if (!layers.empty()) commands.push_back(addLayersCommand(std::move(layers), std::move(cels), index));
