@@ -1,7 +1,7 @@
 #include "editor/state/selection_cells.h"
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/number_text.h"
+#include "editor/core/values/number_text.h"
 
 namespace dad {
 
