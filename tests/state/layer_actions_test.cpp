@@ -356,3 +356,18 @@ TEST(LayerActions, MovesFollowTheShownFramesOwnLayerOrder) {
   EXPECT_EQ(f.editor.undoStack().back().name, "moveLayers");
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Layer 1", "A", "B"}));
 }
+
+TEST(LayerActions, SelectedLayersFromElsewhereFollowTheDraggedOneIntoAGroup) {
+  Fixture f;
+  std::string group = f.add("G", std::nullopt, "group");
+  std::string inner = f.add("inner", group);
+  std::string a = f.add("A"), b = f.add("B");
+  f.add("C");
+  moveLayerTo(f.actions, b, 0, group, {a, b});
+  // A sits directly below B, both now children of G, under the old child.
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Layer 1", "G", "A", "B", "inner", "C"}));
+  EXPECT_EQ(findLayer(f.editor.doc(), a)->parentId, group);
+  EXPECT_EQ(findLayer(f.editor.doc(), b)->parentId, group);
+  EXPECT_EQ(findLayer(f.editor.doc(), inner)->parentId, group);
+  EXPECT_EQ(f.editor.undoStack().back().name, "moveLayers");
+}
