@@ -74,7 +74,8 @@ std::optional<std::string> addSliceFromSelection(SliceActions& a) {
 Result<> updateSlice(SliceActions& a, const std::string& sliceId, const OpJson& fields) {
   OpJson op = {{"op", "setSlice"}, {"sliceId", sliceId}};
   if (fields.is_object())
-    for (const auto& [key, value] : fields.items()) op[key] = value;
+    for (const auto& [key, value] : fields.items())
+      if (key != "op" && key != "sliceId") op[key] = value;  // the fields never pick the op
   return outcomeOf(run(a, op));
 }
 
