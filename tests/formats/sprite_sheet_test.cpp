@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/formats/export/png_codec.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
@@ -27,21 +28,14 @@ Rgba rgbaOf(int paletteIndex) {
 
 // One layer "L1" and frames "f1".."fN"; frame i is filled with palette index i.
 Document framesDoc(int width, int height, int frames) {
-  Document doc;
-  doc.width = width;
-  doc.height = height;
-  auto layer = std::make_shared<Layer>();
-  layer->id = "L1";
-  layer->name = "Layer 1";
-  doc.layers.push_back(layer);
+  Document doc = test::emptyDocument(width, height);
+  test::addLayer(doc, "L1", "Layer 1");
   for (int i = 1; i <= frames; ++i) {
     doc.palette->colors.push_back(colorOf(i));
-    auto frame = std::make_shared<Frame>();
-    frame->id = "f" + std::to_string(i);
-    doc.frames.push_back(frame);
-    auto pixels = newPixels(width, height);
-    std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(i));
-    doc.cels.set(celKey("L1", frame->id), newCel("L1", frame->id, pixels));
+    const std::string id = "f" + std::to_string(i);
+    test::addFrame(doc, id);
+    test::putCel(doc, "L1", id,
+                 Pixels(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(i)));
   }
   return doc;
 }
