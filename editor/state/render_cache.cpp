@@ -24,8 +24,6 @@ struct Build {
   bool structureChanged = false;
   std::unordered_set<std::string> dirtyFrames;
   std::unordered_map<std::string, std::optional<CropBox>> layerBoxes;
-  // The snapshot's cels in cel-map order; the keys live in doc's cel map.
-  std::vector<std::pair<const std::string*, RenderImageP>> cels;
 };
 
 const Pixels& celBytes(const Cel& cel) {
@@ -51,6 +49,7 @@ void refreshPalette(RenderCache& cache, Build& b) {
       if (entry.image) entry.image = std::make_shared<const RenderImage>(RenderImage{entry.image->pixels, cache.paletteHex});
   }
   cache.celImage.clear();
+  cache.table = CelTable();  // its slots point into images
   cache.composites = std::make_shared<CompositeMap>();
   if (sizeChanged) {
     cache.crops.clear();
@@ -70,15 +69,6 @@ void refreshStructure(RenderCache& cache, Build& b) {
 
 // ---- images -------------------------------------------------------------------------
 
-// The image ids of the cels a caller says it changed; nothing means all of them.
-std::optional<std::unordered_set<std::string>> suspectImages(const Document& doc, const ChangedCels* changed) {
-  if (!changed) return std::nullopt;
-  std::unordered_set<std::string> ids;
-  for (const std::string& key : changed->celKeys)
-    if (const CelP* cel = documentCels(doc).find(key)) ids.insert((*cel)->imageId);
-  return ids;
-}
-
 bool keepsImage(const CachedImage& entry, const Pixels& bytes) {
   return entry.image ? sameBuffer(*entry.image->pixels, bytes) : isZeroBuffer(bytes);
 }
@@ -93,52 +83,82 @@ void rebuildImage(CachedImage& entry, const Cel& cel, const Build& b, const Rend
   entry.image = entry.bounds ? std::make_shared<const RenderImage>(
                                    RenderImage{std::make_shared<const Pixels>(bytes), cache.paletteHex})
                              : nullptr;
+  entry.made = true;
 }
 
-// Steps 4 and 5: one pass over the cels, in the cel map's order.
-void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
-  const auto suspects = suspectImages(b.doc, changed);
-  std::unordered_set<std::string_view> layers, frames;
-  for (const LayerP& l : documentLayers(b.doc)) layers.insert(l->id);
-  for (const FrameP& f : documentFrames(b.doc)) frames.insert(f->id);
-  std::unordered_set<std::string_view> rebuilt;
-  b.cels.reserve(documentCels(b.doc).size());
-
-  for (const auto& [key, celP] : documentCels(b.doc)) {
-    const Cel& cel = *celP;
-    CachedImage& entry = cache.images[cel.imageId];
-    if (entry.seenAt != b.stamp) {
-      const bool known = entry.seenAt != 0;
-      entry.seenAt = b.stamp;
-      const bool trusted = known && suspects && entry.source == cel.pixels && !suspects->count(cel.imageId);
-      if (!trusted) {
-        if (!known || !keepsImage(entry, celBytes(cel))) {
-          rebuildImage(entry, cel, b, cache);
-          rebuilt.insert(cel.imageId);
-        }
-        entry.source = cel.pixels;
-      }
-    }
-    if (!layers.count(cel.layerId) || !frames.count(cel.frameId)) continue;
-    CachedCel& shown = cache.celImage[key];
-    if (shown.imageId != cel.imageId || rebuilt.count(cel.imageId)) {
-      b.dirtyFrames.insert(cel.frameId);
-      shown.imageId = cel.imageId;
-    }
-    shown.seenAt = b.stamp;
-    b.cels.emplace_back(&key, entry.image);
-    if (entry.bounds) {
-      auto& box = b.layerBoxes[cel.layerId];
-      box = box ? unionBox(*box, *entry.bounds) : *entry.bounds;
-    }
+// A new table for a cel map, layer list or frame list that changed: the image entries
+// no cel uses go, and a cel that shows another image than last time, or is gone,
+// marks its frame dirty.
+void retable(RenderCache& cache, Build& b) {
+  cache.table = celTableOf(b.doc);
+  CelTable& t = cache.table;
+  for (CelImageSlot& slot : t.slots) {
+    slot.entry = &cache.images[slot.imageId];
+    slot.entry->seenAt = b.stamp;
   }
   std::erase_if(cache.images, [&](const auto& e) { return e.second.seenAt != b.stamp; });
+  cache.shownCels = OrderedMap<RenderImageP>();
+  for (const CelRow& row : t.rows) {
+    if (!row.shown) continue;
+    const std::string& imageId = t.slots[row.slot].imageId;
+    CachedCel& shown = cache.celImage[*row.key];
+    if (shown.imageId != imageId) {
+      b.dirtyFrames.insert(t.cels.find(*row.key)->get()->frameId);
+      shown.imageId = imageId;
+    }
+    shown.seenAt = b.stamp;
+    cache.shownCels.set(*row.key, t.slots[row.slot].entry->image);
+  }
+  const std::unordered_set<std::string_view> frames(t.frameIds.begin(), t.frameIds.end());
   std::erase_if(cache.celImage, [&](const auto& e) {
     if (e.second.seenAt == b.stamp) return false;
     const std::string frameId = e.first.substr(e.first.find(':') + 1);
     if (frames.count(frameId)) b.dirtyFrames.insert(frameId);
     return true;
   });
+}
+
+// The slots of the cels a caller says it changed; nothing means all of them.
+std::optional<std::vector<char>> suspectSlots(const CelTable& t, const ChangedCels* changed) {
+  if (!changed) return std::nullopt;
+  std::vector<char> suspect(t.slots.size(), 0);
+  for (const std::string& key : changed->celKeys)
+    if (auto pos = t.cels.position(key)) suspect[t.rows[*pos].slot] = 1;
+  return suspect;
+}
+
+// Steps 4 and 5: each image compared once (or trusted, with a hint), the frames showing
+// a rebuilt one marked dirty, and the layers' boxes grown.
+void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
+  if (!describes(cache.table, b.doc)) retable(cache, b);
+  const CelTable& t = cache.table;
+  const auto suspect = suspectSlots(t, changed);
+  std::vector<char> rebuilt(t.slots.size(), 0);
+  bool anyRebuilt = false;
+  for (std::size_t i = 0; i < t.slots.size(); ++i) {
+    const CelImageSlot& slot = t.slots[i];
+    CachedImage& entry = *slot.entry;
+    const bool trusted = suspect && entry.made && entry.source == slot.first->pixels && !(*suspect)[i];
+    if (trusted) continue;
+    if (!entry.made || !keepsImage(entry, celBytes(*slot.first))) {
+      rebuildImage(entry, *slot.first, b, cache);
+      rebuilt[i] = 1;
+      anyRebuilt = true;
+      b.dirtyFrames.insert(slot.frameIds.begin(), slot.frameIds.end());
+    }
+    entry.source = slot.first->pixels;
+  }
+  std::vector<std::optional<CropBox>> boxes(t.layerIds.size());
+  for (const CelRow& row : t.rows) {
+    if (!row.shown) continue;
+    const CachedImage& entry = *t.slots[row.slot].entry;
+    if (anyRebuilt && rebuilt[row.slot]) cache.shownCels.set(*row.key, entry.image);
+    if (!entry.bounds) continue;
+    auto& box = boxes[row.layer];
+    box = box ? unionBox(*box, *entry.bounds) : *entry.bounds;
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i]) b.layerBoxes.emplace(t.layerIds[i], boxes[i]);
 }
 
 // ---- crops and composites ----------------------------------------------------------------
@@ -195,25 +215,12 @@ struct CompositeSource {
 
 // ---- assembly -------------------------------------------------------------------------------
 
-OrderedMap<RenderImageP> snapshotCels(const RenderCache& cache, const Build& b) {
-  // The previous map again, changed only where an entry did, when the keys run the same.
-  OrderedMap<RenderImageP> cels;
-  if (cache.lastSnapshot) cels = cache.lastSnapshot->cels;
-  bool sameKeys = cels.size() == b.cels.size();
-  auto at = cels.begin();
-  for (std::size_t i = 0; sameKeys && i < b.cels.size(); ++i, ++at) sameKeys = at->first == *b.cels[i].first;
-  if (!sameKeys) {
-    cels = OrderedMap<RenderImageP>();
-    for (const auto& [key, image] : b.cels) cels.set(*key, image);
-  } else {
-    std::vector<std::size_t> differ;
-    at = cels.begin();
-    for (std::size_t i = 0; i < b.cels.size(); ++i, ++at)
-      if (at->second != b.cels[i].second) differ.push_back(i);
-    for (std::size_t i : differ) cels.set(*b.cels[i].first, b.cels[i].second);
+OrderedMap<RenderImageP> snapshotCels(const RenderCache& cache) {
+  OrderedMap<RenderImageP> cels = cache.shownCels;
+  for (const auto& [key, image] : cache.placementCels) {
+    const RenderImageP* own = cels.find(key);
+    if (!own || *own != image) cels.set(key, image);
   }
-  for (const auto& [key, image] : cache.placementCels)
-    if (cels.contains(key) ? *cels.find(key) != image : true) cels.set(key, image);
   return cels;
 }
 
@@ -222,7 +229,7 @@ void fillLists(RenderSnapshot& snap, const Document& doc, const std::string& fra
   snap.layers = layerViews(doc, frameId);
   snap.deformers = deformerViews(doc);
   snap.frames = frameViews(doc);
-  snap.celLinks = celLinks(doc);
+  snap.celLinks = cache.table.links;
   snap.tweens = tweenViews(doc);
   snap.tags = tagViews(doc);
   snap.clips = cache.clipViews;
@@ -268,7 +275,7 @@ RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFra
   renameClipViews(cache, b.doc);
 
   auto snap = std::make_shared<RenderSnapshot>();
-  snap->cels = snapshotCels(cache, b);
+  snap->cels = snapshotCels(cache);
   snap->layerCrops = refreshCrops(cache, b);
 
   cache.composites = keptComposites(cache, b);

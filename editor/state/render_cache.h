@@ -18,6 +18,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/core/model/layer_order.h"
+#include "editor/state/cel_table.h"
 #include "editor/state/render_snapshot.h"
 
 namespace dad {
@@ -29,6 +30,7 @@ struct CachedImage {
   std::optional<CropBox> bounds;
   // The buffer last compared, kept alive so that no other buffer takes its address.
   PixelsPtr source;
+  bool made = false;
   std::uint64_t seenAt = 0;
 };
 
@@ -58,6 +60,10 @@ struct RenderCache {
   std::unordered_map<std::string, RenderImageP> placementCels;  // by cel key
   std::unordered_map<std::string, std::optional<CropBox>> placementBounds;  // by layer id
   PartViewsP clipViews = std::make_shared<const PartViews>();
+
+  // The cels as the last build found them, and the document's cel images by cel key.
+  CelTable table;
+  OrderedMap<RenderImageP> shownCels;
 
   // What the last build was made from.
   const Editor* builtFor = nullptr;

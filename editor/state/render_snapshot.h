@@ -33,6 +33,10 @@ struct RenderImage {
 using RenderImageP = std::shared_ptr<const RenderImage>;
 using CropBoxP = std::shared_ptr<const CropBox>;
 
+// Cel key -> "g0", "g1", ... for cels that share their image with another frame.
+using CelLinks = std::unordered_map<std::string, std::string>;
+using CelLinksP = std::shared_ptr<const CelLinks>;
+
 struct CanvasSize {
   int width = 0;
   int height = 0;
@@ -146,7 +150,7 @@ struct RenderSnapshot {
   std::vector<FrameView> frames;
   OrderedMap<RenderImageP> cels;  // by cel key; null for an empty cel
   std::unordered_map<std::string, CropBoxP> layerCrops;
-  std::unordered_map<std::string, std::string> celLinks;  // cel key -> "g0", "g1", ...
+  CelLinksP celLinks;
   std::vector<TweenView> tweens;
   std::vector<TagView> tags;
   PartViewsP clips;

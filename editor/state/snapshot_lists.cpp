@@ -110,7 +110,7 @@ std::vector<TagView> tagViews(const Document& doc) {
   return out;
 }
 
-std::unordered_map<std::string, std::string> celLinks(const Document& doc) {
+CelLinks celLinks(const Document& doc) {
   std::unordered_map<std::string_view, int> frameAt;
   for (const FrameP& f : documentFrames(doc)) frameAt.emplace(f->id, static_cast<int>(frameAt.size()));
   // Per layer: image id -> the frames showing it, found in one pass over the cels.
@@ -120,7 +120,7 @@ std::unordered_map<std::string, std::string> celLinks(const Document& doc) {
     if (at == frameAt.end()) continue;
     byLayer[cel->layerId][cel->imageId].push_back(at->second);
   }
-  std::unordered_map<std::string, std::string> out;
+  CelLinks out;
   int next = 0;
   for (const LayerP& layer : documentLayers(doc)) {
     auto it = byLayer.find(layer->id);

@@ -24,7 +24,7 @@ std::vector<TweenView> tweenViews(const Document& doc);
 // Tags with a missing end frame are left out.
 std::vector<TagView> tagViews(const Document& doc);
 // "g0", "g1", ... for every cel sharing its image with another frame of its layer.
-std::unordered_map<std::string, std::string> celLinks(const Document& doc);
+CelLinks celLinks(const Document& doc);
 
 // The effective colours of the palette under its active variant, as texts.
 PaletteHex effectivePaletteHex(const Document& doc);

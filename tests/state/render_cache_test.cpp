@@ -327,7 +327,7 @@ TEST(RenderSnapshotLists, TagsTweensAndLinkGroups) {
   ASSERT_EQ(snap->tweens.size(), 1u);
   EXPECT_EQ(snap->tweens[0].frameIds, (std::vector<std::string>{"f1", "f2", "f3"}));
   EXPECT_EQ(snap->tweens[0].kind, "wave");
-  EXPECT_EQ(snap->celLinks, (std::unordered_map<std::string, std::string>{
+  EXPECT_EQ(*snap->celLinks, (CelLinks{
                                 {celKey("a", "f1"), "g0"}, {celKey("a", "f3"), "g0"},
                                 {celKey("b", "f2"), "g1"}, {celKey("b", "f3"), "g1"}}));
 }
