@@ -16,7 +16,7 @@ RenderImageP imageFor(PixelsRef pixels, const RenderImageP& previous, const Pale
 }
 
 void refreshPlacementCels(RenderCache& cache, const Document& doc) {
-  std::unordered_map<std::string, RenderImageP> cels;
+  OrderedMap<RenderImageP> cels;
   std::unordered_map<std::string, std::optional<CropBox>> bounds;
   for (const LayerP& layer : documentLayers(doc)) {
     if (!layer->placement) continue;
@@ -27,12 +27,11 @@ void refreshPlacementCels(RenderCache& cache, const Document& doc) {
       const std::string key = celKey(layer->id, frame->id);
       auto frameBox = nonZeroBounds(viewOf(*pixels, canvasWidth(doc), canvasHeight(doc)));
       if (!frameBox) {
-        cels[key] = nullptr;
+        cels.set(key, nullptr);
         continue;
       }
-      auto previous = cache.placementCels.find(key);
-      cels[key] = imageFor(std::move(pixels), previous == cache.placementCels.end() ? nullptr : previous->second,
-                           cache.paletteHex);
+      const RenderImageP* previous = cache.placementCels.find(key);
+      cels.set(key, imageFor(std::move(pixels), previous ? *previous : nullptr, cache.paletteHex));
       box = box ? unionBox(*box, *frameBox) : *frameBox;
     }
   }

@@ -97,7 +97,8 @@ void retable(RenderCache& cache, Build& b) {
     slot.entry->seenAt = b.stamp;
   }
   std::erase_if(cache.images, [&](const auto& e) { return e.second.seenAt != b.stamp; });
-  cache.shownCels = OrderedMap<RenderImageP>();
+  auto index = std::make_shared<CelKeyIndex>();
+  std::vector<RenderImageP> images;
   for (const CelRow& row : t.rows) {
     if (!row.shown) continue;
     const std::string& imageId = t.slots[row.slot].imageId;
@@ -107,8 +108,11 @@ void retable(RenderCache& cache, Build& b) {
       shown.imageId = imageId;
     }
     shown.seenAt = b.stamp;
-    cache.shownCels.set(*row.key, t.slots[row.slot].entry->image);
+    index->at.emplace(*row.key, index->keys.size());
+    index->keys.push_back(*row.key);
+    images.push_back(t.slots[row.slot].entry->image);
   }
+  cache.shownCels = CelImages{std::move(index), std::move(images)};
   const std::unordered_set<std::string_view> frames(t.frameIds.begin(), t.frameIds.end());
   std::erase_if(cache.celImage, [&](const auto& e) {
     if (e.second.seenAt == b.stamp) return false;
@@ -149,10 +153,12 @@ void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
     entry.source = slot.first->pixels;
   }
   std::vector<std::optional<CropBox>> boxes(t.layerIds.size());
+  std::size_t shownAt = 0;
   for (const CelRow& row : t.rows) {
     if (!row.shown) continue;
     const CachedImage& entry = *t.slots[row.slot].entry;
-    if (anyRebuilt && rebuilt[row.slot]) cache.shownCels.set(*row.key, entry.image);
+    if (anyRebuilt && rebuilt[row.slot]) cache.shownCels.images[shownAt] = entry.image;
+    ++shownAt;
     if (!entry.bounds) continue;
     auto& box = boxes[row.layer];
     box = box ? unionBox(*box, *entry.bounds) : *entry.bounds;
@@ -215,13 +221,21 @@ struct CompositeSource {
 
 // ---- assembly -------------------------------------------------------------------------------
 
-OrderedMap<RenderImageP> snapshotCels(const RenderCache& cache) {
-  OrderedMap<RenderImageP> cels = cache.shownCels;
+// The document's cel images with the placed parts' images over them.
+CelImages snapshotCels(const RenderCache& cache) {
+  if (cache.placementCels.empty()) return cache.shownCels;
+  auto index = std::make_shared<CelKeyIndex>(*cache.shownCels.index);
+  std::vector<RenderImageP> images = cache.shownCels.images;
   for (const auto& [key, image] : cache.placementCels) {
-    const RenderImageP* own = cels.find(key);
-    if (!own || *own != image) cels.set(key, image);
+    auto [at, added] = index->at.emplace(key, index->keys.size());
+    if (added) {
+      index->keys.push_back(key);
+      images.push_back(image);
+    } else {
+      images[at->second] = image;
+    }
   }
-  return cels;
+  return CelImages{std::move(index), std::move(images)};
 }
 
 void fillLists(RenderSnapshot& snap, const Document& doc, const std::string& frameId, const RenderCache& cache) {

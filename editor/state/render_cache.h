@@ -18,6 +18,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/core/model/layer_order.h"
+#include "editor/core/values/ordered_map.h"
 #include "editor/state/cel_table.h"
 #include "editor/state/render_snapshot.h"
 
@@ -57,13 +58,13 @@ struct RenderCache {
   CanvasSizeP canvasSize = std::make_shared<const CanvasSize>();
   std::optional<FrameOrderPreview> orderPreview;
   std::optional<std::string> soloLayerId;
-  std::unordered_map<std::string, RenderImageP> placementCels;  // by cel key
+  OrderedMap<RenderImageP> placementCels;  // by cel key, layer by layer, frame by frame
   std::unordered_map<std::string, std::optional<CropBox>> placementBounds;  // by layer id
   PartViewsP clipViews = std::make_shared<const PartViews>();
 
   // The cels as the last build found them, and the document's cel images by cel key.
   CelTable table;
-  OrderedMap<RenderImageP> shownCels;
+  CelImages shownCels;
 
   // What the last build was made from.
   const Editor* builtFor = nullptr;

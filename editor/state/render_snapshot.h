@@ -14,7 +14,6 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/core/values/ordered_map.h"
 #include "editor/state/buffer_compare.h"
 
 namespace dad {
@@ -36,6 +35,26 @@ using CropBoxP = std::shared_ptr<const CropBox>;
 // Cel key -> "g0", "g1", ... for cels that share their image with another frame.
 using CelLinks = std::unordered_map<std::string, std::string>;
 using CelLinksP = std::shared_ptr<const CelLinks>;
+
+// Cel keys in the cel map's order, shared by the snapshots of one cel map.
+struct CelKeyIndex {
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, std::size_t> at;
+};
+
+// The image each cel key shows (null for an empty cel), in the keys' order.
+struct CelImages {
+  std::shared_ptr<const CelKeyIndex> index = std::make_shared<const CelKeyIndex>();
+  std::vector<RenderImageP> images;
+
+  std::size_t size() const { return images.size(); }
+  const RenderImageP* find(const std::string& key) const {
+    auto it = index->at.find(key);
+    return it == index->at.end() ? nullptr : &images[it->second];
+  }
+  bool contains(const std::string& key) const { return find(key) != nullptr; }
+  const std::string& keyAt(std::size_t i) const { return index->keys[i]; }
+};
 
 struct CanvasSize {
   int width = 0;
@@ -148,7 +167,7 @@ struct RenderSnapshot {
   bool canRedo = false;
   std::vector<DeformerView> deformers;
   std::vector<FrameView> frames;
-  OrderedMap<RenderImageP> cels;  // by cel key; null for an empty cel
+  CelImages cels;
   std::unordered_map<std::string, CropBoxP> layerCrops;
   CelLinksP celLinks;
   std::vector<TweenView> tweens;

@@ -410,3 +410,17 @@ TEST(RenderCache, PlacedPartsShowTheirPixelsAndKeepThumbnailsWhileUnchanged) {
   EXPECT_EQ(renamed->clips->front().name, "gem");
   EXPECT_EQ(renamed->clips->front().thumb, view.thumb);
 }
+
+TEST(RenderCache, AnOlderSnapshotsCompositesNeverReachANewerOne) {
+  Scene s;
+  s.paint("b", "f2", 0, 0, 2);
+  auto old = s.build();
+  // Commands install fresh layer records, so the older snapshot still sees b visible.
+  auto hidden = std::make_shared<Layer>(s.layer("b"));
+  hidden->visible = false;
+  s.doc().layers[1] = hidden;
+  s.editor.touch();
+  auto current = s.build();
+  EXPECT_EQ((*old->compositeOf("f2"))[3], 255);
+  EXPECT_EQ((*current->compositeOf("f2"))[3], 0);
+}
