@@ -8,6 +8,7 @@
 #include "bench/bench_documents.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/editor.h"
+#include "editor/state/document_reads.h"
 #include "editor/state/render_cache.h"
 #include "src/lib/heap_tuning.h"
 
@@ -15,14 +16,17 @@ namespace {
 
 const bool kHeapTuned = (dad::keepFreedMemory(), true);
 
+// Argument 1: every other layer's cels are one linked image, as a file holds them.
 struct Scene {
-  dad::Editor editor{dad::bench::maximalDocument()};
-  dad::RenderCache cache = dad::createRenderCache();
-  std::string frameId = editor.doc().frames[0]->id;
-  std::string layerId = editor.doc().layers[10]->id;
-  std::uint8_t next = 1;
+  explicit Scene(const benchmark::State& state) : editor(dad::bench::maximalDocument(state.range(0) != 0)) {
+    dad::buildRenderSnapshot(editor, frameId, cache);
+  }
 
-  Scene() { dad::buildRenderSnapshot(editor, frameId, cache); }
+  dad::Editor editor;
+  dad::RenderCache cache = dad::createRenderCache();
+  std::string frameId = dad::documentFrames(editor.doc())[0]->id;
+  std::string layerId = dad::documentLayers(editor.doc())[10]->id;
+  std::uint8_t next = 1;
 
   // One pixel of one cel of the active frame changes, as a stroke's end records it.
   std::string drawOnePixel() {
@@ -34,27 +38,27 @@ struct Scene {
 };
 
 void BM_SnapshotUnchanged(benchmark::State& state) {
-  Scene s;
+  Scene s(state);
   for (auto _ : state) benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache));
 }
-BENCHMARK(BM_SnapshotUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotAfterOnePixelNamed(benchmark::State& state) {
-  Scene s;
+  Scene s(state);
   for (auto _ : state) {
     dad::ChangedCels changed{{s.drawOnePixel()}};
     benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache, &changed));
   }
 }
-BENCHMARK(BM_SnapshotAfterOnePixelNamed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotAfterOnePixelNamed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapshotAfterOnePixelUnnamed(benchmark::State& state) {
-  Scene s;
+  Scene s(state);
   for (auto _ : state) {
     s.drawOnePixel();
     benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache));
   }
 }
-BENCHMARK(BM_SnapshotAfterOnePixelUnnamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotAfterOnePixelUnnamed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
