@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/number_text.h"
+#include "editor/core/values/number_text.h"
 
 namespace dad {
 

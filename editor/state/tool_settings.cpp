@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/number_text.h"
+#include "editor/core/values/number_text.h"
 #include "editor/state/storage_keys.h"
 
 namespace dad {

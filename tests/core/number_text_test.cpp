@@ -1,4 +1,4 @@
-#include "editor/state/number_text.h"
+#include "editor/core/values/number_text.h"
 
 #include <gtest/gtest.h>
 
