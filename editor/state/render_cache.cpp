@@ -73,13 +73,20 @@ bool keepsImage(const CachedImage& entry, const Pixels& bytes) {
   return entry.image ? sameBuffer(*entry.image->pixels, bytes) : isZeroBuffer(bytes);
 }
 
+// The box of the bytes laid out on the canvas; bytes beyond it are not shown, and a
+// short buffer counts as zero where it ends.
+std::optional<CropBox> boundsOnCanvas(const Pixels& bytes, int width, int height) {
+  const std::size_t canvas = pixelCount(width, height);
+  if (canvas == 0) return std::nullopt;
+  if (bytes.size() >= canvas) return nonZeroBounds(viewOf(bytes, width, height));
+  Pixels padded(bytes);
+  padded.resize(canvas, 0);
+  return nonZeroBounds(viewOf(std::as_const(padded), width, height));
+}
+
 void rebuildImage(CachedImage& entry, const Cel& cel, const Build& b, const RenderCache& cache) {
   const Pixels& bytes = celBytes(cel);
-  const int w = canvasWidth(b.doc);
-  const int rows = w > 0 ? static_cast<int>(std::min(bytes.size() / static_cast<std::size_t>(w),
-                                                     static_cast<std::size_t>(std::max(0, canvasHeight(b.doc)))))
-                         : 0;
-  entry.bounds = nonZeroBounds(viewOf(bytes, w, rows));
+  entry.bounds = boundsOnCanvas(bytes, canvasWidth(b.doc), canvasHeight(b.doc));
   entry.image = entry.bounds ? std::make_shared<const RenderImage>(
                                    RenderImage{std::make_shared<const Pixels>(bytes), cache.paletteHex})
                              : nullptr;

@@ -424,3 +424,17 @@ TEST(RenderCache, AnOlderSnapshotsCompositesNeverReachANewerOne) {
   EXPECT_EQ((*old->compositeOf("f2"))[3], 255);
   EXPECT_EQ((*current->compositeOf("f2"))[3], 0);
 }
+
+TEST(RenderCache, CelBuffersOfTheWrongSizeAreShownAsFarAsTheyReach) {
+  Scene s;
+  ensureCel(s.doc(), "a", "f1")->pixels = std::make_shared<Pixels>(Pixels{0, 0, 0, 0, 0, 2});  // (1, 1)
+  ensureCel(s.doc(), "a", "f2")->pixels = std::make_shared<Pixels>(Pixels(20, 0));
+  (*getCel(s.doc(), "a", "f2")->pixels)[19] = 1;  // past the canvas
+  ensureCel(s.doc(), "b", "f3")->pixels = nullptr;
+  s.editor.touch();
+  auto snap = s.build();
+  EXPECT_EQ(*snap->layerCrops.at("a"), (CropBox{1, 1, 1, 1}));
+  EXPECT_FALSE(Scene::image(snap, "a", "f2"));  // its one pixel lies past the canvas
+  EXPECT_FALSE(Scene::image(snap, "b", "f3"));
+  EXPECT_EQ((*snap->compositePixels)[21], 255);  // (1, 1) green
+}
