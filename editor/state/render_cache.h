@@ -42,7 +42,14 @@ struct CachedCel {
 
 using CompositeMap = std::unordered_map<std::string, PixelsRef>;
 
+// Moved, never copied: its cel table points into its own image entries.
 struct RenderCache {
+  RenderCache() = default;
+  RenderCache(RenderCache&&) = default;
+  RenderCache& operator=(RenderCache&&) = default;
+  RenderCache(const RenderCache&) = delete;
+  RenderCache& operator=(const RenderCache&) = delete;
+
   int width = 0;
   int height = 0;
   std::string paletteFP;

@@ -438,3 +438,32 @@ TEST(RenderCache, CelBuffersOfTheWrongSizeAreShownAsFarAsTheyReach) {
   EXPECT_FALSE(Scene::image(snap, "b", "f3"));
   EXPECT_EQ((*snap->compositePixels)[21], 255);  // (1, 1) green
 }
+
+TEST(RenderCache, WhatDropsTheComposites) {
+  struct Case {
+    const char* what;
+    void (*change)(Scene&);
+    bool drops;
+  };
+  const Case cases[] = {
+      {"visibility", [](Scene& s) { s.layer("a").visible = false; }, true},
+      {"opacity", [](Scene& s) { s.layer("a").opacity = 0.5; }, true},
+      {"clipping", [](Scene& s) { s.layer("b").clipped = true; }, true},
+      {"outline", [](Scene& s) { s.layer("a").outline = LayerOutline{}; }, true},
+      {"frame order", [](Scene& s) { s.doc().frames[1]->layerOrder = std::vector<std::string>{"b", "a"}; }, true},
+      {"tile mode", [](Scene& s) { s.doc().tile = "x"; }, true},
+      {"solo", [](Scene& s) { setSoloLayer(s.cache, "a"); }, true},
+      {"name", [](Scene& s) { s.layer("a").name = "renamed"; }, false},
+      {"lock", [](Scene& s) { s.layer("a").locked = true; }, false},
+      {"frame duration", [](Scene& s) { s.doc().frames[2]->durationMs = 250; }, false},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    s.paint("a", "f1", 0, 0);
+    s.paint("b", "f3", 0, 0);
+    auto before = Scene::composites(s.build());
+    c.change(s);
+    s.editor.touch();
+    EXPECT_EQ(Scene::kept(before, s.build()), keptFlags(!c.drops, !c.drops, !c.drops)) << c.what;
+  }
+}
