@@ -138,7 +138,7 @@ std::optional<std::vector<char>> suspectSlots(const CelTable& t, const ChangedCe
   return suspect;
 }
 
-// Steps 4 and 5: each image compared once (or trusted, with a hint), the frames showing
+// Each image compared once (or trusted, with a hint), the frames showing
 // a rebuilt one marked dirty, and the layers' boxes grown.
 void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
   if (!describes(cache.table, b.doc)) retable(cache, b);
