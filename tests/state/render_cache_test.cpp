@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/colour/palette.h"
+#include "editor/core/model/command.h"
 #include "editor/core/model/layer_order.h"
 
 using namespace dad;
@@ -466,4 +467,21 @@ TEST(RenderCache, WhatDropsTheComposites) {
     s.editor.touch();
     EXPECT_EQ(Scene::kept(before, s.build()), keptFlags(!c.drops, !c.drops, !c.drops)) << c.what;
   }
+}
+
+TEST(RenderCache, UndoAndRedoOfAPixelStepShowWithoutAHint) {
+  Scene s;
+  s.paint("a", "f1", 0, 0);
+  auto before = s.build();
+  s.editor.apply(pixelDeltaCommand("a", "f1", {5}, {0}, {2}));
+  auto drawn = s.build();
+  EXPECT_EQ((*Scene::image(drawn, "a", "f1")->pixels)[5], 2);
+  EXPECT_TRUE(drawn->canUndo);
+  ASSERT_TRUE(s.editor.undo());
+  auto undone = s.build();
+  EXPECT_EQ((*Scene::image(undone, "a", "f1")->pixels)[5], 0);
+  EXPECT_EQ(*undone->compositePixels, *before->compositePixels);
+  EXPECT_TRUE(undone->canRedo);
+  ASSERT_TRUE(s.editor.redo());
+  EXPECT_EQ((*Scene::image(s.build(), "a", "f1")->pixels)[5], 2);
 }
