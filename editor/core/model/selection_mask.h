@@ -6,8 +6,9 @@
 // write 1). A cell set lists selected cells without repeats, in the order the helper
 // produced them; an absent selection is "no set" (nullopt), never an empty set.
 //
-// Bad input never faults: a buffer shorter than width*height reads its missing cells
-// as 0, and a width or height below 1 describes an empty canvas.
+// Images come as views that hold their own size; a width or height below 1 describes
+// an empty canvas, and a mask given by pointer that is shorter than the image reads
+// its missing cells as 0.
 
 #include <cstdint>
 #include <optional>

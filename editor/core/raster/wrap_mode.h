@@ -5,9 +5,9 @@
 // The document keeps the mode as text ("x", "y", "both" or absent); pixel loops take
 // the decoded `WrapAxes`, so they never compare strings per pixel.
 //
-// Bad input never faults: a buffer whose size is not width*height, a width or height
-// below 1, or a canvas of more than INT_MAX pixels leaves the buffer unchanged (the
-// functions answer a copy), and a mask of the wrong size selects nothing.
+// Bad input never faults: an image with a width or height below 1, or of more than
+// INT_MAX pixels, is left unchanged (the functions answer a copy), and a mask of the
+// wrong size selects nothing.
 
 #include <array>
 #include <cstdint>
