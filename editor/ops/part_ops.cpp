@@ -2,6 +2,7 @@
 // anything and then applies one command (a composite named after the op when it has
 // several steps). The context's document is a part's view when the op was scoped.
 
+#include "editor/core/values/result.h"
 #include "editor/ops/part_ops.h"
 
 #include <algorithm>
@@ -395,20 +396,20 @@ std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const 
 namespace {
 
 // The plan of checked parameters, made again on the document they run on.
-std::variant<MakeClipPlan, std::string> planFor(const Document& doc, const MakeClipParams& params) {
+Result<MakeClipPlan> planFor(const Document& doc, const MakeClipParams& params) {
   MakeClipPlan plan;
   for (const auto& id : params.layerIds) {
     LayerP layer = findLayer(doc, id);
-    if (!layer) return "unknown layer: " + id;
+    if (!layer) return fail("unknown layer: " + id);
     plan.selected.push_back(layer);
   }
-  if (plan.selected.empty()) return std::string("makeClip needs at least 1 layerId");
+  if (plan.selected.empty()) return fail("makeClip needs at least 1 layerId");
   plan.parentId = plan.selected.front()->parentId;
   const OpJson from = params.fromFrameId;
   const OpJson to = params.toFrameId;
-  if (auto e = checkRange(doc, &from, &to, plan)) return *e;
-  if (auto e = checkMovingLayers(doc, plan)) return *e;
-  if (auto e = measureBox(doc, plan)) return *e;
+  if (auto e = checkRange(doc, &from, &to, plan)) return fail(*e);
+  if (auto e = checkMovingLayers(doc, plan)) return fail(*e);
+  if (auto e = measureBox(doc, plan)) return fail(*e);
   plan.topmost = topmostLayer(doc, plan.selected);
   plan.name = params.name;
   return plan;
@@ -419,8 +420,8 @@ std::variant<MakeClipPlan, std::string> planFor(const Document& doc, const MakeC
 OpResult executeMakeClip(OpContext& context, const MakeClipParams& params) {
   const Document& doc = context.doc();
   auto planned = planFor(doc, params);
-  if (auto* e = std::get_if<std::string>(&planned)) return opError(*e);
-  const MakeClipPlan& plan = std::get<MakeClipPlan>(planned);
+  if (!planned) return opError(planned.error());
+  const MakeClipPlan& plan = *planned;
 
   BuiltPart part = buildPart(doc, plan);
   LayerP placement = placementLayerFor(doc, plan, *part.clip);
@@ -505,8 +506,8 @@ std::optional<std::string> readPath(const OpJson& op, Placement& p) {
     return std::nullopt;
   }
   auto path = normalizeTweenPath(*v);
-  if (auto* error = std::get_if<std::string>(&path)) return *error;
-  p.path = std::get<TweenPath>(std::move(path));
+  if (!path) return path.error();
+  p.path = std::move(*path);
   return std::nullopt;
 }
 
@@ -695,8 +696,8 @@ std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, co
   for (const char* key : {"width", "height", "offsetX", "offsetY"})
     if (const OpJson* v = field(op, key)) resize[key] = *v;
   auto canvas = parseResizeCanvas(resize);
-  if (auto* e = std::get_if<std::string>(&canvas)) return opError(*e);
-  return ResizeClipParams{clip->id, std::get<ResizeCanvasParams>(canvas)};
+  if (!canvas) return opError(canvas.error());
+  return ResizeClipParams{clip->id, *canvas};
 }
 
 OpResult runResizeClip(OpContext& context, const OpJson& op) {
@@ -706,8 +707,8 @@ OpResult runResizeClip(OpContext& context, const OpJson& op) {
 OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params) {
   const std::string& clipId = params.clipId;
   auto part = clipOpContext(context, clipId);
-  if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
-  OpResult result = executeResizeCanvas(*std::get<std::unique_ptr<ClipOpContext>>(part), params.canvas);
+  if (!part) return opError(part.error());
+  OpResult result = executeResizeCanvas(**part, params.canvas);
   if (!result.ok) return result;
 
   const long long dx = params.canvas.offsetX;

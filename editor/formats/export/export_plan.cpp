@@ -73,7 +73,7 @@ PngRowWriter sheetRowWriter(const std::shared_ptr<SharedSheet>& shared) {
 
 RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
   const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return sheet.error;
+  if (!sheet.error.empty()) return fail(sheet.error);
   RenderedOutput out;
   out.kind = "png";
   out.path = path;
@@ -85,7 +85,7 @@ RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::str
 
 RenderResult sheetJson(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
   const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return sheet.error;
+  if (!sheet.error.empty()) return fail(sheet.error);
   RenderedOutput out;
   out.kind = "text";
   out.path = path;
@@ -130,7 +130,7 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
                                 out.bytes = encodeDocumentGif(*view, gif);
                                 return out;
                               } catch (const std::exception& e) {
-                                return std::string(e.what());
+                                return fail(std::string(e.what()));
                               }
                             }});
   } else if (kind == "psd") {
@@ -148,7 +148,7 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
     psd.frames = recipe.psdFrames.value_or("animation");
     plan.entries.push_back({path, [view, psd, path]() -> RenderResult {
                               PsdWriteResult written = encodePsd(*view, psd);
-                              if (!written.ok) return written.error;
+                              if (!written.ok) return fail(written.error);
                               RenderedOutput out;
                               out.kind = "bytes";
                               out.path = path;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 #include "editor/formats/export/png_codec.h"
 
 namespace dad {
@@ -30,7 +31,7 @@ struct RenderedOutput {
 };
 
 // An output, or the error its renderer met.
-using RenderResult = std::variant<RenderedOutput, std::string>;
+using RenderResult = Result<RenderedOutput>;
 
 struct ExportEntry {
   std::string path;  // relative, "/"-separated, with folder and extension
