@@ -715,12 +715,11 @@ Result<RotateLayerParams> parseRotateLayer(const Document& doc,
   if (degrees == nullptr || !jsIsFiniteNumber(*degrees)) {
     return fail("invalid angle: " + jsPlainText(degrees));
   }
-  auto jitter = parseJitter(field(op, "jitter"));
-  if (!jitter.ok()) return fail(jitter.error);
+  auto jitter = TRY(parseJitter(field(op, "jitter")));
   if (auto e = readMask(doc, op, params.draw)) return fail(*e);
   params.warp.kind = "rotate";
   params.warp.degrees = degrees->get<double>();
-  params.warp.jitter = *jitter.value;
+  params.warp.jitter = jitter;
   return params;
 }
 

@@ -419,11 +419,10 @@ Result<GenerateInbetweensParams> parseGenerateInbetweens(const Document& doc,
   auto count = countParam ? toIntChecked(*countParam) : std::nullopt;
   if (!count || *count < 1 || *count > kMaxInbetweens)
     return fail("invalid inbetween count: " + plain(countParam));
-  auto params = parseDeformerParams(field(op, "params"));
-  if (!params.ok()) return fail(params.error);
+  auto params = TRY(parseDeformerParams(field(op, "params")));
   auto mask = TRY(parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc));
   return GenerateInbetweensParams{found->id, base->id, *count,
-                                  std::move(*params.value),
+                                  std::move(params),
                                   std::move(mask)};
 }
 

@@ -37,13 +37,6 @@ std::string plain(const OpJson* v);
 std::string textOf(const OpJson* v);
 std::string quotedName(const std::string& name);
 
-// A checked text parameter: the value, or the message.
-struct TextCheck {
-  std::string value;
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-
 // ---- lookups and checks --------------------------------------------------------------------
 
 // The layer the parameter names, or "unknown layer: {value}".

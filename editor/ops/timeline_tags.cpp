@@ -22,25 +22,23 @@ Result<std::pair<FrameTagP, int>> tagParam(const Document& doc,
   return fail("unknown tag: " + plain(tagId));
 }
 
-TextCheck directionParam(const OpJson& op, const std::string& fallback) {
+Result<std::string> directionParam(const OpJson& op, const std::string& fallback) {
   const OpJson* direction = given(op, "direction");
-  if (!direction) return {fallback, {}};
+  if (!direction) return fallback;
   if (!direction->is_string() || !isTagDirection(direction->get<std::string>()))
-    return {{}, "unknown direction: " + plain(direction)};
-  return {direction->get<std::string>(), {}};
+    return fail("unknown direction: " + plain(direction));
+  return direction->get<std::string>();
 }
 
 }  // namespace
 
 Result<AddTagParams> parseAddTag(const Document& doc, const OpJson& op) {
-  auto name = validateTagName(doc, field(op, "name"));
-  if (!name.ok()) return fail(name.error);
-  auto direction = directionParam(op, "forward");
-  if (!direction.ok()) return fail(direction.error);
+  auto name = TRY(validateTagName(doc, field(op, "name")));
+  auto direction = TRY(directionParam(op, "forward"));
   auto from = TRY(frameParam(doc, field(op, "fromFrameId")));
   auto to = TRY(frameParam(doc, field(op, "toFrameId")));
-  return AddTagParams{name.name, from->id, to->id,
-                      direction.value};
+  return AddTagParams{name, from->id, to->id,
+                      direction};
 }
 
 OpResult executeAddTag(OpContext& ctx, const AddTagParams& params) {
@@ -65,13 +63,9 @@ Result<SetTagParams> parseSetTag(const Document& doc, const OpJson& op) {
   const FrameTag& tag = *found.first;
   SetTagParams params{tag.id, tag.name, tag.fromFrameId, tag.toFrameId, tag.direction};
   if (const OpJson* name = given(op, "name")) {
-    auto checked = validateTagName(doc, name, tag.id);
-    if (!checked.ok()) return fail(checked.error);
-    params.name = checked.name;
+    params.name = TRY(validateTagName(doc, name, tag.id));
   }
-  auto direction = directionParam(op, tag.direction);
-  if (!direction.ok()) return fail(direction.error);
-  params.direction = direction.value;
+  params.direction = TRY(directionParam(op, tag.direction));
   for (auto [key, end] : {std::pair{"fromFrameId", &SetTagParams::fromFrameId},
                           std::pair{"toFrameId", &SetTagParams::toFrameId}}) {
     const OpJson* id = given(op, key);

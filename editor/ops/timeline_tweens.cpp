@@ -52,12 +52,12 @@ Result<SpanRequest> kindParam(const Document& doc, const OpJson& op) {
   return out;
 }
 
-TextCheck easingParam(const OpJson& op, const std::string& fallback) {
+Result<std::string> easingParam(const OpJson& op, const std::string& fallback) {
   const OpJson* easing = given(op, "easing");
-  if (!easing) return {fallback, {}};
+  if (!easing) return fallback;
   if (!easing->is_string() || !isEasing(easing->get<std::string>()))
-    return {{}, "unknown easing: " + plain(easing)};
-  return {easing->get<std::string>(), {}};
+    return fail("unknown easing: " + plain(easing));
+  return easing->get<std::string>();
 }
 
 }  // namespace
@@ -71,8 +71,7 @@ Result<AddTweenSpanParams> parseAddTweenSpan(const Document& doc,
   std::string fromId = fromFrame->id;
   std::string toId = toFrame->id;
   if (fromId == toId) return fail("tween span needs two distinct frames");
-  auto easing = easingParam(op, "linear");
-  if (!easing.ok()) return fail(easing.error);
+  auto easing = TRY(easingParam(op, "linear"));
   int kinds = kindCount(op);
   if (kinds > 1)
     return fail(std::string(
@@ -88,7 +87,7 @@ Result<AddTweenSpanParams> parseAddTweenSpan(const Document& doc,
       if (std::find(range.begin(), range.end(), id) != range.end())
         return fail("overlaps tween span " + other->id + " (spans may not share frames)");
   }
-  return AddTweenSpanParams{layer->id, fromId, toId, easing.value,
+  return AddTweenSpanParams{layer->id, fromId, toId, easing,
                             std::move(kind)};
 }
 
@@ -166,9 +165,8 @@ Result<SetTweenSpanParams> parseSetTweenSpan(const Document& doc,
     return fail("setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
                 " tween (bake it and create a " + wanted + " span instead)");
   auto kind = TRY(kindParam(doc, op));
-  auto easing = easingParam(op, span->easing);
-  if (!easing.ok()) return fail(easing.error);
-  return SetTweenSpanParams{span->id, std::move(kind), easing.value};
+  auto easing = TRY(easingParam(op, span->easing));
+  return SetTweenSpanParams{span->id, std::move(kind), easing};
 }
 
 OpResult executeSetTweenSpan(OpContext& ctx, const SetTweenSpanParams& params) {

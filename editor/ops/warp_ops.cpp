@@ -39,9 +39,7 @@ const OpJson* field(const OpJson* object, const char* key) {
 const OpJson* field(const OpJson& object, const char* key) { return field(&object, key); }
 
 ParamsOrError parsedParams(const OpJson* params) {
-  auto parsed = parseDeformerParams(params);
-  if (!parsed.ok()) return fail(parsed.error);
-  return std::move(*parsed.value);
+  return parseDeformerParams(params);
 }
 
 // {kind, ...the listed members of `source`, jitter}: the params record of a warp op
@@ -79,17 +77,15 @@ ParamsOrError meshParams(const Document&, const OpJson& op) {
 }
 
 ParamsOrError bezierMeshParams(const Document&, const OpJson& op) {
-  auto mesh = parseBezierMesh(field(op, "mesh"));
-  if (!mesh.ok()) return fail(mesh.error);
-  auto jitter = parseJitter(field(op, "jitter"));
-  if (!jitter.ok()) return fail(jitter.error);
+  auto mesh = TRY(parseBezierMesh(field(op, "mesh")));
+  auto jitter = TRY(parseJitter(field(op, "jitter")));
   DeformerParams params;
   params.kind = "bezierMesh";
-  params.mesh = std::move(*mesh.value);
+  params.mesh = std::move(mesh);
   // Not checked: anything but a finite number means the default, and the warp bounds it.
   const OpJson* subdiv = field(op, "subdiv");
   if (subdiv != nullptr && jsIsFiniteNumber(*subdiv)) params.subdiv = subdiv->get<double>();
-  params.jitter = std::move(*jitter.value);
+  params.jitter = std::move(jitter);
   return params;
 }
 
