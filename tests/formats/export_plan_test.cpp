@@ -195,7 +195,7 @@ TEST(ExportPlan, SheetsAndPsds) {
 }
 
 TEST(ExportPlan, ExportTargets) {
-  EXPECT_EQ(resolveExportTarget("/docs/hero.quv", "out/a.png").path, "/docs/out/a.png");
+  EXPECT_EQ(resolveExportTarget("/docs/hero.quv", "out/a.png").value(), "/docs/out/a.png");
   const std::pair<nlohmann::ordered_json, const char*> refused[] = {
       {"", "target path must be a non-empty string"},
       {3, "target path must be a non-empty string"},
@@ -207,7 +207,7 @@ TEST(ExportPlan, ExportTargets) {
       {"./a.png", "target path must be plain relative segments (no '', '.', or '..')"},
       {"a/../b.png", "target path must be plain relative segments (no '', '.', or '..')"},
   };
-  for (const auto& [target, error] : refused) EXPECT_EQ(resolveExportTarget("/docs/hero.quv", target).error, error);
+  for (const auto& [target, error] : refused) EXPECT_EQ(resolveExportTarget("/docs/hero.quv", target).error(), error);
   EXPECT_EQ(parentFolder("hero.quv"), "/");
   EXPECT_EQ(parentFolder("/hero.quv"), "/");
   EXPECT_EQ(parentFolder("C:\\docs\\hero.quv"), "C:\\docs");

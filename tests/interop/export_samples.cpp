@@ -123,10 +123,11 @@ bool exportAll(const std::string& dir) {
   PngBytes tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
   if (!tilesPng.ok || !write(dir + "/tiles.png", tilesPng.bytes)) return fail("cannot write the autotile sheet");
   TilesetInputs inputs{"tiles.png", "Grass", "#60b060"};
-  TilesetText tsx = tiledTileset(autotile.sheet->json, inputs);
-  TilesetText tres = godotTileSet(autotile.sheet->json, inputs);
-  if (!tsx.ok || !tres.ok) return fail("tileset: " + tsx.error + tres.error);
-  return write(dir + "/tiles.tsx", tsx.text) && write(dir + "/tiles.tres", tres.text);
+  Result<std::string> tsx = tiledTileset(autotile.sheet->json, inputs);
+  Result<std::string> tres = godotTileSet(autotile.sheet->json, inputs);
+  if (!tsx) return fail("tileset: " + tsx.error());
+  if (!tres) return fail("tileset: " + tres.error());
+  return write(dir + "/tiles.tsx", *tsx) && write(dir + "/tiles.tres", *tres);
 }
 
 }  // namespace

@@ -186,15 +186,15 @@ Problem readPsdFields(const J& v, ExportRecipe& r) {
 
 SheetWrap defaultSheetWrap() { return SheetWrap{}; }
 
-RecipeCheck normalizeRecipe(const J& value) {
-  if (!isObjectLike(value)) return {false, {}, "recipe must be an object"};
+Result<ExportRecipe> normalizeRecipe(const J& value) {
+  if (!isObjectLike(value)) return fail("recipe must be an object");
   using Step = Problem (*)(const J&, ExportRecipe&);
   static constexpr Step steps[] = {readNameKindTag, readSplitScale, readNaming, readSheetAndJson,
                                    readPsdFields};
   ExportRecipe recipe;
   for (Step step : steps)
-    if (Problem p = step(value, recipe)) return {false, {}, std::move(*p)};
-  return {true, std::move(recipe), {}};
+    if (Problem p = step(value, recipe)) return fail(std::move(*p));
+  return recipe;
 }
 
 }  // namespace dad

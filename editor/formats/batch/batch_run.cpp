@@ -94,9 +94,8 @@ Recipes namedRecipes(const std::vector<std::string>& names, const Document& doc,
 
 Recipes recipesToRun(const J& args, const Document& doc, const std::string& path) {
   if (!arg(args, "kind").is_null()) {
-    RecipeCheck check = normalizeRecipe(adHocRecipe(args));
-    if (!check.ok) return fail(check.error);
-    return std::vector<ExportRecipe>{std::move(check.recipe)};
+    ExportRecipe recipe = TRY(normalizeRecipe(adHocRecipe(args)));
+    return std::vector<ExportRecipe>{std::move(recipe)};
   }
   const std::vector<std::string> names = texts(arg(args, "recipes"));
   if (!names.empty()) return namedRecipes(names, doc, path);

@@ -254,8 +254,7 @@ std::string parentFolder(const std::string& path) {
   return path.substr(0, at);
 }
 
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
-  auto fail = [](std::string message) { return ExportTarget{false, "", std::move(message)}; };
+Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
   if (!target.is_string() || target.get_ref<const std::string&>().empty())
     return fail("target path must be a non-empty string");
   const std::string& t = target.get_ref<const std::string&>();
@@ -274,7 +273,7 @@ ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return ExportTarget{true, parentFolder(documentPath) + "/" + t, ""};
+  return parentFolder(documentPath) + "/" + t;
 }
 
 }  // namespace dad

@@ -65,12 +65,7 @@ Document isolateLayer(const Document& doc, const std::string& layerId);
 std::string frameNumber(std::size_t index, std::size_t count, bool zeroBased);
 const ExportRecipe* findRecipe(const Document& doc, const std::string& name);
 
-struct ExportTarget {
-  bool ok = false;
-  std::string path;
-  std::string error;
-};
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
+Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
 std::string parentFolder(const std::string& path);
 
 }  // namespace dad
