@@ -111,8 +111,9 @@ bool exportAll(const std::string& dir) {
   PsdEncodeOptions psd;
   psd.frames = "animation";
   psd.frameId = doc.frames[chosenFrame]->id;
-  PsdWriteResult psdBytes = encodePsd(doc, psd);
-  if (!psdBytes.ok || !write(dir + "/doc.psd", psdBytes.bytes)) return fail("PSD: " + psdBytes.error);
+  Result<PsdBytes> psdBytes = encodePsd(doc, psd);
+  if (!psdBytes) return fail("PSD: " + psdBytes.error());
+  if (!write(dir + "/doc.psd", *psdBytes)) return fail("PSD: ");
   if (!write(dir + "/sample.json", sampleFacts(doc, chosenFrame))) return fail("cannot write the sample facts");
   auto ase = ase::encodeAse(doc);
   if (!ase || !write(dir + "/doc.aseprite", *ase)) return fail("cannot write the Aseprite file");

@@ -147,12 +147,11 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
     psd.frameId = frames.front();
     psd.frames = recipe.psdFrames.value_or("animation");
     plan.entries.push_back({path, [view, psd, path]() -> RenderResult {
-                              PsdWriteResult written = encodePsd(*view, psd);
-                              if (!written.ok) return fail(written.error);
+                              PsdBytes written = TRY(encodePsd(*view, psd));
                               RenderedOutput out;
                               out.kind = "bytes";
                               out.path = path;
-                              out.bytes = std::move(written.bytes);
+                              out.bytes = std::move(written);
                               return out;
                             }});
   } else if (kind == "spritesheet") {
