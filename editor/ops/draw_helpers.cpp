@@ -107,16 +107,16 @@ std::string patternText(const OpJson* pattern) {
 
 }  // namespace
 
-std::optional<std::string> validateDither(const OpJson* dither) {
-  if (absentOrNull(dither)) return std::nullopt;
+Result<> validateDither(const OpJson* dither) {
+  if (absentOrNull(dither)) return {};
   const OpJson* pattern = field(dither, "pattern");
   if (!patternTile(pattern)) {
-    return "unknown dither pattern: " + patternText(pattern) + " (expected " +
-           joined(ditherPatternIds, " | ") + ")";
+    return fail("unknown dither pattern: " + patternText(pattern) + " (expected " +
+                joined(ditherPatternIds, " | ") + ")");
   }
   const OpJson* bg = field(dither, "bg");
-  if (bg == nullptr || !bg->is_string()) return std::string(kDitherBgMessage);
-  return std::nullopt;
+  if (bg == nullptr || !bg->is_string()) return fail(std::string(kDitherBgMessage));
+  return {};
 }
 
 Result<std::optional<Painter>> ditherPainter(OpContext& context, const OpJson* dither,
@@ -187,25 +187,25 @@ Pixels floodFill(const Pixels& pixels, const Pixels& region, int width, int heig
 
 namespace {
 
-std::optional<std::string> centreAxisError(const OpJson* value, const char* key, int size) {
+Result<> centreAxisError(const OpJson* value, const char* key, int size) {
   const long long limit = 2LL * size;
   const std::optional<int> v = value == nullptr ? std::nullopt : toIntChecked(*value);
-  if (v && *v >= 0 && *v <= limit) return std::nullopt;
-  return std::string("symmetry.") + key + " must be an integer in 0.." + std::to_string(limit) +
-         " (doubled pixel units), got: " + jsPlainText(value);
+  if (v && *v >= 0 && *v <= limit) return {};
+  return fail(std::string("symmetry.") + key + " must be an integer in 0.." + std::to_string(limit) +
+              " (doubled pixel units), got: " + jsPlainText(value));
 }
 
 }  // namespace
 
-std::optional<std::string> validateSymmetryCentre(const OpJson& symmetry, int width, int height) {
-  if (auto e = centreAxisError(field(&symmetry, "ax2"), "ax2", width)) return e;
+Result<> validateSymmetryCentre(const OpJson& symmetry, int width, int height) {
+  TRY(centreAxisError(field(&symmetry, "ax2"), "ax2", width));
   return centreAxisError(field(&symmetry, "by2"), "by2", height);
 }
 
 Result<std::optional<Symmetry>> parseSymmetry(const OpJson* symmetry, int width,
                                               int height) {
   if (absentOrNull(symmetry)) return std::optional<Symmetry>();
-  if (auto e = validateSymmetryCentre(*symmetry, width, height)) return fail(std::move(*e));
+  if (auto e = validateSymmetryCentre(*symmetry, width, height); !e) return fail(std::move(e.error()));
   const OpJson* mirrors = field(symmetry, "mirrors");
   if (mirrors == nullptr || !mirrors->is_array()) {
     return fail("symmetry.mirrors must be an array");
@@ -232,11 +232,11 @@ Result<std::optional<SymmetryGroup>> validateSymmetry(const OpJson* symmetry,
   return symmetryGroup(*parsed);
 }
 
-std::optional<std::string> validateWrap(const OpJson* wrap) {
-  if (absentOrNull(wrap)) return std::nullopt;
-  if (wrap->is_string() && isTileMode(wrap->get_ref<const std::string&>())) return std::nullopt;
-  return "invalid wrap: " + jsJsonText(wrap) + ". One of: " + joined(tileModes, ", ") +
-         " (omit for a plain bounded canvas)";
+Result<> validateWrap(const OpJson* wrap) {
+  if (absentOrNull(wrap)) return {};
+  if (wrap->is_string() && isTileMode(wrap->get_ref<const std::string&>())) return {};
+  return fail("invalid wrap: " + jsJsonText(wrap) + ". One of: " + joined(tileModes, ", ") +
+              " (omit for a plain bounded canvas)");
 }
 
 WrapAxes wrapAxesFrom(const OpJson* wrap) {

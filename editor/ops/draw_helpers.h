@@ -55,7 +55,7 @@ using Painter = std::function<int(int x, int y)>;
 // Nothing when the dither is absent or null, else the first failing check: the
 // pattern (absent or null: "d12") must be one of the five ids, then bg must be a
 // text. A value that is not an object reads as one without fields.
-std::optional<std::string> validateDither(const OpJson* dither);
+Result<> validateDither(const OpJson* dither);
 
 // Nothing without a dither; else a painter giving `fg` where the pattern's tile (tiled
 // from canvas pixel (0, 0)) is set and, elsewhere, the index of bg resolved under the
@@ -87,7 +87,7 @@ Result<std::optional<Symmetry>> parseSymmetry(const OpJson* symmetry, int width,
 
 // Only the centre checks of parseSymmetry (its mirrors are ignored): nothing when the
 // centre is usable, else the ax2 or by2 message.
-std::optional<std::string> validateSymmetryCentre(const OpJson& symmetry, int width, int height);
+Result<> validateSymmetryCentre(const OpJson& symmetry, int width, int height);
 
 // The symmetry group of a checked argument; nothing when the argument is absent or
 // null or no mirror remains in force (diagonals need a centre of matching parity).
@@ -96,7 +96,7 @@ Result<std::optional<SymmetryGroup>> validateSymmetry(const OpJson* symmetry,
 
 // Nothing when absent, null or one of "x", "y", "both", else
 // "invalid wrap: {JSON of wrap}. One of: x, y, both (omit for a plain bounded canvas)".
-std::optional<std::string> validateWrap(const OpJson* wrap);
+Result<> validateWrap(const OpJson* wrap);
 // The axes of a checked wrap argument; a bounded canvas for anything else.
 WrapAxes wrapAxesFrom(const OpJson* wrap);
 

@@ -89,19 +89,19 @@ OpResult commit(OpContext& context, const Canvas& canvas, Pixels next) {
 const Mask* maskOf(const DrawParams& draw) { return draw.mask ? &*draw.mask : nullptr; }
 
 // A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
-std::optional<std::string> checkIntegerPoints(const OpJson* list, std::string_view what) {
+Result<> checkIntegerPoints(const OpJson* list, std::string_view what) {
   if (list == nullptr || !list->is_array() || list->empty()) {
-    return std::string("points must be a non-empty array of {x,y}");
+    return fail(std::string("points must be a non-empty array of {x,y}"));
   }
   for (const OpJson& point : *list) {
     const OpJson* x = field(point, "x");
     const OpJson* y = field(point, "y");
     if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-      return std::string(what) + " points must be integers, got: (" + jsPlainText(x) + ", " +
-             jsPlainText(y) + ")";
+      return fail(std::string(what) + " points must be integers, got: (" + jsPlainText(x) + ", " +
+                  jsPlainText(y) + ")");
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // The checked points as ints, or the message when one lies outside the raster window.
@@ -157,21 +157,20 @@ std::optional<Painter> ditherPainterOf(const std::optional<DrawDither>& dither, 
 }
 
 // Reads symmetry then wrap into the params; the message of the first that fails.
-std::optional<std::string> readSymmetryAndWrap(const Document& doc, const OpJson& op,
-                                               DrawParams& draw) {
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (!group) return group.error();
-  draw.symmetry = *group;
-  if (auto e = validateWrap(field(op, "wrap"))) return e;
+Result<> readSymmetryAndWrap(const Document& doc, const OpJson& op,
+                             DrawParams& draw) {
+  auto group = TRY(validateSymmetry(field(op, "symmetry"), doc.width, doc.height));
+  draw.symmetry = group;
+  TRY(validateWrap(field(op, "wrap")));
   draw.wrap = wrapAxesFrom(field(op, "wrap"));
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readMask(const Document& doc, const OpJson& op, DrawParams& draw) {
+Result<> readMask(const Document& doc, const OpJson& op, DrawParams& draw) {
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (!mask) return mask.error();
+  if (!mask) return fail(mask.error());
   draw.mask = std::move(*mask);
-  return std::nullopt;
+  return {};
 }
 
 Result<DrawParams> drawTarget(const Document& doc, const OpJson& op) {
@@ -293,16 +292,16 @@ DrawParseResult<FillParams> parseFill(const Document& doc, const OpJson& op) {
   }
   params.x = *toIntChecked(*x);
   params.y = *toIntChecked(*y);
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
   const OpJson* dither = field(op, "dither");
-  if (auto e = validateDither(dither)) return fail(*e);
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
   if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
   params.sampleAllLayers = jsTruthy(field(op, "sampleAllLayers"));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   return DrawParse<FillParams>{std::move(params), std::nullopt};
 }
 
@@ -410,13 +409,13 @@ DrawParseResult<DrawShapeParams> parseDrawShape(const Document& doc, const OpJso
     }
     params.outline = outline->get<std::string>();
   }
-  if (auto e = validateDither(dither)) return fail(*e);
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
   if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   // Rasterisers list only raster-window pixels, which a wrapped canvas would fold in
   // differently from the full shape; ends outside the window are refused.
   int* ends[4] = {&params.x0, &params.y0, &params.x1, &params.y1};
@@ -478,20 +477,20 @@ DrawParseResult<DrawPolygonParams> parseDrawPolygon(const Document& doc, const O
   DrawPolygonParams params;
   params.draw = std::move(*draw);
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "polygon")) return fail(*e);
+  TRY(checkIntegerPoints(list, "polygon"));
   const OpJson* filledValue = field(op, "filled");
   params.filled = filledValue != nullptr && filledValue->is_boolean() && filledValue->get<bool>();
   const OpJson* dither = field(op, "dither");
   if (given(dither) && !params.filled) {
     return fail("dither is only valid for a filled polygon (filled: true)");
   }
-  if (auto e = validateDither(dither)) return fail(*e);
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
   if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   auto listed = pointsInWindow(*list, "polygon points");
   if (!listed) return later(std::move(params), listed.error());
   params.points = std::move(*listed);
@@ -548,7 +547,7 @@ DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const
       ends[1]->get<double>() == ends[3]->get<double>()) {
     return fail("gradient endpoints must differ (from === to)");
   }
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   const OpJson* source = field(op, "source");
   const OpJson* kind = source == nullptr ? nullptr : field(*source, "kind");
@@ -639,7 +638,7 @@ DrawParseResult<DrawStrokeParams> parseDrawStroke(const Document& doc, const OpJ
   DrawStrokeParams params;
   params.draw = std::move(*draw);
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "stroke")) return fail(*e);
+  TRY(checkIntegerPoints(list, "stroke"));
   if (const OpJson* brushValue = field(op, "brush")) {
     auto parsed = TRY(parseBrush(*brushValue));
     params.brush = std::move(parsed);
@@ -653,7 +652,7 @@ DrawParseResult<DrawStrokeParams> parseDrawStroke(const Document& doc, const OpJ
     if (auto* e = colorFailure(text)) return fail(*e);
     params.draw.color = std::get<std::string>(std::move(text));
   }
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   auto listed = pointsInWindow(*list, "stroke points");
   if (!listed) return later(std::move(params), listed.error());
   params.path = std::move(*listed);
@@ -716,7 +715,7 @@ Result<RotateLayerParams> parseRotateLayer(const Document& doc,
     return fail("invalid angle: " + jsPlainText(degrees));
   }
   auto jitter = TRY(parseJitter(field(op, "jitter")));
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
   params.warp.kind = "rotate";
   params.warp.degrees = degrees->get<double>();
   params.warp.jitter = jitter;
@@ -822,7 +821,7 @@ DrawParseResult<DrawTextParams> parseDrawText(const Document& doc, const OpJson&
     return fail("text contains characters not in font '" + params.font +
                 "': " + charactersText(layout.missing, " "));
   }
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
   if (auto* e = colorFailure(colour)) return fail(*e);
@@ -978,8 +977,8 @@ Result<TranslatePixelsParams> parseTranslatePixels(const Document& doc,
   }
   params.dx = dx->get<double>();
   params.dy = dy->get<double>();
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
-  if (auto e = validateWrap(field(op, "wrap"))) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
+  TRY(validateWrap(field(op, "wrap")));
   params.draw.wrap = wrapAxesFrom(field(op, "wrap"));
   return params;
 }
@@ -1010,7 +1009,7 @@ Result<FlipPixelsParams> parseFlipPixels(const Document& doc, const OpJson& op) 
                      (axis->get<std::string>() == "x" || axis->get<std::string>() == "y");
   if (!known) return fail("unknown axis: " + jsPlainText(axis) + " (expected x | y)");
   params.axis = axis->get<std::string>();
-  if (auto e = readMask(doc, op, params.draw)) return fail(*e);
+  TRY(readMask(doc, op, params.draw));
   return params;
 }
 
@@ -1050,7 +1049,7 @@ Result<MirrorHalfParams> parseMirrorHalf(const Document& doc, const OpJson& op) 
   if (symmetry != nullptr && !symmetry->is_null()) {
     static const OpJson kNoFields = OpJson::object();
     const OpJson& record = symmetry->is_object() ? *symmetry : kNoFields;
-    if (auto e = validateSymmetryCentre(record, doc.width, doc.height)) return fail(*e);
+    TRY(validateSymmetryCentre(record, doc.width, doc.height));
     params.axes =
         newSymmetry(*toIntChecked(*field(record, "ax2")), *toIntChecked(*field(record, "by2")));
   }

@@ -38,19 +38,18 @@ Result<double> durationParam(const OpJson* v) {
 
 // The new frames added at `position` with their cels, then the spans they fall into
 // re-derived; the failure message of the re-derivation otherwise.
-std::optional<std::string> insertFrames(OpContext& ctx, const std::string& opName,
-                                        std::vector<FrameP> frames, std::vector<CelP> cels,
-                                        int position) {
-  auto rederive = rederiveAfterInsert(ctx.doc(), frames, cels, position);
-  if (!rederive) return rederive.error();
+Result<> insertFrames(OpContext& ctx, const std::string& opName,
+                      std::vector<FrameP> frames, std::vector<CelP> cels,
+                      int position) {
+  auto rederive = TRY(rederiveAfterInsert(ctx.doc(), frames, cels, position));
   std::vector<Command> steps;
   if (frames.size() == 1)
     steps.push_back(addFrameCommand(frames.front(), std::move(cels), position));
   else
     steps.push_back(addFramesCommand(std::move(frames), std::move(cels), position));
-  for (auto& c : *rederive) steps.push_back(std::move(c));
+  for (auto& c : rederive) steps.push_back(std::move(c));
   applyStep(ctx, opName, std::move(steps));
-  return std::nullopt;
+  return {};
 }
 
 // The frame beside an end of the run, inside it: where that end moves when its frame goes.
@@ -87,7 +86,8 @@ OpResult executeAddFrame(OpContext& ctx, const AddFrameParams& params) {
   int at = params.afterFrameId ? frameIndex(doc, *params.afterFrameId) : -1;
   int position = at >= 0 ? at + 1 : static_cast<int>(doc.frames.size());
   FrameP frame = newFrame(params.durationMs);
-  if (auto error = insertFrames(ctx, "addFrame", {frame}, {}, position)) return opError(*error);
+  if (auto inserted = insertFrames(ctx, "addFrame", {frame}, {}, position); !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", frame->id);
 }
 
@@ -110,8 +110,9 @@ OpResult executeDuplicateFrame(OpContext& ctx, const std::string& frameId) {
   for (const auto& layer : doc.layers)
     if (auto cel = getCel(doc, layer->id, from->id)) cels.push_back(copiedCel(*cel, layer->id, copy->id));
   int position = frameIndex(doc, from->id) + 1;
-  if (auto error = insertFrames(ctx, "duplicateFrame", {copy}, std::move(cels), position))
-    return opError(*error);
+  if (auto inserted = insertFrames(ctx, "duplicateFrame", {copy}, std::move(cels), position);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", copy->id);
 }
 
@@ -344,8 +345,9 @@ OpResult executeCopyFrames(OpContext& ctx, const FrameBlockParams& params) {
     }
   }
   std::string first = copies.front()->id;
-  if (auto error = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), params.to))
-    return opError(*error);
+  if (auto inserted = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), params.to);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", first);
 }
 
@@ -463,9 +465,10 @@ OpResult executeGenerateInbetweens(OpContext& ctx, const GenerateInbetweensParam
   }
   std::string last = frames.back()->id;
   int position = frameIndex(doc, baseFrame->id) + 1;
-  if (auto error =
-          insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position))
-    return opError(*error);
+  if (auto inserted =
+          insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(count).with("frameId", last);
 }
 

@@ -161,10 +161,10 @@ namespace {
 // ---- the library ----------------------------------------------------------------------------
 
 // A name argument that is given but is not text: the record holds text only.
-std::optional<std::string> nameTypeError(const OpJson* name, bool required) {
+Result<> nameTypeError(const OpJson* name, bool required) {
   const bool absent = name == nullptr || name->is_null();
-  if (absent ? required : !name->is_string()) return std::string("name must be a string");
-  return std::nullopt;
+  if (absent ? required : !name->is_string()) return fail(std::string("name must be a string"));
+  return {};
 }
 
 // The given name; nothing when it is absent, null or empty (the op's default applies).
@@ -191,7 +191,7 @@ OpResult withDeformerId(const std::string& id) {
 Result<SaveDeformerParams> parseSaveDeformer(const OpJson& op) {
   auto params = TRY(parsedParams(field(op, "params")));
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, false)) return fail(*e);
+  TRY(nameTypeError(name, false));
   return SaveDeformerParams{std::move(params), givenName(name)};
 }
 
@@ -218,7 +218,7 @@ Result<DeformerEditParams> parseDeformerEdit(const Document& doc,
   const OpJson* id = field(op, "deformerId");
   if (!deformerIndex(doc, id)) return fail(unknownDeformer(id));
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, nameRequired)) return fail(*e);
+  TRY(nameTypeError(name, nameRequired));
   DeformerEditParams params{id->get<std::string>(), std::nullopt};
   if (nameRequired) params.name = name->get<std::string>();
   else params.name = givenName(name);

@@ -57,6 +57,8 @@ std::string errorOf(const dad::Result<int>& r) {
   return e ? *e : "";
 }
 
+std::string errorOf(const dad::Result<>& r) { return r ? "" : r.error(); }
+
 int indexOf(const dad::Result<int>& r) {
   const int* i = (r ? &*r : nullptr);
   return i ? *i : -100;
@@ -197,10 +199,10 @@ TEST(ValidateDither, Messages) {
       {R"({"pattern":"d99"})", "unknown dither pattern: d99" + unknownTail},
       {R"("d12")", bg},
   };
-  EXPECT_EQ(validateDither(nullptr), std::nullopt);
+  EXPECT_TRUE(validateDither(nullptr).has_value());
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
-    EXPECT_EQ(validateDither(&v).value_or(""), message) << value;
+    EXPECT_EQ(errorOf(validateDither(&v)), message) << value;
   }
 }
 
@@ -402,16 +404,16 @@ TEST(ValidateSymmetry, GroupsAndNoSymmetry) {
 }
 
 TEST(ValidateSymmetry, CentreOnlyIgnoresMirrors) {
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4), std::nullopt);
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4).value_or(""),
+  EXPECT_TRUE(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4).has_value());
+  EXPECT_EQ(errorOf(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4)),
             "symmetry.by2 must be an integer in 0..8 (doubled pixel units), got: 9");
 }
 
 TEST(ValidateWrap, Values) {
-  EXPECT_EQ(validateWrap(nullptr), std::nullopt);
+  EXPECT_TRUE(validateWrap(nullptr).has_value());
   for (const char* ok : {"null", R"("x")", R"("y")", R"("both")"}) {
     OpJson v = J(ok);
-    EXPECT_EQ(validateWrap(&v), std::nullopt) << ok;
+    EXPECT_TRUE(validateWrap(&v).has_value()) << ok;
   }
   const std::pair<const char*, const char*> bad[] = {
       {R"("xy")", R"(invalid wrap: "xy". One of: x, y, both (omit for a plain bounded canvas))"},
@@ -421,7 +423,7 @@ TEST(ValidateWrap, Values) {
   };
   for (const auto& [value, message] : bad) {
     OpJson v = J(value);
-    EXPECT_EQ(validateWrap(&v).value_or(""), message);
+    EXPECT_EQ(errorOf(validateWrap(&v)), message);
   }
   OpJson both = "both", y = "y";
   EXPECT_EQ(wrapAxesFrom(&both), (WrapAxes{true, true}));
