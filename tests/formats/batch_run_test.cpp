@@ -394,7 +394,7 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
   for (std::size_t i = 0; i < pinned.size(); ++i)
     EXPECT_EQ(fnv1a64(host.writes[i].bytes), pinned[i]) << host.writes[i].rel << std::hex << " 0x" << fnv1a64(host.writes[i].bytes);
   // The GIF's own bytes belong to its writer; the batch hands them on untouched.
-  EXPECT_EQ(host.writes[5].bytes, encodeDocumentGif(documentWithVariant(doc)));
+  EXPECT_EQ(host.writes[5].bytes, encodeDocumentGif(documentWithVariant(doc)).value());
 
   // The benchmark's own document: a 1600 x 1600 sheet written in many compressed chunks.
   Document anim = bench::animatedDocument();

@@ -106,7 +106,7 @@ bool exportAll(const std::string& dir) {
   if (!sheetPng.ok) return fail(sheetPng.error);
   if (!write(dir + "/sheet.png", sheetPng.bytes) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
     return fail("cannot write the sheet");
-  if (!write(dir + "/anim.gif", encodeDocumentGif(doc))) return fail("cannot write the GIF");
+  if (!write(dir + "/anim.gif", encodeDocumentGif(doc).value())) return fail("cannot write the GIF");
   const int chosenFrame = 1;
   PsdEncodeOptions psd;
   psd.frames = "animation";

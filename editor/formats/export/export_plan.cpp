@@ -127,7 +127,7 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
                                 RenderedOutput out;
                                 out.kind = "bytes";
                                 out.path = path;
-                                out.bytes = encodeDocumentGif(*view, gif);
+                                out.bytes = TRY(encodeDocumentGif(*view, gif));
                                 return out;
                               } catch (const std::exception& e) {
                                 return fail(std::string(e.what()));
