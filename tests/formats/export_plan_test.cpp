@@ -145,7 +145,7 @@ TEST(ExportPlan, SheetPngRowsAreTheSheet) {
   const SpriteSheet expected = renderSpriteSheet(f.doc, options);
   ASSERT_EQ(png.width, expected.width);
   ASSERT_EQ(png.height, expected.height);
-  const DecodedPng decoded = decodePng(encodePngRows(png.width, png.height, png.rows).bytes);
+  const DecodedPng decoded = decodePng(encodePngRows(png.width, png.height, png.rows).value());
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.rgba, expected.rgba);
 

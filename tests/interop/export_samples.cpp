@@ -102,9 +102,9 @@ bool exportAll(const std::string& dir) {
   SpriteSheetOptions sheetOptions;
   sheetOptions.imageFileName = "sheet.png";
   SpriteSheet sheet = renderSpriteSheet(doc, sheetOptions);
-  PngBytes sheetPng = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
-  if (!sheetPng.ok) return fail(sheetPng.error);
-  if (!write(dir + "/sheet.png", sheetPng.bytes) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
+  Result<std::vector<std::uint8_t>> sheetPng = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+  if (!sheetPng) return fail(sheetPng.error());
+  if (!write(dir + "/sheet.png", *sheetPng) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
     return fail("cannot write the sheet");
   if (!write(dir + "/anim.gif", encodeDocumentGif(doc).value())) return fail("cannot write the GIF");
   const int chosenFrame = 1;
@@ -121,8 +121,8 @@ bool exportAll(const std::string& dir) {
   tiles.imageFileName = "tiles.png";
   AutotileSheetResult autotile = renderAutotileSheet(doc, tiles);
   if (!autotile.sheet) return fail("autotile: " + autotile.error);
-  PngBytes tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
-  if (!tilesPng.ok || !write(dir + "/tiles.png", tilesPng.bytes)) return fail("cannot write the autotile sheet");
+  Result<std::vector<std::uint8_t>> tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
+  if (!tilesPng || !write(dir + "/tiles.png", *tilesPng)) return fail("cannot write the autotile sheet");
   TilesetInputs inputs{"tiles.png", "Grass", "#60b060"};
   Result<std::string> tsx = tiledTileset(autotile.sheet->json, inputs);
   Result<std::string> tres = godotTileSet(autotile.sheet->json, inputs);

@@ -191,10 +191,8 @@ EncodeResult encodeExportEntry(const RenderedOutput& output) {
   if (output.kind == "bytes") return output.bytes;
   if (output.kind == "text") return std::vector<std::uint8_t>(output.text.begin(), output.text.end());
   if (output.kind != "png") return fail("unknown output kind: " + output.kind);
-  PngBytes png = output.rows ? encodePngRows(output.width, output.height, output.rows)
-                             : encodePng(output.rgba, output.width, output.height);
-  if (!png.ok) return fail(png.error);
-  return std::move(png.bytes);
+  return output.rows ? encodePngRows(output.width, output.height, output.rows)
+                     : encodePng(output.rgba, output.width, output.height);
 }
 
 EncodeResult encodeExportEntry(RenderedOutput&& output) {
