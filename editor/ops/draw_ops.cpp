@@ -91,7 +91,7 @@ const Mask* maskOf(const DrawParams& draw) { return draw.mask ? &*draw.mask : nu
 // A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
 Result<> checkIntegerPoints(const OpJson* list, std::string_view what) {
   if (list == nullptr || !list->is_array() || list->empty()) {
-    return fail(std::string("points must be a non-empty array of {x,y}"));
+    return fail("points must be a non-empty array of {x,y}");
   }
   for (const OpJson& point : *list) {
     const OpJson* x = field(point, "x");

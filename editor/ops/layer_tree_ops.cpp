@@ -65,7 +65,7 @@ LayerKind requestedKind(const OpJson& op) {
 Result<> checkPlacedPart(const Document& doc, const OpJson& op, ClipP& part) {
   const OpJson* clipId = layerOpGiven(op, "clipId");
   if (!clipId || (clipId->is_string() && clipId->get_ref<const std::string&>().empty()))
-    return fail(std::string("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)"));
+    return fail("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)");
   part = clipId->is_string() ? findClip(doc, clipId->get<std::string>()) : nullptr;
   if (!part) return fail("unknown clip: " + jsPlainText(clipId));
   return {};

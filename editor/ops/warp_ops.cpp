@@ -163,7 +163,7 @@ namespace {
 // A name argument that is given but is not text: the record holds text only.
 Result<> nameTypeError(const OpJson* name, bool required) {
   const bool absent = name == nullptr || name->is_null();
-  if (absent ? required : !name->is_string()) return fail(std::string("name must be a string"));
+  if (absent ? required : !name->is_string()) return fail("name must be a string");
   return {};
 }
 
