@@ -135,8 +135,8 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
   OpResult result = withClipCleanup(context, *current, [&](OpContext& ctx) -> OpResult {
     if (!target) return dispatchOpByGroup(ctx, *current);
     auto part = clipOpContext(ctx, *target);
-    if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
-    ClipOpContext& partContext = *std::get<std::unique_ptr<ClipOpContext>>(part);
+    if (!part) return opError(part.error());
+    ClipOpContext& partContext = **part;
     OpResult r = dispatchOpByGroup(partContext, *current);
     // Changes made in place on the view (direct ops) reach the part as well.
     if (r.ok) partContext.syncToRoot();

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/clip_editor.h"
 
 #include <stdexcept>
@@ -71,9 +72,9 @@ OpContext* ClipEditor::clipRoot() {
   return &root_;
 }
 
-std::variant<std::unique_ptr<ClipEditor>, std::string> openClipEditor(Editor& root,
-                                                                      const std::string& clipId) {
-  if (!clipView(root.doc(), clipId)) return "unknown clip: " + clipId;
+Result<std::unique_ptr<ClipEditor>> openClipEditor(Editor& root,
+                                                   const std::string& clipId) {
+  if (!clipView(root.doc(), clipId)) return fail("unknown clip: " + clipId);
   return std::make_unique<ClipEditor>(root, clipId);
 }
 

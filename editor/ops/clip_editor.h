@@ -19,6 +19,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -60,7 +61,7 @@ class ClipEditor : public Editor {
 };
 
 // The part editor of `clipId` over the root, or "unknown clip: {clipId}".
-std::variant<std::unique_ptr<ClipEditor>, std::string> openClipEditor(Editor& root,
-                                                                      const std::string& clipId);
+Result<std::unique_ptr<ClipEditor>> openClipEditor(Editor& root,
+                                                   const std::string& clipId);
 
 }  // namespace dad

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/part_context.h"
 
 #include <utility>
@@ -49,10 +50,10 @@ void ClipOpContext::apply(Command command) {
 
 void ClipOpContext::syncToRoot() { syncClipFromView(outer_.doc(), clipId_, view_); }
 
-std::variant<std::unique_ptr<ClipOpContext>, std::string> clipOpContext(OpContext& context,
-                                                                        const std::string& clipId) {
+Result<std::unique_ptr<ClipOpContext>> clipOpContext(OpContext& context,
+                                                     const std::string& clipId) {
   auto view = clipView(context.doc(), clipId);
-  if (!view) return "unknown clip: " + clipId;
+  if (!view) return fail("unknown clip: " + clipId);
   return std::make_unique<ClipOpContext>(context, clipId, std::move(*view));
 }
 

@@ -10,6 +10,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -49,7 +50,7 @@ class ClipOpContext : public OpContext {
 };
 
 // The part context of `clipId` over the context, or "unknown clip: {clipId}".
-std::variant<std::unique_ptr<ClipOpContext>, std::string> clipOpContext(OpContext& context,
-                                                                        const std::string& clipId);
+Result<std::unique_ptr<ClipOpContext>> clipOpContext(OpContext& context,
+                                                     const std::string& clipId);
 
 }  // namespace dad

@@ -83,9 +83,9 @@ TEST_F(PartEditor, OpensOnlyOnAPartTheRootHolds) {
     EXPECT_STREQ(e.what(), "unknown clip: clip-none");
   }
   auto opened = openClipEditor(root, "clip-none");
-  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
-  EXPECT_EQ(std::get<std::string>(opened), "unknown clip: clip-none");
-  EXPECT_TRUE(std::holds_alternative<std::unique_ptr<ClipEditor>>(openClipEditor(root, "clip-A")));
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), "unknown clip: clip-none");
+  EXPECT_TRUE(openClipEditor(root, "clip-A").has_value());
 }
 
 TEST_F(PartEditor, ItsDocumentIsThePartViewSharingTheRootPalette) {

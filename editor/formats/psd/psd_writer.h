@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -114,15 +115,9 @@ struct PsdWriteOptions {
   bool noBackground = true;   // the writer never makes a background layer either way
 };
 
-struct PsdWriteResult {
-  bool ok = false;
-  PsdBytes bytes;
-  std::string error;  // when not ok
-};
-
 inline constexpr int kPsdMaxSide = 30000;
 
-PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options = {});
+Result<PsdBytes> writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options = {});
 // The writer's refusal of a canvas size or of more layers than a file holds (groups
 // count twice, for their dividers), found before anything is drawn.
 std::optional<std::string> psdSizeError(int width, int height, const std::vector<PsdLayerRecord>& records);
@@ -162,6 +157,6 @@ struct PsdEncodeOptions {
   std::optional<std::string> frames;   // "animation" | "current" | "groups"; default "current"
 };
 
-PsdWriteResult encodePsd(const Document& doc, const PsdEncodeOptions& options = {});
+Result<PsdBytes> encodePsd(const Document& doc, const PsdEncodeOptions& options = {});
 
 }  // namespace dad
