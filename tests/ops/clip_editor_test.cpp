@@ -192,9 +192,12 @@ TEST_F(PartEditor, OpsRunOnTheRootWithThePartAsTheirScope) {
 }
 
 TEST_F(PartEditor, ResizingTheCanvasInsideAPartResizesItsPaperAndKeepsTheStageStill) {
+  root.doc().slices.push_back(Slice{"slice-1", "s", 0, 0, 1, 1, true});
   ClipEditor part(root, "clip-A");
   OpResult r = applyOp(part, J(R"({"op":"resizeCanvas","width":3,"height":2,"offsetX":1})"));
   ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(root.doc().width, 4);
+  EXPECT_EQ(root.doc().slices.size(), 1u) << "the document's own records are not the part's";
   EXPECT_EQ(part.doc().width, 3);
   EXPECT_EQ(viewPixels(part), (Pixels{0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(findLayer(root.doc(), "P")->placement->x, -1);
