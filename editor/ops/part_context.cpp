@@ -6,12 +6,6 @@
 
 namespace dad {
 
-CommandStep onClipStack(std::string clipId, CommandStep step) {
-  return [clipId = std::move(clipId), step = std::move(step)](Document& doc, LayerStack&) {
-    if (ClipP clip = findClip(doc, clipId)) step(doc, *clip);
-  };
-}
-
 ClipOpContext::ClipOpContext(OpContext& outer, std::string clipId)
     : outer_(outer), clipId_(std::move(clipId)) {
   refresh();

@@ -12,10 +12,6 @@
 
 namespace dad {
 
-// The step run on the stack of the part `clipId` of the document it is given; nothing
-// runs when the part is gone.
-CommandStep onClipStack(std::string clipId, CommandStep step);
-
 // An op context that edits one part. Steps run through the outer context on the part's
 // own stack, and each command it applies goes to the outer context wrapped by
 // clipScopedCommand. The op reads the part as a document (clipView), rebuilt in place

@@ -548,15 +548,16 @@ Command dropUnreferencedClipsCommand() {
       });
 }
 
-Command clipScopedCommand(std::string clipId, Command command) {
-  auto inner = std::make_shared<const Command>(std::move(command));
-  auto onPart = [clipId](const CommandStep Command::*side, const std::shared_ptr<const Command>& c) {
-    return [clipId, side, c](Document& doc, LayerStack&) {
-      if (ClipP clip = findClip(doc, clipId)) ((*c).*side)(doc, *clip);
-    };
+CommandStep onClipStack(std::string clipId, CommandStep step) {
+  return [clipId = std::move(clipId), step = std::move(step)](Document& doc, LayerStack&) {
+    if (ClipP clip = findClip(doc, clipId)) step(doc, *clip);
   };
-  Command scoped = makeCommand(inner->name, onPart(&Command::apply, inner), onPart(&Command::undo, inner));
-  scoped.direct = inner->direct;
+}
+
+Command clipScopedCommand(std::string clipId, Command command) {
+  Command scoped = makeCommand(command.name, onClipStack(clipId, std::move(command.apply)),
+                               onClipStack(clipId, std::move(command.undo)));
+  scoped.direct = command.direct;
   return scoped;
 }
 

@@ -143,6 +143,9 @@ Command setVariantsCommand(std::optional<std::vector<PaletteVariant>> before,
 // ---- parts -----------------------------------------------------------------------------
 
 Command addClipCommand(ClipP clip);
+// The step run on the stack of the part `clipId` of the document it is given; nothing
+// runs when the part is gone.
+CommandStep onClipStack(std::string clipId, CommandStep step);
 // The command acting on the stack of the part `clipId` of whatever document it is given,
 // with the same name; nothing runs when the part no longer exists. Direct when the
 // inner one is.
