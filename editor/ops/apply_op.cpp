@@ -136,11 +136,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
     if (!target) return dispatchOpByGroup(ctx, *current);
     auto part = clipOpContext(ctx, *target);
     if (!part) return opError(part.error());
-    ClipOpContext& partContext = **part;
-    OpResult r = dispatchOpByGroup(partContext, *current);
-    // Changes made in place on the view (direct ops) reach the part as well.
-    if (r.ok) partContext.syncToRoot();
-    return r;
+    return dispatchOpByGroup(**part, *current);
   });
   if (result.ok) context.touch();
   return result;
@@ -148,7 +144,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
 
 // ---- transactions -----------------------------------------------------------------------
 
-TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
+TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops) {
   TransactionResult out;
   if (ops.empty()) {
     out.ok = true;
@@ -178,7 +174,7 @@ TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
   return out;
 }
 
-TransactionResult applyOps(Editor& editor, const OpJson& ops) {
+TransactionResult applyOps(OpContext& editor, const OpJson& ops) {
   if (!ops.is_array()) {
     TransactionResult failed;
     failed.error = "ops must be an array of ops";

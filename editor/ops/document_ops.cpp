@@ -48,7 +48,7 @@ std::string jsonText(const OpJson* v) { return jsJsonText(v); }
 template <class T, class Change>
 void changeInPlace(OpContext& ctx, const char* opName, T Document::*member, Change change) {
   ctx.apply(directEditCommand<T>(
-      opName, [member](Document& d) { return &(d.*member); }, std::move(change)));
+      opName, [member](Document& d, LayerStack&) { return &(d.*member); }, std::move(change)));
 }
 
 // The record with that id in the list, for in-place edits of one record.
@@ -399,23 +399,32 @@ CanvasState canvasStateOf(const Document& doc) {
   return {doc.width, doc.height, doc.cels, doc.selections, doc.tweens, doc.slices, doc.terrains};
 }
 
-void installCanvasState(Document& doc, const CanvasState& state) {
-  doc.width = state.width;
-  doc.height = state.height;
-  doc.cels = state.cels;
+// Size and cels go to the stack in scope. A part holds none of the document's own
+// records, so inside one (`documentRecords` false) those stay as they are.
+void installCanvasState(Document& doc, LayerStack& stack, const CanvasState& state,
+                        bool documentRecords) {
+  stack.width = state.width;
+  stack.height = state.height;
+  stack.cels = state.cels;
+  if (!documentRecords) return;
   doc.selections = state.selections;
   doc.tweens = state.tweens;
   doc.slices = state.slices;
   doc.terrains = state.terrains;
 }
 
-Command canvasCommand(std::string name, CanvasState before, CanvasState after) {
+Command canvasCommand(std::string name, CanvasState before, CanvasState after,
+                      bool documentRecords) {
   auto states = std::make_shared<const std::pair<CanvasState, CanvasState>>(std::move(before),
                                                                             std::move(after));
   Command command;
   command.name = std::move(name);
-  command.apply = [states](Document& doc) { installCanvasState(doc, states->second); };
-  command.undo = [states](Document& doc) { installCanvasState(doc, states->first); };
+  command.apply = [states, documentRecords](Document& doc, LayerStack& stack) {
+    installCanvasState(doc, stack, states->second, documentRecords);
+  };
+  command.undo = [states, documentRecords](Document& doc, LayerStack& stack) {
+    installCanvasState(doc, stack, states->first, documentRecords);
+  };
   return command;
 }
 
@@ -540,7 +549,7 @@ OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params)
     t.baseY = saturated(1LL * t.baseY * factor);
     after.terrains.push_back(t);
   }
-  ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after)));
+  ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after), !ctx.clipId()));
   return opSuccess();
 }
 
@@ -600,7 +609,7 @@ OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
       t.baseY = saturated(t.baseY + dy);
     }
   }
-  ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after)));
+  ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after), !ctx.clipId()));
   return opSuccess();
 }
 

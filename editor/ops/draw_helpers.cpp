@@ -75,7 +75,7 @@ Result<int> resolveColor(OpContext& context, std::string_view colour,
     return fail("palette is full (255 opaque colors): remove a color or use palette:'snap'");
   }
   context.apply(directEditCommand<Palette>(
-      "addPaletteColor", [](Document& d) { return d.palette.get(); },
+      "addPaletteColor", [](Document& d, LayerStack&) { return d.palette.get(); },
       [c](Palette& p) { findOrAddPaletteColor(p, c); }));
   return static_cast<int>(context.doc().palette->colors.size()) - 1;
 }

@@ -58,14 +58,14 @@ Palette& paletteOf(OpContext& ctx) { return *ctx.doc().palette; }
 template <class Change>
 void editPalette(OpContext& ctx, const char* opName, Change change) {
   ctx.apply(directEditCommand<Palette>(
-      opName, [](Document& d) { return d.palette.get(); }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return d.palette.get(); }, std::move(change)));
 }
 
 // The ramps changed in place, as a direct command.
 template <class Change>
 void editRamps(OpContext& ctx, const char* opName, Change change) {
   ctx.apply(directEditCommand<std::vector<Ramp>>(
-      opName, [](Document& d) { return &d.ramps; }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return &d.ramps; }, std::move(change)));
 }
 int paletteCount(const Palette& palette) { return static_cast<int>(palette.colors.size()); }
 
@@ -140,8 +140,8 @@ Command bufferDeltaCommand(PixelsPtr pixels, std::vector<int> indices, Pixels be
   };
   Command command;
   command.name = "pixelDelta";
-  command.apply = [write, d](Document&) { write(d->after); };
-  command.undo = [write, d](Document&) { write(d->before); };
+  command.apply = [write, d](Document&, LayerStack&) { write(d->after); };
+  command.undo = [write, d](Document&, LayerStack&) { write(d->before); };
   return command;
 }
 

@@ -367,7 +367,7 @@ OpResult executeSetFrameDuration(OpContext& ctx, const SetFrameDurationParams& p
   const std::string frameId = params.frameId;
   const double ms = params.durationMs;
   ctx.apply(directEditCommand<Frame>(
-      "setFrameDuration", [frameId](Document& d) { return findFrame(d, frameId).get(); },
+      "setFrameDuration", [frameId](Document&, LayerStack& s) { return findFrame(s, frameId).get(); },
       [ms](Frame& f) { f.durationMs = ms; }));
   return opSuccess(0);
 }

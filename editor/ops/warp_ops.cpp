@@ -179,7 +179,7 @@ std::optional<std::string> givenName(const OpJson* name) {
 template <class Change>
 void editDeformers(OpContext& context, const char* opName, Change change) {
   context.apply(directEditCommand<std::vector<Deformer>>(
-      opName, [](Document& d) { return &d.deformers; }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return &d.deformers; }, std::move(change)));
 }
 
 OpResult withDeformerId(const std::string& id) {

@@ -313,22 +313,21 @@ TEST(PartContext, ViewsAndScopedCommands) {
 
   // Without the part the wrapped command does nothing at all.
   bool ran = false;
-  Command probe{"probe", [&](Document&) { ran = true; }, [&](Document&) { ran = true; }};
+  Command probe{"probe", [&](Document&, LayerStack&) { ran = true; },
+                [&](Document&, LayerStack&) { ran = true; }};
   Command scoped = clipScopedCommand("clip-B", probe);
   EXPECT_EQ(scoped.name, "probe");
   scoped.apply(editor.doc());
   scoped.undo(editor.doc());
   EXPECT_FALSE(ran);
 
-  // The view's shared lists win where the command replaced them.
-  Document view = *clipView(editor.doc(), "clip-A");
-  view.palette = std::make_shared<Palette>();
-  view.palette->colors.push_back(0xffffffffu);
-  view.ramps.push_back(Ramp{"ramp-1", "r", {1, 2}, std::nullopt});
-  view.width = 3;
-  syncClipFromView(editor.doc(), "clip-A", view);
-  EXPECT_EQ(editor.doc().palette, view.palette);
+  // Document records go to the root and stack records to the part; the view follows.
+  part.apply(setRampsCommand({}, {Ramp{"ramp-1", "r", {1, 2}, std::nullopt}}));
   EXPECT_EQ(editor.doc().ramps.size(), 1u);
+  EXPECT_EQ(part.doc().ramps.size(), 1u);
+  part.run([](Document&, LayerStack& stack) { stack.width = 3; });
   EXPECT_EQ(clip->width, 3);
+  EXPECT_EQ(part.doc().width, 3);
   EXPECT_EQ(editor.doc().width, 4);
+  EXPECT_EQ(editor.undoStack().size(), 1u) << "a run records nothing";
 }

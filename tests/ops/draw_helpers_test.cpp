@@ -22,6 +22,7 @@ class DocumentContext : public OpContext {
  public:
   explicit DocumentContext(Document& doc) : doc_(doc) {}
   Document& doc() override { return doc_; }
+  void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override { command.apply(doc_); }
 
  private:
