@@ -11,7 +11,7 @@
 namespace dad {
 
 struct ImageImportOptions {
-  std::optional<int> quantize;     // wanted colour count
+  std::optional<int> quantize = std::nullopt;  // wanted colour count
   std::string layerName = "Layer 1";
   std::size_t maxBytes = kMaxImportImageBytes;
 };

@@ -22,13 +22,13 @@ struct ImportNode {
   std::string name;
   bool visible = true;
   double opacity = 1;
-  std::optional<std::string> label;  // a label colour text
+  std::optional<std::string> label = std::nullopt;  // a label colour text
   bool clipped = false;
   bool collapsed = false;
   bool group = false;
-  std::vector<ImportNode> children;  // bottom to top
-  RgbaBuffer rgba;
-  std::optional<std::vector<RgbaBuffer>> rgbaFrames;
+  std::vector<ImportNode> children = {};  // bottom to top
+  RgbaBuffer rgba = nullptr;
+  std::optional<std::vector<RgbaBuffer>> rgbaFrames = std::nullopt;
 };
 
 struct ImportDocumentOptions {

@@ -162,9 +162,10 @@ void readFrameMetadata(ByteReader r, PsdLayerRecord& rec) {
       f.hasEnable = enable != nullptr;
       f.enable = enable && enable->number != 0;
       if (const DescValue* offset = s.field("Ofst"); offset && offset->fields) f.offset = offsetOf(*offset);
-      if (const DescValue* opacity = s.field("Opct"); opacity && opacity->isNumber()) {
-        f.opacity = opacity->number / 100;
-      }
+      // Photoshop keeps the frame's opacity with its other blending options.
+      const DescValue* blending = s.field("blendOptions");
+      const DescValue* opacity = blending ? blending->field("Opct") : s.field("Opct");
+      if (opacity && opacity->isNumber()) f.opacity = opacity->number / 100;
       if (const DescValue* list = s.field("FrLs"); list && list->items) {
         for (const DescValue& id : *list->items) f.frames.push_back(longOf(&id));
       }
