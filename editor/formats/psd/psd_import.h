@@ -18,8 +18,8 @@ namespace dad {
 inline constexpr std::size_t kMaxPsdImportBytes = std::size_t{1} << 31;
 
 struct PsdImportOptions {
-  std::optional<std::string> mode;  // "composite": the merged image only
-  std::optional<int> quantize;
+  std::optional<std::string> mode = std::nullopt;  // "composite": the merged image only
+  std::optional<int> quantize = std::nullopt;
   std::string compositeName = "Layer 1";
   bool foldExclusive = true;
   // Pixels the import may decode and build in all, in bytes of RGBA.
