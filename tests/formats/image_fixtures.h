@@ -21,7 +21,9 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes pngOf(const Pixels& rgba, int width, int height) { return encodePng(rgba, width, height).bytes; }
 
 // Baseline JPEG of the RGB channels, or of one grey channel (red) when `grey`.
-inline Bytes jpegOf(const Pixels& rgba, int width, int height, bool grey = false, int quality = 95) {
+// With an orientation, an EXIF block (big-endian TIFF) that holds it.
+inline Bytes jpegOf(const Pixels& rgba, int width, int height, bool grey = false, int quality = 95,
+                    int orientation = 0) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -36,6 +38,11 @@ inline Bytes jpegOf(const Pixels& rgba, int width, int height, bool grey = false
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  if (orientation > 0) {
+    const JOCTET exif[] = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1,
+                           0, static_cast<JOCTET>(orientation), 0, 0, 0, 0, 0, 0};
+    jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+  }
   std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 3);
   while (info.next_scanline < info.image_height) {
     const std::size_t y = info.next_scanline;

@@ -67,6 +67,31 @@ TEST(ImageDecode, JpegColourAndGreyComeOutOpaqueAndClose) {
   }
 }
 
+TEST(ImageDecode, JpegIsTurnedUprightByItsExifOrientation) {
+  // Red on the left half, blue on the right; each orientation puts red on one side.
+  const Pixels picture = blockPicture(32, 16);
+  struct Case {
+    int orientation;
+    int width;
+    int height;
+    int redX, redY;    // a pixel well inside the red half afterwards
+    int blueX, blueY;
+  };
+  const Case cases[] = {
+      {1, 32, 16, 4, 8, 28, 8}, {2, 32, 16, 28, 8, 4, 8}, {3, 32, 16, 28, 8, 4, 8}, {4, 32, 16, 4, 8, 28, 8},
+      {5, 16, 32, 8, 4, 8, 28}, {6, 16, 32, 8, 4, 8, 28}, {7, 16, 32, 8, 28, 8, 4}, {8, 16, 32, 8, 28, 8, 4},
+  };
+  for (const Case& c : cases) {
+    Result<RgbaImage> image = decodeImage(fixtures::jpegOf(picture, 32, 16, false, 95, c.orientation));
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image->width, c.width) << c.orientation;
+    EXPECT_EQ(image->height, c.height) << c.orientation;
+    const auto red = [&](int x, int y) { return image->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) + static_cast<std::size_t>(x)) * 4]; };
+    EXPECT_GT(red(c.redX, c.redY), 150) << c.orientation;
+    EXPECT_LT(red(c.blueX, c.blueY), 80) << c.orientation;
+  }
+}
+
 TEST(ImageDecode, GifGivesItsFirstFrameWithTransparency) {
   Result<RgbaImage> image = decodeImage(fixtures::gifOf(4, 4, 3));
   ASSERT_TRUE(image) << image.error();
