@@ -8,9 +8,13 @@
 
 #include "editor/formats/import/image_import.h"
 #include "editor/formats/import/imported_document.h"
+#include "src/lib/heap_tuning.h"
 #include "tests/formats/image_fixtures.h"
 
 namespace {
+
+// As the program runs: freed pages are kept for the next picture.
+const bool kHeapTuned = (dad::keepFreedMemory(), true);
 
 // Smooth gradients under a little noise: a photo's hundreds of thousands of colours.
 dad::Pixels photo(int width, int height) {
