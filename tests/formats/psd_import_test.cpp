@@ -253,6 +253,21 @@ TEST(PsdImport, DamagedFilesFailWithoutACrash) {
   }
 }
 
+TEST(PsdImport, ALayerClaimingAHugeRectangleIsRefusedByItsOwnData) {
+  PsdBytes file = exported(sampleDocument(), "current");
+  // The first layer record's bottom and right, after the header, the two empty
+  // sections, both section lengths and the layer count.
+  for (std::size_t at : {52u, 56u}) {
+    file[at] = 0;
+    file[at + 1] = 0;
+    file[at + 2] = 0x75;
+    file[at + 3] = 0x30;
+  }
+  const ImportResult r = importPsd(file);
+  EXPECT_EQ(r.error, "parseFailed");
+  EXPECT_FALSE(r.detail.empty());
+}
+
 // ---- the layer steps, on files built in memory ----------------------------------------
 
 PsdImage filled(int w, int h, Color c) {
