@@ -232,15 +232,15 @@ std::optional<Pixels> psdLayerRgba(PsdCanvas canvas, const PsdLayerRecord& layer
     return std::nullopt;
   }
   Pixels out(canvasBytes(canvas), 0);
-  const int left = layer.left.value_or(0);
-  const int top = layer.top.value_or(0);
-  const int x0 = std::max(0, left);
-  const int x1 = std::min(canvas.width, left + image.width);
-  for (int y = std::max(0, top); y < std::min(canvas.height, top + image.height) && x0 < x1; ++y) {
-    const std::size_t from = (static_cast<std::size_t>(y - top) * static_cast<std::size_t>(image.width) +
-                              static_cast<std::size_t>(x0 - left)) * 4;
-    const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width) +
-                            static_cast<std::size_t>(x0)) * 4;
+  // Positions come from the file: kept wide so that no sum overflows.
+  const std::int64_t left = layer.left.value_or(0);
+  const std::int64_t top = layer.top.value_or(0);
+  const std::int64_t x0 = std::max<std::int64_t>(0, left);
+  const std::int64_t x1 = std::min<std::int64_t>(canvas.width, left + image.width);
+  const std::int64_t y1 = std::min<std::int64_t>(canvas.height, top + image.height);
+  for (std::int64_t y = std::max<std::int64_t>(0, top); y < y1 && x0 < x1; ++y) {
+    const auto from = static_cast<std::size_t>(((y - top) * image.width + (x0 - left)) * 4);
+    const auto to = static_cast<std::size_t>((y * canvas.width + x0) * 4);
     std::copy_n(image.data.begin() + static_cast<std::ptrdiff_t>(from), static_cast<std::size_t>(x1 - x0) * 4,
                 out.begin() + static_cast<std::ptrdiff_t>(to));
   }
@@ -256,12 +256,11 @@ void applyPsdMask(PsdCanvas canvas, const PsdLayerRecord& layer, Pixels& rgba) {
       std::uint8_t& alpha = rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(canvas.width) +
                                   static_cast<std::size_t>(x)) * 4 + 3];
       if (alpha == 0) continue;
-      const int mx = x - mask.left;
-      const int my = y - mask.top;
+      const std::int64_t mx = std::int64_t{x} - mask.left;
+      const std::int64_t my = std::int64_t{y} - mask.top;
       const bool inside = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height;
       const std::uint8_t value =
-          inside && hasImage ? mask.image[static_cast<std::size_t>(my) * static_cast<std::size_t>(mask.width) +
-                                          static_cast<std::size_t>(mx)]
+          inside && hasImage ? mask.image[static_cast<std::size_t>(my * mask.width + mx)]
                              : mask.defaultColor;
       alpha = static_cast<std::uint8_t>(jsRound(alpha * value / 255.0));
     }

@@ -208,6 +208,12 @@ void readInfoBlocks(ByteReader r, FlatRecord& flat) {
   }
 }
 
+int sideOf(int from, int to) {
+  const std::int64_t side = std::int64_t{to} - from;
+  if (side < 0 || side > kPsdMaxSide * 4) throw ReadError("bad PSD layer bounds");
+  return static_cast<int>(side);
+}
+
 void readMaskData(ByteReader r, FlatRecord& flat) {
   if (r.remaining() < 18) return;
   PsdLayerMask mask;
@@ -219,8 +225,8 @@ void readMaskData(ByteReader r, FlatRecord& flat) {
   mask.disabled = (r.u8() & 0x02) != 0;
   mask.left = left;
   mask.top = top;
-  mask.width = std::max(0, right - left);
-  mask.height = std::max(0, bottom - top);
+  mask.width = std::max(0, sideOf(left, std::max(left, right)));
+  mask.height = std::max(0, sideOf(top, std::max(top, bottom)));
   flat.record.mask = std::move(mask);
 }
 
@@ -262,12 +268,6 @@ FlatRecord readRecord(ByteReader& r) {
   rec.name = pascalName(extra);
   readInfoBlocks(extra, flat);
   return flat;
-}
-
-int sideOf(int from, int to) {
-  const std::int64_t side = std::int64_t{to} - from;
-  if (side < 0 || side > kPsdMaxSide * 4) throw ReadError("bad PSD layer bounds");
-  return static_cast<int>(side);
 }
 
 void readChannels(ByteReader& r, FlatRecord& flat, bool keep, Budget& budget) {
