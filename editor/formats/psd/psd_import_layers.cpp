@@ -288,15 +288,14 @@ std::optional<Pixels> flattenPsdGroup(PsdCanvas canvas, const PsdLayerRecord& gr
 
 Pixels shiftRgba(const Pixels& rgba, int width, int height, int dx, int dy) {
   Pixels out(rgba.size(), 0);
-  for (int y = 0; y < height; ++y) {
-    const int ty = y + dy;
-    if (ty < 0 || ty >= height) continue;
-    for (int x = 0; x < width; ++x) {
-      const int tx = x + dx;
-      if (tx < 0 || tx >= width) continue;
-      std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4), 4,
-                  out.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tx)) * 4));
-    }
+  const auto at = [width](std::int64_t x, std::int64_t y) { return static_cast<std::ptrdiff_t>((y * width + x) * 4); };
+  // Only the columns and rows that land on the canvas.
+  const std::int64_t x0 = std::max<std::int64_t>(0, -std::int64_t{dx});
+  const std::int64_t x1 = std::min<std::int64_t>(width, std::int64_t{width} - dx);
+  const std::int64_t y0 = std::max<std::int64_t>(0, -std::int64_t{dy});
+  const std::int64_t y1 = std::min<std::int64_t>(height, std::int64_t{height} - dy);
+  for (std::int64_t y = y0; y < y1 && x0 < x1; ++y) {
+    std::copy_n(rgba.begin() + at(x0, y), static_cast<std::size_t>(x1 - x0) * 4, out.begin() + at(x0 + dx, y + dy));
   }
   return out;
 }
