@@ -1,7 +1,8 @@
 #pragma once
 // PNG, JPEG, GIF and WebP files decoded to 8-bit RGBA, as an image import takes them:
-// the first frame of an animation, no colour management. A header whose image would
-// take more than `maxBytes` of RGBA is refused before anything is allocated.
+// the first frame of an animation, JPEGs turned upright, embedded colour profiles not
+// applied. A header whose image would take more than `maxBytes` of RGBA is refused
+// before anything is allocated.
 
 #include <cstddef>
 #include <cstdint>
