@@ -15,8 +15,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::string errorOf(const std::variant<Wave, std::string>& r) {
-  return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "(ok)";
+std::string errorOf(const dad::Result<Wave>& r) {
+  return !r.has_value() ? r.error() : "(ok)";
 }
 
 // Rows of digits, one character per pixel.
@@ -77,12 +77,12 @@ TEST(NormalizeWave, ChecksInOrderWithTheValueShown) {
 
 TEST(NormalizeWave, DefaultsAndKeptFields) {
   auto r = normalizeWave(Json{{"axis", "y"}, {"amplitude", 64.0}, {"wavelength", 512}});
-  ASSERT_TRUE(std::holds_alternative<Wave>(r)) << errorOf(r);
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"y", 64, 512, 1, std::nullopt}));
+  ASSERT_TRUE(r.has_value()) << errorOf(r);
+  EXPECT_EQ(r.value(), (Wave{"y", 64, 512, 1, std::nullopt}));
 
   r = normalizeWave(
       Json{{"axis", "x"}, {"amplitude", 1}, {"wavelength", 2}, {"cycles", 8}, {"anchor", "high"}});
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"x", 1, 2, 8, "high"}));
+  EXPECT_EQ(r.value(), (Wave{"x", 1, 2, 8, "high"}));
 
   // null reads as not given.
   r = normalizeWave(Json{{"axis", "x"},
@@ -90,10 +90,10 @@ TEST(NormalizeWave, DefaultsAndKeptFields) {
                          {"wavelength", 9},
                          {"cycles", nullptr},
                          {"anchor", nullptr}});
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"x", 3, 9, 1, std::nullopt}));
+  EXPECT_EQ(r.value(), (Wave{"x", 3, 9, 1, std::nullopt}));
 
   Json o = {{"axis", "x"}, {"amplitude", 3}, {"wavelength", 9}, {"anchor", "low"}};
-  EXPECT_EQ(std::get<Wave>(normalizeWave(o)).anchor, "low");
+  EXPECT_EQ(normalizeWave(o).value().anchor, "low");
 }
 
 TEST(ValidateWave, TypedRecordInOrder) {
@@ -140,14 +140,16 @@ TEST(ApplyWave, ShiftsRowsOrColumnsWithOptionalWrap) {
   // amplitude 1, wavelength 4, phase pi/2: shifts -1, -1, +1 for positions 0, 1, 2.
   Wave rows{"x", 1, 4, 1, std::nullopt};
   Pixels src = grid({"1230", "4560", "7890"});
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {}), grid({"2300", "5600", "0789"}));
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {true, false}), grid({"2301", "5604", "0789"}));
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {false, true}), grid({"2300", "5600", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {}), grid({"2300", "5600", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {true, false}),
+            grid({"2301", "5604", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {false, true}),
+            grid({"2300", "5600", "0789"}));
 
   Wave cols{"y", 1, 4, 1, std::nullopt};
   Pixels tall = grid({"123", "456", "789", "000"});
-  EXPECT_EQ(applyWave(tall, 3, 4, cols, kPi / 2, {}), grid({"450", "783", "006", "009"}));
-  EXPECT_EQ(applyWave(tall, 3, 4, cols, kPi / 2, {false, true}),
+  EXPECT_EQ(applyWave(viewOf(tall, 3, 4), cols, kPi / 2, {}), grid({"450", "783", "006", "009"}));
+  EXPECT_EQ(applyWave(viewOf(tall, 3, 4), cols, kPi / 2, {false, true}),
             grid({"450", "783", "006", "129"}));
 }
 
@@ -156,8 +158,8 @@ TEST(ApplyWave, LowAnchorKeepsTheFirstRowAndColumn) {
   for (std::size_t k = 0; k < src.size(); ++k) src[k] = static_cast<std::uint8_t>(k % 7 + 1);
   for (int i = 1; i <= 5; ++i) {
     double phase = wavePhase(Wave{"x", 3, 6, 2, "low"}, i, 5, "linear");
-    Pixels rows = applyWave(src, 8, 8, Wave{"x", 3, 6, 2, "low"}, phase, {});
-    Pixels cols = applyWave(src, 8, 8, Wave{"y", 3, 6, 2, "low"}, phase, {});
+    Pixels rows = applyWave(viewOf(src, 8, 8), Wave{"x", 3, 6, 2, "low"}, phase, {});
+    Pixels cols = applyWave(viewOf(src, 8, 8), Wave{"y", 3, 6, 2, "low"}, phase, {});
     for (int k = 0; k < 8; ++k) {
       EXPECT_EQ(rows[static_cast<std::size_t>(k)], src[static_cast<std::size_t>(k)]);
       EXPECT_EQ(cols[static_cast<std::size_t>(k * 8)], src[static_cast<std::size_t>(k * 8)]);
@@ -165,10 +167,9 @@ TEST(ApplyWave, LowAnchorKeepsTheFirstRowAndColumn) {
   }
 }
 
-TEST(ApplyWave, MismatchedBufferComesBackAsACopy) {
+TEST(ApplyWave, EmptyImageComesBackAsACopy) {
   Pixels src = grid({"123"});
-  EXPECT_EQ(applyWave(src, 2, 2, Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), src);
-  EXPECT_EQ(applyWave(src, 0, 3, Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), src);
+  EXPECT_EQ(applyWave(viewOf(src, 0, 3), Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), Pixels{});
 }
 
 TEST(WavePhase, NeverReachesAWholeCycle) {

@@ -23,6 +23,7 @@ class DocumentContext : public OpContext {
  public:
   explicit DocumentContext(Document& doc) : doc_(doc) {}
   Document& doc() override { return doc_; }
+  void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override { command.apply(doc_); }
 
  private:
@@ -51,13 +52,15 @@ Document paletteDoc() {
   return doc;
 }
 
-std::string errorOf(const std::variant<int, std::string>& r) {
-  const auto* e = std::get_if<std::string>(&r);
+std::string errorOf(const dad::Result<int>& r) {
+  const auto* e = (r ? nullptr : &r.error());
   return e ? *e : "";
 }
 
-int indexOf(const std::variant<int, std::string>& r) {
-  const int* i = std::get_if<int>(&r);
+std::string errorOf(const dad::Result<>& r) { return r ? "" : r.error(); }
+
+int indexOf(const dad::Result<int>& r) {
+  const int* i = (r ? &*r : nullptr);
   return i ? *i : -100;
 }
 
@@ -83,7 +86,7 @@ std::vector<std::string> rowsOf(const Pixels& p, int width) {
 SymmetryGroup groupOf(const char* symmetry, int width, int height) {
   OpJson s = J(symmetry);
   auto r = validateSymmetry(&s, width, height);
-  auto* g = std::get_if<std::optional<SymmetryGroup>>(&r);
+  auto* g = (r ? &*r : nullptr);
   EXPECT_TRUE(g && g->has_value()) << symmetry;
   return g && *g ? **g : SymmetryGroup{};
 }
@@ -196,10 +199,10 @@ TEST(ValidateDither, Messages) {
       {R"({"pattern":"d99"})", "unknown dither pattern: d99" + unknownTail},
       {R"("d12")", bg},
   };
-  EXPECT_EQ(validateDither(nullptr), std::nullopt);
+  EXPECT_TRUE(validateDither(nullptr).has_value());
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
-    EXPECT_EQ(validateDither(&v).value_or(""), message) << value;
+    EXPECT_EQ(errorOf(validateDither(&v)), message) << value;
   }
 }
 
@@ -209,7 +212,7 @@ TEST(DitherPainter, TransparentBgLeavesNonHitsAndTilesByCanvasCoordinates) {
       Document doc = paletteDoc();
       OpJson d = {{"pattern", std::string(id)}, {"bg", bg}};
       auto r = ditherPainter(doc, &d, 7, PalettePolicy::Reject);
-      auto* p = std::get_if<std::optional<Painter>>(&r);
+      auto* p = (r ? &*r : nullptr);
       ASSERT_TRUE(p && p->has_value()) << id;
       const DitherTile tile = *ditherTileFor(id);
       for (int y = -5; y < 9; ++y)
@@ -224,7 +227,7 @@ TEST(DitherPainter, BgResolvesUnderThePolicy) {
   Document doc = paletteDoc();
   OpJson d = J(R"({"bg":"#0000ff"})");
   auto r = ditherPainter(doc, &d, 2, PalettePolicy::Reject);
-  auto* p = std::get_if<std::optional<Painter>>(&r);
+  auto* p = (r ? &*r : nullptr);
   ASSERT_TRUE(p && p->has_value());
   const DitherTile d12 = *ditherTileFor("d12");
   int hits = 0;
@@ -238,20 +241,20 @@ TEST(DitherPainter, BgResolvesUnderThePolicy) {
 
   OpJson missing = J(R"({"pattern":"d14","bg":"#123456"})");
   auto rejected = ditherPainter(doc, &missing, 2, PalettePolicy::Reject);
-  ASSERT_TRUE(std::holds_alternative<std::string>(rejected));
-  EXPECT_EQ(std::get<std::string>(rejected),
+  ASSERT_FALSE(rejected.has_value());
+  EXPECT_EQ(rejected.error(),
             "color #123456 is not in the palette (palette policy: reject)");
   EXPECT_EQ(doc.palette->colors.size(), 5u);
   auto added = ditherPainter(doc, &missing, 2, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(added));
+  ASSERT_TRUE(added.has_value());
   EXPECT_EQ(doc.palette->colors.size(), 6u);
 }
 
 TEST(DitherPainter, AbsentAndBadArguments) {
   Document doc = paletteDoc();
   auto none = ditherPainter(doc, nullptr, 1, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(none));
-  EXPECT_FALSE(std::get<std::optional<Painter>>(none).has_value());
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none.value().has_value());
 
   const std::pair<const char*, const char*> cases[] = {
       {R"({"pattern":"d99","bg":"transparent"})", "unknown dither pattern: d99"},
@@ -261,8 +264,8 @@ TEST(DitherPainter, AbsentAndBadArguments) {
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
     auto r = ditherPainter(doc, &v, 1, PalettePolicy::Add);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << value;
-    EXPECT_EQ(std::get<std::string>(r), message);
+    ASSERT_FALSE(r.has_value()) << value;
+    EXPECT_EQ(r.error(), message);
   }
 }
 
@@ -275,30 +278,31 @@ TEST(FloodFill, FillsTheFourConnectedRegionOnly) {
       "00110",
       "11000",
   });
-  const Pixels out = floodFill(p, p, 5, 4, 0, 0, 7, nullptr, nullptr, {});
+  const Pixels out = floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 0, 0, 7, nullptr, nullptr, {});
   // The diagonal gap at (2,1)-(1,0) does not leak; (3,0) and (2,1) stay.
   EXPECT_EQ(rowsOf(out, 5), (std::vector<std::string>{"77100", "71010", "77110", "11000"}));
-  const Pixels inner = floodFill(p, p, 5, 4, 2, 1, 7, nullptr, nullptr, {});
+  const Pixels inner = floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 2, 1, 7, nullptr, nullptr, {});
   EXPECT_EQ(rowsOf(inner, 5), (std::vector<std::string>{"00100", "01710", "00110", "11000"}));
   // Already the fill colour: nothing changes.
-  EXPECT_EQ(floodFill(p, p, 5, 4, 2, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 2, 0, 1, nullptr, nullptr, {}), p);
 }
 
 TEST(FloodFill, RegionBufferDecidesTheAreaAndPixelsTakeThePaint) {
   const Pixels pixels = grid({"1111", "1111"});
   const Pixels region = grid({"0030", "0330"});  // e.g. the composite of all layers
-  const Pixels out = floodFill(pixels, region, 4, 2, 0, 0, 5, nullptr, nullptr, {});
+  const Pixels out =
+      floodFill(viewOf(pixels, 4, 2), viewOf(region, 4, 2), 0, 0, 5, nullptr, nullptr, {});
   EXPECT_EQ(rowsOf(out, 4), (std::vector<std::string>{"5511", "5111"}));
 }
 
 TEST(FloodFill, MaskActsAsWallsAndAnUnselectedSeedChangesNothing) {
   const Pixels p = grid({"0000", "0000"});
   const Mask mask = grid({"1101", "0001"});
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 2, 0, 0, 2, &mask, nullptr, {}), 4),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 0, 0, 2, &mask, nullptr, {}), 4),
             (std::vector<std::string>{"2200", "0000"}));
-  EXPECT_EQ(floodFill(p, p, 4, 2, 2, 0, 2, &mask, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 2, 0, 2, &mask, nullptr, {}), p);
   const Mask wrongSize = grid({"111"});
-  EXPECT_EQ(floodFill(p, p, 4, 2, 0, 0, 2, &wrongSize, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 0, 0, 2, &wrongSize, nullptr, {}), p);
 }
 
 TEST(FloodFill, WrapCrossesEdges) {
@@ -307,39 +311,49 @@ TEST(FloodFill, WrapCrossesEdges) {
       "1111",
       "0110",
   });
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {}), 4),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {}), 4),
             (std::vector<std::string>{"5110", "1111", "0110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {true, false}), 4),
-            (std::vector<std::string>{"5115", "1111", "0110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {false, true}), 4),
-            (std::vector<std::string>{"5110", "1111", "5110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {true, true}), 4),
-            (std::vector<std::string>{"5115", "1111", "5115"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {true, false}),
+             4),
+      (std::vector<std::string>{"5115", "1111", "0110"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {false, true}),
+             4),
+      (std::vector<std::string>{"5110", "1111", "5110"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {true, true}),
+             4),
+      (std::vector<std::string>{"5115", "1111", "5115"}));
 }
 
 TEST(FloodFill, PainterValuesAndMinusOneLeave) {
   const Pixels p = grid({"000", "000"});
   const Painter checker = [](int x, int y) { return (x + y) % 2 == 0 ? 3 : -1; };
-  EXPECT_EQ(rowsOf(floodFill(p, p, 3, 2, 1, 1, 9, nullptr, &checker, {}), 3),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 3, 2), viewOf(p, 3, 2), 1, 1, 9, nullptr, &checker, {}), 3),
             (std::vector<std::string>{"303", "030"}));
   const Painter outOfRange = [](int x, int) { return x == 0 ? 300 : 4; };
-  EXPECT_EQ(rowsOf(floodFill(p, p, 3, 2, 0, 0, 9, nullptr, &outOfRange, {}), 3),
-            (std::vector<std::string>{"044", "044"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 3, 2), viewOf(p, 3, 2), 0, 0, 9, nullptr, &outOfRange, {}), 3),
+      (std::vector<std::string>{"044", "044"}));
 }
 
 TEST(FloodFill, BadInputAnswersACopy) {
   const Pixels p = grid({"00", "00"});
-  EXPECT_EQ(floodFill(p, p, 2, 2, 2, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 2, 2, 0, -1, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, grid({"0"}), 2, 2, 0, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 3, 2, 0, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 0, 0, 0, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(p, 2, 2), 2, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(p, 2, 2), 0, -1, 1, nullptr, nullptr, {}), p);
+  // A region of another size.
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(grid({"0"}), 1, 1), 0, 0, 1, nullptr, nullptr, {}),
+            p);
+  // An image with a side below 1 has no pixels to copy.
+  EXPECT_EQ(floodFill(viewOf(p, 0, 0), viewOf(p, 0, 0), 0, 0, 1, nullptr, nullptr, {}), Pixels{});
 }
 
 TEST(FloodFill, LargeAreaNeedsNoRecursion) {
   const int w = 1024, h = 1024;
   const Pixels p(static_cast<std::size_t>(w * h), 0);
-  const Pixels out = floodFill(p, p, w, h, 500, 500, 1, nullptr, nullptr, {true, true});
+  const Pixels out =
+      floodFill(viewOf(p, w, h), viewOf(p, w, h), 500, 500, 1, nullptr, nullptr, {true, true});
   EXPECT_EQ(out, Pixels(p.size(), 1));
 }
 
@@ -373,8 +387,8 @@ TEST(ValidateSymmetry, Messages) {
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
     auto r = validateSymmetry(&v, 32, 10);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << value;
-    EXPECT_EQ(std::get<std::string>(r), message);
+    ASSERT_FALSE(r.has_value()) << value;
+    EXPECT_EQ(r.error(), message);
   }
 }
 
@@ -382,8 +396,8 @@ TEST(ValidateSymmetry, GroupsAndNoSymmetry) {
   const auto groupFor = [](const char* value) {
     OpJson v = J(value);
     auto r = validateSymmetry(&v, 8, 8);
-    EXPECT_TRUE(std::holds_alternative<std::optional<SymmetryGroup>>(r)) << value;
-    auto* g = std::get_if<std::optional<SymmetryGroup>>(&r);
+    EXPECT_TRUE(r.has_value()) << value;
+    auto* g = (r ? &*r : nullptr);
     return g ? *g : std::nullopt;
   };
   EXPECT_FALSE(groupFor("null").has_value());
@@ -396,21 +410,21 @@ TEST(ValidateSymmetry, GroupsAndNoSymmetry) {
   EXPECT_EQ(groupFor(R"({"ax2":8,"by2":8,"mirrors":["x","d"]})").value_or(SymmetryGroup{}).count,
             8);
   auto absent = validateSymmetry(nullptr, 8, 8);
-  ASSERT_TRUE(std::holds_alternative<std::optional<SymmetryGroup>>(absent));
-  EXPECT_FALSE(std::get<std::optional<SymmetryGroup>>(absent).has_value());
+  ASSERT_TRUE(absent.has_value());
+  EXPECT_FALSE(absent.value().has_value());
 }
 
 TEST(ValidateSymmetry, CentreOnlyIgnoresMirrors) {
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4), std::nullopt);
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4).value_or(""),
+  EXPECT_TRUE(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4).has_value());
+  EXPECT_EQ(errorOf(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4)),
             "symmetry.by2 must be an integer in 0..8 (doubled pixel units), got: 9");
 }
 
 TEST(ValidateWrap, Values) {
-  EXPECT_EQ(validateWrap(nullptr), std::nullopt);
+  EXPECT_TRUE(validateWrap(nullptr).has_value());
   for (const char* ok : {"null", R"("x")", R"("y")", R"("both")"}) {
     OpJson v = J(ok);
-    EXPECT_EQ(validateWrap(&v), std::nullopt) << ok;
+    EXPECT_TRUE(validateWrap(&v).has_value()) << ok;
   }
   const std::pair<const char*, const char*> bad[] = {
       {R"("xy")", R"(invalid wrap: "xy". One of: x, y, both (omit for a plain bounded canvas))"},
@@ -420,7 +434,7 @@ TEST(ValidateWrap, Values) {
   };
   for (const auto& [value, message] : bad) {
     OpJson v = J(value);
-    EXPECT_EQ(validateWrap(&v).value_or(""), message);
+    EXPECT_EQ(errorOf(validateWrap(&v)), message);
   }
   OpJson both = "both", y = "y";
   EXPECT_EQ(wrapAxesFrom(&both), (WrapAxes{true, true}));
@@ -455,19 +469,19 @@ TEST(PlotPoints, OrderOwnIndexClippingAndWrap) {
   const std::vector<PlotPoint> points = {
       {0, 0, std::nullopt}, {1, 0, 6},  {1, 0, std::nullopt},  // later point wins
       {4, 1, std::nullopt}, {-1, 1, 8}, {0, 5, 7}};
-  plotPoints(buf, 4, 2, points, 2, std::nullopt, nullptr, {});
+  plotPoints(viewOf(buf, 4, 2), points, 2, std::nullopt, nullptr, {});
   EXPECT_EQ(rowsOf(buf, 4), (std::vector<std::string>{"2200", "0000"}));
 
   Pixels wrapped = grid({"0000", "0000"});
-  plotPoints(wrapped, 4, 2, points, 2, std::nullopt, nullptr, {true, false});
+  plotPoints(viewOf(wrapped, 4, 2), points, 2, std::nullopt, nullptr, {true, false});
   EXPECT_EQ(rowsOf(wrapped, 4), (std::vector<std::string>{"2200", "2008"}));
 
   Pixels both = grid({"0000", "0000"});
-  plotPoints(both, 4, 2, points, 2, std::nullopt, nullptr, {true, true});
+  plotPoints(viewOf(both, 4, 2), points, 2, std::nullopt, nullptr, {true, true});
   EXPECT_EQ(rowsOf(both, 4), (std::vector<std::string>{"2200", "7008"}));
 
   Pixels bad = grid({"000"});
-  plotPoints(bad, 4, 2, points, 2, std::nullopt, nullptr, {});
+  plotPoints(viewOf(bad, 0, 1), points, 2, std::nullopt, nullptr, {});
   EXPECT_EQ(bad, grid({"000"}));
 }
 
@@ -476,13 +490,14 @@ TEST(PlotPoints, SymmetryWritesEveryImageWithItsOwnPainterValue) {
   // The painter is asked at each image, so a pattern stays anchored to the canvas.
   const Painter byColumn = [](int px, int) { return px < 4 ? 1 : (px == 7 ? -1 : 3); };
   Pixels buf = grid({"55555555", "55555555"});
-  plotPoints(buf, 8, 2, std::vector<PixelPoint>{{0, 0}, {1, 1}, {9, 1}}, 2, x, &byColumn, {});
+  plotPoints(viewOf(buf, 8, 2), std::vector<PixelPoint>{{0, 0}, {1, 1}, {9, 1}}, 2, x, &byColumn,
+             {});
   EXPECT_EQ(rowsOf(buf, 8), (std::vector<std::string>{"15555555", "51555535"}));
 
   // Own indices follow the point to its images; wrapping happens before mirroring.
   Pixels own = grid({"00000000", "00000000"});
-  plotPoints(own, 8, 2, std::vector<PlotPoint>{{-1, 0, 4}, {2, 1, std::nullopt}}, 2, x, nullptr,
-             {true, false});
+  plotPoints(viewOf(own, 8, 2), std::vector<PlotPoint>{{-1, 0, 4}, {2, 1, std::nullopt}}, 2, x,
+             nullptr, {true, false});
   EXPECT_EQ(rowsOf(own, 8), (std::vector<std::string>{"40000004", "00200200"}));
 }
 
@@ -490,13 +505,13 @@ TEST(PlotPoints, DitherPainterOverAShapeLeavesNonHits) {
   Document doc = paletteDoc();
   OpJson d = J(R"({"pattern":"d12","bg":"transparent"})");
   auto r = ditherPainter(doc, &d, 3, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(r));
-  const Painter painter = *std::get<std::optional<Painter>>(r);
+  ASSERT_TRUE(r.has_value());
+  const Painter painter = *r.value();
   std::vector<PixelPoint> rect;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) rect.push_back({x, y});
   Pixels buf(16, 1);
-  plotPoints(buf, 4, 4, rect, 3, std::nullopt, &painter, {});
+  plotPoints(viewOf(buf, 4, 4), rect, 3, std::nullopt, &painter, {});
   const DitherTile d12 = *ditherTileFor("d12");
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/animation/easing.h"
 #include "editor/core/values/js_value.h"
@@ -77,7 +78,8 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
       auto pose =
           interpolateDeformer(start, *span.params, ease(static_cast<double>(i) / d, span.easing));
       if (!pose) return std::nullopt;
-      out.push_back({frameIdAt(frames, first + i), warpPixels(source, width, height, *pose)});
+      out.push_back(
+          {frameIdAt(frames, first + i), warpPixels(viewOf(source, width, height), *pose)});
     }
     return out;
   }
@@ -92,15 +94,15 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
           looping ? fitted(loopSource(*loop, i, phase), size, loopScratch) : source;
       PixelOffset o = pathOffsetAt(sampled, pathProgress(i, d, span.path->closed, span.easing));
       out.push_back({frameIdAt(frames, first + i),
-                     translatePixelBuffer(from, width, height, o.dx, o.dy, nullptr, wrap)});
+                     translatePixelBuffer(viewOf(from, width, height), o.dx, o.dy, nullptr, wrap)});
     }
     return out;
   }
 
   for (int i = 1; i <= d; ++i) {
     double phase = wavePhase(*span.wave, i, d, span.easing);
-    out.push_back(
-        {frameIdAt(frames, first + i), applyWave(source, width, height, *span.wave, phase, wrap)});
+    out.push_back({frameIdAt(frames, first + i),
+                   applyWave(viewOf(source, width, height), *span.wave, phase, wrap)});
   }
   return out;
 }
@@ -202,17 +204,17 @@ std::optional<PixelDiff> diffPixels(const std::string& layerId, const std::strin
                    count};
 }
 
-std::variant<std::vector<Command>, std::string> rederiveTweenSpan(const Document& doc,
-                                                                  const TweenSpan& span,
-                                                                  const Pixels& base,
-                                                                  const std::vector<FrameP>* frames,
-                                                                  const FramePixels* pixelsByFrame,
-                                                                  const ImageOverride* override) {
+Result<std::vector<Command>> rederiveTweenSpan(const Document& doc,
+                                               const TweenSpan& span,
+                                               const Pixels& base,
+                                               const std::vector<FrameP>* frames,
+                                               const FramePixels* pixelsByFrame,
+                                               const ImageOverride* override) {
   const std::vector<FrameP>& list = frames ? *frames : doc.frames;
   auto loop = loopMaterial(doc, span, &list, pixelsByFrame, override);
   auto derived = evaluateTweenSpan(span, list, base, doc.width, doc.height, wrapAxes(doc.tile),
                                    loop ? &*loop : nullptr);
-  if (!derived) return "cannot tween span (deformer structure mismatch, tweenId=" + span.id + ")";
+  if (!derived) return fail("cannot tween span (deformer structure mismatch, tweenId=" + span.id + ")");
 
   std::vector<Command> commands;
   Pixels blank;

@@ -9,6 +9,7 @@
 
 #include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -23,13 +24,7 @@ inline constexpr std::array<std::string_view, 2> sheetListTypes = {"hash", "arra
 
 SheetWrap defaultSheetWrap();
 
-struct RecipeCheck {
-  bool ok = false;
-  ExportRecipe recipe;  // meaningful only when ok
-  std::string error;    // empty when ok
-};
-
 // Never throws, whatever the value holds.
-RecipeCheck normalizeRecipe(const Json& value);
+Result<ExportRecipe> normalizeRecipe(const Json& value);
 
 }  // namespace dad

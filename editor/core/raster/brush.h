@@ -10,6 +10,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/raster_point.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -49,7 +50,7 @@ std::optional<std::string> validateBrush(const Json& brush);
 std::optional<std::string> validateBrush(const Brush& brush);
 
 // The checked brush as a record, or the message of `validateBrush`.
-std::variant<Brush, std::string> parseBrush(const Json& brush);
+Result<Brush> parseBrush(const Json& brush);
 
 Json brushToJson(const Brush& brush);
 

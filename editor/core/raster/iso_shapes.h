@@ -11,6 +11,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/raster_point.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -54,7 +55,7 @@ struct IsoShape {
 // `wire` draws lines only, `edges` adds the lines over the faces. Answers the solid or
 // the first failing check's message. An unknown size key is the first in the given
 // order.
-std::variant<IsoShape, std::string> validateIsoShape(const Json& params, bool wire, bool edges);
+Result<IsoShape> validateIsoShape(const Json& params, bool wire, bool edges);
 
 // A wireframe's lines tagged "line"; otherwise the faces (cube: three sides then the
 // top; cylinder: body then top; cone: body), then the lines when `edges`, so edges

@@ -21,24 +21,18 @@
 
 #include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
-
-template <class T>
-struct DeformerJsonResult {
-  std::optional<T> value;  // set on success
-  std::string error;       // the message otherwise
-  bool ok() const { return value.has_value(); }
-};
 
 std::optional<std::string> validateDeformerParams(const Json* params);
 // Absent or null passes.
 std::optional<std::string> validateJitter(const Json* jitter);
 std::optional<std::string> validateBezierMesh(const Json* mesh);
 
-DeformerJsonResult<DeformerParams> parseDeformerParams(const Json* params);
+Result<DeformerParams> parseDeformerParams(const Json* params);
 // Success with nullopt when absent or null.
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const Json* jitter);
-DeformerJsonResult<BezierMesh> parseBezierMesh(const Json* mesh);
+Result<std::optional<Jitter>> parseJitter(const Json* jitter);
+Result<BezierMesh> parseBezierMesh(const Json* mesh);
 
 }  // namespace dad

@@ -10,6 +10,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/wrap_mode.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -26,16 +27,15 @@ std::optional<std::string> validateWave(const Wave& wave);
 // `axis`, `amplitude` and `wavelength` as given, `cycles` 1 when absent or null,
 // `anchor` only when given (null counts as not given); values of the wrong type fail
 // the matching check with the value in the message.
-std::variant<Wave, std::string> normalizeWave(const Json& arg);
+Result<Wave> normalizeWave(const Json& arg);
 
 // The shift of the row or column at `position` of `count` at this phase (radians).
 // An anchor fades the shift to nothing at the low or the high end.
 int waveShift(const Wave& wave, int position, int count, double phase);
 
 // A new buffer with every row (or column) shifted; sources off the canvas read 0 unless
-// that axis wraps. A buffer whose size does not match comes back as a copy.
-Pixels applyWave(const Pixels& pixels, int width, int height, const Wave& wave, double phase,
-                 WrapAxes wrap);
+// that axis wraps. An image with a side below 1 comes back as a copy.
+Pixels applyWave(ImageView pixels, const Wave& wave, double phase, WrapAxes wrap);
 
 // The phase of derived frame i of n: it never reaches a whole number of cycles, so the
 // last derived frame differs from the base.

@@ -12,6 +12,7 @@
 
 #include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 #include "editor/formats/export/png_codec.h"
 
 namespace dad {
@@ -29,7 +30,7 @@ struct RenderedOutput {
 };
 
 // An output, or the error its renderer met.
-using RenderResult = std::variant<RenderedOutput, std::string>;
+using RenderResult = Result<RenderedOutput>;
 
 struct ExportEntry {
   std::string path;  // relative, "/"-separated, with folder and extension
@@ -63,12 +64,7 @@ Document isolateLayer(const Document& doc, const std::string& layerId);
 std::string frameNumber(std::size_t index, std::size_t count, bool zeroBased);
 const ExportRecipe* findRecipe(const Document& doc, const std::string& name);
 
-struct ExportTarget {
-  bool ok = false;
-  std::string path;
-  std::string error;
-};
-ExportTarget resolveExportTarget(const std::string& documentPath, const Json& target);
+Result<std::string> resolveExportTarget(const std::string& documentPath, const Json& target);
 std::string parentFolder(const std::string& path);
 
 }  // namespace dad
