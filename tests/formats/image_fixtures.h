@@ -18,7 +18,7 @@ namespace dad::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes pngOf(const Pixels& rgba, int width, int height) { return encodePng(rgba, width, height).bytes; }
+inline Bytes pngOf(const Pixels& rgba, int width, int height) { return encodePng(rgba, width, height).value(); }
 
 // Baseline JPEG of the RGB channels, or of one grey channel (red) when `grey`.
 // With an orientation, an EXIF block (big-endian TIFF) that holds it.
@@ -86,7 +86,7 @@ inline Bytes gifOf(int width, int height, int frames) {
               static_cast<std::uint8_t>(1 + f % 3));
     doc.cels.set(celKey(layer, frame->id), newCel(layer, frame->id, pixels));
   }
-  return encodeDocumentGif(doc);
+  return encodeDocumentGif(doc).value();
 }
 
 }  // namespace dad::fixtures

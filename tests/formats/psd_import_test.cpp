@@ -71,9 +71,9 @@ Document sampleDocument() {
 }
 
 PsdBytes exported(const Document& doc, const std::string& frames, std::size_t chosen = 0) {
-  PsdWriteResult w = encodePsd(doc, {.parts = {}, .frameId = doc.frames[chosen]->id, .frames = frames});
-  EXPECT_TRUE(w.ok) << w.error;
-  return w.bytes;
+  Result<PsdBytes> w = encodePsd(doc, {.parts = {}, .frameId = doc.frames[chosen]->id, .frames = frames});
+  EXPECT_TRUE(w.has_value()) << (w ? "" : w.error());
+  return w ? *w : PsdBytes{};
 }
 
 const Layer& layerNamed(const Document& doc, const std::string& name) {
@@ -213,7 +213,7 @@ TEST(PsdImport, OnlyEmptyGroupsFallBackToTheMergedImage) {
   group.children.emplace();
   record.children = {group};
   record.imageData = {2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
-  const PsdBytes file = writePsd(record).bytes;
+  const PsdBytes file = writePsd(record).value();
 
   const ImportResult merged = importPsd(file, {.compositeName = "Picture"});
   ASSERT_TRUE(merged.ok);
