@@ -3,6 +3,7 @@
 // the model holds its layers and cels is met here alone.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@ namespace dad {
 
 // The document's layer list, bottom to top in the layer tree's pre-order.
 inline const std::vector<LayerP>& documentLayers(const Document& doc) { return doc.layers; }
+
+inline const std::vector<FrameP>& documentFrames(const Document& doc) { return doc.frames; }
+inline int canvasWidth(const Document& doc) { return doc.width; }
+inline int canvasHeight(const Document& doc) { return doc.height; }
 
 inline bool onCanvas(const Document& doc, int x, int y) {
   return x >= 0 && y >= 0 && x < doc.width && y < doc.height;
@@ -27,6 +32,22 @@ inline std::optional<ImageView> celImage(const Document& doc, const std::string&
   if (!cel || !cel->pixels || cel->pixels->size() < pixelCount(doc.width, doc.height))
     return std::nullopt;
   return viewOf(std::as_const(*cel->pixels), doc.width, doc.height);
+}
+
+// Pixels holding the palette index, each distinct image (the parts' too) counted once.
+inline long long paletteIndexUses(const Document& doc, int index) {
+  long long count = 0;
+  std::set<const Pixels*> seen;
+  auto visit = [&](const CelMap& cels) {
+    for (const auto& [key, cel] : cels) {
+      if (!cel || !cel->pixels || !seen.insert(cel->pixels.get()).second) continue;
+      for (std::uint8_t v : *cel->pixels) count += v == index ? 1 : 0;
+    }
+  };
+  visit(doc.cels);
+  for (const ClipP& clip : doc.clips)
+    if (clip) visit(clip->cels);
+  return count;
 }
 
 }  // namespace dad

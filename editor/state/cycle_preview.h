@@ -1,0 +1,48 @@
+#pragma once
+// The colour-cycling preview: while on, a timer loop shows the shown frame with every
+// cycling ramp rotated to the time since the preview started. It never changes the
+// document.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "editor/core/model/editor.h"
+#include "editor/core/raster/indexed_image.h"
+#include "editor/state/action_ops.h"
+#include "editor/state/scheduler.h"
+
+namespace dad {
+
+struct CycleContext {
+  Editor& editor;
+  const std::string& activeFrameId;
+  Scheduler scheduler;
+  Refresh onGrid;  // cycleGrid changed
+};
+
+struct CyclePreview {
+  explicit CyclePreview(CycleContext context) : ctx(std::move(context)) {}
+  ~CyclePreview();
+  CyclePreview(const CyclePreview&) = delete;
+  CyclePreview& operator=(const CyclePreview&) = delete;
+
+  CycleContext ctx;
+  bool on = false;
+  double startMs = 0;
+  // The frame's RGBA composite (layer opacity applied) in the cycled colours; nothing
+  // while off or when no ramp cycles.
+  std::shared_ptr<const Pixels> cycleGrid;
+  std::optional<TimerId> timer;
+  // Raised whenever the loop stops or restarts, so a callback already due does nothing.
+  std::shared_ptr<std::uint64_t> loop = std::make_shared<std::uint64_t>(0);
+};
+
+// Turns the preview on (noting the start time and starting the loop) or off.
+void toggleCyclePreview(CyclePreview& preview);
+// After the document snapshot or the shown frame changed: runs the loop again from
+// now, keeping the start time. Does nothing while off.
+void restartCyclePreview(CyclePreview& preview);
+
+}  // namespace dad

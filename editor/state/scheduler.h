@@ -1,0 +1,21 @@
+#pragma once
+// The timers and the monotonic clock of the editor's single thread, as callbacks, so
+// the application hands in its timers and tests a manual clock.
+
+#include <cstdint>
+#include <functional>
+
+namespace dad {
+
+using TimerId = std::int64_t;
+
+struct Scheduler {
+  // Milliseconds of a clock that never goes back.
+  std::function<double()> nowMs;
+  // Runs the callback once, after the delay; answers an id for cancel.
+  std::function<TimerId(double delayMs, std::function<void()> callback)> after;
+  // A cancelled timer never runs; an unknown or spent id is ignored.
+  std::function<void(TimerId)> cancel;
+};
+
+}  // namespace dad
