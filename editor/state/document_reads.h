@@ -20,6 +20,9 @@ inline const std::vector<FrameP>& documentFrames(const Document& doc) { return d
 inline int canvasWidth(const Document& doc) { return doc.width; }
 inline int canvasHeight(const Document& doc) { return doc.height; }
 
+inline int partWidth(const Clip& clip) { return clip.width; }
+inline int partHeight(const Clip& clip) { return clip.height; }
+
 inline bool onCanvas(const Document& doc, int x, int y) {
   return x >= 0 && y >= 0 && x < doc.width && y < doc.height;
 }
@@ -32,6 +35,15 @@ inline std::optional<ImageView> celImage(const Document& doc, const std::string&
   if (!cel || !cel->pixels || cel->pixels->size() < pixelCount(doc.width, doc.height))
     return std::nullopt;
   return viewOf(std::as_const(*cel->pixels), doc.width, doc.height);
+}
+
+// A copy of a cel's pixels at the canvas size; all zeros when the cel does not exist
+// or its buffer is short of the canvas.
+inline Pixels celPixelsOrBlank(const Document& doc, const std::string& layerId,
+                               const std::string& frameId) {
+  auto image = celImage(doc, layerId, frameId);
+  if (!image) return Pixels(pixelCount(doc.width, doc.height), 0);
+  return Pixels(image->pixels, image->pixels + image->size());
 }
 
 // Pixels holding the palette index, each distinct image (the parts' too) counted once.
