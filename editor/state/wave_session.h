@@ -18,11 +18,11 @@ namespace dad {
 
 // Fields to lay over the session's wave. `anchor` set to nothing removes the anchor.
 struct WavePatch {
-  std::optional<std::string> axis;
-  std::optional<int> amplitude;
-  std::optional<int> wavelength;
-  std::optional<int> cycles;
-  std::optional<std::optional<std::string>> anchor;
+  std::optional<std::string> axis = std::nullopt;
+  std::optional<int> amplitude = std::nullopt;
+  std::optional<int> wavelength = std::nullopt;
+  std::optional<int> cycles = std::nullopt;
+  std::optional<std::optional<std::string>> anchor = std::nullopt;
 };
 
 // Starts from a gentle wave along x; nothing starts when the earlier frame's cel is

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/core/colour/color.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
@@ -56,10 +57,13 @@ struct SessionFixture {
                        std::nullopt,
                        std::nullopt};
 
-  // A width x height document of `frames` frames; its first layer and frame active.
+  // A width x height document of `frames` frames and no undo steps; its first layer and
+  // frame active.
   explicit SessionFixture(int width = 16, int height = 16, int frames = 1)
       : editor(createDocument(width, height)) {
     for (int i = 1; i < frames; ++i) applyOp(editor, {{"op", "addFrame"}});
+    editor.doc().palette->colors.push_back(packRgba(255, 0, 0));  // index 1
+    editor.reset(cloneDocument(editor.doc()));  // start with an empty history
     frame = frameId(0);
     layer = layerId(0);
   }
