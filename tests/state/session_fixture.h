@@ -11,6 +11,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
+#include "editor/state/document_reads.h"
 #include "editor/state/tween_session.h"
 #include "editor/state/warp_session.h"
 
@@ -69,8 +70,8 @@ struct SessionFixture {
   }
 
   Document& doc() { return editor.doc(); }
-  std::string frameId(int i) { return doc().frames[static_cast<std::size_t>(i)]->id; }
-  std::string layerId(int i) { return doc().layers[static_cast<std::size_t>(i)]->id; }
+  std::string frameId(int i) { return documentFrames(doc())[static_cast<std::size_t>(i)]->id; }
+  std::string layerId(int i) { return documentLayers(doc())[static_cast<std::size_t>(i)]->id; }
   std::string addLayer(const std::string& name, const char* kind = "image",
                        const std::optional<std::string>& parent = std::nullopt) {
     OpJson op = {{"op", "addLayer"}, {"name", name}, {"kind", kind}};
@@ -86,7 +87,7 @@ struct SessionFixture {
     Pixels& p = cel(layerId, frameId);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        p[static_cast<std::size_t>(y * doc().width + x)] = index;
+        p[static_cast<std::size_t>(y * canvasWidth(doc()) + x)] = index;
   }
   std::size_t steps() { return editor.undoStack().size(); }
   std::vector<std::string> feedbackCodes() {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/warp/mesh_grid.h"
+#include "editor/formats/settings/settings_schema.h"
 #include "editor/state/warp_edits.h"
+#include "editor/state/warp_jitter.h"
 #include "tests/state/session_fixture.h"
 #include "tests/support/document_snapshot.h"
 
@@ -68,7 +70,7 @@ TEST(WarpSession, SelectionMasksTheContentAndIsKept) {
   EXPECT_FALSE(f.transform);
   ASSERT_EQ(f.feedback.size(), 1u);
   EXPECT_EQ(f.feedback[0].first, "nothingToWarp");
-  EXPECT_EQ(f.feedback[0].second, f.doc().layers[0]->name);
+  EXPECT_EQ(f.feedback[0].second, documentLayers(f.doc())[0]->name);
 }
 
 TEST(WarpSession, LockedLayersAreSkippedAndReported) {
@@ -193,7 +195,7 @@ TEST(WarpSession, InbetweensFollowTheBaseFrameAndEndTheSession) {
   ASSERT_TRUE(beginTransform(f.warp, "freeTransform"));
   setTransformCorners(f.warp, {{6, 2}, {8, 2}, {8, 4}, {6, 4}});
   ASSERT_TRUE(generateInbetweens(f.warp, 2));
-  ASSERT_EQ(f.doc().frames.size(), 3u);
+  ASSERT_EQ(documentFrames(f.doc()).size(), 3u);
   EXPECT_EQ(f.frame, f.frameId(2));
   EXPECT_FALSE(f.transform);
   EXPECT_EQ(f.steps(), 1u);
@@ -390,4 +392,21 @@ TEST(WarpSession, MoveFrameBounds) {
   ASSERT_TRUE(beginTransformFromMoveFrame(f.warp));
   EXPECT_EQ(f.transform->targets.size(), 1u);
   EXPECT_FALSE(moveFrameBounds(f.warp));  // a session is open
+}
+
+TEST(WarpJitter, ReadFromTheSettings) {
+  auto values = [](bool on, int strength) {
+    OpJson v = validateSettings(OpJson::object()).values;
+    v["warp.jitter"] = on;
+    v["warp.jitterStrength"] = strength;
+    v["warp.jitterSeed"] = 42;
+    v["warp.jitterTarget"] = "texture";
+    v["warp.jitterGrain"] = 4;
+    return v;
+  };
+  EXPECT_EQ(jitterFromSettings(values(true, 30)), (Jitter{0.3, 42, "texture", 4}));
+  EXPECT_EQ(jitterFromSettings(values(true, 0)), std::nullopt);
+  EXPECT_EQ(jitterFromSettings(values(false, 100)), std::nullopt);
+  // The defaults: off.
+  EXPECT_EQ(jitterFromSettings(validateSettings(OpJson::object()).values), std::nullopt);
 }

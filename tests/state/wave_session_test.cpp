@@ -20,8 +20,8 @@ struct PreviewFixture : SessionFixture {
                        [this] { gridTimes.push_back(clock.now); }}};
 
   PreviewFixture() : SessionFixture(8, 8, 3) {
-    doc().frames[0]->durationMs = 30;
-    doc().frames[1]->durationMs = 10;
+    documentFrames(doc())[0]->durationMs = 30;
+    documentFrames(doc())[1]->durationMs = 10;
     paint(*layer, frameId(0), 0, 0, 7, 3);
     EXPECT_TRUE(beginTweenWaveSession(tweens, *layer, frameId(0), frameId(1)));
   }
@@ -136,7 +136,7 @@ TEST(WavePreview, StopsWhenTheFirstFrameIsGone) {
   restartWavePreview(f.preview);
   f.clock.advance(0);
   ASSERT_TRUE(f.preview.waveGrid);
-  f.doc().frames.erase(f.doc().frames.begin());
+  ASSERT_TRUE(applyOp(f.editor, {{"op", "deleteFrame"}, {"frameId", f.frameId(0)}}).ok);
   f.clock.advance(30);
   EXPECT_FALSE(f.preview.waveGrid);
   EXPECT_TRUE(f.clock.timers.empty());
