@@ -18,7 +18,8 @@ dad::Pixels busyLayer() {
 
 void BM_RotateLayer(benchmark::State& state) {
   auto px = busyLayer();
-  for (auto _ : state) benchmark::DoNotOptimize(dad::rotatePixels(px, 200, 200, 0.3, std::nullopt));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dad::rotatePixels(dad::viewOf(px, 200, 200), 0.3, std::nullopt));
 }
 BENCHMARK(BM_RotateLayer)->Unit(benchmark::kMillisecond);
 
@@ -26,7 +27,8 @@ void BM_MeshWarpLayer(benchmark::State& state) {
   auto px = busyLayer();
   auto grid = dad::createMeshGrid(200, 200, 8, 8);
   grid->dst[40].x += 6;
-  for (auto _ : state) benchmark::DoNotOptimize(dad::meshWarp(px, 200, 200, *grid, std::nullopt));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dad::meshWarp(dad::viewOf(px, 200, 200), *grid, std::nullopt));
 }
 BENCHMARK(BM_MeshWarpLayer)->Unit(benchmark::kMillisecond);
 
@@ -34,7 +36,8 @@ void BM_BezierMeshWarpLayer(benchmark::State& state) {
   auto px = busyLayer();
   auto mesh = dad::bezierMeshFromGrid({0, 50, 100, 150, 200}, {0, 50, 100, 150, 200});
   mesh.anchors[12].x += 8;
-  for (auto _ : state) benchmark::DoNotOptimize(dad::bezierMeshWarp(px, 200, 200, mesh));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dad::bezierMeshWarp(dad::viewOf(px, 200, 200), mesh));
 }
 BENCHMARK(BM_BezierMeshWarpLayer)->Unit(benchmark::kMillisecond);
 

@@ -585,7 +585,7 @@ OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
     return shiftedPixels(old, width, height, newWidth, newHeight, dx, dy);
   });
   for (const SavedSelection& s : doc.selections) {
-    if (auto mask = offsetMask(s.mask, width, height, newWidth, newHeight, dx, dy)) {
+    if (auto mask = offsetMask(viewOf(s.mask, width, height), newWidth, newHeight, dx, dy)) {
       after.selections.push_back({s.id, s.name, std::move(*mask)});
     }
   }

@@ -141,10 +141,13 @@ std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& conte
 
 // ---- flood fill ------------------------------------------------------------------------------
 
-Pixels floodFill(const Pixels& pixels, const Pixels& region, int width, int height, int x, int y,
-                 int index, const Mask* mask, const Painter* painter, WrapAxes wrap) {
-  Pixels out = pixels;
-  if (!isCanvasBuffer(pixels.size(), width, height) || region.size() != pixels.size()) return out;
+Pixels floodFill(ImageView pixels, ImageView region, int x, int y, int index, const Mask* mask,
+                 const Painter* painter, WrapAxes wrap) {
+  const int width = pixels.width, height = pixels.height;
+  Pixels out = pixelsOf(pixels);
+  if (!isCanvasBuffer(pixels.size(), width, height) || region.width != width ||
+      region.height != height)
+    return out;
   if (x < 0 || y < 0 || x >= width || y >= height) return out;
   const bool maskUsable = mask == nullptr || mask->size() == pixels.size();
   const auto selected = [&](int i) {
@@ -276,9 +279,10 @@ std::optional<int> ownIndex(const Point& point) {
 }
 
 template <typename Point>
-void plotPointList(Pixels& buffer, int width, int height, const std::vector<Point>& points,
-                   int index, const std::optional<SymmetryGroup>& group, const Painter* painter,
+void plotPointList(MutableImageView buffer, const std::vector<Point>& points, int index,
+                   const std::optional<SymmetryGroup>& group, const Painter* painter,
                    WrapAxes wrap) {
+  const int width = buffer.width, height = buffer.height;
   if (!isCanvasBuffer(buffer.size(), width, height)) return;
   const bool usePainter = painter != nullptr && *painter;
   const auto write = [&](int px, int py, std::optional<int> own) {
@@ -308,16 +312,14 @@ void plotPointList(Pixels& buffer, int width, int height, const std::vector<Poin
 
 }  // namespace
 
-void plotPoints(Pixels& buffer, int width, int height, const std::vector<PlotPoint>& points,
-                int index, const std::optional<SymmetryGroup>& group, const Painter* painter,
-                WrapAxes wrap) {
-  plotPointList(buffer, width, height, points, index, group, painter, wrap);
+void plotPoints(MutableImageView buffer, const std::vector<PlotPoint>& points, int index,
+                const std::optional<SymmetryGroup>& group, const Painter* painter, WrapAxes wrap) {
+  plotPointList(buffer, points, index, group, painter, wrap);
 }
 
-void plotPoints(Pixels& buffer, int width, int height, const std::vector<PixelPoint>& points,
-                int index, const std::optional<SymmetryGroup>& group, const Painter* painter,
-                WrapAxes wrap) {
-  plotPointList(buffer, width, height, points, index, group, painter, wrap);
+void plotPoints(MutableImageView buffer, const std::vector<PixelPoint>& points, int index,
+                const std::optional<SymmetryGroup>& group, const Painter* painter, WrapAxes wrap) {
+  plotPointList(buffer, points, index, group, painter, wrap);
 }
 
 }  // namespace dad

@@ -71,10 +71,10 @@ std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& conte
 // painted with the painter's value (or `index` without a painter). A painter value
 // outside 0..255 (-1 among them) leaves its pixel. Neighbours wrap around the axes
 // `wrap` wraps. Answers the copy unchanged when the seed lies off the canvas, the mask
-// does not select the seed, or a buffer is not width*height bytes (a mask of the
+// does not select the seed, or the region is not the size of the pixels (a mask of the
 // wrong size selects nothing).
-Pixels floodFill(const Pixels& pixels, const Pixels& region, int width, int height, int x, int y,
-                 int index, const Mask* mask, const Painter* painter, WrapAxes wrap);
+Pixels floodFill(ImageView pixels, ImageView region, int x, int y, int index, const Mask* mask,
+                 const Painter* painter, WrapAxes wrap);
 
 // ---- symmetry and wrap -----------------------------------------------------------------------
 
@@ -119,13 +119,11 @@ struct PlotPoint {
 // axes `wrap` wraps (skipped when off a bounded axis), then written at every image of
 // the wrapped point under the group (at the point alone without one). The value at a
 // pixel is the painter's there, else the point's own idx, else `index`; a value outside
-// 0..255 (-1 among them) leaves the pixel. A buffer that is not width*height bytes is
-// left unchanged.
-void plotPoints(Pixels& buffer, int width, int height, const std::vector<PlotPoint>& points,
-                int index, const std::optional<SymmetryGroup>& group, const Painter* painter,
-                WrapAxes wrap);
-void plotPoints(Pixels& buffer, int width, int height, const std::vector<PixelPoint>& points,
-                int index, const std::optional<SymmetryGroup>& group, const Painter* painter,
-                WrapAxes wrap);
+// 0..255 (-1 among them) leaves the pixel. An image with a side below 1 is left
+// unchanged.
+void plotPoints(MutableImageView buffer, const std::vector<PlotPoint>& points, int index,
+                const std::optional<SymmetryGroup>& group, const Painter* painter, WrapAxes wrap);
+void plotPoints(MutableImageView buffer, const std::vector<PixelPoint>& points, int index,
+                const std::optional<SymmetryGroup>& group, const Painter* painter, WrapAxes wrap);
 
 }  // namespace dad

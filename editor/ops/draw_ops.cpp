@@ -339,8 +339,9 @@ OpResult executeFill(OpContext& context, const FillParams& params) {
   Pixels next = canvas.pixels;
   for (const PixelPoint& seed :
        symmetryPoints(draw.symmetry, params.x, params.y, doc.width, doc.height, draw.wrap)) {
-    next = floodFill(next, source, doc.width, doc.height, seed.x, seed.y, index[0], maskOf(draw),
-                     painter ? &*painter : nullptr, draw.wrap);
+    next =
+        floodFill(viewOf(next, doc.width, doc.height), viewOf(source, doc.width, doc.height),
+                  seed.x, seed.y, index[0], maskOf(draw), painter ? &*painter : nullptr, draw.wrap);
   }
   return commit(context, canvas, std::move(next));
 }
@@ -460,14 +461,14 @@ OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, points, index[0], draw.symmetry,
+  plotPoints(viewOf(next, doc.width, doc.height), points, index[0], draw.symmetry,
              painter ? &*painter : nullptr, draw.wrap);
   if (params.outline) {
     const auto border =
         rasterizeShape(params.shape, params.x0, params.y0, params.x1, params.y1, false)
             .value_or(points);
-    plotPoints(next, doc.width, doc.height, border, index[outlineAt], draw.symmetry, nullptr,
-               draw.wrap);
+    plotPoints(viewOf(next, doc.width, doc.height), border, index[outlineAt], draw.symmetry,
+               nullptr, draw.wrap);
   }
   return commit(context, canvas, std::move(next));
 }
@@ -518,8 +519,8 @@ OpResult executeDrawPolygon(OpContext& context, const DrawPolygonParams& params)
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, polygonPoints(params.points, params.filled), index[0],
-             draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
+  plotPoints(viewOf(next, doc.width, doc.height), polygonPoints(params.points, params.filled),
+             index[0], draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
   return commit(context, canvas, std::move(next));
 }
 
@@ -702,7 +703,7 @@ OpResult executeDrawStroke(OpContext& context, const DrawStrokeParams& params) {
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
-  plotPoints(next, doc.width, doc.height, points, index, params.draw.symmetry, nullptr,
+  plotPoints(viewOf(next, doc.width, doc.height), points, index, params.draw.symmetry, nullptr,
              params.draw.wrap);
   return commit(context, canvas, std::move(next));
 }
@@ -735,8 +736,8 @@ std::variant<RotateLayerParams, std::string> parseRotateLayer(const Document& do
 OpResult executeRotateLayer(OpContext& context, const RotateLayerParams& params) {
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
-  Pixels next =
-      warpPixelsMasked(canvas.pixels, doc.width, doc.height, params.warp, maskOf(params.draw));
+  Pixels next = warpPixelsMasked(viewOf(canvas.pixels, doc.width, doc.height), params.warp,
+                                 maskOf(params.draw));
   return commit(context, canvas, std::move(next));
 }
 
@@ -998,10 +999,9 @@ OpResult executeTranslatePixels(OpContext& context, const TranslatePixelsParams&
   const Document& doc = context.doc();
   const WrapAxes wrap = params.draw.wrap;
   Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = translatePixelBuffer(canvas.pixels, doc.width, doc.height,
-                                     reducedShift(params.dx, doc.width, wrap.x),
-                                     reducedShift(params.dy, doc.height, wrap.y),
-                                     maskOf(params.draw), wrap);
+  Pixels next = translatePixelBuffer(
+      viewOf(canvas.pixels, doc.width, doc.height), reducedShift(params.dx, doc.width, wrap.x),
+      reducedShift(params.dy, doc.height, wrap.y), maskOf(params.draw), wrap);
   return commit(context, canvas, std::move(next));
 }
 
@@ -1028,8 +1028,8 @@ std::variant<FlipPixelsParams, std::string> parseFlipPixels(const Document& doc,
 OpResult executeFlipPixels(OpContext& context, const FlipPixelsParams& params) {
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
-  Pixels next =
-      flipPixelBuffer(canvas.pixels, doc.width, doc.height, params.axis, maskOf(params.draw));
+  Pixels next = flipPixelBuffer(viewOf(canvas.pixels, doc.width, doc.height), params.axis,
+                                maskOf(params.draw));
   return commit(context, canvas, std::move(next));
 }
 
@@ -1073,7 +1073,7 @@ OpResult executeMirrorHalf(OpContext& context, const MirrorHalfParams& params) {
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
   Pixels next =
-      mirrorHalfPixels(canvas.pixels, doc.width, doc.height, params.axes, params.direction);
+      mirrorHalfPixels(viewOf(canvas.pixels, doc.width, doc.height), params.axes, params.direction);
   return commit(context, canvas, std::move(next));
 }
 

@@ -464,8 +464,8 @@ OpResult executeGenerateInbetweens(OpContext& ctx, const GenerateInbetweensParam
         cels.push_back(copiedCel(*cel, l->id, frame->id));
         continue;
       }
-      Pixels source = cel->pixels ? *cel->pixels : Pixels();
-      auto warped = warpPixelsMasked(source, doc.width, doc.height, pose,
+      Pixels source = cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
+      auto warped = warpPixelsMasked(viewOf(source, doc.width, doc.height), pose,
                                      maskValue ? &*maskValue : nullptr);
       cels.push_back(newCel(l->id, frame->id, std::make_shared<Pixels>(std::move(warped))));
     }

@@ -162,7 +162,7 @@ OpResult executePixelWarp(OpContext& context, const PixelWarpParams& params) {
   CelP cel = getCel(doc, where.layer->id, where.frameId);
   const Pixels before =
       cel->pixels ? *cel->pixels : Pixels(pixelCount(doc.width, doc.height), 0);
-  Pixels next = warpPixelsMasked(before, doc.width, doc.height, params.params,
+  Pixels next = warpPixelsMasked(viewOf(before, doc.width, doc.height), params.params,
                                  params.mask ? &*params.mask : nullptr);
   return opSuccess(commitPixels(context, *cel, std::move(next)));
 }

@@ -17,11 +17,15 @@ namespace dad {
 inline const std::vector<LayerP>& documentLayers(const Document& doc) { return doc.layers; }
 
 inline const std::vector<FrameP>& documentFrames(const Document& doc) { return doc.frames; }
+// Insertion-ordered, keyed by cel key.
+inline const CelMap& documentCels(const Document& doc) { return doc.cels; }
 inline int canvasWidth(const Document& doc) { return doc.width; }
 inline int canvasHeight(const Document& doc) { return doc.height; }
 
+// A part's own size and frames.
 inline int partWidth(const Clip& clip) { return clip.width; }
 inline int partHeight(const Clip& clip) { return clip.height; }
+inline const std::vector<FrameP>& partFrames(const Clip& clip) { return clip.frames; }
 
 inline bool onCanvas(const Document& doc, int x, int y) {
   return x >= 0 && y >= 0 && x < doc.width && y < doc.height;

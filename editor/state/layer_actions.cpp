@@ -483,8 +483,10 @@ void setLayerOutline(LayerActions& a, const std::string& layerId, const OpJson& 
     restoreOutline(a, *a.outline);
     a.outline.reset();
   }
-  if (!runLayerOp(a, {{"op", "setLayerOutline"}, {"layerId", layerId}, {"outline", partial}}))
-    refresh(a);  // the restored outline shows again
+  if (!runLayerOp(a, {{"op", "setLayerOutline"}, {"layerId", layerId}, {"outline", partial}})) {
+    a.ctx.editor.touch();  // the restore changed the layer: a snapshot of this revision is stale
+    refresh(a);
+  }
 }
 
 void renameLayer(LayerActions& a, const std::string& layerId, const std::string& name) {

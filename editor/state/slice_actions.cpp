@@ -109,7 +109,7 @@ void loadSelection(SliceActions& a, const std::string& selectionId, const std::s
                             [&](const SavedSelection& s) { return s.id == selectionId; });
   if (saved == doc.selections.end() || saved->mask.size() != pixelCount(canvasWidth(doc), canvasHeight(doc)))
     return;
-  CellSet points = maskToPointSet(saved->mask, canvasWidth(doc), canvasHeight(doc));
+  CellSet points = maskToPointSet(viewOf(saved->mask, canvasWidth(doc), canvasHeight(doc)));
   if (points.empty()) return;
   std::optional<CellSet> current;
   if (!a.ctx.selection.empty()) current = selectionCells(a.ctx.selection);

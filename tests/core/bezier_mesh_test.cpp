@@ -207,13 +207,13 @@ TEST(BezierMeshWarp, StraightMeshOverItsGridCopiesExactly) {
   const Pixels src = figure();
   const Jitter wobble{1, 5, "all", std::nullopt};
   for (double subdiv : {1.0, 3.0, 8.0, 20.0}) {
-    EXPECT_EQ(
-        bezierMeshWarp(src, 12, 12, bezierMeshFromGrid({0, 6, 12}, {0, 4, 8, 12}), subdiv, wobble),
-        src);
+    EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), bezierMeshFromGrid({0, 6, 12}, {0, 4, 8, 12}),
+                             subdiv, wobble),
+              src);
     // With stored positions that cover only part of the canvas, too.
     const BezierMesh part = createBezierMesh(1, 1, gridPoints({2, 9}, {3, 10}),
                                              std::vector<double>{2, 9}, std::vector<double>{3, 10});
-    EXPECT_EQ(bezierMeshWarp(src, 12, 12, part, subdiv), src);
+    EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), part, subdiv), src);
   }
 }
 
@@ -229,7 +229,7 @@ TEST(BezierMeshWarp, WholeMeshMovedShiftsWithoutSmoothing) {
   Pixels want(src.size(), 0);
   for (int y = 0; y < 12; ++y)
     for (int x = 3; x < 12; ++x) want[y * 12 + x] = src[y * 12 + x - 3];
-  EXPECT_EQ(bezierMeshWarp(src, 12, 12, m), want);
+  EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), m), want);
 }
 
 TEST(BezierMeshWarp, StretchedPatchDoublesColumns) {
@@ -238,7 +238,7 @@ TEST(BezierMeshWarp, StretchedPatchDoublesColumns) {
     for (int x = 0; x < 8; ++x) src[y * 8 + x] = static_cast<std::uint8_t>(x < 4 ? x + 1 : 5);
   const BezierMesh m =
       createBezierMesh(1, 1, gridPoints({0, 8}, {0, 4}), std::vector<double>{0, 4});
-  const Pixels out = bezierMeshWarp(src, 8, 4, m);
+  const Pixels out = bezierMeshWarp(viewOf(src, 8, 4), m);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(out[y * 8 + x], x / 2 + 1) << x << "," << y;
 }
@@ -250,7 +250,9 @@ TEST(BezierMeshWarp, SubdivIsFlooredAndBounded) {
 
   const Pixels src = figure();
   const BezierMesh m = bentMesh();
-  const auto warp = [&](std::optional<double> s) { return bezierMeshWarp(src, 12, 12, m, s); };
+  const auto warp = [&](std::optional<double> s) {
+    return bezierMeshWarp(viewOf(src, 12, 12), m, s);
+  };
   EXPECT_NE(warp(1), warp(8));  // subdiv matters for this mesh
   EXPECT_EQ(warp(2.7), warp(2));
   EXPECT_EQ(warp(0), warp(1));
@@ -262,10 +264,10 @@ TEST(BezierMeshWarp, MalformedMeshLeavesTheSource) {
   const Pixels src = figure();
   BezierMesh m = bentMesh();
   m.vEdges[2].h2.x = kNaN;
-  EXPECT_EQ(bezierMeshWarp(src, 12, 12, m), src);
+  EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), m), src);
   m = bentMesh();
   m.anchors.pop_back();
-  EXPECT_EQ(bezierMeshWarp(src, 12, 12, m), src);
+  EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), m), src);
 }
 
 // ---- editing the grid -----------------------------------------------------------------
@@ -367,7 +369,7 @@ TEST(BezierMeshLines, InsertIntoAStraightMeshStillCopies) {
   for (GridAxis axis : {GridAxis::X, GridAxis::Y}) {
     const auto inserted = insertBezierMeshLine(m, 12, 12, axis, 1, 0.3);
     ASSERT_TRUE(inserted);
-    EXPECT_EQ(bezierMeshWarp(src, 12, 12, *inserted), src);
+    EXPECT_EQ(bezierMeshWarp(viewOf(src, 12, 12), *inserted), src);
   }
 }
 

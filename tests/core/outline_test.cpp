@@ -132,7 +132,7 @@ TEST(DilateOutline, MatchesGrowthByPasses) {
             SCOPED_TRACE(std::to_string(canvas.width) + "x" + std::to_string(canvas.height) +
                          " " + std::string(shape) + " x" + std::to_string(times) + " " +
                          modeName(mode) + " fixture " + std::to_string(fixture));
-            ASSERT_EQ(dilateOutline(mask, canvas.width, canvas.height, shape, times, mode),
+            ASSERT_EQ(dilateOutline(viewOf(mask, canvas.width, canvas.height), shape, times, mode),
                       growByPasses(mask, canvas.width, canvas.height, shape, times, mode));
           }
         }
@@ -145,14 +145,14 @@ TEST(DilateOutline, ReachesAcrossTheWrappedEdgeOnly) {
   // One pixel in the top-left corner of a 6x6 canvas, grown square by 1.
   const Pixels corner = withPixel(6, 6, 0, 0);
   auto at = [](const Pixels& m, int x, int y) { return m[static_cast<std::size_t>(y) * 6 + x]; };
-  const Pixels bounded = dilateOutline(corner, 6, 6, "square", 1, kBounded);
+  const Pixels bounded = dilateOutline(viewOf(corner, 6, 6), "square", 1, kBounded);
   EXPECT_EQ(at(bounded, 1, 1), 1);
   EXPECT_EQ(at(bounded, 5, 0), 0);
-  const Pixels wrapped = dilateOutline(corner, 6, 6, "square", 1, kWrapBoth);
+  const Pixels wrapped = dilateOutline(viewOf(corner, 6, 6), "square", 1, kWrapBoth);
   EXPECT_EQ(at(wrapped, 5, 0), 1);
   EXPECT_EQ(at(wrapped, 5, 5), 1);
   EXPECT_EQ(at(wrapped, 0, 5), 1);
-  const Pixels wrappedX = dilateOutline(corner, 6, 6, "square", 1, kWrapX);
+  const Pixels wrappedX = dilateOutline(viewOf(corner, 6, 6), "square", 1, kWrapX);
   EXPECT_EQ(at(wrappedX, 5, 1), 1);
   EXPECT_EQ(at(wrappedX, 5, 5), 0);
 }
@@ -160,22 +160,22 @@ TEST(DilateOutline, ReachesAcrossTheWrappedEdgeOnly) {
 TEST(DilateOutline, OddInputIsSafe) {
   const Pixels mask = withPixel(5, 5, 2, 2, 7);
   const Pixels normalised = withPixel(5, 5, 2, 2, 1);
-  EXPECT_EQ(dilateOutline(mask, 5, 5, "square", 0, kBounded), normalised);
-  EXPECT_EQ(dilateOutline(mask, 5, 5, "square", -3, kBounded), normalised);
-  EXPECT_EQ(dilateOutline(mask, 5, 5, "star", 2, kBounded), normalised);
+  EXPECT_EQ(dilateOutline(viewOf(mask, 5, 5), "square", 0, kBounded), normalised);
+  EXPECT_EQ(dilateOutline(viewOf(mask, 5, 5), "square", -3, kBounded), normalised);
+  EXPECT_EQ(dilateOutline(viewOf(mask, 5, 5), "star", 2, kBounded), normalised);
   // Huge counts stop at the canvas: everything reachable is set.
-  EXPECT_EQ(dilateOutline(mask, 5, 5, "circle", INT_MAX, kBounded), Pixels(25, 1));
-  EXPECT_EQ(dilateOutline(mask, 5, 5, "horizontal", INT_MAX, kWrapBoth),
+  EXPECT_EQ(dilateOutline(viewOf(mask, 5, 5), "circle", INT_MAX, kBounded), Pixels(25, 1));
+  EXPECT_EQ(dilateOutline(viewOf(mask, 5, 5), "horizontal", INT_MAX, kWrapBoth),
             withBlock(5, 5, 0, 2, 5, 1, 1));
-  // Wrong sizes answer the mask unchanged.
-  EXPECT_EQ(dilateOutline(mask, 4, 5, "square", 1, kBounded), mask);
-  EXPECT_EQ(dilateOutline(mask, 0, 0, "square", 1, kBounded), mask);
-  EXPECT_EQ(dilateOutline(Pixels{}, 0, 0, "square", 1, kWrapBoth), Pixels{});
+  // An image with a side below 1 has no pixels to grow.
+  EXPECT_EQ(dilateOutline(viewOf(mask, 0, 0), "square", 1, kBounded), Pixels{});
+  EXPECT_EQ(dilateOutline(viewOf(Pixels{}, 0, 0), "square", 1, kWrapBoth), Pixels{});
 }
 
 TEST(ComputeOutline, CircleOfWidthTwoAroundOnePixel) {
   const Pixels px = withPixel(21, 21, 10, 10, 5);
-  OutlineRings rings = computeOutline(px, 21, 21, outlineOf(2, 2, "circle", "outside"), kBounded);
+  OutlineRings rings =
+      computeOutline(viewOf(px, 21, 21), outlineOf(2, 2, "circle", "outside"), kBounded);
   ASSERT_TRUE(rings.under);
   EXPECT_FALSE(rings.over);
   EXPECT_EQ(countValue(rings.under, 2), 12);
@@ -212,8 +212,9 @@ TEST(ComputeOutline, RingSizesForEveryShapePlaceAndWidth) {
     for (std::string_view place : outlinePlaces) {
       for (int w = 1; w <= kMaxOutlineWidth; ++w) {
         SCOPED_TRACE(std::string(shape) + " " + std::string(place) + " " + std::to_string(w));
-        const OutlineRings rings = computeOutline(
-            px, kSide, kSide, outlineOf(3, w, std::string(shape), std::string(place)), kBounded);
+        const OutlineRings rings =
+            computeOutline(viewOf(px, kSide, kSide),
+                           outlineOf(3, w, std::string(shape), std::string(place)), kBounded);
         const bool out = place != "inside";
         const bool in = place != "outside";
         EXPECT_EQ(rings.under.has_value(), out);
@@ -252,7 +253,7 @@ TEST(ComputeOutline, RingsAreTheGrowthOnTheOtherSide) {
         for (int w : {1, 3}) {
           SCOPED_TRACE(std::string(shape) + " " + modeName(mode) + " " + std::to_string(w));
           const OutlineRings rings =
-              computeOutline(px, 12, 9, outlineOf(9, w, std::string(shape), "both"), mode);
+              computeOutline(viewOf(px, 12, 9), outlineOf(9, w, std::string(shape), "both"), mode);
           const Pixels grownOut = growByPasses(mask, 12, 9, shape, w, mode);
           const Pixels grownIn = growByPasses(empty, 12, 9, shape, w, mode);
           for (std::size_t i = 0; i < px.size(); ++i) {
@@ -271,40 +272,41 @@ TEST(ComputeOutline, CanvasBorderIsNeitherInsideNorOutside) {
   // The left two columns filled on a 6x3 canvas.
   const Pixels px = withBlock(6, 3, 0, 0, 2, 3, 1);
   const LayerOutline inside = outlineOf(2, 1, "horizontal", "inside");
-  OutlineRings bounded = computeOutline(px, 6, 3, inside, kBounded);
+  OutlineRings bounded = computeOutline(viewOf(px, 6, 3), inside, kBounded);
   ASSERT_TRUE(bounded.over);
   EXPECT_EQ(*bounded.over, withBlock(6, 3, 1, 0, 1, 3, 2));  // only along the empty side
-  OutlineRings wrapped = computeOutline(px, 6, 3, inside, kWrapX);
+  OutlineRings wrapped = computeOutline(viewOf(px, 6, 3), inside, kWrapX);
   ASSERT_TRUE(wrapped.over);
   EXPECT_EQ(countValue(wrapped.over, 2), 6);  // both columns now face empty pixels
 
   const LayerOutline outside = outlineOf(2, 1, "horizontal", "outside");
-  EXPECT_EQ(countValue(computeOutline(px, 6, 3, outside, kBounded).under, 2), 3);
-  EXPECT_EQ(countValue(computeOutline(px, 6, 3, outside, kWrapX).under, 2), 6);
+  EXPECT_EQ(countValue(computeOutline(viewOf(px, 6, 3), outside, kBounded).under, 2), 3);
+  EXPECT_EQ(countValue(computeOutline(viewOf(px, 6, 3), outside, kWrapX).under, 2), 6);
   // Wrapping the other axis changes nothing for a horizontal ring.
-  EXPECT_EQ(countValue(computeOutline(px, 6, 3, outside, kWrapY).under, 2), 3);
+  EXPECT_EQ(countValue(computeOutline(viewOf(px, 6, 3), outside, kWrapY).under, 2), 3);
 }
 
 TEST(ComputeOutline, NoRingsWhereNoneCanForm) {
   const LayerOutline both = outlineOf(2, 2, "square", "both");
   // Empty and completely filled layers.
-  EXPECT_FALSE(computeOutline(Pixels(16, 0), 4, 4, both, kBounded).under);
-  const OutlineRings filled = computeOutline(Pixels(16, 3), 4, 4, both, kWrapBoth);
+  EXPECT_FALSE(computeOutline(viewOf(Pixels(16, 0), 4, 4), both, kBounded).under);
+  const OutlineRings filled = computeOutline(viewOf(Pixels(16, 3), 4, 4), both, kWrapBoth);
   EXPECT_FALSE(filled.under);
   EXPECT_FALSE(filled.over);
-  EXPECT_FALSE(computeOutline(Pixels(16, 3), 4, 4, outlineOf(2, 1, "square", "inside"),
-                              kBounded).over);
+  EXPECT_FALSE(
+      computeOutline(viewOf(Pixels(16, 3), 4, 4), outlineOf(2, 1, "square", "inside"), kBounded)
+          .over);
   // The top three rows of a bounded 4x4 canvas filled: the under ring fills the empty
   // row, the over ring takes the two rows next to it but not the row along the border.
   const Pixels almost = withBlock(4, 4, 0, 0, 4, 3, 1);
-  const OutlineRings rings = computeOutline(almost, 4, 4, both, kBounded);
+  const OutlineRings rings = computeOutline(viewOf(almost, 4, 4), both, kBounded);
   EXPECT_EQ(countValue(rings.under, 2), 4);
   EXPECT_EQ(countValue(rings.over, 2), 8);
   // Horizontal growth never leaves a row, and every row here is full or empty: both
   // rings would be empty, so both are absent.
   const Pixels gapBelow = withBlock(3, 3, 0, 0, 3, 2, 1);
   const OutlineRings horizontal =
-      computeOutline(gapBelow, 3, 3, outlineOf(2, 1, "horizontal", "both"), kBounded);
+      computeOutline(viewOf(gapBelow, 3, 3), outlineOf(2, 1, "horizontal", "both"), kBounded);
   EXPECT_FALSE(horizontal.under);
   EXPECT_FALSE(horizontal.over);
 }
@@ -312,16 +314,21 @@ TEST(ComputeOutline, NoRingsWhereNoneCanForm) {
 TEST(ComputeOutline, BadInputGivesNoRings) {
   const Pixels px = withPixel(5, 5, 2, 2, 1);
   auto none = [](const OutlineRings& r) { return !r.under && !r.over; };
-  EXPECT_TRUE(none(computeOutline(px, 4, 5, defaultLayerOutline(), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 0, 25, defaultLayerOutline(), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 5, 5, outlineOf(1, 0, "square", "outside"), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 5, 5, outlineOf(0, 1, "square", "outside"), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 5, 5, outlineOf(256, 1, "square", "outside"), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 5, 5, outlineOf(1, 1, "blob", "outside"), kBounded)));
-  EXPECT_TRUE(none(computeOutline(px, 5, 5, outlineOf(1, 1, "square", "around"), kBounded)));
+  EXPECT_TRUE(none(computeOutline(viewOf(px, 0, 25), defaultLayerOutline(), kBounded)));
+  EXPECT_TRUE(
+      none(computeOutline(viewOf(px, 5, 5), outlineOf(1, 0, "square", "outside"), kBounded)));
+  EXPECT_TRUE(
+      none(computeOutline(viewOf(px, 5, 5), outlineOf(0, 1, "square", "outside"), kBounded)));
+  EXPECT_TRUE(
+      none(computeOutline(viewOf(px, 5, 5), outlineOf(256, 1, "square", "outside"), kBounded)));
+  EXPECT_TRUE(none(computeOutline(viewOf(px, 5, 5), outlineOf(1, 1, "blob", "outside"), kBounded)));
+  EXPECT_TRUE(
+      none(computeOutline(viewOf(px, 5, 5), outlineOf(1, 1, "square", "around"), kBounded)));
   // A huge width simply reaches the whole canvas.
-  EXPECT_EQ(countValue(computeOutline(px, 5, 5, outlineOf(1, INT_MAX, "circle", "outside"),
-                                      kWrapBoth).under, 1),
+  EXPECT_EQ(countValue(computeOutline(viewOf(px, 5, 5), outlineOf(1, INT_MAX, "circle", "outside"),
+                                      kWrapBoth)
+                           .under,
+                       1),
             24);
 }
 

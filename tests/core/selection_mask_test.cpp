@@ -70,29 +70,27 @@ TEST(SelectionMaskRle, DecodeRefusals) {
 TEST(SelectionMaskBounds, MaskBoundsAndImageBounds) {
   // 4x3 with cells (1,0) and (2,2) set.
   const Pixels mask = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0};
-  EXPECT_EQ(maskBounds(mask, 4, 3), (MaskRect{1, 0, 2, 3}));
-  EXPECT_EQ(maskBounds(Pixels(12, 0), 4, 3), (MaskRect{0, 0, 0, 0}));
-  EXPECT_EQ(imageBounds(Pixels(12, 0), 4, 3), std::nullopt);
-  EXPECT_EQ(imageBounds(mask, 4, 3), (MaskRect{1, 0, 2, 3}));
+  EXPECT_EQ(maskBounds(viewOf(mask, 4, 3)), (MaskRect{1, 0, 2, 3}));
+  EXPECT_EQ(maskBounds(viewOf(Pixels(12, 0), 4, 3)), (MaskRect{0, 0, 0, 0}));
+  EXPECT_EQ(imageBounds(viewOf(Pixels(12, 0), 4, 3)), std::nullopt);
+  EXPECT_EQ(imageBounds(viewOf(mask, 4, 3)), (MaskRect{1, 0, 2, 3}));
   // Only the pixels the mask allows count.
   const Pixels only = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
-  EXPECT_EQ(imageBounds(mask, 4, 3, &only), (MaskRect{2, 2, 1, 1}));
+  EXPECT_EQ(imageBounds(viewOf(mask, 4, 3), &only), (MaskRect{2, 2, 1, 1}));
   const Pixels none(12, 0);
-  EXPECT_EQ(imageBounds(mask, 4, 3, &none), std::nullopt);
-  // A short buffer reads its missing cells as empty.
-  EXPECT_EQ(maskBounds(Pixels{0, 1}, 4, 3), (MaskRect{1, 0, 1, 1}));
+  EXPECT_EQ(imageBounds(viewOf(mask, 4, 3), &none), std::nullopt);
 }
 
 TEST(SelectionMaskBounds, OffsetMaskMovesAndCuts) {
   // 3x2, cells (0,0) and (2,1).
   const Pixels mask = {1, 0, 0, 0, 0, 1};
-  EXPECT_EQ(offsetMask(mask, 3, 2, 3, 2), mask);
-  EXPECT_EQ(offsetMask(mask, 3, 2, 4, 2, 1, 0), (Pixels{0, 1, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(offsetMask(viewOf(mask, 3, 2), 3, 2), mask);
+  EXPECT_EQ(offsetMask(viewOf(mask, 3, 2), 4, 2, 1, 0), (Pixels{0, 1, 0, 0, 0, 0, 0, 1}));
   // (0,0) falls off the left, (2,1) lands at (1,0) of a 2x1 canvas.
-  EXPECT_EQ(offsetMask(mask, 3, 2, 2, 1, -1, -1), (Pixels{0, 1}));
-  EXPECT_EQ(offsetMask(mask, 3, 2, 3, 2, 5, 0), std::nullopt);
-  EXPECT_EQ(offsetMask(mask, 3, 2, 3, 2, -1000000000000LL, 0), std::nullopt);
-  EXPECT_EQ(offsetMask(Pixels(6, 0), 3, 2, 3, 2), std::nullopt);
+  EXPECT_EQ(offsetMask(viewOf(mask, 3, 2), 2, 1, -1, -1), (Pixels{0, 1}));
+  EXPECT_EQ(offsetMask(viewOf(mask, 3, 2), 3, 2, 5, 0), std::nullopt);
+  EXPECT_EQ(offsetMask(viewOf(mask, 3, 2), 3, 2, -1000000000000LL, 0), std::nullopt);
+  EXPECT_EQ(offsetMask(viewOf(Pixels(6, 0), 3, 2), 3, 2), std::nullopt);
 }
 
 TEST(SelectionMaskBounds, RowsCelsAndUnion) {
@@ -127,30 +125,30 @@ TEST(SelectionMaskBounds, RowsCelsAndUnion) {
 const Pixels kGrid = {1, 2, 2, 1, 1, 1, 2, 1, 3, 3, 3, 1};
 
 TEST(SelectionMaskColour, SelectByIndex) {
-  EXPECT_EQ(selectIndex(kGrid, 4, 3, 2), cells({{1, 0}, {2, 0}, {2, 1}}));
-  EXPECT_EQ(selectIndex(kGrid, 4, 3, 9), CellSet{});
-  EXPECT_EQ(selectIndices(kGrid, 4, 3, {3, 2}),
+  EXPECT_EQ(selectIndex(viewOf(kGrid, 4, 3), 2), cells({{1, 0}, {2, 0}, {2, 1}}));
+  EXPECT_EQ(selectIndex(viewOf(kGrid, 4, 3), 9), CellSet{});
+  EXPECT_EQ(selectIndices(viewOf(kGrid, 4, 3), {3, 2}),
             cells({{1, 0}, {2, 0}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}));
-  EXPECT_EQ(selectIndices(kGrid, 4, 3, {}), CellSet{});
-  EXPECT_EQ(maskToPointSet(Pixels{0, 4, 1, 0}, 2, 2), cells({{1, 0}, {0, 1}}));
+  EXPECT_EQ(selectIndices(viewOf(kGrid, 4, 3), {}), CellSet{});
+  EXPECT_EQ(maskToPointSet(viewOf(Pixels{0, 4, 1, 0}, 2, 2)), cells({{1, 0}, {0, 1}}));
 }
 
 TEST(SelectionMaskColour, FloodOrderAndConnectivity) {
   // From (0,0): the region of 1s at the left; (3,*) is not connected without wrap.
-  const CellSet left = floodSelect(kGrid, 4, 3, 0, 0, WrapAxes{});
+  const CellSet left = floodSelect(viewOf(kGrid, 4, 3), 0, 0, WrapAxes{});
   EXPECT_EQ(left, cells({{0, 0}, {0, 1}, {1, 1}}));
   // With wrap on x the left column reaches the right column of the same rows.
-  const CellSet wrapped = floodSelect(kGrid, 4, 3, 0, 0, WrapAxes{true, false});
+  const CellSet wrapped = floodSelect(viewOf(kGrid, 4, 3), 0, 0, WrapAxes{true, false});
   EXPECT_EQ(wrapped.size(), 6u);
   EXPECT_NE(std::find(wrapped.begin(), wrapped.end(), PixelPoint{3, 2}), wrapped.end());
   // Wrap on y alone joins nothing here: (0,0) and (0,2) differ.
-  EXPECT_EQ(floodSelect(kGrid, 4, 3, 0, 0, WrapAxes{false, true}), left);
+  EXPECT_EQ(floodSelect(viewOf(kGrid, 4, 3), 0, 0, WrapAxes{false, true}), left);
 
-  EXPECT_EQ(floodSelect(kGrid, 4, 3, -1, 0, WrapAxes{true, true}), CellSet{});
-  EXPECT_EQ(floodSelect(kGrid, 4, 3, 4, 0, WrapAxes{}), CellSet{});
-  EXPECT_EQ(floodSelectIndices(kGrid, 4, 3, 0, 0, {2, 3}, WrapAxes{}), CellSet{});
+  EXPECT_EQ(floodSelect(viewOf(kGrid, 4, 3), -1, 0, WrapAxes{true, true}), CellSet{});
+  EXPECT_EQ(floodSelect(viewOf(kGrid, 4, 3), 4, 0, WrapAxes{}), CellSet{});
+  EXPECT_EQ(floodSelectIndices(viewOf(kGrid, 4, 3), 0, 0, {2, 3}, WrapAxes{}), CellSet{});
   // Across two indices: 2s and 3s are joined through (2,1)-(2,2).
-  EXPECT_EQ(floodSelectIndices(kGrid, 4, 3, 1, 0, {2, 3}, WrapAxes{}).size(), 6u);
+  EXPECT_EQ(floodSelectIndices(viewOf(kGrid, 4, 3), 1, 0, {2, 3}, WrapAxes{}).size(), 6u);
 }
 
 TEST(SelectionMaskColour, SimilarPaletteIndices) {

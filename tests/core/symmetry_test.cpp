@@ -241,12 +241,12 @@ TEST(MirrorHalfPixelsTest, CopiesWholeColumnsAndRows) {
        }) {
     SCOPED_TRACE(std::string(c.direction) + " " + std::to_string(c.ax2) + "," +
                  std::to_string(c.by2));
-    EXPECT_EQ(mirrorHalfPixels(px, 4, 2, sym(c.ax2, c.by2, {"d"}), c.direction), c.want);
+    EXPECT_EQ(mirrorHalfPixels(viewOf(px, 4, 2), sym(c.ax2, c.by2, {"d"}), c.direction), c.want);
   }
   // Transparent source pixels replace the target too.
-  EXPECT_EQ(mirrorHalfPixels(grid({"1020"}), 4, 1, sym(4, 1, {}), "l2r"), grid({"1001"}));
-  // A buffer of the wrong size is answered unchanged.
-  EXPECT_EQ(mirrorHalfPixels(px, 3, 2, sym(4, 2, {}), "l2r"), px);
+  EXPECT_EQ(mirrorHalfPixels(viewOf(grid({"1020"}), 4, 1), sym(4, 1, {}), "l2r"), grid({"1001"}));
+  // An image with a side below 1 has no pixels to copy.
+  EXPECT_EQ(mirrorHalfPixels(viewOf(px, 0, 2), sym(4, 2, {}), "l2r"), Pixels{});
 }
 
 TEST(Labels, ColoursKeysAndLookups) {

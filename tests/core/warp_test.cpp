@@ -92,23 +92,23 @@ DeformerParams puppet(std::vector<PuppetPin> pins) {
 // ---- Scale2x -------------------------------------------------------------------
 
 TEST(Scale2x, RoundsDiagonalsAndKeepsEdgesByTheBorderRule) {
-  const Pixels big = scale2x(art({"10", "01"}), 2, 2);
+  const Pixels big = scale2x(viewOf(art({"10", "01"}), 2, 2)).pixels;
   EXPECT_EQ(big, art({"1100", "1010", "0101", "0011"}));
   // Neighbours outside count as the pixel itself, so one pixel stays a solid block.
-  EXPECT_EQ(scale2x({7}, 1, 1), (Pixels{7, 7, 7, 7}));
+  EXPECT_EQ(scale2x(viewOf(Pixels{7}, 1, 1)).pixels, (Pixels{7, 7, 7, 7}));
   // Straight lines have equal opposite neighbours and are copied.
-  EXPECT_EQ(scale2x(art({"...", "123", "..."}), 3, 3),
+  EXPECT_EQ(scale2x(viewOf(art({"...", "123", "..."}), 3, 3)).pixels,
             art({"......", "......", "112233", "112233", "......", "......"}));
 }
 
-TEST(Scale2x, EightfoldIsThreeRoundsAndSurvivesShortInput) {
+TEST(Scale2x, EightfoldIsThreeRounds) {
   const Pixels src = figure();
-  const Pixels x8 = scale8x(src, 12, 12);
-  EXPECT_EQ(x8, scale2x(scale2x(scale2x(src, 12, 12), 24, 24), 48, 48));
-  EXPECT_EQ(x8.size(), 96u * 96u);
-  // A short buffer reads 0 past its end: {5} is the 2 x 2 image "5.", "..".
-  EXPECT_EQ(scale2x({5}, 2, 2), art({"55..", "5...", "....", "...."}));
-  EXPECT_TRUE(scale8x(src, 0, 12).empty());
+  const IndexedImage x8 = scale8x(viewOf(src, 12, 12));
+  EXPECT_EQ(x8.pixels, scale2x(scale2x(scale2x(viewOf(src, 12, 12)).view()).view()).pixels);
+  EXPECT_EQ(x8.width, 96);
+  EXPECT_EQ(x8.height, 96);
+  EXPECT_EQ(x8.pixels.size(), 96u * 96u);
+  EXPECT_TRUE(scale8x(viewOf(src, 0, 12)).pixels.empty());
 }
 
 // ---- jitter noise and masks --------------------------------------------------------
@@ -147,14 +147,14 @@ TEST(JitterNoise, OffsetsMatchTheReferencePerGrain) {
 }
 
 TEST(JitterMask, NoOutlineKeepsOnlyPixelsSurroundedByInk) {
-  const Pixels mask = jitterMask(figure(), 12, 12, "noOutline");
+  const Pixels mask = jitterMask(viewOf(figure(), 12, 12), "noOutline");
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x)
       EXPECT_EQ(at(mask, 12, x, y), x >= 2 && x <= 9 && y >= 2 && y <= 9 ? 1 : 0) << x << "," << y;
   // A canvas full of ink: the border row and column touch the canvas edge.
-  const Pixels full = jitterMask(Pixels(16, 3), 4, 4, "noOutline");
+  const Pixels full = jitterMask(viewOf(Pixels(16, 3), 4, 4), "noOutline");
   EXPECT_EQ(full, art({"....", ".11.", ".11.", "...."}));
-  EXPECT_EQ(jitterMask(figure(), 12, 12, "all"), Pixels(144, 1));
+  EXPECT_EQ(jitterMask(viewOf(figure(), 12, 12), "all"), Pixels(144, 1));
 }
 
 TEST(JitterMask, TextureDropsFlatRegionsOfMoreThan12Pixels) {
@@ -167,7 +167,7 @@ TEST(JitterMask, TextureDropsFlatRegionsOfMoreThan12Pixels) {
       "111111311111",
       "111111111111",
   });
-  const Pixels mask = jitterMask(src, 12, 6, "texture");
+  const Pixels mask = jitterMask(viewOf(src, 12, 6), "texture");
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 12; ++x)
       EXPECT_EQ(at(mask, 12, x, y), at(src, 12, x, y) == 2 ? 1 : 0) << x << "," << y;
@@ -176,7 +176,7 @@ TEST(JitterMask, TextureDropsFlatRegionsOfMoreThan12Pixels) {
 // ---- the sampler ------------------------------------------------------------------
 
 TEST(WarpSampler, NearestReadsTheCoveringPixelAndZeroOutside) {
-  auto s = createWarpSampler(art({"12", "34"}), 2, 2, std::nullopt);
+  auto s = createWarpSampler(viewOf(art({"12", "34"}), 2, 2), std::nullopt);
   EXPECT_EQ(s.nearest(0, 0, 0, 0), 1);
   EXPECT_EQ(s.nearest(1.999, 0.5, 0, 0), 2);
   EXPECT_EQ(s.nearest(0.5, 1, 0, 0), 3);
@@ -186,8 +186,8 @@ TEST(WarpSampler, NearestReadsTheCoveringPixelAndZeroOutside) {
 
 TEST(WarpSampler, SmoothReadsTheEightfoldCopy) {
   const Pixels src = figure();
-  const Pixels big = scale8x(src, 12, 12);
-  auto s = createWarpSampler(src, 12, 12, std::nullopt);
+  const Pixels big = scale8x(viewOf(src, 12, 12)).pixels;
+  auto s = createWarpSampler(viewOf(src, 12, 12), std::nullopt);
   for (double y = -0.3; y < 12.5; y += 0.37)
     for (double x = -0.2; x < 12.5; x += 0.41) {
       const bool inside = x >= 0 && y >= 0 && x < 12 && y < 12;
@@ -197,18 +197,18 @@ TEST(WarpSampler, SmoothReadsTheEightfoldCopy) {
       ASSERT_EQ(s.smooth(x, y, 0, 0), want) << x << "," << y;
     }
   // Inside pixel (0,0) of a diagonal the rounded corner is cut away.
-  auto d = createWarpSampler(art({"10", "01"}), 2, 2, std::nullopt);
+  auto d = createWarpSampler(viewOf(art({"10", "01"}), 2, 2), std::nullopt);
   EXPECT_EQ(d.nearest(0.7, 0.7, 0, 0), 1);
   EXPECT_EQ(d.smooth(0.7, 0.7, 0, 0), 0);
 }
 
 TEST(WarpSampler, JitterIsSeededAndMovesAtMostHalfAPixel) {
   const Pixels src = figure();
-  auto plain = createWarpSampler(src, 12, 12, std::nullopt);
-  auto zero = createWarpSampler(src, 12, 12, jitter(0, 5));
-  auto a = createWarpSampler(src, 12, 12, jitter(1, 5));
-  auto b = createWarpSampler(src, 12, 12, jitter(1, 5));
-  auto c = createWarpSampler(src, 12, 12, jitter(1, 6));
+  auto plain = createWarpSampler(viewOf(src, 12, 12), std::nullopt);
+  auto zero = createWarpSampler(viewOf(src, 12, 12), jitter(0, 5));
+  auto a = createWarpSampler(viewOf(src, 12, 12), jitter(1, 5));
+  auto b = createWarpSampler(viewOf(src, 12, 12), jitter(1, 5));
+  auto c = createWarpSampler(viewOf(src, 12, 12), jitter(1, 6));
   int moved = 0, differ = 0;
   for (int py = 0; py < 12; ++py)
     for (int px = 0; px < 12; ++px) {
@@ -234,9 +234,9 @@ TEST(WarpSampler, GrainZeroShiftsWholeRowsAndColumns) {
   Pixels rows(16 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) rows[y * 16 + x] = static_cast<std::uint8_t>(y + 1);
-  auto flat = createWarpSampler(cols, 16, 16, jitter(1, 9, "all", 0));
-  auto flatRows = createWarpSampler(rows, 16, 16, jitter(1, 9, "all", 0));
-  auto grainy = createWarpSampler(cols, 16, 16, jitter(1, 9, "all", 2));
+  auto flat = createWarpSampler(viewOf(cols, 16, 16), jitter(1, 9, "all", 0));
+  auto flatRows = createWarpSampler(viewOf(rows, 16, 16), jitter(1, 9, "all", 0));
+  auto grainy = createWarpSampler(viewOf(cols, 16, 16), jitter(1, 9, "all", 2));
   for (int py = 0; py < 8; ++py) {
     std::set<int> alongRow, grainyRow;
     for (int px = 0; px < 64; ++px) {
@@ -255,11 +255,11 @@ TEST(WarpSampler, GrainZeroShiftsWholeRowsAndColumns) {
 
 TEST(WarpSampler, NoOutlineNeverReadsThroughTheJitterFromTheOutline) {
   const Pixels src = figure();
-  const Pixels interior = jitterMask(src, 12, 12, "noOutline");
-  auto plain = createWarpSampler(src, 12, 12, std::nullopt);
+  const Pixels interior = jitterMask(viewOf(src, 12, 12), "noOutline");
+  auto plain = createWarpSampler(viewOf(src, 12, 12), std::nullopt);
   int leaks = 0;
   for (const char* target : {"noOutline", "texture", "all"}) {
-    auto s = createWarpSampler(src, 12, 12, jitter(1, 3, target));
+    auto s = createWarpSampler(viewOf(src, 12, 12), jitter(1, 3, target));
     leaks = 0;
     for (int py = 0; py < 48; ++py)
       for (int px = 0; px < 48; ++px) {
@@ -289,10 +289,11 @@ TEST(WarpTriangles, WholeTranslationShiftsByRoundedVectorWithoutJitter) {
     return std::vector<WarpTriangle>{{{a, b, c}, {m(a), m(b), m(c)}},
                                      {{a, c, d}, {m(a), m(c), m(d)}}};
   };
-  EXPECT_EQ(warpTriangles(src, 12, 12, tris(0.5, 0.5), jitter(1, 1)), src);
-  EXPECT_EQ(warpTriangles(src, 12, 12, tris(0.6, -0.5), jitter(1, 1)), shifted(src, 12, 12, 1, -1));
-  EXPECT_EQ(warpTriangles(src, 12, 12, tris(-40, 0)), Pixels(144, 0));
-  EXPECT_EQ(warpTriangles(src, 12, 12, {}), Pixels(144, 0));
+  EXPECT_EQ(warpTriangles(viewOf(src, 12, 12), tris(0.5, 0.5), jitter(1, 1)), src);
+  EXPECT_EQ(warpTriangles(viewOf(src, 12, 12), tris(0.6, -0.5), jitter(1, 1)),
+            shifted(src, 12, 12, 1, -1));
+  EXPECT_EQ(warpTriangles(viewOf(src, 12, 12), tris(-40, 0)), Pixels(144, 0));
+  EXPECT_EQ(warpTriangles(viewOf(src, 12, 12), {}), Pixels(144, 0));
 }
 
 TEST(WarpTriangles, LaterOpaqueWinsAndTransparentNeverErases) {
@@ -303,8 +304,8 @@ TEST(WarpTriangles, LaterOpaqueWinsAndTransparentNeverErases) {
     return WarpTriangle{{Point{dst[0].x + dx, 0}, Point{dst[1].x + dx, 0}, Point{dst[2].x + dx, 4}},
                         dst};
   };
-  const Pixels ones = warpTriangles(src, 12, 4, {from(0), from(4)});
-  const Pixels twos = warpTriangles(src, 12, 4, {from(0), from(4), from(8)});
+  const Pixels ones = warpTriangles(viewOf(src, 12, 4), {from(0), from(4)});
+  const Pixels twos = warpTriangles(viewOf(src, 12, 4), {from(0), from(4), from(8)});
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 12; ++x) {
       const bool inside = x < 4 && x >= y;  // centres on or above the diagonal
@@ -321,12 +322,12 @@ TEST(WarpTriangles, DegenerateAndNonFiniteTrianglesAreSkipped) {
       {{Point{0, 0}, Point{12, 0}, Point{0, 12}}, {Point{0, 0}, Point{kInf, 0}, Point{0, 12}}},
       {{Point{kNaN, 0}, Point{12, 0}, Point{0, 12}}, {Point{0, 0}, Point{12, 0}, Point{0, 13}}},
   };
-  EXPECT_EQ(warpTriangles(src, 12, 12, bad), Pixels(144, 0));
+  EXPECT_EQ(warpTriangles(viewOf(src, 12, 12), bad), Pixels(144, 0));
   // Huge but finite coordinates visit only the canvas.
   const std::vector<WarpTriangle> huge{
       {{Point{0, 0}, Point{12, 0}, Point{0, 12}},
        {Point{-1e300, -1e300}, Point{1e300, -1e300}, Point{0, 1e300}}}};
-  const Pixels out = warpTriangles(src, 12, 12, huge);
+  const Pixels out = warpTriangles(viewOf(src, 12, 12), huge);
   EXPECT_EQ(out.size(), 144u);
   for (auto v : indicesOf(out)) EXPECT_TRUE(indicesOf(src).count(v));
 }
@@ -346,7 +347,7 @@ TEST(RotatePixels, QuarterTurnsOfASquareCanvasAreExactAndIgnoreJitter) {
   const std::pair<double, const Pixels*> cases[] = {
       {90, &q1}, {180, &q2}, {-90, &q3}, {270, &q3}, {450, &q1}, {360, &src}, {-720, &src}};
   for (auto [degrees, want] : cases)
-    EXPECT_EQ(rotatePixels(src, 12, 12, degrees * kPi / 180, wobble), *want) << degrees;
+    EXPECT_EQ(rotatePixels(viewOf(src, 12, 12), degrees * kPi / 180, wobble), *want) << degrees;
 }
 
 TEST(RotatePixels, NonSquareCanvasTurnsThroughSmoothSampling) {
@@ -359,20 +360,20 @@ TEST(RotatePixels, NonSquareCanvasTurnsThroughSmoothSampling) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) flip[y * 16 + x] = at(src, 16, 15 - x, 7 - y);
   // Every sample lands inside its own pixel, so without jitter this is the flip...
-  EXPECT_EQ(rotatePixels(src, 16, 8, kPi), flip);
+  EXPECT_EQ(rotatePixels(viewOf(src, 16, 8), kPi), flip);
   // ...but the jitter applies, which the exact turn would have ignored.
-  EXPECT_NE(rotatePixels(src, 16, 8, kPi, jitter(1, 7)), flip);
+  EXPECT_NE(rotatePixels(viewOf(src, 16, 8), kPi, jitter(1, 7)), flip);
 }
 
 TEST(RotatePixels, GeneralAngleWritesEveryPixelFromTheSource) {
   const Pixels full(16 * 16, 5);
-  const Pixels out = rotatePixels(full, 16, 16, kPi / 4);
+  const Pixels out = rotatePixels(viewOf(full, 16, 16), kPi / 4);
   EXPECT_EQ(at(out, 16, 8, 8), 5);
   EXPECT_EQ(at(out, 16, 0, 0), 0);  // maps outside the source
   EXPECT_EQ(at(out, 16, 15, 15), 0);
-  for (auto v : indicesOf(rotatePixels(figure(), 12, 12, 0.3, jitter(0.8, 2, "texture"))))
+  for (auto v : indicesOf(rotatePixels(viewOf(figure(), 12, 12), 0.3, jitter(0.8, 2, "texture"))))
     EXPECT_TRUE(indicesOf(figure()).count(v)) << int(v);
-  EXPECT_EQ(rotatePixels(full, 16, 16, kNaN), Pixels(256, 0));
+  EXPECT_EQ(rotatePixels(viewOf(full, 16, 16), kNaN), Pixels(256, 0));
 }
 
 // ---- mesh -----------------------------------------------------------------------------
@@ -380,18 +381,18 @@ TEST(RotatePixels, GeneralAngleWritesEveryPixelFromTheSource) {
 TEST(MeshWarp, RestGridCopiesAndMovedGridShiftsByWholePixels) {
   const Pixels src = figure();
   MeshGrid grid = *createMeshGrid(12, 12, 3, 2);
-  EXPECT_EQ(meshWarp(src, 12, 12, grid, jitter(1, 4)), src);
+  EXPECT_EQ(meshWarp(viewOf(src, 12, 12), grid, jitter(1, 4)), src);
   grid.dst = shiftedPoints(grid.src, 0.5, 0.5);
-  EXPECT_EQ(meshWarp(src, 12, 12, grid), src);
+  EXPECT_EQ(meshWarp(viewOf(src, 12, 12), grid), src);
   grid.dst = shiftedPoints(grid.src, 0.6, -0.5);
-  EXPECT_EQ(meshWarp(src, 12, 12, grid), shifted(src, 12, 12, 1, -1));
+  EXPECT_EQ(meshWarp(viewOf(src, 12, 12), grid), shifted(src, 12, 12, 1, -1));
 }
 
 TEST(MeshWarp, StretchMapsThroughTheCellTriangles) {
   // The left half, stretched over the whole width: every column doubles.
   const Pixels src = art({"12345555", "12345555", "12345555", "12345555"});
   MeshGrid grid{1, 1, gridPoints({0, 4}, {0, 4}), gridPoints({0, 8}, {0, 4})};
-  const Pixels out = meshWarp(src, 8, 4, grid);
+  const Pixels out = meshWarp(viewOf(src, 8, 4), grid);
   EXPECT_EQ(out, art({"11223344", "11223344", "11223344", "11223344"}));
 }
 
@@ -400,24 +401,24 @@ TEST(MeshWarp, PixelsOutsideTheTargetCellsClear) {
   MeshGrid grid{1, 1, gridPoints({2, 8}, {0, 12}), {}};
   grid.dst = grid.src;
   grid.dst[3] = {8.25, 12};  // not a whole translation
-  const Pixels out = meshWarp(src, 12, 12, grid);
+  const Pixels out = meshWarp(viewOf(src, 12, 12), grid);
   for (int x = 0; x < 12; ++x) {
     EXPECT_EQ(at(out, 12, x, 6), x >= 2 && x < 8 ? 3 : 0) << x;
   }
   // Lists that do not fit the grid leave the source as it was.
   MeshGrid bad{2, 2, grid.src, grid.dst};
-  EXPECT_EQ(meshWarp(src, 12, 12, bad), src);
+  EXPECT_EQ(meshWarp(viewOf(src, 12, 12), bad), src);
 }
 
 // ---- puppet --------------------------------------------------------------------------
 
 TEST(PuppetWarp, NoPinsCopyAndCommonMovesShift) {
   const Pixels src = figure();
-  EXPECT_EQ(puppetWarp(src, 12, 12, {}), src);
-  EXPECT_EQ(puppetWarp(src, 12, 12, {{{3, 3}, {5.5, 3}}}, jitter(1, 1)),
+  EXPECT_EQ(puppetWarp(viewOf(src, 12, 12), {}), src);
+  EXPECT_EQ(puppetWarp(viewOf(src, 12, 12), {{{3, 3}, {5.5, 3}}}, jitter(1, 1)),
             shifted(src, 12, 12, 2, 0));
-  EXPECT_EQ(puppetWarp(src, 12, 12, {{{1, 1}, {1.5, 1.5}}, {{9, 4}, {9.5, 4.5}}}), src);
-  EXPECT_EQ(puppetWarp(src, 12, 12, {{{1, 1}, {1.6, 0.5}}, {{9, 4}, {9.6, 3.5}}}),
+  EXPECT_EQ(puppetWarp(viewOf(src, 12, 12), {{{1, 1}, {1.5, 1.5}}, {{9, 4}, {9.5, 4.5}}}), src);
+  EXPECT_EQ(puppetWarp(viewOf(src, 12, 12), {{{1, 1}, {1.6, 0.5}}, {{9, 4}, {9.6, 3.5}}}),
             shifted(src, 12, 12, 1, -1));
 }
 
@@ -427,7 +428,7 @@ TEST(PuppetWarp, PinsOfOneRigidTurnTurnTheImage) {
   Pixels src(64, 0);
   for (int x = 1; x <= 6; ++x) src[3 * 8 + x] = static_cast<std::uint8_t>(x);
   const std::vector<PuppetPin> pins{{{2, 4}, {4, 2}}, {{6, 4}, {4, 6}}, {{4, 2}, {6, 4}}};
-  EXPECT_EQ(puppetWarp(src, 8, 8, pins), rotatePixels(src, 8, 8, kPi / 2));
+  EXPECT_EQ(puppetWarp(viewOf(src, 8, 8), pins), rotatePixels(viewOf(src, 8, 8), kPi / 2));
 }
 
 TEST(PuppetWarp, PinsOfOneRigidMotionReadTheInverseMotion) {
@@ -441,8 +442,8 @@ TEST(PuppetWarp, PinsOfOneRigidMotionReadTheInverseMotion) {
   };
   std::vector<PuppetPin> pins;
   for (Point p : {Point{2, 3}, Point{9, 4}, Point{5, 10}}) pins.push_back({p, motion(p)});
-  const Pixels out = puppetWarp(src, 12, 12, pins);
-  auto sampler = createWarpSampler(src, 12, 12, std::nullopt);
+  const Pixels out = puppetWarp(viewOf(src, 12, 12), pins);
+  auto sampler = createWarpSampler(viewOf(src, 12, 12), std::nullopt);
   int mismatches = 0;
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) {
@@ -456,8 +457,9 @@ TEST(PuppetWarp, PinsOfOneRigidMotionReadTheInverseMotion) {
 TEST(PuppetWarp, PixelOnAPinReadsExactlyThatPinsSource) {
   Pixels src(12 * 12);
   for (int i = 0; i < 144; ++i) src[i] = static_cast<std::uint8_t>(1 + i % 7);
-  const Pixels out = puppetWarp(src, 12, 12, {{{2.5, 2.5}, {8.5, 8.5}}, {{9.5, 2.5}, {9.5, 2.5}}});
-  auto sampler = createWarpSampler(src, 12, 12, std::nullopt);
+  const Pixels out =
+      puppetWarp(viewOf(src, 12, 12), {{{2.5, 2.5}, {8.5, 8.5}}, {{9.5, 2.5}, {9.5, 2.5}}});
+  auto sampler = createWarpSampler(viewOf(src, 12, 12), std::nullopt);
   ASSERT_NE(sampler.smooth(2.5, 2.5, 8, 8), sampler.smooth(8.5, 8.5, 8, 8));
   EXPECT_EQ(at(out, 12, 8, 8), sampler.smooth(2.5, 2.5, 8, 8));
   EXPECT_EQ(at(out, 12, 9, 2), sampler.smooth(9.5, 2.5, 9, 2));
@@ -468,7 +470,7 @@ TEST(PuppetWarp, MovingOnePinPullsNearbyPixelsMost) {
   for (int y = 6; y < 10; ++y)
     for (int x = 2; x < 14; ++x) src[y * 16 + x] = 4;
   const std::vector<PuppetPin> pins{{{3, 8}, {3, 8}}, {{13, 8}, {13, 4}}};
-  const Pixels out = puppetWarp(src, 16, 16, pins);
+  const Pixels out = puppetWarp(viewOf(src, 16, 16), pins);
   EXPECT_EQ(at(out, 16, 3, 7), 4);   // the fixed end stays
   EXPECT_EQ(at(out, 16, 12, 4), 4);  // the pulled end follows its pin up
   EXPECT_EQ(at(out, 16, 12, 8), 0);  // and leaves its old place
@@ -480,16 +482,16 @@ TEST(PuppetWarp, MovingOnePinPullsNearbyPixelsMost) {
 TEST(FreeTransformWarp, CanvasCornersAndCommonMovesCopyOrShift) {
   const Pixels src = figure();
   const auto corners = canvasCorners(12, 12);
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, corners, std::nullopt, jitter(1, 1)), src);
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, shiftedPoints(corners, 0.5, 0.5)), src);
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, shiftedPoints(corners, 0.6, -0.5)),
+  EXPECT_EQ(freeTransformWarp(viewOf(src, 12, 12), corners, std::nullopt, jitter(1, 1)), src);
+  EXPECT_EQ(freeTransformWarp(viewOf(src, 12, 12), shiftedPoints(corners, 0.5, 0.5)), src);
+  EXPECT_EQ(freeTransformWarp(viewOf(src, 12, 12), shiftedPoints(corners, 0.6, -0.5)),
             shifted(src, 12, 12, 1, -1));
 }
 
 TEST(FreeTransformWarp, AxisAlignedScalingReadsNearest) {
   // A diagonal that smooth reads would round off at 2x.
   const Pixels src = art({"1...", ".1..", "..1.", "...1"});
-  const Pixels out = freeTransformWarp(src, 4, 4, {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
+  const Pixels out = freeTransformWarp(viewOf(src, 4, 4), {{0, 0}, {8, 0}, {8, 8}, {0, 8}});
   EXPECT_EQ(out, art({"11..", "11..", "..11", "..11"}));
 }
 
@@ -498,7 +500,7 @@ TEST(FreeTransformWarp, PixelsOutsideTheTargetQuadReadTheirMappedPlace) {
   for (int i = 0; i < 64; ++i) src[i] = static_cast<std::uint8_t>(1 + i % 7);
   // Source square (0,0)-(4,4) shrunk into (0,0)-(2,2): pixel (3,3) maps to (7,7).
   const std::vector<Point> src4{{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-  const Pixels out = freeTransformWarp(src, 8, 8, {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, src4);
+  const Pixels out = freeTransformWarp(viewOf(src, 8, 8), {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, src4);
   EXPECT_EQ(at(out, 8, 3, 3), at(src, 8, 7, 7));
   EXPECT_EQ(at(out, 8, 1, 0), at(src, 8, 3, 1));
 }
@@ -506,22 +508,22 @@ TEST(FreeTransformWarp, PixelsOutsideTheTargetQuadReadTheirMappedPlace) {
 TEST(FreeTransformWarp, SingularMapIsTransparentAndMaskKeepsTheRest) {
   const Pixels src = figure();
   const std::vector<Point> line{{0, 0}, {1, 1}, {2, 2}, {3, 3}};
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, line), Pixels(144, 0));
+  EXPECT_EQ(freeTransformWarp(viewOf(src, 12, 12), line), Pixels(144, 0));
   DeformerParams p;
   p.kind = "freeTransform";
   p.corners = line;
   Pixels mask(144, 0);
   for (int i = 0; i < 72; ++i) mask[i] = 1;  // the top half is selected
-  const Pixels out = warpPixelsMasked(src, 12, 12, p, &mask);
+  const Pixels out = warpPixelsMasked(viewOf(src, 12, 12), p, &mask);
   for (int i = 0; i < 144; ++i) EXPECT_EQ(out[i], i < 72 ? 0 : src[i]) << i;
 }
 
 TEST(FreeTransformWarp, PerspectiveKeepsToSourceIndices) {
   const Pixels src = figure();
-  const Pixels out = freeTransformWarp(src, 12, 12, {{2, 0}, {10, 1}, {12, 12}, {0, 11}},
+  const Pixels out = freeTransformWarp(viewOf(src, 12, 12), {{2, 0}, {10, 1}, {12, 12}, {0, 11}},
                                        std::nullopt, jitter(0.7, 3, "texture", 1.5));
   for (auto v : indicesOf(out)) EXPECT_TRUE(indicesOf(src).count(v)) << int(v);
-  EXPECT_EQ(freeTransformWarp(src, 12, 12, {{0, 0}, {12, 0}}), src);  // not four corners
+  EXPECT_EQ(freeTransformWarp(viewOf(src, 12, 12), {{0, 0}, {12, 0}}), src);  // not four corners
 }
 
 // ---- dispatch and masking ------------------------------------------------------------------
@@ -544,8 +546,8 @@ TEST(WarpPixels, RestPoseOfEveryKindIsAnExactCopy) {
   kinds[4].corners = {{2, 2}, {9, 1}, {10, 10}, {1, 9}};
   for (const DeformerParams& params : kinds) {
     const DeformerParams rest = withJitter(identityDeformerParams(params, 12, 12), jitter(1, 2));
-    EXPECT_EQ(warpPixels(src, 12, 12, rest), src) << params.kind;
-    EXPECT_NE(warpPixels(src, 12, 12, params), src) << params.kind;
+    EXPECT_EQ(warpPixels(viewOf(src, 12, 12), rest), src) << params.kind;
+    EXPECT_NE(warpPixels(viewOf(src, 12, 12), params), src) << params.kind;
   }
 }
 
@@ -554,7 +556,7 @@ TEST(WarpPixels, DispatchesByKind) {
   DeformerParams rot;
   rot.kind = "rotate";
   rot.degrees = 90;
-  EXPECT_EQ(warpPixels(src, 12, 12, rot), rotatePixels(src, 12, 12, kPi / 2));
+  EXPECT_EQ(warpPixels(viewOf(src, 12, 12), rot), rotatePixels(viewOf(src, 12, 12), kPi / 2));
   DeformerParams mesh;
   mesh.kind = "mesh";
   mesh.cols = 1;
@@ -562,9 +564,9 @@ TEST(WarpPixels, DispatchesByKind) {
   mesh.xs = std::vector<double>{2, 8};
   mesh.points = gridPoints({2, 12}, {0, 12});
   const MeshGrid grid{1, 1, gridPoints({2, 8}, {0, 12}), mesh.points};
-  EXPECT_EQ(warpPixels(src, 12, 12, mesh), meshWarp(src, 12, 12, grid));
+  EXPECT_EQ(warpPixels(viewOf(src, 12, 12), mesh), meshWarp(viewOf(src, 12, 12), grid));
   const auto pins = std::vector<PuppetPin>{{{1, 1}, {3, 2}}, {{8, 8}, {8, 8}}};
-  EXPECT_EQ(warpPixels(src, 12, 12, puppet(pins)), puppetWarp(src, 12, 12, pins));
+  EXPECT_EQ(warpPixels(viewOf(src, 12, 12), puppet(pins)), puppetWarp(viewOf(src, 12, 12), pins));
 }
 
 TEST(WarpPixels, ParamsThatFailTheChecksLeaveTheSource) {
@@ -583,9 +585,9 @@ TEST(WarpPixels, ParamsThatFailTheChecksLeaveTheSource) {
   DeformerParams unknown;
   unknown.kind = "spin";
   for (const auto& p : {shortMesh, wildJitter, nanPin, unknown})
-    EXPECT_EQ(warpPixels(src, 12, 12, p), src) << p.kind;
+    EXPECT_EQ(warpPixels(viewOf(src, 12, 12), p), src) << p.kind;
   // 1e300 degrees is valid; it just turns somewhere.
-  EXPECT_EQ(warpPixels(src, 12, 12, huge).size(), 144u);
+  EXPECT_EQ(warpPixels(viewOf(src, 12, 12), huge).size(), 144u);
 }
 
 TEST(WarpPixelsMasked, SelectedPixelsMoveOverTheRest) {
@@ -593,25 +595,29 @@ TEST(WarpPixelsMasked, SelectedPixelsMoveOverTheRest) {
   Pixels mask = art({"1...", "1...", "....", "...."});
   const DeformerParams right = puppet({{{0, 0}, {1, 0}}});
   // Column 0 moves onto column 1 and wins there; its old place clears.
-  EXPECT_EQ(warpPixelsMasked(src, 4, 4, right, &mask), art({".1..", ".1..", "....", "...."}));
+  EXPECT_EQ(warpPixelsMasked(viewOf(src, 4, 4), right, &mask),
+            art({".1..", ".1..", "....", "...."}));
   const DeformerParams away = puppet({{{0, 0}, {-9, 0}}});
-  EXPECT_EQ(warpPixelsMasked(src, 4, 4, away, &mask), art({".2..", ".2..", "....", "...."}));
-  EXPECT_EQ(warpPixelsMasked(src, 4, 4, right, nullptr), warpPixels(src, 4, 4, right));
+  EXPECT_EQ(warpPixelsMasked(viewOf(src, 4, 4), away, &mask),
+            art({".2..", ".2..", "....", "...."}));
+  EXPECT_EQ(warpPixelsMasked(viewOf(src, 4, 4), right, nullptr),
+            warpPixels(viewOf(src, 4, 4), right));
   const Pixels shortMask{1};  // only pixel (0,0) is selected
-  EXPECT_EQ(warpPixelsMasked(src, 4, 4, away, &shortMask), art({".2..", "12..", "....", "...."}));
+  EXPECT_EQ(warpPixelsMasked(viewOf(src, 4, 4), away, &shortMask),
+            art({".2..", "12..", "....", "...."}));
 }
 
-TEST(Warps, HostileSizesAndBuffersNeverReadPastTheInput) {
-  const Pixels tiny{1, 2, 3};  // shorter than the canvas
+TEST(Warps, HostileSizesAndMovesStayInsideTheCanvas) {
+  const Pixels tiny = art({"123.", "....", "....", "...."});
   DeformerParams rot;
   rot.kind = "rotate";
   rot.degrees = 30;
-  EXPECT_EQ(warpPixels(tiny, 4, 4, rot).size(), 16u);
-  EXPECT_EQ(puppetWarp(tiny, 4, 4, {{{0, 0}, {1, 1}}, {{3, 3}, {2, 3}}}).size(), 16u);
-  EXPECT_EQ(freeTransformWarp(tiny, 4, 4, {{0, 0}, {5, 0}, {4, 4}, {0, 3}}).size(), 16u);
-  EXPECT_EQ(shiftPixels(tiny, 4, 4, 1, 1).size(), 16u);
-  EXPECT_TRUE(warpPixels(tiny, 0, 4, rot).empty());
-  EXPECT_TRUE(rotatePixels(tiny, -3, -3, 1).empty());
-  EXPECT_TRUE(shiftPixels(tiny, 4, 4, kNaN, 0) == Pixels(16, 0));
-  EXPECT_TRUE(shiftPixels(tiny, 4, 4, 1e300, 0) == Pixels(16, 0));
+  EXPECT_EQ(warpPixels(viewOf(tiny, 4, 4), rot).size(), 16u);
+  EXPECT_EQ(puppetWarp(viewOf(tiny, 4, 4), {{{0, 0}, {1, 1}}, {{3, 3}, {2, 3}}}).size(), 16u);
+  EXPECT_EQ(freeTransformWarp(viewOf(tiny, 4, 4), {{0, 0}, {5, 0}, {4, 4}, {0, 3}}).size(), 16u);
+  EXPECT_EQ(shiftPixels(viewOf(tiny, 4, 4), 1, 1).size(), 16u);
+  EXPECT_TRUE(warpPixels(viewOf(tiny, 0, 4), rot).empty());
+  EXPECT_TRUE(rotatePixels(viewOf(tiny, -3, -3), 1).empty());
+  EXPECT_TRUE(shiftPixels(viewOf(tiny, 4, 4), kNaN, 0) == Pixels(16, 0));
+  EXPECT_TRUE(shiftPixels(viewOf(tiny, 4, 4), 1e300, 0) == Pixels(16, 0));
 }

@@ -138,14 +138,16 @@ TEST(ApplyWave, ShiftsRowsOrColumnsWithOptionalWrap) {
   // amplitude 1, wavelength 4, phase pi/2: shifts -1, -1, +1 for positions 0, 1, 2.
   Wave rows{"x", 1, 4, 1, std::nullopt};
   Pixels src = grid({"1230", "4560", "7890"});
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {}), grid({"2300", "5600", "0789"}));
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {true, false}), grid({"2301", "5604", "0789"}));
-  EXPECT_EQ(applyWave(src, 4, 3, rows, kPi / 2, {false, true}), grid({"2300", "5600", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {}), grid({"2300", "5600", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {true, false}),
+            grid({"2301", "5604", "0789"}));
+  EXPECT_EQ(applyWave(viewOf(src, 4, 3), rows, kPi / 2, {false, true}),
+            grid({"2300", "5600", "0789"}));
 
   Wave cols{"y", 1, 4, 1, std::nullopt};
   Pixels tall = grid({"123", "456", "789", "000"});
-  EXPECT_EQ(applyWave(tall, 3, 4, cols, kPi / 2, {}), grid({"450", "783", "006", "009"}));
-  EXPECT_EQ(applyWave(tall, 3, 4, cols, kPi / 2, {false, true}),
+  EXPECT_EQ(applyWave(viewOf(tall, 3, 4), cols, kPi / 2, {}), grid({"450", "783", "006", "009"}));
+  EXPECT_EQ(applyWave(viewOf(tall, 3, 4), cols, kPi / 2, {false, true}),
             grid({"450", "783", "006", "129"}));
 }
 
@@ -154,8 +156,8 @@ TEST(ApplyWave, LowAnchorKeepsTheFirstRowAndColumn) {
   for (std::size_t k = 0; k < src.size(); ++k) src[k] = static_cast<std::uint8_t>(k % 7 + 1);
   for (int i = 1; i <= 5; ++i) {
     double phase = wavePhase(Wave{"x", 3, 6, 2, "low"}, i, 5, "linear");
-    Pixels rows = applyWave(src, 8, 8, Wave{"x", 3, 6, 2, "low"}, phase, {});
-    Pixels cols = applyWave(src, 8, 8, Wave{"y", 3, 6, 2, "low"}, phase, {});
+    Pixels rows = applyWave(viewOf(src, 8, 8), Wave{"x", 3, 6, 2, "low"}, phase, {});
+    Pixels cols = applyWave(viewOf(src, 8, 8), Wave{"y", 3, 6, 2, "low"}, phase, {});
     for (int k = 0; k < 8; ++k) {
       EXPECT_EQ(rows[static_cast<std::size_t>(k)], src[static_cast<std::size_t>(k)]);
       EXPECT_EQ(cols[static_cast<std::size_t>(k * 8)], src[static_cast<std::size_t>(k * 8)]);
@@ -163,10 +165,9 @@ TEST(ApplyWave, LowAnchorKeepsTheFirstRowAndColumn) {
   }
 }
 
-TEST(ApplyWave, MismatchedBufferComesBackAsACopy) {
+TEST(ApplyWave, EmptyImageComesBackAsACopy) {
   Pixels src = grid({"123"});
-  EXPECT_EQ(applyWave(src, 2, 2, Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), src);
-  EXPECT_EQ(applyWave(src, 0, 3, Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), src);
+  EXPECT_EQ(applyWave(viewOf(src, 0, 3), Wave{"x", 1, 4, 1, std::nullopt}, 1, {}), Pixels{});
 }
 
 TEST(WavePhase, NeverReachesAWholeCycle) {

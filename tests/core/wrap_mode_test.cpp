@@ -101,12 +101,17 @@ TEST(PixelIndexWrapped, WrapsOnlyTheAxesTheModeWraps) {
 
 TEST(TranslatePixelBuffer, FullLayerLosesOrWrapsItsEdgeColumn) {
   const Pixels full = grid({"1234", "5678"});
-  EXPECT_EQ(translatePixelBuffer(full, 4, 2, 1, 0, nullptr, kBounded), grid({"0123", "0567"}));
-  EXPECT_EQ(translatePixelBuffer(full, 4, 2, 1, 0, nullptr, kWrapX), grid({"4123", "8567"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(full, 4, 2), 1, 0, nullptr, kBounded),
+            grid({"0123", "0567"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(full, 4, 2), 1, 0, nullptr, kWrapX),
+            grid({"4123", "8567"}));
   // Wrapping only y does not save the column that leaves on x.
-  EXPECT_EQ(translatePixelBuffer(full, 4, 2, 1, 0, nullptr, kWrapY), grid({"0123", "0567"}));
-  EXPECT_EQ(translatePixelBuffer(full, 4, 2, -1, 1, nullptr, kWrapBoth), grid({"6785", "2341"}));
-  EXPECT_EQ(translatePixelBuffer(full, 4, 2, 0, -1, nullptr, kBounded), grid({"5678", "0000"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(full, 4, 2), 1, 0, nullptr, kWrapY),
+            grid({"0123", "0567"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(full, 4, 2), -1, 1, nullptr, kWrapBoth),
+            grid({"6785", "2341"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(full, 4, 2), 0, -1, nullptr, kBounded),
+            grid({"5678", "0000"}));
 }
 
 TEST(TranslatePixelBuffer, MovedPixelsCoverTheirTargetsAndZerosDoNotMove) {
@@ -114,68 +119,69 @@ TEST(TranslatePixelBuffer, MovedPixelsCoverTheirTargetsAndZerosDoNotMove) {
   // not travel and clear anything.
   const Pixels px = grid({"9030"});
   const Pixels mask = grid({"1111"});
-  EXPECT_EQ(translatePixelBuffer(px, 4, 1, 2, 0, &mask, kBounded), grid({"0090"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 1), 2, 0, &mask, kBounded), grid({"0090"}));
   const Pixels onlyFirst = grid({"1000"});
-  EXPECT_EQ(translatePixelBuffer(px, 4, 1, 2, 0, &onlyFirst, kBounded), grid({"0090"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 1), 2, 0, &onlyFirst, kBounded), grid({"0090"}));
   const Pixels onlyThird = grid({"0010"});
-  EXPECT_EQ(translatePixelBuffer(px, 4, 1, 2, 0, &onlyThird, kBounded), grid({"9000"}));
-  EXPECT_EQ(translatePixelBuffer(px, 4, 1, 2, 0, &onlyThird, kWrapX), grid({"3000"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 1), 2, 0, &onlyThird, kBounded), grid({"9000"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 1), 2, 0, &onlyThird, kWrapX), grid({"3000"}));
   // Pixels that swap places through the wrap both survive.
-  EXPECT_EQ(translatePixelBuffer(grid({"12"}), 2, 1, 1, 0, nullptr, kWrapX), grid({"21"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(grid({"12"}), 2, 1), 1, 0, nullptr, kWrapX), grid({"21"}));
 }
 
 TEST(TranslatePixelBuffer, HugeAndZeroMoves) {
   const Pixels px = grid({"1200", "0034"});
-  EXPECT_EQ(translatePixelBuffer(px, 4, 2, 0, 0, nullptr, kBounded), px);
-  EXPECT_EQ(translatePixelBuffer(px, 4, 2, LLONG_MAX, 0, nullptr, kBounded), grid({"0000", "0000"}));
-  EXPECT_EQ(translatePixelBuffer(px, 4, 2, LLONG_MIN, LLONG_MIN, nullptr, kBounded),
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 2), 0, 0, nullptr, kBounded), px);
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 2), LLONG_MAX, 0, nullptr, kBounded),
+            grid({"0000", "0000"}));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 2), LLONG_MIN, LLONG_MIN, nullptr, kBounded),
             grid({"0000", "0000"}));
   // 4 * 10^12 + 1 is one step right on a 4-wide ring.
-  EXPECT_EQ(translatePixelBuffer(px, 4, 2, 4000000000001LL, 0, nullptr, kWrapX),
-            translatePixelBuffer(px, 4, 2, 1, 0, nullptr, kWrapX));
-  EXPECT_EQ(translatePixelBuffer(px, 4, 2, LLONG_MIN, 0, nullptr, kWrapX), px);  // a multiple of 4
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 2), 4000000000001LL, 0, nullptr, kWrapX),
+            translatePixelBuffer(viewOf(px, 4, 2), 1, 0, nullptr, kWrapX));
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 4, 2), LLONG_MIN, 0, nullptr, kWrapX),
+            px);  // a multiple of 4
 }
 
 TEST(TranslatePixelBuffer, BadInputAnswersAnUnchangedCopy) {
   const Pixels px = grid({"12", "34"});
   const Pixels shortMask = grid({"111"});
-  EXPECT_EQ(translatePixelBuffer(px, 2, 2, 1, 0, &shortMask, kBounded), px);
-  EXPECT_EQ(translatePixelBuffer(px, 3, 2, 1, 0, nullptr, kBounded), px);
-  EXPECT_EQ(translatePixelBuffer(px, 0, 4, 1, 0, nullptr, kWrapBoth), px);
-  EXPECT_EQ(translatePixelBuffer(Pixels{}, 0, 0, 1, 1, nullptr, kWrapBoth), Pixels{});
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 2, 2), 1, 0, &shortMask, kBounded), px);
+  // An image with a side below 1 has no pixels to copy.
+  EXPECT_EQ(translatePixelBuffer(viewOf(px, 0, 4), 1, 0, nullptr, kWrapBoth), Pixels{});
+  EXPECT_EQ(translatePixelBuffer(viewOf(Pixels{}, 0, 0), 1, 1, nullptr, kWrapBoth), Pixels{});
 }
 
 TEST(FlipPixelBuffer, WholeCanvasMirrorsColumnsOrRows) {
   const Pixels px = grid({"120", "034"});
-  EXPECT_EQ(flipPixelBuffer(px, 3, 2, "x", nullptr), grid({"021", "430"}));
-  EXPECT_EQ(flipPixelBuffer(px, 3, 2, "y", nullptr), grid({"034", "120"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 3, 2), "x", nullptr), grid({"021", "430"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 3, 2), "y", nullptr), grid({"034", "120"}));
   // Any axis other than "x" mirrors rows.
-  EXPECT_EQ(flipPixelBuffer(px, 3, 2, "z", nullptr), grid({"034", "120"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 3, 2), "z", nullptr), grid({"034", "120"}));
 }
 
 TEST(FlipPixelBuffer, MaskBoxAndMaskedPixels) {
   const Pixels px = grid({"12345", "67890"});
   // The box is columns 1..3 of row 0: columns 0 and 4 are outside it.
   const Pixels inner = grid({"01010", "00000"});
-  EXPECT_EQ(flipPixelBuffer(px, 5, 2, "x", &inner), grid({"14325", "67890"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 5, 2), "x", &inner), grid({"14325", "67890"}));
   // Box 1..4: the lifted 4 covers the unmasked 3, and column 3 is left empty because
   // the pixel mirrored onto it (the unmasked 3) does not move.
   const Pixels wide = grid({"01011", "00000"});
-  EXPECT_EQ(flipPixelBuffer(px, 5, 2, "x", &wide), grid({"15402", "67890"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 5, 2), "x", &wide), grid({"15402", "67890"}));
   const Pixels one = grid({"10000", "00000"});
-  EXPECT_EQ(flipPixelBuffer(px, 5, 2, "x", &one), px);  // a one-pixel box
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 5, 2), "x", &one), px);  // a one-pixel box
   const Pixels column = grid({"00100", "00100"});
-  EXPECT_EQ(flipPixelBuffer(px, 5, 2, "y", &column), grid({"12845", "67390"}));
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 5, 2), "y", &column), grid({"12845", "67390"}));
 }
 
 TEST(FlipPixelBuffer, EmptyOrBadMaskAnswersAnUnchangedCopy) {
   const Pixels px = grid({"12", "30"});
   const Pixels empty = grid({"00", "00"});
-  EXPECT_EQ(flipPixelBuffer(px, 2, 2, "x", &empty), px);
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 2, 2), "x", &empty), px);
   const Pixels wrongSize = grid({"1111", "1111"});
-  EXPECT_EQ(flipPixelBuffer(px, 2, 2, "x", &wrongSize), px);
-  EXPECT_EQ(flipPixelBuffer(px, 4, 2, "x", nullptr), px);
-  EXPECT_EQ(flipPixelBuffer(px, -2, -2, "y", nullptr), px);
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, 2, 2), "x", &wrongSize), px);
+  EXPECT_EQ(flipPixelBuffer(viewOf(px, -2, -2), "y", nullptr), Pixels{});
 }
 
 }  // namespace

@@ -276,30 +276,31 @@ TEST(FloodFill, FillsTheFourConnectedRegionOnly) {
       "00110",
       "11000",
   });
-  const Pixels out = floodFill(p, p, 5, 4, 0, 0, 7, nullptr, nullptr, {});
+  const Pixels out = floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 0, 0, 7, nullptr, nullptr, {});
   // The diagonal gap at (2,1)-(1,0) does not leak; (3,0) and (2,1) stay.
   EXPECT_EQ(rowsOf(out, 5), (std::vector<std::string>{"77100", "71010", "77110", "11000"}));
-  const Pixels inner = floodFill(p, p, 5, 4, 2, 1, 7, nullptr, nullptr, {});
+  const Pixels inner = floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 2, 1, 7, nullptr, nullptr, {});
   EXPECT_EQ(rowsOf(inner, 5), (std::vector<std::string>{"00100", "01710", "00110", "11000"}));
   // Already the fill colour: nothing changes.
-  EXPECT_EQ(floodFill(p, p, 5, 4, 2, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 5, 4), viewOf(p, 5, 4), 2, 0, 1, nullptr, nullptr, {}), p);
 }
 
 TEST(FloodFill, RegionBufferDecidesTheAreaAndPixelsTakeThePaint) {
   const Pixels pixels = grid({"1111", "1111"});
   const Pixels region = grid({"0030", "0330"});  // e.g. the composite of all layers
-  const Pixels out = floodFill(pixels, region, 4, 2, 0, 0, 5, nullptr, nullptr, {});
+  const Pixels out =
+      floodFill(viewOf(pixels, 4, 2), viewOf(region, 4, 2), 0, 0, 5, nullptr, nullptr, {});
   EXPECT_EQ(rowsOf(out, 4), (std::vector<std::string>{"5511", "5111"}));
 }
 
 TEST(FloodFill, MaskActsAsWallsAndAnUnselectedSeedChangesNothing) {
   const Pixels p = grid({"0000", "0000"});
   const Mask mask = grid({"1101", "0001"});
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 2, 0, 0, 2, &mask, nullptr, {}), 4),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 0, 0, 2, &mask, nullptr, {}), 4),
             (std::vector<std::string>{"2200", "0000"}));
-  EXPECT_EQ(floodFill(p, p, 4, 2, 2, 0, 2, &mask, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 2, 0, 2, &mask, nullptr, {}), p);
   const Mask wrongSize = grid({"111"});
-  EXPECT_EQ(floodFill(p, p, 4, 2, 0, 0, 2, &wrongSize, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 4, 2), viewOf(p, 4, 2), 0, 0, 2, &wrongSize, nullptr, {}), p);
 }
 
 TEST(FloodFill, WrapCrossesEdges) {
@@ -308,39 +309,49 @@ TEST(FloodFill, WrapCrossesEdges) {
       "1111",
       "0110",
   });
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {}), 4),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {}), 4),
             (std::vector<std::string>{"5110", "1111", "0110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {true, false}), 4),
-            (std::vector<std::string>{"5115", "1111", "0110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {false, true}), 4),
-            (std::vector<std::string>{"5110", "1111", "5110"}));
-  EXPECT_EQ(rowsOf(floodFill(p, p, 4, 3, 0, 0, 5, nullptr, nullptr, {true, true}), 4),
-            (std::vector<std::string>{"5115", "1111", "5115"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {true, false}),
+             4),
+      (std::vector<std::string>{"5115", "1111", "0110"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {false, true}),
+             4),
+      (std::vector<std::string>{"5110", "1111", "5110"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 4, 3), viewOf(p, 4, 3), 0, 0, 5, nullptr, nullptr, {true, true}),
+             4),
+      (std::vector<std::string>{"5115", "1111", "5115"}));
 }
 
 TEST(FloodFill, PainterValuesAndMinusOneLeave) {
   const Pixels p = grid({"000", "000"});
   const Painter checker = [](int x, int y) { return (x + y) % 2 == 0 ? 3 : -1; };
-  EXPECT_EQ(rowsOf(floodFill(p, p, 3, 2, 1, 1, 9, nullptr, &checker, {}), 3),
+  EXPECT_EQ(rowsOf(floodFill(viewOf(p, 3, 2), viewOf(p, 3, 2), 1, 1, 9, nullptr, &checker, {}), 3),
             (std::vector<std::string>{"303", "030"}));
   const Painter outOfRange = [](int x, int) { return x == 0 ? 300 : 4; };
-  EXPECT_EQ(rowsOf(floodFill(p, p, 3, 2, 0, 0, 9, nullptr, &outOfRange, {}), 3),
-            (std::vector<std::string>{"044", "044"}));
+  EXPECT_EQ(
+      rowsOf(floodFill(viewOf(p, 3, 2), viewOf(p, 3, 2), 0, 0, 9, nullptr, &outOfRange, {}), 3),
+      (std::vector<std::string>{"044", "044"}));
 }
 
 TEST(FloodFill, BadInputAnswersACopy) {
   const Pixels p = grid({"00", "00"});
-  EXPECT_EQ(floodFill(p, p, 2, 2, 2, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 2, 2, 0, -1, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, grid({"0"}), 2, 2, 0, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 3, 2, 0, 0, 1, nullptr, nullptr, {}), p);
-  EXPECT_EQ(floodFill(p, p, 0, 0, 0, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(p, 2, 2), 2, 0, 1, nullptr, nullptr, {}), p);
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(p, 2, 2), 0, -1, 1, nullptr, nullptr, {}), p);
+  // A region of another size.
+  EXPECT_EQ(floodFill(viewOf(p, 2, 2), viewOf(grid({"0"}), 1, 1), 0, 0, 1, nullptr, nullptr, {}),
+            p);
+  // An image with a side below 1 has no pixels to copy.
+  EXPECT_EQ(floodFill(viewOf(p, 0, 0), viewOf(p, 0, 0), 0, 0, 1, nullptr, nullptr, {}), Pixels{});
 }
 
 TEST(FloodFill, LargeAreaNeedsNoRecursion) {
   const int w = 1024, h = 1024;
   const Pixels p(static_cast<std::size_t>(w * h), 0);
-  const Pixels out = floodFill(p, p, w, h, 500, 500, 1, nullptr, nullptr, {true, true});
+  const Pixels out =
+      floodFill(viewOf(p, w, h), viewOf(p, w, h), 500, 500, 1, nullptr, nullptr, {true, true});
   EXPECT_EQ(out, Pixels(p.size(), 1));
 }
 
@@ -456,19 +467,19 @@ TEST(PlotPoints, OrderOwnIndexClippingAndWrap) {
   const std::vector<PlotPoint> points = {
       {0, 0, std::nullopt}, {1, 0, 6},  {1, 0, std::nullopt},  // later point wins
       {4, 1, std::nullopt}, {-1, 1, 8}, {0, 5, 7}};
-  plotPoints(buf, 4, 2, points, 2, std::nullopt, nullptr, {});
+  plotPoints(viewOf(buf, 4, 2), points, 2, std::nullopt, nullptr, {});
   EXPECT_EQ(rowsOf(buf, 4), (std::vector<std::string>{"2200", "0000"}));
 
   Pixels wrapped = grid({"0000", "0000"});
-  plotPoints(wrapped, 4, 2, points, 2, std::nullopt, nullptr, {true, false});
+  plotPoints(viewOf(wrapped, 4, 2), points, 2, std::nullopt, nullptr, {true, false});
   EXPECT_EQ(rowsOf(wrapped, 4), (std::vector<std::string>{"2200", "2008"}));
 
   Pixels both = grid({"0000", "0000"});
-  plotPoints(both, 4, 2, points, 2, std::nullopt, nullptr, {true, true});
+  plotPoints(viewOf(both, 4, 2), points, 2, std::nullopt, nullptr, {true, true});
   EXPECT_EQ(rowsOf(both, 4), (std::vector<std::string>{"2200", "7008"}));
 
   Pixels bad = grid({"000"});
-  plotPoints(bad, 4, 2, points, 2, std::nullopt, nullptr, {});
+  plotPoints(viewOf(bad, 0, 1), points, 2, std::nullopt, nullptr, {});
   EXPECT_EQ(bad, grid({"000"}));
 }
 
@@ -477,13 +488,14 @@ TEST(PlotPoints, SymmetryWritesEveryImageWithItsOwnPainterValue) {
   // The painter is asked at each image, so a pattern stays anchored to the canvas.
   const Painter byColumn = [](int px, int) { return px < 4 ? 1 : (px == 7 ? -1 : 3); };
   Pixels buf = grid({"55555555", "55555555"});
-  plotPoints(buf, 8, 2, std::vector<PixelPoint>{{0, 0}, {1, 1}, {9, 1}}, 2, x, &byColumn, {});
+  plotPoints(viewOf(buf, 8, 2), std::vector<PixelPoint>{{0, 0}, {1, 1}, {9, 1}}, 2, x, &byColumn,
+             {});
   EXPECT_EQ(rowsOf(buf, 8), (std::vector<std::string>{"15555555", "51555535"}));
 
   // Own indices follow the point to its images; wrapping happens before mirroring.
   Pixels own = grid({"00000000", "00000000"});
-  plotPoints(own, 8, 2, std::vector<PlotPoint>{{-1, 0, 4}, {2, 1, std::nullopt}}, 2, x, nullptr,
-             {true, false});
+  plotPoints(viewOf(own, 8, 2), std::vector<PlotPoint>{{-1, 0, 4}, {2, 1, std::nullopt}}, 2, x,
+             nullptr, {true, false});
   EXPECT_EQ(rowsOf(own, 8), (std::vector<std::string>{"40000004", "00200200"}));
 }
 
@@ -497,7 +509,7 @@ TEST(PlotPoints, DitherPainterOverAShapeLeavesNonHits) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) rect.push_back({x, y});
   Pixels buf(16, 1);
-  plotPoints(buf, 4, 4, rect, 3, std::nullopt, &painter, {});
+  plotPoints(viewOf(buf, 4, 4), rect, 3, std::nullopt, &painter, {});
   const DitherTile d12 = *ditherTileFor("d12");
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)

@@ -622,7 +622,8 @@ TEST_F(TimelineOps, InbetweensWarpTheLayerStepByStepAndCopyTheOthers) {
   DeformerParams full;
   full.kind = "rotate";
   full.degrees = 180;
-  EXPECT_EQ(pixelsAt(doc(), "L1", ids[2]), warpPixels(pixelsAt(doc(), "L1", "F1"), 4, 2, full));
+  EXPECT_EQ(pixelsAt(doc(), "L1", ids[2]),
+            warpPixels(viewOf(pixelsAt(doc(), "L1", "F1"), 4, 2), full));
   EXPECT_EQ(pixelsAt(doc(), "L2", ids[1]), pixelsAt(doc(), "L2", "F1"));
   EXPECT_NE(getCel(doc(), "L2", ids[1])->imageId, getCel(doc(), "L2", "F1")->imageId);
   EXPECT_EQ(ids[3], "F2");
@@ -776,7 +777,8 @@ TEST_F(TimelineOps, ASpanCanUseASavedDeformer) {
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(doc().tweens[1]->params.has_value());
   EXPECT_EQ(*doc().tweens[1]->params, turn);
-  EXPECT_EQ(pixelsAt(doc(), "L1", "F2"), warpPixels(pixelsAt(doc(), "L1", "F1"), 4, 2, turn));
+  EXPECT_EQ(pixelsAt(doc(), "L1", "F2"),
+            warpPixels(viewOf(pixelsAt(doc(), "L1", "F1"), 4, 2), turn));
 }
 
 TEST_F(TimelineOps, ChangingASpansPathRederivesItAndBakingKeepsThePixels) {

@@ -320,6 +320,17 @@ TEST(LayerActions, ALiveOutlineDragIsOneUndoStep) {
   EXPECT_FALSE(f.layers()[0]->outline);
 }
 
+TEST(LayerActions, AFailedReleaseRestoresTheOutlineUnderANewRevision) {
+  Fixture f;
+  std::string id = *f.active;
+  setLayerOutline(f.actions, id, {{"width", 2}}, true);
+  const auto revision = f.editor.revision();
+  setLayerOutline(f.actions, id, {{"color", 99}}, false);  // no slot 99: the op fails
+  EXPECT_FALSE(f.layers()[0]->outline);
+  EXPECT_TRUE(f.editor.undoStack().empty());
+  EXPECT_GT(f.editor.revision(), revision);  // views must not keep the dragged outline
+}
+
 TEST(LayerActions, OpBackedActionsMakeWhatTheyCreateActive) {
   Fixture f;
   std::string a = f.add("A");

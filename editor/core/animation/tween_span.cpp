@@ -77,7 +77,8 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
       auto pose =
           interpolateDeformer(start, *span.params, ease(static_cast<double>(i) / d, span.easing));
       if (!pose) return std::nullopt;
-      out.push_back({frameIdAt(frames, first + i), warpPixels(source, width, height, *pose)});
+      out.push_back(
+          {frameIdAt(frames, first + i), warpPixels(viewOf(source, width, height), *pose)});
     }
     return out;
   }
@@ -92,15 +93,15 @@ std::optional<std::vector<DerivedFrame>> evaluateTweenSpan(const TweenSpan& span
           looping ? fitted(loopSource(*loop, i, phase), size, loopScratch) : source;
       PixelOffset o = pathOffsetAt(sampled, pathProgress(i, d, span.path->closed, span.easing));
       out.push_back({frameIdAt(frames, first + i),
-                     translatePixelBuffer(from, width, height, o.dx, o.dy, nullptr, wrap)});
+                     translatePixelBuffer(viewOf(from, width, height), o.dx, o.dy, nullptr, wrap)});
     }
     return out;
   }
 
   for (int i = 1; i <= d; ++i) {
     double phase = wavePhase(*span.wave, i, d, span.easing);
-    out.push_back(
-        {frameIdAt(frames, first + i), applyWave(source, width, height, *span.wave, phase, wrap)});
+    out.push_back({frameIdAt(frames, first + i),
+                   applyWave(viewOf(source, width, height), *span.wave, phase, wrap)});
   }
   return out;
 }

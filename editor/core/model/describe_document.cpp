@@ -184,7 +184,7 @@ J selectionsJson(const Document& doc) {
     std::int64_t count = 0;
     for (std::size_t i = 0; i < cells && i < sel.mask.size(); ++i)
       if (sel.mask[i]) ++count;
-    const MaskRect b = maskBounds(sel.mask, doc.width, doc.height);
+    const MaskRect b = maskBounds(viewOf(sel.mask, doc.width, doc.height));
     out.push_back(J{{"id", sel.id},
                     {"name", sel.name},
                     {"pixels", count},

@@ -30,14 +30,15 @@ std::vector<ActivePlacement> activePlacements(const Document& doc, const std::st
   return out;
 }
 
-void blitWithOffset(Pixels& canvas, int canvasW, int canvasH, const Pixels& part, int w, int h,
-                    int dx, int dy, const std::optional<std::string>& tile) {
-  if (w <= 0 || h <= 0 || part.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+void blitWithOffset(MutableImageView canvas, ImageView part, int dx, int dy,
+                    const std::optional<std::string>& tile) {
+  const int canvasW = canvas.width, canvasH = canvas.height, w = part.width, h = part.height;
+  if (part.size() == 0) return;
   WrapAxes wrap = wrapAxes(tile);
   for (int py = 0; py < h; ++py) {
     int y = axisCoordWrapped(static_cast<long long>(py) + dy, canvasH, wrap.y);
     if (y < 0) continue;
-    const std::uint8_t* row = part.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(w);
+    const std::uint8_t* row = &part.at(0, py);
     for (int px = 0; px < w; ++px) {
       if (!row[px]) continue;
       int x = axisCoordWrapped(static_cast<long long>(px) + dx, canvasW, wrap.x);
@@ -58,7 +59,10 @@ OverrideMap renderPlacements(const Document& doc, const std::vector<ActivePlacem
       continue;
     }
     auto canvas = std::make_shared<Pixels>(size, 0);
-    blitWithOffset(*canvas, doc.width, doc.height, *part, p.clipW, p.clipH, p.dx, p.dy, doc.tile);
+    // A part frame shorter than the part shows nothing.
+    const ImageView partFrame = viewOf(*part, p.clipW, p.clipH);
+    if (part->size() >= partFrame.size())
+      blitWithOffset(viewOf(*canvas, doc.width, doc.height), partFrame, p.dx, p.dy, doc.tile);
     out[p.layerId] = std::move(canvas);
   }
   return out;

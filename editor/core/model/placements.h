@@ -27,10 +27,10 @@ using PlacementFilter = std::function<bool(const Document&, const Layer&)>;
 std::vector<ActivePlacement> activePlacements(const Document& doc, const std::string& frameId,
                                               const PlacementFilter& filter = {});
 
-// Copies the non-zero pixels of a w x h part frame into a canvas-size buffer at
-// (dx, dy), wrapping on the axes the document's tile mode wraps.
-void blitWithOffset(Pixels& canvas, int canvasW, int canvasH, const Pixels& part, int w, int h,
-                    int dx, int dy, const std::optional<std::string>& tile);
+// Copies the non-zero pixels of a part frame onto the canvas at (dx, dy), wrapping on
+// the axes the document's tile mode wraps.
+void blitWithOffset(MutableImageView canvas, ImageView part, int dx, int dy,
+                    const std::optional<std::string>& tile);
 
 using PartFrameSource = std::function<PixelsRef(const PlacementKey&)>;
 

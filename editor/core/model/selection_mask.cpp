@@ -102,12 +102,11 @@ std::optional<Pixels> decodeMaskRle(const ordered_json& runs, std::size_t cellCo
   return decodeJsonRle(runs, cellCount);
 }
 
-MaskRect maskBounds(const Pixels& mask, int width, int height) {
-  return imageBounds(mask, width, height).value_or(MaskRect{});
-}
+MaskRect maskBounds(ImageView mask) { return imageBounds(mask).value_or(MaskRect{}); }
 
-std::optional<Pixels> offsetMask(const Pixels& mask, int width, int height, int newWidth,
-                                 int newHeight, long long dx, long long dy) {
+std::optional<Pixels> offsetMask(ImageView mask, int newWidth, int newHeight, long long dx,
+                                 long long dy) {
+  const int width = mask.width, height = mask.height;
   const std::size_t count = pixelCount(newWidth, newHeight);
   if (count == 0 || pixelCount(width, height) == 0) return std::nullopt;
   Pixels out(count, 0);
@@ -118,9 +117,7 @@ std::optional<Pixels> offsetMask(const Pixels& mask, int width, int height, int 
     for (int x = 0; x < width; ++x) {
       const long long nx = x + dx;
       if (nx < 0 || nx >= newWidth) continue;
-      if (byteAt(mask, static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) == 0) {
-        continue;
-      }
+      if (mask.at(x, y) == 0) continue;
       out[static_cast<std::size_t>(ny) * static_cast<std::size_t>(newWidth) +
           static_cast<std::size_t>(nx)] = 1;
       any = true;
@@ -130,20 +127,20 @@ std::optional<Pixels> offsetMask(const Pixels& mask, int width, int height, int 
   return out;
 }
 
-CellSet maskToPointSet(const Pixels& buffer, int width, int height) {
-  return cellsWhere(width, height, [&](std::size_t i) { return byteAt(buffer, i) != 0; });
+CellSet maskToPointSet(ImageView buffer) {
+  return cellsWhere(buffer.width, buffer.height, [&](std::size_t i) { return buffer[i] != 0; });
 }
 
 // ---- bounds of pixels ------------------------------------------------------------
 
-std::optional<MaskRect> imageBounds(const Pixels& pixels, int width, int height,
-                                    const Pixels* mask) {
+std::optional<MaskRect> imageBounds(ImageView pixels, const Pixels* mask) {
+  const int width = pixels.width, height = pixels.height;
   if (pixelCount(width, height) == 0) return std::nullopt;
   int minX = width, minY = height, maxX = -1, maxY = -1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
-      if (byteAt(pixels, i) == 0) continue;
+      const std::size_t i = pixels.indexOf(x, y);
+      if (pixels[i] == 0) continue;
       if (mask && byteAt(*mask, i) == 0) continue;
       minX = std::min(minX, x);
       maxX = std::max(maxX, x);
@@ -180,7 +177,7 @@ std::optional<MaskRect> celsBounds(const std::vector<CelP>& cels, int width, int
   std::unordered_set<std::string> seen;
   for (const CelP& cel : cels) {
     if (!cel || !cel->pixels || !seen.insert(cel->imageId).second) continue;
-    out = unionRect(out, imageBounds(*cel->pixels, width, height));
+    out = unionRect(out, imageBounds(viewOf(*cel->pixels, width, height)));
   }
   return out;
 }
@@ -199,27 +196,26 @@ std::optional<MaskRect> unionRect(const std::optional<MaskRect>& a,
 
 // ---- selecting by colour ----------------------------------------------------------
 
-CellSet selectIndex(const Pixels& pixels, int width, int height, int index) {
-  return cellsWhere(width, height, [&](std::size_t i) { return byteAt(pixels, i) == index; });
+CellSet selectIndex(ImageView pixels, int index) {
+  return cellsWhere(pixels.width, pixels.height, [&](std::size_t i) { return pixels[i] == index; });
 }
 
-CellSet selectIndices(const Pixels& pixels, int width, int height,
-                      const std::vector<int>& indices) {
+CellSet selectIndices(ImageView pixels, const std::vector<int>& indices) {
   if (indices.empty()) return {};
-  return cellsWhere(width, height, [&](std::size_t i) {
-    return std::find(indices.begin(), indices.end(), byteAt(pixels, i)) != indices.end();
+  return cellsWhere(pixels.width, pixels.height, [&](std::size_t i) {
+    return std::find(indices.begin(), indices.end(), pixels[i]) != indices.end();
   });
 }
 
-CellSet floodSelect(const Pixels& pixels, int width, int height, int x, int y, WrapAxes mode) {
-  if (pixelCount(width, height) == 0 || x < 0 || y < 0 || x >= width || y >= height) return {};
-  const int index =
-      byteAt(pixels, static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x);
-  return floodSelectIndices(pixels, width, height, x, y, {index}, mode);
+CellSet floodSelect(ImageView pixels, int x, int y, WrapAxes mode) {
+  if (pixelCount(pixels.width, pixels.height) == 0 || !pixels.contains(x, y)) return {};
+  const int index = pixels.at(x, y);
+  return floodSelectIndices(pixels, x, y, {index}, mode);
 }
 
-CellSet floodSelectIndices(const Pixels& pixels, int width, int height, int x, int y,
-                           const std::vector<int>& indices, WrapAxes mode) {
+CellSet floodSelectIndices(ImageView pixels, int x, int y, const std::vector<int>& indices,
+                           WrapAxes mode) {
+  const int width = pixels.width, height = pixels.height;
   CellSet out;
   const std::size_t count = pixelCount(width, height);
   if (count == 0 || x < 0 || y < 0 || x >= width || y >= height) return out;
@@ -233,7 +229,7 @@ CellSet floodSelectIndices(const Pixels& pixels, int width, int height, int x, i
     const int at = stack.back();
     stack.pop_back();
     const auto i = static_cast<std::size_t>(at);
-    if (visited[i] || !inSet[byteAt(pixels, i)]) continue;
+    if (visited[i] || !inSet[pixels[i]]) continue;
     visited[i] = true;
     const int cx = at % width;
     const int cy = at / width;

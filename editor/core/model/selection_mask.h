@@ -6,8 +6,9 @@
 // write 1). A cell set lists selected cells without repeats, in the order the helper
 // produced them; an absent selection is "no set" (nullopt), never an empty set.
 //
-// Bad input never faults: a buffer shorter than width*height reads its missing cells
-// as 0, and a width or height below 1 describes an empty canvas.
+// Images come as views that hold their own size; a width or height below 1 describes
+// an empty canvas, and a mask given by pointer that is shorter than the image reads
+// its missing cells as 0.
 
 #include <cstdint>
 #include <optional>
@@ -42,34 +43,33 @@ std::optional<Pixels> decodeMaskRle(const json& runs, std::size_t cellCount);
 std::optional<Pixels> decodeMaskRle(const ordered_json& runs, std::size_t cellCount);
 
 // The bounds of the selected cells; {0, 0, 0, 0} when none is selected.
-MaskRect maskBounds(const Pixels& mask, int width, int height);
+MaskRect maskBounds(ImageView mask);
 // The mask moved by (dx, dy) into a newWidth x newHeight canvas; nothing when no cell
 // remains selected.
-std::optional<Pixels> offsetMask(const Pixels& mask, int width, int height, int newWidth,
-                                 int newHeight, long long dx = 0, long long dy = 0);
-CellSet maskToPointSet(const Pixels& buffer, int width, int height);
+std::optional<Pixels> offsetMask(ImageView mask, int newWidth, int newHeight, long long dx = 0,
+                                 long long dy = 0);
+CellSet maskToPointSet(ImageView buffer);
 
 // ---- bounds of pixels ------------------------------------------------------------
 
 // Non-zero pixels, only where the mask is non-zero when one is given.
-std::optional<MaskRect> imageBounds(const Pixels& pixels, int width, int height,
-                                    const Pixels* mask = nullptr);
+std::optional<MaskRect> imageBounds(ImageView pixels, const Pixels* mask = nullptr);
 // A row or an entry that is absent counts as empty; the result is moved by (ox, oy).
 using PixelRows = std::vector<std::optional<std::vector<std::optional<int>>>>;
 std::optional<MaskRect> pixelRowsBounds(const PixelRows& rows, int width, int height,
                                         int ox = 0, int oy = 0);
-// Each distinct image id counts once.
+// Each distinct image id counts once; every cel holds width x height pixels.
 std::optional<MaskRect> celsBounds(const std::vector<CelP>& cels, int width, int height);
 std::optional<MaskRect> unionRect(const std::optional<MaskRect>& a,
                                   const std::optional<MaskRect>& b);
 
 // ---- selecting by colour ----------------------------------------------------------
 
-CellSet selectIndex(const Pixels& pixels, int width, int height, int index);
-CellSet selectIndices(const Pixels& pixels, int width, int height, const std::vector<int>& indices);
-CellSet floodSelect(const Pixels& pixels, int width, int height, int x, int y, WrapAxes mode);
-CellSet floodSelectIndices(const Pixels& pixels, int width, int height, int x, int y,
-                           const std::vector<int>& indices, WrapAxes mode);
+CellSet selectIndex(ImageView pixels, int index);
+CellSet selectIndices(ImageView pixels, const std::vector<int>& indices);
+CellSet floodSelect(ImageView pixels, int x, int y, WrapAxes mode);
+CellSet floodSelectIndices(ImageView pixels, int x, int y, const std::vector<int>& indices,
+                           WrapAxes mode);
 // The index first, then every other palette index within the tolerance, ascending.
 // A colour missing from the palette reads as 0 (transparent black).
 std::vector<int> similarPaletteIndices(const std::vector<Color>& colors, int index,

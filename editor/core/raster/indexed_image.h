@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace dad {
@@ -26,7 +27,22 @@ struct BasicImageView {
   }
   // Only for pixels that `contains` admits.
   Byte& at(int x, int y) const { return pixels[indexOf(x, y)]; }
-  std::size_t size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+  Byte& operator[](std::size_t i) const { return pixels[i]; }
+  // 0 when either side is below 1.
+  std::size_t size() const {
+    if (width < 1 || height < 1) return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  }
+  Byte* data() const { return pixels; }
+  Byte* begin() const { return pixels; }
+  Byte* end() const { return pixels + size(); }
+
+  // Writable pixels can always be read.
+  template <class B = Byte>
+    requires(!std::is_const_v<B>)
+  operator BasicImageView<const B>() const {
+    return {width, height, pixels};
+  }
 };
 
 using ImageView = BasicImageView<const std::uint8_t>;
@@ -48,5 +64,8 @@ struct IndexedImage {
 // A view of pixels kept elsewhere (a cel's shared buffer) at the size of their owner.
 inline ImageView viewOf(const Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
 inline MutableImageView viewOf(Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
+
+// An owned copy of the viewed pixels.
+inline Pixels pixelsOf(ImageView view) { return Pixels(view.begin(), view.end()); }
 
 }  // namespace dad

@@ -189,9 +189,9 @@ long long mirrorSource(int r, long long centre, bool lowToHigh, int n) {
 
 }  // namespace
 
-Pixels mirrorHalfPixels(const Pixels& pixels, int width, int height, const Symmetry& symmetry,
-                        std::string_view direction) {
-  Pixels out = pixels;
+Pixels mirrorHalfPixels(ImageView pixels, const Symmetry& symmetry, std::string_view direction) {
+  const int width = pixels.width, height = pixels.height;
+  Pixels out = pixelsOf(pixels);
   if (!isCanvasBuffer(pixels.size(), width, height)) return out;
   const bool columns = direction == "l2r" || direction == "r2l";
   const bool rows = direction == "t2b" || direction == "b2t";

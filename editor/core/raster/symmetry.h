@@ -85,8 +85,7 @@ std::vector<SymmetryGuideLine> symmetryGuideLines(const std::optional<Symmetry>&
 // "l2r" and "t2b" copy the low side of the axis onto the high side, "r2l" and "b2t"
 // the other way, whole columns (rows) at a time, transparent pixels included. Columns
 // on the axis or whose mirror falls off the canvas keep their pixels. An unknown
-// direction, or a buffer that is not width*height bytes, answers a copy.
-Pixels mirrorHalfPixels(const Pixels& pixels, int width, int height, const Symmetry& symmetry,
-                        std::string_view direction);
+// direction, or an image with a side below 1, answers a copy.
+Pixels mirrorHalfPixels(ImageView pixels, const Symmetry& symmetry, std::string_view direction);
 
 }  // namespace dad

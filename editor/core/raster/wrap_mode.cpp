@@ -83,9 +83,10 @@ int pixelIndexWrapped(long long x, long long y, int width, int height, WrapAxes 
   return cy * width + cx;
 }
 
-Pixels translatePixelBuffer(const Pixels& pixels, int width, int height, long long dx,
-                            long long dy, const Pixels* mask, WrapAxes mode) {
-  Pixels out = pixels;
+Pixels translatePixelBuffer(ImageView pixels, long long dx, long long dy, const Pixels* mask,
+                            WrapAxes mode) {
+  const int width = pixels.width, height = pixels.height;
+  Pixels out = pixelsOf(pixels);
   if (dx == 0 && dy == 0) return out;
   if (!isCanvasBuffer(pixels.size(), width, height)) return out;
   if (mask && mask->size() != pixels.size()) return out;
@@ -130,9 +131,9 @@ std::optional<Box> maskBounds(const Pixels& mask, int width, int height) {
 
 }  // namespace
 
-Pixels flipPixelBuffer(const Pixels& pixels, int width, int height, std::string_view axis,
-                       const Pixels* mask) {
-  Pixels out = pixels;
+Pixels flipPixelBuffer(ImageView pixels, std::string_view axis, const Pixels* mask) {
+  const int width = pixels.width, height = pixels.height;
+  Pixels out = pixelsOf(pixels);
   if (!isCanvasBuffer(pixels.size(), width, height)) return out;
   if (mask && mask->size() != pixels.size()) return out;
   std::optional<Box> box = mask ? maskBounds(*mask, width, height)

@@ -5,9 +5,9 @@
 // The document keeps the mode as text ("x", "y", "both" or absent); pixel loops take
 // the decoded `WrapAxes`, so they never compare strings per pixel.
 //
-// Bad input never faults: a buffer whose size is not width*height, a width or height
-// below 1, or a canvas of more than INT_MAX pixels leaves the buffer unchanged (the
-// functions answer a copy), and a mask of the wrong size selects nothing.
+// Bad input never faults: an image with a width or height below 1, or of more than
+// INT_MAX pixels, is left unchanged (the functions answer a copy), and a mask of the
+// wrong size selects nothing.
 
 #include <array>
 #include <cstdint>
@@ -52,14 +52,13 @@ int pixelIndexWrapped(long long x, long long y, int width, int height, WrapAxes 
 // Every non-zero pixel the mask allows (all without a mask) is lifted and written at
 // (x + dx, y + dy), wrapped on the axes the mode wraps and dropped off the others.
 // Moved pixels cover what lies at their targets; dx = dy = 0 answers a copy.
-Pixels translatePixelBuffer(const Pixels& pixels, int width, int height, long long dx,
-                            long long dy, const Pixels* mask, WrapAxes mode);
+Pixels translatePixelBuffer(ImageView pixels, long long dx, long long dy, const Pixels* mask,
+                            WrapAxes mode);
 
 // Mirrors the non-zero pixels the mask allows inside the box: the whole canvas, or the
 // bounding box of the mask's set bytes. Axis "x" mirrors columns, any other axis rows.
 // A mask with no set byte answers a copy.
-Pixels flipPixelBuffer(const Pixels& pixels, int width, int height, std::string_view axis,
-                       const Pixels* mask);
+Pixels flipPixelBuffer(ImageView pixels, std::string_view axis, const Pixels* mask);
 
 // Whether width and height describe a usable canvas whose buffers hold `size` bytes.
 bool isCanvasBuffer(std::size_t size, int width, int height);

@@ -96,7 +96,10 @@ class OutlineWalk {
 
   PixelsRef finish(const Layer& layer, bool needPixels, bool outlined, PixelsRef px) {
     if (!px || !outlined) return px;
-    OutlineRings rings = computeOutline(*px, doc_.width, doc_.height, *layer.outline, wrap_);
+    OutlineRings rings;
+    // A caller's buffer of another size gets no outline.
+    if (px->size() == pixelCount(doc_.width, doc_.height))
+      rings = computeOutline(viewOf(*px, doc_.width, doc_.height), *layer.outline, wrap_);
     if (const Pixels* m = maskOf(layer)) {
       for (auto* ring : {&rings.under, &rings.over})
         if (*ring) *ring = *maskPixels(std::make_shared<Pixels>(std::move(**ring)), m);

@@ -198,7 +198,8 @@ bool anyNonZero(const std::uint8_t* p, int n) {
 }
 
 // The box of the non-zero pixels; nullopt when there are none.
-std::optional<Bounds> nonZeroBounds(const Pixels& pixels, int width, int height) {
+std::optional<Bounds> nonZeroBounds(ImageView pixels) {
+  const int width = pixels.width, height = pixels.height;
   std::optional<Bounds> box;
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
@@ -229,7 +230,8 @@ Window windowAround(const Bounds& box, long long margin, int width, int height, 
 
 // The window's pixels that the distances start from: the set ones for the outside
 // ring, the empty ones for the inside ring.
-Pixels windowSeeds(const Pixels& pixels, int width, const Window& win, bool outside) {
+Pixels windowSeeds(ImageView pixels, const Window& win, bool outside) {
+  const int width = pixels.width;
   Pixels seeds(static_cast<std::size_t>(win.w) * win.h);
   for (int y = 0; y < win.h; ++y) {
     const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y + win.y0) * width + win.x0;
@@ -241,8 +243,9 @@ Pixels windowSeeds(const Pixels& pixels, int width, const Window& win, bool outs
 
 // The ring: pixels within reach on the other side of the silhouette, in the outline
 // colour; absent when no pixel qualifies.
-std::optional<Pixels> ringFrom(const std::vector<int>& dist, int times, const Pixels& pixels, int width,
+std::optional<Pixels> ringFrom(const std::vector<int>& dist, int times, ImageView pixels,
                                const Window& win, bool outside, int color) {
+  const int width = pixels.width;
   Pixels ring(pixels.size(), 0);
   const std::uint8_t value = static_cast<std::uint8_t>(color);
   bool any = false;
@@ -274,10 +277,10 @@ std::string outlineKey(const LayerOutline& outline) {
          outline.shape + ":" + outline.place;
 }
 
-Pixels dilateOutline(const Pixels& mask, int width, int height, std::string_view shape,
-                     int times, WrapAxes mode) {
+Pixels dilateOutline(ImageView mask, std::string_view shape, int times, WrapAxes mode) {
+  const int width = mask.width, height = mask.height;
   std::optional<Shape> kind = shapeFromName(shape);
-  if (!isCanvasBuffer(mask.size(), width, height)) return mask;
+  if (!isCanvasBuffer(mask.size(), width, height)) return pixelsOf(mask);
   Pixels grown(mask.size());
   if (!kind || times < 1) {
     for (std::size_t i = 0; i < mask.size(); ++i) grown[i] = mask[i] != 0;
@@ -289,8 +292,8 @@ Pixels dilateOutline(const Pixels& mask, int width, int height, std::string_view
   return grown;
 }
 
-OutlineRings computeOutline(const Pixels& pixels, int width, int height,
-                            const LayerOutline& outline, WrapAxes mode) {
+OutlineRings computeOutline(ImageView pixels, const LayerOutline& outline, WrapAxes mode) {
+  const int width = pixels.width, height = pixels.height;
   OutlineRings rings;
   std::optional<Shape> kind = shapeFromName(outline.shape);
   if (!kind || outline.width < 1 || !isPixelValue(outline.color)) return rings;
@@ -298,7 +301,7 @@ OutlineRings computeOutline(const Pixels& pixels, int width, int height,
   const bool outside = outline.place == "outside" || outline.place == "both";
   const bool inside = outline.place == "inside" || outline.place == "both";
   if (!outside && !inside) return rings;
-  const auto box = nonZeroBounds(pixels, width, height);
+  const auto box = nonZeroBounds(pixels);
   if (!box) return rings;
   const bool wholeCanvas = box->x0 == 0 && box->y0 == 0 && box->x1 == width - 1 && box->y1 == height - 1;
   if (wholeCanvas && std::none_of(pixels.begin(), pixels.end(), [](auto v) { return v == 0; })) return rings;
@@ -308,9 +311,9 @@ OutlineRings computeOutline(const Pixels& pixels, int width, int height,
     // lies at most one beyond it.
     Window win = windowAround(*box, out ? std::max(outline.width, 1) : 1, width, height, mode);
     OutlineDistances distances(win.w, win.h, *kind, outline.width, mode);
-    Pixels seeds = windowSeeds(pixels, width, win, out);
+    Pixels seeds = windowSeeds(pixels, win, out);
     const auto& dist = distances.measure([&](std::size_t i) { return seeds[i] != 0; });
-    return ringFrom(dist, distances.times(), pixels, width, win, out, outline.color);
+    return ringFrom(dist, distances.times(), pixels, win, out, outline.color);
   };
   if (outside) rings.under = ring(true);
   if (inside) rings.over = ring(false);

@@ -65,10 +65,9 @@ std::string outlineKey(const LayerOutline& outline);
 
 // The mask grown by `times` passes of the shape's kernel (any non-zero byte counts as
 // set; the answer holds 1 and 0). Neighbours off a bounded axis don't count. `times`
-// below 1 or an unknown shape grows nothing; a mask that is not width*height bytes is
-// answered unchanged.
-Pixels dilateOutline(const Pixels& mask, int width, int height, std::string_view shape,
-                     int times, WrapAxes mode);
+// below 1 or an unknown shape grows nothing; a mask with a side below 1 is answered
+// unchanged.
+Pixels dilateOutline(ImageView mask, std::string_view shape, int times, WrapAxes mode);
 
 // Buffers of the outline colour where each ring lies, 0 elsewhere; a ring that would
 // be empty is absent.
@@ -77,11 +76,10 @@ struct OutlineRings {
   std::optional<Pixels> over;   // inside the silhouette, drawn above the layer
 };
 
-// No rings for an empty or completely filled layer, for a buffer that is not
-// width*height bytes, or for an outline whose width is below 1, whose shape or place
+// No rings for an empty or completely filled layer, for an image with a side below 1,
+// or for an outline whose width is below 1, whose shape or place
 // is unknown or whose colour is not a pixel value 1..255. Widths above 8 still grow
 // (validity against the palette is `isValidOutline`'s job).
-OutlineRings computeOutline(const Pixels& pixels, int width, int height,
-                            const LayerOutline& outline, WrapAxes mode);
+OutlineRings computeOutline(ImageView pixels, const LayerOutline& outline, WrapAxes mode);
 
 }  // namespace dad

@@ -199,9 +199,10 @@ std::vector<double> bezierMeshPositions(const BezierMesh& mesh, int width, int h
   return mesh.ys ? *mesh.ys : evenSplits(height, mesh.rows);
 }
 
-Pixels bezierMeshWarp(const Pixels& pixels, int width, int height, const BezierMesh& mesh,
-                      std::optional<double> subdiv, const std::optional<Jitter>& jitter) {
-  if (validateBezierMesh(mesh)) return fitToCanvas(pixels, width, height);
+Pixels bezierMeshWarp(ImageView pixels, const BezierMesh& mesh, std::optional<double> subdiv,
+                      const std::optional<Jitter>& jitter) {
+  const int width = pixels.width, height = pixels.height;
+  if (validateBezierMesh(mesh)) return pixelsOf(pixels);
   const int n = effectiveSubdiv(subdiv);
   const std::vector<double> xs = bezierMeshPositions(mesh, width, height, GridAxis::X);
   const std::vector<double> ys = bezierMeshPositions(mesh, width, height, GridAxis::Y);
@@ -218,9 +219,9 @@ Pixels bezierMeshWarp(const Pixels& pixels, int width, int height, const BezierM
     }
     return whole;
   });
-  if (whole && shift) return shiftPixels(pixels, width, height, shift->x, shift->y);
+  if (whole && shift) return shiftPixels(pixels, shift->x, shift->y);
 
-  TriangleWarp warp(pixels, width, height, jitter);
+  TriangleWarp warp(pixels, jitter);
   forEachPatchTriangle(mesh, xs, ys, n, [&](const WarpTriangle& t) {
     warp.draw(t);
     return true;

@@ -55,7 +55,7 @@ std::optional<std::string> validateBezierMesh(const BezierMesh& mesh);
 // gives kDefaultSubdiv.
 int effectiveSubdiv(std::optional<double> subdiv);
 
-Pixels bezierMeshWarp(const Pixels& pixels, int width, int height, const BezierMesh& mesh,
+Pixels bezierMeshWarp(ImageView pixels, const BezierMesh& mesh,
                       std::optional<double> subdiv = std::nullopt,
                       const std::optional<Jitter>& jitter = std::nullopt);
 

@@ -28,7 +28,8 @@ bool sameShift(const Point& d, const Point& first) {
   return std::fabs(d.x - first.x) <= 1e-9 && std::fabs(d.y - first.y) <= 1e-9;
 }
 
-Pixels shiftPixels(const Pixels& pixels, int width, int height, double dx, double dy) {
+Pixels shiftPixels(ImageView pixels, double dx, double dy) {
+  const int width = pixels.width, height = pixels.height;
   Pixels out(canvasArea(width, height), 0);
   const double rx = roundHalfDown(dx), ry = roundHalfDown(dy);
   if (out.empty() || !(std::fabs(rx) < width) || !(std::fabs(ry) < height)) return out;
@@ -36,18 +37,17 @@ Pixels shiftPixels(const Pixels& pixels, int width, int height, double dx, doubl
   for (int y = std::max(0, sy); y < std::min(height, height + sy); ++y) {
     for (int x = std::max(0, sx); x < std::min(width, width + sx); ++x) {
       const std::size_t from = static_cast<std::size_t>(y - sy) * width + (x - sx);
-      if (from < pixels.size()) out[static_cast<std::size_t>(y) * width + x] = pixels[from];
+      out[static_cast<std::size_t>(y) * width + x] = pixels[from];
     }
   }
   return out;
 }
 
-TriangleWarp::TriangleWarp(const Pixels& pixels, int width, int height,
-                           const std::optional<Jitter>& jitter)
-    : sampler_(pixels, width, height, jitter),
-      out_(canvasArea(width, height), 0),
-      width_(out_.empty() ? 0 : width),
-      height_(out_.empty() ? 0 : height) {}
+TriangleWarp::TriangleWarp(ImageView pixels, const std::optional<Jitter>& jitter)
+    : sampler_(pixels, jitter),
+      out_(pixels.size(), 0),
+      width_(out_.empty() ? 0 : pixels.width),
+      height_(out_.empty() ? 0 : pixels.height) {}
 
 void TriangleWarp::draw(const WarpTriangle& triangle) {
   const auto& [p0, p1, p2] = triangle.dst;
@@ -82,18 +82,17 @@ void TriangleWarp::draw(const WarpTriangle& triangle) {
   }
 }
 
-Pixels warpTriangles(const Pixels& pixels, int width, int height,
-                     const std::vector<WarpTriangle>& triangles,
+Pixels warpTriangles(ImageView pixels, const std::vector<WarpTriangle>& triangles,
                      const std::optional<Jitter>& jitter) {
-  if (triangles.empty()) return Pixels(canvasArea(width, height), 0);
+  if (triangles.empty()) return Pixels(pixels.size(), 0);
   const Point first = difference(triangles[0].dst[0], triangles[0].src[0]);
   if (std::all_of(triangles.begin(), triangles.end(), [&](const WarpTriangle& t) {
         for (std::size_t k = 0; k < 3; ++k)
           if (!sameShift(difference(t.dst[k], t.src[k]), first)) return false;
         return true;
       }))
-    return shiftPixels(pixels, width, height, first.x, first.y);
-  TriangleWarp warp(pixels, width, height, jitter);
+    return shiftPixels(pixels, first.x, first.y);
+  TriangleWarp warp(pixels, jitter);
   for (const WarpTriangle& t : triangles) warp.draw(t);
   return warp.take();
 }

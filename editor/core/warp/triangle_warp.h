@@ -21,14 +21,14 @@ bool sameShift(const Point& d, const Point& first);
 
 // output(x, y) = source(x - rx, y - ry) with (rx, ry) = (roundHalfDown(dx),
 // roundHalfDown(dy)); 0 where that lies outside. No jitter, no resampling.
-Pixels shiftPixels(const Pixels& pixels, int width, int height, double dx, double dy);
+Pixels shiftPixels(ImageView pixels, double dx, double dy);
 
 // Draws triangles one at a time onto an output that starts transparent, all sharing
 // one sampler. A later triangle's opaque sample wins; a transparent one never erases.
 // Triangles that are degenerate or have a non-finite target vertex are skipped.
 class TriangleWarp {
  public:
-  TriangleWarp(const Pixels& pixels, int width, int height, const std::optional<Jitter>& jitter);
+  TriangleWarp(ImageView pixels, const std::optional<Jitter>& jitter);
   void draw(const WarpTriangle& triangle);
   Pixels take() { return std::move(out_); }
 
@@ -42,8 +42,7 @@ class TriangleWarp {
 // The whole list moved by one vector shifts the buffer (shiftPixels, jitter ignored);
 // otherwise each triangle is drawn in list order. An empty list gives a transparent
 // buffer.
-Pixels warpTriangles(const Pixels& pixels, int width, int height,
-                     const std::vector<WarpTriangle>& triangles,
+Pixels warpTriangles(ImageView pixels, const std::vector<WarpTriangle>& triangles,
                      const std::optional<Jitter>& jitter = std::nullopt);
 
 }  // namespace dad

@@ -16,9 +16,9 @@ namespace {
 Point difference(const Point& dst, const Point& src) { return {dst.x - src.x, dst.y - src.y}; }
 
 // Quarter turns of a square canvas; `turn` is 0..3 clockwise.
-Pixels quarterTurn(const Pixels& pixels, int size, int turn) {
-  const Pixels src = fitToCanvas(pixels, size, size);
-  if (turn == 0) return src;
+Pixels quarterTurn(ImageView src, int turn) {
+  const int size = src.width;
+  if (turn == 0) return pixelsOf(src);
   Pixels out(src.size(), 0);
   const auto at = [&](int x, int y) { return src[static_cast<std::size_t>(y) * size + x]; };
   for (int y = 0; y < size; ++y) {
@@ -86,16 +86,16 @@ MeshGrid meshGridOf(const DeformerParams& params, int width, int height) {
 
 }  // namespace
 
-Pixels rotatePixels(const Pixels& pixels, int width, int height, double radians,
-                    const std::optional<Jitter>& jitter) {
+Pixels rotatePixels(ImageView pixels, double radians, const std::optional<Jitter>& jitter) {
+  const int width = pixels.width, height = pixels.height;
   const double q = radians / (std::numbers::pi / 2);
   const double k = jsRound(q);
   if (width == height && std::fabs(q - k) < 1e-9) {
     double turn = std::fmod(k, 4);
     if (turn < 0) turn += 4;
-    return quarterTurn(pixels, width, static_cast<int>(turn));
+    return quarterTurn(pixels, static_cast<int>(turn));
   }
-  WarpSampler sampler(pixels, width, height, jitter);
+  WarpSampler sampler(pixels, jitter);
   Pixels out(canvasArea(width, height), 0);
   if (out.empty()) return out;
   const double c = std::cos(-radians), s = std::sin(-radians);
@@ -111,13 +111,11 @@ Pixels rotatePixels(const Pixels& pixels, int width, int height, double radians,
   return out;
 }
 
-Pixels meshWarp(const Pixels& pixels, int width, int height, const MeshGrid& grid,
-                const std::optional<Jitter>& jitter) {
-  if (grid.cols < 1 || grid.rows < 1) return fitToCanvas(pixels, width, height);
+Pixels meshWarp(ImageView pixels, const MeshGrid& grid, const std::optional<Jitter>& jitter) {
+  if (grid.cols < 1 || grid.rows < 1) return pixelsOf(pixels);
   const std::size_t stride = static_cast<std::size_t>(grid.cols) + 1;
   const std::size_t count = stride * (static_cast<std::size_t>(grid.rows) + 1);
-  if (grid.src.size() != count || grid.dst.size() != count)
-    return fitToCanvas(pixels, width, height);
+  if (grid.src.size() != count || grid.dst.size() != count) return pixelsOf(pixels);
 
   std::vector<WarpTriangle> triangles;
   triangles.reserve(static_cast<std::size_t>(grid.cols) * grid.rows * 2);
@@ -130,18 +128,19 @@ Pixels meshWarp(const Pixels& pixels, int width, int height, const MeshGrid& gri
           {{grid.src[tl], grid.src[br], grid.src[bl]}, {grid.dst[tl], grid.dst[br], grid.dst[bl]}});
     }
   }
-  return warpTriangles(pixels, width, height, triangles, jitter);
+  return warpTriangles(pixels, triangles, jitter);
 }
 
-Pixels puppetWarp(const Pixels& pixels, int width, int height, const std::vector<PuppetPin>& pins,
+Pixels puppetWarp(ImageView pixels, const std::vector<PuppetPin>& pins,
                   const std::optional<Jitter>& jitter) {
-  if (pins.empty()) return fitToCanvas(pixels, width, height);
+  const int width = pixels.width, height = pixels.height;
+  if (pins.empty()) return pixelsOf(pixels);
   const Point first = difference(pins[0].dst, pins[0].src);
   bool whole = true;
   for (const PuppetPin& pin : pins) whole = whole && sameShift(difference(pin.dst, pin.src), first);
-  if (whole) return shiftPixels(pixels, width, height, first.x, first.y);
+  if (whole) return shiftPixels(pixels, first.x, first.y);
 
-  WarpSampler sampler(pixels, width, height, jitter);
+  WarpSampler sampler(pixels, jitter);
   Pixels out(canvasArea(width, height), 0);
   std::vector<double> weights(pins.size());
   for (int y = 0; y < height && !out.empty(); ++y) {
@@ -154,20 +153,20 @@ Pixels puppetWarp(const Pixels& pixels, int width, int height, const std::vector
   return out;
 }
 
-Pixels freeTransformWarp(const Pixels& pixels, int width, int height,
-                         const std::vector<Point>& corners,
+Pixels freeTransformWarp(ImageView pixels, const std::vector<Point>& corners,
                          const std::optional<std::vector<Point>>& srcCorners,
                          const std::optional<Jitter>& jitter) {
+  const int width = pixels.width, height = pixels.height;
   const std::vector<Point> src = srcCorners ? *srcCorners : canvasCorners(width, height);
-  if (corners.size() != 4 || src.size() != 4) return fitToCanvas(pixels, width, height);
+  if (corners.size() != 4 || src.size() != 4) return pixelsOf(pixels);
   const Point first = difference(corners[0], src[0]);
-  if (allMovedBy(corners, src, first)) return shiftPixels(pixels, width, height, first.x, first.y);
+  if (allMovedBy(corners, src, first)) return shiftPixels(pixels, first.x, first.y);
 
   Pixels out(canvasArea(width, height), 0);
   const auto h = solveHomography(corners, src);  // target to source
   if (!h || out.empty()) return out;
   const bool crisp = isAxisAligned(*h);
-  WarpSampler sampler(pixels, width, height, jitter);
+  WarpSampler sampler(pixels, jitter);
   for (int py = 0; py < height; ++py) {
     const double y = py + 0.5;
     for (int px = 0; px < width; ++px) {
@@ -184,30 +183,28 @@ Pixels freeTransformWarp(const Pixels& pixels, int width, int height,
   return out;
 }
 
-Pixels warpPixels(const Pixels& pixels, int width, int height, const DeformerParams& params) {
-  if (validateDeformerParams(params)) return fitToCanvas(pixels, width, height);
+Pixels warpPixels(ImageView pixels, const DeformerParams& params) {
+  if (validateDeformerParams(params)) return pixelsOf(pixels);
   const std::string& kind = params.kind;
   if (kind == "rotate")
-    return rotatePixels(pixels, width, height, params.degrees * std::numbers::pi / 180,
-                        params.jitter);
+    return rotatePixels(pixels, params.degrees * std::numbers::pi / 180, params.jitter);
   if (kind == "mesh")
-    return meshWarp(pixels, width, height, meshGridOf(params, width, height), params.jitter);
+    return meshWarp(pixels, meshGridOf(params, pixels.width, pixels.height), params.jitter);
   if (kind == "bezierMesh")
-    return bezierMeshWarp(pixels, width, height, *params.mesh, params.subdiv, params.jitter);
-  if (kind == "puppet") return puppetWarp(pixels, width, height, params.pins, params.jitter);
-  return freeTransformWarp(pixels, width, height, params.corners, params.srcCorners, params.jitter);
+    return bezierMeshWarp(pixels, *params.mesh, params.subdiv, params.jitter);
+  if (kind == "puppet") return puppetWarp(pixels, params.pins, params.jitter);
+  return freeTransformWarp(pixels, params.corners, params.srcCorners, params.jitter);
 }
 
-Pixels warpPixelsMasked(const Pixels& pixels, int width, int height, const DeformerParams& params,
-                        const Pixels* mask) {
-  if (!mask) return warpPixels(pixels, width, height, params);
-  Pixels input = fitToCanvas(pixels, width, height);
+Pixels warpPixelsMasked(ImageView pixels, const DeformerParams& params, const Pixels* mask) {
+  if (!mask) return warpPixels(pixels, params);
+  Pixels input = pixelsOf(pixels);
   Pixels remainder = input;
   for (std::size_t i = 0; i < input.size(); ++i) {
     const bool selected = i < mask->size() && (*mask)[i] != 0;
     (selected ? remainder : input)[i] = 0;
   }
-  Pixels out = warpPixels(input, width, height, params);
+  Pixels out = warpPixels(viewOf(input, pixels.width, pixels.height), params);
   for (std::size_t i = 0; i < out.size(); ++i)
     if (out[i] == 0) out[i] = remainder[i];
   return out;

@@ -1,12 +1,10 @@
 #pragma once
-// The warps of the deformer kinds over buffers of palette indices. Each takes the
-// source with the canvas width and height and returns a new buffer of the canvas size
-// in which every pixel is 0 or an index copied from the source: colours are never
-// blended. Pure translations, exact quarter turns and axis-aligned scalings copy
-// pixels directly; everything else reads the smooth 8x copy (warp_sampler.h).
+// The warps of the deformer kinds over indexed images. Each returns a new buffer of the
+// source's size in which every pixel is 0 or an index copied from the source: colours
+// are never blended. Pure translations, exact quarter turns and axis-aligned scalings
+// copy pixels directly; everything else reads the smooth 8x copy (warp_sampler.h).
 //
-// A source buffer shorter than width * height reads 0 for the missing pixels; a width
-// or height below 1 gives an empty buffer.
+// A source with a side below 1 gives an empty buffer.
 
 #include <optional>
 #include <vector>
@@ -19,37 +17,35 @@ namespace dad {
 
 // Turns about the canvas centre, clockwise for positive radians. A square canvas turned
 // by a whole number of quarter turns (within 1e-9) is copied exactly, jitter ignored.
-Pixels rotatePixels(const Pixels& pixels, int width, int height, double radians,
+Pixels rotatePixels(ImageView pixels, double radians,
                     const std::optional<Jitter>& jitter = std::nullopt);
 
 // Two triangles per cell, (TL, TR, BR) then (TL, BR, BL); pixels that no target cell
 // covers become transparent. A grid whose lists do not fit cols and rows leaves the
 // source unchanged (a copy).
-Pixels meshWarp(const Pixels& pixels, int width, int height, const MeshGrid& grid,
+Pixels meshWarp(ImageView pixels, const MeshGrid& grid,
                 const std::optional<Jitter>& jitter = std::nullopt);
 
 // Rigid moving least squares carrying each pin's src to its dst. No pins: a copy; all
 // pins moved by one vector (a single pin always is): a whole-pixel shift.
-Pixels puppetWarp(const Pixels& pixels, int width, int height, const std::vector<PuppetPin>& pins,
+Pixels puppetWarp(ImageView pixels, const std::vector<PuppetPin>& pins,
                   const std::optional<Jitter>& jitter = std::nullopt);
 
 // The projective map carrying srcCorners (default the canvas corners) onto corners.
 // A singular map gives a transparent buffer; corner lists that do not hold four points
 // leave the source unchanged (a copy).
-Pixels freeTransformWarp(const Pixels& pixels, int width, int height,
-                         const std::vector<Point>& corners,
+Pixels freeTransformWarp(ImageView pixels, const std::vector<Point>& corners,
                          const std::optional<std::vector<Point>>& srcCorners = std::nullopt,
                          const std::optional<Jitter>& jitter = std::nullopt);
 
 // The warp of the params' kind with the params' jitter. Params that fail
 // validateDeformerParams leave the source unchanged (a copy), so a malformed deformer
 // never wipes a cel.
-Pixels warpPixels(const Pixels& pixels, int width, int height, const DeformerParams& params);
+Pixels warpPixels(ImageView pixels, const DeformerParams& params);
 
 // Warps only the selected pixels (mask non-zero) and draws them over the unselected
 // ones; their old places become transparent unless something lands there. No mask is
 // warpPixels. A mask shorter than the canvas leaves the missing pixels unselected.
-Pixels warpPixelsMasked(const Pixels& pixels, int width, int height, const DeformerParams& params,
-                        const Pixels* mask);
+Pixels warpPixelsMasked(ImageView pixels, const DeformerParams& params, const Pixels* mask);
 
 }  // namespace dad

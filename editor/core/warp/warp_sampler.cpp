@@ -47,7 +47,8 @@ std::optional<std::size_t> cellIndex(double x, double y, int width, int height) 
          static_cast<std::size_t>(std::floor(x));
 }
 
-Pixels interiorMask(const Pixels& src, int width, int height) {
+Pixels interiorMask(ImageView src) {
+  const int width = src.width, height = src.height;
   Pixels mask(src.size(), 0);
   for (int y = 1; y + 1 < height; ++y) {
     for (int x = 1; x + 1 < width; ++x) {
@@ -62,7 +63,8 @@ Pixels interiorMask(const Pixels& src, int width, int height) {
 }
 
 // Clears the mask over every 4-connected single-index region of more than 12 pixels.
-void clearLargeRegions(const Pixels& src, int width, int height, Pixels& mask) {
+void clearLargeRegions(ImageView src, Pixels& mask) {
+  const int width = src.width, height = src.height;
   constexpr std::size_t kMaxSpeck = 12;
   std::vector<std::uint8_t> seen(src.size(), 0);
   std::vector<std::size_t> stack;
@@ -102,17 +104,11 @@ std::size_t canvasArea(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
-Pixels fitToCanvas(const Pixels& pixels, int width, int height) {
-  Pixels out(canvasArea(width, height), 0);
-  const std::size_t n = std::min(out.size(), pixels.size());
-  std::copy(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(n), out.begin());
-  return out;
-}
-
-Pixels scale2x(const Pixels& pixels, int width, int height) {
-  const Pixels src = fitToCanvas(pixels, width, height);
-  Pixels out(canvasArea(width, height) * 4, 0);
-  if (out.empty()) return out;
+IndexedImage scale2x(ImageView src) {
+  const int width = src.width, height = src.height;
+  if (src.size() == 0) return {};
+  IndexedImage image = IndexedImage::blank(width * 2, height * 2);
+  Pixels& out = image.pixels;
   const std::size_t outW = static_cast<std::size_t>(width) * 2;
   const auto at = [&](int x, int y) { return src[static_cast<std::size_t>(y) * width + x]; };
   for (int y = 0; y < height; ++y) {
@@ -137,14 +133,14 @@ Pixels scale2x(const Pixels& pixels, int width, int height) {
       out[top + outW + 1] = br;
     }
   }
-  return out;
+  return image;
 }
 
-Pixels scale8x(const Pixels& pixels, int width, int height) {
-  if (canvasArea(width, height) == 0) return {};
-  Pixels x2 = scale2x(pixels, width, height);
-  Pixels x4 = scale2x(x2, width * 2, height * 2);
-  return scale2x(x4, width * 4, height * 4);
+IndexedImage scale8x(ImageView pixels) {
+  if (pixels.size() == 0) return {};
+  IndexedImage x2 = scale2x(pixels);
+  IndexedImage x4 = scale2x(x2.view());
+  return scale2x(x4.view());
 }
 
 double hashNoise(double x, double y, double seed) {
@@ -170,18 +166,17 @@ Point jitterOffset(const Jitter& jitter, int px, int py) {
                   px, py);
 }
 
-Pixels jitterMask(const Pixels& pixels, int width, int height, const std::string& target) {
-  const Pixels src = fitToCanvas(pixels, width, height);
+Pixels jitterMask(ImageView src, const std::string& target) {
   if (target != "noOutline" && target != "texture") return Pixels(src.size(), 1);
-  Pixels mask = interiorMask(src, width, height);
-  if (target == "texture") clearLargeRegions(src, width, height, mask);
+  Pixels mask = interiorMask(src);
+  if (target == "texture") clearLargeRegions(src, mask);
   return mask;
 }
 
-WarpSampler::WarpSampler(const Pixels& pixels, int width, int height, std::optional<Jitter> jitter)
-    : source_(fitToCanvas(pixels, width, height)),
-      width_(canvasArea(width, height) ? width : 0),
-      height_(canvasArea(width, height) ? height : 0) {
+WarpSampler::WarpSampler(ImageView pixels, std::optional<Jitter> jitter)
+    : source_(pixelsOf(pixels)),
+      width_(pixels.size() ? pixels.width : 0),
+      height_(pixels.size() ? pixels.height : 0) {
   if (!jitter || !(jitter->strength > 0)) return;
   jitterOn_ = true;
   strength_ = jitter->strength;
@@ -197,8 +192,8 @@ bool WarpSampler::inJitterMask(double x, double y) {
   const auto at = cellIndex(x, y, width_, height_);
   if (!at) return false;
   if (mask_.empty())
-    mask_ =
-        jitterMask(source_, width_, height_, target_ == Target::Texture ? "texture" : "noOutline");
+    mask_ = jitterMask(viewOf(source_, width_, height_),
+                       target_ == Target::Texture ? "texture" : "noOutline");
   return mask_[*at] != 0;
 }
 
@@ -222,13 +217,12 @@ std::uint8_t WarpSampler::smooth(double x, double y, int px, int py) {
   const Point p = jittered(x, y, px, py);
   const auto at = cellIndex(p.x * 8, p.y * 8, width_ * 8, height_ * 8);
   if (!at) return 0;
-  if (big_.empty()) big_ = scale8x(source_, width_, height_);
+  if (big_.empty()) big_ = scale8x(viewOf(source_, width_, height_)).pixels;
   return big_[*at];
 }
 
-WarpSampler createWarpSampler(const Pixels& pixels, int width, int height,
-                              const std::optional<Jitter>& jitter) {
-  return WarpSampler(pixels, width, height, jitter);
+WarpSampler createWarpSampler(ImageView pixels, const std::optional<Jitter>& jitter) {
+  return WarpSampler(pixels, jitter);
 }
 
 }  // namespace dad

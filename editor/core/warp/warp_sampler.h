@@ -17,15 +17,11 @@ namespace dad {
 
 // width * height, or 0 when either is below 1.
 std::size_t canvasArea(int width, int height);
-// The buffer at exactly width * height: missing pixels 0, extra ones dropped. Every warp
-// reads its source through this, so a short buffer never reads past its end.
-Pixels fitToCanvas(const Pixels& pixels, int width, int height);
 
 // Each source pixel becomes a 2x2 block whose corners follow matching edge neighbours.
-// A buffer shorter than width * height reads 0 for the missing pixels.
-Pixels scale2x(const Pixels& pixels, int width, int height);
+IndexedImage scale2x(ImageView pixels);
 // scale2x three times: (width * 8) x (height * 8).
-Pixels scale8x(const Pixels& pixels, int width, int height);
+IndexedImage scale8x(ImageView pixels);
 
 // The jitter's integer hash on 32-bit values (each argument keeps its low 32 bits,
 // NaN and infinities count as 0), as a number in [0, 1).
@@ -40,14 +36,14 @@ double valueNoise(double x, double y, double cellW, double cellH, double seed);
 Point jitterOffset(const Jitter& jitter, int px, int py);
 // The pixels that `noOutline` (interior) or `texture` (interior without large flat
 // regions) lets wobble: 1 inside, 0 outside. Any other target gives all pixels 1.
-Pixels jitterMask(const Pixels& pixels, int width, int height, const std::string& target);
+Pixels jitterMask(ImageView pixels, const std::string& target);
 
 // A sampler over one source buffer for the length of one warp call. It keeps its own
 // copy of the source, so it never refers to the caller's buffer. The jitter mask and
 // the 8x copy are built on first need only.
 class WarpSampler {
  public:
-  WarpSampler(const Pixels& pixels, int width, int height, std::optional<Jitter> jitter);
+  WarpSampler(ImageView pixels, std::optional<Jitter> jitter);
 
   // (x, y) is the source position, (px, py) the output pixel being filled; the output
   // pixel drives the jitter, so one output pixel always wobbles the same way.
@@ -73,7 +69,6 @@ class WarpSampler {
   Pixels big_;   // the 8x copy, built on the first smooth read
 };
 
-WarpSampler createWarpSampler(const Pixels& pixels, int width, int height,
-                              const std::optional<Jitter>& jitter);
+WarpSampler createWarpSampler(ImageView pixels, const std::optional<Jitter>& jitter);
 
 }  // namespace dad

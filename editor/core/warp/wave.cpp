@@ -98,9 +98,9 @@ int waveShift(const Wave& wave, int position, int count, double phase) {
   return shiftValue(jsRound(weight * wave.amplitude * (std::sin(a - phase) - std::sin(a))));
 }
 
-Pixels applyWave(const Pixels& pixels, int width, int height, const Wave& wave, double phase,
-                 WrapAxes wrap) {
-  if (!isCanvasBuffer(pixels.size(), width, height)) return pixels;
+Pixels applyWave(ImageView pixels, const Wave& wave, double phase, WrapAxes wrap) {
+  const int width = pixels.width, height = pixels.height;
+  if (!isCanvasBuffer(pixels.size(), width, height)) return pixelsOf(pixels);
   Pixels out(pixels.size(), 0);
   auto w = static_cast<std::size_t>(width);
   if (wave.axis == "y") {

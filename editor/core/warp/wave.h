@@ -34,9 +34,8 @@ std::variant<Wave, std::string> normalizeWave(const ordered_json& arg);
 int waveShift(const Wave& wave, int position, int count, double phase);
 
 // A new buffer with every row (or column) shifted; sources off the canvas read 0 unless
-// that axis wraps. A buffer whose size does not match comes back as a copy.
-Pixels applyWave(const Pixels& pixels, int width, int height, const Wave& wave, double phase,
-                 WrapAxes wrap);
+// that axis wraps. An image with a side below 1 comes back as a copy.
+Pixels applyWave(ImageView pixels, const Wave& wave, double phase, WrapAxes wrap);
 
 // The phase of derived frame i of n: it never reaches a whole number of cycles, so the
 // last derived frame differs from the base.

@@ -88,7 +88,10 @@ Pixels toDocument(const Pixels& inner, int width, int height, const StepsP& step
   Pixels buf = inner;
   for (const Steps* s = steps.get(); s; s = s->outer.get()) {
     Pixels canvas(pixelCount(s->step.width, s->step.height), 0);
-    blitWithOffset(canvas, s->step.width, s->step.height, buf, width, height, s->step.dx, s->step.dy, s->step.tile);
+    const ImageView part = viewOf(buf, width, height);
+    if (buf.size() >= part.size())
+      blitWithOffset(viewOf(canvas, s->step.width, s->step.height), part, s->step.dx, s->step.dy,
+                     s->step.tile);
     buf = std::move(canvas);
     width = s->step.width;
     height = s->step.height;

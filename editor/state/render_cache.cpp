@@ -1,0 +1,322 @@
+#include "editor/state/render_cache.h"
+
+#include <unordered_set>
+#include <utility>
+
+#include "editor/core/colour/palette.h"
+#include "editor/core/render/composite.h"
+#include "editor/formats/export/export_plan.h"
+#include "editor/state/document_reads.h"
+#include "editor/state/placement_images.h"
+#include "editor/state/render_fingerprints.h"
+#include "editor/state/snapshot_lists.h"
+
+namespace dad {
+
+namespace {
+
+// What one build works from and finds.
+struct Build {
+  explicit Build(const Document& d) : doc(d) {}
+  const Document& doc;  // the document with the order preview on
+  std::uint64_t stamp = 0;
+  bool paletteChanged = false;
+  bool structureChanged = false;
+  std::unordered_set<std::string> dirtyFrames;
+  std::unordered_map<std::string, std::optional<CropBox>> layerBoxes;
+};
+
+const Pixels& celBytes(const Cel& cel) {
+  static const Pixels kNone;
+  return cel.pixels ? *cel.pixels : kNone;
+}
+
+// ---- palette ----------------------------------------------------------------------
+
+void refreshPalette(RenderCache& cache, Build& b) {
+  const Palette& palette = *b.doc.palette;
+  const std::vector<Color> colors = effectivePaletteColors(palette, activeVariant(palette));
+  std::string fp = paletteFingerprint(colors);
+  const int w = canvasWidth(b.doc), h = canvasHeight(b.doc);
+  const bool sizeChanged = w != cache.width || h != cache.height;
+  b.paletteChanged = sizeChanged || fp != cache.paletteFP;
+  if (!b.paletteChanged) return;
+  cache.paletteHex = std::make_shared<const PaletteHex>(effectivePaletteHex(b.doc));
+  if (sizeChanged) {
+    cache.images.clear();
+  } else {
+    for (auto& [id, entry] : cache.images)
+      if (entry.image) entry.image = std::make_shared<const RenderImage>(RenderImage{entry.image->pixels, cache.paletteHex});
+  }
+  cache.celImage.clear();
+  cache.table = CelTable();  // its slots point into images
+  cache.composites = std::make_shared<CompositeMap>();
+  if (sizeChanged) {
+    cache.crops.clear();
+    cache.emptyComposite.reset();
+    cache.canvasSize = std::make_shared<const CanvasSize>(CanvasSize{w, h});
+  }
+  cache.width = w;
+  cache.height = h;
+  cache.paletteFP = std::move(fp);
+}
+
+void refreshStructure(RenderCache& cache, Build& b) {
+  std::string fp = structureFingerprint(b.doc, cache.soloLayerId);
+  b.structureChanged = fp != cache.structureFP;
+  cache.structureFP = std::move(fp);
+}
+
+// ---- images -------------------------------------------------------------------------
+
+bool keepsImage(const CachedImage& entry, const Pixels& bytes) {
+  return entry.image ? sameBuffer(*entry.image->pixels, bytes) : isZeroBuffer(bytes);
+}
+
+// The box of the bytes laid out on the canvas; bytes beyond it are not shown, and a
+// short buffer counts as zero where it ends.
+std::optional<CropBox> boundsOnCanvas(const Pixels& bytes, int width, int height) {
+  const std::size_t canvas = pixelCount(width, height);
+  if (canvas == 0) return std::nullopt;
+  if (bytes.size() >= canvas) return nonZeroBounds(viewOf(bytes, width, height));
+  Pixels padded(bytes);
+  padded.resize(canvas, 0);
+  return nonZeroBounds(viewOf(std::as_const(padded), width, height));
+}
+
+void rebuildImage(CachedImage& entry, const Cel& cel, const Build& b, const RenderCache& cache) {
+  const Pixels& bytes = celBytes(cel);
+  entry.bounds = boundsOnCanvas(bytes, canvasWidth(b.doc), canvasHeight(b.doc));
+  entry.image = entry.bounds ? std::make_shared<const RenderImage>(
+                                   RenderImage{std::make_shared<const Pixels>(bytes), cache.paletteHex})
+                             : nullptr;
+  entry.made = true;
+}
+
+// A new table for a cel map, layer list or frame list that changed: the image entries
+// no cel uses go, and a cel that shows another image than last time, or is gone,
+// marks its frame dirty.
+void retable(RenderCache& cache, Build& b) {
+  cache.table = celTableOf(b.doc);
+  CelTable& t = cache.table;
+  for (CelImageSlot& slot : t.slots) {
+    slot.entry = &cache.images[slot.imageId];
+    slot.entry->seenAt = b.stamp;
+  }
+  std::erase_if(cache.images, [&](const auto& e) { return e.second.seenAt != b.stamp; });
+  auto index = std::make_shared<CelKeyIndex>();
+  std::vector<RenderImageP> images;
+  for (const CelRow& row : t.rows) {
+    if (!row.shown) continue;
+    const std::string& imageId = t.slots[row.slot].imageId;
+    CachedCel& shown = cache.celImage[*row.key];
+    if (shown.imageId != imageId) {
+      b.dirtyFrames.insert(t.cels.find(*row.key)->get()->frameId);
+      shown.imageId = imageId;
+    }
+    shown.seenAt = b.stamp;
+    index->at.emplace(*row.key, index->keys.size());
+    index->keys.push_back(*row.key);
+    images.push_back(t.slots[row.slot].entry->image);
+  }
+  cache.shownCels = CelImages{std::move(index), std::move(images)};
+  const std::unordered_set<std::string_view> frames(t.frameIds.begin(), t.frameIds.end());
+  std::erase_if(cache.celImage, [&](const auto& e) {
+    if (e.second.seenAt == b.stamp) return false;
+    const std::string frameId = e.first.substr(e.first.find(':') + 1);
+    if (frames.count(frameId)) b.dirtyFrames.insert(frameId);
+    return true;
+  });
+}
+
+// The slots of the cels a caller says it changed; nothing means all of them.
+std::optional<std::vector<char>> suspectSlots(const CelTable& t, const ChangedCels* changed) {
+  if (!changed) return std::nullopt;
+  std::vector<char> suspect(t.slots.size(), 0);
+  for (const std::string& key : changed->celKeys)
+    if (auto pos = t.cels.position(key)) suspect[t.rows[*pos].slot] = 1;
+  return suspect;
+}
+
+// Each image compared once (or trusted, with a hint), the frames showing
+// a rebuilt one marked dirty, and the layers' boxes grown.
+void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
+  if (!describes(cache.table, b.doc)) retable(cache, b);
+  const CelTable& t = cache.table;
+  const auto suspect = suspectSlots(t, changed);
+  std::vector<char> rebuilt(t.slots.size(), 0);
+  bool anyRebuilt = false;
+  for (std::size_t i = 0; i < t.slots.size(); ++i) {
+    const CelImageSlot& slot = t.slots[i];
+    CachedImage& entry = *slot.entry;
+    const bool trusted = suspect && entry.made && entry.source == slot.first->pixels && !(*suspect)[i];
+    if (trusted) continue;
+    if (!entry.made || !keepsImage(entry, celBytes(*slot.first))) {
+      rebuildImage(entry, *slot.first, b, cache);
+      rebuilt[i] = 1;
+      anyRebuilt = true;
+      b.dirtyFrames.insert(slot.frameIds.begin(), slot.frameIds.end());
+    }
+    entry.source = slot.first->pixels;
+  }
+  std::vector<std::optional<CropBox>> boxes(t.layerIds.size());
+  std::size_t shownAt = 0;
+  for (const CelRow& row : t.rows) {
+    if (!row.shown) continue;
+    const CachedImage& entry = *t.slots[row.slot].entry;
+    if (anyRebuilt && rebuilt[row.slot]) cache.shownCels.images[shownAt] = entry.image;
+    ++shownAt;
+    if (!entry.bounds) continue;
+    auto& box = boxes[row.layer];
+    box = box ? unionBox(*box, *entry.bounds) : *entry.bounds;
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i]) b.layerBoxes.emplace(t.layerIds[i], boxes[i]);
+}
+
+// ---- crops and composites ----------------------------------------------------------------
+
+std::unordered_map<std::string, CropBoxP> refreshCrops(RenderCache& cache, const Build& b) {
+  std::unordered_map<std::string, CropBoxP> crops;
+  for (const LayerP& layer : documentLayers(b.doc)) {
+    std::optional<CropBox> box;
+    if (auto placed = cache.placementBounds.find(layer->id); placed != cache.placementBounds.end())
+      box = placed->second;
+    else if (auto own = b.layerBoxes.find(layer->id); own != b.layerBoxes.end())
+      box = own->second;
+    auto old = cache.crops.find(layer->id);
+    const bool same = old != cache.crops.end() && sameRect(old->second.get(), box ? &*box : nullptr);
+    crops[layer->id] = same ? old->second : (box ? std::make_shared<const CropBox>(*box) : nullptr);
+  }
+  cache.crops = crops;
+  return crops;
+}
+
+std::shared_ptr<CompositeMap> keptComposites(const RenderCache& cache, const Build& b) {
+  auto kept = std::make_shared<CompositeMap>();
+  if (b.structureChanged) return kept;
+  for (const auto& [frameId, rgba] : *cache.composites)
+    if (findFrame(b.doc, frameId) && !b.dirtyFrames.count(frameId)) kept->emplace(frameId, rgba);
+  return kept;
+}
+
+// The document composites are flattened from: the solo layer isolated, the active
+// variant's colours on.
+Document compositeView(const Document& doc, const std::optional<std::string>& soloLayerId) {
+  if (soloLayerId && findLayer(doc, *soloLayerId)) return documentWithVariant(isolateLayer(doc, *soloLayerId));
+  return documentWithVariant(doc);
+}
+
+// The composites of one build's document, made when first asked for.
+struct CompositeSource {
+  Document view;
+  std::shared_ptr<CompositeMap> made;
+  PixelsRef empty;  // for frames the document does not have
+  std::size_t bytes = 0;
+
+  PixelsRef of(const std::string& frameId) {
+    if (auto it = made->find(frameId); it != made->end()) return it->second;
+    if (!findFrame(view, frameId)) {
+      if (!empty) empty = std::make_shared<const Pixels>(bytes, 0);
+      return empty;
+    }
+    auto rgba = std::make_shared<const Pixels>(flattenRgbaWithOpacity(view, frameId));
+    made->emplace(frameId, rgba);
+    return rgba;
+  }
+};
+
+// ---- assembly -------------------------------------------------------------------------------
+
+// The document's cel images with the placed parts' images over them.
+CelImages snapshotCels(const RenderCache& cache) {
+  if (cache.placementCels.empty()) return cache.shownCels;
+  auto index = std::make_shared<CelKeyIndex>(*cache.shownCels.index);
+  std::vector<RenderImageP> images = cache.shownCels.images;
+  for (const auto& [key, image] : cache.placementCels) {
+    auto [at, added] = index->at.emplace(key, index->keys.size());
+    if (added) {
+      index->keys.push_back(key);
+      images.push_back(image);
+    } else {
+      images[at->second] = image;
+    }
+  }
+  return CelImages{std::move(index), std::move(images)};
+}
+
+void fillLists(RenderSnapshot& snap, const Document& doc, const std::string& frameId, const RenderCache& cache) {
+  snap.layerOrderRule = layerOrderRule(doc, frameId);
+  snap.layers = layerViews(doc, frameId);
+  snap.deformers = deformerViews(doc);
+  snap.frames = frameViews(doc);
+  snap.celLinks = cache.table.links;
+  snap.tweens = tweenViews(doc);
+  snap.tags = tagViews(doc);
+  snap.clips = cache.clipViews;
+  fillPaletteLists(snap, doc, cache.paletteHex);
+  snap.slices = doc.slices;
+  snap.selections = doc.selections;
+  snap.meta = doc.meta;
+}
+
+bool unchangedSince(const RenderCache& cache, const Editor& editor, const std::string& frameId) {
+  return cache.lastSnapshot && cache.builtFor == &editor && cache.builtAtRevision == editor.revision() &&
+         cache.builtForFrame == frameId && !cache.viewOptionsChanged;
+}
+
+}  // namespace
+
+RenderCache createRenderCache() { return RenderCache{}; }
+
+void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> preview) {
+  cache.orderPreview = std::move(preview);
+  cache.viewOptionsChanged = true;
+}
+
+void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId) {
+  cache.soloLayerId = std::move(layerId);
+  cache.viewOptionsChanged = true;
+}
+
+RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFrameId, RenderCache& cache,
+                                    const ChangedCels* changed) {
+  if (unchangedSince(cache, editor, activeFrameId)) return cache.lastSnapshot;
+  const Document& live = editor.doc();
+  const std::optional<Document> previewed = applyOrderPreview(live, cache.orderPreview);
+  // A first build, or one for another editor, compares everything.
+  if (cache.builtFor != &editor) changed = nullptr;
+  Build b(previewed ? *previewed : live);
+  b.stamp = ++cache.builds;
+
+  refreshPalette(cache, b);
+  refreshStructure(cache, b);
+  refreshCels(cache, b, changed);
+  if (b.structureChanged || b.paletteChanged) refreshPlacements(cache, b.doc);
+  renameClipViews(cache, b.doc);
+
+  auto snap = std::make_shared<RenderSnapshot>();
+  snap->cels = snapshotCels(cache);
+  snap->layerCrops = refreshCrops(cache, b);
+
+  cache.composites = keptComposites(cache, b);
+  auto source = std::make_shared<CompositeSource>(CompositeSource{
+      compositeView(b.doc, cache.soloLayerId), cache.composites, cache.emptyComposite,
+      pixelCount(cache.width, cache.height) * 4});
+  snap->compositePixels = source->of(activeFrameId);
+  cache.emptyComposite = source->empty;
+  snap->compositeOf = [source](const std::string& frameId) { return source->of(frameId); };
+  snap->canvasSize = cache.canvasSize;
+  snap->canUndo = editor.canUndo();
+  snap->canRedo = editor.canRedo();
+  fillLists(*snap, b.doc, activeFrameId, cache);
+
+  cache.builtFor = &editor;
+  cache.builtAtRevision = editor.revision();
+  cache.builtForFrame = activeFrameId;
+  cache.viewOptionsChanged = false;
+  cache.lastSnapshot = snap;
+  return snap;
+}
+
+}  // namespace dad
