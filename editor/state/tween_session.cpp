@@ -21,7 +21,7 @@ void refreshed(const TweenSessions& t) { notify(t.ctx.refresh); }
 
 std::optional<MaskRect> contentBox(const Document& doc, const std::string& layerId,
                                    const std::string& frameId) {
-  return imageBounds(celPixelsOrBlank(doc, layerId, frameId), canvasWidth(doc), canvasHeight(doc));
+  return imageBounds(viewOf(celPixelsOrBlank(doc, layerId, frameId), canvasWidth(doc), canvasHeight(doc)));
 }
 
 void activate(TweenSessions& t, const std::string& layerId, const std::string& frameId) {

@@ -184,7 +184,7 @@ bool beginTransform(WarpActions& a, std::string_view kind,
   std::optional<MaskRect> box;
   for (const std::string& id : open) {
     Pixels source = celPixelsOrBlank(doc, id, a.ctx.activeFrameId);
-    auto bounds = imageBounds(source, width, height, mask ? &mask->mask : nullptr);
+    auto bounds = imageBounds(viewOf(source, width, height), mask ? &mask->mask : nullptr);
     if (!bounds) continue;
     box = unionRect(box, bounds);
     targets.push_back({id, std::move(source)});
@@ -237,8 +237,7 @@ std::optional<MaskRect> moveFrameBounds(const WarpActions& a) {
     if (locked(a, id)) continue;
     auto image = celImage(doc, id, a.ctx.activeFrameId);
     if (!image) continue;
-    Pixels pixels(image->pixels, image->pixels + image->size());
-    box = unionRect(box, imageBounds(pixels, width, height, mask ? &mask->mask : nullptr));
+    box = unionRect(box, imageBounds(*image, mask ? &mask->mask : nullptr));
   }
   return box;
 }

@@ -33,7 +33,7 @@ bool beginTweenWaveSession(TweenSessions& t, const std::string& layerId, const s
   if (!ends) return false;
   const int width = canvasWidth(doc);
   const int height = canvasHeight(doc);
-  if (!imageBounds(celPixelsOrBlank(doc, layerId, ends->first), width, height)) return false;
+  if (!imageBounds(viewOf(celPixelsOrBlank(doc, layerId, ends->first), width, height))) return false;
   Wave wave;
   wave.axis = "x";
   wave.amplitude = kStartAmplitude;
@@ -120,10 +120,10 @@ void runStep(WavePreview& p, int step) {
   }
   const int steps = std::max(0, session->steps);
   const Wave& wave = session->wave;
+  const Pixels base = celPixelsOrBlank(doc, session->layerId, session->fromFrameId);
   auto waved = std::make_shared<const Pixels>(
-      applyWave(celPixelsOrBlank(doc, session->layerId, session->fromFrameId), canvasWidth(doc),
-                canvasHeight(doc), wave, wavePhase(wave, step, steps, session->easing),
-                wrapAxes(doc.tile)));
+      applyWave(viewOf(base, canvasWidth(doc), canvasHeight(doc)), wave,
+                wavePhase(wave, step, steps, session->easing), wrapAxes(doc.tile)));
   setGrid(p, std::make_shared<const Pixels>(flattenWithOverrides(
                  documentWithVariant(doc), session->fromFrameId, {{session->layerId, waved}})));
 
