@@ -141,3 +141,23 @@ TEST(WavePreview, StopsWhenTheFirstFrameIsGone) {
   EXPECT_FALSE(f.preview.waveGrid);
   EXPECT_TRUE(f.clock.timers.empty());
 }
+
+TEST(WavePreview, FollowsTheDocumentsTileMode) {
+  // Rows 0..3 are full: at step 1 (shown from 30 ms) shifted rows keep every pixel
+  // only when the x axis wraps.
+  auto opaqueInTopRows = [](const Pixels& rgba) {
+    int count = 0;
+    for (std::size_t i = 0; i < 8 * 4; ++i) count += rgba[i * 4 + 3] == 255 ? 1 : 0;
+    return count;
+  };
+  PreviewFixture bounded;
+  restartWavePreview(bounded.preview);
+  bounded.clock.advance(30);
+  EXPECT_LT(opaqueInTopRows(*bounded.preview.waveGrid), 32);
+
+  PreviewFixture wrapped;
+  wrapped.doc().tile = "x";
+  restartWavePreview(wrapped.preview);
+  wrapped.clock.advance(30);
+  EXPECT_EQ(opaqueInTopRows(*wrapped.preview.waveGrid), 32);
+}
