@@ -25,8 +25,8 @@ using dad::bench::animatedDocument;
 // The file bytes, as batch mode makes them.
 std::vector<std::uint8_t> renderRecipe(const dad::ExportEntry& entry) {
   dad::RenderResult out = entry.render();
-  dad::EncodeResult encoded = dad::encodeExportEntry(std::move(std::get<dad::RenderedOutput>(out)));
-  return std::move(std::get<std::vector<std::uint8_t>>(encoded));
+  dad::EncodeResult encoded = dad::encodeExportEntry(std::move(out.value()));
+  return std::move(encoded.value());
 }
 
 dad::ExportPlan planFor(const dad::Document& doc, const std::string& kind) {

@@ -13,6 +13,8 @@ fuzzers=(
   "import_ase_fuzz tests/formats/fixtures/*.aseprite"
   "export_document_fuzz tests/formats/fixtures/*.quv"
   "read_palette_fuzz tests/fuzz/seeds/read_palette/*"
+  "import_image_fuzz tests/fuzz/seeds/import_image/*"
+  "import_psd_fuzz tests/fuzz/seeds/import_psd/*"
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%% *}"); done

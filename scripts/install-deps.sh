@@ -9,7 +9,7 @@ packages=(
   libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev xfonts-base fonts-misaki
-  libpng-dev zlib1g-dev libgif-dev
+  libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs
   clang libclang-rt-14-dev
 )

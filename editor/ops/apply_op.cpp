@@ -135,12 +135,8 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
   OpResult result = withClipCleanup(context, *current, [&](OpContext& ctx) -> OpResult {
     if (!target) return dispatchOpByGroup(ctx, *current);
     auto part = clipOpContext(ctx, *target);
-    if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
-    ClipOpContext& partContext = *std::get<std::unique_ptr<ClipOpContext>>(part);
-    OpResult r = dispatchOpByGroup(partContext, *current);
-    // Changes made in place on the view (direct ops) reach the part as well.
-    if (r.ok) partContext.syncToRoot();
-    return r;
+    if (!part) return opError(part.error());
+    return dispatchOpByGroup(**part, *current);
   });
   if (result.ok) context.touch();
   return result;
@@ -148,7 +144,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
 
 // ---- transactions -----------------------------------------------------------------------
 
-TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
+TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops) {
   TransactionResult out;
   if (ops.empty()) {
     out.ok = true;
@@ -178,7 +174,7 @@ TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops) {
   return out;
 }
 
-TransactionResult applyOps(Editor& editor, const OpJson& ops) {
+TransactionResult applyOps(OpContext& editor, const OpJson& ops) {
   if (!ops.is_array()) {
     TransactionResult failed;
     failed.error = "ops must be an array of ops";

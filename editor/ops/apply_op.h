@@ -36,9 +36,9 @@ OpResult applyOpInPart(OpContext& root, const std::string& clipId, const OpJson&
 // becomes one undo step named "applyOps" (or, when they only made direct changes, the
 // editor is touched); on the first failure every command they applied is undone,
 // direct ones included, and nothing is recorded.
-TransactionResult applyOps(Editor& editor, const std::vector<OpJson>& ops);
+TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops);
 // The same for a JSON array of ops; any other value fails with
 // "ops must be an array of ops" at index 0.
-TransactionResult applyOps(Editor& editor, const OpJson& ops);
+TransactionResult applyOps(OpContext& editor, const OpJson& ops);
 
 }  // namespace dad

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/clip_editor.h"
 
 #include <stdexcept>
@@ -19,61 +20,52 @@ Document viewOrThrow(Editor& root, const std::string& clipId) {
 }  // namespace
 
 ClipEditor::ClipEditor(Editor& root, std::string clipId)
-    : Editor(viewOrThrow(root, clipId)), root_(root), clipId_(std::move(clipId)),
+    : root_(root), clipId_(std::move(clipId)), view_(viewOrThrow(root, clipId_)),
       seen_(root.revision()) {}
 
+ClipEditor::ClipEditor(ClipEditor& outer, std::string clipId)
+    : ClipEditor(outer.root(), std::move(clipId)) {}
+
 void ClipEditor::refresh() {
-  if (root_.revision() == seen_) return;
   seen_ = root_.revision();
   // The view object stays the same; only its fields follow the root's part.
-  if (auto fresh = clipView(root_.doc(), clipId_)) Editor::doc() = std::move(*fresh);
+  if (auto fresh = clipView(root_.doc(), clipId_)) view_ = std::move(*fresh);
 }
 
 Document& ClipEditor::doc() {
+  if (root_.revision() != seen_) refresh();
+  return view_;
+}
+
+LayerStack& ClipEditor::stack() {
+  if (ClipP clip = findClip(root_.doc(), clipId_)) return *clip;
+  // The part went away under the editor: its last view stands in.
+  return doc();
+}
+
+void ClipEditor::run(const CommandStep& step) {
+  root_.run(onClipStack(clipId_, step));
   refresh();
-  return Editor::doc();
 }
 
 void ClipEditor::apply(Command command) {
-  command.apply(doc());
-  if (!command.direct) return recordInRoot(std::move(command));
-  syncClipFromView(root_.doc(), clipId_, Editor::doc());
+  run(command.apply);
+  if (!command.direct) pushApplied(std::move(command));
 }
 
-void ClipEditor::pushApplied(Command command) { recordInRoot(std::move(command)); }
-
-void ClipEditor::recordInRoot(Command command) {
-  syncClipFromView(root_.doc(), clipId_, Editor::doc());
+void ClipEditor::pushApplied(Command command) {
   root_.pushApplied(clipScopedCommand(clipId_, std::move(command)));
-  seen_ = root_.revision();
+  refresh();
 }
 
 void ClipEditor::touch() {
-  syncClipFromView(root_.doc(), clipId_, Editor::doc());
   root_.touch();
-  seen_ = root_.revision();
+  refresh();
 }
 
-bool ClipEditor::undo() { return root_.undo(); }
-bool ClipEditor::redo() { return root_.redo(); }
-bool ClipEditor::toggleLastState() { return root_.toggleLastState(); }
-bool ClipEditor::canUndo() const { return root_.canUndo(); }
-bool ClipEditor::canRedo() const { return root_.canRedo(); }
-std::int64_t ClipEditor::revision() const { return root_.revision(); }
-void ClipEditor::setOnRecord(std::function<void()> callback) { root_.setOnRecord(std::move(callback)); }
-
-void ClipEditor::reset(Document) {
-  throw std::runtime_error("ClipEditor cannot be reset \u2014 leave the part first");
-}
-
-OpContext* ClipEditor::clipRoot() {
-  if (OpContext* outer = root_.clipRoot()) return outer;
-  return &root_;
-}
-
-std::variant<std::unique_ptr<ClipEditor>, std::string> openClipEditor(Editor& root,
-                                                                      const std::string& clipId) {
-  if (!clipView(root.doc(), clipId)) return "unknown clip: " + clipId;
+Result<std::unique_ptr<ClipEditor>> openClipEditor(Editor& root,
+                                                   const std::string& clipId) {
+  if (!findClip(root.doc(), clipId)) return fail("unknown clip: " + clipId);
   return std::make_unique<ClipEditor>(root, clipId);
 }
 

@@ -1,16 +1,15 @@
 #pragma once
-// The part editor: an Editor whose document is one part of a root document, so a part
-// can be edited as if it were a document while every step lands on the root's history.
+// The part editor: a part of a root document opened for editing, as a context over the
+// root editor and the part's id. Commands run on the part's own stack in the root, and
+// every step lands on the root's history, wrapped to act on that part; undo, redo and
+// the revision are the root's. Ops given to a part editor run on the root with the
+// part as their scope (applyOp maps them through clipRoot and clipId).
 //
-// Its document is the part's view (clipView), one object for the editor's whole life,
-// refreshed in place from the root whenever the root's revision has moved since the
-// editor last looked. Commands run on the view, the view is written back into the part,
-// and the root records the command wrapped to act on that part. History, revision and
-// the record callback are the root's. Ops given to a part editor run on the root with
-// the part as their scope (applyOp maps them through clipRoot and clipId).
+// Its document is the part seen as a document (clipView), for the readers that want
+// one: one object for the editor's whole life, rebuilt in place after each change it
+// runs and whenever the root's revision has moved since it last looked.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,48 +18,46 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
-class ClipEditor : public Editor {
+class ClipEditor : public OpContext {
  public:
   // Throws std::runtime_error "unknown clip: {clipId}" when the root holds no such part.
   ClipEditor(Editor& root, std::string clipId);
+  // A part opened from inside another: every part lives in the whole document, so it
+  // edits over the outer editor's root.
+  ClipEditor(ClipEditor& outer, std::string clipId);
+  ClipEditor(const ClipEditor&) = delete;
+  ClipEditor& operator=(const ClipEditor&) = delete;
 
   Document& doc() override;
+  // The part's own stack in the root; changes made on it in place reach the root as
+  // they are made.
+  LayerStack& stack();
+  void run(const CommandStep& step) override;
   void apply(Command command) override;
-  void pushApplied(Command command) override;
+  // Records a command whose change is already on the part.
+  void pushApplied(Command command);
   void touch() override;
 
-  bool undo() override;
-  bool redo() override;
-  bool toggleLastState() override;
-  bool canUndo() const override;
-  bool canRedo() const override;
-  std::int64_t revision() const override;
-  void setOnRecord(std::function<void()> callback) override;
-  // Always throws: a part editor's document is its root's part.
-  void reset(Document doc) override;
-
   std::optional<std::string> clipId() const override { return clipId_; }
-  // The context of the whole document: for a part editor opened on another part
-  // editor, the outermost root, since every part lives in the whole document.
-  OpContext* clipRoot() override;
+  // The context of the whole document.
+  OpContext* clipRoot() override { return &root_; }
   Editor& root() { return root_; }
 
  private:
-  // Writes the view into the root's part, records the command there wrapped to act on
-  // the part, and notes the root's revision as seen.
-  void recordInRoot(Command command);
   void refresh();
 
   Editor& root_;
   std::string clipId_;
+  Document view_;
   std::int64_t seen_ = 0;
 };
 
 // The part editor of `clipId` over the root, or "unknown clip: {clipId}".
-std::variant<std::unique_ptr<ClipEditor>, std::string> openClipEditor(Editor& root,
-                                                                      const std::string& clipId);
+Result<std::unique_ptr<ClipEditor>> openClipEditor(Editor& root,
+                                                   const std::string& clipId);
 
 }  // namespace dad

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/commit_pixels.h"
 
 #include <memory>
@@ -8,11 +9,11 @@
 
 namespace dad {
 
-std::variant<DrawTarget, std::string> resolveDrawTarget(const Document& doc, const OpJson* layerId,
-                                                        const OpJson* frameId) {
+Result<DrawTarget> resolveDrawTarget(const Document& doc, const OpJson* layerId,
+                                     const OpJson* frameId) {
   LayerP layer;
   if (layerId && layerId->is_string()) layer = findLayer(doc, layerId->get_ref<const std::string&>());
-  if (!layer) return "unknown layer: " + jsPlainText(layerId);
+  if (!layer) return fail("unknown layer: " + jsPlainText(layerId));
 
   FrameP frame;
   const bool frameGiven = frameId && !frameId->is_null();
@@ -21,11 +22,11 @@ std::variant<DrawTarget, std::string> resolveDrawTarget(const Document& doc, con
   } else if (frameId->is_string()) {
     frame = findFrame(doc, frameId->get_ref<const std::string&>());
   }
-  if (!frame) return "unknown frame: " + jsPlainText(frameGiven ? frameId : nullptr);
+  if (!frame) return fail("unknown frame: " + jsPlainText(frameGiven ? frameId : nullptr));
 
-  if (layer->locked) return "layer is locked: " + layer->name;
-  if (isEffectivelyLocked(doc, *layer)) return "layer is locked by a parent group: " + layer->name;
-  if (auto reason = celLockReason(doc, layer->id, frame->id)) return *reason;
+  if (layer->locked) return fail("layer is locked: " + layer->name);
+  if (isEffectivelyLocked(doc, *layer)) return fail("layer is locked by a parent group: " + layer->name);
+  if (auto reason = celLockReason(doc, layer->id, frame->id)) return fail(*reason);
   return DrawTarget{layer, frame->id};
 }
 
@@ -58,8 +59,8 @@ int commitPixels(OpContext& context, const Cel& cel, Pixels next) {
       const Pixels base =
           first && first->imageId == cel.imageId ? *edited : tweenBasePixels(doc, *span);
       auto derived = rederiveTweenSpan(doc, *span, base, nullptr, nullptr, &override);
-      if (auto* list = std::get_if<std::vector<Command>>(&derived))
-        for (auto& c : *list) commands.push_back(std::move(c));
+      if (derived)
+        for (auto& c : *derived) commands.push_back(std::move(c));
     }
   }
 
@@ -77,8 +78,8 @@ std::vector<Command> tweenFollowUps(const Document& doc, const std::string& laye
   for (const auto& span : doc.tweens) {
     if (!span || !tweenSourceImageIds(doc, *span).count(cel->imageId)) continue;
     auto derived = rederiveTweenSpan(doc, *span, tweenBasePixels(doc, *span));
-    if (auto* list = std::get_if<std::vector<Command>>(&derived))
-      for (auto& c : *list) out.push_back(std::move(c));
+    if (derived)
+      for (auto& c : *derived) out.push_back(std::move(c));
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
@@ -22,8 +23,8 @@ struct DrawTarget {
 // layer, unknown frame (an absent or null frameId means the first frame), a lock on
 // the layer or a parent group, a placement layer, a tween-derived cel. Hidden layers
 // and groups are not refused here. Values that are not text name nothing.
-std::variant<DrawTarget, std::string> resolveDrawTarget(const Document& doc, const OpJson* layerId,
-                                                        const OpJson* frameId);
+Result<DrawTarget> resolveDrawTarget(const Document& doc, const OpJson* layerId,
+                                     const OpJson* frameId);
 
 // Writes `next` (a full buffer) into the cel through the context as one undo step and
 // answers how many pixels changed; records nothing when none did. An alpha-locked

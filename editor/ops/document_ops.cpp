@@ -7,6 +7,7 @@
 // swaps them on undo and redo; value lists are copied on every install, so in-place
 // edits made later never reach the stored states.
 
+#include "editor/core/values/result.h"
 #include "editor/ops/document_ops.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ std::string jsonText(const OpJson* v) { return jsJsonText(v); }
 template <class T, class Change>
 void changeInPlace(OpContext& ctx, const char* opName, T Document::*member, Change change) {
   ctx.apply(directEditCommand<T>(
-      opName, [member](Document& d) { return &(d.*member); }, std::move(change)));
+      opName, [member](Document& d, LayerStack&) { return &(d.*member); }, std::move(change)));
 }
 
 // The record with that id in the list, for in-place edits of one record.
@@ -231,8 +232,8 @@ std::variant<SaveSelectionParams, OpResult> parseSaveSelection(const Document& d
     return opError("invalid mask (need rect, points, or selection:true)");
   }
   auto mask = parseMask(spec, doc.width, doc.height, &doc);
-  if (auto* e = std::get_if<std::string>(&mask)) return opError(*e);
-  Mask& bytes = std::get<Mask>(mask);
+  if (!mask) return opError(mask.error());
+  Mask& bytes = *mask;
   if (std::none_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
     return opError("selection mask is empty");
   }
@@ -295,43 +296,41 @@ constexpr const char* kMetaFields[3] = {"perspective", "baseSize", "role"};
 
 // One text field of the meta: the choice, nothing for null (removes it), or the message
 // when the value is not one of the choices.
-std::variant<std::optional<std::string>, std::string> parseChoice(const OpJson& value,
-                                                                  const char* what,
-                                                                  const char* const (&choices)[4]) {
+Result<std::optional<std::string>> parseChoice(const OpJson& value,
+                                               const char* what,
+                                               const char* const (&choices)[4]) {
   if (value.is_null()) return std::optional<std::string>();
   if (value.is_string()) {
     const auto& text = value.get_ref<const std::string&>();
     for (const char* c : choices)
       if (text == c) return std::optional<std::string>(text);
   }
-  return "invalid " + std::string(what) + ": " + jsonText(&value) + ". One of: " + joined(choices, 4);
+  return fail("invalid " + std::string(what) + ": " + jsonText(&value) + ". One of: " + joined(choices, 4));
 }
 
 }  // namespace
 
-std::variant<DocMetaChange, std::string> parseSetDocMeta(const OpJson& op) {
+Result<DocMetaChange> parseSetDocMeta(const OpJson& op) {
   const OpJson* meta = field(op, "meta");
-  if (!meta || !meta->is_object()) return std::string("setDocMeta needs a meta object");
+  if (!meta || !meta->is_object()) return fail("setDocMeta needs a meta object");
   for (const std::string& key : jsKeyOrder(*meta)) {
     if (std::find(std::begin(kMetaFields), std::end(kMetaFields), key) == std::end(kMetaFields)) {
-      return "unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3);
+      return fail("unknown meta field '" + key + "'. Accepted: " + joined(kMetaFields, 3));
     }
   }
   DocMetaChange change;
   if (const OpJson* v = field(*meta, "perspective")) {
-    auto choice = parseChoice(*v, "perspective", kMetaPerspectives);
-    if (auto* e = std::get_if<std::string>(&choice)) return *e;
-    change.perspective = std::get<0>(std::move(choice));
+    auto choice = TRY(parseChoice(*v, "perspective", kMetaPerspectives));
+    change.perspective = std::move(choice);
   }
   if (const OpJson* v = field(*meta, "role")) {
-    auto choice = parseChoice(*v, "role", kMetaRoles);
-    if (auto* e = std::get_if<std::string>(&choice)) return *e;
-    change.role = std::get<0>(std::move(choice));
+    auto choice = TRY(parseChoice(*v, "role", kMetaRoles));
+    change.role = std::move(choice);
   }
   if (const OpJson* v = field(*meta, "baseSize")) {
     std::optional<int> n = v->is_null() ? std::nullopt : toIntChecked(*v);
     if (!v->is_null() && (!n || *n < 4 || *n > 256)) {
-      return "invalid baseSize (integer 4\u2013256): " + jsonText(v);
+      return fail("invalid baseSize (integer 4\u2013256): " + jsonText(v));
     }
     change.baseSize = n;
   }
@@ -349,11 +348,11 @@ OpResult executeSetDocMeta(OpContext& ctx, const DocMetaChange& change) {
 
 OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
   auto change = parseSetDocMeta(op);
-  if (auto* e = std::get_if<std::string>(&change)) return opError(*e);
-  return executeSetDocMeta(ctx, std::get<DocMetaChange>(change));
+  if (!change) return opError(change.error());
+  return executeSetDocMeta(ctx, *change);
 }
 
-std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op) {
+Result<TileModeParams> parseSetTileMode(const OpJson& op) {
   const OpJson* tile = field(op, "tile");
   if (!tile || tile->is_null()) return TileModeParams{};
   if (tile->is_string()) {
@@ -366,7 +365,7 @@ std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op) {
     if (!modes.empty()) modes += ", ";
     modes += mode;
   }
-  return "invalid tile mode: " + jsonText(tile) + ". One of: " + modes + ", or null to turn it off";
+  return fail("invalid tile mode: " + jsonText(tile) + ". One of: " + modes + ", or null to turn it off");
 }
 
 OpResult executeSetTileMode(OpContext& ctx, const TileModeParams& params) {
@@ -377,8 +376,8 @@ OpResult executeSetTileMode(OpContext& ctx, const TileModeParams& params) {
 
 OpResult runSetTileMode(OpContext& ctx, const OpJson& op) {
   auto params = parseSetTileMode(op);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return executeSetTileMode(ctx, std::get<TileModeParams>(params));
+  if (!params) return opError(params.error());
+  return executeSetTileMode(ctx, *params);
 }
 
 namespace {
@@ -400,23 +399,32 @@ CanvasState canvasStateOf(const Document& doc) {
   return {doc.width, doc.height, doc.cels, doc.selections, doc.tweens, doc.slices, doc.terrains};
 }
 
-void installCanvasState(Document& doc, const CanvasState& state) {
-  doc.width = state.width;
-  doc.height = state.height;
-  doc.cels = state.cels;
+// Size and cels go to the stack in scope. A part holds none of the document's own
+// records, so inside one (`documentRecords` false) those stay as they are.
+void installCanvasState(Document& doc, LayerStack& stack, const CanvasState& state,
+                        bool documentRecords) {
+  stack.width = state.width;
+  stack.height = state.height;
+  stack.cels = state.cels;
+  if (!documentRecords) return;
   doc.selections = state.selections;
   doc.tweens = state.tweens;
   doc.slices = state.slices;
   doc.terrains = state.terrains;
 }
 
-Command canvasCommand(std::string name, CanvasState before, CanvasState after) {
+Command canvasCommand(std::string name, CanvasState before, CanvasState after,
+                      bool documentRecords) {
   auto states = std::make_shared<const std::pair<CanvasState, CanvasState>>(std::move(before),
                                                                             std::move(after));
   Command command;
   command.name = std::move(name);
-  command.apply = [states](Document& doc) { installCanvasState(doc, states->second); };
-  command.undo = [states](Document& doc) { installCanvasState(doc, states->first); };
+  command.apply = [states, documentRecords](Document& doc, LayerStack& stack) {
+    installCanvasState(doc, stack, states->second, documentRecords);
+  };
+  command.undo = [states, documentRecords](Document& doc, LayerStack& stack) {
+    installCanvasState(doc, stack, states->first, documentRecords);
+  };
   return command;
 }
 
@@ -488,18 +496,18 @@ long long offsetValue(const OpJson* v) {
 
 }  // namespace
 
-std::variant<ScaleDocumentParams, std::string> parseScaleDocument(const OpJson& op) {
+Result<ScaleDocumentParams> parseScaleDocument(const OpJson& op) {
   const OpJson* factorValue = field(op, "factor");
   if (!factorValue || !jsIsInteger(*factorValue) || factorValue->get<double>() < 2) {
-    return "factor must be an integer >= 2, got: " + jsonText(factorValue);
+    return fail("factor must be an integer >= 2, got: " + jsonText(factorValue));
   }
   return ScaleDocumentParams{factorValue->get<double>()};
 }
 
 OpResult runScaleDocument(OpContext& ctx, const OpJson& op) {
   auto params = parseScaleDocument(op);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return executeScaleDocument(ctx, std::get<ScaleDocumentParams>(params));
+  if (!params) return opError(params.error());
+  return executeScaleDocument(ctx, *params);
 }
 
 OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params) {
@@ -541,22 +549,22 @@ OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params)
     t.baseY = saturated(1LL * t.baseY * factor);
     after.terrains.push_back(t);
   }
-  ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after)));
+  ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after), !ctx.clipId()));
   return opSuccess();
 }
 
-std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op) {
+Result<ResizeCanvasParams> parseResizeCanvas(const OpJson& op) {
   const OpJson* widthValue = field(op, "width");
   const OpJson* heightValue = field(op, "height");
   if (!isCanvasSide(widthValue) || !isCanvasSide(heightValue)) {
-    return "invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
-           jsonText(heightValue);
+    return fail("invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
+                jsonText(heightValue));
   }
   const OpJson* offsetXValue = field(op, "offsetX");
   const OpJson* offsetYValue = field(op, "offsetY");
   if ((offsetXValue && !jsIsInteger(*offsetXValue)) ||
       (offsetYValue && !jsIsInteger(*offsetYValue))) {
-    return "invalid offsets (integers): " + jsonText(offsetXValue) + "," + jsonText(offsetYValue);
+    return fail("invalid offsets (integers): " + jsonText(offsetXValue) + "," + jsonText(offsetYValue));
   }
   return ResizeCanvasParams{*toIntChecked(*widthValue), *toIntChecked(*heightValue),
                             offsetValue(offsetXValue), offsetValue(offsetYValue)};
@@ -564,8 +572,8 @@ std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op
 
 OpResult runResizeCanvas(OpContext& ctx, const OpJson& op) {
   auto params = parseResizeCanvas(op);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return executeResizeCanvas(ctx, std::get<ResizeCanvasParams>(params));
+  if (!params) return opError(params.error());
+  return executeResizeCanvas(ctx, *params);
 }
 
 OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
@@ -601,7 +609,7 @@ OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
       t.baseY = saturated(t.baseY + dy);
     }
   }
-  ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after)));
+  ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after), !ctx.clipId()));
   return opSuccess();
 }
 

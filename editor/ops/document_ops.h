@@ -8,6 +8,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
@@ -57,13 +58,13 @@ struct DocMetaChange {
   std::optional<std::optional<std::string>> role;
   std::optional<std::optional<int>> baseSize;
 };
-std::variant<DocMetaChange, std::string> parseSetDocMeta(const OpJson& op);
+Result<DocMetaChange> parseSetDocMeta(const OpJson& op);
 OpResult executeSetDocMeta(OpContext& context, const DocMetaChange& change);
 
 struct TileModeParams {
   std::optional<std::string> tile;  // x | y | both; nothing turns wrapping off
 };
-std::variant<TileModeParams, std::string> parseSetTileMode(const OpJson& op);
+Result<TileModeParams> parseSetTileMode(const OpJson& op);
 OpResult executeSetTileMode(OpContext& context, const TileModeParams& params);
 
 struct ResizeCanvasParams {
@@ -72,13 +73,13 @@ struct ResizeCanvasParams {
   long long offsetX = 0;
   long long offsetY = 0;
 };
-std::variant<ResizeCanvasParams, std::string> parseResizeCanvas(const OpJson& op);
+Result<ResizeCanvasParams> parseResizeCanvas(const OpJson& op);
 OpResult executeResizeCanvas(OpContext& context, const ResizeCanvasParams& params);
 
 struct ScaleDocumentParams {
   double factor = 2;  // a whole number of at least 2; the canvas limit is checked on execute
 };
-std::variant<ScaleDocumentParams, std::string> parseScaleDocument(const OpJson& op);
+Result<ScaleDocumentParams> parseScaleDocument(const OpJson& op);
 OpResult executeScaleDocument(OpContext& context, const ScaleDocumentParams& params);
 
 OpResult runAddSlice(OpContext& context, const OpJson& op);

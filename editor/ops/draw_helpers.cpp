@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/draw_helpers.h"
 
 #include <cstddef>
@@ -48,8 +49,8 @@ PalettePolicy palettePolicyFrom(const OpJson* value) {
   return PalettePolicy::Add;
 }
 
-std::variant<int, std::string> resolveColor(OpContext& context, std::string_view colour,
-                                            PalettePolicy policy) {
+Result<int> resolveColor(OpContext& context, std::string_view colour,
+                         PalettePolicy policy) {
   if (colour == "transparent") return 0;
   const Color c = parseColor(colour);
   if (c == 0) return 0;
@@ -62,7 +63,7 @@ std::variant<int, std::string> resolveColor(OpContext& context, std::string_view
     case PalettePolicy::Reject: {
       const int i = paletteIndexOf(palette, c);
       if (i < 0) {
-        return "color " + std::string(colour) + " is not in the palette (palette policy: reject)";
+        return fail("color " + std::string(colour) + " is not in the palette (palette policy: reject)");
       }
       return i;
     }
@@ -71,20 +72,20 @@ std::variant<int, std::string> resolveColor(OpContext& context, std::string_view
   }
   if (const int i = paletteIndexOf(palette, c); i >= 0) return i;
   if (static_cast<int>(palette.colors.size()) >= kMaxPaletteSize) {
-    return std::string("palette is full (255 opaque colors): remove a color or use palette:'snap'");
+    return fail("palette is full (255 opaque colors): remove a color or use palette:'snap'");
   }
   context.apply(directEditCommand<Palette>(
-      "addPaletteColor", [](Document& d) { return d.palette.get(); },
+      "addPaletteColor", [](Document& d, LayerStack&) { return d.palette.get(); },
       [c](Palette& p) { findOrAddPaletteColor(p, c); }));
   return static_cast<int>(context.doc().palette->colors.size()) - 1;
 }
 
-std::variant<int, std::string> resolveColor(OpContext& context, const OpJson* colour,
-                                            PalettePolicy policy, std::string_view name) {
+Result<int> resolveColor(OpContext& context, const OpJson* colour,
+                         PalettePolicy policy, std::string_view name) {
   if (colour == nullptr) return 0;
   if (!colour->is_string()) {
-    return std::string(name) +
-           " must be a color string (hex or transparent), got: " + jsJsonText(colour);
+    return fail(std::string(name) +
+                " must be a color string (hex or transparent), got: " + jsJsonText(colour));
   }
   return resolveColor(context, colour->get_ref<const std::string&>(), policy);
 }
@@ -106,32 +107,32 @@ std::string patternText(const OpJson* pattern) {
 
 }  // namespace
 
-std::optional<std::string> validateDither(const OpJson* dither) {
-  if (absentOrNull(dither)) return std::nullopt;
+Result<> validateDither(const OpJson* dither) {
+  if (absentOrNull(dither)) return {};
   const OpJson* pattern = field(dither, "pattern");
   if (!patternTile(pattern)) {
-    return "unknown dither pattern: " + patternText(pattern) + " (expected " +
-           joined(ditherPatternIds, " | ") + ")";
+    return fail("unknown dither pattern: " + patternText(pattern) + " (expected " +
+                joined(ditherPatternIds, " | ") + ")");
   }
   const OpJson* bg = field(dither, "bg");
-  if (bg == nullptr || !bg->is_string()) return std::string(kDitherBgMessage);
-  return std::nullopt;
+  if (bg == nullptr || !bg->is_string()) return fail(std::string(kDitherBgMessage));
+  return {};
 }
 
-std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& context, const OpJson* dither,
-                                                                int fg, PalettePolicy policy) {
+Result<std::optional<Painter>> ditherPainter(OpContext& context, const OpJson* dither,
+                                             int fg, PalettePolicy policy) {
   if (absentOrNull(dither)) return std::optional<Painter>();
   const OpJson* pattern = field(dither, "pattern");
   const std::optional<DitherTile> tile = patternTile(pattern);
-  if (!tile) return "unknown dither pattern: " + patternText(pattern);
+  if (!tile) return fail("unknown dither pattern: " + patternText(pattern));
   const OpJson* bg = field(dither, "bg");
-  if (bg == nullptr || !bg->is_string()) return std::string(kDitherBgMessage);
+  if (bg == nullptr || !bg->is_string()) return fail(std::string(kDitherBgMessage));
   const auto& bgText = bg->get_ref<const std::string&>();
   int bgIndex = -1;
   if (bgText != "transparent" && parseColor(bgText) != 0) {
     auto resolved = resolveColor(context, std::string_view(bgText), policy);
-    if (auto* message = std::get_if<std::string>(&resolved)) return std::move(*message);
-    bgIndex = std::get<int>(resolved);
+    if (!resolved) return fail(std::move(resolved.error()));
+    bgIndex = *resolved;
   }
   Painter painter = [t = *tile, fg, bgIndex](int x, int y) {
     return ditherHit(t, x, y) ? fg : bgIndex;
@@ -189,28 +190,28 @@ Pixels floodFill(ImageView pixels, ImageView region, int x, int y, int index, co
 
 namespace {
 
-std::optional<std::string> centreAxisError(const OpJson* value, const char* key, int size) {
+Result<> centreAxisError(const OpJson* value, const char* key, int size) {
   const long long limit = 2LL * size;
   const std::optional<int> v = value == nullptr ? std::nullopt : toIntChecked(*value);
-  if (v && *v >= 0 && *v <= limit) return std::nullopt;
-  return std::string("symmetry.") + key + " must be an integer in 0.." + std::to_string(limit) +
-         " (doubled pixel units), got: " + jsPlainText(value);
+  if (v && *v >= 0 && *v <= limit) return {};
+  return fail(std::string("symmetry.") + key + " must be an integer in 0.." + std::to_string(limit) +
+              " (doubled pixel units), got: " + jsPlainText(value));
 }
 
 }  // namespace
 
-std::optional<std::string> validateSymmetryCentre(const OpJson& symmetry, int width, int height) {
-  if (auto e = centreAxisError(field(&symmetry, "ax2"), "ax2", width)) return e;
+Result<> validateSymmetryCentre(const OpJson& symmetry, int width, int height) {
+  TRY(centreAxisError(field(&symmetry, "ax2"), "ax2", width));
   return centreAxisError(field(&symmetry, "by2"), "by2", height);
 }
 
-std::variant<std::optional<Symmetry>, std::string> parseSymmetry(const OpJson* symmetry, int width,
-                                                                 int height) {
+Result<std::optional<Symmetry>> parseSymmetry(const OpJson* symmetry, int width,
+                                              int height) {
   if (absentOrNull(symmetry)) return std::optional<Symmetry>();
-  if (auto e = validateSymmetryCentre(*symmetry, width, height)) return std::move(*e);
+  if (auto e = validateSymmetryCentre(*symmetry, width, height); !e) return fail(std::move(e.error()));
   const OpJson* mirrors = field(symmetry, "mirrors");
   if (mirrors == nullptr || !mirrors->is_array()) {
-    return std::string("symmetry.mirrors must be an array");
+    return fail("symmetry.mirrors must be an array");
   }
   Symmetry out;
   out.ax2 = *toIntChecked(*field(symmetry, "ax2"));
@@ -221,24 +222,24 @@ std::variant<std::optional<Symmetry>, std::string> parseSymmetry(const OpJson* s
       const auto& text = mirror.get_ref<const std::string&>();
       for (std::string_view axis : mirrorAxes) known = known || text == axis;
     }
-    if (!known) return "unknown mirror: " + jsPlainText(&mirror) + " (expected x | y | d | a)";
+    if (!known) return fail("unknown mirror: " + jsPlainText(&mirror) + " (expected x | y | d | a)");
     out.mirrors.push_back(mirror.get<std::string>());
   }
   return std::optional<Symmetry>(std::move(out));
 }
 
-std::variant<std::optional<SymmetryGroup>, std::string> validateSymmetry(const OpJson* symmetry,
-                                                                         int width, int height) {
+Result<std::optional<SymmetryGroup>> validateSymmetry(const OpJson* symmetry,
+                                                      int width, int height) {
   auto parsed = parseSymmetry(symmetry, width, height);
-  if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
-  return symmetryGroup(std::get<std::optional<Symmetry>>(parsed));
+  if (!parsed) return fail(std::move(parsed.error()));
+  return symmetryGroup(*parsed);
 }
 
-std::optional<std::string> validateWrap(const OpJson* wrap) {
-  if (absentOrNull(wrap)) return std::nullopt;
-  if (wrap->is_string() && isTileMode(wrap->get_ref<const std::string&>())) return std::nullopt;
-  return "invalid wrap: " + jsJsonText(wrap) + ". One of: " + joined(tileModes, ", ") +
-         " (omit for a plain bounded canvas)";
+Result<> validateWrap(const OpJson* wrap) {
+  if (absentOrNull(wrap)) return {};
+  if (wrap->is_string() && isTileMode(wrap->get_ref<const std::string&>())) return {};
+  return fail("invalid wrap: " + jsJsonText(wrap) + ". One of: " + joined(tileModes, ", ") +
+              " (omit for a plain bounded canvas)");
 }
 
 WrapAxes wrapAxesFrom(const OpJson* wrap) {

@@ -19,6 +19,7 @@
 #include "editor/core/raster/raster_point.h"
 #include "editor/core/raster/symmetry.h"
 #include "editor/core/raster/wrap_mode.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
 
@@ -39,12 +40,12 @@ PalettePolicy palettePolicyFrom(const OpJson* value);
 // appended to the document's palette at once by a direct command through the context:
 // it is not part of any undo step, and a part view reaches its root's palette, which
 // it shares.
-std::variant<int, std::string> resolveColor(OpContext& context, std::string_view colour,
-                                            PalettePolicy policy);
+Result<int> resolveColor(OpContext& context, std::string_view colour,
+                         PalettePolicy policy);
 // The same for an op value: absent gives 0; a value that is not text (null included)
 // fails with "{name} must be a color string (hex or transparent), got: {JSON}".
-std::variant<int, std::string> resolveColor(OpContext& context, const OpJson* colour,
-                                            PalettePolicy policy, std::string_view name = "color");
+Result<int> resolveColor(OpContext& context, const OpJson* colour,
+                         PalettePolicy policy, std::string_view name = "color");
 
 // ---- painters and dither ---------------------------------------------------------------------
 
@@ -54,15 +55,15 @@ using Painter = std::function<int(int x, int y)>;
 // Nothing when the dither is absent or null, else the first failing check: the
 // pattern (absent or null: "d12") must be one of the five ids, then bg must be a
 // text. A value that is not an object reads as one without fields.
-std::optional<std::string> validateDither(const OpJson* dither);
+Result<> validateDither(const OpJson* dither);
 
 // Nothing without a dither; else a painter giving `fg` where the pattern's tile (tiled
 // from canvas pixel (0, 0)) is set and, elsewhere, the index of bg resolved under the
 // policy, or -1 when bg is "transparent" or has alpha 0. An unknown pattern fails with
 // "unknown dither pattern: {pattern}", a bg that is not text with the bg message of
 // validateDither, a bg that does not resolve with its resolve message.
-std::variant<std::optional<Painter>, std::string> ditherPainter(OpContext& context, const OpJson* dither,
-                                                                int fg, PalettePolicy policy);
+Result<std::optional<Painter>> ditherPainter(OpContext& context, const OpJson* dither,
+                                             int fg, PalettePolicy policy);
 
 // ---- flood fill ------------------------------------------------------------------------------
 
@@ -81,21 +82,21 @@ Pixels floodFill(ImageView pixels, ImageView region, int x, int y, int index, co
 // The checked symmetry record, nothing when absent or null, or the message: ax2 an
 // integer in 0..2*width, by2 an integer in 0..2*height, mirrors a list, each mirror one
 // of x, y, d, a. A value that is not an object reads as one without fields.
-std::variant<std::optional<Symmetry>, std::string> parseSymmetry(const OpJson* symmetry, int width,
-                                                                 int height);
+Result<std::optional<Symmetry>> parseSymmetry(const OpJson* symmetry, int width,
+                                              int height);
 
 // Only the centre checks of parseSymmetry (its mirrors are ignored): nothing when the
 // centre is usable, else the ax2 or by2 message.
-std::optional<std::string> validateSymmetryCentre(const OpJson& symmetry, int width, int height);
+Result<> validateSymmetryCentre(const OpJson& symmetry, int width, int height);
 
 // The symmetry group of a checked argument; nothing when the argument is absent or
 // null or no mirror remains in force (diagonals need a centre of matching parity).
-std::variant<std::optional<SymmetryGroup>, std::string> validateSymmetry(const OpJson* symmetry,
-                                                                         int width, int height);
+Result<std::optional<SymmetryGroup>> validateSymmetry(const OpJson* symmetry,
+                                                      int width, int height);
 
 // Nothing when absent, null or one of "x", "y", "both", else
 // "invalid wrap: {JSON of wrap}. One of: x, y, both (omit for a plain bounded canvas)".
-std::optional<std::string> validateWrap(const OpJson* wrap);
+Result<> validateWrap(const OpJson* wrap);
 // The axes of a checked wrap argument; a bounded canvas for anything else.
 WrapAxes wrapAxesFrom(const OpJson* wrap);
 

@@ -20,6 +20,7 @@
 #include "editor/core/raster/brush.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/render/composite.h"
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer_json.h"
 #include "editor/core/colour/dither.h"
 #include "editor/core/model/document.h"
@@ -85,38 +86,33 @@ OpResult commit(OpContext& context, const Canvas& canvas, Pixels next) {
   return opSuccess(commitPixels(context, *canvas.cel, std::move(next)));
 }
 
-template <class T>
-const std::string* failure(const std::variant<T, std::string>& v) {
-  return std::get_if<std::string>(&v);
-}
-
 const Mask* maskOf(const DrawParams& draw) { return draw.mask ? &*draw.mask : nullptr; }
 
 // A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
-std::optional<std::string> checkIntegerPoints(const OpJson* list, std::string_view what) {
+Result<> checkIntegerPoints(const OpJson* list, std::string_view what) {
   if (list == nullptr || !list->is_array() || list->empty()) {
-    return std::string("points must be a non-empty array of {x,y}");
+    return fail("points must be a non-empty array of {x,y}");
   }
   for (const OpJson& point : *list) {
     const OpJson* x = field(point, "x");
     const OpJson* y = field(point, "y");
     if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-      return std::string(what) + " points must be integers, got: (" + jsPlainText(x) + ", " +
-             jsPlainText(y) + ")";
+      return fail(std::string(what) + " points must be integers, got: (" + jsPlainText(x) + ", " +
+                  jsPlainText(y) + ")");
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // The checked points as ints, or the message when one lies outside the raster window.
-std::variant<std::vector<PixelPoint>, std::string> pointsInWindow(const OpJson& list,
-                                                                  std::string_view what) {
+Result<std::vector<PixelPoint>> pointsInWindow(const OpJson& list,
+                                               std::string_view what) {
   std::vector<PixelPoint> out;
   out.reserve(list.size());
   for (const OpJson& point : list) {
     auto x = windowCoordinate(*field(point, "x"));
     auto y = windowCoordinate(*field(point, "y"));
-    if (!x || !y) return windowMessage(what);
+    if (!x || !y) return fail(windowMessage(what));
     out.push_back({*x, *y});
   }
   return out;
@@ -161,28 +157,26 @@ std::optional<Painter> ditherPainterOf(const std::optional<DrawDither>& dither, 
 }
 
 // Reads symmetry then wrap into the params; the message of the first that fails.
-std::optional<std::string> readSymmetryAndWrap(const Document& doc, const OpJson& op,
-                                               DrawParams& draw) {
-  auto group = validateSymmetry(field(op, "symmetry"), doc.width, doc.height);
-  if (auto* e = failure(group)) return *e;
-  draw.symmetry = std::get<std::optional<SymmetryGroup>>(group);
-  if (auto e = validateWrap(field(op, "wrap"))) return e;
+Result<> readSymmetryAndWrap(const Document& doc, const OpJson& op,
+                             DrawParams& draw) {
+  auto group = TRY(validateSymmetry(field(op, "symmetry"), doc.width, doc.height));
+  draw.symmetry = group;
+  TRY(validateWrap(field(op, "wrap")));
   draw.wrap = wrapAxesFrom(field(op, "wrap"));
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readMask(const Document& doc, const OpJson& op, DrawParams& draw) {
+Result<> readMask(const Document& doc, const OpJson& op, DrawParams& draw) {
   auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return *e;
-  draw.mask = std::get<std::optional<Mask>>(std::move(mask));
-  return std::nullopt;
+  if (!mask) return fail(mask.error());
+  draw.mask = std::move(*mask);
+  return {};
 }
 
-std::variant<DrawParams, std::string> drawTarget(const Document& doc, const OpJson& op) {
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return *e;
+Result<DrawParams> drawTarget(const Document& doc, const OpJson& op) {
+  auto target = TRY(resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId")));
   DrawParams draw;
-  draw.target = std::get<DrawTarget>(std::move(target));
+  draw.target = std::move(target);
   return draw;
 }
 
@@ -197,11 +191,11 @@ OpResult runDraw(OpContext& context, const OpJson& op,
                  DrawParseResult<P> (*parse)(const Document&, const OpJson&),
                  OpResult (*execute)(OpContext&, const P&)) {
   auto parsed = parse(context.doc(), op);
-  if (auto* e = failure(parsed)) return opError(*e);
-  const DrawParse<P>& result = std::get<DrawParse<P>>(parsed);
+  if (!parsed) return opError(parsed.error());
+  const DrawParse<P>& result = *parsed;
   if (result.later) {
     auto resolved = resolveColors(context, colorsOf(result.params), result.params.draw.palette);
-    if (auto* e = failure(resolved)) return opError(*e);
+    if (!resolved) return opError(resolved.error());
     return opError(*result.later);
   }
   return execute(context, result.params);
@@ -209,15 +203,14 @@ OpResult runDraw(OpContext& context, const OpJson& op,
 
 }  // namespace
 
-std::variant<std::vector<int>, std::string> resolveColors(OpContext& context,
-                                                          const std::vector<std::string>& colors,
-                                                          PalettePolicy policy) {
+Result<std::vector<int>> resolveColors(OpContext& context,
+                                       const std::vector<std::string>& colors,
+                                       PalettePolicy policy) {
   std::vector<int> out;
   out.reserve(colors.size());
   for (const std::string& text : colors) {
-    auto index = resolveColor(context, std::string_view(text), policy);
-    if (auto* e = failure(index)) return *e;
-    out.push_back(std::get<int>(index));
+    auto index = TRY(resolveColor(context, std::string_view(text), policy));
+    out.push_back(index);
   }
   return out;
 }
@@ -226,11 +219,11 @@ std::variant<std::vector<int>, std::string> resolveColors(OpContext& context,
 
 DrawParseResult<DrawPixelsParams> parseDrawPixels(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawPixelsParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* list = field(op, "pixels");
-  if (list == nullptr || !list->is_array()) return std::string("pixels must be an array of {x, y, color}");
+  if (list == nullptr || !list->is_array()) return fail("pixels must be an array of {x, y, color}");
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   params.pixels.reserve(list->size());
   // Each pixel's colour is resolved before the next pixel is checked.
@@ -263,8 +256,8 @@ std::vector<std::string> colorsOf(const DrawPixelsParams& params) {
 
 OpResult executeDrawPixels(OpContext& context, const DrawPixelsParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& index = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
@@ -285,30 +278,30 @@ OpResult runDrawPixels(OpContext& context, const OpJson& op) {
 
 DrawParseResult<FillParams> parseFill(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   FillParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* x = field(op, "x");
   const OpJson* y = field(op, "y");
   const bool numbers = x != nullptr && y != nullptr && x->is_number() && y->is_number();
   if (numbers && (!inRange(*x, doc.width) || !inRange(*y, doc.height))) {
-    return "fill origin out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
+    return fail("fill origin out of bounds: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
   }
   if (!numbers || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-    return "fill origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
+    return fail("fill origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
   }
   params.x = *toIntChecked(*x);
   params.y = *toIntChecked(*y);
-  if (auto e = readMask(doc, op, params.draw)) return *e;
+  TRY(readMask(doc, op, params.draw));
   const OpJson* dither = field(op, "dither");
-  if (auto e = validateDither(dither)) return *e;
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
-  if (auto* e = colorFailure(colour)) return *e;
+  if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
   params.sampleAllLayers = jsTruthy(field(op, "sampleAllLayers"));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   return DrawParse<FillParams>{std::move(params), std::nullopt};
 }
 
@@ -327,8 +320,8 @@ std::vector<std::string> colorsOf(const FillParams& params) { return colorAndDit
 
 OpResult executeFill(OpContext& context, const FillParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& index = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
   const DrawParams& draw = params.draw;
   const std::optional<Painter> painter =
       ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
@@ -365,25 +358,25 @@ OpResult runClearLayer(OpContext& context, const OpJson& op) {
 
 DrawParseResult<DrawShapeParams> parseDrawShape(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawShapeParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* shapeValue = field(op, "shape");
   params.shape =
       shapeValue != nullptr && shapeValue->is_string() ? shapeValue->get<std::string>() : "";
   const std::string& shape = params.shape;
   if (shape != "line" && shape != "rect" && shape != "ellipse") {
-    return "unknown shape: " + jsPlainText(shapeValue);
+    return fail("unknown shape: " + jsPlainText(shapeValue));
   }
   const char* endKeys[4] = {"x0", "y0", "x1", "y1"};
   for (const char* key : endKeys) {
     const OpJson* v = field(op, key);
     if (v == nullptr || !jsIsInteger(*v)) {
-      return "shape endpoints must be integers, got: " + jsPlainText(v);
+      return fail("shape endpoints must be integers, got: " + jsPlainText(v));
     }
   }
   const OpJson* iso = field(op, "iso");
-  if (given(iso) && shape != "line") return "iso pattern is only valid for line, got: " + shape;
+  if (given(iso) && shape != "line") return fail("iso pattern is only valid for line, got: " + shape);
   if (given(iso)) {
     IsoPattern pattern;
     bool valid = iso->is_array() && !iso->empty();
@@ -398,32 +391,32 @@ DrawParseResult<DrawShapeParams> parseDrawShape(const Document& doc, const OpJso
         pattern.push_back(static_cast<int>(std::min(run.get<double>(), 1048576.0)));
       }
     }
-    if (!valid) return std::string("iso pattern must be a non-empty list of positive integers");
+    if (!valid) return fail("iso pattern must be a non-empty list of positive integers");
     params.iso = std::move(pattern);
   }
   const OpJson* f = field(op, "filled");
   params.filled = f != nullptr && f->is_boolean() && f->get<bool>();
   const OpJson* dither = field(op, "dither");
   if (given(dither) && !params.filled) {
-    return std::string("dither is only valid for filled shapes (filled: true)");
+    return fail("dither is only valid for filled shapes (filled: true)");
   }
   const OpJson* outline = field(op, "outline");
   if (given(outline)) {
-    if (!outline->is_string()) return std::string("outline must be a color string (hex or transparent)");
+    if (!outline->is_string()) return fail("outline must be a color string (hex or transparent)");
     if (!params.filled || shape == "line") {
-      return std::string(
-          "outline needs a filled rect/ellipse (filled: true) — for a plain outline pass color "
-          "without filled");
+      return fail(std::string(
+               "outline needs a filled rect/ellipse (filled: true) — for a plain outline pass color "
+               "without filled"));
     }
     params.outline = outline->get<std::string>();
   }
-  if (auto e = validateDither(dither)) return *e;
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
-  if (auto* e = colorFailure(colour)) return *e;
+  if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   // Rasterisers list only raster-window pixels, which a wrapped canvas would fold in
   // differently from the full shape; ends outside the window are refused.
   int* ends[4] = {&params.x0, &params.y0, &params.x1, &params.y1};
@@ -444,8 +437,8 @@ std::vector<std::string> colorsOf(const DrawShapeParams& params) {
 
 OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& index = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
   const DrawParams& draw = params.draw;
   const std::size_t outlineAt = 1;
   const std::size_t ditherAt = params.outline ? 2 : 1;
@@ -481,27 +474,27 @@ OpResult runDrawShape(OpContext& context, const OpJson& op) {
 
 DrawParseResult<DrawPolygonParams> parseDrawPolygon(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawPolygonParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "polygon")) return *e;
+  TRY(checkIntegerPoints(list, "polygon"));
   const OpJson* filledValue = field(op, "filled");
   params.filled = filledValue != nullptr && filledValue->is_boolean() && filledValue->get<bool>();
   const OpJson* dither = field(op, "dither");
   if (given(dither) && !params.filled) {
-    return std::string("dither is only valid for a filled polygon (filled: true)");
+    return fail("dither is only valid for a filled polygon (filled: true)");
   }
-  if (auto e = validateDither(dither)) return *e;
+  TRY(validateDither(dither));
   params.draw.dither = ditherOf(dither);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
-  if (auto* e = colorFailure(colour)) return *e;
+  if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   auto listed = pointsInWindow(*list, "polygon points");
-  if (auto* e = failure(listed)) return later(std::move(params), *e);
-  params.points = std::get<std::vector<PixelPoint>>(std::move(listed));
+  if (!listed) return later(std::move(params), listed.error());
+  params.points = std::move(*listed);
   return DrawParse<DrawPolygonParams>{std::move(params), std::nullopt};
 }
 
@@ -511,8 +504,8 @@ std::vector<std::string> colorsOf(const DrawPolygonParams& params) {
 
 OpResult executeDrawPolygon(OpContext& context, const DrawPolygonParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& index = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
   const DrawParams& draw = params.draw;
   const std::optional<Painter> painter =
       ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
@@ -532,12 +525,12 @@ OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
 
 DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawGradientParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* shape = field(op, "shape");
   if (shape == nullptr || !shape->is_string() || shape->get<std::string>() != "linear") {
-    return "unknown gradient shape: " + jsPlainText(shape) + " (expected linear)";
+    return fail("unknown gradient shape: " + jsPlainText(shape) + " (expected linear)");
   }
   const OpJson* from = field(op, "from");
   const OpJson* to = field(op, "to");
@@ -548,14 +541,14 @@ DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const
                            field(toRecord, "y")};
   for (const OpJson* v : ends) {
     if (v == nullptr || !jsIsInteger(*v)) {
-      return "gradient endpoints must be integers, got: " + jsPlainText(v);
+      return fail("gradient endpoints must be integers, got: " + jsPlainText(v));
     }
   }
   if (ends[0]->get<double>() == ends[2]->get<double>() &&
       ends[1]->get<double>() == ends[3]->get<double>()) {
-    return std::string("gradient endpoints must differ (from === to)");
+    return fail("gradient endpoints must differ (from === to)");
   }
-  if (auto e = readMask(doc, op, params.draw)) return *e;
+  TRY(readMask(doc, op, params.draw));
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   const OpJson* source = field(op, "source");
   const OpJson* kind = source == nullptr ? nullptr : field(*source, "kind");
@@ -578,15 +571,15 @@ DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const
         }
       }
     }
-    if (ramp == nullptr) return "unknown ramp: " + jsPlainText(rampId);
+    if (ramp == nullptr) return fail("unknown ramp: " + jsPlainText(rampId));
     if (ramp->indices.size() < 2) {
-      return "ramp \"" + ramp->name + "\" needs at least 2 colors for a gradient";
+      return fail("ramp \"" + ramp->name + "\" needs at least 2 colors for a gradient");
     }
     params.ramp = ramp->indices;
     if (jsTruthy(field(*source, "reverse"))) std::reverse(params.ramp.begin(), params.ramp.end());
   } else {
-    return std::string(
-        "gradient source must be {kind:'colors', fg, bg} or {kind:'ramp', rampId}");
+    return fail(std::string(
+             "gradient source must be {kind:'colors', fg, bg} or {kind:'ramp', rampId}"));
   }
   int coords[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
@@ -605,9 +598,9 @@ std::vector<std::string> colorsOf(const DrawGradientParams& params) { return par
 
 OpResult executeDrawGradient(OpContext& context, const DrawGradientParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
+  if (!indices) return opError(indices.error());
   const std::vector<int> colours =
-      params.colors.empty() ? params.ramp : std::get<std::vector<int>>(std::move(indices));
+      params.colors.empty() ? params.ramp : std::move(*indices);
   if (colours.empty()) return opSuccess(0);
   const Mask* mask = maskOf(params.draw);
   const int n = static_cast<int>(colours.size());
@@ -642,29 +635,28 @@ bool usesColor(const DrawStrokeParams& params) {
 
 DrawParseResult<DrawStrokeParams> parseDrawStroke(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawStrokeParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* list = field(op, "points");
-  if (auto e = checkIntegerPoints(list, "stroke")) return *e;
+  TRY(checkIntegerPoints(list, "stroke"));
   if (const OpJson* brushValue = field(op, "brush")) {
-    auto parsed = parseBrush(*brushValue);
-    if (auto* e = failure(parsed)) return *e;
-    params.brush = std::get<Brush>(std::move(parsed));
+    auto parsed = TRY(parseBrush(*brushValue));
+    params.brush = std::move(parsed);
   }
   params.erase = jsTruthy(field(op, "erase"));
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   if (usesColor(params)) {
     const OpJson* colour = field(op, "color");
-    if (colour == nullptr) return std::string("color is required unless erase:true");
+    if (colour == nullptr) return fail("color is required unless erase:true");
     auto text = colorArgument(colour);
-    if (auto* e = colorFailure(text)) return *e;
+    if (auto* e = colorFailure(text)) return fail(*e);
     params.draw.color = std::get<std::string>(std::move(text));
   }
-  if (auto e = readSymmetryAndWrap(doc, op, params.draw)) return later(std::move(params), *e);
+  if (auto e = readSymmetryAndWrap(doc, op, params.draw); !e) return later(std::move(params), e.error());
   auto listed = pointsInWindow(*list, "stroke points");
-  if (auto* e = failure(listed)) return later(std::move(params), *e);
-  params.path = std::get<std::vector<PixelPoint>>(std::move(listed));
+  if (!listed) return later(std::move(params), listed.error());
+  params.path = std::move(*listed);
   return DrawParse<DrawStrokeParams>{std::move(params), std::nullopt};
 }
 
@@ -676,8 +668,8 @@ std::vector<std::string> colorsOf(const DrawStrokeParams& params) {
 
 OpResult executeDrawStroke(OpContext& context, const DrawStrokeParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& resolvedIndex = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& resolvedIndex = *indices;
   const int index = resolvedIndex.empty() ? 0 : resolvedIndex[0];
   const bool colourBrush = !params.erase && isColorBrush(params.brush);
   const std::vector<ColorPixel> stamped = stampStroke(params.path, params.brush);
@@ -692,8 +684,8 @@ OpResult executeDrawStroke(OpContext& context, const DrawStrokeParams& params) {
                                 [&](const auto& entry) { return entry.first == text; });
       if (known == resolvedColours.end()) {
         auto resolved = resolveColor(context, text, params.draw.palette);
-        if (auto* e = failure(resolved)) return opError(*e);
-        resolvedColours.emplace_back(text, std::get<int>(resolved));
+        if (!resolved) return opError(resolved.error());
+        resolvedColours.emplace_back(text, *resolved);
         known = resolvedColours.end() - 1;
       }
       point.idx = known->second;
@@ -714,22 +706,20 @@ OpResult runDrawStroke(OpContext& context, const OpJson& op) {
 
 // ---- rotateLayer ---------------------------------------------------------------------------
 
-std::variant<RotateLayerParams, std::string> parseRotateLayer(const Document& doc,
-                                                              const OpJson& op) {
-  auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+Result<RotateLayerParams> parseRotateLayer(const Document& doc,
+                                           const OpJson& op) {
+  auto draw = TRY(drawTarget(doc, op));
   RotateLayerParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(draw);
   const OpJson* degrees = field(op, "degrees");
   if (degrees == nullptr || !jsIsFiniteNumber(*degrees)) {
-    return "invalid angle: " + jsPlainText(degrees);
+    return fail("invalid angle: " + jsPlainText(degrees));
   }
-  auto jitter = parseJitter(field(op, "jitter"));
-  if (!jitter.ok()) return jitter.error;
-  if (auto e = readMask(doc, op, params.draw)) return *e;
+  auto jitter = TRY(parseJitter(field(op, "jitter")));
+  TRY(readMask(doc, op, params.draw));
   params.warp.kind = "rotate";
   params.warp.degrees = degrees->get<double>();
-  params.warp.jitter = *jitter.value;
+  params.warp.jitter = jitter;
   return params;
 }
 
@@ -779,12 +769,12 @@ TextLayout layoutOnCanvas(const DrawTextParams& params, const DecodedBitmapFont&
 
 DrawParseResult<DrawTextParams> parseDrawText(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawTextParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* text = field(op, "text");
   if (text == nullptr || !text->is_string() || text->get_ref<const std::string&>().empty()) {
-    return std::string("text must be a non-empty string");
+    return fail("text must be a non-empty string");
   }
   params.text = text->get<std::string>();
   const OpJson* fontId = field(op, "font");
@@ -796,13 +786,13 @@ DrawParseResult<DrawTextParams> parseDrawText(const Document& doc, const OpJson&
       if (!ids.empty()) ids += " | ";
       ids += id;
     }
-    return "unknown font: " + jsPlainText(fontId) + " (expected " + ids + ")";
+    return fail("unknown font: " + jsPlainText(fontId) + " (expected " + ids + ")");
   }
   params.font = fontId->get<std::string>();
   const OpJson* x = field(op, "x");
   const OpJson* y = field(op, "y");
   if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-    return "text origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")";
+    return fail("text origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) + ")");
   }
   params.x = x->get<double>();
   params.y = y->get<double>();
@@ -811,31 +801,31 @@ DrawParseResult<DrawTextParams> parseDrawText(const Document& doc, const OpJson&
   if (scale != nullptr) {
     const auto v = toIntChecked(*scale);
     if (!v || *v < kMinTextScale || *v > kMaxTextScale) {
-      return "scale must be an integer in 1..8, got: " + jsPlainText(scale);
+      return fail("scale must be an integer in 1..8, got: " + jsPlainText(scale));
     }
     options.scale = *v;
   }
   const OpJson* spacing = field(op, "letterSpacing");
   if (spacing != nullptr) {
-    if (!jsIsInteger(*spacing)) return "letterSpacing must be an integer, got: " + jsPlainText(spacing);
+    if (!jsIsInteger(*spacing)) return fail("letterSpacing must be an integer, got: " + jsPlainText(spacing));
     options.letterSpacing = saturatedInt(*spacing);
   }
   const OpJson* lineHeight = field(op, "lineHeight");
   if (lineHeight != nullptr) {
     if (!jsIsInteger(*lineHeight) || lineHeight->get<double>() < 1) {
-      return "lineHeight must be a positive integer, got: " + jsPlainText(lineHeight);
+      return fail("lineHeight must be a positive integer, got: " + jsPlainText(lineHeight));
     }
     options.lineHeight = saturatedInt(*lineHeight);
   }
   const TextLayout layout = layoutOnCanvas(params, *font, doc.width, doc.height);
   if (!layout.missing.empty()) {
-    return "text contains characters not in font '" + params.font +
-           "': " + charactersText(layout.missing, " ");
+    return fail("text contains characters not in font '" + params.font +
+                "': " + charactersText(layout.missing, " "));
   }
-  if (auto e = readMask(doc, op, params.draw)) return *e;
+  TRY(readMask(doc, op, params.draw));
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
-  if (auto* e = colorFailure(colour)) return *e;
+  if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
   return DrawParse<DrawTextParams>{std::move(params), std::nullopt};
 }
@@ -846,8 +836,8 @@ OpResult executeDrawText(OpContext& context, const DrawTextParams& params) {
   const DecodedBitmapFont* font = getBitmapFont(params.font);
   if (font == nullptr) return opError("unknown font: " + params.font);
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const int index = std::get<std::vector<int>>(indices)[0];
+  if (!indices) return opError(indices.error());
+  const int index = (*indices)[0];
   const Document& doc = context.doc();
   const TextLayout layout = layoutOnCanvas(params, *font, doc.width, doc.height);
   const Mask* mask = maskOf(params.draw);
@@ -883,26 +873,26 @@ constexpr const char* kFaceKeys[3] = {"top", "left", "right"};
 
 DrawParseResult<DrawIsoShapeParams> parseDrawIsoShape(const Document& doc, const OpJson& op) {
   auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+  if (!draw) return fail(draw.error());
   DrawIsoShapeParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(*draw);
   const OpJson* faces = field(op, "faces");
   if (given(faces)) {
     if (!faces->is_object()) {
-      return std::string(
-          "faces must be {top, left, right} (omit it for a 1-color wireframe in 'color')");
+      return fail(std::string(
+               "faces must be {top, left, right} (omit it for a 1-color wireframe in 'color')"));
     }
     for (const auto& item : faces->items()) {
       const std::string& key = item.key();
       if (key != "top" && key != "left" && key != "right") {
-        return "unknown faces key '" + key + "'. Accepted: top, left, right";
+        return fail("unknown faces key '" + key + "'. Accepted: top, left, right");
       }
     }
     std::array<std::string, 3> texts;
     for (int i = 0; i < 3; ++i) {
       const OpJson* v = field(*faces, kFaceKeys[i]);
       if (v == nullptr || !v->is_string()) {
-        return std::string("faces.") + kFaceKeys[i] + " must be a color string (hex or transparent)";
+        return fail(std::string("faces.") + kFaceKeys[i] + " must be a color string (hex or transparent)");
       }
       texts[static_cast<std::size_t>(i)] = v->get<std::string>();
     }
@@ -910,18 +900,18 @@ DrawParseResult<DrawIsoShapeParams> parseDrawIsoShape(const Document& doc, const
   }
   const OpJson* edges = field(op, "edges");
   if (given(edges)) {
-    if (!edges->is_string()) return std::string("edges must be a color string (hex or transparent)");
+    if (!edges->is_string()) return fail("edges must be a color string (hex or transparent)");
     if (!given(faces)) {
-      return std::string("edges needs faces — for a plain wireframe pass color without faces");
+      return fail("edges needs faces — for a plain wireframe pass color without faces");
     }
     params.edges = edges->get<std::string>();
   }
   auto shape = validateIsoShape(op, !given(faces), given(edges));
-  if (auto* e = failure(shape)) return *e;
-  params.shape = std::get<IsoShape>(std::move(shape));
+  if (!shape) return fail(shape.error());
+  params.shape = std::move(*shape);
   params.draw.palette = palettePolicyFrom(field(op, "palette"));
   auto colour = colorArgument(field(op, "color"));
-  if (auto* e = colorFailure(colour)) return *e;
+  if (auto* e = colorFailure(colour)) return fail(*e);
   params.draw.color = std::get<std::string>(std::move(colour));
   return DrawParse<DrawIsoShapeParams>{std::move(params), std::nullopt};
 }
@@ -935,8 +925,8 @@ std::vector<std::string> colorsOf(const DrawIsoShapeParams& params) {
 
 OpResult executeDrawIsoShape(OpContext& context, const DrawIsoShapeParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (auto* e = failure(indices)) return opError(*e);
-  const auto& index = std::get<std::vector<int>>(indices);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
   int faceIndex[3] = {index[0], index[0], index[0]};
   if (params.faces) std::copy(index.begin() + 1, index.begin() + 4, faceIndex);
   const int lineIndex = params.edges ? index.back() : index[0];
@@ -976,21 +966,20 @@ long long reducedShift(double d, int size, bool wraps) {
 
 }  // namespace
 
-std::variant<TranslatePixelsParams, std::string> parseTranslatePixels(const Document& doc,
-                                                                      const OpJson& op) {
-  auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+Result<TranslatePixelsParams> parseTranslatePixels(const Document& doc,
+                                                   const OpJson& op) {
+  auto draw = TRY(drawTarget(doc, op));
   TranslatePixelsParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(draw);
   const OpJson* dx = field(op, "dx");
   const OpJson* dy = field(op, "dy");
   if (dx == nullptr || dy == nullptr || !jsIsInteger(*dx) || !jsIsInteger(*dy)) {
-    return "dx/dy must be integers, got: (" + jsPlainText(dx) + ", " + jsPlainText(dy) + ")";
+    return fail("dx/dy must be integers, got: (" + jsPlainText(dx) + ", " + jsPlainText(dy) + ")");
   }
   params.dx = dx->get<double>();
   params.dy = dy->get<double>();
-  if (auto e = readMask(doc, op, params.draw)) return *e;
-  if (auto e = validateWrap(field(op, "wrap"))) return *e;
+  TRY(readMask(doc, op, params.draw));
+  TRY(validateWrap(field(op, "wrap")));
   params.draw.wrap = wrapAxesFrom(field(op, "wrap"));
   return params;
 }
@@ -1011,17 +1000,16 @@ OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
 
 // ---- flipPixels ----------------------------------------------------------------------------
 
-std::variant<FlipPixelsParams, std::string> parseFlipPixels(const Document& doc, const OpJson& op) {
-  auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+Result<FlipPixelsParams> parseFlipPixels(const Document& doc, const OpJson& op) {
+  auto draw = TRY(drawTarget(doc, op));
   FlipPixelsParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(draw);
   const OpJson* axis = field(op, "axis");
   const bool known = axis != nullptr && axis->is_string() &&
                      (axis->get<std::string>() == "x" || axis->get<std::string>() == "y");
-  if (!known) return "unknown axis: " + jsPlainText(axis) + " (expected x | y)";
+  if (!known) return fail("unknown axis: " + jsPlainText(axis) + " (expected x | y)");
   params.axis = axis->get<std::string>();
-  if (auto e = readMask(doc, op, params.draw)) return *e;
+  TRY(readMask(doc, op, params.draw));
   return params;
 }
 
@@ -1039,11 +1027,10 @@ OpResult runFlipPixels(OpContext& context, const OpJson& op) {
 
 // ---- mirrorHalf ----------------------------------------------------------------------------
 
-std::variant<MirrorHalfParams, std::string> parseMirrorHalf(const Document& doc, const OpJson& op) {
-  auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+Result<MirrorHalfParams> parseMirrorHalf(const Document& doc, const OpJson& op) {
+  auto draw = TRY(drawTarget(doc, op));
   MirrorHalfParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
+  params.draw = std::move(draw);
   const OpJson* direction = field(op, "direction");
   bool known = false;
   std::string directions;
@@ -1054,7 +1041,7 @@ std::variant<MirrorHalfParams, std::string> parseMirrorHalf(const Document& doc,
     directions += d;
   }
   if (!known) {
-    return "unknown direction: " + jsPlainText(direction) + " (expected " + directions + ")";
+    return fail("unknown direction: " + jsPlainText(direction) + " (expected " + directions + ")");
   }
   params.direction = direction->get<std::string>();
   params.axes = newSymmetry(doc.width, doc.height);
@@ -1062,7 +1049,7 @@ std::variant<MirrorHalfParams, std::string> parseMirrorHalf(const Document& doc,
   if (symmetry != nullptr && !symmetry->is_null()) {
     static const OpJson kNoFields = OpJson::object();
     const OpJson& record = symmetry->is_object() ? *symmetry : kNoFields;
-    if (auto e = validateSymmetryCentre(record, doc.width, doc.height)) return *e;
+    TRY(validateSymmetryCentre(record, doc.width, doc.height));
     params.axes =
         newSymmetry(*toIntChecked(*field(record, "ax2")), *toIntChecked(*field(record, "by2")));
   }
@@ -1086,41 +1073,38 @@ OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
 namespace {
 
 // The ramp's indices: a saved ramp by id, or an inline {indices} checked like a new ramp.
-std::variant<std::vector<int>, std::string> shadeRamp(const Document& doc, const OpJson* ramp) {
+Result<std::vector<int>> shadeRamp(const Document& doc, const OpJson* ramp) {
   if (ramp != nullptr && ramp->is_string()) {
     const std::string id = ramp->get<std::string>();
     for (const auto& r : doc.ramps)
       if (r.id == id) return r.indices;
-    return "unknown ramp: " + id;
+    return fail("unknown ramp: " + id);
   }
   return validateRampIndices(*doc.palette, ramp != nullptr ? field(*ramp, "indices") : nullptr);
 }
 
 }  // namespace
 
-std::variant<ShadePixelsParams, std::string> parseShadePixels(const Document& doc,
-                                                              const OpJson& op) {
-  auto draw = drawTarget(doc, op);
-  if (auto* e = failure(draw)) return *e;
+Result<ShadePixelsParams> parseShadePixels(const Document& doc,
+                                           const OpJson& op) {
+  auto draw = TRY(drawTarget(doc, op));
   ShadePixelsParams params;
-  params.draw = std::get<DrawParams>(std::move(draw));
-  auto ramp = shadeRamp(doc, field(op, "ramp"));
-  if (auto* e = failure(ramp)) return *e;
-  params.ramp = std::get<std::vector<int>>(std::move(ramp));
+  params.draw = std::move(draw);
+  auto ramp = TRY(shadeRamp(doc, field(op, "ramp")));
+  params.ramp = std::move(ramp);
   const OpJson* step = field(op, "step");
   if (step == nullptr || !jsIsInteger(*step) || step->get<double>() == 0) {
-    return "step must be a non-zero integer, got: " + jsPlainText(step);
+    return fail("step must be a non-zero integer, got: " + jsPlainText(step));
   }
   params.step = step->get<double>();
   const OpJson* points = field(op, "points");
   const OpJson* maskSpec = field(op, "mask");
   if (given(points) == given(maskSpec)) {
-    return std::string("shadePixels needs exactly one of points or mask");
+    return fail("shadePixels needs exactly one of points or mask");
   }
   const OpJson fromPoints = given(points) ? OpJson{{"points", *points}} : OpJson();
-  auto mask = parseMask(given(points) ? &fromPoints : maskSpec, doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return *e;
-  params.draw.mask = std::get<Mask>(std::move(mask));
+  auto mask = TRY(parseMask(given(points) ? &fromPoints : maskSpec, doc.width, doc.height, &doc));
+  params.draw.mask = std::move(mask);
   return params;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/core/raster/brush.h"
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/iso_line.h"
@@ -55,12 +56,12 @@ struct DrawParse {
   std::optional<std::string> later;
 };
 template <class P>
-using DrawParseResult = std::variant<DrawParse<P>, std::string>;
+using DrawParseResult = Result<DrawParse<P>>;
 
 // Resolves the colour texts in order, stopping at the first that fails.
-std::variant<std::vector<int>, std::string> resolveColors(OpContext& context,
-                                                          const std::vector<std::string>& colors,
-                                                          PalettePolicy policy);
+Result<std::vector<int>> resolveColors(OpContext& context,
+                                       const std::vector<std::string>& colors,
+                                       PalettePolicy policy);
 
 struct DrawPixel {
   int x = 0;
@@ -157,15 +158,15 @@ struct TranslatePixelsParams {
   double dx = 0;    // integers, any size
   double dy = 0;
 };
-std::variant<TranslatePixelsParams, std::string> parseTranslatePixels(const Document& doc,
-                                                                      const OpJson& op);
+Result<TranslatePixelsParams> parseTranslatePixels(const Document& doc,
+                                                   const OpJson& op);
 OpResult executeTranslatePixels(OpContext& context, const TranslatePixelsParams& params);
 
 struct FlipPixelsParams {
   DrawParams draw;   // target, mask
   std::string axis;  // x | y
 };
-std::variant<FlipPixelsParams, std::string> parseFlipPixels(const Document& doc, const OpJson& op);
+Result<FlipPixelsParams> parseFlipPixels(const Document& doc, const OpJson& op);
 OpResult executeFlipPixels(OpContext& context, const FlipPixelsParams& params);
 
 struct MirrorHalfParams {
@@ -173,14 +174,14 @@ struct MirrorHalfParams {
   std::string direction;  // one of mirrorHalfDirections
   Symmetry axes;          // only the centre is read
 };
-std::variant<MirrorHalfParams, std::string> parseMirrorHalf(const Document& doc, const OpJson& op);
+Result<MirrorHalfParams> parseMirrorHalf(const Document& doc, const OpJson& op);
 OpResult executeMirrorHalf(OpContext& context, const MirrorHalfParams& params);
 
 struct RotateLayerParams {
   DrawParams draw;      // target, mask
   DeformerParams warp;  // kind "rotate", degrees and jitter
 };
-std::variant<RotateLayerParams, std::string> parseRotateLayer(const Document& doc, const OpJson& op);
+Result<RotateLayerParams> parseRotateLayer(const Document& doc, const OpJson& op);
 OpResult executeRotateLayer(OpContext& context, const RotateLayerParams& params);
 
 struct ShadePixelsParams {
@@ -188,8 +189,8 @@ struct ShadePixelsParams {
   std::vector<int> ramp;  // palette indices
   double step = 1;        // a non-zero integer, any size
 };
-std::variant<ShadePixelsParams, std::string> parseShadePixels(const Document& doc,
-                                                              const OpJson& op);
+Result<ShadePixelsParams> parseShadePixels(const Document& doc,
+                                           const OpJson& op);
 OpResult executeShadePixels(OpContext& context, const ShadePixelsParams& params);
 
 OpResult runDrawPixels(OpContext& context, const OpJson& op);

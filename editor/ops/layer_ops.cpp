@@ -52,7 +52,7 @@ template <class Edit>
 OpResult editLayerInPlace(OpContext& ctx, const char* opName, const std::string& layerId, Edit edit) {
   if (!findLayer(ctx.doc(), layerId)) return opError("unknown layer: " + layerId);
   ctx.apply(directEditCommand<Layer>(
-      opName, [layerId](Document& d) { return findLayer(d, layerId).get(); }, std::move(edit)));
+      opName, [layerId](Document&, LayerStack& s) { return findLayer(s, layerId).get(); }, std::move(edit)));
   return opSuccess();
 }
 

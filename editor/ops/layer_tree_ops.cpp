@@ -16,6 +16,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/model/parts_graph.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/layer_support.h"
 
 namespace dad {
@@ -29,11 +30,11 @@ OpResult unknownLayer(const OpJson& op, const char* key) {
 OpResult withLayerId(const std::string& id) { return opSuccess().with("layerId", id); }
 
 // The group a parent parameter names, or the message that refuses it.
-std::optional<std::string> checkParent(const Document& doc, const OpJson& op, LayerP& group) {
+Result<> checkParent(const Document& doc, const OpJson& op, LayerP& group) {
   group = layerNamedBy(doc, layerOpField(op, "parentId"));
-  if (!group) return "unknown parent: " + layerOpText(op, "parentId");
-  if (group->kind != LayerKind::Group) return "parent is not a group: " + layerOpText(op, "parentId");
-  return std::nullopt;
+  if (!group) return fail("unknown parent: " + layerOpText(op, "parentId"));
+  if (group->kind != LayerKind::Group) return fail("parent is not a group: " + layerOpText(op, "parentId"));
+  return {};
 }
 
 // Index just past the layer's subtree.
@@ -61,13 +62,13 @@ LayerKind requestedKind(const OpJson& op) {
 
 // The part a placement would show, or the message that refuses it (the cycle check
 // needs the view the op runs in, so it is made on execute).
-std::optional<std::string> checkPlacedPart(const Document& doc, const OpJson& op, ClipP& part) {
+Result<> checkPlacedPart(const Document& doc, const OpJson& op, ClipP& part) {
   const OpJson* clipId = layerOpGiven(op, "clipId");
   if (!clipId || (clipId->is_string() && clipId->get_ref<const std::string&>().empty()))
-    return std::string("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)");
+    return fail("addLayer kind:'clip' needs clipId \u2014 the part to place (quv_describe.clips[].id)");
   part = clipId->is_string() ? findClip(doc, clipId->get<std::string>()) : nullptr;
-  if (!part) return "unknown clip: " + jsPlainText(clipId);
-  return std::nullopt;
+  if (!part) return fail("unknown clip: " + jsPlainText(clipId));
+  return {};
 }
 
 OpResult addLayerTo(OpContext& ctx, const AddLayerParams& params);
@@ -86,12 +87,12 @@ std::variant<AddLayerParams, OpResult> parseAddLayer(const Document& doc, const 
   params.kind = requestedKind(op);
   if (layerOpField(op, "parentId")) {
     LayerP parent;
-    if (auto message = checkParent(doc, op, parent)) return opError(*message);
+    if (auto message = checkParent(doc, op, parent); !message) return opError(message.error());
     params.parentId = parent->id;
   }
   if (params.kind == LayerKind::Clip) {
     ClipP part;
-    if (auto message = checkPlacedPart(doc, op, part)) return opError(*message);
+    if (auto message = checkPlacedPart(doc, op, part); !message) return opError(message.error());
     params.clipId = part->id;
   } else if (layerOpGiven(op, "clipId")) {
     return opError(
@@ -275,7 +276,7 @@ std::variant<MoveLayerParams, OpResult> parseMoveLayer(const Document& doc, cons
     params.parentId.emplace();
     if (!parentField->is_null()) {
       LayerP group;
-      if (auto message = checkParent(doc, op, group)) return opError(*message);
+      if (auto message = checkParent(doc, op, group); !message) return opError(message.error());
       if (layerIdSet(subtreeOf(doc, *layer)).count(group->id)) return opError("cannot move a layer into itself");
       params.parentId = group->id;
     }

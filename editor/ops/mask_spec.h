@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
@@ -22,11 +23,11 @@ using Mask = Pixels;
 
 // The mask, or the message of the first failing check. `doc` may be null (then a
 // {saved} mask fails). `spec` null reads as an absent value.
-std::variant<Mask, std::string> parseMask(const OpJson* spec, int width, int height,
-                                          const Document* doc);
+Result<Mask> parseMask(const OpJson* spec, int width, int height,
+                       const Document* doc);
 
 // Nothing (no mask) when the spec is absent or null, else as parseMask.
-std::variant<std::optional<Mask>, std::string> parseOptionalMask(const OpJson* spec, int width,
-                                                                 int height, const Document* doc);
+Result<std::optional<Mask>> parseOptionalMask(const OpJson* spec, int width,
+                                              int height, const Document* doc);
 
 }  // namespace dad

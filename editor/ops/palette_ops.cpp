@@ -25,6 +25,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/colour/palette.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/palette_ops.h"
 #include "editor/ops/palette_checks.h"
 #include "editor/ops/run_parsed.h"
@@ -57,14 +58,14 @@ Palette& paletteOf(OpContext& ctx) { return *ctx.doc().palette; }
 template <class Change>
 void editPalette(OpContext& ctx, const char* opName, Change change) {
   ctx.apply(directEditCommand<Palette>(
-      opName, [](Document& d) { return d.palette.get(); }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return d.palette.get(); }, std::move(change)));
 }
 
 // The ramps changed in place, as a direct command.
 template <class Change>
 void editRamps(OpContext& ctx, const char* opName, Change change) {
   ctx.apply(directEditCommand<std::vector<Ramp>>(
-      opName, [](Document& d) { return &d.ramps; }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return &d.ramps; }, std::move(change)));
 }
 int paletteCount(const Palette& palette) { return static_cast<int>(palette.colors.size()); }
 
@@ -139,8 +140,8 @@ Command bufferDeltaCommand(PixelsPtr pixels, std::vector<int> indices, Pixels be
   };
   Command command;
   command.name = "pixelDelta";
-  command.apply = [write, d](Document&) { write(d->after); };
-  command.undo = [write, d](Document&) { write(d->before); };
+  command.apply = [write, d](Document&, LayerStack&) { write(d->after); };
+  command.undo = [write, d](Document&, LayerStack&) { write(d->before); };
   return command;
 }
 
@@ -186,55 +187,49 @@ void applyAsOneStep(OpContext& ctx, std::vector<Command> commands, const std::st
 // ---- shared checks -------------------------------------------------------------------------
 
 // The index, or the message.
-std::variant<int, std::string> validatePaletteIndex(const Palette& palette, const OpJson* v) {
+Result<int> validatePaletteIndex(const Palette& palette, const OpJson* v) {
   int n = paletteCount(palette);
   std::optional<int> index = v ? toIntChecked(*v) : std::nullopt;
   if (!index || *index < 0 || *index >= n) {
-    return "palette index out of range: " + plain(v) + " (palette has " + plainInt(n) + " entries)";
+    return fail("palette index out of range: " + plain(v) + " (palette has " + plainInt(n) + " entries)");
   }
-  if (*index == 0) return std::string("palette index 0 is the reserved transparent slot");
+  if (*index == 0) return fail("palette index 0 is the reserved transparent slot");
   return *index;
 }
 
-std::variant<std::string, std::string> nameOrError(std::string name) {
-  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(name));
-}
-std::variant<std::string, std::string> nameError(std::string message) {
-  return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(message));
-}
 
-// Index 0: the trimmed name; index 1: the message.
-std::variant<std::string, std::string> validateRampName(const Document& doc, const OpJson* v,
-                                                        const std::string* ownId) {
+// The trimmed name, or the message.
+Result<std::string> validateRampName(const Document& doc, const OpJson* v,
+                                     const std::string* ownId) {
   std::string name = trimmedText(v);
-  if (name.empty()) return nameError("ramp name must not be empty");
+  if (name.empty()) return fail("ramp name must not be empty");
   for (const Ramp& ramp : doc.ramps) {
     if (ownId && ramp.id == *ownId) continue;
-    if (ramp.name == name) return nameError("duplicate ramp name: " + name);
+    if (ramp.name == name) return fail("duplicate ramp name: " + name);
   }
-  return nameOrError(std::move(name));
+  return name;
 }
 
-std::variant<std::string, std::string> validateVariantName(const Palette& palette, const OpJson* v,
-                                                           const std::string* ownId) {
+Result<std::string> validateVariantName(const Palette& palette, const OpJson* v,
+                                        const std::string* ownId) {
   std::string name = trimmedText(v);
-  if (name.empty()) return nameError("variant name must not be empty");
+  if (name.empty()) return fail("variant name must not be empty");
   if (utf16Length(name) > static_cast<std::size_t>(kMaxNameLength)) {
-    return nameError("variant name too long (max 64 characters)");
+    return fail("variant name too long (max 64 characters)");
   }
   for (const PaletteVariant& variant : paletteVariants(palette)) {
     if (ownId && variant.id == *ownId) continue;
-    if (variant.name == name) return nameError("duplicate variant name: " + name);
+    if (variant.name == name) return fail("duplicate variant name: " + name);
   }
-  return nameOrError(std::move(name));
+  return name;
 }
 
-std::variant<RampCycle, std::string> validateRampCycle(const OpJson* cycle) {
+Result<RampCycle> validateRampCycle(const OpJson* cycle) {
   const OpJson* stepMs = cycle && cycle->is_object() ? field(*cycle, "stepMs") : nullptr;
   std::optional<int> step = stepMs ? toIntChecked(*stepMs) : std::nullopt;
   if (!step || *step < kMinCycleStepMs || *step > kMaxCycleStepMs) {
-    return "cycle stepMs must be an integer 20.." + plainInt(kMaxCycleStepMs) +
-           ", got: " + plain(stepMs);
+    return fail("cycle stepMs must be an integer 20.." + plainInt(kMaxCycleStepMs) +
+                ", got: " + plain(stepMs));
   }
   RampCycle out;
   out.stepMs = *step;
@@ -243,7 +238,7 @@ std::variant<RampCycle, std::string> validateRampCycle(const OpJson* cycle) {
         direction->is_string() &&
         (*direction == "forward" || *direction == "reverse" || *direction == "pingpong");
     if (!known) {
-      return "cycle direction must be forward | reverse | pingpong, got: " + plain(direction);
+      return fail("cycle direction must be forward | reverse | pingpong, got: " + plain(direction));
     }
     out.direction = direction->get<std::string>();
   }
@@ -273,8 +268,8 @@ int variantPosition(const Palette& palette, const PaletteVariant* variant) {
   return static_cast<int>(variant - paletteVariants(palette).data());
 }
 
-std::variant<std::vector<int>, std::string> resolveVariantTarget(const Document& doc,
-                                                                 const OpJson* target) {
+Result<std::vector<int>> resolveVariantTarget(const Document& doc,
+                                              const OpJson* target) {
   const Palette& palette = *doc.palette;
   if (!target || (target->is_string() && *target == "all")) {
     std::vector<int> all;
@@ -284,21 +279,20 @@ std::variant<std::vector<int>, std::string> resolveVariantTarget(const Document&
   if (target->is_object()) {
     if (const OpJson* rampId = field(*target, "rampId")) {
       const Ramp* ramp = findRamp(doc, rampId);
-      if (!ramp) return "unknown ramp: " + plain(rampId);
+      if (!ramp) return fail("unknown ramp: " + plain(rampId));
       return ramp->indices;
     }
     const OpJson* indices = field(*target, "indices");
     if (indices && indices->is_array()) {
       std::vector<int> out;
       for (const OpJson& entry : *indices) {
-        auto checked = validatePaletteIndex(palette, &entry);
-        if (auto* message = std::get_if<std::string>(&checked)) return *message;
-        out.push_back(std::get<int>(checked));
+        auto checked = TRY(validatePaletteIndex(palette, &entry));
+        out.push_back(checked);
       }
       return out;
     }
   }
-  return std::string("target must be 'all', { indices }, or { rampId }");
+  return fail("target must be 'all', { indices }, or { rampId }");
 }
 
 OpResult withIndex(OpResult result, int index) {
@@ -316,11 +310,6 @@ void moveEntry(std::vector<T>& list, int from, int to) {
   T item = std::move(list[static_cast<std::size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(item));
-}
-
-template <class P>
-const std::string* failure(const std::variant<P, std::string>& v) {
-  return std::get_if<std::string>(&v);
 }
 
 OpResult unknownVariant(const std::string& id) { return opError("unknown variant: " + id); }
@@ -341,18 +330,17 @@ const Ramp* rampById(const Document& doc, const std::string& id) {
 
 PaletteParse<SetPaletteColorParams> parseSetPaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = failure(checked)) return *message;
-  const int index = std::get<int>(checked);
+  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  const int index = checked;
   const OpJson* colorValue = field(op, "color");
   const Color color = colorParam(colorValue);
   if (!isOpaque(color)) {
-    return "invalid color: " + plain(colorValue) + " (to free a slot use removePaletteColor)";
+    return fail("invalid color: " + plain(colorValue) + " (to free a slot use removePaletteColor)");
   }
   if (palette.colors[static_cast<std::size_t>(index)] != color) {
     if (int other = paletteIndexOf(palette, color); other >= 0) {
-      return "color " + formatColor(color) + " is already at palette index " + plainInt(other) +
-             " \u2014 merge via removePaletteColor {mergeTo}";
+      return fail("color " + formatColor(color) + " is already at palette index " + plainInt(other) +
+                  " \u2014 merge via removePaletteColor {mergeTo}");
     }
   }
   return SetPaletteColorParams{index, color};
@@ -378,12 +366,12 @@ PaletteParse<Color> parseAddPaletteColor(const Document& doc, const OpJson& op) 
   const Palette& palette = *doc.palette;
   const OpJson* colorValue = field(op, "color");
   const Color color = colorParam(colorValue);
-  if (!isOpaque(color)) return "invalid color: " + plain(colorValue);
+  if (!isOpaque(color)) return fail("invalid color: " + plain(colorValue));
   if (int existing = paletteIndexOf(palette, color); existing >= 0) {
-    return "color " + formatColor(color) + " is already at palette index " + plainInt(existing);
+    return fail("color " + formatColor(color) + " is already at palette index " + plainInt(existing));
   }
   if (paletteCount(palette) >= kMaxPaletteSize) {
-    return std::string("palette is full (255 opaque colors): remove a color first");
+    return fail("palette is full (255 opaque colors): remove a color first");
   }
   return color;
 }
@@ -404,18 +392,17 @@ OpResult runAddPaletteColor(OpContext& ctx, const OpJson& op) {
 PaletteParse<RemovePaletteColorParams> parseRemovePaletteColor(const Document& doc,
                                                                const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = failure(checked)) return *message;
-  RemovePaletteColorParams params{std::get<int>(checked), 0};
+  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  RemovePaletteColorParams params{checked, 0};
   const int index = params.index;
   const int n = paletteCount(palette);
   const std::int64_t uses = countIndexUses(doc, index);
   if (uses == 0) return params;
   const OpJson* onUsed = field(op, "onUsed");
   if (!onUsed || (onUsed->is_string() && *onUsed == "error")) {
-    return "palette index " + plainInt(index) + " (" +
-           formatColor(palette.colors[static_cast<std::size_t>(index)]) + ") is used by " +
-           std::to_string(uses) + " pixels \u2014 pass onUsed:'clear' or onUsed:{mergeTo}";
+    return fail("palette index " + plainInt(index) + " (" +
+                formatColor(palette.colors[static_cast<std::size_t>(index)]) + ") is used by " +
+                std::to_string(uses) + " pixels \u2014 pass onUsed:'clear' or onUsed:{mergeTo}");
   }
   if (onUsed->is_string() && *onUsed == "clear") return params;
   // Any other value merges; a value without a usable mergeTo reads as the transparent
@@ -429,8 +416,8 @@ PaletteParse<RemovePaletteColorParams> parseRemovePaletteColor(const Document& d
     const std::string text = plain(mergeTo);
     found = paletteIndexOf(palette, text == "transparent" ? Color{0} : parseColor(text));
   }
-  if (found < 0) return "mergeTo is not in the palette: " + plain(mergeTo);
-  if (found == index) return std::string("mergeTo must differ from the removed index");
+  if (found < 0) return fail("mergeTo is not in the palette: " + plain(mergeTo));
+  if (found == index) return fail("mergeTo must differ from the removed index");
   params.mergeTo = found;
   return params;
 }
@@ -497,11 +484,9 @@ OpResult runRemovePaletteColor(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<MovePaletteColorParams> parseMovePaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto fromChecked = validatePaletteIndex(palette, field(op, "from"));
-  if (auto* message = failure(fromChecked)) return *message;
-  auto toChecked = validatePaletteIndex(palette, field(op, "to"));
-  if (auto* message = failure(toChecked)) return *message;
-  return MovePaletteColorParams{std::get<int>(fromChecked), std::get<int>(toChecked)};
+  auto fromChecked = TRY(validatePaletteIndex(palette, field(op, "from")));
+  auto toChecked = TRY(validatePaletteIndex(palette, field(op, "to")));
+  return MovePaletteColorParams{fromChecked, toChecked};
 }
 
 OpResult executeMovePaletteColor(OpContext& ctx, const MovePaletteColorParams& params) {
@@ -605,17 +590,17 @@ PaletteParse<ImportPaletteParams> parseImportPalette(const Document& doc, const 
   const Palette& palette = *doc.palette;
   const OpJson* colorsValue = field(op, "colors");
   if (!colorsValue || !colorsValue->is_array() || colorsValue->empty()) {
-    return std::string("importPalette needs a non-empty colors array");
+    return fail("importPalette needs a non-empty colors array");
   }
   const OpJson* namesValue = given(op, "names");
   if (namesValue && (!namesValue->is_array() || namesValue->size() != colorsValue->size())) {
-    return std::string("importPalette names must align with colors (same length)");
+    return fail("importPalette names must align with colors (same length)");
   }
   ImportPaletteParams params;
   for (std::size_t k = 0; k < colorsValue->size(); ++k) {
     const std::string text = plain(&(*colorsValue)[k]);
     const Color color = parseColor(text);
-    if (!isOpaque(color)) return "invalid color: " + text;
+    if (!isOpaque(color)) return fail("invalid color: " + text);
     std::optional<std::string> name;
     if (namesValue) {
       std::string trimmed = trimmedText(&(*namesValue)[k]);
@@ -627,8 +612,8 @@ PaletteParse<ImportPaletteParams> parseImportPalette(const Document& doc, const 
   const ImportPlan plan = importPlan(palette, params);
   const int n = paletteCount(palette);
   if (!changesNothing(plan) && n + static_cast<int>(plan.added.size()) > kMaxPaletteSize) {
-    return "importPalette exceeds the palette limit: " + plainInt(n - 1) + " + " +
-           std::to_string(plan.added.size()) + " new > 255 opaque colors";
+    return fail("importPalette exceeds the palette limit: " + plainInt(n - 1) + " + " +
+                std::to_string(plan.added.size()) + " new > 255 opaque colors");
   }
   return params;
 }
@@ -653,17 +638,16 @@ OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<SetPaletteColorNameParams> parseSetPaletteColorName(const Document& doc,
                                                                  const OpJson& op) {
-  auto checked = validatePaletteIndex(*doc.palette, field(op, "index"));
-  if (auto* message = failure(checked)) return *message;
+  auto checked = TRY(validatePaletteIndex(*doc.palette, field(op, "index")));
   const OpJson* nameValue = field(op, "name");
   if (!nameValue || !nameValue->is_string()) {
-    return std::string("name must be a string (\"\" clears the name)");
+    return fail("name must be a string (\"\" clears the name)");
   }
   std::string name = jsTrim(nameValue->get_ref<const std::string&>());
   if (utf16Length(name) > static_cast<std::size_t>(kMaxNameLength)) {
-    return std::string("name too long (max 64 characters)");
+    return fail("name too long (max 64 characters)");
   }
-  return SetPaletteColorNameParams{std::get<int>(checked), std::move(name)};
+  return SetPaletteColorNameParams{checked, std::move(name)};
 }
 
 OpResult executeSetPaletteColorName(OpContext& ctx, const SetPaletteColorNameParams& params) {
@@ -682,9 +666,8 @@ OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
 PaletteParse<PlacePaletteColorParams> parsePlacePaletteColor(const Document& doc,
                                                              const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = failure(checked)) return *message;
-  PlacePaletteColorParams params{std::get<int>(checked), std::nullopt};
+  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  PlacePaletteColorParams params{checked, std::nullopt};
   const OpJson* cell = given(op, "cell");
   if (!cell) return params;
   const int cols = paletteGridCols(palette);
@@ -693,12 +676,12 @@ PaletteParse<PlacePaletteColorParams> parsePlacePaletteColor(const Document& doc
   const OpJson* yValue = field(*cell, "y");
   std::optional<int> x = xValue ? toIntChecked(*xValue) : std::nullopt;
   if (!x || *x < 0 || *x >= cols) {
-    return "cell x out of range: " + plain(xValue) + " (grid has " + plainInt(cols) +
-           " columns)";
+    return fail("cell x out of range: " + plain(xValue) + " (grid has " + plainInt(cols) +
+                " columns)");
   }
   std::optional<int> y = yValue ? toIntChecked(*yValue) : std::nullopt;
   if (!y || *y < 0 || *y >= rows) {
-    return "cell y out of range: " + plain(yValue) + " (0.." + plainInt(rows - 1) + ")";
+    return fail("cell y out of range: " + plain(yValue) + " (0.." + plainInt(rows - 1) + ")");
   }
   params.cell = Cell{*x, *y};
   return params;
@@ -733,7 +716,7 @@ PaletteParse<SortPaletteColorsParams> parseSortPaletteColors(const Document& doc
   const Palette& palette = *doc.palette;
   const OpJson* indicesValue = field(op, "indices");
   if (!indicesValue || !indicesValue->is_array()) {
-    return std::string("indices must be an array of palette indices");
+    return fail("indices must be an array of palette indices");
   }
   const OpJson* byValue = field(op, "by");
   std::optional<PaletteSortKey> key;
@@ -744,24 +727,23 @@ PaletteParse<SortPaletteColorsParams> parseSortPaletteColors(const Document& doc
       if (!accepted.empty()) accepted += ", ";
       accepted += name;
     }
-    return "unknown sort key: " + plain(byValue) + " (accepted: " + accepted + ")";
+    return fail("unknown sort key: " + plain(byValue) + " (accepted: " + accepted + ")");
   }
   SortPaletteColorsParams params{{}, *key};
   for (const OpJson& entry : *indicesValue) {
-    if (!entry.is_number()) return "index out of range: " + plain(&entry);
+    if (!entry.is_number()) return fail("index out of range: " + plain(&entry));
     params.indices.push_back(entry.get<double>());
   }
-  auto plan = planPaletteSort(palette, activeVariant(palette), params.indices, *key);
-  if (auto* message = std::get_if<std::string>(&plan)) return *message;
+  auto plan = TRY(planPaletteSort(palette, activeVariant(palette), params.indices, *key));
   return params;
 }
 
 OpResult executeSortPaletteColors(OpContext& ctx, const SortPaletteColorsParams& params) {
   const Palette& palette = paletteOf(ctx);
   auto plan = planPaletteSort(palette, activeVariant(palette), params.indices, params.by);
-  if (auto* message = std::get_if<std::string>(&plan)) return opError(*message);
+  if (!plan) return opError(plan.error());
   PalettePositions positions = palettePositions(palette);
-  for (const PaletteSortMove& move : std::get<std::vector<PaletteSortMove>>(plan)) {
+  for (const PaletteSortMove& move : *plan) {
     positions[static_cast<std::size_t>(move.index)] = move.cell;
   }
   editPalette(ctx, "sortPaletteColors",
@@ -782,16 +764,16 @@ PaletteParse<int> parseGridSize(const Document& doc, const OpJson& op, const cha
   std::optional<int> size = value ? toIntChecked(*value) : std::nullopt;
   const std::string what = key;
   if (!size || *size < 1 || *size > max) {
-    return what + " must be an integer 1.." + plainInt(max) + ", got: " + plain(value);
+    return fail(what + " must be an integer 1.." + plainInt(max) + ", got: " + plain(value));
   }
   int beyond = 0;
   for (const auto& cell : palettePositions(*doc.palette)) {
     if (cell && (columns ? cell->x : cell->y) >= *size) ++beyond;
   }
   if (beyond > 0) {
-    return "cannot shrink the grid to " + plainInt(*size) +
-           (columns ? " columns: " : " rows: ") + plainInt(beyond) +
-           " placed colors sit beyond it \u2014 move them first";
+    return fail("cannot shrink the grid to " + plainInt(*size) +
+                (columns ? " columns: " : " rows: ") + plainInt(beyond) +
+                " placed colors sit beyond it \u2014 move them first");
   }
   return *size;
 }
@@ -824,15 +806,14 @@ OpResult runSetPaletteGridRows(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<AddVariantParams> parseAddVariant(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = validateVariantName(palette, field(op, "name"), nullptr);
-  if (checked.index() == 1) return std::get<1>(checked);
+  auto checked = TRY(validateVariantName(palette, field(op, "name"), nullptr));
   if (static_cast<int>(paletteVariants(palette).size()) >= kMaxVariants) {
-    return std::string("palette variant limit reached (16)");
+    return fail("palette variant limit reached (16)");
   }
-  AddVariantParams params{std::get<0>(std::move(checked)), std::nullopt};
+  AddVariantParams params{std::move(checked), std::nullopt};
   if (const OpJson* from = given(op, "from")) {
     const PaletteVariant* source = findVariantParam(palette, from);
-    if (!source) return "unknown variant: " + plain(from);
+    if (!source) return fail("unknown variant: " + plain(from));
     params.from = source->id;
   }
   return params;
@@ -863,18 +844,16 @@ PaletteParse<SetVariantParams> parseSetVariant(const Document& doc, const OpJson
   const Palette& palette = *doc.palette;
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return "unknown variant: " + plain(idValue);
+  if (!variant) return fail("unknown variant: " + plain(idValue));
   SetVariantParams params{variant->id, std::nullopt, std::nullopt};
   if (const OpJson* nameValue = given(op, "name")) {
-    auto checked = validateVariantName(palette, nameValue, &params.variantId);
-    if (checked.index() == 1) return std::get<1>(checked);
-    params.name = std::get<0>(std::move(checked));
+    params.name = TRY(validateVariantName(palette, nameValue, &params.variantId));
   }
   const int count = static_cast<int>(paletteVariants(palette).size());
   if (const OpJson* orderValue = given(op, "order")) {
     params.order = toIntChecked(*orderValue);
     if (!params.order || *params.order < 0 || *params.order >= count) {
-      return "order out of range: " + plain(orderValue) + " (0.." + plainInt(count - 1) + ")";
+      return fail("order out of range: " + plain(orderValue) + " (0.." + plainInt(count - 1) + ")");
     }
   }
   return params;
@@ -901,9 +880,8 @@ OpResult runSetVariant(OpContext& ctx, const OpJson& op) {
 PaletteParse<std::string> parseDeleteVariant(const Document& doc, const OpJson& op) {
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
-  if (!variant) return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                              "unknown variant: " + plain(idValue));
-  return std::variant<std::string, std::string>(std::in_place_index<0>, variant->id);
+  if (!variant) return fail("unknown variant: " + plain(idValue));
+  return variant->id;
 }
 
 OpResult executeDeleteVariant(OpContext& ctx, const std::string& variantId) {
@@ -920,26 +898,25 @@ OpResult executeDeleteVariant(OpContext& ctx, const std::string& variantId) {
 
 OpResult runDeleteVariant(OpContext& ctx, const OpJson& op) {
   auto parsed = parseDeleteVariant(ctx.doc(), op);
-  if (parsed.index() == 1) return opError(std::get<1>(parsed));
-  return executeDeleteVariant(ctx, std::get<0>(parsed));
+  if (!parsed) return opError(parsed.error());
+  return executeDeleteVariant(ctx, *parsed);
 }
 
 PaletteParse<SetVariantColorParams> parseSetVariantColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
-  if (!variant) return "unknown variant: " + plain(idValue);
-  auto checked = validatePaletteIndex(palette, field(op, "index"));
-  if (auto* message = failure(checked)) return *message;
-  SetVariantColorParams params{variant->id, std::get<int>(checked), std::nullopt};
+  if (!variant) return fail("unknown variant: " + plain(idValue));
+  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  SetVariantColorParams params{variant->id, checked, std::nullopt};
   const OpJson* colorValue = field(op, "color");
   if (!colorValue || !colorValue->is_null()) {
     if (!colorValue || !colorValue->is_string()) {
-      return std::string("color must be a hex string or null");
+      return fail("color must be a hex string or null");
     }
     const Color parsed = parseColor(colorValue->get_ref<const std::string&>());
     if (!isOpaque(parsed)) {
-      return "invalid color: " + plain(colorValue) + " (null returns the slot to the base color)";
+      return fail("invalid color: " + plain(colorValue) + " (null returns the slot to the base color)");
     }
     params.color = parsed;
   }
@@ -972,18 +949,17 @@ PaletteParse<ShiftVariantColorsParams> parseShiftVariantColors(const Document& d
                                                                const OpJson& op) {
   const OpJson* idValue = field(op, "variantId");
   const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
-  if (!variant) return "unknown variant: " + plain(idValue);
+  if (!variant) return fail("unknown variant: " + plain(idValue));
   ShiftVariantColorsParams params{variant->id, {}, {}};
   const std::array<const char*, 3> keys{"dh", "ds", "dl"};
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const OpJson* value = given(op, keys[k]);
     if (!value) continue;
-    if (!jsIsFiniteNumber(*value)) return std::string("dh/ds/dl must be finite numbers");
+    if (!jsIsFiniteNumber(*value)) return fail("dh/ds/dl must be finite numbers");
     params.deltas[k] = value->get<double>();
   }
-  auto target = resolveVariantTarget(doc, given(op, "target"));
-  if (auto* message = failure(target)) return *message;
-  params.indices = std::get<std::vector<int>>(std::move(target));
+  auto target = TRY(resolveVariantTarget(doc, given(op, "target")));
+  params.indices = std::move(target);
   return params;
 }
 
@@ -1031,11 +1007,9 @@ OpResult withRamp(OpResult result, const std::string& id) {
 }  // namespace
 
 PaletteParse<AddRampParams> parseAddRamp(const Document& doc, const OpJson& op) {
-  auto name = validateRampName(doc, field(op, "name"), nullptr);
-  if (name.index() == 1) return std::get<1>(name);
-  auto indices = validateRampIndices(*doc.palette, field(op, "indices"));
-  if (auto* message = failure(indices)) return *message;
-  return AddRampParams{std::get<0>(std::move(name)), std::get<std::vector<int>>(std::move(indices))};
+  auto name = TRY(validateRampName(doc, field(op, "name"), nullptr));
+  auto indices = TRY(validateRampIndices(*doc.palette, field(op, "indices")));
+  return AddRampParams{std::move(name), std::move(indices)};
 }
 
 OpResult executeAddRamp(OpContext& ctx, const AddRampParams& params) {
@@ -1052,17 +1026,14 @@ OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
 PaletteParse<SetRampParams> parseSetRamp(const Document& doc, const OpJson& op) {
   const OpJson* idValue = field(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return "unknown ramp: " + plain(idValue);
+  if (!ramp) return fail("unknown ramp: " + plain(idValue));
   SetRampParams params{ramp->id, std::nullopt, std::nullopt};
   if (const OpJson* nameValue = given(op, "name")) {
-    auto checked = validateRampName(doc, nameValue, &params.rampId);
-    if (checked.index() == 1) return std::get<1>(checked);
-    params.name = std::get<0>(std::move(checked));
+    params.name = TRY(validateRampName(doc, nameValue, &params.rampId));
   }
   if (const OpJson* indicesValue = given(op, "indices")) {
-    auto checked = validateRampIndices(*doc.palette, indicesValue);
-    if (auto* message = failure(checked)) return *message;
-    params.indices = std::get<std::vector<int>>(std::move(checked));
+    auto checked = TRY(validateRampIndices(*doc.palette, indicesValue));
+    params.indices = std::move(checked);
   }
   return params;
 }
@@ -1087,9 +1058,8 @@ OpResult runSetRamp(OpContext& ctx, const OpJson& op) {
 PaletteParse<std::string> parseDeleteRamp(const Document& doc, const OpJson& op) {
   const OpJson* idValue = field(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return std::variant<std::string, std::string>(std::in_place_index<1>,
-                                                           "unknown ramp: " + plain(idValue));
-  return std::variant<std::string, std::string>(std::in_place_index<0>, ramp->id);
+  if (!ramp) return fail("unknown ramp: " + plain(idValue));
+  return ramp->id;
 }
 
 OpResult executeDeleteRamp(OpContext& ctx, const std::string& rampId) {
@@ -1103,20 +1073,19 @@ OpResult executeDeleteRamp(OpContext& ctx, const std::string& rampId) {
 
 OpResult runDeleteRamp(OpContext& ctx, const OpJson& op) {
   auto parsed = parseDeleteRamp(ctx.doc(), op);
-  if (parsed.index() == 1) return opError(std::get<1>(parsed));
-  return executeDeleteRamp(ctx, std::get<0>(parsed));
+  if (!parsed) return opError(parsed.error());
+  return executeDeleteRamp(ctx, *parsed);
 }
 
 PaletteParse<SetRampCycleParams> parseSetRampCycle(const Document& doc, const OpJson& op) {
   const OpJson* idValue = field(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
-  if (!ramp) return "unknown ramp: " + plain(idValue);
+  if (!ramp) return fail("unknown ramp: " + plain(idValue));
   SetRampCycleParams params{ramp->id, std::nullopt};
   const OpJson* cycle = field(op, "cycle");
   if (cycle && cycle->is_null()) return params;
-  auto checked = validateRampCycle(cycle);
-  if (auto* message = failure(checked)) return *message;
-  params.cycle = std::get<RampCycle>(std::move(checked));
+  auto checked = TRY(validateRampCycle(cycle));
+  params.cycle = std::move(checked);
   return params;
 }
 
@@ -1135,20 +1104,20 @@ OpResult runSetRampCycle(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseSetRampCycle, executeSetRampCycle);
 }
 
-std::variant<std::vector<int>, std::string> validateRampIndices(const Palette& palette,
-                                                                const OpJson* v) {
+Result<std::vector<int>> validateRampIndices(const Palette& palette,
+                                             const OpJson* v) {
   if (!v || !v->is_array() || v->size() < 2) {
-    return std::string("ramp needs at least 2 palette indices");
+    return fail("ramp needs at least 2 palette indices");
   }
   int n = paletteCount(palette);
   std::vector<int> out;
   for (const OpJson& entry : *v) {
     std::optional<int> index = toIntChecked(entry);
-    if (!index || *index < 0 || *index >= n) return "palette index out of range: " + plain(&entry);
+    if (!index || *index < 0 || *index >= n) return fail("palette index out of range: " + plain(&entry));
     if (*index == 0)
-      return std::string("ramp cannot contain index 0 (the reserved transparent slot)");
+      return fail("ramp cannot contain index 0 (the reserved transparent slot)");
     if (std::find(out.begin(), out.end(), *index) != out.end()) {
-      return "duplicate index in ramp: " + plainInt(*index);
+      return fail("duplicate index in ramp: " + plainInt(*index));
     }
     out.push_back(*index);
   }

@@ -13,12 +13,13 @@
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/colour/palette.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
 
 template <class P>
-using PaletteParse = std::variant<P, std::string>;
+using PaletteParse = Result<P>;
 
 // setPaletteColor: a colour already in the slot changes nothing.
 struct SetPaletteColorParams {

@@ -2,6 +2,7 @@
 // anything and then applies one command (a composite named after the op when it has
 // several steps). The context's document is a part's view when the op was scoped.
 
+#include "editor/core/values/result.h"
 #include "editor/ops/part_ops.h"
 
 #include <algorithm>
@@ -114,35 +115,35 @@ struct MakeClipPlan {
   std::string name;
 };
 
-std::optional<std::string> checkSelection(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
+Result<> checkSelection(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
   const OpJson* ids = field(op, "layerIds");
-  if (!ids || !ids->is_array() || ids->empty()) return "makeClip needs at least 1 layerId";
+  if (!ids || !ids->is_array() || ids->empty()) return fail("makeClip needs at least 1 layerId");
   std::set<OpJson> seen;
   for (const auto& id : *ids)
-    if (!seen.insert(id).second) return "duplicate layer in selection";
+    if (!seen.insert(id).second) return fail("duplicate layer in selection");
   for (const auto& id : *ids) {
     LayerP layer = layerNamed(doc, &id);
-    if (!layer) return "unknown layer: " + plain(&id);
+    if (!layer) return fail("unknown layer: " + plain(&id));
     plan.selected.push_back(layer);
   }
   plan.parentId = plan.selected.front()->parentId;
   for (const auto& layer : plan.selected)
-    if (layer->parentId != plan.parentId) return "can only make a part of layers at the same level";
-  return std::nullopt;
+    if (layer->parentId != plan.parentId) return fail("can only make a part of layers at the same level");
+  return {};
 }
 
-std::optional<std::string> checkRange(const Document& doc, const OpJson* from, const OpJson* to,
-                                      MakeClipPlan& plan) {
+Result<> checkRange(const Document& doc, const OpJson* from, const OpJson* to,
+                    MakeClipPlan& plan) {
   FrameP fromFrame = frameNamed(doc, from);
   FrameP toFrame = frameNamed(doc, to);
-  if (!fromFrame || !toFrame) return "unknown frame: " + plain(fromFrame ? to : from);
+  if (!fromFrame || !toFrame) return fail("unknown frame: " + plain(fromFrame ? to : from));
   plan.lo = frameIndex(doc, fromFrame->id);
   plan.hi = frameIndex(doc, toFrame->id);
   if (plan.lo > plan.hi) std::swap(plan.lo, plan.hi);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
+Result<> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
   return checkRange(doc, field(op, "fromFrameId"), field(op, "toFrameId"), plan);
 }
 
@@ -152,31 +153,31 @@ bool spanInside(const Document& doc, const std::string& from, const std::string&
   return !span || (span->first >= plan.lo && span->second <= plan.hi);
 }
 
-std::optional<std::string> checkMovingLayers(const Document& doc, MakeClipPlan& plan) {
+Result<> checkMovingLayers(const Document& doc, MakeClipPlan& plan) {
   for (const auto& layer : plan.selected) {
     plan.moving.push_back(layer);
     for (const auto& d : descendantLayers(doc, layer->id)) plan.moving.push_back(d);
   }
   for (const auto& l : plan.moving) plan.movingIds.insert(l->id);
   for (const auto& l : plan.moving) {
-    if (isEffectivelyLocked(doc, *l)) return "layer is locked: " + l->name;
+    if (isEffectivelyLocked(doc, *l)) return fail("layer is locked: " + l->name);
     if (LayerP base = clipBaseLayer(doc, *l); base && !plan.movingIds.count(base->id))
-      return inQuotes(l->name) + " is clipped to " + inQuotes(base->name) + ": include its clip base";
+      return fail(inQuotes(l->name) + " is clipped to " + inQuotes(base->name) + ": include its clip base");
     if (l->placement && !spanInside(doc, l->placement->fromFrameId, l->placement->toFrameId, plan))
-      return "placement " + inQuotes(l->name) +
-             " runs outside the frame range: widen the range or setPlacement first";
+      return fail("placement " + inQuotes(l->name) +
+                  " runs outside the frame range: widen the range or setPlacement first");
   }
   for (const auto& span : doc.tweens) {
     if (!plan.movingIds.count(span->layerId)) continue;
     bool inside = spanInside(doc, span->fromFrameId, span->toFrameId, plan) &&
                   (!span->loop || spanInside(doc, span->loop->fromFrameId, span->loop->toFrameId, plan));
     if (!inside)
-      return "tween span (tweenId=" + span->id + ") runs outside the frame range: bake it first";
+      return fail("tween span (tweenId=" + span->id + ") runs outside the frame range: bake it first");
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> measureBox(const Document& doc, MakeClipPlan& plan) {
+Result<> measureBox(const Document& doc, MakeClipPlan& plan) {
   for (int f = plan.lo; f <= plan.hi; ++f) {
     const std::string& frameId = doc.frames[static_cast<std::size_t>(f)]->id;
     for (const auto& l : plan.moving) {
@@ -190,7 +191,7 @@ std::optional<std::string> measureBox(const Document& doc, MakeClipPlan& plan) {
     }
   }
   if (plan.box.empty())
-    return "nothing to make a part of: the selection has no pixels in that frame range";
+    return fail("nothing to make a part of: the selection has no pixels in that frame range");
   int grow = 0;
   for (const auto& l : plan.moving)
     if (l->outline) grow = std::max(grow, l->outline->width);
@@ -198,7 +199,7 @@ std::optional<std::string> measureBox(const Document& doc, MakeClipPlan& plan) {
   plan.box.y0 = std::max(0, plan.box.y0 - grow);
   plan.box.x1 = std::min(doc.width - 1, plan.box.x1 + grow);
   plan.box.y1 = std::min(doc.height - 1, plan.box.y1 + grow);
-  return std::nullopt;
+  return {};
 }
 
 LayerP topmostLayer(const Document& doc, const std::vector<LayerP>& layers) {
@@ -377,10 +378,10 @@ PlacementTarget resolvePlacementLayer(const Document& doc, const OpJson* layerId
 
 std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const OpJson& op) {
   MakeClipPlan plan;
-  if (auto e = checkSelection(doc, op, plan)) return opError(*e);
-  if (auto e = checkRange(doc, op, plan)) return opError(*e);
-  if (auto e = checkMovingLayers(doc, plan)) return opError(*e);
-  if (auto e = measureBox(doc, plan)) return opError(*e);
+  if (auto e = checkSelection(doc, op, plan); !e) return opError(e.error());
+  if (auto e = checkRange(doc, op, plan); !e) return opError(e.error());
+  if (auto e = checkMovingLayers(doc, plan); !e) return opError(e.error());
+  if (auto e = measureBox(doc, plan); !e) return opError(e.error());
   plan.topmost = topmostLayer(doc, plan.selected);
   auto name = normalizeClipName(doc, field(op, "name"), plan.topmost->name);
   if (name.error) return opError(*name.error);
@@ -395,20 +396,20 @@ std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const 
 namespace {
 
 // The plan of checked parameters, made again on the document they run on.
-std::variant<MakeClipPlan, std::string> planFor(const Document& doc, const MakeClipParams& params) {
+Result<MakeClipPlan> planFor(const Document& doc, const MakeClipParams& params) {
   MakeClipPlan plan;
   for (const auto& id : params.layerIds) {
     LayerP layer = findLayer(doc, id);
-    if (!layer) return "unknown layer: " + id;
+    if (!layer) return fail("unknown layer: " + id);
     plan.selected.push_back(layer);
   }
-  if (plan.selected.empty()) return std::string("makeClip needs at least 1 layerId");
+  if (plan.selected.empty()) return fail("makeClip needs at least 1 layerId");
   plan.parentId = plan.selected.front()->parentId;
   const OpJson from = params.fromFrameId;
   const OpJson to = params.toFrameId;
-  if (auto e = checkRange(doc, &from, &to, plan)) return *e;
-  if (auto e = checkMovingLayers(doc, plan)) return *e;
-  if (auto e = measureBox(doc, plan)) return *e;
+  TRY(checkRange(doc, &from, &to, plan));
+  TRY(checkMovingLayers(doc, plan));
+  TRY(measureBox(doc, plan));
   plan.topmost = topmostLayer(doc, plan.selected);
   plan.name = params.name;
   return plan;
@@ -419,8 +420,8 @@ std::variant<MakeClipPlan, std::string> planFor(const Document& doc, const MakeC
 OpResult executeMakeClip(OpContext& context, const MakeClipParams& params) {
   const Document& doc = context.doc();
   auto planned = planFor(doc, params);
-  if (auto* e = std::get_if<std::string>(&planned)) return opError(*e);
-  const MakeClipPlan& plan = std::get<MakeClipPlan>(planned);
+  if (!planned) return opError(planned.error());
+  const MakeClipPlan& plan = *planned;
 
   BuiltPart part = buildPart(doc, plan);
   LayerP placement = placementLayerFor(doc, plan, *part.clip);
@@ -453,76 +454,76 @@ namespace {
 
 // ---- setPlacement checks, each on the working copy -------------------------------------
 
-std::optional<std::string> readFrameEnd(const Document& doc, const OpJson& op, const char* key,
-                                        std::string& out) {
+Result<> readFrameEnd(const Document& doc, const OpJson& op, const char* key,
+                      std::string& out) {
   const OpJson* v = field(op, key);
-  if (!v) return std::nullopt;
+  if (!v) return {};
   FrameP frame = frameNamed(doc, v);
-  if (!frame) return "unknown frame: " + plain(v);
+  if (!frame) return fail("unknown frame: " + plain(v));
   out = frame->id;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readPhase(const OpJson& op, int frameCount, Placement& p) {
+Result<> readPhase(const OpJson& op, int frameCount, Placement& p) {
   const OpJson* v = field(op, "phase");
-  if (!v) return std::nullopt;
+  if (!v) return {};
   auto phase = toIntChecked(*v);
   if (!phase || *phase < 0 || *phase >= frameCount)
-    return "phase out of range (integer 0.." + std::to_string(frameCount - 1) + " \u2014 the part has " +
-           std::to_string(frameCount) + " frames): " + jsonOf(v);
+    return fail("phase out of range (integer 0.." + std::to_string(frameCount - 1) + " \u2014 the part has " +
+                std::to_string(frameCount) + " frames): " + jsonOf(v));
   p.phase = *phase;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readRepeat(const OpJson& op, Placement& p) {
+Result<> readRepeat(const OpJson& op, Placement& p) {
   const OpJson* v = field(op, "repeat");
-  if (!v) return std::nullopt;
+  if (!v) return {};
   if (v->is_string() && v->get_ref<const std::string&>() == "loop") {
     p.repeat.reset();
-    return std::nullopt;
+    return {};
   }
   // A count too large for the record is refused like any other bad count.
   auto count = toIntChecked(*v);
-  if (!count || *count < 1) return "repeat must be 'loop' or an integer >= 1: " + jsonOf(v);
+  if (!count || *count < 1) return fail("repeat must be 'loop' or an integer >= 1: " + jsonOf(v));
   p.repeat = *count;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readOffset(const OpJson& op, const char* key, int& out) {
+Result<> readOffset(const OpJson& op, const char* key, int& out) {
   const OpJson* v = field(op, key);
-  if (!v) return std::nullopt;
+  if (!v) return {};
   auto value = toIntChecked(*v);
-  if (!value) return std::string(key) + " must be an integer: " + jsonOf(v);
+  if (!value) return fail(std::string(key) + " must be an integer: " + jsonOf(v));
   out = *value;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> readPath(const OpJson& op, Placement& p) {
+Result<> readPath(const OpJson& op, Placement& p) {
   const OpJson* v = field(op, "path");
-  if (!v) return std::nullopt;
+  if (!v) return {};
   if (v->is_null()) {
     p.path.reset();
-    return std::nullopt;
+    return {};
   }
   auto path = normalizeTweenPath(*v);
-  if (auto* error = std::get_if<std::string>(&path)) return *error;
-  p.path = std::get<TweenPath>(std::move(path));
-  return std::nullopt;
+  if (!path) return fail(path.error());
+  p.path = std::move(*path);
+  return {};
 }
 
-std::optional<std::string> readEasing(const OpJson& op, Placement& p) {
+Result<> readEasing(const OpJson& op, Placement& p) {
   const OpJson* v = field(op, "easing");
-  if (!v) return std::nullopt;
+  if (!v) return {};
   static constexpr std::string_view kEasings[] = {"linear", "easeIn", "easeOut", "easeInOut"};
   if (v->is_string()) {
     const auto& text = v->get_ref<const std::string&>();
     for (auto e : kEasings)
       if (text == e) {
         p.easing = text;
-        return std::nullopt;
+        return {};
       }
   }
-  return "unknown easing: " + plain(v);
+  return fail("unknown easing: " + plain(v));
 }
 
 }  // namespace
@@ -533,14 +534,14 @@ std::variant<SetPlacementParams, OpResult> parseSetPlacement(const Document& doc
   if (target.error) return opError(*target.error);
   Placement p = *target.layer->placement;
   const int frameCount = static_cast<int>(target.clip->frames.size());
-  if (auto e = readFrameEnd(doc, op, "fromFrameId", p.fromFrameId)) return opError(*e);
-  if (auto e = readFrameEnd(doc, op, "toFrameId", p.toFrameId)) return opError(*e);
-  if (auto e = readPhase(op, frameCount, p)) return opError(*e);
-  if (auto e = readRepeat(op, p)) return opError(*e);
-  if (auto e = readOffset(op, "x", p.x)) return opError(*e);
-  if (auto e = readOffset(op, "y", p.y)) return opError(*e);
-  if (auto e = readPath(op, p)) return opError(*e);
-  if (auto e = readEasing(op, p)) return opError(*e);
+  if (auto e = readFrameEnd(doc, op, "fromFrameId", p.fromFrameId); !e) return opError(e.error());
+  if (auto e = readFrameEnd(doc, op, "toFrameId", p.toFrameId); !e) return opError(e.error());
+  if (auto e = readPhase(op, frameCount, p); !e) return opError(e.error());
+  if (auto e = readRepeat(op, p); !e) return opError(e.error());
+  if (auto e = readOffset(op, "x", p.x); !e) return opError(e.error());
+  if (auto e = readOffset(op, "y", p.y); !e) return opError(e.error());
+  if (auto e = readPath(op, p); !e) return opError(e.error());
+  if (auto e = readEasing(op, p); !e) return opError(e.error());
   return SetPlacementParams{target.layer->id, std::move(p)};
 }
 
@@ -695,8 +696,8 @@ std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, co
   for (const char* key : {"width", "height", "offsetX", "offsetY"})
     if (const OpJson* v = field(op, key)) resize[key] = *v;
   auto canvas = parseResizeCanvas(resize);
-  if (auto* e = std::get_if<std::string>(&canvas)) return opError(*e);
-  return ResizeClipParams{clip->id, std::get<ResizeCanvasParams>(canvas)};
+  if (!canvas) return opError(canvas.error());
+  return ResizeClipParams{clip->id, *canvas};
 }
 
 OpResult runResizeClip(OpContext& context, const OpJson& op) {
@@ -706,8 +707,8 @@ OpResult runResizeClip(OpContext& context, const OpJson& op) {
 OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params) {
   const std::string& clipId = params.clipId;
   auto part = clipOpContext(context, clipId);
-  if (auto* error = std::get_if<std::string>(&part)) return opError(*error);
-  OpResult result = executeResizeCanvas(*std::get<std::unique_ptr<ClipOpContext>>(part), params.canvas);
+  if (!part) return opError(part.error());
+  OpResult result = executeResizeCanvas(**part, params.canvas);
   if (!result.ok) return result;
 
   const long long dx = params.canvas.offsetX;

@@ -7,17 +7,18 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 
 namespace dad {
 
 template <class P, class Execute>
 OpResult runParsed(OpContext& context, const OpJson& op,
-                   std::variant<P, std::string> (*parse)(const Document&, const OpJson&),
+                   Result<P> (*parse)(const Document&, const OpJson&),
                    Execute execute) {
   auto parsed = parse(context.doc(), op);
-  if (auto* error = std::get_if<std::string>(&parsed)) return opError(*error);
-  return execute(context, std::get<P>(parsed));
+  if (!parsed) return opError(parsed.error());
+  return execute(context, *parsed);
 }
 
 // Parsers that answer a whole failed result (with its own fields) instead of a message.

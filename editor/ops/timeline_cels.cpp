@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "editor/core/animation/tween_span.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/timeline_support.h"
 
 namespace dad::timeline {
@@ -18,12 +19,11 @@ namespace dad::timeline {
 namespace {
 
 // The listed ids in list order, each once, or the first unknown id's message.
-std::variant<std::vector<std::string>, std::string> knownFrameIds(const Document& doc,
-                                                                  const OpJson& list) {
+Result<std::vector<std::string>> knownFrameIds(const Document& doc,
+                                               const OpJson& list) {
   std::vector<std::string> out;
   for (const auto& id : list) {
-    auto found = frameParam(doc, &id);
-    if (auto* error = std::get_if<std::string>(&found)) return *error;
+    auto found = TRY(frameParam(doc, &id));
     if (std::find(out.begin(), out.end(), id.get<std::string>()) == out.end())
       out.push_back(id.get<std::string>());
   }
@@ -35,30 +35,27 @@ bool hasInk(const Cel& cel) {
                                    [](std::uint8_t v) { return v != 0; });
 }
 
-std::variant<CelBlockParams, std::string> parseMoveOrCopyCels(const Document& doc,
-                                                               const OpJson& op, bool move) {
+Result<CelBlockParams> parseMoveOrCopyCels(const Document& doc,
+                                            const OpJson& op, bool move) {
   const std::string opName = move ? "moveCels" : "copyCels";
-  auto src = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&src)) return *error;
-  const LayerP source = std::get<LayerP>(src);
-  if (source->kind == LayerKind::Group) return "a group holds no cels: " + source->name;
+  auto src = TRY(layerParam(doc, field(op, "layerId")));
+  const LayerP source = src;
+  if (source->kind == LayerKind::Group) return fail("a group holds no cels: " + source->name);
   LayerP target = source;
   if (const OpJson* t = given(op, "targetLayerId")) {
-    auto found = layerParam(doc, t);
-    if (auto* error = std::get_if<std::string>(&found)) return *error;
-    target = std::get<LayerP>(found);
+    auto found = TRY(layerParam(doc, t));
+    target = found;
   }
-  if (target->kind == LayerKind::Group) return "cannot drop cels on a group: " + target->name;
-  if (auto error = layerLockError(doc, *target)) return *error;
+  if (target->kind == LayerKind::Group) return fail("cannot drop cels on a group: " + target->name);
+  if (auto error = layerLockError(doc, *target)) return fail(*error);
   if (move)
-    if (auto error = layerLockError(doc, *source)) return *error;
-  auto listed = frameListParam(doc, field(op, "frameIds"), opName, true);
-  if (auto* error = std::get_if<std::string>(&listed)) return *error;
-  const FrameBlock& block = std::get<FrameBlock>(listed);
+    if (auto error = layerLockError(doc, *source)) return fail(*error);
+  auto listed = TRY(frameListParam(doc, field(op, "frameIds"), opName, true));
+  const FrameBlock& block = listed;
   const OpJson* indexParam = field(op, "targetFrameIndex");
   const int frameCount = static_cast<int>(doc.frames.size());
   auto index = indexParam ? toIntChecked(*indexParam) : std::nullopt;
-  if (!index || *index < 0 || *index > frameCount) return "target out of range: " + plain(indexParam);
+  if (!index || *index < 0 || *index > frameCount) return fail("target out of range: " + plain(indexParam));
   return CelBlockParams{source->id, block.ids, target->id, *index};
 }
 
@@ -150,10 +147,10 @@ OpResult executeMoveOrCopyCels(OpContext& ctx, const CelBlockParams& params, boo
 
 }  // namespace
 
-std::variant<CelBlockParams, std::string> parseMoveCels(const Document& doc, const OpJson& op) {
+Result<CelBlockParams> parseMoveCels(const Document& doc, const OpJson& op) {
   return parseMoveOrCopyCels(doc, op, true);
 }
-std::variant<CelBlockParams, std::string> parseCopyCels(const Document& doc, const OpJson& op) {
+Result<CelBlockParams> parseCopyCels(const Document& doc, const OpJson& op) {
   return parseMoveOrCopyCels(doc, op, false);
 }
 OpResult executeMoveCels(OpContext& ctx, const CelBlockParams& params) {
@@ -169,19 +166,17 @@ OpResult runCopyCels(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseCopyCels, executeCopyCels);
 }
 
-std::variant<LayerFramesParams, std::string> parseClearCels(const Document& doc, const OpJson& op) {
-  auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const LayerP layer = std::get<LayerP>(found);
-  if (layer->kind == LayerKind::Group) return "a group holds no cels: " + layer->name;
-  auto listed = frameListParam(doc, field(op, "frameIds"), "clearCels", false);
-  if (auto* error = std::get_if<std::string>(&listed)) return *error;
-  if (auto error = layerLockError(doc, *layer)) return *error;
+Result<LayerFramesParams> parseClearCels(const Document& doc, const OpJson& op) {
+  auto found = TRY(layerParam(doc, field(op, "layerId")));
+  const LayerP layer = found;
+  if (layer->kind == LayerKind::Group) return fail("a group holds no cels: " + layer->name);
+  auto listed = TRY(frameListParam(doc, field(op, "frameIds"), "clearCels", false));
+  if (auto error = layerLockError(doc, *layer)) return fail(*error);
   const OpJson& list = *field(op, "frameIds");
   LayerFramesParams params{layer->id, {}, std::nullopt};
   for (const auto& id : list) params.frameIds.push_back(id.get<std::string>());
   for (const auto& id : params.frameIds)
-    if (auto reason = celLockReason(doc, layer->id, id)) return *reason;
+    if (auto reason = celLockReason(doc, layer->id, id)) return fail(*reason);
   return params;
 }
 
@@ -203,26 +198,23 @@ OpResult runClearCels(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseClearCels, executeClearCels);
 }
 
-std::variant<LayerFramesParams, std::string> parseLinkCels(const Document& doc, const OpJson& op) {
-  auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const LayerP layer = std::get<LayerP>(found);
+Result<LayerFramesParams> parseLinkCels(const Document& doc, const OpJson& op) {
+  auto found = TRY(layerParam(doc, field(op, "layerId")));
+  const LayerP layer = found;
   const OpJson* list = field(op, "frameIds");
   if (!list || !list->is_array() || list->size() < 2)
-    return std::string("linkCels needs at least 2 frameIds");
-  auto known = knownFrameIds(doc, *list);
-  if (auto* error = std::get_if<std::string>(&known)) return *error;
-  LayerFramesParams params{layer->id, std::get<std::vector<std::string>>(std::move(known)),
+    return fail("linkCels needs at least 2 frameIds");
+  auto known = TRY(knownFrameIds(doc, *list));
+  LayerFramesParams params{layer->id, std::move(known),
                            std::nullopt};
   std::string sourceId = params.frameIds.front();
   if (const OpJson* s = given(op, "sourceFrameId")) {
-    auto src = frameParam(doc, s);
-    if (auto* error = std::get_if<std::string>(&src)) return *error;
-    sourceId = std::get<FrameP>(src)->id;
+    auto src = TRY(frameParam(doc, s));
+    sourceId = src->id;
   }
   for (const auto& id : params.frameIds)
-    if (auto reason = celLockReason(doc, layer->id, id)) return *reason;
-  if (auto reason = celLockReason(doc, layer->id, sourceId)) return *reason;
+    if (auto reason = celLockReason(doc, layer->id, id)) return fail(*reason);
+  if (auto reason = celLockReason(doc, layer->id, sourceId)) return fail(*reason);
   params.sourceFrameId = sourceId;
   return params;
 }
@@ -257,8 +249,8 @@ OpResult executeLinkCels(OpContext& ctx, const LayerFramesParams& params) {
   for (const auto& span : doc.tweens) {
     if (span->layerId != layer->id || !relinked.count(span->fromFrameId)) continue;
     auto commands = rederiveTweenSpan(doc, *span, sourcePixels);
-    if (auto* error = std::get_if<std::string>(&commands)) return opError(*error);
-    for (auto& c : std::get<std::vector<Command>>(commands)) steps.push_back(std::move(c));
+    if (!commands) return opError(commands.error());
+    for (auto& c : *commands) steps.push_back(std::move(c));
   }
   applyStep(ctx, "linkCels", std::move(steps));
   return opSuccess(count);
@@ -268,17 +260,15 @@ OpResult runLinkCels(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseLinkCels, executeLinkCels);
 }
 
-std::variant<LayerFramesParams, std::string> parseUnlinkCels(const Document& doc,
-                                                             const OpJson& op) {
-  auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const LayerP layer = std::get<LayerP>(found);
+Result<LayerFramesParams> parseUnlinkCels(const Document& doc,
+                                          const OpJson& op) {
+  auto found = TRY(layerParam(doc, field(op, "layerId")));
+  const LayerP layer = found;
   const OpJson* list = field(op, "frameIds");
   if (!list || !list->is_array() || list->empty())
-    return std::string("unlinkCels needs at least 1 frameId");
-  auto known = knownFrameIds(doc, *list);
-  if (auto* error = std::get_if<std::string>(&known)) return *error;
-  return LayerFramesParams{layer->id, std::get<std::vector<std::string>>(std::move(known)),
+    return fail("unlinkCels needs at least 1 frameId");
+  auto known = TRY(knownFrameIds(doc, *list));
+  return LayerFramesParams{layer->id, std::move(known),
                            std::nullopt};
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/warp/deformer_json.h"
 #include "editor/core/animation/frame_tags.h"
@@ -28,28 +29,27 @@ constexpr double kMaxDurationMs = 10000;
 constexpr int kMaxInbetweens = 240;
 
 // A duration in 10..10000 rounded half up, or the message.
-std::variant<double, std::string> durationParam(const OpJson* v) {
+Result<double> durationParam(const OpJson* v) {
   if (!jsIsFiniteNumber(v ? *v : OpJson()) || v->get<double>() < kMinDurationMs ||
       v->get<double>() > kMaxDurationMs)
-    return "invalid durationMs (10\u201310000): " + plain(v);
+    return fail("invalid durationMs (10\u201310000): " + plain(v));
   return jsRound(v->get<double>());
 }
 
 // The new frames added at `position` with their cels, then the spans they fall into
 // re-derived; the failure message of the re-derivation otherwise.
-std::optional<std::string> insertFrames(OpContext& ctx, const std::string& opName,
-                                        std::vector<FrameP> frames, std::vector<CelP> cels,
-                                        int position) {
-  auto rederive = rederiveAfterInsert(ctx.doc(), frames, cels, position);
-  if (auto* error = std::get_if<std::string>(&rederive)) return *error;
+Result<> insertFrames(OpContext& ctx, const std::string& opName,
+                      std::vector<FrameP> frames, std::vector<CelP> cels,
+                      int position) {
+  auto rederive = TRY(rederiveAfterInsert(ctx.doc(), frames, cels, position));
   std::vector<Command> steps;
   if (frames.size() == 1)
     steps.push_back(addFrameCommand(frames.front(), std::move(cels), position));
   else
     steps.push_back(addFramesCommand(std::move(frames), std::move(cels), position));
-  for (auto& c : std::get<std::vector<Command>>(rederive)) steps.push_back(std::move(c));
+  for (auto& c : rederive) steps.push_back(std::move(c));
   applyStep(ctx, opName, std::move(steps));
-  return std::nullopt;
+  return {};
 }
 
 // The frame beside an end of the run, inside it: where that end moves when its frame goes.
@@ -70,12 +70,11 @@ OpResult runFrameIdOp(OpContext& ctx, const OpJson& op,
 
 }  // namespace
 
-std::variant<AddFrameParams, std::string> parseAddFrame(const Document&, const OpJson& op) {
+Result<AddFrameParams> parseAddFrame(const Document&, const OpJson& op) {
   AddFrameParams params;
   if (const OpJson* d = given(op, "durationMs")) {
-    auto checked = durationParam(d);
-    if (auto* error = std::get_if<std::string>(&checked)) return *error;
-    params.durationMs = std::get<double>(checked);
+    auto checked = TRY(durationParam(d));
+    params.durationMs = checked;
   }
   const OpJson* after = field(op, "afterFrameId");
   if (after && after->is_string()) params.afterFrameId = textOf(after);
@@ -87,7 +86,8 @@ OpResult executeAddFrame(OpContext& ctx, const AddFrameParams& params) {
   int at = params.afterFrameId ? frameIndex(doc, *params.afterFrameId) : -1;
   int position = at >= 0 ? at + 1 : static_cast<int>(doc.frames.size());
   FrameP frame = newFrame(params.durationMs);
-  if (auto error = insertFrames(ctx, "addFrame", {frame}, {}, position)) return opError(*error);
+  if (auto inserted = insertFrames(ctx, "addFrame", {frame}, {}, position); !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", frame->id);
 }
 
@@ -97,8 +97,8 @@ OpResult runAddFrame(OpContext& ctx, const OpJson& op) {
 
 std::variant<std::string, OpResult> parseFrameId(const Document& doc, const OpJson& op) {
   auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  return std::get<FrameP>(found)->id;
+  if (!found) return opError(found.error());
+  return (*found)->id;
 }
 
 OpResult executeDuplicateFrame(OpContext& ctx, const std::string& frameId) {
@@ -110,8 +110,9 @@ OpResult executeDuplicateFrame(OpContext& ctx, const std::string& frameId) {
   for (const auto& layer : doc.layers)
     if (auto cel = getCel(doc, layer->id, from->id)) cels.push_back(copiedCel(*cel, layer->id, copy->id));
   int position = frameIndex(doc, from->id) + 1;
-  if (auto error = insertFrames(ctx, "duplicateFrame", {copy}, std::move(cels), position))
-    return opError(*error);
+  if (auto inserted = insertFrames(ctx, "duplicateFrame", {copy}, std::move(cels), position);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", copy->id);
 }
 
@@ -189,8 +190,8 @@ OpResult executeDeleteFrame(OpContext& ctx, const std::string& frameId) {
       continue;
     }
     auto commands = rederiveTweenSpan(doc, *derived, tweenBasePixels(doc, *derived), &remaining);
-    if (auto* error = std::get_if<std::string>(&commands)) return opError(*error);
-    for (auto& c : std::get<std::vector<Command>>(commands)) steps.push_back(std::move(c));
+    if (!commands) return opError(commands.error());
+    for (auto& c : *commands) steps.push_back(std::move(c));
   }
 
   // Placements: an end on the frame moves inward; a one-frame placement becomes an
@@ -229,14 +230,13 @@ OpResult runDeleteFrame(OpContext& ctx, const OpJson& op) {
   return executeDeleteFrame(ctx, std::get<std::string>(parsed));
 }
 
-std::variant<MoveFrameParams, std::string> parseMoveFrame(const Document& doc, const OpJson& op) {
-  auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
+Result<MoveFrameParams> parseMoveFrame(const Document& doc, const OpJson& op) {
+  auto found = TRY(frameParam(doc, field(op, "frameId")));
   const OpJson* toParam = field(op, "to");
   auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
   if (!to || *to < 0 || *to >= static_cast<int>(doc.frames.size()))
-    return "move target out of range: " + plain(toParam);
-  return MoveFrameParams{std::get<FrameP>(found)->id, *to};
+    return fail("move target out of range: " + plain(toParam));
+  return MoveFrameParams{found->id, *to};
 }
 
 OpResult executeMoveFrame(OpContext& ctx, const MoveFrameParams& params) {
@@ -248,8 +248,8 @@ OpResult executeMoveFrame(OpContext& ctx, const MoveFrameParams& params) {
   if (to == from) return opSuccess(0);
   auto order = withBlockMoved(doc.frames, from, 1, to);
   auto guards = reorderGuards(doc, order, {id}, "moveFrame");
-  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
-  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  if (!guards) return opError(guards.error());
+  auto steps = std::move(*guards);
   steps.push_back(moveFrameCommand(from, to));
   applyStep(ctx, "moveFrame", std::move(steps));
   return opSuccess(0);
@@ -263,17 +263,16 @@ namespace {
 
 // A frame list and a target position in 0..frame count: the parameters of moveFrames
 // and copyFrames.
-std::variant<FrameBlockParams, std::string> parseBlockAndTarget(const Document& doc,
-                                                               const OpJson& op,
-                                                               const std::string& opName,
-                                                               const char* targetWhat) {
-  auto listed = frameListParam(doc, field(op, "frameIds"), opName, true);
-  if (auto* error = std::get_if<std::string>(&listed)) return *error;
+Result<FrameBlockParams> parseBlockAndTarget(const Document& doc,
+                                            const OpJson& op,
+                                            const std::string& opName,
+                                            const char* targetWhat) {
+  auto listed = TRY(frameListParam(doc, field(op, "frameIds"), opName, true));
   const OpJson* toParam = field(op, "to");
   auto to = toParam ? toIntChecked(*toParam) : std::nullopt;
   if (!to || *to < 0 || *to > static_cast<int>(doc.frames.size()))
-    return std::string(targetWhat) + " target out of range: " + plain(toParam);
-  return FrameBlockParams{std::get<FrameBlock>(listed).ids, *to};
+    return fail(std::string(targetWhat) + " target out of range: " + plain(toParam));
+  return FrameBlockParams{listed.ids, *to};
 }
 
 // The run the ids form, found by its first id; nothing when an id is unknown.
@@ -286,8 +285,8 @@ std::optional<FrameBlock> blockOf(const Document& doc, const std::vector<std::st
 
 }  // namespace
 
-std::variant<FrameBlockParams, std::string> parseMoveFrames(const Document& doc,
-                                                           const OpJson& op) {
+Result<FrameBlockParams> parseMoveFrames(const Document& doc,
+                                        const OpJson& op) {
   return parseBlockAndTarget(doc, op, "moveFrames", "move");
 }
 
@@ -301,8 +300,8 @@ OpResult executeMoveFrames(OpContext& ctx, const FrameBlockParams& params) {
   int at = to > block.last() ? to - block.count() : to;
   auto order = withBlockMoved(doc.frames, block.first, block.count(), at);
   auto guards = reorderGuards(doc, order, block.ids, "moveFrames");
-  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
-  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  if (!guards) return opError(guards.error());
+  auto steps = std::move(*guards);
   steps.push_back(moveFramesCommand(block.first, block.count(), at));
   applyStep(ctx, "moveFrames", std::move(steps));
   return opSuccess(0);
@@ -312,8 +311,8 @@ OpResult runMoveFrames(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseMoveFrames, executeMoveFrames);
 }
 
-std::variant<FrameBlockParams, std::string> parseCopyFrames(const Document& doc,
-                                                           const OpJson& op) {
+Result<FrameBlockParams> parseCopyFrames(const Document& doc,
+                                        const OpJson& op) {
   return parseBlockAndTarget(doc, op, "copyFrames", "copy");
 }
 
@@ -346,8 +345,9 @@ OpResult executeCopyFrames(OpContext& ctx, const FrameBlockParams& params) {
     }
   }
   std::string first = copies.front()->id;
-  if (auto error = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), params.to))
-    return opError(*error);
+  if (auto inserted = insertFrames(ctx, "copyFrames", std::move(copies), std::move(cels), params.to);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(0).with("frameId", first);
 }
 
@@ -355,13 +355,11 @@ OpResult runCopyFrames(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseCopyFrames, executeCopyFrames);
 }
 
-std::variant<SetFrameDurationParams, std::string> parseSetFrameDuration(const Document& doc,
-                                                                       const OpJson& op) {
-  auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  auto duration = durationParam(field(op, "durationMs"));
-  if (auto* error = std::get_if<std::string>(&duration)) return *error;
-  return SetFrameDurationParams{std::get<FrameP>(found)->id, std::get<double>(duration)};
+Result<SetFrameDurationParams> parseSetFrameDuration(const Document& doc,
+                                                    const OpJson& op) {
+  auto found = TRY(frameParam(doc, field(op, "frameId")));
+  auto duration = TRY(durationParam(field(op, "durationMs")));
+  return SetFrameDurationParams{found->id, duration};
 }
 
 OpResult executeSetFrameDuration(OpContext& ctx, const SetFrameDurationParams& params) {
@@ -369,7 +367,7 @@ OpResult executeSetFrameDuration(OpContext& ctx, const SetFrameDurationParams& p
   const std::string frameId = params.frameId;
   const double ms = params.durationMs;
   ctx.apply(directEditCommand<Frame>(
-      "setFrameDuration", [frameId](Document& d) { return findFrame(d, frameId).get(); },
+      "setFrameDuration", [frameId](Document&, LayerStack& s) { return findFrame(s, frameId).get(); },
       [ms](Frame& f) { f.durationMs = ms; }));
   return opSuccess(0);
 }
@@ -378,22 +376,21 @@ OpResult runSetFrameDuration(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseSetFrameDuration, executeSetFrameDuration);
 }
 
-std::variant<SetFrameLayerOrderParams, std::string> parseSetFrameLayerOrder(const Document& doc,
-                                                                           const OpJson& op) {
-  auto found = frameParam(doc, field(op, "frameId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  SetFrameLayerOrderParams params{std::get<FrameP>(found)->id, std::nullopt};
+Result<SetFrameLayerOrderParams> parseSetFrameLayerOrder(const Document& doc,
+                                                        const OpJson& op) {
+  auto found = TRY(frameParam(doc, field(op, "frameId")));
+  SetFrameLayerOrderParams params{found->id, std::nullopt};
   const OpJson* order = field(op, "order");
   if (!order || (!order->is_null() && !order->is_array()))
-    return std::string("setFrameLayerOrder takes order: string[] (bottom\u2192top) or null");
+    return fail("setFrameLayerOrder takes order: string[] (bottom\u2192top) or null");
   if (order->is_array() && !order->empty()) {
     LayerOrder ids;
     std::unordered_set<std::string> seen;
     for (const auto& entry : *order) {
       if (!entry.is_string() || !findLayer(doc, entry.get<std::string>()))
-        return "unknown layer: " + plain(&entry);
+        return fail("unknown layer: " + plain(&entry));
       if (!seen.insert(entry.get<std::string>()).second)
-        return "duplicate layer in order: " + entry.get<std::string>();
+        return fail("duplicate layer in order: " + entry.get<std::string>());
       ids.push_back(entry.get<std::string>());
     }
     params.order = std::move(ids);
@@ -416,23 +413,19 @@ OpResult runSetFrameLayerOrder(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseSetFrameLayerOrder, executeSetFrameLayerOrder);
 }
 
-std::variant<GenerateInbetweensParams, std::string> parseGenerateInbetweens(const Document& doc,
-                                                                           const OpJson& op) {
-  auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  auto base = frameParam(doc, field(op, "baseFrameId"));
-  if (auto* error = std::get_if<std::string>(&base)) return *error;
+Result<GenerateInbetweensParams> parseGenerateInbetweens(const Document& doc,
+                                                        const OpJson& op) {
+  auto found = TRY(layerParam(doc, field(op, "layerId")));
+  auto base = TRY(frameParam(doc, field(op, "baseFrameId")));
   const OpJson* countParam = field(op, "count");
   auto count = countParam ? toIntChecked(*countParam) : std::nullopt;
   if (!count || *count < 1 || *count > kMaxInbetweens)
-    return "invalid inbetween count: " + plain(countParam);
-  auto params = parseDeformerParams(field(op, "params"));
-  if (!params.ok()) return params.error;
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* error = std::get_if<std::string>(&mask)) return *error;
-  return GenerateInbetweensParams{std::get<LayerP>(found)->id, std::get<FrameP>(base)->id, *count,
-                                  std::move(*params.value),
-                                  std::get<std::optional<Mask>>(std::move(mask))};
+    return fail("invalid inbetween count: " + plain(countParam));
+  auto params = TRY(parseDeformerParams(field(op, "params")));
+  auto mask = TRY(parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc));
+  return GenerateInbetweensParams{found->id, base->id, *count,
+                                  std::move(params),
+                                  std::move(mask)};
 }
 
 OpResult executeGenerateInbetweens(OpContext& ctx, const GenerateInbetweensParams& params) {
@@ -472,9 +465,10 @@ OpResult executeGenerateInbetweens(OpContext& ctx, const GenerateInbetweensParam
   }
   std::string last = frames.back()->id;
   int position = frameIndex(doc, baseFrame->id) + 1;
-  if (auto error =
-          insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position))
-    return opError(*error);
+  if (auto inserted =
+          insertFrames(ctx, "generateInbetweens", std::move(frames), std::move(cels), position);
+      !inserted)
+    return opError(inserted.error());
   return opSuccess(count).with("frameId", last);
 }
 

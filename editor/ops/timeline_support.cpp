@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/ops/timeline_support.h"
 
 #include <algorithm>
@@ -28,15 +29,15 @@ std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
 // ---- lookups and checks --------------------------------------------------------------------
 
-std::variant<LayerP, std::string> layerParam(const Document& doc, const OpJson* layerId) {
+Result<LayerP> layerParam(const Document& doc, const OpJson* layerId) {
   LayerP layer = layerId && layerId->is_string() ? findLayer(doc, textOf(layerId)) : nullptr;
-  if (!layer) return "unknown layer: " + plain(layerId);
+  if (!layer) return fail("unknown layer: " + plain(layerId));
   return layer;
 }
 
-std::variant<FrameP, std::string> frameParam(const Document& doc, const OpJson* frameId) {
+Result<FrameP> frameParam(const Document& doc, const OpJson* frameId) {
   FrameP frame = frameId && frameId->is_string() ? findFrame(doc, textOf(frameId)) : nullptr;
-  if (!frame) return "unknown frame: " + plain(frameId);
+  if (!frame) return fail("unknown frame: " + plain(frameId));
   return frame;
 }
 
@@ -46,22 +47,22 @@ std::optional<std::string> layerLockError(const Document& doc, const Layer& laye
   return std::nullopt;
 }
 
-std::variant<FrameBlock, std::string> frameListParam(const Document& doc, const OpJson* frameIds,
-                                                     const std::string& opName, bool contiguous) {
+Result<FrameBlock> frameListParam(const Document& doc, const OpJson* frameIds,
+                                  const std::string& opName, bool contiguous) {
   if (!frameIds || !frameIds->is_array() || frameIds->empty())
-    return opName + " needs at least 1 frameId";
+    return fail(opName + " needs at least 1 frameId");
   for (std::size_t i = 0; i < frameIds->size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
-      if ((*frameIds)[i] == (*frameIds)[j]) return std::string("duplicate frameIds");
+      if ((*frameIds)[i] == (*frameIds)[j]) return fail("duplicate frameIds");
   std::vector<int> positions;
   for (const auto& id : *frameIds) {
     int at = id.is_string() ? frameIndex(doc, id.get<std::string>()) : -1;
-    if (at < 0) return "unknown frame: " + plain(&id);
+    if (at < 0) return fail("unknown frame: " + plain(&id));
     positions.push_back(at);
   }
   std::sort(positions.begin(), positions.end());
   if (contiguous && positions.back() - positions.front() + 1 != static_cast<int>(positions.size()))
-    return std::string("frameIds must be a contiguous block");
+    return fail("frameIds must be a contiguous block");
   FrameBlock block;
   block.first = positions.front();
   for (int at : positions) block.ids.push_back(doc.frames[static_cast<std::size_t>(at)]->id);
@@ -129,7 +130,7 @@ bool sameEnds(const FrameTag& tag, const std::pair<std::string, std::string>& en
 
 }  // namespace
 
-std::variant<std::vector<Command>, std::string> retagAfterFrameChange(
+Result<std::vector<Command>> retagAfterFrameChange(
     const Document& doc, const std::vector<FrameP>& newOrder,
     const std::vector<std::string>& movedIds, const std::optional<std::string>& skipTagId) {
   std::unordered_set<std::string> moved(movedIds.begin(), movedIds.end());
@@ -145,7 +146,7 @@ std::variant<std::vector<Command>, std::string> retagAfterFrameChange(
         if (!moved.count(id)) stayed.push_back(id);
       ends = runIn(newOrder, stayed);
     }
-    if (!ends) return "would split tag " + quotedName(tag->name) + ": drop the block outside it";
+    if (!ends) return fail("would split tag " + quotedName(tag->name) + ": drop the block outside it");
     if (sameEnds(*tag, *ends)) continue;
     auto after = std::make_shared<FrameTag>(*tag);
     after->fromFrameId = ends->first;
@@ -155,20 +156,20 @@ std::variant<std::vector<Command>, std::string> retagAfterFrameChange(
   return out;
 }
 
-std::variant<std::vector<Command>, std::string> reorderGuards(
+Result<std::vector<Command>> reorderGuards(
     const Document& doc, const std::vector<FrameP>& newOrder,
     const std::vector<std::string>& movedIds, const std::string& opName,
     const std::optional<std::string>& skipTagId) {
   if (auto span = changedSpan(doc, newOrder))
-    return opName + " would change tween span " + span->id + ": bake it first";
+    return fail(opName + " would change tween span " + span->id + ": bake it first");
   if (auto layer = placementSpanChanged(doc, newOrder))
-    return opName + " would change placement " + quotedName(layer->name) + ": bake it first";
+    return fail(opName + " would change placement " + quotedName(layer->name) + ": bake it first");
   auto tags = retagAfterFrameChange(doc, newOrder, movedIds, skipTagId);
-  if (auto* error = std::get_if<std::string>(&tags)) return opName + " " + *error;
+  if (!tags) return fail(opName + " " + tags.error());
   return tags;
 }
 
-std::variant<std::vector<Command>, std::string> rederiveAfterInsert(
+Result<std::vector<Command>> rederiveAfterInsert(
     const Document& doc, const std::vector<FrameP>& newFrames, const std::vector<CelP>& newCels,
     int position) {
   std::vector<Command> out;
@@ -192,8 +193,8 @@ std::variant<std::vector<Command>, std::string> rederiveAfterInsert(
       if (cel->layerId == span->layerId) pixels[cel->frameId] = cel->pixels;
     auto commands =
         rederiveTweenSpan(doc, *span, tweenBasePixels(doc, *span), &order, &pixels);
-    if (auto* error = std::get_if<std::string>(&commands)) return *error;
-    auto& list = std::get<std::vector<Command>>(commands);
+    if (!commands) return fail(commands.error());
+    auto& list = *commands;
     out.insert(out.end(), list.begin(), list.end());
   }
   return out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/core/model/command.h"
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
@@ -36,19 +37,12 @@ std::string plain(const OpJson* v);
 std::string textOf(const OpJson* v);
 std::string quotedName(const std::string& name);
 
-// A checked text parameter: the value, or the message.
-struct TextCheck {
-  std::string value;
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-
 // ---- lookups and checks --------------------------------------------------------------------
 
 // The layer the parameter names, or "unknown layer: {value}".
-std::variant<LayerP, std::string> layerParam(const Document& doc, const OpJson* layerId);
+Result<LayerP> layerParam(const Document& doc, const OpJson* layerId);
 // The frame the parameter names, or "unknown frame: {value}".
-std::variant<FrameP, std::string> frameParam(const Document& doc, const OpJson* frameId);
+Result<FrameP> frameParam(const Document& doc, const OpJson* frameId);
 // "layer is locked: {name}" or "layer is locked by a parent group: {name}".
 std::optional<std::string> layerLockError(const Document& doc, const Layer& layer);
 
@@ -62,8 +56,8 @@ struct FrameBlock {
 
 // The shared checks of a list of frame ids: at least one (else "{op} needs at least 1
 // frameId"), no repeats, every id known, and, when `contiguous`, one run.
-std::variant<FrameBlock, std::string> frameListParam(const Document& doc, const OpJson* frameIds,
-                                                     const std::string& opName, bool contiguous);
+Result<FrameBlock> frameListParam(const Document& doc, const OpJson* frameIds,
+                                  const std::string& opName, bool contiguous);
 
 // [first id, last id] when the ids form one run of the list without gaps; nothing when
 // the list is empty, an id is missing or there is a gap.
@@ -83,21 +77,21 @@ LayerP placementSpanChanged(const Document& doc, const std::vector<FrameP>& newO
 // Tag updates that let the other tags follow their frames into the new order (or
 // shrink to the frames that stayed), or "would split tag {quotedName}: drop the block
 // outside it".
-std::variant<std::vector<Command>, std::string> retagAfterFrameChange(
+Result<std::vector<Command>> retagAfterFrameChange(
     const Document& doc, const std::vector<FrameP>& newOrder,
     const std::vector<std::string>& movedIds,
     const std::optional<std::string>& skipTagId = std::nullopt);
 
 // The reorder refusals in their order (spans, placements, tags) with the op's name in
 // the message, or the tag updates to apply before the move.
-std::variant<std::vector<Command>, std::string> reorderGuards(
+Result<std::vector<Command>> reorderGuards(
     const Document& doc, const std::vector<FrameP>& newOrder,
     const std::vector<std::string>& movedIds, const std::string& opName,
     const std::optional<std::string>& skipTagId = std::nullopt);
 
 // The re-derivation of every span that the new frames, spliced in at `position`, fall
 // strictly inside of (or into whose loop range they fall), or the first error.
-std::variant<std::vector<Command>, std::string> rederiveAfterInsert(
+Result<std::vector<Command>> rederiveAfterInsert(
     const Document& doc, const std::vector<FrameP>& newFrames, const std::vector<CelP>& newCels,
     int position);
 
@@ -134,7 +128,7 @@ struct AddFrameParams {
   double durationMs = 100;
   std::optional<std::string> afterFrameId;  // unknown or nothing: after the last frame
 };
-std::variant<AddFrameParams, std::string> parseAddFrame(const Document& doc, const OpJson& op);
+Result<AddFrameParams> parseAddFrame(const Document& doc, const OpJson& op);
 OpResult executeAddFrame(OpContext& context, const AddFrameParams& params);
 
 // The frame an op's frameId names (duplicateFrame), or the failure.
@@ -148,7 +142,7 @@ struct MoveFrameParams {
   std::string frameId;
   int to = 0;  // the frame's new position
 };
-std::variant<MoveFrameParams, std::string> parseMoveFrame(const Document& doc, const OpJson& op);
+Result<MoveFrameParams> parseMoveFrame(const Document& doc, const OpJson& op);
 OpResult executeMoveFrame(OpContext& context, const MoveFrameParams& params);
 
 // moveFrames and copyFrames: one run of frames, and a position in 0..frame count
@@ -157,25 +151,25 @@ struct FrameBlockParams {
   std::vector<std::string> frameIds;  // in document order, one run
   int to = 0;
 };
-std::variant<FrameBlockParams, std::string> parseMoveFrames(const Document& doc, const OpJson& op);
+Result<FrameBlockParams> parseMoveFrames(const Document& doc, const OpJson& op);
 OpResult executeMoveFrames(OpContext& context, const FrameBlockParams& params);
-std::variant<FrameBlockParams, std::string> parseCopyFrames(const Document& doc, const OpJson& op);
+Result<FrameBlockParams> parseCopyFrames(const Document& doc, const OpJson& op);
 OpResult executeCopyFrames(OpContext& context, const FrameBlockParams& params);
 
 struct SetFrameDurationParams {
   std::string frameId;
   double durationMs = 100;  // 10..10000, whole
 };
-std::variant<SetFrameDurationParams, std::string> parseSetFrameDuration(const Document& doc,
-                                                                       const OpJson& op);
+Result<SetFrameDurationParams> parseSetFrameDuration(const Document& doc,
+                                                    const OpJson& op);
 OpResult executeSetFrameDuration(OpContext& context, const SetFrameDurationParams& params);
 
 struct SetFrameLayerOrderParams {
   std::string frameId;
   std::optional<LayerOrder> order;  // bottom to top; nothing: the base order
 };
-std::variant<SetFrameLayerOrderParams, std::string> parseSetFrameLayerOrder(const Document& doc,
-                                                                           const OpJson& op);
+Result<SetFrameLayerOrderParams> parseSetFrameLayerOrder(const Document& doc,
+                                                        const OpJson& op);
 OpResult executeSetFrameLayerOrder(OpContext& context, const SetFrameLayerOrderParams& params);
 
 // moveCels and copyCels: one run of frames on a layer, written onto the target layer
@@ -186,9 +180,9 @@ struct CelBlockParams {
   std::string targetLayerId;          // the layer itself when not given
   int targetFrameIndex = 0;
 };
-std::variant<CelBlockParams, std::string> parseMoveCels(const Document& doc, const OpJson& op);
+Result<CelBlockParams> parseMoveCels(const Document& doc, const OpJson& op);
 OpResult executeMoveCels(OpContext& context, const CelBlockParams& params);
-std::variant<CelBlockParams, std::string> parseCopyCels(const Document& doc, const OpJson& op);
+Result<CelBlockParams> parseCopyCels(const Document& doc, const OpJson& op);
 OpResult executeCopyCels(OpContext& context, const CelBlockParams& params);
 
 // clearCels, linkCels (sourceFrameId: nothing for the first listed) and unlinkCels.
@@ -197,11 +191,11 @@ struct LayerFramesParams {
   std::vector<std::string> frameIds;
   std::optional<std::string> sourceFrameId;
 };
-std::variant<LayerFramesParams, std::string> parseClearCels(const Document& doc, const OpJson& op);
+Result<LayerFramesParams> parseClearCels(const Document& doc, const OpJson& op);
 OpResult executeClearCels(OpContext& context, const LayerFramesParams& params);
-std::variant<LayerFramesParams, std::string> parseLinkCels(const Document& doc, const OpJson& op);
+Result<LayerFramesParams> parseLinkCels(const Document& doc, const OpJson& op);
 OpResult executeLinkCels(OpContext& context, const LayerFramesParams& params);
-std::variant<LayerFramesParams, std::string> parseUnlinkCels(const Document& doc, const OpJson& op);
+Result<LayerFramesParams> parseUnlinkCels(const Document& doc, const OpJson& op);
 OpResult executeUnlinkCels(OpContext& context, const LayerFramesParams& params);
 
 // What a tween span op sets: one kind at most (addTweenSpan: exactly one).
@@ -218,8 +212,8 @@ struct AddTweenSpanParams {
   std::string easing = "linear";
   TweenSpanRequest kind;
 };
-std::variant<AddTweenSpanParams, std::string> parseAddTweenSpan(const Document& doc,
-                                                               const OpJson& op);
+Result<AddTweenSpanParams> parseAddTweenSpan(const Document& doc,
+                                            const OpJson& op);
 OpResult executeAddTweenSpan(OpContext& context, const AddTweenSpanParams& params);
 
 // The span's new kind values (of its own kind) and easing.
@@ -228,8 +222,8 @@ struct SetTweenSpanParams {
   TweenSpanRequest kind;
   std::string easing;
 };
-std::variant<SetTweenSpanParams, std::string> parseSetTweenSpan(const Document& doc,
-                                                               const OpJson& op);
+Result<SetTweenSpanParams> parseSetTweenSpan(const Document& doc,
+                                            const OpJson& op);
 OpResult executeSetTweenSpan(OpContext& context, const SetTweenSpanParams& params);
 OpResult executeBakeTweenSpan(OpContext& context, const std::string& tweenId);
 
@@ -240,8 +234,8 @@ struct GenerateInbetweensParams {
   DeformerParams params;
   std::optional<Mask> mask;
 };
-std::variant<GenerateInbetweensParams, std::string> parseGenerateInbetweens(const Document& doc,
-                                                                           const OpJson& op);
+Result<GenerateInbetweensParams> parseGenerateInbetweens(const Document& doc,
+                                                        const OpJson& op);
 OpResult executeGenerateInbetweens(OpContext& context, const GenerateInbetweensParams& params);
 
 OpResult runAddFrame(OpContext& context, const OpJson& op);
@@ -270,7 +264,7 @@ struct AddTagParams {
   std::string toFrameId;
   std::string direction = "forward";  // forward | reverse | pingpong
 };
-std::variant<AddTagParams, std::string> parseAddTag(const Document& doc, const OpJson& op);
+Result<AddTagParams> parseAddTag(const Document& doc, const OpJson& op);
 OpResult executeAddTag(OpContext& context, const AddTagParams& params);
 
 // The tag's whole new state.
@@ -281,7 +275,7 @@ struct SetTagParams {
   std::string toFrameId;
   std::string direction;
 };
-std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op);
+Result<SetTagParams> parseSetTag(const Document& doc, const OpJson& op);
 OpResult executeSetTag(OpContext& context, const SetTagParams& params);
 OpResult executeDeleteTag(OpContext& context, const std::string& tagId);
 
@@ -290,8 +284,8 @@ struct RemoveFrameFromTagParams {
   std::string tagId;
   std::string frameId;
 };
-std::variant<RemoveFrameFromTagParams, std::string> parseRemoveFrameFromTag(const Document& doc,
-                                                                           const OpJson& op);
+Result<RemoveFrameFromTagParams> parseRemoveFrameFromTag(const Document& doc,
+                                                        const OpJson& op);
 OpResult executeRemoveFrameFromTag(OpContext& context, const RemoveFrameFromTagParams& params);
 
 OpResult runAddTag(OpContext& context, const OpJson& op);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/core/animation/frame_tags.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/run_parsed.h"
 
@@ -13,35 +14,31 @@ namespace dad::timeline {
 namespace {
 
 // The tag and its position in the list, or "unknown tag: {tagId}".
-std::variant<std::pair<FrameTagP, int>, std::string> tagParam(const Document& doc,
-                                                              const OpJson* tagId) {
+Result<std::pair<FrameTagP, int>> tagParam(const Document& doc,
+                                           const OpJson* tagId) {
   for (std::size_t i = 0; i < doc.tags.size(); ++i)
     if (tagId && tagId->is_string() && doc.tags[i]->id == tagId->get<std::string>())
       return std::make_pair(doc.tags[i], static_cast<int>(i));
-  return "unknown tag: " + plain(tagId);
+  return fail("unknown tag: " + plain(tagId));
 }
 
-TextCheck directionParam(const OpJson& op, const std::string& fallback) {
+Result<std::string> directionParam(const OpJson& op, const std::string& fallback) {
   const OpJson* direction = given(op, "direction");
-  if (!direction) return {fallback, {}};
+  if (!direction) return fallback;
   if (!direction->is_string() || !isTagDirection(direction->get<std::string>()))
-    return {{}, "unknown direction: " + plain(direction)};
-  return {direction->get<std::string>(), {}};
+    return fail("unknown direction: " + plain(direction));
+  return direction->get<std::string>();
 }
 
 }  // namespace
 
-std::variant<AddTagParams, std::string> parseAddTag(const Document& doc, const OpJson& op) {
-  auto name = validateTagName(doc, field(op, "name"));
-  if (!name.ok()) return name.error;
-  auto direction = directionParam(op, "forward");
-  if (!direction.ok()) return direction.error;
-  auto from = frameParam(doc, field(op, "fromFrameId"));
-  if (auto* error = std::get_if<std::string>(&from)) return *error;
-  auto to = frameParam(doc, field(op, "toFrameId"));
-  if (auto* error = std::get_if<std::string>(&to)) return *error;
-  return AddTagParams{name.name, std::get<FrameP>(from)->id, std::get<FrameP>(to)->id,
-                      direction.value};
+Result<AddTagParams> parseAddTag(const Document& doc, const OpJson& op) {
+  auto name = TRY(validateTagName(doc, field(op, "name")));
+  auto direction = TRY(directionParam(op, "forward"));
+  auto from = TRY(frameParam(doc, field(op, "fromFrameId")));
+  auto to = TRY(frameParam(doc, field(op, "toFrameId")));
+  return AddTagParams{name, from->id, to->id,
+                      direction};
 }
 
 OpResult executeAddTag(OpContext& ctx, const AddTagParams& params) {
@@ -61,26 +58,20 @@ OpResult runAddTag(OpContext& ctx, const OpJson& op) {
   return runParsed(ctx, op, parseAddTag, executeAddTag);
 }
 
-std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const OpJson& op) {
-  auto found = tagParam(doc, field(op, "tagId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const FrameTag& tag = *std::get<0>(found).first;
+Result<SetTagParams> parseSetTag(const Document& doc, const OpJson& op) {
+  auto found = TRY(tagParam(doc, field(op, "tagId")));
+  const FrameTag& tag = *found.first;
   SetTagParams params{tag.id, tag.name, tag.fromFrameId, tag.toFrameId, tag.direction};
   if (const OpJson* name = given(op, "name")) {
-    auto checked = validateTagName(doc, name, tag.id);
-    if (!checked.ok()) return checked.error;
-    params.name = checked.name;
+    params.name = TRY(validateTagName(doc, name, tag.id));
   }
-  auto direction = directionParam(op, tag.direction);
-  if (!direction.ok()) return direction.error;
-  params.direction = direction.value;
+  params.direction = TRY(directionParam(op, tag.direction));
   for (auto [key, end] : {std::pair{"fromFrameId", &SetTagParams::fromFrameId},
                           std::pair{"toFrameId", &SetTagParams::toFrameId}}) {
     const OpJson* id = given(op, key);
     if (!id) continue;
-    auto frame = frameParam(doc, id);
-    if (auto* error = std::get_if<std::string>(&frame)) return *error;
-    params.*end = std::get<FrameP>(frame)->id;
+    auto frame = TRY(frameParam(doc, id));
+    params.*end = frame->id;
   }
   return params;
 }
@@ -88,8 +79,8 @@ std::variant<SetTagParams, std::string> parseSetTag(const Document& doc, const O
 OpResult executeSetTag(OpContext& ctx, const SetTagParams& params) {
   const OpJson id = params.tagId;
   auto found = tagParam(ctx.doc(), &id);
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const FrameTagP tag = std::get<0>(found).first;
+  if (!found) return opError(found.error());
+  const FrameTagP tag = (*found).first;
   auto after = std::make_shared<FrameTag>(*tag);
   after->name = params.name;
   after->fromFrameId = params.fromFrameId;
@@ -106,31 +97,30 @@ OpResult runSetTag(OpContext& ctx, const OpJson& op) {
 OpResult executeDeleteTag(OpContext& ctx, const std::string& tagId) {
   const OpJson id = tagId;
   auto found = tagParam(ctx.doc(), &id);
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  auto [tag, index] = std::get<0>(found);
+  if (!found) return opError(found.error());
+  auto [tag, index] = *found;
   ctx.apply(removeFrameTagCommand(tag, index));
   return opSuccess(0);
 }
 
 OpResult runDeleteTag(OpContext& ctx, const OpJson& op) {
   auto found = tagParam(ctx.doc(), field(op, "tagId"));
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  return executeDeleteTag(ctx, std::get<0>(found).first->id);
+  if (!found) return opError(found.error());
+  return executeDeleteTag(ctx, (*found).first->id);
 }
 
-std::variant<RemoveFrameFromTagParams, std::string> parseRemoveFrameFromTag(const Document& doc,
-                                                                           const OpJson& op) {
-  auto found = tagParam(doc, field(op, "tagId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const FrameTagP tag = std::get<0>(found).first;
+Result<RemoveFrameFromTagParams> parseRemoveFrameFromTag(const Document& doc,
+                                                        const OpJson& op) {
+  auto found = TRY(tagParam(doc, field(op, "tagId")));
+  const FrameTagP tag = found.first;
   const OpJson* frameId = field(op, "frameId");
   auto run = tagFrameIds(doc, *tag);
   auto at = frameId && frameId->is_string()
                 ? std::find(run.begin(), run.end(), frameId->get<std::string>())
                 : run.end();
-  if (at == run.end()) return "frame is not in tag " + quotedName(tag->name) + ": " + plain(frameId);
+  if (at == run.end()) return fail("frame is not in tag " + quotedName(tag->name) + ": " + plain(frameId));
   if (run.size() == 1)
-    return "cannot empty tag " + quotedName(tag->name) + ": delete the tag instead";
+    return fail("cannot empty tag " + quotedName(tag->name) + ": delete the tag instead");
   return RemoveFrameFromTagParams{tag->id, *at};
 }
 
@@ -138,8 +128,8 @@ OpResult executeRemoveFrameFromTag(OpContext& ctx, const RemoveFrameFromTagParam
   Document& doc = ctx.doc();
   const OpJson tagId = params.tagId;
   auto found = tagParam(doc, &tagId);
-  if (auto* error = std::get_if<std::string>(&found)) return opError(*error);
-  const FrameTagP tag = std::get<0>(found).first;
+  if (!found) return opError(found.error());
+  const FrameTagP tag = (*found).first;
   auto run = tagFrameIds(doc, *tag);
   auto at = std::find(run.begin(), run.end(), params.frameId);
   if (at == run.end())
@@ -168,8 +158,8 @@ OpResult executeRemoveFrameFromTag(OpContext& ctx, const RemoveFrameFromTagParam
   const int to = p <= length - 1 - p ? first : last;
   auto order = withBlockMoved(doc.frames, from, 1, to);
   auto guards = reorderGuards(doc, order, {id}, "removeFrameFromTag", tag->id);
-  if (auto* error = std::get_if<std::string>(&guards)) return opError(*error);
-  auto steps = std::move(std::get<std::vector<Command>>(guards));
+  if (!guards) return opError(guards.error());
+  auto steps = std::move(*guards);
   after->fromFrameId = run.front();
   after->toFrameId = run.back();
   if (!(*after == *tag)) steps.push_back(updateFrameTagCommand(tag->id, tag, after));

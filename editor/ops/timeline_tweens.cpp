@@ -7,6 +7,7 @@
 #include "editor/core/animation/easing.h"
 #include "editor/core/animation/tween_path.h"
 #include "editor/core/animation/tween_span.h"
+#include "editor/core/values/result.h"
 #include "editor/core/warp/wave.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/warp_ops.h"
@@ -36,55 +37,47 @@ std::string spanKind(const TweenSpan& span) {
 }
 
 // The one kind the op asks for, read and checked.
-std::variant<SpanRequest, std::string> kindParam(const Document& doc, const OpJson& op) {
+Result<SpanRequest> kindParam(const Document& doc, const OpJson& op) {
   SpanRequest out;
   if (asksPose(op)) {
-    auto params = resolveDeformerParams(doc, field(op, "deformerId"), field(op, "params"));
-    if (auto* error = std::get_if<std::string>(&params)) return *error;
-    out.params = std::get<DeformerParams>(params);
+    auto params = TRY(resolveDeformerParams(doc, field(op, "deformerId"), field(op, "params")));
+    out.params = params;
   } else if (const OpJson* path = field(op, "path"); jsTruthy(path)) {
-    auto normal = normalizeTweenPath(*path);
-    if (auto* error = std::get_if<std::string>(&normal)) return *error;
-    out.path = std::get<TweenPath>(normal);
+    auto normal = TRY(normalizeTweenPath(*path));
+    out.path = normal;
   } else if (const OpJson* wave = field(op, "wave"); jsTruthy(wave)) {
-    auto normal = normalizeWave(*wave);
-    if (auto* error = std::get_if<std::string>(&normal)) return *error;
-    out.wave = std::get<Wave>(normal);
+    auto normal = TRY(normalizeWave(*wave));
+    out.wave = normal;
   }
   return out;
 }
 
-TextCheck easingParam(const OpJson& op, const std::string& fallback) {
+Result<std::string> easingParam(const OpJson& op, const std::string& fallback) {
   const OpJson* easing = given(op, "easing");
-  if (!easing) return {fallback, {}};
+  if (!easing) return fallback;
   if (!easing->is_string() || !isEasing(easing->get<std::string>()))
-    return {{}, "unknown easing: " + plain(easing)};
-  return {easing->get<std::string>(), {}};
+    return fail("unknown easing: " + plain(easing));
+  return easing->get<std::string>();
 }
 
 }  // namespace
 
-std::variant<AddTweenSpanParams, std::string> parseAddTweenSpan(const Document& doc,
-                                                               const OpJson& op) {
-  auto found = layerParam(doc, field(op, "layerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return *error;
-  const LayerP layer = std::get<LayerP>(found);
-  auto fromFrame = frameParam(doc, field(op, "fromFrameId"));
-  if (auto* error = std::get_if<std::string>(&fromFrame)) return *error;
-  auto toFrame = frameParam(doc, field(op, "toFrameId"));
-  if (auto* error = std::get_if<std::string>(&toFrame)) return *error;
-  std::string fromId = std::get<FrameP>(fromFrame)->id;
-  std::string toId = std::get<FrameP>(toFrame)->id;
-  if (fromId == toId) return std::string("tween span needs two distinct frames");
-  auto easing = easingParam(op, "linear");
-  if (!easing.ok()) return easing.error;
+Result<AddTweenSpanParams> parseAddTweenSpan(const Document& doc,
+                                            const OpJson& op) {
+  auto found = TRY(layerParam(doc, field(op, "layerId")));
+  const LayerP layer = found;
+  auto fromFrame = TRY(frameParam(doc, field(op, "fromFrameId")));
+  auto toFrame = TRY(frameParam(doc, field(op, "toFrameId")));
+  std::string fromId = fromFrame->id;
+  std::string toId = toFrame->id;
+  if (fromId == toId) return fail("tween span needs two distinct frames");
+  auto easing = TRY(easingParam(op, "linear"));
   int kinds = kindCount(op);
   if (kinds > 1)
-    return std::string(
-        "addTweenSpan: params, path, and wave are exclusive (one span is one kind of tween)");
-  if (kinds == 0) return std::string("addTweenSpan: need params, deformerId, path, or wave");
-  auto kind = kindParam(doc, op);
-  if (auto* error = std::get_if<std::string>(&kind)) return *error;
+    return fail(std::string(
+             "addTweenSpan: params, path, and wave are exclusive (one span is one kind of tween)"));
+  if (kinds == 0) return fail("addTweenSpan: need params, deformerId, path, or wave");
+  auto kind = TRY(kindParam(doc, op));
 
   if (frameIndex(doc, fromId) > frameIndex(doc, toId)) std::swap(fromId, toId);
   auto range = frameRangeIds(fromId, toId, doc.frames);
@@ -92,10 +85,10 @@ std::variant<AddTweenSpanParams, std::string> parseAddTweenSpan(const Document& 
     if (other->layerId != layer->id) continue;
     for (const auto& id : tweenFrameIds(doc, *other))
       if (std::find(range.begin(), range.end(), id) != range.end())
-        return "overlaps tween span " + other->id + " (spans may not share frames)";
+        return fail("overlaps tween span " + other->id + " (spans may not share frames)");
   }
-  return AddTweenSpanParams{layer->id, fromId, toId, easing.value,
-                            std::get<SpanRequest>(std::move(kind))};
+  return AddTweenSpanParams{layer->id, fromId, toId, easing,
+                            std::move(kind)};
 }
 
 OpResult executeAddTweenSpan(OpContext& ctx, const AddTweenSpanParams& params) {
@@ -130,10 +123,10 @@ OpResult executeAddTweenSpan(OpContext& ctx, const AddTweenSpanParams& params) {
     unlinks.push_back({range[i], {cel->imageId, cel->pixels}, {copy->imageId, copy->pixels}});
   }
   auto derive = rederiveTweenSpan(doc, *span, tweenBasePixels(doc, *span));
-  if (auto* error = std::get_if<std::string>(&derive)) return opError(*error);
+  if (!derive) return opError(derive.error());
   std::vector<Command> steps;
   if (!unlinks.empty()) steps.push_back(celImageSwapCommand("unlinkCels", layer->id, std::move(unlinks)));
-  for (auto& c : std::get<std::vector<Command>>(derive)) steps.push_back(std::move(c));
+  for (auto& c : *derive) steps.push_back(std::move(c));
   steps.push_back(addTweenSpanCommand(span));
   applyStep(ctx, "addTweenSpan", std::move(steps));
   return opSuccess(static_cast<std::int64_t>(range.size() - 1)).with("tweenId", span->id);
@@ -157,25 +150,23 @@ OpResult unknownSpan(const std::string& id) { return opError("unknown tween span
 
 }  // namespace
 
-std::variant<SetTweenSpanParams, std::string> parseSetTweenSpan(const Document& doc,
-                                                               const OpJson& op) {
+Result<SetTweenSpanParams> parseSetTweenSpan(const Document& doc,
+                                            const OpJson& op) {
   const OpJson* tweenId = field(op, "tweenId");
   TweenSpanP span = spanNamed(doc, tweenId);
-  if (!span) return "unknown tween span: " + plain(tweenId);
+  if (!span) return fail("unknown tween span: " + plain(tweenId));
   int kinds = kindCount(op);
   if (kinds == 0 && !given(op, "easing"))
-    return std::string(
-        "setTweenSpan: nothing to update (need params, deformerId, path, wave, or easing)");
-  if (kinds > 1) return std::string("setTweenSpan: params, path, and wave are exclusive");
+    return fail(std::string(
+             "setTweenSpan: nothing to update (need params, deformerId, path, wave, or easing)"));
+  if (kinds > 1) return fail("setTweenSpan: params, path, and wave are exclusive");
   std::string wanted = requestedKind(op);
   if (!wanted.empty() && wanted != spanKind(*span))
-    return "setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
-           " tween (bake it and create a " + wanted + " span instead)";
-  auto kind = kindParam(doc, op);
-  if (auto* error = std::get_if<std::string>(&kind)) return *error;
-  auto easing = easingParam(op, span->easing);
-  if (!easing.ok()) return easing.error;
-  return SetTweenSpanParams{span->id, std::get<SpanRequest>(std::move(kind)), easing.value};
+    return fail("setTweenSpan: span " + span->id + " is a " + spanKind(*span) +
+                " tween (bake it and create a " + wanted + " span instead)");
+  auto kind = TRY(kindParam(doc, op));
+  auto easing = TRY(easingParam(op, span->easing));
+  return SetTweenSpanParams{span->id, std::move(kind), easing};
 }
 
 OpResult executeSetTweenSpan(OpContext& ctx, const SetTweenSpanParams& params) {
@@ -190,10 +181,10 @@ OpResult executeSetTweenSpan(OpContext& ctx, const SetTweenSpanParams& params) {
   if (request.wave) updated->wave = request.wave;
   updated->easing = params.easing;
   auto derive = rederiveTweenSpan(doc, *updated, tweenBasePixels(doc, *updated));
-  if (auto* error = std::get_if<std::string>(&derive)) return opError(*error);
+  if (!derive) return opError(derive.error());
   std::vector<Command> steps;
   steps.push_back(updateTweenSpanCommand(span->id, span, updated));
-  for (auto& c : std::get<std::vector<Command>>(derive)) steps.push_back(std::move(c));
+  for (auto& c : *derive) steps.push_back(std::move(c));
   applyStep(ctx, "setTweenSpan", std::move(steps));
   auto derived = static_cast<std::int64_t>(tweenDerivedFrameIds(doc, *updated).size());
   return opSuccess(derived).with("tweenId", span->id);

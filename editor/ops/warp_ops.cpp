@@ -7,6 +7,7 @@
 // failed check leaves the document as it was and a warp that moves nothing records
 // no step. The library ops edit doc.deformers in place and record nothing; the op
 // frame touches the editor and a failed transaction restores the list.
+#include "editor/core/values/result.h"
 #include "editor/ops/warp_ops.h"
 
 #include <cstddef>
@@ -28,7 +29,7 @@
 namespace dad {
 namespace {
 
-using ParamsOrError = std::variant<DeformerParams, std::string>;
+using ParamsOrError = Result<DeformerParams>;
 
 const OpJson* field(const OpJson* object, const char* key) {
   if (object == nullptr || !object->is_object()) return nullptr;
@@ -37,15 +38,8 @@ const OpJson* field(const OpJson* object, const char* key) {
 }
 const OpJson* field(const OpJson& object, const char* key) { return field(&object, key); }
 
-template <class T>
-const std::string* failure(const std::variant<T, std::string>& v) {
-  return std::get_if<std::string>(&v);
-}
-
 ParamsOrError parsedParams(const OpJson* params) {
-  auto parsed = parseDeformerParams(params);
-  if (!parsed.ok()) return parsed.error;
-  return std::move(*parsed.value);
+  return parseDeformerParams(params);
 }
 
 // {kind, ...the listed members of `source`, jitter}: the params record of a warp op
@@ -83,17 +77,15 @@ ParamsOrError meshParams(const Document&, const OpJson& op) {
 }
 
 ParamsOrError bezierMeshParams(const Document&, const OpJson& op) {
-  auto mesh = parseBezierMesh(field(op, "mesh"));
-  if (!mesh.ok()) return mesh.error;
-  auto jitter = parseJitter(field(op, "jitter"));
-  if (!jitter.ok()) return jitter.error;
+  auto mesh = TRY(parseBezierMesh(field(op, "mesh")));
+  auto jitter = TRY(parseJitter(field(op, "jitter")));
   DeformerParams params;
   params.kind = "bezierMesh";
-  params.mesh = std::move(*mesh.value);
+  params.mesh = std::move(mesh);
   // Not checked: anything but a finite number means the default, and the warp bounds it.
   const OpJson* subdiv = field(op, "subdiv");
   if (subdiv != nullptr && jsIsFiniteNumber(*subdiv)) params.subdiv = subdiv->get<double>();
-  params.jitter = std::move(*jitter.value);
+  params.jitter = std::move(jitter);
   return params;
 }
 
@@ -119,14 +111,14 @@ ParamsOrError tweenEnd(const Document& doc, const OpJson* end) {
 
 ParamsOrError tweenParams(const Document& doc, const OpJson& op) {
   const OpJson* t = field(op, "t");
-  if (t == nullptr || !jsIsFiniteNumber(*t)) return "invalid t: " + jsPlainText(t);
+  if (t == nullptr || !jsIsFiniteNumber(*t)) return fail("invalid t: " + jsPlainText(t));
   auto from = tweenEnd(doc, field(op, "from"));
-  if (auto* e = failure(from)) return *e;
+  if (!from) return fail(from.error());
   auto to = tweenEnd(doc, field(op, "to"));
-  if (auto* e = failure(to)) return *e;
-  auto blended = interpolateDeformer(std::get<DeformerParams>(from), std::get<DeformerParams>(to),
+  if (!to) return fail(to.error());
+  auto blended = interpolateDeformer(*from, *to,
                                      t->get<double>());
-  if (!blended) return std::string("cannot tween: deformer kinds or structure differ");
+  if (!blended) return fail("cannot tween: deformer kinds or structure differ");
   return std::move(*blended);
 }
 
@@ -134,23 +126,20 @@ ParamsOrError tweenParams(const Document& doc, const OpJson& op) {
 
 using ParamsReader = ParamsOrError (*)(const Document&, const OpJson&);
 
-std::variant<PixelWarpParams, std::string> parsePixelWarp(const Document& doc, const OpJson& op,
-                                                          ParamsReader readParams) {
-  auto target = resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId"));
-  if (auto* e = failure(target)) return *e;
-  auto params = readParams(doc, op);
-  if (auto* e = failure(params)) return *e;
-  auto mask = parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc);
-  if (auto* e = failure(mask)) return *e;
-  return PixelWarpParams{std::get<DrawTarget>(std::move(target)),
-                         std::get<DeformerParams>(std::move(params)),
-                         std::get<std::optional<Mask>>(std::move(mask))};
+Result<PixelWarpParams> parsePixelWarp(const Document& doc, const OpJson& op,
+                                       ParamsReader readParams) {
+  auto target = TRY(resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId")));
+  auto params = TRY(readParams(doc, op));
+  auto mask = TRY(parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc));
+  return PixelWarpParams{std::move(target),
+                         std::move(params),
+                         std::move(mask)};
 }
 
 OpResult runPixelWarp(OpContext& context, const OpJson& op, ParamsReader readParams) {
   auto params = parsePixelWarp(context.doc(), op, readParams);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return executePixelWarp(context, std::get<PixelWarpParams>(params));
+  if (!params) return opError(params.error());
+  return executePixelWarp(context, *params);
 }
 
 }  // namespace
@@ -172,10 +161,10 @@ namespace {
 // ---- the library ----------------------------------------------------------------------------
 
 // A name argument that is given but is not text: the record holds text only.
-std::optional<std::string> nameTypeError(const OpJson* name, bool required) {
+Result<> nameTypeError(const OpJson* name, bool required) {
   const bool absent = name == nullptr || name->is_null();
-  if (absent ? required : !name->is_string()) return std::string("name must be a string");
-  return std::nullopt;
+  if (absent ? required : !name->is_string()) return fail("name must be a string");
+  return {};
 }
 
 // The given name; nothing when it is absent, null or empty (the op's default applies).
@@ -190,7 +179,7 @@ std::optional<std::string> givenName(const OpJson* name) {
 template <class Change>
 void editDeformers(OpContext& context, const char* opName, Change change) {
   context.apply(directEditCommand<std::vector<Deformer>>(
-      opName, [](Document& d) { return &d.deformers; }, std::move(change)));
+      opName, [](Document& d, LayerStack&) { return &d.deformers; }, std::move(change)));
 }
 
 OpResult withDeformerId(const std::string& id) {
@@ -199,12 +188,11 @@ OpResult withDeformerId(const std::string& id) {
 
 }  // namespace
 
-std::variant<SaveDeformerParams, std::string> parseSaveDeformer(const OpJson& op) {
-  auto params = parsedParams(field(op, "params"));
-  if (auto* e = failure(params)) return *e;
+Result<SaveDeformerParams> parseSaveDeformer(const OpJson& op) {
+  auto params = TRY(parsedParams(field(op, "params")));
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, false)) return *e;
-  return SaveDeformerParams{std::get<DeformerParams>(std::move(params)), givenName(name)};
+  TRY(nameTypeError(name, false));
+  return SaveDeformerParams{std::move(params), givenName(name)};
 }
 
 OpResult executeSaveDeformer(OpContext& context, const SaveDeformerParams& params) {
@@ -220,17 +208,17 @@ OpResult executeSaveDeformer(OpContext& context, const SaveDeformerParams& param
 
 OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
   auto params = parseSaveDeformer(op);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return executeSaveDeformer(context, std::get<SaveDeformerParams>(params));
+  if (!params) return opError(params.error());
+  return executeSaveDeformer(context, *params);
 }
 
-std::variant<DeformerEditParams, std::string> parseDeformerEdit(const Document& doc,
-                                                                const OpJson& op,
-                                                                bool nameRequired) {
+Result<DeformerEditParams> parseDeformerEdit(const Document& doc,
+                                             const OpJson& op,
+                                             bool nameRequired) {
   const OpJson* id = field(op, "deformerId");
-  if (!deformerIndex(doc, id)) return unknownDeformer(id);
+  if (!deformerIndex(doc, id)) return fail(unknownDeformer(id));
   const OpJson* name = field(op, "name");
-  if (auto e = nameTypeError(name, nameRequired)) return *e;
+  TRY(nameTypeError(name, nameRequired));
   DeformerEditParams params{id->get<std::string>(), std::nullopt};
   if (nameRequired) params.name = name->get<std::string>();
   else params.name = givenName(name);
@@ -250,8 +238,8 @@ OpResult unknownDeformerId(const std::string& id) { return opError("unknown defo
 template <OpResult (*Execute)(OpContext&, const DeformerEditParams&), bool NameRequired>
 OpResult runDeformerEdit(OpContext& context, const OpJson& op) {
   auto params = parseDeformerEdit(context.doc(), op, NameRequired);
-  if (auto* e = std::get_if<std::string>(&params)) return opError(*e);
-  return Execute(context, std::get<DeformerEditParams>(params));
+  if (!params) return opError(params.error());
+  return Execute(context, *params);
 }
 
 }  // namespace
@@ -304,19 +292,19 @@ OpResult runDuplicateDeformer(OpContext& context, const OpJson& op) {
 }
 
 
-std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& doc,
-                                                                const OpJson* deformerId,
-                                                                const OpJson* params) {
+Result<DeformerParams> resolveDeformerParams(const Document& doc,
+                                             const OpJson* deformerId,
+                                             const OpJson* params) {
   const bool byId = jsTruthy(deformerId);
   const bool byParams = jsTruthy(params);
-  if (byId && byParams) return std::string("provide either deformerId or params, not both");
+  if (byId && byParams) return fail("provide either deformerId or params, not both");
   if (byId) {
     auto index = deformerIndex(doc, deformerId);
-    if (!index) return unknownDeformer(deformerId);
+    if (!index) return fail(unknownDeformer(deformerId));
     return doc.deformers[*index].params;
   }
   if (byParams) return parsedParams(params);
-  return std::string("need deformerId or params");
+  return fail("need deformerId or params");
 }
 
 OpResult runMeshWarpLayer(OpContext& context, const OpJson& op) {

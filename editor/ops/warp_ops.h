@@ -9,6 +9,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/core/values/result.h"
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/op_result.h"
@@ -18,9 +19,9 @@ namespace dad {
 // The params an op names: a saved deformer's params as stored (not checked again), or
 // the inline params once they pass the deformer checks, or the message. Each argument
 // counts as given when it is truthy; pass null for an absent one.
-std::variant<DeformerParams, std::string> resolveDeformerParams(const Document& doc,
-                                                                const OpJson* deformerId,
-                                                                const OpJson* params);
+Result<DeformerParams> resolveDeformerParams(const Document& doc,
+                                             const OpJson* deformerId,
+                                             const OpJson* params);
 
 // The typed forms. The pixel warps' parameters are checked against the document they
 // will run on (their target, a saved deformer they name, the mask), then executed.
@@ -35,7 +36,7 @@ struct SaveDeformerParams {
   DeformerParams params;
   std::optional<std::string> name;  // nothing: "Deformer {count + 1}"
 };
-std::variant<SaveDeformerParams, std::string> parseSaveDeformer(const OpJson& op);
+Result<SaveDeformerParams> parseSaveDeformer(const OpJson& op);
 OpResult executeSaveDeformer(OpContext& context, const SaveDeformerParams& params);
 
 // deleteDeformer, renameDeformer (name required) and duplicateDeformer (nothing:
@@ -44,9 +45,9 @@ struct DeformerEditParams {
   std::string deformerId;
   std::optional<std::string> name;
 };
-std::variant<DeformerEditParams, std::string> parseDeformerEdit(const Document& doc,
-                                                                const OpJson& op,
-                                                                bool nameRequired);
+Result<DeformerEditParams> parseDeformerEdit(const Document& doc,
+                                             const OpJson& op,
+                                             bool nameRequired);
 OpResult executeDeleteDeformer(OpContext& context, const DeformerEditParams& params);
 OpResult executeRenameDeformer(OpContext& context, const DeformerEditParams& params);
 OpResult executeDuplicateDeformer(OpContext& context, const DeformerEditParams& params);

@@ -1,6 +1,7 @@
 #pragma once
 // The colours of an RGBA picture and their median-cut reduction, for importing a
-// picture as a layer into a palette with few free slots.
+// picture as a layer into a palette with few free slots. Both are the import's own
+// (editor/formats/import); this keeps the shape the layer actions use.
 
 #include <cstdint>
 #include <span>
@@ -8,11 +9,9 @@
 #include <vector>
 
 #include "editor/core/colour/palette_types.h"
+#include "editor/formats/import/import_palette.h"  // collectColors
 
 namespace dad {
-
-// Distinct packed colours of the pixels with alpha above 0, in the order first met.
-std::vector<Color> collectColors(std::span<const std::span<const std::uint8_t>> buffers);
 
 struct MedianCut {
   std::unordered_map<Color, Color> map;  // every input colour to its box's colour

@@ -226,12 +226,11 @@ Result<> shiftVariantColors(PaletteActions& a, const std::string& variantId,
       a.variantShift.reset();
     }
     if (!a.variantShift) a.variantShift = PendingVariantShift{variantId, variant->colors};
-    auto parsed = parseShiftVariantColors(a.ctx.editor.doc(), op);
-    if (auto* message = std::get_if<std::string>(&parsed)) return fail(*message);
+    auto parsed = TRY(parseShiftVariantColors(a.ctx.editor.doc(), op));
     // From the starting overrides each time, so live steps never add up.
     variant->colors = a.variantShift->before;
     variant->colors = shiftVariantColorsList(palette, variant,
-                                             std::get<ShiftVariantColorsParams>(parsed).indices,
+                                             parsed.indices,
                                              dh, ds, dl);
     touchAndRefresh(a, a.ctx.paletteRefresh);
     return {};

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "src/batch/batch_commands.h"
 
 #include <algorithm>
@@ -60,11 +61,11 @@ const fs::path* matchingRoot(const BatchState& state, const std::string& root) {
 
 // The segments that name the target, or the refusal. Empty segments and a "." that is
 // not the first are skipped.
-std::variant<std::vector<std::string>, std::string> targetSegments(std::string_view rel) {
+Result<std::vector<std::string>> targetSegments(std::string_view rel) {
   if (rel.empty() || rel.find('\\') != std::string_view::npos)
-    return std::string(kNotSlashRelative);
+    return fail(std::string(kNotSlashRelative));
   auto segments = plainRelativeSegments(rel);
-  if (!segments) return std::string(kNotPlain);
+  if (!segments) return fail(std::string(kNotPlain));
   return std::move(*segments);
 }
 
@@ -109,8 +110,8 @@ CommandReply batchWriteFile(const BatchState& state, const std::string& root,
     return CommandReply::failure(
         root + " is not an allowed output root (allowed: --out or the folder of each input .quv)");
   auto segments = targetSegments(rel);
-  if (auto* refusal = std::get_if<std::string>(&segments)) return CommandReply::failure(*refusal);
-  const auto& names = std::get<std::vector<std::string>>(segments);
+  if (!segments) return CommandReply::failure(segments.error());
+  const auto& names = *segments;
   // The roots were resolved at start; a link that has replaced one since is refused.
   const WriteResult written = writeFileBelow(*allowed, names, asChars(bytes), RootLinks::refuse);
   if (const auto* failure = std::get_if<WriteFailure>(&written))

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "editor/core/values/js_value.h"
+#include "editor/core/values/result.h"
 
 namespace dad::host {
 namespace {
@@ -36,70 +37,62 @@ std::string invalidValue(const ordered_json& v, std::string_view expected) {
 
 // An integer-valued number within [lo, hi], or the reason it is not.
 template <typename T>
-std::variant<T, std::string> readInteger(const ordered_json& v, std::string_view expected) {
+Result<T> readInteger(const ordered_json& v, std::string_view expected) {
   using Limits = std::numeric_limits<T>;
   const auto lo = static_cast<std::int64_t>(Limits::min());
   const auto hi = static_cast<std::uint64_t>(Limits::max());
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
-    if (u > hi) return invalidValue(v, expected);
+    if (u > hi) return fail(invalidValue(v, expected));
     return static_cast<T>(u);
   }
   if (v.is_number_integer()) {
     const auto i = v.get<std::int64_t>();
-    if (i < lo || (i > 0 && static_cast<std::uint64_t>(i) > hi)) return invalidValue(v, expected);
+    if (i < lo || (i > 0 && static_cast<std::uint64_t>(i) > hi)) return fail(invalidValue(v, expected));
     return static_cast<T>(i);
   }
   if (v.is_number_float()) {
     // Numbers from the editor may arrive as doubles; whole ones in range count.
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d) return invalidType(v, expected);
-    if (d < static_cast<double>(lo) || d >= std::ldexp(1.0, Limits::digits)) return invalidValue(v, expected);
+    if (!std::isfinite(d) || std::floor(d) != d) return fail(invalidType(v, expected));
+    if (d < static_cast<double>(lo) || d >= std::ldexp(1.0, Limits::digits)) return fail(invalidValue(v, expected));
     return static_cast<T>(d);
   }
-  return invalidType(v, expected);
+  return fail(invalidType(v, expected));
 }
 
-std::variant<std::vector<std::uint8_t>, std::string> readBytes(const ordered_json& v) {
+Result<std::vector<std::uint8_t>> readBytes(const ordered_json& v) {
   if (v.is_binary()) {
     const auto& b = v.get_binary();
     return std::vector<std::uint8_t>(b.begin(), b.end());
   }
-  if (!v.is_array()) return invalidType(v, "a sequence");
+  if (!v.is_array()) return fail(invalidType(v, "a sequence"));
   std::vector<std::uint8_t> out;
   out.reserve(v.size());
   for (const auto& e : v) {
-    auto byte = readInteger<std::uint8_t>(e, "u8");
-    if (auto* err = std::get_if<std::string>(&byte)) return std::move(*err);
-    out.push_back(std::get<std::uint8_t>(byte));
+    out.push_back(TRY(readInteger<std::uint8_t>(e, "u8")));
   }
   return out;
 }
 
-std::variant<CallArgs::Value, std::string> readValue(const ordered_json& v, ArgType type) {
+Result<CallArgs::Value> readValue(const ordered_json& v, ArgType type) {
   switch (type) {
     case ArgType::Text:
     case ArgType::OptionalText:
-      if (!v.is_string()) return invalidType(v, "a string");
+      if (!v.is_string()) return fail(invalidType(v, "a string"));
       return CallArgs::Value(v.get<std::string>());
     case ArgType::UnsignedId: {
-      auto r = readInteger<std::uint64_t>(v, "u64");
-      if (auto* err = std::get_if<std::string>(&r)) return std::move(*err);
-      return CallArgs::Value(std::get<std::uint64_t>(r));
+      return CallArgs::Value(TRY(readInteger<std::uint64_t>(v, "u64")));
     }
     case ArgType::Int32: {
-      auto r = readInteger<std::int32_t>(v, "i32");
-      if (auto* err = std::get_if<std::string>(&r)) return std::move(*err);
-      return CallArgs::Value(std::get<std::int32_t>(r));
+      return CallArgs::Value(TRY(readInteger<std::int32_t>(v, "i32")));
     }
     case ArgType::Bytes: {
-      auto r = readBytes(v);
-      if (auto* err = std::get_if<std::string>(&r)) return std::move(*err);
-      return CallArgs::Value(std::move(std::get<std::vector<std::uint8_t>>(r)));
+      return CallArgs::Value(TRY(readBytes(v)));
     }
     case ArgType::AnyJson: return CallArgs::Value(v);
   }
-  return std::string("unknown argument type");
+  return fail("unknown argument type");
 }
 
 }  // namespace
@@ -133,25 +126,25 @@ const nlohmann::ordered_json& CallArgs::json(std::string_view key) const {
   return std::get<nlohmann::ordered_json>(get(key));
 }
 
-std::variant<CallArgs, std::string> decodeArgs(std::string_view command, std::span<const ArgSpec> specs,
-                                               const nlohmann::ordered_json& args) {
+Result<CallArgs> decodeArgs(std::string_view command, std::span<const ArgSpec> specs,
+                            const nlohmann::ordered_json& args) {
   CallArgs out;
   for (const auto& spec : specs) {
     const ordered_json* v = args.is_object() ? jsonMember(args, std::string(spec.key).c_str()) : nullptr;
-    const auto fail = [&](const std::string& reason) {
-      return "invalid args `" + std::string(spec.key) + "` for command `" + std::string(command) +
-             "`: " + reason;
+    const auto invalidArgs = [&](const std::string& reason) {
+      return fail("invalid args `" + std::string(spec.key) + "` for command `" + std::string(command) +
+                  "`: " + reason);
     };
     const bool optional = spec.type == ArgType::OptionalText;
     if (!v || (optional && v->is_null())) {
       if (!optional)
-        return fail("command " + std::string(command) + " missing required key " + std::string(spec.key));
+        return invalidArgs("command " + std::string(command) + " missing required key " + std::string(spec.key));
       out.set(spec.key, std::monostate{});
       continue;
     }
     auto value = readValue(*v, spec.type);
-    if (auto* err = std::get_if<std::string>(&value)) return fail(*err);
-    out.set(spec.key, std::move(std::get<CallArgs::Value>(value)));
+    if (!value) return invalidArgs(value.error());
+    out.set(spec.key, std::move(*value));
   }
   return out;
 }

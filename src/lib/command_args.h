@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/result.h"
+
 namespace dad::host {
 
 enum class ArgType {
@@ -50,8 +52,8 @@ class CallArgs {
 
 // Reads the keys in the order of the specs and stops at the first failure, whose text
 // names the key and the command.
-std::variant<CallArgs, std::string> decodeArgs(std::string_view command,
-                                               std::span<const ArgSpec> specs,
-                                               const nlohmann::ordered_json& args);
+Result<CallArgs> decodeArgs(std::string_view command,
+                            std::span<const ArgSpec> specs,
+                            const nlohmann::ordered_json& args);
 
 }  // namespace dad::host

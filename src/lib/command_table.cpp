@@ -89,8 +89,8 @@ const CommandEntry* admit(AppState& app, std::string_view name, CommandReply& re
 
 CommandReply runEntry(AppState& app, const CommandEntry& entry, const nlohmann::ordered_json& args) {
   auto decoded = decodeArgs(entry.name, entry.args, args);
-  if (auto* err = std::get_if<std::string>(&decoded)) return CommandReply::failure(*err);
-  return entry.body(app, std::get<CallArgs>(decoded));
+  if (!decoded) return CommandReply::failure(decoded.error());
+  return entry.body(app, *decoded);
 }
 
 }  // namespace

@@ -197,8 +197,8 @@ TEST(BezierMeshRecord, JsonChecksInOrder) {
     }
   }
   const auto parsed = parseBezierMesh(&good);
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  EXPECT_EQ(*parsed.value, bentMesh());
+  ASSERT_TRUE(parsed.has_value()) << parsed.error();
+  EXPECT_EQ(*parsed, bentMesh());
 }
 
 // ---- the warp -------------------------------------------------------------------------

@@ -122,15 +122,15 @@ TEST(ValidateBrush, MessagesInCheckOrder) {
   for (const BrushMessageCase& c : cases) {
     EXPECT_EQ(validateBrush(json::parse(c.brush)), c.message) << c.brush;
     EXPECT_EQ(validateBrush(ordered_json::parse(c.brush)), c.message) << c.brush;
-    EXPECT_EQ(std::get<std::string>(parseBrush(json::parse(c.brush))), c.message) << c.brush;
+    EXPECT_EQ(parseBrush(json::parse(c.brush)).error(), c.message) << c.brush;
   }
 }
 
 TEST(ParseBrush, ReadsValidBrushes) {
-  EXPECT_EQ(std::get<Brush>(parseBrush(json::parse(R"({"kind":"square","size":4.0})"))),
+  EXPECT_EQ(parseBrush(json::parse(R"({"kind":"square","size":4.0})")).value(),
             (Brush{"square", 4, 0, 0, {}, "", ""}));
-  const Brush custom = std::get<Brush>(parseBrush(
-      ordered_json::parse(R"({"kind":"custom","w":2,"h":1,"cells":[null,"#abc"],"mode":"mask"})")));
+  const Brush custom = parseBrush(
+      ordered_json::parse(R"({"kind":"custom","w":2,"h":1,"cells":[null,"#abc"],"mode":"mask"})")).value();
   EXPECT_EQ(custom, customBrush(2, 1, {std::nullopt, "#abc"}, "mask"));
   EXPECT_FALSE(validateBrush(custom).has_value());
   EXPECT_TRUE(validateBrush(roundBrush(0)).has_value());

@@ -513,8 +513,8 @@ TEST_F(Commands, ReplacingACelKeepsItsPlaceInTheCelOrder) {
 TEST_F(Commands, CompositeUndoesItsMembersNewestFirst) {
   std::vector<std::string> log;
   auto step = [&](const std::string& id) {
-    return Command{id, [&log, id](Document&) { log.push_back("do " + id); },
-                   [&log, id](Document&) { log.push_back("undo " + id); }};
+    return Command{id, [&log, id](Document&, LayerStack&) { log.push_back("do " + id); },
+                   [&log, id](Document&, LayerStack&) { log.push_back("undo " + id); }};
   };
   auto composite = compositeCommand({step("a"), step("b"), step("c")});
   EXPECT_EQ(composite.name, "composite");

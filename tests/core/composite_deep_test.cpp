@@ -64,7 +64,7 @@ TEST(CompositeDeepGroups, GroupInsideRingClosesAfterTheDeepestLayer) {
   outer->outline = LayerOutline{2, 1, "horizontal", "inside"};
   doc.layers.back()->outline.reset();  // "deep" has none; drop the innermost ring too
   doc.layers[static_cast<std::size_t>(depth)]->outline.reset();
-  LayerStack stack = layerStackOf(doc, frame);
+  CompositeStack stack = layerStackOf(doc, frame);
   // base, deep, then the outer group's inside ring last.
   ASSERT_EQ(stack.size(), 3u);
   EXPECT_EQ(*stack[2].pixels, rowsOf("0020020000000000", 4));

@@ -446,38 +446,38 @@ TEST(DeformerJson, ParsesEachKindIntoTheRecord) {
       "points":[{"x":0,"y":0},{"x":8.5,"y":0},{"x":0,"y":8},{"x":8,"y":8}],
       "jitter":{"strength":0.5,"seed":3.0,"target":"texture","grain":null}})");
   const auto m = parseDeformerParams(&mesh);
-  ASSERT_TRUE(m.ok()) << m.error;
-  EXPECT_EQ(m.value->kind, "mesh");
-  EXPECT_EQ(m.value->cols, 1);
-  EXPECT_EQ(m.value->points[1], (Point{8.5, 0}));
-  EXPECT_EQ(m.value->xs, (std::vector<double>{2, 6}));
-  EXPECT_FALSE(m.value->ys);  // null counts as absent
+  ASSERT_TRUE(m.has_value()) << m.error();
+  EXPECT_EQ(m->kind, "mesh");
+  EXPECT_EQ(m->cols, 1);
+  EXPECT_EQ(m->points[1], (Point{8.5, 0}));
+  EXPECT_EQ(m->xs, (std::vector<double>{2, 6}));
+  EXPECT_FALSE(m->ys);  // null counts as absent
   Jitter want = jitter(0.5, 3, "texture");
-  EXPECT_EQ(m.value->jitter, want);
+  EXPECT_EQ(m->jitter, want);
 
   const json puppet =
       json::parse(R"({"kind":"puppet","pins":[{"src":{"x":1,"y":2},"dst":{"x":3,"y":4}}]})");
   const auto p = parseDeformerParams(&puppet);
-  ASSERT_TRUE(p.ok());
-  EXPECT_EQ(p.value->pins, (std::vector<PuppetPin>{{{1, 2}, {3, 4}}}));
-  EXPECT_FALSE(p.value->jitter);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->pins, (std::vector<PuppetPin>{{{1, 2}, {3, 4}}}));
+  EXPECT_FALSE(p->jitter);
 
   const json ft = json::parse(R"({"kind":"freeTransform",
       "corners":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1},{"x":0,"y":1}]})");
   const auto f = parseDeformerParams(&ft);
-  ASSERT_TRUE(f.ok());
-  EXPECT_EQ(f.value->corners.size(), 4u);
-  EXPECT_FALSE(f.value->srcCorners);
+  ASSERT_TRUE(f.has_value());
+  EXPECT_EQ(f->corners.size(), 4u);
+  EXPECT_FALSE(f->srcCorners);
 
   const json bz = json::parse(R"({"kind":"bezierMesh","subdiv":"lots","mesh":{"cols":1,"rows":1,
       "anchors":[{"x":0,"y":0},{"x":8,"y":0},{"x":0,"y":8},{"x":8,"y":8}],
       "hEdges":[{"h1":{"x":3,"y":0},"h2":{"x":5,"y":0}},{"h1":{"x":3,"y":8},"h2":{"x":5,"y":8}}],
       "vEdges":[{"h1":{"x":0,"y":3},"h2":{"x":0,"y":5}},{"h1":{"x":8,"y":3},"h2":{"x":8,"y":5}}]}})");
   const auto b = parseDeformerParams(&bz);
-  ASSERT_TRUE(b.ok()) << b.error;
-  EXPECT_EQ(b.value->mesh->vEdges[1].h2, (Point{8, 5}));
-  EXPECT_FALSE(b.value->subdiv);  // not a number: the default
-  EXPECT_EQ(validateDeformerParams(*b.value), std::nullopt);
+  ASSERT_TRUE(b.has_value()) << b.error();
+  EXPECT_EQ(b->mesh->vEdges[1].h2, (Point{8, 5}));
+  EXPECT_FALSE(b->subdiv);  // not a number: the default
+  EXPECT_EQ(validateDeformerParams(*b), std::nullopt);
 }
 
 TEST(DeformerJson, JitterAloneAbsentOrNullPasses) {
@@ -485,8 +485,8 @@ TEST(DeformerJson, JitterAloneAbsentOrNullPasses) {
   EXPECT_EQ(validateJitter(&null), std::nullopt);
   EXPECT_EQ(validateJitter(static_cast<const json*>(nullptr)), std::nullopt);
   const auto r = parseJitter(&null);
-  ASSERT_TRUE(r.ok());
-  EXPECT_FALSE(*r.value);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_FALSE(*r);
   const json arr = json::array();
   EXPECT_EQ(validateJitter(&arr), "invalid jitter");
 }

@@ -13,12 +13,12 @@ using Ids = std::vector<std::string>;
 // A command that appends its label to the document's slices (a visible, ordered list).
 Command mark(const std::string& label) {
   return Command{label,
-                 [label](Document& doc) {
+                 [label](Document& doc, LayerStack&) {
                    Slice s;
                    s.id = label;
                    doc.slices.push_back(s);
                  },
-                 [label](Document& doc) {
+                 [label](Document& doc, LayerStack&) {
                    ASSERT_FALSE(doc.slices.empty());
                    EXPECT_EQ(doc.slices.back().id, label) << "undone out of order";
                    doc.slices.pop_back();
@@ -222,16 +222,15 @@ TEST(TransactionTest, DirectCommandsPassOnUnrecordedButRollBack) {
 namespace {
 
 // The shape of a part editor: it records through another editor.
-class ForwardingEditor : public Editor {
+class ForwardingEditor : public OpContext {
  public:
-  explicit ForwardingEditor(Editor& root) : Editor(Document{}), root_(root) {}
+  explicit ForwardingEditor(Editor& root) : root_(root) {}
   Document& doc() override { return root_.doc(); }
+  void run(const CommandStep& step) override { root_.run(step); }
   void apply(Command command) override {
     command.name = "wrapped " + command.name;
     root_.apply(std::move(command));
   }
-  bool undo() override { return root_.undo(); }
-  std::int64_t revision() const override { return root_.revision(); }
 
  private:
   Editor& root_;
@@ -249,7 +248,7 @@ TEST(TransactionTest, CommitsThroughTheTargetsOwnApply) {
   }
   ASSERT_EQ(root.undoStack().size(), 1u);
   EXPECT_EQ(root.undoStack().back().name, "wrapped step");
-  EXPECT_EQ(part.revision(), 1);
-  EXPECT_TRUE(part.undo());
+  EXPECT_EQ(root.revision(), 1);
+  EXPECT_TRUE(root.undo());
   EXPECT_TRUE(root.doc().slices.empty());
 }

@@ -8,7 +8,7 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
-RecipeCheck check(const char* text) { return normalizeRecipe(J::parse(text)); }
+Result<ExportRecipe> check(const char* text) { return normalizeRecipe(J::parse(text)); }
 
 struct Refused {
   const char* input;
@@ -91,43 +91,43 @@ const Refused kRefused[] = {
 TEST(ExportRecipeNormalize, RefusesWithTheFirstFailingCheck) {
   for (const Refused& c : kRefused) {
     SCOPED_TRACE(c.input);
-    const RecipeCheck r = check(c.input);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, c.error);
+    const Result<ExportRecipe> r = check(c.input);
+    EXPECT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), c.error);
   }
 }
 
 TEST(ExportRecipeNormalize, EarlierChecksWinOverLaterOnes) {
   // Bad kind and bad scale: the kind is reported.
-  EXPECT_EQ(check(R"({"name":"a","kind":"x","scale":3})").error,
+  EXPECT_EQ(check(R"({"name":"a","kind":"x","scale":3})").error(),
             "recipe.kind must be one of png | gif | sequence | spritesheet | psd");
   // Bad template and bad dir: the template is reported.
-  EXPECT_EQ(check(R"({"name":"a","kind":"png","template":"{x}","dir":"/a"})").error,
+  EXPECT_EQ(check(R"({"name":"a","kind":"png","template":"{x}","dir":"/a"})").error(),
             "unknown template token(s): {x} (known: {title} {tag} {layer} {frame} {frame0})");
   // A psd with a scale and a bad sheet: the sheet is checked first.
-  EXPECT_EQ(check(R"({"name":"a","kind":"psd","scale":2,"sheet":{"spacing":5}})").error,
+  EXPECT_EQ(check(R"({"name":"a","kind":"psd","scale":2,"sheet":{"spacing":5}})").error(),
             "sheet.spacing must be 0 | 1 | 2");
 }
 
 TEST(ExportRecipeNormalize, DropsDefaultsAndUnknownKeys) {
-  const RecipeCheck r = check(
+  const Result<ExportRecipe> r = check(
       R"({"name":"  walk  ","kind":"gif","scale":1,"split":"none","dir":"","writeJson":true,
           "extra":{"x":1}})");
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.has_value()) << r.error();
   ExportRecipe want;
   want.name = "walk";
   want.kind = "gif";
-  EXPECT_EQ(r.recipe, want);
-  EXPECT_TRUE(r.error.empty());
+  EXPECT_EQ(*r, want);
+  EXPECT_TRUE(r.has_value());
 }
 
 TEST(ExportRecipeNormalize, KeepsEveryStoredField) {
-  const RecipeCheck r = check(
+  const Result<ExportRecipe> r = check(
       R"({"name":"run","kind":"spritesheet","tag":" walk ","split":"layers","scale":4.0,
           "template":"{title}-{layer}","dir":"out/sheets","writeJson":false,
           "sheet":{"listType":"array","layout":"rows","spacing":0,"mergeDuplicates":true,
                    "wrap":{"kind":"columns","columns":3,"maxWidth":99,"x":1}}})");
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.has_value()) << r.error();
   ExportRecipe want;
   want.name = "run";
   want.kind = "spritesheet";
@@ -144,52 +144,52 @@ TEST(ExportRecipeNormalize, KeepsEveryStoredField) {
   sheet.mergeDuplicates = true;
   sheet.listType = "array";
   want.sheet = sheet;
-  EXPECT_EQ(r.recipe, want);
+  EXPECT_EQ(*r, want);
 }
 
 TEST(ExportRecipeNormalize, SheetIsStoredOnlyWithAField) {
-  const RecipeCheck empty = check(R"({"name":"a","kind":"png","sheet":{}})");
-  ASSERT_TRUE(empty.ok);
-  EXPECT_FALSE(empty.recipe.sheet.has_value());
+  const Result<ExportRecipe> empty = check(R"({"name":"a","kind":"png","sheet":{}})");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_FALSE(empty->sheet.has_value());
 
-  const RecipeCheck defaults = check(R"({"name":"a","kind":"png","sheet":{"layout":"rows","spacing":0}})");
-  ASSERT_TRUE(defaults.ok);
-  ASSERT_TRUE(defaults.recipe.sheet.has_value());
-  EXPECT_EQ(defaults.recipe.sheet->layout, "rows");
-  EXPECT_EQ(defaults.recipe.sheet->spacing, 0);
-  EXPECT_FALSE(defaults.recipe.sheet->wrap.has_value());
+  const Result<ExportRecipe> defaults = check(R"({"name":"a","kind":"png","sheet":{"layout":"rows","spacing":0}})");
+  ASSERT_TRUE(defaults.has_value());
+  ASSERT_TRUE(defaults->sheet.has_value());
+  EXPECT_EQ(defaults->sheet->layout, "rows");
+  EXPECT_EQ(defaults->sheet->spacing, 0);
+  EXPECT_FALSE(defaults->sheet->wrap.has_value());
 
-  const RecipeCheck wrap =
+  const Result<ExportRecipe> wrap =
       check(R"({"name":"a","kind":"png","sheet":{"wrap":{"kind":"maxWidth","maxWidth":256,"columns":2}}})");
-  ASSERT_TRUE(wrap.ok);
-  EXPECT_EQ(wrap.recipe.sheet->wrap, (SheetWrap{"maxWidth", std::nullopt, 256}));
+  ASSERT_TRUE(wrap.has_value());
+  EXPECT_EQ(wrap->sheet->wrap, (SheetWrap{"maxWidth", std::nullopt, 256}));
   EXPECT_EQ(defaultSheetWrap(), (SheetWrap{"auto", std::nullopt, std::nullopt}));
 }
 
 TEST(ExportRecipeNormalize, PsdFieldsAndTheirDefaults) {
-  const RecipeCheck scaleOne = check(R"({"name":"a","kind":"psd","scale":1,"split":"none"})");
-  ASSERT_TRUE(scaleOne.ok) << scaleOne.error;
-  EXPECT_FALSE(scaleOne.recipe.scale.has_value());
+  const Result<ExportRecipe> scaleOne = check(R"({"name":"a","kind":"psd","scale":1,"split":"none"})");
+  ASSERT_TRUE(scaleOne.has_value()) << scaleOne.error();
+  EXPECT_FALSE(scaleOne->scale.has_value());
 
-  const RecipeCheck noParts = check(R"({"name":"a","kind":"psd","parts":{},"psdFrames":"animation"})");
-  ASSERT_TRUE(noParts.ok);
-  EXPECT_FALSE(noParts.recipe.parts.has_value());
-  EXPECT_FALSE(noParts.recipe.psdFrames.has_value());
+  const Result<ExportRecipe> noParts = check(R"({"name":"a","kind":"psd","parts":{},"psdFrames":"animation"})");
+  ASSERT_TRUE(noParts.has_value());
+  EXPECT_FALSE(noParts->parts.has_value());
+  EXPECT_FALSE(noParts->psdFrames.has_value());
 
-  const RecipeCheck full =
+  const Result<ExportRecipe> full =
       check(R"({"name":"a","kind":"psd","psdFrames":"groups","parts":{"zeta":"bake","alpha":"explode"}})");
-  ASSERT_TRUE(full.ok);
-  EXPECT_EQ(full.recipe.psdFrames, "groups");
+  ASSERT_TRUE(full.has_value());
+  EXPECT_EQ(full->psdFrames, "groups");
   using Modes = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(full.recipe.parts, (Modes{{"zeta", "bake"}, {"alpha", "explode"}}));  // input order
+  EXPECT_EQ(full->parts, (Modes{{"zeta", "bake"}, {"alpha", "explode"}}));  // input order
 }
 
 TEST(ExportRecipeNormalize, LargeNumbersDoNotThrow) {
-  EXPECT_EQ(check(R"({"name":"a","kind":"png","scale":1e300})").error,
+  EXPECT_EQ(check(R"({"name":"a","kind":"png","scale":1e300})").error(),
             "recipe.scale must be one of 1, 2, 4, 8");
-  EXPECT_EQ(check(R"({"name":"a","kind":"png","sheet":{"wrap":{"kind":"columns","columns":1e300}}})").error,
+  EXPECT_EQ(check(R"({"name":"a","kind":"png","sheet":{"wrap":{"kind":"columns","columns":1e300}}})").error(),
             "sheet.wrap must be {kind:'auto'} | {kind:'columns', columns} | {kind:'maxWidth', maxWidth}");
-  EXPECT_TRUE(check(R"({"name":"a","kind":"png","scale":8,"sheet":{"spacing":2.0}})").ok);
+  EXPECT_TRUE(check(R"({"name":"a","kind":"png","scale":8,"sheet":{"spacing":2.0}})").has_value());
 }
 
 }  // namespace

@@ -123,14 +123,14 @@ TEST(ValidateIsoShape, MessagesInCheckOrder) {
   };
   for (const ShapeMessageCase& c : cases) {
     const auto result = validateIsoShape(json::parse(c.solid), false, false);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.solid;
-    EXPECT_EQ(std::get<std::string>(result), c.message) << c.solid;
+    ASSERT_FALSE(result.has_value()) << c.solid;
+    EXPECT_EQ(result.error(), c.message) << c.solid;
   }
   // The received key order decides which unknown key is named.
   const auto ordered = validateIsoShape(
       ordered_json::parse(R"({"shape":"cube","x":0,"y":0,"ratio":[2,1],"size":{"z":1,"a":1}})"),
       false, false);
-  EXPECT_EQ(std::get<std::string>(ordered),
+  EXPECT_EQ(ordered.error(),
             "unknown size key 'z' for iso shape 'cube'. Accepted: w, d, h");
 }
 
@@ -139,17 +139,17 @@ TEST(ValidateIsoShape, NormalisedShape) {
       json::parse(
           R"({"shape":"cube","x":5,"y":-3,"ratio":[3.0,1],"size":{"w":6,"d":9,"h":4},"chamfer":0})"),
       false, true);
-  EXPECT_EQ(std::get<IsoShape>(cube), (IsoShape{"cube", 5, -3, 3, 4, false, true, 6, 9, 0, 0}));
+  EXPECT_EQ(cube.value(), (IsoShape{"cube", 5, -3, 3, 4, false, true, 6, 9, 0, 0}));
   const auto wire = validateIsoShape(
       json::parse(R"({"shape":"cone","x":1e300,"y":0,"ratio":[1,1],"size":{"dia":4,"h":1}})"), true,
       true);
-  EXPECT_EQ(std::get<IsoShape>(wire),
+  EXPECT_EQ(wire.value(),
             (IsoShape{"cone", kFarIsoOrigin, 0, 1, 1, true, false, 0, 0, 0, 4}));
-  EXPECT_TRUE(rasterizeIsoShape(std::get<IsoShape>(wire)).empty());
+  EXPECT_TRUE(rasterizeIsoShape(wire.value()).empty());
 }
 
 IsoShape shapeOf(const std::string& solid, bool wire = false, bool edges = false) {
-  return std::get<IsoShape>(validateIsoShape(json::parse(solid), wire, edges));
+  return validateIsoShape(json::parse(solid), wire, edges).value();
 }
 
 struct Bounds {

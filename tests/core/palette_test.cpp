@@ -331,13 +331,13 @@ struct SortFixture : ::testing::Test {
   std::vector<PaletteSortMove> plan(std::vector<double> indices, PaletteSortKey key,
                                     const PaletteVariant* variant = nullptr) {
     auto result = planPaletteSort(palette, variant, indices, key);
-    if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
-    auto* moves = std::get_if<std::vector<PaletteSortMove>>(&result);
+    if (auto* error = (result ? nullptr : &result.error())) ADD_FAILURE() << *error;
+    auto* moves = (result ? &*result : nullptr);
     return moves ? *moves : std::vector<PaletteSortMove>{};
   }
   std::string error(std::vector<double> indices) {
     auto result = planPaletteSort(palette, nullptr, indices, PaletteSortKey::Hue);
-    auto* text = std::get_if<std::string>(&result);
+    auto* text = (result ? nullptr : &result.error());
     return text ? *text : "no error";
   }
 };

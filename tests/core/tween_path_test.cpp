@@ -19,8 +19,8 @@ TweenPath polyline(std::vector<Point> points, bool closed = false) {
   return TweenPath{std::move(points), false, closed};
 }
 
-std::string errorOf(const std::variant<TweenPath, std::string>& r) {
-  return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "(ok)";
+std::string errorOf(const dad::Result<TweenPath>& r) {
+  return !r.has_value() ? r.error() : "(ok)";
 }
 
 TEST(Ease, CurvesAndNames) {
@@ -74,8 +74,8 @@ TEST(NormalizeTweenPath, ChecksInOrder) {
 TEST(NormalizeTweenPath, CopiesPointsAndDefaults) {
   json arg = {{"points", {{{"x", 1}, {"y", -2.5}, {"z", 9}}, {{"x", 3.25}, {"y", 4}}}}};
   auto r = normalizeTweenPath(arg);
-  ASSERT_TRUE(std::holds_alternative<TweenPath>(r)) << errorOf(r);
-  EXPECT_EQ(std::get<TweenPath>(r), (TweenPath{{{1, -2.5}, {3.25, 4}}, true, false}));
+  ASSERT_TRUE(r.has_value()) << errorOf(r);
+  EXPECT_EQ(r.value(), (TweenPath{{{1, -2.5}, {3.25, 4}}, true, false}));
 
   struct Flags {
     json smooth, closed;
@@ -87,14 +87,14 @@ TEST(NormalizeTweenPath, CopiesPointsAndDefaults) {
     json a = arg;
     a["smooth"] = f.smooth;
     a["closed"] = f.closed;
-    auto p = std::get<TweenPath>(normalizeTweenPath(a));
+    auto p = normalizeTweenPath(a).value();
     EXPECT_EQ(p.smooth, f.wantSmooth);
     EXPECT_EQ(p.closed, f.wantClosed);
   }
 
   ordered_json ordered = {{"points", {{{"x", 0}, {"y", 0}}, {{"x", 1}, {"y", 1}}}},
                           {"closed", true}};
-  EXPECT_TRUE(std::get<TweenPath>(normalizeTweenPath(ordered)).closed);
+  EXPECT_TRUE(normalizeTweenPath(ordered).value().closed);
 }
 
 TEST(ValidateTweenPath, TypedRecord) {

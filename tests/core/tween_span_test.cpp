@@ -59,11 +59,11 @@ struct Fixture {
   // Applies the re-derivation's commands; fails the test on an error text.
   std::vector<Command> rederive(const TweenSpan& s) {
     auto r = rederiveTweenSpan(doc, s, tweenBasePixels(doc, s));
-    if (auto* error = std::get_if<std::string>(&r)) {
+    if (auto* error = (r ? nullptr : &r.error())) {
       ADD_FAILURE() << *error;
       return {};
     }
-    auto commands = std::get<std::vector<Command>>(r);
+    auto commands = r.value();
     for (auto& c : commands) c.apply(doc);
     return commands;
   }
@@ -112,7 +112,7 @@ TEST(EvaluateTweenSpan, NothingForUnusableSpans) {
   for (const TweenSpan* s : {&same, &missing, &kindless}) {
     EXPECT_EQ(evaluateTweenSpan(*s, fx.doc.frames, base, 2, 1, {}), std::nullopt);
     auto r = rederiveTweenSpan(fx.doc, *s, base);
-    EXPECT_EQ(std::get<std::string>(r),
+    EXPECT_EQ(r.error(),
               "cannot tween span (deformer structure mismatch, tweenId=tween-1)");
   }
 }
@@ -328,13 +328,13 @@ TEST(RederiveTweenSpan, CallerBuffersAndFrameOrderAreHonoured) {
   // The caller says f1 will already hold the result: no command for it.
   FramePixels given{{"f1", std::make_shared<Pixels>(grid({"001"}))}};
   auto r = rederiveTweenSpan(fx.doc, s, base, nullptr, &given);
-  EXPECT_TRUE(std::get<std::vector<Command>>(r).empty());
+  EXPECT_TRUE(r.value().empty());
 
   // A new frame spliced between the ends: the span now covers two derived frames.
   auto inserted = std::make_shared<Frame>(Frame{"new", 100, std::nullopt});
   std::vector<FrameP> order = {fx.doc.frames[0], inserted, fx.doc.frames[1], fx.doc.frames[2]};
   r = rederiveTweenSpan(fx.doc, s, base, &order);
-  auto commands = std::get<std::vector<Command>>(r);
+  auto commands = r.value();
   ASSERT_EQ(commands.size(), 2u);
   fx.doc.frames = order;
   for (auto& c : commands) c.apply(fx.doc);
@@ -349,7 +349,7 @@ TEST(RederiveTweenSpan, OverrideReachesTheLoopMaterial) {
   s.loop = TweenLoop{"f3", "f3", 0};
   ImageOverride next{"image-loop", std::make_shared<Pixels>(grid({"04"}))};
   auto r = rederiveTweenSpan(fx.doc, s, Pixels(2, 0), nullptr, nullptr, &next);
-  for (auto& c : std::get<std::vector<Command>>(r)) c.apply(fx.doc);
+  for (auto& c : r.value()) c.apply(fx.doc);
   EXPECT_EQ(fx.celPixels(1), grid({"04"}));
   EXPECT_EQ(fx.celPixels(2), grid({"04"}));
 }

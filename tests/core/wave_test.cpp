@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::string errorOf(const std::variant<Wave, std::string>& r) {
-  return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : "(ok)";
+std::string errorOf(const dad::Result<Wave>& r) {
+  return !r.has_value() ? r.error() : "(ok)";
 }
 
 // Rows of digits, one character per pixel.
@@ -75,12 +75,12 @@ TEST(NormalizeWave, ChecksInOrderWithTheValueShown) {
 
 TEST(NormalizeWave, DefaultsAndKeptFields) {
   auto r = normalizeWave(json{{"axis", "y"}, {"amplitude", 64.0}, {"wavelength", 512}});
-  ASSERT_TRUE(std::holds_alternative<Wave>(r)) << errorOf(r);
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"y", 64, 512, 1, std::nullopt}));
+  ASSERT_TRUE(r.has_value()) << errorOf(r);
+  EXPECT_EQ(r.value(), (Wave{"y", 64, 512, 1, std::nullopt}));
 
   r = normalizeWave(
       json{{"axis", "x"}, {"amplitude", 1}, {"wavelength", 2}, {"cycles", 8}, {"anchor", "high"}});
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"x", 1, 2, 8, "high"}));
+  EXPECT_EQ(r.value(), (Wave{"x", 1, 2, 8, "high"}));
 
   // null reads as not given.
   r = normalizeWave(json{{"axis", "x"},
@@ -88,10 +88,10 @@ TEST(NormalizeWave, DefaultsAndKeptFields) {
                          {"wavelength", 9},
                          {"cycles", nullptr},
                          {"anchor", nullptr}});
-  EXPECT_EQ(std::get<Wave>(r), (Wave{"x", 3, 9, 1, std::nullopt}));
+  EXPECT_EQ(r.value(), (Wave{"x", 3, 9, 1, std::nullopt}));
 
   ordered_json o = {{"axis", "x"}, {"amplitude", 3}, {"wavelength", 9}, {"anchor", "low"}};
-  EXPECT_EQ(std::get<Wave>(normalizeWave(o)).anchor, "low");
+  EXPECT_EQ(normalizeWave(o).value().anchor, "low");
 }
 
 TEST(ValidateWave, TypedRecordInOrder) {

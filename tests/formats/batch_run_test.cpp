@@ -394,7 +394,7 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
   for (std::size_t i = 0; i < pinned.size(); ++i)
     EXPECT_EQ(fnv1a64(host.writes[i].bytes), pinned[i]) << host.writes[i].rel << std::hex << " 0x" << fnv1a64(host.writes[i].bytes);
   // The GIF's own bytes belong to its writer; the batch hands them on untouched.
-  EXPECT_EQ(host.writes[5].bytes, encodeDocumentGif(documentWithVariant(doc)));
+  EXPECT_EQ(host.writes[5].bytes, encodeDocumentGif(documentWithVariant(doc)).value());
 
   // The benchmark's own document: a 1600 x 1600 sheet written in many compressed chunks.
   Document anim = bench::animatedDocument();
@@ -410,21 +410,21 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
 TEST(BatchRun, EncodesEachOutputKind) {
   RenderedOutput png{"png", "a.png", 1, 1, {1, 2, 3, 4}, {}, {}, {}};
   const EncodeResult encoded = encodeExportEntry(png);
-  ASSERT_TRUE(std::holds_alternative<Bytes>(encoded));
-  DecodedPng decoded = decodePng(std::get<Bytes>(encoded));
+  ASSERT_TRUE(encoded.has_value());
+  DecodedPng decoded = decodePng(encoded.value());
   EXPECT_EQ(decoded.rgba, (Bytes{1, 2, 3, 4}));
 
   RenderedOutput bytes{"bytes", "a.gif", 0, 0, {}, {7, 0, 9}, {}, {}};
-  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(bytes)), (Bytes{7, 0, 9}));
-  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(std::move(bytes))), (Bytes{7, 0, 9}));
+  EXPECT_EQ(encodeExportEntry(bytes).value(), (Bytes{7, 0, 9}));
+  EXPECT_EQ(encodeExportEntry(std::move(bytes)).value(), (Bytes{7, 0, 9}));
 
   RenderedOutput text{"text", "a.json", 0, 0, {}, {}, "\u00e9", {}};
-  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(text)), (Bytes{0xC3, 0xA9}));
+  EXPECT_EQ(encodeExportEntry(text).value(), (Bytes{0xC3, 0xA9}));
 
   RenderedOutput empty{"png", "a.png", 0, 0, {}, {}, {}, {}};
   const EncodeResult refused = encodeExportEntry(empty);
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_FALSE(std::get<std::string>(refused).empty());
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_FALSE(refused.error().empty());
 }
 
 TEST(BatchRun, PngRowsEncodeAsTheWholeImageWould) {
@@ -433,14 +433,14 @@ TEST(BatchRun, PngRowsEncodeAsTheWholeImageWould) {
                         std::copy_n(rgba.begin() + y * 8, 8, row.begin());
                       }};
   RenderedOutput whole{"png", "a.png", 2, 3, rgba, {}, {}, {}};
-  EXPECT_EQ(std::get<Bytes>(encodeExportEntry(rows)), std::get<Bytes>(encodeExportEntry(whole)));
+  EXPECT_EQ(encodeExportEntry(rows).value(), encodeExportEntry(whole).value());
 
   rows.rows = [](int y, std::span<std::uint8_t>) {
     if (y == 1) throw std::runtime_error("not enough memory for the sprite sheet");
   };
   const EncodeResult failed = encodeExportEntry(rows);
-  ASSERT_TRUE(std::holds_alternative<std::string>(failed));
-  EXPECT_EQ(std::get<std::string>(failed), "not enough memory for the sprite sheet");
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "not enough memory for the sprite sheet");
 }
 
 }  // namespace

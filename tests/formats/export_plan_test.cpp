@@ -62,9 +62,9 @@ TEST(ExportPlan, NamesFromTemplatesAndUnits) {
   EXPECT_EQ(pathsOf(png), Paths{"hero.png"});
   EXPECT_EQ(png.units, 1);
   auto rendered = png.entries[0].render();
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(rendered));
-  EXPECT_EQ(std::get<RenderedOutput>(rendered).width, 2);
-  EXPECT_EQ(std::get<RenderedOutput>(rendered).path, "hero.png");
+  ASSERT_TRUE(rendered.has_value());
+  EXPECT_EQ(rendered.value().width, 2);
+  EXPECT_EQ(rendered.value().path, "hero.png");
 
   Fixture three(3);
   three.layer("a");
@@ -136,8 +136,8 @@ TEST(ExportPlan, SheetPngRowsAreTheSheet) {
   const ExportPlan plan = f.plan(sheet);
   ASSERT_EQ(plan.entries.size(), 2u);
   RenderResult image = plan.entries[0].render();
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(image)) << std::get<std::string>(image);
-  const RenderedOutput& png = std::get<RenderedOutput>(image);
+  ASSERT_TRUE(image.has_value()) << image.error();
+  const RenderedOutput& png = image.value();
   ASSERT_TRUE(png.rows);
   SpriteSheetOptions options;
   options.scale = 2;
@@ -145,7 +145,7 @@ TEST(ExportPlan, SheetPngRowsAreTheSheet) {
   const SpriteSheet expected = renderSpriteSheet(f.doc, options);
   ASSERT_EQ(png.width, expected.width);
   ASSERT_EQ(png.height, expected.height);
-  const DecodedPng decoded = decodePng(encodePngRows(png.width, png.height, png.rows).bytes);
+  const DecodedPng decoded = decodePng(encodePngRows(png.width, png.height, png.rows).value());
   ASSERT_TRUE(decoded.ok) << decoded.error;
   EXPECT_EQ(decoded.rgba, expected.rgba);
 
@@ -154,8 +154,8 @@ TEST(ExportPlan, SheetPngRowsAreTheSheet) {
   ASSERT_EQ(huge.entries.size(), 2u);
   for (const ExportEntry& entry : huge.entries) {
     RenderResult failed = entry.render();
-    ASSERT_TRUE(std::holds_alternative<std::string>(failed)) << entry.path;
-    EXPECT_EQ(std::get<std::string>(failed).rfind("sprite sheet too large: ", 0), 0u) << entry.path;
+    ASSERT_FALSE(failed.has_value()) << entry.path;
+    EXPECT_EQ(failed.error().rfind("sprite sheet too large: ", 0), 0u) << entry.path;
   }
 }
 
@@ -172,16 +172,16 @@ TEST(ExportPlan, SheetsAndPsds) {
 
   auto image = both.entries[0].render();
   auto json = both.entries[1].render();
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(image)) << std::get<std::string>(image);
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(json));
-  EXPECT_EQ(std::get<RenderedOutput>(image).width, 2);
-  EXPECT_EQ(std::get<RenderedOutput>(json).path, "sheets/hero.json");
-  EXPECT_NE(std::get<RenderedOutput>(json).text.find("\"image\": \"hero.png\""), std::string::npos);
+  ASSERT_TRUE(image.has_value()) << image.error();
+  ASSERT_TRUE(json.has_value());
+  EXPECT_EQ(image.value().width, 2);
+  EXPECT_EQ(json.value().path, "sheets/hero.json");
+  EXPECT_NE(json.value().text.find("\"image\": \"hero.png\""), std::string::npos);
 
   ExportPlan gif = f.plan(recipe("gif"));
   auto gifBytes = gif.entries[0].render();
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(gifBytes));
-  EXPECT_EQ(std::string(std::get<RenderedOutput>(gifBytes).bytes.begin(), std::get<RenderedOutput>(gifBytes).bytes.begin() + 6), "GIF89a");
+  ASSERT_TRUE(gifBytes.has_value());
+  EXPECT_EQ(std::string(gifBytes.value().bytes.begin(), gifBytes.value().bytes.begin() + 6), "GIF89a");
 
   ExportRecipe psd = recipe("psd");
   psd.parts = std::vector<std::pair<std::string, std::string>>{{"ghost", "bake"}};
@@ -189,13 +189,13 @@ TEST(ExportPlan, SheetsAndPsds) {
   EXPECT_EQ(pathsOf(p), Paths{"hero.psd"});
   EXPECT_EQ(p.warnings, Paths{"part 'ghost' not found \u2014 its setting is ignored"});
   auto psdBytes = p.entries[0].render();
-  ASSERT_TRUE(std::holds_alternative<RenderedOutput>(psdBytes)) << std::get<std::string>(psdBytes);
-  const auto& bytes = std::get<RenderedOutput>(psdBytes).bytes;
+  ASSERT_TRUE(psdBytes.has_value()) << psdBytes.error();
+  const auto& bytes = psdBytes.value().bytes;
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "8BPS");
 }
 
 TEST(ExportPlan, ExportTargets) {
-  EXPECT_EQ(resolveExportTarget("/docs/hero.quv", "out/a.png").path, "/docs/out/a.png");
+  EXPECT_EQ(resolveExportTarget("/docs/hero.quv", "out/a.png").value(), "/docs/out/a.png");
   const std::pair<nlohmann::ordered_json, const char*> refused[] = {
       {"", "target path must be a non-empty string"},
       {3, "target path must be a non-empty string"},
@@ -207,7 +207,7 @@ TEST(ExportPlan, ExportTargets) {
       {"./a.png", "target path must be plain relative segments (no '', '.', or '..')"},
       {"a/../b.png", "target path must be plain relative segments (no '', '.', or '..')"},
   };
-  for (const auto& [target, error] : refused) EXPECT_EQ(resolveExportTarget("/docs/hero.quv", target).error, error);
+  for (const auto& [target, error] : refused) EXPECT_EQ(resolveExportTarget("/docs/hero.quv", target).error(), error);
   EXPECT_EQ(parentFolder("hero.quv"), "/");
   EXPECT_EQ(parentFolder("/hero.quv"), "/");
   EXPECT_EQ(parentFolder("C:\\docs\\hero.quv"), "C:\\docs");

@@ -72,7 +72,7 @@ TEST(GifWriter, FramesTablesTransparencyAndLooping) {
   doc.cels = CelMap();
   doc.cels.set(celKey("L", doc.frames[0]->id), newCel("L", doc.frames[0]->id, std::make_shared<Pixels>(Pixels{1, 5})));
   doc.cels.set(celKey("L", doc.frames[1]->id), newCel("L", doc.frames[1]->id, std::make_shared<Pixels>(Pixels{2, 0})));
-  std::vector<std::uint8_t> bytes = encodeDocumentGif(doc);
+  std::vector<std::uint8_t> bytes = encodeDocumentGif(doc).value();
   ASSERT_GE(bytes.size(), 6u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("NETSCAPE2.0"), std::string::npos);
@@ -88,30 +88,30 @@ TEST(GifWriter, FramesTablesTransparencyAndLooping) {
   EXPECT_EQ(gif.frames[1].localColors, 8);
 
   doc.palette->colors[5] = (doc.palette->colors[5] & 0xffffff00) | 100;
-  EXPECT_EQ(decode(encodeDocumentGif(doc)).frames[0].pixels, (std::vector<std::uint8_t>{1, 0}));
+  EXPECT_EQ(decode(encodeDocumentGif(doc).value()).frames[0].pixels, (std::vector<std::uint8_t>{1, 0}));
   doc.palette->colors[5] = (doc.palette->colors[5] & 0xffffff00) | 200;
-  EXPECT_EQ(decode(encodeDocumentGif(doc)).frames[0].pixels, (std::vector<std::uint8_t>{1, 5}));
+  EXPECT_EQ(decode(encodeDocumentGif(doc).value()).frames[0].pixels, (std::vector<std::uint8_t>{1, 5}));
 
   doc.palette->colors.resize(5);  // index 5 is now past the palette
-  EXPECT_EQ(decode(encodeDocumentGif(doc)).frames[0].pixels, (std::vector<std::uint8_t>{1, 0}));
+  EXPECT_EQ(decode(encodeDocumentGif(doc).value()).frames[0].pixels, (std::vector<std::uint8_t>{1, 0}));
   doc.palette->colors.push_back(parseColor("#000000"));
 
   GifOptions some;
   some.frameIds = std::vector<std::string>{doc.frames[1]->id, doc.frames[0]->id};
   some.scale = 2.5;
-  DecodedGif scaled = decode(encodeDocumentGif(doc, some));
+  DecodedGif scaled = decode(encodeDocumentGif(doc, some).value());
   EXPECT_EQ(scaled.width, 4);
   ASSERT_EQ(scaled.frames.size(), 2u);
   EXPECT_EQ(scaled.frames[0].pixels, (std::vector<std::uint8_t>{1, 1, 5, 5, 1, 1, 5, 5}));
 
   GifOptions none;
   none.frameIds = std::vector<std::string>{};
-  EXPECT_EQ(encodeDocumentGif(doc, none), (std::vector<std::uint8_t>{0x3B}));
+  EXPECT_EQ(encodeDocumentGif(doc, none).value(), (std::vector<std::uint8_t>{0x3B}));
 }
 
 TEST(GifWriter, DelaysStopAtTheLongestTheFormatHolds) {
   Document doc = animated({655350, 1e96}, {}, 0);
-  DecodedGif gif = decode(encodeDocumentGif(doc));
+  DecodedGif gif = decode(encodeDocumentGif(doc).value());
   ASSERT_EQ(gif.frames.size(), 2u);
   EXPECT_EQ(gif.frames[0].delay, 65535);
   EXPECT_EQ(gif.frames[1].delay, 65535);
@@ -121,16 +121,16 @@ TEST(GifWriter, TinyPalettesGetTwoEntries) {
   EXPECT_EQ(gifPaletteTriples({0}).size(), 2u);
   Document doc = createDocument(1, 1);
   doc.palette->colors = {0};
-  EXPECT_EQ(decode(encodeDocumentGif(doc)).globalColors, 2);
+  EXPECT_EQ(decode(encodeDocumentGif(doc).value()).globalColors, 2);
 }
 
 TEST(GifWriter, BakedFramesKeepTheSelection) {
   Document doc = animated({100, 100}, {1, 2, 3}, 50);
   GifOptions bake;
   bake.bakeCycles = true;
-  EXPECT_EQ(decode(encodeDocumentGif(doc, bake)).frames.size(), 12u);
+  EXPECT_EQ(decode(encodeDocumentGif(doc, bake).value()).frames.size(), 12u);
   bake.frameIds = std::vector<std::string>{doc.frames[0]->id};
-  EXPECT_EQ(decode(encodeDocumentGif(doc, bake)).frames.size(), 6u);
+  EXPECT_EQ(decode(encodeDocumentGif(doc, bake).value()).frames.size(), 6u);
 }
 
 
@@ -193,7 +193,7 @@ TEST(GifWriter, ScaledAnimationDecodesToItsFramesAndTables) {
   Document doc = documentOf(37, 23, greys(20), frames);
   GifOptions options;
   options.scale = 3;
-  DecodedGif gif = decode(encodeDocumentGif(doc, options));
+  DecodedGif gif = decode(encodeDocumentGif(doc, options).value());
   EXPECT_EQ(gif.width, 111);
   EXPECT_EQ(gif.height, 69);
   std::vector<Rgb> table(32, Rgb{0, 0, 0});
@@ -276,7 +276,7 @@ TEST(GifWriter, ImageMagickAndGifsicleReadWhatGiflibReads) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   for (OutsideCase& c : outsideCases()) {
-    const std::vector<std::uint8_t> bytes = encodeDocumentGif(c.doc, c.options);
+    const std::vector<std::uint8_t> bytes = encodeDocumentGif(c.doc, c.options).value();
     std::ofstream(dir / "ours.gif", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const DecodedGif gif = decode(bytes);

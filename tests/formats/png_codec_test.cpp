@@ -124,29 +124,28 @@ TEST(PngCodec, FilesAreTheOnesLibpngChoosesItself) {
       for (int x = 0; x < c.width * 4; ++x) rgba.push_back(c.byte(x, y));
     const Bytes expected = libpngOwnChoice(rgba, c.width, c.height);
     ASSERT_FALSE(expected.empty()) << c.name;
-    EXPECT_EQ(encodePng(rgba, c.width, c.height).bytes, expected) << c.name;
-    const PngBytes rows = encodePngRows(c.width, c.height, [&](int y, std::span<std::uint8_t> row) {
+    EXPECT_EQ(encodePng(rgba, c.width, c.height).value(), expected) << c.name;
+    const Result<std::vector<std::uint8_t>> rows = encodePngRows(c.width, c.height, [&](int y, std::span<std::uint8_t> row) {
       std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(y) * c.width * 4, row.size(), row.begin());
     });
-    EXPECT_EQ(rows.bytes, expected) << c.name;
+    EXPECT_EQ(rows.value(), expected) << c.name;
   }
 }
 
 TEST(PngCodec, RowsRefuseAnEmptySizeAndReportTheWritersFailure) {
   int calls = 0;
   const PngRowWriter count = [&](int, std::span<std::uint8_t>) { ++calls; };
-  EXPECT_FALSE(encodePngRows(0, 5, count).ok);
-  EXPECT_FALSE(encodePngRows(5, 0, count).ok);
-  const PngBytes tooWide = encodePngRows(PNG_USER_WIDTH_MAX + 1, 1, count);
-  EXPECT_FALSE(tooWide.ok);
-  EXPECT_EQ(tooWide.error.rfind("PNG encoding failed: ", 0), 0u) << tooWide.error;
+  EXPECT_FALSE(encodePngRows(0, 5, count).has_value());
+  EXPECT_FALSE(encodePngRows(5, 0, count).has_value());
+  const Result<std::vector<std::uint8_t>> tooWide = encodePngRows(PNG_USER_WIDTH_MAX + 1, 1, count);
+  EXPECT_FALSE(tooWide.has_value());
+  EXPECT_EQ(tooWide.error().rfind("PNG encoding failed: ", 0), 0u) << tooWide.error();
   EXPECT_EQ(calls, 0);
-  const PngBytes failed = encodePngRows(4, 4, [](int y, std::span<std::uint8_t>) {
+  const Result<std::vector<std::uint8_t>> failed = encodePngRows(4, 4, [](int y, std::span<std::uint8_t>) {
     if (y == 2) throw std::runtime_error("the rows ran out");
   });
-  EXPECT_FALSE(failed.ok);
-  EXPECT_TRUE(failed.bytes.empty());
-  EXPECT_EQ(failed.error, "the rows ran out");
+  EXPECT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "the rows ran out");
 }
 
 TEST(PngCodec, RoundTripKeepsEveryByte) {
@@ -157,9 +156,9 @@ TEST(PngCodec, RoundTripKeepsEveryByte) {
   for (const Case c : {Case{1, 1}, Case{3, 2}, Case{17, 5}, Case{1, 40}, Case{300, 3}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     const Bytes rgba = patternRgba(c.width, c.height);
-    const PngBytes png = encodePng(rgba, c.width, c.height);
-    ASSERT_TRUE(png.ok) << png.error;
-    const DecodedPng back = decodePng(png.bytes);
+    const Result<std::vector<std::uint8_t>> png = encodePng(rgba, c.width, c.height);
+    ASSERT_TRUE(png.has_value()) << png.error();
+    const DecodedPng back = decodePng(png.value());
     ASSERT_TRUE(back.ok) << back.error;
     EXPECT_EQ(back.width, c.width);
     EXPECT_EQ(back.height, c.height);
@@ -168,17 +167,17 @@ TEST(PngCodec, RoundTripKeepsEveryByte) {
 }
 
 TEST(PngCodec, WritesEightBitRgbaWithoutInterlace) {
-  const PngBytes png = encodePng(patternRgba(5, 3), 5, 3);
-  ASSERT_TRUE(png.ok) << png.error;
+  const Result<std::vector<std::uint8_t>> png = encodePng(patternRgba(5, 3), 5, 3);
+  ASSERT_TRUE(png.has_value()) << png.error();
   const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  ASSERT_GT(png.bytes.size(), 33u);
-  EXPECT_EQ(Bytes(png.bytes.begin(), png.bytes.begin() + 8), signature);
-  EXPECT_EQ(std::string(png.bytes.begin() + 12, png.bytes.begin() + 16), "IHDR");
-  EXPECT_EQ(bigEndian32(png.bytes, 16), 5u);
-  EXPECT_EQ(bigEndian32(png.bytes, 20), 3u);
-  EXPECT_EQ(png.bytes[24], 8);  // bit depth
-  EXPECT_EQ(png.bytes[25], 6);  // colour type: RGBA
-  EXPECT_EQ(png.bytes[28], 0);  // no interlace
+  ASSERT_GT(png.value().size(), 33u);
+  EXPECT_EQ(Bytes(png.value().begin(), png.value().begin() + 8), signature);
+  EXPECT_EQ(std::string(png.value().begin() + 12, png.value().begin() + 16), "IHDR");
+  EXPECT_EQ(bigEndian32(png.value(), 16), 5u);
+  EXPECT_EQ(bigEndian32(png.value(), 20), 3u);
+  EXPECT_EQ(png.value()[24], 8);  // bit depth
+  EXPECT_EQ(png.value()[25], 6);  // colour type: RGBA
+  EXPECT_EQ(png.value()[28], 0);  // no interlace
 }
 
 TEST(PngCodec, EncodeRefusesSizesThatDoNotFit) {
@@ -194,20 +193,19 @@ TEST(PngCodec, EncodeRefusesSizesThatDoNotFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PngBytes png = encodePng(Bytes(c.bytes, 9), c.width, c.height);
-    EXPECT_FALSE(png.ok);
-    EXPECT_FALSE(png.error.empty());
-    EXPECT_TRUE(png.bytes.empty());
+    const Result<std::vector<std::uint8_t>> png = encodePng(Bytes(c.bytes, 9), c.width, c.height);
+    EXPECT_FALSE(png.has_value());
+    EXPECT_FALSE(png.error().empty());
   }
 }
 
 TEST(PngCodec, DecodeFailsOnBrokenData) {
-  const PngBytes good = encodePng(patternRgba(8, 8), 8, 8);
-  ASSERT_TRUE(good.ok);
-  Bytes truncated(good.bytes.begin(), good.bytes.begin() + static_cast<long>(good.bytes.size() / 2));
-  Bytes badCrc = good.bytes;
+  const Result<std::vector<std::uint8_t>> good = encodePng(patternRgba(8, 8), 8, 8);
+  ASSERT_TRUE(good.has_value());
+  Bytes truncated(good.value().begin(), good.value().begin() + static_cast<long>(good.value().size() / 2));
+  Bytes badCrc = good.value();
   badCrc[45] ^= 0xff;  // inside the compressed image data
-  Bytes badHeader = good.bytes;
+  Bytes badHeader = good.value();
   badHeader[25] = 5;  // not a colour type
   struct Case {
     const char* name;
@@ -216,7 +214,7 @@ TEST(PngCodec, DecodeFailsOnBrokenData) {
   const Case cases[] = {
       {"empty", {}},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o'}},
-      {"signature only", Bytes(good.bytes.begin(), good.bytes.begin() + 8)},
+      {"signature only", Bytes(good.value().begin(), good.value().begin() + 8)},
       {"truncated", truncated},
       {"damaged data", badCrc},
       {"bad colour type", badHeader},
@@ -257,10 +255,10 @@ TEST(PngCodec, DecodeTurnsOtherKindsIntoRgba) {
 }
 
 TEST(PngCodec, DecodeRefusesImagesOverTheLimit) {
-  const PngBytes png = encodePng(patternRgba(4, 4), 4, 4);
-  ASSERT_TRUE(png.ok);
-  EXPECT_FALSE(decodePng(png.bytes, 63).ok);
-  EXPECT_TRUE(decodePng(png.bytes, 64).ok);
+  const Result<std::vector<std::uint8_t>> png = encodePng(patternRgba(4, 4), 4, 4);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_FALSE(decodePng(png.value(), 63).ok);
+  EXPECT_TRUE(decodePng(png.value(), 64).ok);
 }
 
 }  // namespace

@@ -463,22 +463,22 @@ TEST(PsdContainer, HeaderIsFixed) {
   Document doc = blankDocument(2, 1);
   addLayer(doc, "a", "A");
   paint(doc.cels, "a", "f1", {1, 0});
-  const PsdWriteResult out = encodePsd(doc);
-  ASSERT_TRUE(out.ok) << out.error;
-  EXPECT_EQ(PsdBytes(out.bytes.begin(), out.bytes.begin() + 34),
+  const Result<PsdBytes> out = encodePsd(doc);
+  ASSERT_TRUE(out.has_value()) << out.error();
+  EXPECT_EQ(PsdBytes(out.value().begin(), out.value().begin() + 34),
             fromHex("38425053" "0001" "000000000000" "0004" "00000001" "00000002" "0008" "0003" "00000000" "00000000"));
   // Fully opaque merged image: three channels and a positive layer count.
   paint(doc.cels, "a", "f1", {1, 2});
-  const PsdBytes opaque = encodePsd(doc).bytes;
+  const PsdBytes opaque = encodePsd(doc).value();
   EXPECT_EQ(opaque[13], 3);
   EXPECT_EQ(readPsd(opaque).layerCount, 1);
 }
 
 TEST(PsdContainer, LayerTreeReadsBack) {
   const Document doc = treeDocument();
-  const PsdWriteResult out = encodePsd(doc);
-  ASSERT_TRUE(out.ok) << out.error;
-  const ReadPsd psd = readPsd(out.bytes);
+  const Result<PsdBytes> out = encodePsd(doc);
+  ASSERT_TRUE(out.has_value()) << out.error();
+  const ReadPsd psd = readPsd(out.value());
   EXPECT_EQ(psd.width, 4);
   EXPECT_EQ(psd.height, 3);
   EXPECT_EQ(psd.channels, 4);
@@ -542,7 +542,7 @@ TEST(PsdContainer, RunsAndLiteralsSurviveLongRows) {
   for (std::size_t x = 300; x < 600; x += 2) p[x] = 0;
   p[599] = 3;
   paint(doc.cels, "a", "f1", p);
-  const ReadPsd psd = readPsd(encodePsd(doc).bytes);
+  const ReadPsd psd = readPsd(encodePsd(doc).value());
   ASSERT_EQ(psd.layers.size(), 1u);
   const ReadLayer& l = psd.layers[0];
   EXPECT_EQ((std::array<int, 4>{l.top, l.left, l.bottom, l.right}), (std::array<int, 4>{0, 0, 2, 300}));
@@ -554,15 +554,14 @@ TEST(PsdContainer, RunsAndLiteralsSurviveLongRows) {
 TEST(PsdContainer, BadSizesAreErrors) {
   Document empty = blankDocument(0, 3);
   addLayer(empty, "a", "A");
-  const PsdWriteResult out = encodePsd(empty);
-  EXPECT_FALSE(out.ok);
-  EXPECT_FALSE(out.error.empty());
-  EXPECT_TRUE(out.bytes.empty());
+  const Result<PsdBytes> out = encodePsd(empty);
+  EXPECT_FALSE(out.has_value());
+  EXPECT_FALSE(out.error().empty());
 
   PsdDocumentRecord record{2, 2, {}, {1, 1, Pixels(4, 0)}};
-  EXPECT_FALSE(writePsd(record).ok);
+  EXPECT_FALSE(writePsd(record).has_value());
   Document noFrames = blankDocument(2, 2, 0);
-  EXPECT_FALSE(encodePsd(noFrames).ok);
+  EXPECT_FALSE(encodePsd(noFrames).has_value());
 }
 
 // ---- frame modes -------------------------------------------------------------------
@@ -592,12 +591,12 @@ Document twoFrameDocument() {
 
 TEST(PsdFrameModes, AnimationAddsTheResourceAndFrameVisibility) {
   const Document doc = twoFrameDocument();
-  const PsdWriteResult out = encodePsd(doc, {{}, "f2", "animation"});
-  ASSERT_TRUE(out.ok) << out.error;
-  const auto section = psdImageResourcesSection(out.bytes);
+  const Result<PsdBytes> out = encodePsd(doc, {{}, "f2", "animation"});
+  ASSERT_TRUE(out.has_value()) << out.error();
+  const auto section = psdImageResourcesSection(out.value());
   ASSERT_TRUE(section);
   EXPECT_EQ(section->end - section->start, 376u);
-  const ReadPsd psd = readPsd(out.bytes);
+  const ReadPsd psd = readPsd(out.value());
   ASSERT_EQ(resourceIds(psd), std::vector<int>{4000});
   const PsdBytes& data = psd.resources[0].second;
   EXPECT_EQ(longsAfterKey(data, "FrDl"), (std::vector<std::uint32_t>{10, 15}));
@@ -634,9 +633,9 @@ TEST(PsdFrameModes, OneFrameIsAlwaysCurrent) {
   Document doc = blankDocument(2, 2);
   addLayer(doc, "a", "A");
   paint(doc.cels, "a", "f1", {1, 0, 0, 0});
-  const PsdBytes current = encodePsd(doc).bytes;
+  const PsdBytes current = encodePsd(doc).value();
   for (const char* mode : {"animation", "groups", "current"}) {
-    EXPECT_EQ(encodePsd(doc, {{}, std::nullopt, mode}).bytes, current) << mode;
+    EXPECT_EQ(encodePsd(doc, {{}, std::nullopt, mode}).value(), current) << mode;
   }
   EXPECT_TRUE(readPsd(current).resources.empty());
 }
@@ -645,7 +644,7 @@ TEST(PsdFrameModes, GroupsHideAllButTheChosenFrame) {
   Document doc = blankDocument(2, 1, 3);
   addLayer(doc, "a", "A");
   for (int i = 0; i < 3; ++i) paint(doc.cels, "a", "f" + std::to_string(i + 1), {static_cast<std::uint8_t>(i + 1), 0});
-  const ReadPsd psd = readPsd(encodePsd(doc, {{}, "f2", "groups"}).bytes);
+  const ReadPsd psd = readPsd(encodePsd(doc, {{}, "f2", "groups"}).value());
   ASSERT_EQ(psd.layers.size(), 9u);  // per frame: divider, "A", the frame group
   EXPECT_TRUE(psd.resources.empty());
   for (int i = 0; i < 3; ++i) {
@@ -662,7 +661,7 @@ TEST(PsdFrameModes, GroupsHideAllButTheChosenFrame) {
 TEST(PsdFrameModes, ClippedGroupKeepsClippingAndUnknownFrameFallsBack) {
   const Document doc = twoFrameDocument();
   for (const char* mode : {"current", "groups", "animation"}) {
-    const ReadPsd psd = readPsd(encodePsd(doc, {{}, "nope", mode}).bytes);
+    const ReadPsd psd = readPsd(encodePsd(doc, {{}, "nope", mode}).value());
     const ReadLayer* g = layerNamed(psd, "G");
     ASSERT_TRUE(g) << mode;
     EXPECT_EQ(g->clipping, 1) << mode;
@@ -752,18 +751,18 @@ TEST(PsdLayerRecords, DeeplyNestedGroupsAreWalkedWithoutRecursion) {
   }
   // Written whole, the file would hold a divider for every group: too many layers.
   for (const char* mode : {"current", "groups", "animation"}) {
-    const PsdWriteResult out = encodePsd(doc, {{}, std::nullopt, mode});
-    EXPECT_FALSE(out.ok) << mode;
-    EXPECT_EQ(out.error, "PSD files hold at most 32767 layers") << mode;
+    const Result<PsdBytes> out = encodePsd(doc, {{}, std::nullopt, mode});
+    EXPECT_FALSE(out.has_value()) << mode;
+    EXPECT_EQ(out.error(), "PSD files hold at most 32767 layers") << mode;
   }
 }
 
 TEST(PsdContainer, DeepGroupsReadBackInFileOrder) {
   constexpr int kDepth = 2000;
   const Document doc = nestedGroups(kDepth);
-  const PsdWriteResult out = encodePsd(doc);
-  ASSERT_TRUE(out.ok) << out.error;
-  const ReadPsd psd = readPsd(out.bytes);
+  const Result<PsdBytes> out = encodePsd(doc);
+  ASSERT_TRUE(out.has_value()) << out.error();
+  const ReadPsd psd = readPsd(out.value());
   ASSERT_EQ(psd.layers.size(), 2u * kDepth + 1);
   for (int i = 0; i < kDepth; ++i) ASSERT_EQ(psd.layers[static_cast<std::size_t>(i)].info.at("lsct"), fromHex("00000003")) << i;
   const ReadLayer& image = psd.layers[kDepth];
@@ -852,7 +851,7 @@ TEST(PsdParts, EqualFramesShareOneImageAndExportAsOneRecord) {
   for (const char* f : {"f1", "f2", "f3"}) ids.push_back(getCel(exploded, "P/pl", f)->imageId);
   EXPECT_EQ(ids, std::vector<std::string>(3, "export-part-image-1"));
 
-  const ReadPsd psd = readPsd(encodePsd(doc, {{}, std::nullopt, "animation"}).bytes);
+  const ReadPsd psd = readPsd(encodePsd(doc, {{}, std::nullopt, "animation"}).value());
   ASSERT_EQ(psd.layers.size(), 3u);  // divider, "Iris", the group
   EXPECT_EQ(psd.layers[1].unicodeName(), "Iris");
   EXPECT_EQ(psd.layers[2].unicodeName(), "Eye here");

@@ -454,9 +454,9 @@ TEST(SpriteSheet, EncodedSheetDecodesToItsPixels) {
   options.spacing = 1;
   options.scale = 2;
   const SpriteSheet sheet = renderSpriteSheet(framesDoc(3, 2, 5), options);
-  const PngBytes png = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
-  ASSERT_TRUE(png.ok) << png.error;
-  const DecodedPng back = decodePng(png.bytes);
+  const Result<std::vector<std::uint8_t>> png = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+  ASSERT_TRUE(png.has_value()) << png.error();
+  const DecodedPng back = decodePng(png.value());
   ASSERT_TRUE(back.ok) << back.error;
   EXPECT_EQ(back.width, sheet.width);
   EXPECT_EQ(back.height, sheet.height);

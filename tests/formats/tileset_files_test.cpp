@@ -74,9 +74,9 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
 // ---- Godot ----------------------------------------------------------------------------
 
 TEST(GodotTileSet, SmallSheetGolden) {
-  const TilesetText t = godotTileSet(smallSheet(), kHero);
-  ASSERT_TRUE(t.ok) << t.error;
-  EXPECT_EQ(t.text,
+  const Result<std::string> t = godotTileSet(smallSheet(), kHero);
+  ASSERT_TRUE(t.has_value()) << t.error();
+  EXPECT_EQ(t.value(),
             "[gd_resource type=\"TileSet\" load_steps=3 format=3]\n"
             "\n"
             "[ext_resource type=\"Texture2D\" path=\"hero.png\" id=\"1_sheet\"]\n"
@@ -116,11 +116,11 @@ TEST(GodotTileSet, SmallSheetGolden) {
 }
 
 TEST(GodotTileSet, FullSheetWithoutSpacing) {
-  const TilesetText t = godotTileSet(fullSheet(0), kHero);
-  ASSERT_TRUE(t.ok) << t.error;
-  const std::vector<std::string> lines = linesOf(t.text);
+  const Result<std::string> t = godotTileSet(fullSheet(0), kHero);
+  ASSERT_TRUE(t.has_value()) << t.error();
+  const std::vector<std::string> lines = linesOf(t.value());
   EXPECT_EQ(lines.size(), 343u);
-  EXPECT_EQ(t.text.size(), 11011u);
+  EXPECT_EQ(t.value().size(), 11011u);
   EXPECT_EQ(lines[6], "texture_region_size = Vector2i(16, 16)");
   EXPECT_EQ(lines[7], "0:0/0 = 0");
   EXPECT_FALSE(hasLine(lines, "margins = Vector2i(0, 0)"));
@@ -136,9 +136,9 @@ TEST(GodotTileSet, FullSheetWithoutSpacing) {
 }
 
 TEST(GodotTileSet, FullSheetWithSpacing) {
-  const TilesetText t = godotTileSet(fullSheet(2), kHero);
-  ASSERT_TRUE(t.ok) << t.error;
-  const std::vector<std::string> lines = linesOf(t.text);
+  const Result<std::string> t = godotTileSet(fullSheet(2), kHero);
+  ASSERT_TRUE(t.has_value()) << t.error();
+  const std::vector<std::string> lines = linesOf(t.value());
   EXPECT_EQ(lines.size(), 345u);
   EXPECT_EQ(lines[6], "margins = Vector2i(2, 2)");
   EXPECT_EQ(lines[7], "separation = Vector2i(2, 2)");
@@ -177,22 +177,23 @@ TEST(TilesetErrors, MalformedJsonGivesItsText) {
   for (const Case& c : cases) {
     ojson j = smallSheet();
     c.edit(j);
-    const TilesetText g = godotTileSet(j, kHero);
-    EXPECT_FALSE(g.ok) << c.what;
-    EXPECT_EQ(g.error, c.godot) << c.what;
-    EXPECT_EQ(g.text, "") << c.what;
-    const TilesetText t = tiledTileset(j, kHero);
-    EXPECT_EQ(t.ok, c.tiled.empty()) << c.what;
-    EXPECT_EQ(t.error, c.tiled) << c.what;
+    const Result<std::string> g = godotTileSet(j, kHero);
+    ASSERT_FALSE(g.has_value()) << c.what;
+    EXPECT_EQ(g.error(), c.godot) << c.what;
+    const Result<std::string> t = tiledTileset(j, kHero);
+    EXPECT_EQ(t.has_value(), c.tiled.empty()) << c.what;
+    if (!t) {
+      EXPECT_EQ(t.error(), c.tiled) << c.what;
+    }
   }
 }
 
 // ---- Tiled ----------------------------------------------------------------------------
 
 TEST(TiledTileset, SmallSheetGolden) {
-  const TilesetText t = tiledTileset(smallSheet(), kHero);
-  ASSERT_TRUE(t.ok) << t.error;
-  EXPECT_EQ(t.text,
+  const Result<std::string> t = tiledTileset(smallSheet(), kHero);
+  ASSERT_TRUE(t.has_value()) << t.error();
+  EXPECT_EQ(t.value(),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<tileset version=\"1.10\" name=\"hero\" tilewidth=\"4\" tileheight=\"4\" tilecount=\"48\" "
             "columns=\"8\" spacing=\"2\" margin=\"2\">\n"
@@ -211,9 +212,9 @@ TEST(TiledTileset, SmallSheetGolden) {
 }
 
 TEST(TiledTileset, FullSheet) {
-  const TilesetText t = tiledTileset(fullSheet(0), kHero);
-  ASSERT_TRUE(t.ok) << t.error;
-  const std::vector<std::string> lines = linesOf(t.text);
+  const Result<std::string> t = tiledTileset(fullSheet(0), kHero);
+  ASSERT_TRUE(t.has_value()) << t.error();
+  const std::vector<std::string> lines = linesOf(t.value());
   ASSERT_EQ(lines.size(), 58u);
   EXPECT_EQ(lines[1],
             "<tileset version=\"1.10\" name=\"hero\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"48\" "
@@ -232,14 +233,14 @@ TEST(TiledTileset, ColourAndTextsAreNormalised) {
   const Case cases[] = {{"#ABCDEF", "#abcdef"}, {"#3f7f2a", "#3f7f2a"}, {"abcdef", "#808080"},
                         {"#abcdef00", "#808080"}, {"#abcdeg", "#808080"}, {"", "#808080"}};
   for (const Case& c : cases) {
-    const TilesetText t = tiledTileset(smallSheet(), {"hero.png", "hero", c.color});
-    EXPECT_NE(t.text.find("<wangcolor name=\"hero\" color=\"" + c.written + "\""), std::string::npos)
+    const Result<std::string> t = tiledTileset(smallSheet(), {"hero.png", "hero", c.color});
+    EXPECT_NE(t.value().find("<wangcolor name=\"hero\" color=\"" + c.written + "\""), std::string::npos)
         << c.color;
   }
-  const TilesetText named = tiledTileset(smallSheet(), {"a<&>.png", "a\"\\b", "#000000"});
-  EXPECT_NE(named.text.find(" name=\"a&quot;\\b\" tilewidth"), std::string::npos);
-  EXPECT_NE(named.text.find("<wangset name=\"a&quot;\\b\" "), std::string::npos);
-  EXPECT_NE(named.text.find("<image source=\"a&lt;&amp;&gt;.png\""), std::string::npos);
+  const Result<std::string> named = tiledTileset(smallSheet(), {"a<&>.png", "a\"\\b", "#000000"});
+  EXPECT_NE(named.value().find(" name=\"a&quot;\\b\" tilewidth"), std::string::npos);
+  EXPECT_NE(named.value().find("<wangset name=\"a&quot;\\b\" "), std::string::npos);
+  EXPECT_NE(named.value().find("<image source=\"a&lt;&amp;&gt;.png\""), std::string::npos);
 }
 
 // ---- value formats --------------------------------------------------------------------
@@ -264,9 +265,9 @@ TEST(TilesetValues, QuotingAndEscaping) {
   EXPECT_EQ(quoteGodotString(""), "\"\"");
   EXPECT_EQ(escapeXml("a\"\\b"), "a&quot;\\b");
   EXPECT_EQ(escapeXml("<a & 'b'>"), "&lt;a &amp; 'b'&gt;");
-  const TilesetText g = godotTileSet(smallSheet(), {"my \"tiles\".png", "a\"\\b", "#000000"});
-  EXPECT_NE(g.text.find("path=\"my \\\"tiles\\\".png\" id=\"1_sheet\"]"), std::string::npos);
-  EXPECT_NE(g.text.find("terrain_set_0/terrain_0/name = \"a\\\"\\\\b\"\n"), std::string::npos);
+  const Result<std::string> g = godotTileSet(smallSheet(), {"my \"tiles\".png", "a\"\\b", "#000000"});
+  EXPECT_NE(g.value().find("path=\"my \\\"tiles\\\".png\" id=\"1_sheet\"]"), std::string::npos);
+  EXPECT_NE(g.value().find("terrain_set_0/terrain_0/name = \"a\\\"\\\\b\"\n"), std::string::npos);
 }
 
 TEST(TilesetValues, DominantColour) {

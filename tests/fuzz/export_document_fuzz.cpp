@@ -22,7 +22,7 @@ void exportAll(const dad::Document& doc, const dad::ExportRecipe& recipe) {
   const dad::ExportPlan plan = dad::planRecipe(doc, recipe, {"fuzz", "0"});
   for (const dad::ExportEntry& entry : plan.entries) {
     dad::RenderResult rendered = entry.render();
-    if (const auto* output = std::get_if<dad::RenderedOutput>(&rendered)) (void)dad::encodeExportEntry(*output);
+    if (rendered) (void)dad::encodeExportEntry(*rendered);
   }
 }
 

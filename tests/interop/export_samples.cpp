@@ -102,17 +102,18 @@ bool exportAll(const std::string& dir) {
   SpriteSheetOptions sheetOptions;
   sheetOptions.imageFileName = "sheet.png";
   SpriteSheet sheet = renderSpriteSheet(doc, sheetOptions);
-  PngBytes sheetPng = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
-  if (!sheetPng.ok) return fail(sheetPng.error);
-  if (!write(dir + "/sheet.png", sheetPng.bytes) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
+  Result<std::vector<std::uint8_t>> sheetPng = encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+  if (!sheetPng) return fail(sheetPng.error());
+  if (!write(dir + "/sheet.png", *sheetPng) || !write(dir + "/sheet.json", spriteSheetJsonText(sheet)))
     return fail("cannot write the sheet");
-  if (!write(dir + "/anim.gif", encodeDocumentGif(doc))) return fail("cannot write the GIF");
+  if (!write(dir + "/anim.gif", encodeDocumentGif(doc).value())) return fail("cannot write the GIF");
   const int chosenFrame = 1;
   PsdEncodeOptions psd;
   psd.frames = "animation";
   psd.frameId = doc.frames[chosenFrame]->id;
-  PsdWriteResult psdBytes = encodePsd(doc, psd);
-  if (!psdBytes.ok || !write(dir + "/doc.psd", psdBytes.bytes)) return fail("PSD: " + psdBytes.error);
+  Result<PsdBytes> psdBytes = encodePsd(doc, psd);
+  if (!psdBytes) return fail("PSD: " + psdBytes.error());
+  if (!write(dir + "/doc.psd", *psdBytes)) return fail("PSD: ");
   if (!write(dir + "/sample.json", sampleFacts(doc, chosenFrame))) return fail("cannot write the sample facts");
   auto ase = ase::encodeAse(doc);
   if (!ase || !write(dir + "/doc.aseprite", *ase)) return fail("cannot write the Aseprite file");
@@ -120,13 +121,14 @@ bool exportAll(const std::string& dir) {
   tiles.imageFileName = "tiles.png";
   AutotileSheetResult autotile = renderAutotileSheet(doc, tiles);
   if (!autotile.sheet) return fail("autotile: " + autotile.error);
-  PngBytes tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
-  if (!tilesPng.ok || !write(dir + "/tiles.png", tilesPng.bytes)) return fail("cannot write the autotile sheet");
+  Result<std::vector<std::uint8_t>> tilesPng = encodePng(autotile.sheet->rgba, autotile.sheet->width, autotile.sheet->height);
+  if (!tilesPng || !write(dir + "/tiles.png", *tilesPng)) return fail("cannot write the autotile sheet");
   TilesetInputs inputs{"tiles.png", "Grass", "#60b060"};
-  TilesetText tsx = tiledTileset(autotile.sheet->json, inputs);
-  TilesetText tres = godotTileSet(autotile.sheet->json, inputs);
-  if (!tsx.ok || !tres.ok) return fail("tileset: " + tsx.error + tres.error);
-  return write(dir + "/tiles.tsx", tsx.text) && write(dir + "/tiles.tres", tres.text);
+  Result<std::string> tsx = tiledTileset(autotile.sheet->json, inputs);
+  Result<std::string> tres = godotTileSet(autotile.sheet->json, inputs);
+  if (!tsx) return fail("tileset: " + tsx.error());
+  if (!tres) return fail("tileset: " + tres.error());
+  return write(dir + "/tiles.tsx", *tsx) && write(dir + "/tiles.tres", *tres);
 }
 
 }  // namespace

@@ -94,13 +94,13 @@ TEST(CommandArgs, AcceptsWholeDoublesAndBinaryBytes) {
   const ArgSpec specs[] = {{"id", ArgType::UnsignedId}, {"bytes", ArgType::Bytes}, {"code", ArgType::Int32}};
   ordered_json args = {{"id", 7.0}, {"bytes", ordered_json::binary({1, 2, 3})}, {"code", -2147483648.0}};
   auto decoded = decodeArgs("x", specs, args);
-  ASSERT_TRUE(std::holds_alternative<CallArgs>(decoded)) << std::get<std::string>(decoded);
-  const auto& a = std::get<CallArgs>(decoded);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  const auto& a = decoded.value();
   EXPECT_EQ(a.unsignedId("id"), 7u);
   EXPECT_EQ(a.bytes("bytes"), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(a.int32("code"), INT32_MIN);
   args["id"] = 18446744073709551615.0;  // 2^64 as a double: one past the range
-  EXPECT_TRUE(std::holds_alternative<std::string>(decodeArgs("x", specs, args)));
+  EXPECT_FALSE(decodeArgs("x", specs, args).has_value());
 }
 
 TEST(CommandTable, UnbuiltCommandsAnswerAClearError) {

@@ -73,6 +73,7 @@ class PartEditorStub : public OpContext {
   PartEditorStub(Editor& root, std::string clipId)
       : root_(root), clipId_(std::move(clipId)), view_(*clipView(root.doc(), clipId_)) {}
   Document& doc() override { return view_; }
+  void run(const CommandStep&) override { ADD_FAILURE() << "ops in a part editor run on the root"; }
   void apply(Command) override { ADD_FAILURE() << "ops in a part editor run on the root"; }
   std::optional<std::string> clipId() const override { return clipId_; }
   OpContext* clipRoot() override { return &root_; }

@@ -83,9 +83,9 @@ TEST_F(PartEditor, OpensOnlyOnAPartTheRootHolds) {
     EXPECT_STREQ(e.what(), "unknown clip: clip-none");
   }
   auto opened = openClipEditor(root, "clip-none");
-  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
-  EXPECT_EQ(std::get<std::string>(opened), "unknown clip: clip-none");
-  EXPECT_TRUE(std::holds_alternative<std::unique_ptr<ClipEditor>>(openClipEditor(root, "clip-A")));
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), "unknown clip: clip-none");
+  EXPECT_TRUE(openClipEditor(root, "clip-A").has_value());
 }
 
 TEST_F(PartEditor, ItsDocumentIsThePartViewSharingTheRootPalette) {
@@ -101,44 +101,30 @@ TEST_F(PartEditor, ItsDocumentIsThePartViewSharingTheRootPalette) {
   EXPECT_EQ(&part.root(), &root);
 }
 
-TEST_F(PartEditor, ResetIsRefusedAndChangesNothing) {
-  ClipEditor part(root, "clip-A");
-  const auto revision = root.revision();
-  try {
-    part.reset(Document{});
-    FAIL() << "reset went through";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "ClipEditor cannot be reset \u2014 leave the part first");
-  }
-  EXPECT_EQ(part.doc().width, 2);
-  EXPECT_EQ(root.revision(), revision);
-}
-
 TEST_F(PartEditor, ApplyRecordsOnTheRootAndUndoComesBackThroughTheView) {
   ClipEditor part(root, "clip-A");
   Document* view = &part.doc();
   int records = 0;
-  part.setOnRecord([&] { ++records; });
+  root.setOnRecord([&] { ++records; });
 
   part.apply(paintPart(3, 0, 2));
   EXPECT_EQ(rootPixels(), (Pixels{1, 0, 0, 2})) << "written back into the root's part";
   EXPECT_EQ(viewPixels(part), (Pixels{1, 0, 0, 2}));
   ASSERT_EQ(root.undoStack().size(), 1u);
   EXPECT_EQ(root.undoStack().back().name, "pixelDelta");
-  EXPECT_EQ(records, 1) << "the callback sits on the root";
-  EXPECT_EQ(part.revision(), root.revision());
-  EXPECT_TRUE(part.canUndo());
-  EXPECT_FALSE(part.canRedo());
+  EXPECT_EQ(records, 1) << "the record callback runs";
+  EXPECT_TRUE(root.canUndo());
+  EXPECT_FALSE(root.canRedo());
 
-  ASSERT_TRUE(part.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ(rootPixels(), (Pixels{1, 0, 0, 0}));
   EXPECT_EQ(&part.doc(), view) << "the view is refreshed in place";
   EXPECT_EQ(viewPixels(part), (Pixels{1, 0, 0, 0}));
-  EXPECT_TRUE(part.canRedo());
-  ASSERT_TRUE(part.toggleLastState());
+  EXPECT_TRUE(root.canRedo());
+  ASSERT_TRUE(root.toggleLastState());
   EXPECT_EQ(viewPixels(part), (Pixels{1, 0, 0, 2}));
   ASSERT_TRUE(root.undo());
-  ASSERT_TRUE(part.redo());
+  ASSERT_TRUE(root.redo());
   EXPECT_EQ(viewPixels(part), (Pixels{1, 0, 0, 2}));
 }
 
@@ -146,7 +132,7 @@ TEST_F(PartEditor, UndoTakesBackTheRootsLastStepWhicheverPartItTouched) {
   ClipEditor part(root, "clip-A");
   part.apply(paintPart(3, 0, 2));
   root.apply(pixelDeltaCommand("L1", "F1", {0}, Pixels{0}, Pixels{1}));
-  ASSERT_TRUE(part.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ((*getCel(root.doc(), "L1", "F1")->pixels)[0], 0);
   EXPECT_EQ(viewPixels(part), (Pixels{1, 0, 0, 2}));
 }
@@ -168,15 +154,16 @@ TEST_F(PartEditor, PushAppliedAndTouchWriteInPlaceChangesBack) {
   EXPECT_EQ(rootPixels("PF2"), (Pixels{0, 2, 1, 0}));
   ASSERT_EQ(root.undoStack().size(), 1u);
 
-  // An in-place change of the view's own fields, with no step.
-  part.doc().width = 3;
+  // An in-place change of the part's own fields, with no step.
+  part.stack().width = 3;
   const auto revision = root.revision();
   part.touch();
   EXPECT_EQ(partInRoot()->width, 3);
+  EXPECT_EQ(part.doc().width, 3);
   EXPECT_EQ(root.revision(), revision + 1);
   EXPECT_EQ(root.undoStack().size(), 1u);
 
-  ASSERT_TRUE(part.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ(rootPixels("PF2"), (Pixels{0, 2, 0, 0}));
   EXPECT_EQ(viewPixels(part, "PF2"), (Pixels{0, 2, 0, 0}));
 }
@@ -198,16 +185,19 @@ TEST_F(PartEditor, OpsRunOnTheRootWithThePartAsTheirScope) {
   OpResult refused = applyOp(part, J(R"({"op":"addSlice","name":"s","x":0,"y":0,"w":1,"h":1})"));
   EXPECT_EQ(refused.error, "op 'addSlice' is not available inside a part \u2014 leave the part first");
 
-  ASSERT_TRUE(part.undo());
-  ASSERT_TRUE(part.undo());
+  ASSERT_TRUE(root.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ(part.doc().layers[0]->id, "PL");
   EXPECT_EQ(root.doc().clips.size(), 1u);
 }
 
 TEST_F(PartEditor, ResizingTheCanvasInsideAPartResizesItsPaperAndKeepsTheStageStill) {
+  root.doc().slices.push_back(Slice{"slice-1", "s", 0, 0, 1, 1, true});
   ClipEditor part(root, "clip-A");
   OpResult r = applyOp(part, J(R"({"op":"resizeCanvas","width":3,"height":2,"offsetX":1})"));
   ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(root.doc().width, 4);
+  EXPECT_EQ(root.doc().slices.size(), 1u) << "the document's own records are not the part's";
   EXPECT_EQ(part.doc().width, 3);
   EXPECT_EQ(viewPixels(part), (Pixels{0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(findLayer(root.doc(), "P")->placement->x, -1);
@@ -241,11 +231,11 @@ TEST_F(PartEditor, ATransactionIsOneStepOnTheRootOrNothingAtAll) {
   EXPECT_EQ(partInRoot()->name, "Outer");
   EXPECT_EQ(partInRoot()->layers[0]->kind, LayerKind::Clip);
 
-  ASSERT_TRUE(part.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ(root.doc().clips.size(), 1u);
   EXPECT_EQ(partInRoot()->name, "A");
   EXPECT_EQ(part.doc().layers[0]->id, "PL");
-  ASSERT_TRUE(part.redo());
+  ASSERT_TRUE(root.redo());
   EXPECT_EQ(partInRoot()->name, "Outer");
 }
 
@@ -270,8 +260,8 @@ TEST_F(PartEditor, APartEditorOpenedInsideAnotherRecordsOnTheOutermostRoot) {
   ASSERT_TRUE(renamed.ok) << renamed.error;
   EXPECT_EQ(findClip(root.doc(), innerId)->name, "Deep");
 
-  ASSERT_TRUE(inner.undo());
-  ASSERT_TRUE(inner.undo());
+  ASSERT_TRUE(root.undo());
+  ASSERT_TRUE(root.undo());
   EXPECT_EQ((*getCel(inner.doc(), layer, frame)->pixels)[1], 0);
 }
 

@@ -99,15 +99,15 @@ TEST(ParseMask, FormsAndMessages) {
     const OpJson spec = J(c.spec);
     auto r = parseMask(&spec, 4, 4, nullptr);
     if (*c.error) {
-      ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.spec;
-      EXPECT_EQ(std::get<std::string>(r), c.error) << c.spec;
+      ASSERT_FALSE(r.has_value()) << c.spec;
+      EXPECT_EQ(r.error(), c.error) << c.spec;
     } else {
-      ASSERT_TRUE(std::holds_alternative<Mask>(r)) << c.spec << ": " << std::get<std::string>(r);
-      EXPECT_EQ(std::get<Mask>(r).size(), 16u);
-      EXPECT_EQ(setIndices(std::get<Mask>(r)), c.inside) << c.spec;
+      ASSERT_TRUE(r.has_value()) << c.spec << ": " << r.error();
+      EXPECT_EQ(r.value().size(), 16u);
+      EXPECT_EQ(setIndices(r.value()), c.inside) << c.spec;
     }
   }
-  EXPECT_EQ(std::get<std::string>(parseMask(nullptr, 4, 4, nullptr)),
+  EXPECT_EQ(parseMask(nullptr, 4, 4, nullptr).error(),
             "invalid mask (need rect, points, or selection:true)");
 }
 
@@ -120,10 +120,10 @@ TEST(ParseMask, SavedSelections) {
     const OpJson s = J(spec);
     return parseMask(&s, d.width, d.height, &d);
   };
-  EXPECT_EQ(std::get<Mask>(read(R"({"saved":"Eyes"})", doc)), m);
-  EXPECT_EQ(std::get<std::string>(read(R"({"saved":"eyes"})", doc)), "unknown saved selection: eyes");
-  EXPECT_EQ(std::get<std::string>(read(R"({"saved":5})", doc)), "unknown saved selection: 5");
-  EXPECT_EQ(std::get<std::string>(read(R"({"saved":"Old"})", doc)),
+  EXPECT_EQ(read(R"({"saved":"Eyes"})", doc).value(), m);
+  EXPECT_EQ(read(R"({"saved":"eyes"})", doc).error(), "unknown saved selection: eyes");
+  EXPECT_EQ(read(R"({"saved":5})", doc).error(), "unknown saved selection: 5");
+  EXPECT_EQ(read(R"({"saved":"Old"})", doc).error(),
             "saved selection does not fit the canvas: Old");
 
   // A part view has no saved selections.
@@ -134,15 +134,15 @@ TEST(ParseMask, SavedSelections) {
   clip->height = 2;
   withPart.clips.push_back(clip);
   const Document view = *clipView(withPart, "clip-A");
-  EXPECT_EQ(std::get<std::string>(read(R"({"saved":"Eyes"})", view)), "unknown saved selection: Eyes");
+  EXPECT_EQ(read(R"({"saved":"Eyes"})", view).error(), "unknown saved selection: Eyes");
 }
 
 TEST(ParseOptionalMask, AbsentOrNullMeansNoMask) {
   const OpJson null = nullptr, rect = J(R"({"rect":{"x":0,"y":0,"w":1,"h":1}})"), bad = J("{}");
-  EXPECT_EQ(std::get<std::optional<Mask>>(parseOptionalMask(nullptr, 2, 2, nullptr)), std::nullopt);
-  EXPECT_EQ(std::get<std::optional<Mask>>(parseOptionalMask(&null, 2, 2, nullptr)), std::nullopt);
-  EXPECT_EQ(std::get<std::optional<Mask>>(parseOptionalMask(&rect, 2, 2, nullptr)), (Mask{1, 0, 0, 0}));
-  EXPECT_EQ(std::get<std::string>(parseOptionalMask(&bad, 2, 2, nullptr)),
+  EXPECT_EQ(parseOptionalMask(nullptr, 2, 2, nullptr).value(), std::nullopt);
+  EXPECT_EQ(parseOptionalMask(&null, 2, 2, nullptr).value(), std::nullopt);
+  EXPECT_EQ(parseOptionalMask(&rect, 2, 2, nullptr).value(), (Mask{1, 0, 0, 0}));
+  EXPECT_EQ(parseOptionalMask(&bad, 2, 2, nullptr).error(),
             "invalid mask (need rect, points, or selection:true)");
 }
 
@@ -169,8 +169,8 @@ TEST(ResolveDrawTarget, ChecksInOrder) {
   auto resolve = [&](const char* layer, const char* frame) -> std::string {
     const OpJson l = J(layer), f = J(frame);
     auto r = resolveDrawTarget(doc, &l, std::string(frame) == "\"absent\"" ? nullptr : &f);
-    if (auto* e = std::get_if<std::string>(&r)) return *e;
-    auto& t = std::get<DrawTarget>(r);
+    if (auto* e = (r ? nullptr : &r.error())) return *e;
+    auto& t = r.value();
     return "ok " + t.layer->id + " " + t.frameId;
   };
   EXPECT_EQ(resolve(R"("nope")", R"("F1")"), "unknown layer: nope");
@@ -192,7 +192,7 @@ TEST(ResolveDrawTarget, ChecksInOrder) {
 
   Document empty = canvas(1, 1, 0);
   const OpJson l = "L";
-  EXPECT_EQ(std::get<std::string>(resolveDrawTarget(empty, &l, nullptr)), "unknown frame: undefined");
+  EXPECT_EQ(resolveDrawTarget(empty, &l, nullptr).error(), "unknown frame: undefined");
 }
 
 TEST(CommitPixels, OneStepOnlyWhenAPixelChanges) {
@@ -291,9 +291,9 @@ TEST(PartContext, ViewsAndScopedCommands) {
   root.clips.push_back(clip);
   Editor editor(root);
 
-  EXPECT_EQ(std::get<std::string>(clipOpContext(editor, "clip-B")), "unknown clip: clip-B");
+  EXPECT_EQ(clipOpContext(editor, "clip-B").error(), "unknown clip: clip-B");
   auto made = clipOpContext(editor, "clip-A");
-  ClipOpContext& part = *std::get<std::unique_ptr<ClipOpContext>>(made);
+  ClipOpContext& part = *made.value();
   EXPECT_EQ(part.clipId(), "clip-A");
   EXPECT_EQ(part.clipRoot(), nullptr) << "a part context is not a part editor";
   EXPECT_EQ(part.doc().width, 2);
@@ -313,22 +313,21 @@ TEST(PartContext, ViewsAndScopedCommands) {
 
   // Without the part the wrapped command does nothing at all.
   bool ran = false;
-  Command probe{"probe", [&](Document&) { ran = true; }, [&](Document&) { ran = true; }};
+  Command probe{"probe", [&](Document&, LayerStack&) { ran = true; },
+                [&](Document&, LayerStack&) { ran = true; }};
   Command scoped = clipScopedCommand("clip-B", probe);
   EXPECT_EQ(scoped.name, "probe");
   scoped.apply(editor.doc());
   scoped.undo(editor.doc());
   EXPECT_FALSE(ran);
 
-  // The view's shared lists win where the command replaced them.
-  Document view = *clipView(editor.doc(), "clip-A");
-  view.palette = std::make_shared<Palette>();
-  view.palette->colors.push_back(0xffffffffu);
-  view.ramps.push_back(Ramp{"ramp-1", "r", {1, 2}, std::nullopt});
-  view.width = 3;
-  syncClipFromView(editor.doc(), "clip-A", view);
-  EXPECT_EQ(editor.doc().palette, view.palette);
+  // Document records go to the root and stack records to the part; the view follows.
+  part.apply(setRampsCommand({}, {Ramp{"ramp-1", "r", {1, 2}, std::nullopt}}));
   EXPECT_EQ(editor.doc().ramps.size(), 1u);
+  EXPECT_EQ(part.doc().ramps.size(), 1u);
+  part.run([](Document&, LayerStack& stack) { stack.width = 3; });
   EXPECT_EQ(clip->width, 3);
+  EXPECT_EQ(part.doc().width, 3);
   EXPECT_EQ(editor.doc().width, 4);
+  EXPECT_EQ(editor.undoStack().size(), 1u) << "a run records nothing";
 }

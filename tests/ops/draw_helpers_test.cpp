@@ -22,6 +22,7 @@ class DocumentContext : public OpContext {
  public:
   explicit DocumentContext(Document& doc) : doc_(doc) {}
   Document& doc() override { return doc_; }
+  void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override { command.apply(doc_); }
 
  private:
@@ -52,13 +53,15 @@ Document paletteDoc() {
   return doc;
 }
 
-std::string errorOf(const std::variant<int, std::string>& r) {
-  const auto* e = std::get_if<std::string>(&r);
+std::string errorOf(const dad::Result<int>& r) {
+  const auto* e = (r ? nullptr : &r.error());
   return e ? *e : "";
 }
 
-int indexOf(const std::variant<int, std::string>& r) {
-  const int* i = std::get_if<int>(&r);
+std::string errorOf(const dad::Result<>& r) { return r ? "" : r.error(); }
+
+int indexOf(const dad::Result<int>& r) {
+  const int* i = (r ? &*r : nullptr);
   return i ? *i : -100;
 }
 
@@ -84,7 +87,7 @@ std::vector<std::string> rowsOf(const Pixels& p, int width) {
 SymmetryGroup groupOf(const char* symmetry, int width, int height) {
   OpJson s = J(symmetry);
   auto r = validateSymmetry(&s, width, height);
-  auto* g = std::get_if<std::optional<SymmetryGroup>>(&r);
+  auto* g = (r ? &*r : nullptr);
   EXPECT_TRUE(g && g->has_value()) << symmetry;
   return g && *g ? **g : SymmetryGroup{};
 }
@@ -197,10 +200,10 @@ TEST(ValidateDither, Messages) {
       {R"({"pattern":"d99"})", "unknown dither pattern: d99" + unknownTail},
       {R"("d12")", bg},
   };
-  EXPECT_EQ(validateDither(nullptr), std::nullopt);
+  EXPECT_TRUE(validateDither(nullptr).has_value());
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
-    EXPECT_EQ(validateDither(&v).value_or(""), message) << value;
+    EXPECT_EQ(errorOf(validateDither(&v)), message) << value;
   }
 }
 
@@ -210,7 +213,7 @@ TEST(DitherPainter, TransparentBgLeavesNonHitsAndTilesByCanvasCoordinates) {
       Document doc = paletteDoc();
       OpJson d = {{"pattern", std::string(id)}, {"bg", bg}};
       auto r = ditherPainter(doc, &d, 7, PalettePolicy::Reject);
-      auto* p = std::get_if<std::optional<Painter>>(&r);
+      auto* p = (r ? &*r : nullptr);
       ASSERT_TRUE(p && p->has_value()) << id;
       const DitherTile tile = *ditherTileFor(id);
       for (int y = -5; y < 9; ++y)
@@ -225,7 +228,7 @@ TEST(DitherPainter, BgResolvesUnderThePolicy) {
   Document doc = paletteDoc();
   OpJson d = J(R"({"bg":"#0000ff"})");
   auto r = ditherPainter(doc, &d, 2, PalettePolicy::Reject);
-  auto* p = std::get_if<std::optional<Painter>>(&r);
+  auto* p = (r ? &*r : nullptr);
   ASSERT_TRUE(p && p->has_value());
   const DitherTile d12 = *ditherTileFor("d12");
   int hits = 0;
@@ -239,20 +242,20 @@ TEST(DitherPainter, BgResolvesUnderThePolicy) {
 
   OpJson missing = J(R"({"pattern":"d14","bg":"#123456"})");
   auto rejected = ditherPainter(doc, &missing, 2, PalettePolicy::Reject);
-  ASSERT_TRUE(std::holds_alternative<std::string>(rejected));
-  EXPECT_EQ(std::get<std::string>(rejected),
+  ASSERT_FALSE(rejected.has_value());
+  EXPECT_EQ(rejected.error(),
             "color #123456 is not in the palette (palette policy: reject)");
   EXPECT_EQ(doc.palette->colors.size(), 5u);
   auto added = ditherPainter(doc, &missing, 2, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(added));
+  ASSERT_TRUE(added.has_value());
   EXPECT_EQ(doc.palette->colors.size(), 6u);
 }
 
 TEST(DitherPainter, AbsentAndBadArguments) {
   Document doc = paletteDoc();
   auto none = ditherPainter(doc, nullptr, 1, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(none));
-  EXPECT_FALSE(std::get<std::optional<Painter>>(none).has_value());
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none.value().has_value());
 
   const std::pair<const char*, const char*> cases[] = {
       {R"({"pattern":"d99","bg":"transparent"})", "unknown dither pattern: d99"},
@@ -262,8 +265,8 @@ TEST(DitherPainter, AbsentAndBadArguments) {
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
     auto r = ditherPainter(doc, &v, 1, PalettePolicy::Add);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << value;
-    EXPECT_EQ(std::get<std::string>(r), message);
+    ASSERT_FALSE(r.has_value()) << value;
+    EXPECT_EQ(r.error(), message);
   }
 }
 
@@ -385,8 +388,8 @@ TEST(ValidateSymmetry, Messages) {
   for (const auto& [value, message] : cases) {
     OpJson v = J(value);
     auto r = validateSymmetry(&v, 32, 10);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << value;
-    EXPECT_EQ(std::get<std::string>(r), message);
+    ASSERT_FALSE(r.has_value()) << value;
+    EXPECT_EQ(r.error(), message);
   }
 }
 
@@ -394,8 +397,8 @@ TEST(ValidateSymmetry, GroupsAndNoSymmetry) {
   const auto groupFor = [](const char* value) {
     OpJson v = J(value);
     auto r = validateSymmetry(&v, 8, 8);
-    EXPECT_TRUE(std::holds_alternative<std::optional<SymmetryGroup>>(r)) << value;
-    auto* g = std::get_if<std::optional<SymmetryGroup>>(&r);
+    EXPECT_TRUE(r.has_value()) << value;
+    auto* g = (r ? &*r : nullptr);
     return g ? *g : std::nullopt;
   };
   EXPECT_FALSE(groupFor("null").has_value());
@@ -408,21 +411,21 @@ TEST(ValidateSymmetry, GroupsAndNoSymmetry) {
   EXPECT_EQ(groupFor(R"({"ax2":8,"by2":8,"mirrors":["x","d"]})").value_or(SymmetryGroup{}).count,
             8);
   auto absent = validateSymmetry(nullptr, 8, 8);
-  ASSERT_TRUE(std::holds_alternative<std::optional<SymmetryGroup>>(absent));
-  EXPECT_FALSE(std::get<std::optional<SymmetryGroup>>(absent).has_value());
+  ASSERT_TRUE(absent.has_value());
+  EXPECT_FALSE(absent.value().has_value());
 }
 
 TEST(ValidateSymmetry, CentreOnlyIgnoresMirrors) {
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4), std::nullopt);
-  EXPECT_EQ(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4).value_or(""),
+  EXPECT_TRUE(validateSymmetryCentre(J(R"({"ax2":4,"by2":4,"mirrors":"junk"})"), 4, 4).has_value());
+  EXPECT_EQ(errorOf(validateSymmetryCentre(J(R"({"ax2":4,"by2":9})"), 4, 4)),
             "symmetry.by2 must be an integer in 0..8 (doubled pixel units), got: 9");
 }
 
 TEST(ValidateWrap, Values) {
-  EXPECT_EQ(validateWrap(nullptr), std::nullopt);
+  EXPECT_TRUE(validateWrap(nullptr).has_value());
   for (const char* ok : {"null", R"("x")", R"("y")", R"("both")"}) {
     OpJson v = J(ok);
-    EXPECT_EQ(validateWrap(&v), std::nullopt) << ok;
+    EXPECT_TRUE(validateWrap(&v).has_value()) << ok;
   }
   const std::pair<const char*, const char*> bad[] = {
       {R"("xy")", R"(invalid wrap: "xy". One of: x, y, both (omit for a plain bounded canvas))"},
@@ -432,7 +435,7 @@ TEST(ValidateWrap, Values) {
   };
   for (const auto& [value, message] : bad) {
     OpJson v = J(value);
-    EXPECT_EQ(validateWrap(&v).value_or(""), message);
+    EXPECT_EQ(errorOf(validateWrap(&v)), message);
   }
   OpJson both = "both", y = "y";
   EXPECT_EQ(wrapAxesFrom(&both), (WrapAxes{true, true}));
@@ -503,8 +506,8 @@ TEST(PlotPoints, DitherPainterOverAShapeLeavesNonHits) {
   Document doc = paletteDoc();
   OpJson d = J(R"({"pattern":"d12","bg":"transparent"})");
   auto r = ditherPainter(doc, &d, 3, PalettePolicy::Add);
-  ASSERT_TRUE(std::holds_alternative<std::optional<Painter>>(r));
-  const Painter painter = *std::get<std::optional<Painter>>(r);
+  ASSERT_TRUE(r.has_value());
+  const Painter painter = *r.value();
   std::vector<PixelPoint> rect;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) rect.push_back({x, y});

@@ -569,14 +569,14 @@ TEST(DeformerLibrary, ResolveDeformerParamsForOtherOps) {
   const OpJson id = "D1";
   const OpJson params = J(rotateParams(30));
   auto saved = resolveDeformerParams(doc, &id, nullptr);
-  ASSERT_TRUE(std::holds_alternative<DeformerParams>(saved));
-  EXPECT_EQ(std::get<DeformerParams>(saved), doc.deformers[0].params);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved.value(), doc.deformers[0].params);
   auto given = resolveDeformerParams(doc, nullptr, &params);
-  ASSERT_TRUE(std::holds_alternative<DeformerParams>(given));
-  EXPECT_EQ(std::get<DeformerParams>(given).degrees, 30);
-  EXPECT_EQ(std::get<std::string>(resolveDeformerParams(doc, &id, &params)),
+  ASSERT_TRUE(given.has_value());
+  EXPECT_EQ(given.value().degrees, 30);
+  EXPECT_EQ(resolveDeformerParams(doc, &id, &params).error(),
             "provide either deformerId or params, not both");
-  EXPECT_EQ(std::get<std::string>(resolveDeformerParams(doc, nullptr, nullptr)),
+  EXPECT_EQ(resolveDeformerParams(doc, nullptr, nullptr).error(),
             "need deformerId or params");
 }
 

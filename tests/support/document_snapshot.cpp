@@ -1,6 +1,8 @@
 #include "tests/support/document_snapshot.h"
 
 #include <ostream>
+#include <tuple>
+#include <utility>
 
 #include "editor/core/colour/palette.h"
 
@@ -35,12 +37,33 @@ ClipSnapshot clipOf(const Clip& clip) {
           clip.exportMode};
 }
 
+// Converts to anything, to count the members an aggregate takes.
+struct AnyMember {
+  template <class T>
+  operator T() const;  // NOLINT(google-explicit-constructor)
+};
+
+template <class T, std::size_t... I>
+constexpr bool takesMembers(std::index_sequence<I...>) {
+  return requires { T{(static_cast<void>(I), AnyMember{})...}; };
+}
+
+// Exactly n elements: its base, when it has one, and its members.
+template <class T, std::size_t N>
+constexpr bool hasElements = takesMembers<T>(std::make_index_sequence<N>{}) &&
+                             !takesMembers<T>(std::make_index_sequence<N + 1>{});
+
 }  // namespace
 
 DocumentSnapshot snapshotOf(const Document& doc) {
-  // Every member, by name: a new member of Document fails to compile here.
-  const auto& [width, height, palette, layers, frames, cels, deformers, tweens, tags, ramps,
-               slices, selections, terrains, clips, meta, symmetry, tile, agent, exports] = doc;
+  // Every member, by name: a new member of Document or of its stack fails to compile here.
+  static_assert(hasElements<Document, 15>, "snapshot the new member of Document");
+  const auto& [width, height, layers, frames, cels] = static_cast<const LayerStack&>(doc);
+  const auto& [palette, deformers, tweens, tags, ramps, slices, selections, terrains, clips, meta,
+               symmetry, tile, agent, exports] =
+      std::tie(doc.palette, doc.deformers, doc.tweens, doc.tags, doc.ramps, doc.slices,
+               doc.selections, doc.terrains, doc.clips, doc.meta, doc.symmetry, doc.tile, doc.agent,
+               doc.exports);
   DocumentSnapshot s;
   s.width = width;
   s.height = height;

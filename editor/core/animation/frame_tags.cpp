@@ -15,16 +15,16 @@ std::vector<std::string> tagFrameIds(const Document& doc, const FrameTag& tag) {
   return frameRangeIds(tag.fromFrameId, tag.toFrameId, doc.frames);
 }
 
-TagNameCheck validateTagName(const Document& doc, const ordered_json* name,
-                             const std::optional<std::string>& ownId) {
+Result<std::string> validateTagName(const Document& doc, const ordered_json* name,
+                                    const std::optional<std::string>& ownId) {
   std::string trimmed = name && name->is_string() ? jsTrim(name->get_ref<const std::string&>())
                                                   : std::string();
-  if (trimmed.empty()) return {{}, "tag name must not be empty"};
+  if (trimmed.empty()) return fail("tag name must not be empty");
   for (const auto& tag : doc.tags) {
     if (ownId && tag->id == *ownId) continue;
-    if (tag->name == trimmed) return {{}, "duplicate tag name: " + trimmed};
+    if (tag->name == trimmed) return fail("duplicate tag name: " + trimmed);
   }
-  return {trimmed, {}};
+  return trimmed;
 }
 
 std::string nextTagColor(const Document& doc) {

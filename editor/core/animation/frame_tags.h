@@ -10,6 +10,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -22,16 +23,10 @@ bool isTagDirection(std::string_view direction);
 // end comes first; empty when an end is missing.
 std::vector<std::string> tagFrameIds(const Document& doc, const FrameTag& tag);
 
-struct TagNameCheck {
-  std::string name;   // trimmed, when the check passed
-  std::string error;  // the message otherwise
-  bool ok() const { return error.empty(); }
-};
-
 // The trimmed name, or "tag name must not be empty" (a value that is not text counts
 // as empty) or "duplicate tag name: {name}". The tag `ownId` names is not compared
 // with itself.
-TagNameCheck validateTagName(const Document& doc, const ordered_json* name,
+Result<std::string> validateTagName(const Document& doc, const ordered_json* name,
                              const std::optional<std::string>& ownId = std::nullopt);
 
 // The colour a new tag takes: the tag colour cycle at the number of tags already there.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "editor/core/animation/easing.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -25,7 +26,7 @@ double coordinate(const J& point, const char* key) {
 }
 
 template <class J>
-std::variant<TweenPath, std::string> normalizePath(const J& arg) {
+Result<TweenPath> normalizePath(const J& arg) {
   const J* points = nullptr;
   TweenPath path;
   if (arg.is_object()) {
@@ -36,13 +37,13 @@ std::variant<TweenPath, std::string> normalizePath(const J& arg) {
       path.closed = it->is_boolean() && it->template get<bool>();
   }
   // The counts are checked on the argument, so a huge list is never copied.
-  if (points && !points->is_array()) return std::string(kTooFewPoints);
+  if (points && !points->is_array()) return fail(std::string(kTooFewPoints));
   std::size_t n = points ? points->size() : 0;
-  if (n < 2) return std::string(kTooFewPoints);
-  if (n > static_cast<std::size_t>(kMaxTweenPathPoints)) return std::string(kTooManyPoints);
+  if (n < 2) return fail(std::string(kTooFewPoints));
+  if (n > static_cast<std::size_t>(kMaxTweenPathPoints)) return fail(std::string(kTooManyPoints));
   path.points.reserve(n);
   for (const auto& p : *points) path.points.push_back({coordinate(p, "x"), coordinate(p, "y")});
-  if (auto error = validateTweenPath(path)) return *error;
+  if (auto error = validateTweenPath(path)) return fail(*error);
   return path;
 }
 
@@ -69,10 +70,10 @@ std::optional<std::string> validateTweenPath(const TweenPath& path) {
   return std::nullopt;
 }
 
-std::variant<TweenPath, std::string> normalizeTweenPath(const json& arg) {
+Result<TweenPath> normalizeTweenPath(const json& arg) {
   return normalizePath(arg);
 }
-std::variant<TweenPath, std::string> normalizeTweenPath(const ordered_json& arg) {
+Result<TweenPath> normalizeTweenPath(const ordered_json& arg) {
   return normalizePath(arg);
 }
 

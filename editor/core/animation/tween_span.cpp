@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/animation/easing.h"
 #include "editor/core/values/js_value.h"
@@ -203,17 +204,17 @@ std::optional<PixelDiff> diffPixels(const std::string& layerId, const std::strin
                    count};
 }
 
-std::variant<std::vector<Command>, std::string> rederiveTweenSpan(const Document& doc,
-                                                                  const TweenSpan& span,
-                                                                  const Pixels& base,
-                                                                  const std::vector<FrameP>* frames,
-                                                                  const FramePixels* pixelsByFrame,
-                                                                  const ImageOverride* override) {
+Result<std::vector<Command>> rederiveTweenSpan(const Document& doc,
+                                               const TweenSpan& span,
+                                               const Pixels& base,
+                                               const std::vector<FrameP>* frames,
+                                               const FramePixels* pixelsByFrame,
+                                               const ImageOverride* override) {
   const std::vector<FrameP>& list = frames ? *frames : doc.frames;
   auto loop = loopMaterial(doc, span, &list, pixelsByFrame, override);
   auto derived = evaluateTweenSpan(span, list, base, doc.width, doc.height, wrapAxes(doc.tile),
                                    loop ? &*loop : nullptr);
-  if (!derived) return "cannot tween span (deformer structure mismatch, tweenId=" + span.id + ")";
+  if (!derived) return fail("cannot tween span (deformer structure mismatch, tweenId=" + span.id + ")");
 
   std::vector<Command> commands;
   Pixels blank;

@@ -13,6 +13,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/raster/wrap_mode.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -81,7 +82,7 @@ std::optional<PixelDiff> diffPixels(const std::string& layerId, const std::strin
 // Pixel-delta commands, one per derived frame that changes (the current pixels are the
 // caller's buffer for the frame, else the cel, else blank), or the failure message.
 // `frames` defaults to the document's; nothing is applied.
-std::variant<std::vector<Command>, std::string> rederiveTweenSpan(
+Result<std::vector<Command>> rederiveTweenSpan(
     const Document& doc, const TweenSpan& span, const Pixels& base,
     const std::vector<FrameP>* frames = nullptr, const FramePixels* pixelsByFrame = nullptr,
     const ImageOverride* override = nullptr);

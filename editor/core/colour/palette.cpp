@@ -9,6 +9,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -395,12 +396,12 @@ std::optional<PaletteSortKey> paletteSortKeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::variant<std::vector<PaletteSortMove>, std::string> planPaletteSort(
+Result<std::vector<PaletteSortMove>> planPaletteSort(
     const Palette& palette, const PaletteVariant* variant, const std::vector<double>& indices,
     PaletteSortKey key) {
   int n = paletteSize(palette);
   for (double v : indices) {
-    if (!jsIsInteger(v) || v < 1 || v > n - 1) return "index out of range: " + jsNumberToString(v);
+    if (!jsIsInteger(v) || v < 1 || v > n - 1) return fail("index out of range: " + jsNumberToString(v));
   }
   auto positions = palettePositions(palette);
   std::vector<int> placed;
@@ -411,7 +412,7 @@ std::variant<std::vector<PaletteSortMove>, std::string> planPaletteSort(
     }
   }
   if (placed.size() < 2) {
-    return std::string("need at least 2 placed colors to sort (tray colors have no cell)");
+    return fail("need at least 2 placed colors to sort (tray colors have no cell)");
   }
   std::vector<Cell> slots;
   for (int i : placed) slots.push_back(*positions[i]);

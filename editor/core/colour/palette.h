@@ -13,6 +13,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/colour/palette_types.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -128,7 +129,7 @@ struct PaletteSortMove {
 };
 
 // The new cell of each placed index, or an error text. The occupied cells stay the same.
-std::variant<std::vector<PaletteSortMove>, std::string> planPaletteSort(
+Result<std::vector<PaletteSortMove>> planPaletteSort(
     const Palette& palette, const PaletteVariant* variant, const std::vector<double>& indices,
     PaletteSortKey key);
 

@@ -17,9 +17,7 @@ namespace dad {
 
 namespace {
 
-using Apply = std::function<void(Document&)>;
-
-Command makeCommand(std::string name, Apply apply, Apply undo) {
+Command makeCommand(std::string name, CommandStep apply, CommandStep undo) {
   return Command{std::move(name), std::move(apply), std::move(undo)};
 }
 
@@ -172,9 +170,9 @@ Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<
   auto d =
       std::make_shared<const Delta>(Delta{std::move(layerId), std::move(frameId),
                                           std::move(indices), std::move(before), std::move(after)});
-  auto write = [d](Document& doc, const Pixels& values) {
-    auto cel = ensureCel(doc, d->layerId, d->frameId);
-    if (!cel->pixels) cel->pixels = newPixels(doc.width, doc.height);
+  auto write = [d](LayerStack& stack, const Pixels& values) {
+    auto cel = ensureCel(stack, d->layerId, d->frameId);
+    if (!cel->pixels) cel->pixels = newPixels(stack.width, stack.height);
     Pixels& px = *cel->pixels;
     std::size_t n = std::min(d->indices.size(), values.size());
     for (std::size_t k = 0; k < n; ++k) {
@@ -184,8 +182,8 @@ Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<
     }
   };
   return makeCommand(
-      "pixelDelta", [d, write](Document& doc) { write(doc, d->after); },
-      [d, write](Document& doc) { write(doc, d->before); });
+      "pixelDelta", [d, write](Document&, LayerStack& stack) { write(stack, d->after); },
+      [d, write](Document&, LayerStack& stack) { write(stack, d->before); });
 }
 
 Command celImageSwapCommand(std::string name, std::string layerId,
@@ -195,23 +193,23 @@ Command celImageSwapCommand(std::string name, std::string layerId,
     std::vector<CelImageSwap> entries;
   };
   auto s = std::make_shared<const Swap>(Swap{std::move(layerId), std::move(entries)});
-  auto install = [s](Document& doc, CelImage CelImageSwap::*side) {
+  auto install = [s](LayerStack& stack, CelImage CelImageSwap::*side) {
     for (const auto& e : s->entries) {
-      auto cel = ensureCel(doc, s->layerId, e.frameId);
+      auto cel = ensureCel(stack, s->layerId, e.frameId);
       cel->imageId = (e.*side).imageId;
       cel->pixels = (e.*side).pixels;
     }
   };
   return makeCommand(
-      std::move(name), [install](Document& doc) { install(doc, &CelImageSwap::after); },
-      [install](Document& doc) { install(doc, &CelImageSwap::before); });
+      std::move(name), [install](Document&, LayerStack& stack) { install(stack, &CelImageSwap::after); },
+      [install](Document&, LayerStack& stack) { install(stack, &CelImageSwap::before); });
 }
 
 Command removeCelsCommand(std::vector<CelP> cels) {
   auto r = removedCels(std::move(cels));
   return makeCommand(
-      "removeCels", [r](Document& doc) { removeRemembering(doc.cels, *r); },
-      [r](Document& doc) { restoreCels(doc.cels, r->spots); });
+      "removeCels", [r](Document&, LayerStack& stack) { removeRemembering(stack.cels, *r); },
+      [r](Document&, LayerStack& stack) { restoreCels(stack.cels, r->spots); });
 }
 
 Command replaceCelsCommand(std::vector<CelP> before, std::vector<CelP> after, std::string name) {
@@ -222,17 +220,17 @@ Command replaceCelsCommand(std::vector<CelP> before, std::vector<CelP> after, st
   auto reused = std::make_shared<const std::unordered_set<std::string>>(celKeys(*a));
   return makeCommand(
       std::move(name),
-      [b, a, reused](Document& doc) {
-        b->spots = celSpots(doc.cels, b->cels);
+      [b, a, reused](Document&, LayerStack& stack) {
+        b->spots = celSpots(stack.cels, b->cels);
         for (const auto& cel : b->cels) {
           auto key = celKey(cel->layerId, cel->frameId);
-          if (reused->count(key) == 0) doc.cels.erase(key);
+          if (reused->count(key) == 0) stack.cels.erase(key);
         }
-        putCels(doc.cels, *a);
+        putCels(stack.cels, *a);
       },
-      [b, a](Document& doc) {
-        deleteCels(doc.cels, *a);
-        restoreCels(doc.cels, b->spots);
+      [b, a](Document&, LayerStack& stack) {
+        deleteCels(stack.cels, *a);
+        restoreCels(stack.cels, b->spots);
       });
 }
 
@@ -242,13 +240,13 @@ Command addLayerCommand(LayerP layer, std::vector<CelP> cels, int index) {
   auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
   return makeCommand(
       "addLayer",
-      [layer, c, index](Document& doc) {
-        insertAt(doc.layers, index, layer);
-        putCels(doc.cels, *c);
+      [layer, c, index](Document&, LayerStack& stack) {
+        insertAt(stack.layers, index, layer);
+        putCels(stack.cels, *c);
       },
-      [layer](Document& doc) {
-        removeById(doc.layers, layer->id);
-        deleteCelsOfLayers(doc.cels, {layer->id});
+      [layer](Document&, LayerStack& stack) {
+        removeById(stack.layers, layer->id);
+        deleteCelsOfLayers(stack.cels, {layer->id});
       });
 }
 
@@ -257,14 +255,14 @@ Command addLayersCommand(std::vector<LayerP> layers, std::vector<CelP> cels, int
   auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
   return makeCommand(
       "addLayers",
-      [l, c, index](Document& doc) {
-        insertAllAt(doc.layers, index, *l);
-        putCels(doc.cels, *c);
+      [l, c, index](Document&, LayerStack& stack) {
+        insertAllAt(stack.layers, index, *l);
+        putCels(stack.cels, *c);
       },
-      [l](Document& doc) {
+      [l](Document&, LayerStack& stack) {
         auto ids = idSet(*l);
-        removeByIds(doc.layers, ids);
-        deleteCelsOfLayers(doc.cels, ids);
+        removeByIds(stack.layers, ids);
+        deleteCelsOfLayers(stack.cels, ids);
       });
 }
 
@@ -272,21 +270,21 @@ Command deleteLayerCommand(LayerP layer, int index, std::vector<CelP> cels) {
   auto c = removedCels(std::move(cels));
   return makeCommand(
       "deleteLayer",
-      [layer, c](Document& doc) {
-        removeById(doc.layers, layer->id);
-        removeRemembering(doc.cels, *c);
+      [layer, c](Document&, LayerStack& stack) {
+        removeById(stack.layers, layer->id);
+        removeRemembering(stack.cels, *c);
       },
-      [layer, c, index](Document& doc) {
-        insertAt(doc.layers, index, layer);
-        restoreCels(doc.cels, c->spots);
+      [layer, c, index](Document&, LayerStack& stack) {
+        insertAt(stack.layers, index, layer);
+        restoreCels(stack.cels, c->spots);
       });
 }
 
 Command swapLayersCommand(int a, int b) {
-  auto swap = [a, b](Document& doc) {
-    auto n = static_cast<int>(doc.layers.size());
+  auto swap = [a, b](Document&, LayerStack& stack) {
+    auto n = static_cast<int>(stack.layers.size());
     if (a < 0 || b < 0 || a >= n || b >= n) return;
-    std::swap(doc.layers[static_cast<std::size_t>(a)], doc.layers[static_cast<std::size_t>(b)]);
+    std::swap(stack.layers[static_cast<std::size_t>(a)], stack.layers[static_cast<std::size_t>(b)]);
   };
   return makeCommand("moveLayer", swap, swap);
 }
@@ -297,8 +295,8 @@ Command setLayersCommand(const std::vector<LayerP>& before, const std::vector<La
   auto b = std::make_shared<const std::vector<LayerP>>(cloneLayers(before));
   auto a = std::make_shared<const std::vector<LayerP>>(cloneLayers(after));
   return makeCommand(
-      std::move(name), [a](Document& doc) { doc.layers = cloneLayers(*a); },
-      [b](Document& doc) { doc.layers = cloneLayers(*b); });
+      std::move(name), [a](Document&, LayerStack& stack) { stack.layers = cloneLayers(*a); },
+      [b](Document&, LayerStack& stack) { stack.layers = cloneLayers(*b); });
 }
 
 // ---- frames ----------------------------------------------------------------------
@@ -307,13 +305,13 @@ Command addFrameCommand(FrameP frame, std::vector<CelP> cels, int index) {
   auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
   return makeCommand(
       "addFrame",
-      [frame, c, index](Document& doc) {
-        insertAt(doc.frames, index, frame);
-        putCels(doc.cels, *c);
+      [frame, c, index](Document&, LayerStack& stack) {
+        insertAt(stack.frames, index, frame);
+        putCels(stack.cels, *c);
       },
-      [frame](Document& doc) {
-        removeById(doc.frames, frame->id);
-        deleteCelsOfFrames(doc.cels, {frame->id});
+      [frame](Document&, LayerStack& stack) {
+        removeById(stack.frames, frame->id);
+        deleteCelsOfFrames(stack.cels, {frame->id});
       });
 }
 
@@ -322,14 +320,14 @@ Command addFramesCommand(std::vector<FrameP> frames, std::vector<CelP> cels, int
   auto c = std::make_shared<const std::vector<CelP>>(std::move(cels));
   return makeCommand(
       "addFrames",
-      [f, c, index](Document& doc) {
-        insertAllAt(doc.frames, index, *f);
-        putCels(doc.cels, *c);
+      [f, c, index](Document&, LayerStack& stack) {
+        insertAllAt(stack.frames, index, *f);
+        putCels(stack.cels, *c);
       },
-      [f](Document& doc) {
+      [f](Document&, LayerStack& stack) {
         auto ids = idSet(*f);
-        removeByIds(doc.frames, ids);
-        deleteCelsOfFrames(doc.cels, ids);
+        removeByIds(stack.frames, ids);
+        deleteCelsOfFrames(stack.cels, ids);
       });
 }
 
@@ -337,13 +335,13 @@ Command deleteFrameCommand(FrameP frame, int index, std::vector<CelP> cels) {
   auto c = removedCels(std::move(cels));
   return makeCommand(
       "deleteFrame",
-      [frame, c](Document& doc) {
-        removeById(doc.frames, frame->id);
-        removeRemembering(doc.cels, *c);
+      [frame, c](Document&, LayerStack& stack) {
+        removeById(stack.frames, frame->id);
+        removeRemembering(stack.cels, *c);
       },
-      [frame, c, index](Document& doc) {
-        insertAt(doc.frames, index, frame);
-        restoreCels(doc.cels, c->spots);
+      [frame, c, index](Document&, LayerStack& stack) {
+        insertAt(stack.frames, index, frame);
+        restoreCels(stack.cels, c->spots);
       });
 }
 
@@ -364,15 +362,15 @@ Command moveFramesCommand(int from, int count, int to) {
   auto wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
   return makeCommand(
       "moveFrames",
-      [moved, from, wanted, to](Document& doc) {
-        bool inRange = from >= 0 && static_cast<std::size_t>(from) < doc.frames.size();
+      [moved, from, wanted, to](Document&, LayerStack& stack) {
+        bool inRange = from >= 0 && static_cast<std::size_t>(from) < stack.frames.size();
         moved->count =
-            inRange ? std::min(wanted, doc.frames.size() - static_cast<std::size_t>(from)) : 0;
-        moved->at = moveBlock(doc.frames, from, moved->count, to);
+            inRange ? std::min(wanted, stack.frames.size() - static_cast<std::size_t>(from)) : 0;
+        moved->at = moveBlock(stack.frames, from, moved->count, to);
       },
-      [moved, from](Document& doc) {
+      [moved, from](Document&, LayerStack& stack) {
         if (!moved->at) return;
-        moveBlock(doc.frames, static_cast<int>(*moved->at), moved->count, from);
+        moveBlock(stack.frames, static_cast<int>(*moved->at), moved->count, from);
         moved->at.reset();
       });
 }
@@ -386,12 +384,12 @@ Command setFrameLayerOrderCommand(std::string frameId,
   };
   auto o = std::make_shared<const Orders>(
       Orders{std::move(frameId), std::move(before), std::move(after)});
-  auto install = [o](Document& doc, const std::optional<std::vector<std::string>>& order) {
-    if (auto frame = findFrame(doc, o->frameId)) frame->layerOrder = order;
+  auto install = [o](LayerStack& stack, const std::optional<std::vector<std::string>>& order) {
+    if (auto frame = findFrame(stack, o->frameId)) frame->layerOrder = order;
   };
   return makeCommand(
-      "setFrameLayerOrder", [o, install](Document& doc) { install(doc, o->after); },
-      [o, install](Document& doc) { install(doc, o->before); });
+      "setFrameLayerOrder", [o, install](Document&, LayerStack& stack) { install(stack, o->after); },
+      [o, install](Document&, LayerStack& stack) { install(stack, o->before); });
 }
 
 Command syncFrameLayerOrdersCommand() {
@@ -399,16 +397,16 @@ Command syncFrameLayerOrdersCommand() {
   auto remembered = std::make_shared<std::optional<Remembered>>();
   return makeCommand(
       "syncFrameLayerOrders",
-      [remembered](Document& doc) {
+      [remembered](Document&, LayerStack& stack) {
         Remembered orders;
-        for (const auto& f : doc.frames) orders.emplace(f->id, f->layerOrder);
+        for (const auto& f : stack.frames) orders.emplace(f->id, f->layerOrder);
         *remembered = std::move(orders);
-        for (const auto& f : doc.frames)
-          if (f->layerOrder) f->layerOrder = normalizeLayerOrder(doc.layers, f->layerOrder);
+        for (const auto& f : stack.frames)
+          if (f->layerOrder) f->layerOrder = normalizeLayerOrder(stack.layers, f->layerOrder);
       },
-      [remembered](Document& doc) {
+      [remembered](Document&, LayerStack& stack) {
         if (!*remembered) return;
-        for (const auto& f : doc.frames) {
+        for (const auto& f : stack.frames) {
           auto it = (*remembered)->find(f->id);
           f->layerOrder = it != (*remembered)->end() ? it->second : std::nullopt;
         }
@@ -419,38 +417,38 @@ Command syncFrameLayerOrdersCommand() {
 
 Command addTweenSpanCommand(TweenSpanP span) {
   return makeCommand(
-      "addTweenSpan", [span](Document& doc) { doc.tweens.push_back(span); },
-      [span](Document& doc) { removeById(doc.tweens, span->id); });
+      "addTweenSpan", [span](Document& doc, LayerStack&) { doc.tweens.push_back(span); },
+      [span](Document& doc, LayerStack&) { removeById(doc.tweens, span->id); });
 }
 
 Command removeTweenSpanCommand(TweenSpanP span, int index) {
   return makeCommand(
-      "removeTweenSpan", [span](Document& doc) { removeById(doc.tweens, span->id); },
-      [span, index](Document& doc) { insertAt(doc.tweens, index, span); });
+      "removeTweenSpan", [span](Document& doc, LayerStack&) { removeById(doc.tweens, span->id); },
+      [span, index](Document& doc, LayerStack&) { insertAt(doc.tweens, index, span); });
 }
 
 Command updateTweenSpanCommand(std::string id, TweenSpanP before, TweenSpanP after) {
   return makeCommand(
-      "updateTweenSpan", [id, after](Document& doc) { replaceById(doc.tweens, id, after); },
-      [id, before](Document& doc) { replaceById(doc.tweens, id, before); });
+      "updateTweenSpan", [id, after](Document& doc, LayerStack&) { replaceById(doc.tweens, id, after); },
+      [id, before](Document& doc, LayerStack&) { replaceById(doc.tweens, id, before); });
 }
 
 Command addFrameTagCommand(FrameTagP tag) {
   return makeCommand(
-      "addFrameTag", [tag](Document& doc) { doc.tags.push_back(std::make_shared<FrameTag>(*tag)); },
-      [tag](Document& doc) { removeById(doc.tags, tag->id); });
+      "addFrameTag", [tag](Document& doc, LayerStack&) { doc.tags.push_back(std::make_shared<FrameTag>(*tag)); },
+      [tag](Document& doc, LayerStack&) { removeById(doc.tags, tag->id); });
 }
 
 Command removeFrameTagCommand(FrameTagP tag, int index) {
   return makeCommand(
-      "removeFrameTag", [tag](Document& doc) { removeById(doc.tags, tag->id); },
-      [tag, index](Document& doc) { insertAt(doc.tags, index, tag); });
+      "removeFrameTag", [tag](Document& doc, LayerStack&) { removeById(doc.tags, tag->id); },
+      [tag, index](Document& doc, LayerStack&) { insertAt(doc.tags, index, tag); });
 }
 
 Command updateFrameTagCommand(std::string id, FrameTagP before, FrameTagP after) {
   return makeCommand(
-      "updateFrameTag", [id, after](Document& doc) { replaceById(doc.tags, id, after); },
-      [id, before](Document& doc) { replaceById(doc.tags, id, before); });
+      "updateFrameTag", [id, after](Document& doc, LayerStack&) { replaceById(doc.tags, id, after); },
+      [id, before](Document& doc, LayerStack&) { replaceById(doc.tags, id, before); });
 }
 
 // ---- palette, ramps, terrains, variants ---------------------------------------------
@@ -476,15 +474,15 @@ Command setPaletteCommand(std::vector<Color> beforeColors, std::vector<Color> af
     if (lists.positions) palette.positions = *lists.positions;
   };
   return makeCommand(
-      "setPalette", [a, install](Document& doc) { install(doc, *a); },
-      [b, install](Document& doc) { install(doc, *b); });
+      "setPalette", [a, install](Document& doc, LayerStack&) { install(doc, *a); },
+      [b, install](Document& doc, LayerStack&) { install(doc, *b); });
 }
 
 Command setRampsCommand(std::vector<Ramp> before, std::vector<Ramp> after) {
   auto b = std::make_shared<const std::vector<Ramp>>(std::move(before));
   auto a = std::make_shared<const std::vector<Ramp>>(std::move(after));
   return makeCommand(
-      "setRamps", [a](Document& doc) { doc.ramps = *a; }, [b](Document& doc) { doc.ramps = *b; });
+      "setRamps", [a](Document& doc, LayerStack&) { doc.ramps = *a; }, [b](Document& doc, LayerStack&) { doc.ramps = *b; });
 }
 
 Command setTerrainsCommand(std::vector<Terrain> before, std::vector<Terrain> after,
@@ -492,8 +490,8 @@ Command setTerrainsCommand(std::vector<Terrain> before, std::vector<Terrain> aft
   auto b = std::make_shared<const std::vector<Terrain>>(std::move(before));
   auto a = std::make_shared<const std::vector<Terrain>>(std::move(after));
   return makeCommand(
-      std::move(name), [a](Document& doc) { doc.terrains = *a; },
-      [b](Document& doc) { doc.terrains = *b; });
+      std::move(name), [a](Document& doc, LayerStack&) { doc.terrains = *a; },
+      [b](Document& doc, LayerStack&) { doc.terrains = *b; });
 }
 
 Command setVariantsCommand(std::optional<std::vector<PaletteVariant>> before,
@@ -502,29 +500,29 @@ Command setVariantsCommand(std::optional<std::vector<PaletteVariant>> before,
   auto b = std::make_shared<const Variants>(std::move(before));
   auto a = std::make_shared<const Variants>(std::move(after));
   return makeCommand(
-      "setVariants", [a](Document& doc) { paletteOf(doc).variants = *a; },
-      [b](Document& doc) { paletteOf(doc).variants = *b; });
+      "setVariants", [a](Document& doc, LayerStack&) { paletteOf(doc).variants = *a; },
+      [b](Document& doc, LayerStack&) { paletteOf(doc).variants = *b; });
 }
 
 // ---- parts -----------------------------------------------------------------------------
 
 Command addClipCommand(ClipP clip) {
   return makeCommand(
-      "addClip", [clip](Document& doc) { doc.clips.push_back(clip); },
-      [clip](Document& doc) { removeById(doc.clips, clip->id); });
+      "addClip", [clip](Document& doc, LayerStack&) { doc.clips.push_back(clip); },
+      [clip](Document& doc, LayerStack&) { removeById(doc.clips, clip->id); });
 }
 
 Command renameClipCommand(std::string clipId, std::string name) {
   auto oldName = std::make_shared<std::optional<std::string>>();
   return makeCommand(
       "renameClip",
-      [clipId, name, oldName](Document& doc) {
+      [clipId, name, oldName](Document& doc, LayerStack&) {
         auto clip = findClip(doc, clipId);
         if (!clip) return;
         *oldName = clip->name;
         clip->name = name;
       },
-      [clipId, oldName](Document& doc) {
+      [clipId, oldName](Document& doc, LayerStack&) {
         if (!*oldName) return;
         if (auto clip = findClip(doc, clipId)) clip->name = **oldName;
         oldName->reset();
@@ -535,7 +533,7 @@ Command dropUnreferencedClipsCommand() {
   auto removed = std::make_shared<std::vector<std::pair<std::size_t, ClipP>>>();
   return makeCommand(
       "dropUnreferencedClips",
-      [removed](Document& doc) {
+      [removed](Document& doc, LayerStack&) {
         auto ids = unreferencedClipIds(doc);
         const std::unordered_set<std::string> drop(ids.begin(), ids.end());
         removed->clear();
@@ -543,11 +541,24 @@ Command dropUnreferencedClipsCommand() {
           if (drop.count(doc.clips[i]->id)) removed->emplace_back(i, doc.clips[i]);
         removeByIds(doc.clips, drop);
       },
-      [removed](Document& doc) {
+      [removed](Document& doc, LayerStack&) {
         for (const auto& [index, clip] : *removed)  // lowest index first
           insertAt(doc.clips, static_cast<int>(index), clip);
         removed->clear();
       });
+}
+
+CommandStep onClipStack(std::string clipId, CommandStep step) {
+  return [clipId = std::move(clipId), step = std::move(step)](Document& doc, LayerStack&) {
+    if (ClipP clip = findClip(doc, clipId)) step(doc, *clip);
+  };
+}
+
+Command clipScopedCommand(std::string clipId, Command command) {
+  Command scoped = makeCommand(command.name, onClipStack(clipId, std::move(command.apply)),
+                               onClipStack(clipId, std::move(command.undo)));
+  scoped.direct = command.direct;
+  return scoped;
 }
 
 // ---- changes outside the history ---------------------------------------------------------
@@ -556,12 +567,12 @@ Command ensureCelCommand(std::string layerId, std::string frameId) {
   auto created = std::make_shared<bool>(false);
   Command command = makeCommand(
       "ensureCel",
-      [layerId, frameId, created](Document& doc) {
-        *created = !getCel(doc, layerId, frameId);
-        ensureCel(doc, layerId, frameId);
+      [layerId, frameId, created](Document&, LayerStack& stack) {
+        *created = !getCel(stack, layerId, frameId);
+        ensureCel(stack, layerId, frameId);
       },
-      [layerId, frameId, created](Document& doc) {
-        if (*created) doc.cels.erase(celKey(layerId, frameId));
+      [layerId, frameId, created](Document&, LayerStack& stack) {
+        if (*created) stack.cels.erase(celKey(layerId, frameId));
         *created = false;
       });
   command.direct = true;
@@ -574,11 +585,11 @@ Command compositeCommand(std::vector<Command> commands, std::string name) {
   auto c = std::make_shared<const std::vector<Command>>(std::move(commands));
   return makeCommand(
       std::move(name),
-      [c](Document& doc) {
-        for (const auto& command : *c) command.apply(doc);
+      [c](Document& doc, LayerStack& stack) {
+        for (const auto& command : *c) command.apply(doc, stack);
       },
-      [c](Document& doc) {
-        for (auto it = c->rbegin(); it != c->rend(); ++it) it->undo(doc);
+      [c](Document& doc, LayerStack& stack) {
+        for (auto it = c->rbegin(); it != c->rend(); ++it) it->undo(doc, stack);
       });
 }
 
@@ -592,16 +603,16 @@ Command alreadyAppliedCommand(Command inner) {
   auto s = std::make_shared<State>(State{std::move(inner), true});
   Command command = makeCommand(
       std::move(name),
-      [s](Document& doc) {
+      [s](Document& doc, LayerStack& stack) {
         if (s->skip) {
           s->skip = false;
           return;
         }
-        s->inner.apply(doc);
+        s->inner.apply(doc, stack);
       },
-      [s](Document& doc) {
+      [s](Document& doc, LayerStack& stack) {
         s->skip = false;
-        s->inner.undo(doc);
+        s->inner.undo(doc, stack);
       });
   command.direct = direct;
   return command;

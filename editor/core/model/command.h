@@ -1,9 +1,10 @@
 #pragma once
-// Undoable changes to a document. A Command is a name and two closures: `apply` makes
+// Undoable changes to a document. A Command is a name and two steps: `apply` makes
 // the change and `undo` takes it back; they are called strictly in turn, starting with
-// `apply`. A command acts on whichever Document it is handed (the root document or a
-// part's view of it), keeps what it needs from the moment it was built, and never
-// knows about the Editor.
+// `apply`. A step is handed the whole document and the layer stack in scope (the
+// document's own or one part's): layer, frame and cel changes go to the stack, the
+// rest to the document. A command keeps what it needs from the moment it was built
+// and never knows about the Editor.
 //
 // Copies of a Command share their state, so a copy that has been applied can be
 // undone through any other copy.
@@ -23,16 +24,35 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "editor/core/model/document.h"
 
 namespace dad {
 
+// One side of a command.
+struct CommandStep {
+  using Run = std::function<void(Document& doc, LayerStack& stack)>;
+  Run run;
+
+  CommandStep() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, CommandStep> &&
+             std::is_invocable_v<const F&, Document&, LayerStack&>)
+  CommandStep(F f) : run(std::move(f)) {}  // NOLINT(google-explicit-constructor)
+
+  void operator()(Document& doc, LayerStack& stack) const { run(doc, stack); }
+  // On the document's own layers.
+  void operator()(Document& doc) const { run(doc, doc); }
+  explicit operator bool() const { return static_cast<bool>(run); }
+};
+
 struct Command {
   std::string name;
-  std::function<void(Document&)> apply;  // the change
-  std::function<void(Document&)> undo;   // takes it back
+  CommandStep apply;  // the change
+  CommandStep undo;   // takes it back
   // A change made in place, outside the history: the editor runs it without recording
   // an undo step, but a transaction that fails still undoes it.
   bool direct = false;
@@ -123,30 +143,37 @@ Command setVariantsCommand(std::optional<std::vector<PaletteVariant>> before,
 // ---- parts -----------------------------------------------------------------------------
 
 Command addClipCommand(ClipP clip);
+// The step run on the stack of the part `clipId` of the document it is given; nothing
+// runs when the part is gone.
+CommandStep onClipStack(std::string clipId, CommandStep step);
+// The command acting on the stack of the part `clipId` of whatever document it is given,
+// with the same name; nothing runs when the part no longer exists. Direct when the
+// inner one is.
+Command clipScopedCommand(std::string clipId, Command command);
 Command renameClipCommand(std::string clipId, std::string name);
 // Removes every part that nothing places; undo puts them back at their positions.
 Command dropUnreferencedClipsCommand();
 
 // ---- changes outside the history ---------------------------------------------------------
 
-// A direct command that edits, in place, the value `locate` finds in the document it is
-// given (nothing happens when it finds none); undo puts the value from before back.
-// `locate` answers a T* for the document, `change` edits a T&.
+// A direct command that edits, in place, the value `locate` finds in the document and
+// stack it is given (nothing happens when it finds none); undo puts the value from
+// before back. `locate` answers a T* for (Document&, LayerStack&), `change` edits a T&.
 template <class T, class Locate, class Change>
 Command directEditCommand(std::string name, Locate locate, Change change) {
   auto before = std::make_shared<std::optional<T>>();
   Command command;
   command.name = std::move(name);
   command.direct = true;
-  command.apply = [locate, change, before](Document& doc) {
-    T* value = locate(doc);
+  command.apply = [locate, change, before](Document& doc, LayerStack& stack) {
+    T* value = locate(doc, stack);
     if (!value) return;
     *before = *value;
     change(*value);
   };
-  command.undo = [locate, before](Document& doc) {
+  command.undo = [locate, before](Document& doc, LayerStack& stack) {
     if (!*before) return;
-    if (T* value = locate(doc)) *value = std::move(**before);
+    if (T* value = locate(doc, stack)) *value = std::move(**before);
     before->reset();
   };
   return command;

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "editor/core/model/clip_view.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/parts_graph.h"
@@ -154,7 +153,7 @@ const char* layerKindName(LayerKind kind) {
   return "image";
 }
 
-J layerJson(const Document& doc, const Layer& layer) {
+J layerJson(const LayerStack& doc, const Layer& layer) {
   auto base = clipBaseLayer(doc, layer);
   const bool placed = layer.kind == LayerKind::Clip && layer.placement;
   return J{{"id", layer.id},
@@ -213,14 +212,13 @@ J clipJson(const Document& doc, const Clip& clip) {
   J frames = J::array();
   for (const auto& frame : clip.frames)
     frames.push_back(J{{"id", frame->id}, {"durationMs", frame->durationMs}});
-  auto view = clipView(doc, clip.id);
   return J{{"id", clip.id},
            {"name", clip.name},
            {"width", clip.width},
            {"height", clip.height},
            {"frames", std::move(frames)},
-           {"layers", view ? describeLayers(*view) : J::array()},
-           {"links", view ? celLinkGroups(*view) : J::array()},
+           {"layers", describeLayers(clip)},
+           {"links", celLinkGroups(clip)},
            {"usedBy", usedByJson(doc, clip.id)},
            {"exportMode", clip.exportMode.value_or("explode")}};
 }
@@ -243,13 +241,13 @@ DescribeJson describePlacement(const std::vector<FrameP>& frames, const Placemen
            {"easing", placement.easing}};
 }
 
-DescribeJson describeLayers(const Document& doc) {
+DescribeJson describeLayers(const LayerStack& doc) {
   J out = J::array();
   for (const auto& layer : doc.layers) out.push_back(layerJson(doc, *layer));
   return out;
 }
 
-DescribeJson celLinkGroups(const Document& doc) {
+DescribeJson celLinkGroups(const LayerStack& doc) {
   J out = J::array();
   for (const auto& layer : doc.layers) {
     // Image id -> frames showing it, in frame order; groups in order of first frame.

@@ -23,12 +23,12 @@ inline constexpr int kClipDepthWarnAbove = 8;
 
 DocumentDescription describeDocument(const Document& doc);
 
-// One description per layer of the document or part view, in list order.
-DescribeJson describeLayers(const Document& doc);
+// One description per layer of the document or part, in list order.
+DescribeJson describeLayers(const LayerStack& doc);
 // Frame positions come from `frames`, the list the placement plays over.
 DescribeJson describePlacement(const std::vector<FrameP>& frames, const Placement& placement);
 // Per layer, the sets of two or more existing frames whose cels share one image.
-DescribeJson celLinkGroups(const Document& doc);
+DescribeJson celLinkGroups(const LayerStack& doc);
 DescribeJson describeTerrain(const Document& doc, const Terrain& terrain);
 // One entry per part, in the document's part order.
 DescribeJson describeClips(const Document& doc);

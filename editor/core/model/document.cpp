@@ -133,7 +133,7 @@ LayerP findLayer(const std::vector<LayerP>& layers, const std::string& id) {
   return i < 0 ? nullptr : layers[static_cast<std::size_t>(i)];
 }
 
-LayerP findLayer(const Document& doc, const std::string& id) { return findLayer(doc.layers, id); }
+LayerP findLayer(const LayerStack& doc, const std::string& id) { return findLayer(doc.layers, id); }
 
 int frameIndexIn(const std::vector<FrameP>& frames, const std::string& id) {
   for (std::size_t i = 0; i < frames.size(); ++i)
@@ -141,7 +141,7 @@ int frameIndexIn(const std::vector<FrameP>& frames, const std::string& id) {
   return -1;
 }
 
-int frameIndex(const Document& doc, const std::string& id) { return frameIndexIn(doc.frames, id); }
+int frameIndex(const LayerStack& doc, const std::string& id) { return frameIndexIn(doc.frames, id); }
 
 ClipP findClip(const Document& doc, const std::string& id) {
   for (const auto& clip : doc.clips)
@@ -149,24 +149,24 @@ ClipP findClip(const Document& doc, const std::string& id) {
   return nullptr;
 }
 
-FrameP findFrame(const Document& doc, const std::string& id) {
+FrameP findFrame(const LayerStack& doc, const std::string& id) {
   int i = frameIndex(doc, id);
   return i < 0 ? nullptr : doc.frames[static_cast<std::size_t>(i)];
 }
 
-CelP getCel(const Document& doc, const std::string& layerId, const std::string& frameId) {
+CelP getCel(const LayerStack& doc, const std::string& layerId, const std::string& frameId) {
   const CelP* cel = doc.cels.find(celKey(layerId, frameId));
   return cel ? *cel : nullptr;
 }
 
-CelP ensureCel(Document& doc, const std::string& layerId, const std::string& frameId) {
+CelP ensureCel(LayerStack& doc, const std::string& layerId, const std::string& frameId) {
   if (auto cel = getCel(doc, layerId, frameId)) return cel;
   auto cel = newCel(layerId, frameId, newPixels(doc.width, doc.height));
   doc.cels.set(celKey(layerId, frameId), cel);
   return cel;
 }
 
-std::vector<std::string> linkedFrameIds(const Document& doc, const std::string& layerId,
+std::vector<std::string> linkedFrameIds(const LayerStack& doc, const std::string& layerId,
                                         const std::string& frameId) {
   auto cel = getCel(doc, layerId, frameId);
   if (!cel) return {frameId};
@@ -180,14 +180,14 @@ std::vector<std::string> linkedFrameIds(const Document& doc, const std::string& 
 
 // ---- layer tree ------------------------------------------------------------------
 
-std::vector<LayerP> childLayers(const Document& doc, const std::string& groupId) {
+std::vector<LayerP> childLayers(const LayerStack& doc, const std::string& groupId) {
   std::vector<LayerP> out;
   for (const auto& l : doc.layers)
     if (l->parentId && *l->parentId == groupId) out.push_back(l);
   return out;
 }
 
-std::vector<LayerP> descendantLayers(const Document& doc, const std::string& groupId) {
+std::vector<LayerP> descendantLayers(const LayerStack& doc, const std::string& groupId) {
   std::unordered_set<std::string> within{groupId};
   std::vector<LayerP> out;
   for (const auto& l : doc.layers) {
@@ -202,7 +202,7 @@ std::vector<LayerP> descendantLayers(const Document& doc, const std::string& gro
 // Ancestors of a layer record, nearest first; a damaged tree never loops. Each parent is
 // found through one map built for the call, so a deep chain costs its length, not its
 // length times the layer count.
-static std::vector<LayerP> ancestorsOf(const Document& doc, const Layer& layer) {
+static std::vector<LayerP> ancestorsOf(const LayerStack& doc, const Layer& layer) {
   std::vector<LayerP> out;
   if (!layer.parentId) return out;
   std::unordered_map<std::string_view, const LayerP*> byId;  // the first layer of an id
@@ -221,19 +221,19 @@ static std::vector<LayerP> ancestorsOf(const Document& doc, const Layer& layer) 
   return out;
 }
 
-std::vector<LayerP> ancestorLayers(const Document& doc, const std::string& layerId) {
+std::vector<LayerP> ancestorLayers(const LayerStack& doc, const std::string& layerId) {
   auto layer = findLayer(doc, layerId);
   return layer ? ancestorsOf(doc, *layer) : std::vector<LayerP>{};
 }
 
-bool isEffectivelyVisible(const Document& doc, const Layer& layer) {
+bool isEffectivelyVisible(const LayerStack& doc, const Layer& layer) {
   if (!layer.visible) return false;
   for (const auto& a : ancestorsOf(doc, layer))
     if (!a->visible) return false;
   return true;
 }
 
-bool isEffectivelyLocked(const Document& doc, const Layer& layer) {
+bool isEffectivelyLocked(const LayerStack& doc, const Layer& layer) {
   if (layer.locked) return true;
   for (const auto& a : ancestorsOf(doc, layer))
     if (a->locked) return true;
@@ -241,7 +241,7 @@ bool isEffectivelyLocked(const Document& doc, const Layer& layer) {
 }
 
 // The nearest lower layer of the same parent that is not clipped itself.
-static LayerP lowerUnclippedSibling(const Document& doc, const Layer& layer) {
+static LayerP lowerUnclippedSibling(const LayerStack& doc, const Layer& layer) {
   int pos = layerIndex(doc.layers, layer.id);
   for (int i = pos - 1; i >= 0; --i) {
     const auto& l = doc.layers[static_cast<std::size_t>(i)];
@@ -250,11 +250,11 @@ static LayerP lowerUnclippedSibling(const Document& doc, const Layer& layer) {
   return nullptr;
 }
 
-LayerP clipBaseLayer(const Document& doc, const Layer& layer) {
+LayerP clipBaseLayer(const LayerStack& doc, const Layer& layer) {
   return layer.clipped ? lowerUnclippedSibling(doc, layer) : nullptr;
 }
 
-bool canClip(const Document& doc, const Layer& layer) {
+bool canClip(const LayerStack& doc, const Layer& layer) {
   return lowerUnclippedSibling(doc, layer) != nullptr;
 }
 

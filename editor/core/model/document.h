@@ -300,25 +300,25 @@ using TweenSpanP = std::shared_ptr<TweenSpan>;
 using FrameTagP = std::shared_ptr<FrameTag>;
 using CelMap = OrderedMap<CelP>;
 
-struct Clip {
-  std::string id;
-  std::string name;
+// The layers of the document or of one part: the canvas size, the layers, the frames
+// and the cels. Code that works on either takes the stack it acts on.
+struct LayerStack {
   int width = 0;
   int height = 0;
+  std::vector<LayerP> layers;  // bottom to top, pre-order of the layer tree
   std::vector<FrameP> frames;
-  std::vector<LayerP> layers;
   CelMap cels;
+};
+
+struct Clip : LayerStack {
+  std::string id;
+  std::string name;
   std::optional<std::string> exportMode;  // "bake"; absent is explode
 };
 using ClipP = std::shared_ptr<Clip>;
 
-struct Document {
-  int width = 0;
-  int height = 0;
+struct Document : LayerStack {
   std::shared_ptr<Palette> palette = std::make_shared<Palette>();
-  std::vector<LayerP> layers;  // bottom to top, pre-order of the layer tree
-  std::vector<FrameP> frames;
-  CelMap cels;
   std::vector<Deformer> deformers;
   std::vector<TweenSpanP> tweens;
   std::vector<FrameTagP> tags;
@@ -368,9 +368,9 @@ ClipP cloneClip(const Clip& clip);
 
 // ---- cels ----------------------------------------------------------------------------
 
-CelP getCel(const Document& doc, const std::string& layerId, const std::string& frameId);
-CelP ensureCel(Document& doc, const std::string& layerId, const std::string& frameId);
-std::vector<std::string> linkedFrameIds(const Document& doc, const std::string& layerId,
+CelP getCel(const LayerStack& doc, const std::string& layerId, const std::string& frameId);
+CelP ensureCel(LayerStack& doc, const std::string& layerId, const std::string& frameId);
+std::vector<std::string> linkedFrameIds(const LayerStack& doc, const std::string& layerId,
                                         const std::string& frameId);
 
 // ---- layer tree ------------------------------------------------------------------------
@@ -381,19 +381,19 @@ struct LayerRow {
 };
 
 LayerP findLayer(const std::vector<LayerP>& layers, const std::string& id);
-LayerP findLayer(const Document& doc, const std::string& id);
-FrameP findFrame(const Document& doc, const std::string& id);
-int frameIndex(const Document& doc, const std::string& id);  // -1 when missing
+LayerP findLayer(const LayerStack& doc, const std::string& id);
+FrameP findFrame(const LayerStack& doc, const std::string& id);
+int frameIndex(const LayerStack& doc, const std::string& id);  // -1 when missing
 int frameIndexIn(const std::vector<FrameP>& frames, const std::string& id);
 ClipP findClip(const Document& doc, const std::string& id);
 int layerIndex(const std::vector<LayerP>& layers, const std::string& id);
-std::vector<LayerP> childLayers(const Document& doc, const std::string& groupId);
-std::vector<LayerP> descendantLayers(const Document& doc, const std::string& groupId);
-std::vector<LayerP> ancestorLayers(const Document& doc, const std::string& layerId);
-bool isEffectivelyVisible(const Document& doc, const Layer& layer);
-bool isEffectivelyLocked(const Document& doc, const Layer& layer);
-LayerP clipBaseLayer(const Document& doc, const Layer& layer);
-bool canClip(const Document& doc, const Layer& layer);
+std::vector<LayerP> childLayers(const LayerStack& doc, const std::string& groupId);
+std::vector<LayerP> descendantLayers(const LayerStack& doc, const std::string& groupId);
+std::vector<LayerP> ancestorLayers(const LayerStack& doc, const std::string& layerId);
+bool isEffectivelyVisible(const LayerStack& doc, const Layer& layer);
+bool isEffectivelyLocked(const LayerStack& doc, const Layer& layer);
+LayerP clipBaseLayer(const LayerStack& doc, const Layer& layer);
+bool canClip(const LayerStack& doc, const Layer& layer);
 std::vector<LayerRow> layerTreeRows(const std::vector<LayerP>& layers);
 
 // ---- tween spans -------------------------------------------------------------------------

@@ -75,7 +75,7 @@ Transaction::Transaction(OpContext& target) : target_(target) {}
 Transaction::~Transaction() { rollback(); }
 
 void Transaction::apply(Command command) {
-  command.apply(doc());
+  target_.run(command.apply);
   done_.push_back(std::move(command));
 }
 
@@ -102,7 +102,7 @@ bool Transaction::commit(const std::string& name, Lone lone) {
 void Transaction::rollback() {
   std::vector<Command> done = std::move(done_);
   done_.clear();
-  for (auto it = done.rbegin(); it != done.rend(); ++it) it->undo(doc());
+  for (auto it = done.rbegin(); it != done.rend(); ++it) target_.run(it->undo);
 }
 
 }  // namespace dad

@@ -1,10 +1,11 @@
 #pragma once
 // The undo history of one document, and the contexts that commands are applied through.
 //
-// OpContext is what an op or an action changes a document through: the document, an
-// `apply` that runs a command and records it, and a `touch` for changes made without
-// one. An Editor is the context of a whole document. A part editor derives from Editor
-// and overrides the virtual members to forward to the root document's editor.
+// OpContext is what an op or an action changes a document through: the document it
+// reads, a `run` that makes one side of a command on what the context edits, an `apply`
+// that runs a command and records it, and a `touch` for changes made without one. An
+// Editor is the context of a whole document; a part context (ClipOpContext, ClipEditor)
+// runs commands on one part's stack of the document under it.
 //
 // Transaction turns several commands into one undo step, or into none at all.
 
@@ -23,8 +24,12 @@ namespace dad {
 class OpContext {
  public:
   virtual ~OpContext() = default;
+  // What an op reads: the whole document, or a part seen as one.
   virtual Document& doc() = 0;
-  // Runs the command's apply on doc() and records it (a direct command is not recorded).
+  // Runs one side of a command on the document and the stack this context edits,
+  // recording nothing.
+  virtual void run(const CommandStep& step) = 0;
+  // Runs the command's apply and records it (a direct command is not recorded).
   virtual void apply(Command command) = 0;
   // Notes a change made without a command; contexts that keep no history ignore it.
   virtual void touch() {}
@@ -44,28 +49,29 @@ class Editor : public OpContext {
 
   // The same object for the editor's whole life; reset() assigns a new document into it.
   Document& doc() override { return doc_; }
+  void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override;
   // Records a command whose change is already in the document.
-  virtual void pushApplied(Command command);
+  void pushApplied(Command command);
   // Pushes on the undo stack (dropping the oldest beyond the limit), empties the redo
   // stack, raises the revision and calls the record callback.
-  virtual void record(Command command);
+  void record(Command command);
   // Raises the revision only.
   void touch() override;
 
-  virtual bool undo();
-  virtual bool redo();
+  bool undo();
+  bool redo();
   // Redo right after an undo, else undo: repeating it flips between the last two states.
-  virtual bool toggleLastState();
-  virtual bool canUndo() const;
-  virtual bool canRedo() const;
+  bool toggleLastState();
+  bool canUndo() const;
+  bool canRedo() const;
   // Raised by every record, undo, redo, touch and reset that takes place; compare it
   // for change detection only.
-  virtual std::int64_t revision() const;
+  std::int64_t revision() const;
   // Run after each record (not after undo, redo, touch or reset); empty clears it.
-  virtual void setOnRecord(std::function<void()> callback);
+  void setOnRecord(std::function<void()> callback);
   // Installs a new document and forgets the history.
-  virtual void reset(Document doc);
+  void reset(Document doc);
 
   bool lastWasUndo() const { return lastWasUndo_; }
   int limit() const { return limit_; }
@@ -84,7 +90,7 @@ class Editor : public OpContext {
 };
 
 // One undo step made of several commands, all or nothing. Commands applied through a
-// transaction run at once on the target's document and are kept. `commit` hands them
+// transaction run at once through the target's `run` and are kept. `commit` hands them
 // to the target: the direct ones as they are, the others as one already-applied step.
 // A transaction that is destroyed without a commit undoes everything it kept, direct
 // changes included, newest first, and the target sees nothing.
@@ -96,7 +102,7 @@ class Editor : public OpContext {
 //
 // Touches are swallowed: the caller decides what the target hears once it commits.
 // A transaction keeps the target's part id, so ops run through it know they work on a
-// part view, but not its root: ops given to it are not mapped onto the root.
+// part, but not its root: ops given to it are not mapped onto the root.
 class Transaction : public OpContext {
  public:
   explicit Transaction(OpContext& target);
@@ -107,6 +113,7 @@ class Transaction : public OpContext {
   Transaction& operator=(const Transaction&) = delete;
 
   Document& doc() override { return target_.doc(); }
+  void run(const CommandStep& step) override { target_.run(step); }
   void apply(Command command) override;
   std::optional<std::string> clipId() const override { return target_.clipId(); }
 

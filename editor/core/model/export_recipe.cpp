@@ -12,9 +12,6 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
-// A failed check: the message, or nullopt to go on.
-using Problem = std::optional<std::string>;
-
 template <std::size_t N>
 bool isOneOf(const J& v, const std::array<std::string_view, N>& list) {
   return v.is_string() &&
@@ -62,139 +59,139 @@ std::optional<SheetWrap> parseWrap(const J& v) {
   return std::nullopt;
 }
 
-Problem readSheet(const J& v, std::optional<SheetOptions>& out) {
-  if (!isObjectLike(v)) return "recipe.sheet must be an object";
+Result<> readSheet(const J& v, std::optional<SheetOptions>& out) {
+  if (!isObjectLike(v)) return fail("recipe.sheet must be an object");
   SheetOptions sheet;
   bool any = false;
   if (const J* layout = member(v, "layout")) {
-    if (!isOneOf(*layout, sheetLayouts)) return "sheet.layout must be rows | hstrip | vstrip";
+    if (!isOneOf(*layout, sheetLayouts)) return fail("sheet.layout must be rows | hstrip | vstrip");
     sheet.layout = layout->get<std::string>();
     any = true;
   }
   if (const J* wrap = member(v, "wrap")) {
-    if (!isObjectLike(*wrap)) return "sheet.wrap must be an object";
+    if (!isObjectLike(*wrap)) return fail("sheet.wrap must be an object");
     sheet.wrap = parseWrap(*wrap);
-    if (!sheet.wrap) return kWrapError;
+    if (!sheet.wrap) return fail(kWrapError);
     any = true;
   }
   if (const J* spacing = member(v, "spacing")) {
     if (!isNumberEqual(*spacing, 0) && !isNumberEqual(*spacing, 1) && !isNumberEqual(*spacing, 2))
-      return "sheet.spacing must be 0 | 1 | 2";
+      return fail("sheet.spacing must be 0 | 1 | 2");
     sheet.spacing = static_cast<int>(spacing->get<double>());
     any = true;
   }
   if (const J* merge = member(v, "mergeDuplicates")) {
-    if (!merge->is_boolean()) return "sheet.mergeDuplicates must be a boolean";
+    if (!merge->is_boolean()) return fail("sheet.mergeDuplicates must be a boolean");
     sheet.mergeDuplicates = merge->get<bool>();
     any = true;
   }
   if (const J* list = member(v, "listType")) {
-    if (!isOneOf(*list, sheetListTypes)) return "sheet.listType must be hash | array";
+    if (!isOneOf(*list, sheetListTypes)) return fail("sheet.listType must be hash | array");
     sheet.listType = list->get<std::string>();
     any = true;
   }
   if (any) out = std::move(sheet);
-  return std::nullopt;
+  return {};
 }
 
-Problem readNameKindTag(const J& v, ExportRecipe& r) {
+Result<> readNameKindTag(const J& v, ExportRecipe& r) {
   const J* name = member(v, "name");
   if (!name || !name->is_string() || jsTrim(name->get_ref<const std::string&>()).empty())
-    return "recipe.name must be a non-empty string";
+    return fail("recipe.name must be a non-empty string");
   r.name = jsTrim(name->get_ref<const std::string&>());
   const J* kind = member(v, "kind");
   if (!kind || !isOneOf(*kind, recipeKinds))
-    return "recipe.kind must be one of png | gif | sequence | spritesheet | psd";
+    return fail("recipe.kind must be one of png | gif | sequence | spritesheet | psd");
   r.kind = kind->get<std::string>();
   if (const J* tag = member(v, "tag")) {
     if (!tag->is_string() || tag->get_ref<const std::string&>().empty())
-      return "recipe.tag must be a non-empty string";
+      return fail("recipe.tag must be a non-empty string");
     r.tag = tag->get<std::string>();
   }
-  return std::nullopt;
+  return {};
 }
 
-Problem readSplitScale(const J& v, ExportRecipe& r) {
+Result<> readSplitScale(const J& v, ExportRecipe& r) {
   if (const J* split = member(v, "split"); split && !(split->is_string() && *split == "none")) {
-    if (!isOneOf(*split, recipeSplits)) return "recipe.split must be one of none | tags | layers";
+    if (!isOneOf(*split, recipeSplits)) return fail("recipe.split must be one of none | tags | layers");
     r.split = split->get<std::string>();
   }
-  if (r.split == "tags" && r.tag) return "recipe.tag cannot be combined with split:'tags'";
+  if (r.split == "tags" && r.tag) return fail("recipe.tag cannot be combined with split:'tags'");
   if (const J* scale = member(v, "scale"); scale && !isNumberEqual(*scale, 1)) {
     const auto it = std::find_if(exportScales.begin(), exportScales.end(),
                                  [&](int s) { return isNumberEqual(*scale, s); });
-    if (it == exportScales.end()) return "recipe.scale must be one of 1, 2, 4, 8";
+    if (it == exportScales.end()) return fail("recipe.scale must be one of 1, 2, 4, 8");
     r.scale = *it;
   }
-  return std::nullopt;
+  return {};
 }
 
-Problem readNaming(const J& v, ExportRecipe& r) {
+Result<> readNaming(const J& v, ExportRecipe& r) {
   if (const J* templ = member(v, "template")) {
-    if (Problem p = validateTemplate(*templ)) return p;
+    if (auto p = validateTemplate(*templ)) return fail(*p);
     r.templ = templ->get<std::string>();
   }
   if (const J* dir = member(v, "dir"); dir && !(dir->is_string() && dir->get_ref<const std::string&>().empty())) {
-    if (Problem p = validateRecipeDir(*dir)) return p;
+    if (auto p = validateRecipeDir(*dir)) return fail(*p);
     r.dir = dir->get<std::string>();
   }
-  return std::nullopt;
+  return {};
 }
 
-Problem readSheetAndJson(const J& v, ExportRecipe& r) {
+Result<> readSheetAndJson(const J& v, ExportRecipe& r) {
   if (const J* sheet = member(v, "sheet"))
-    if (Problem p = readSheet(*sheet, r.sheet)) return p;
+    TRY(readSheet(*sheet, r.sheet));
   if (const J* writeJson = member(v, "writeJson")) {
-    if (!writeJson->is_boolean()) return "recipe.writeJson must be a boolean";
+    if (!writeJson->is_boolean()) return fail("recipe.writeJson must be a boolean");
     if (!writeJson->get<bool>()) r.writeJson = false;
   }
-  return std::nullopt;
+  return {};
 }
 
-Problem readParts(const J& parts, ExportRecipe& r) {
-  if (!parts.is_object()) return "recipe.parts must be an object {partName: 'explode' | 'bake'}";
+Result<> readParts(const J& parts, ExportRecipe& r) {
+  if (!parts.is_object()) return fail("recipe.parts must be an object {partName: 'explode' | 'bake'}");
   std::vector<std::pair<std::string, std::string>> modes;
   for (auto it = parts.begin(); it != parts.end(); ++it) {
     const J& mode = it.value();
     if (!(mode.is_string() && (mode == "explode" || mode == "bake")))
-      return "recipe.parts['" + it.key() + "'] must be 'explode' or 'bake'";
+      return fail("recipe.parts['" + it.key() + "'] must be 'explode' or 'bake'");
     modes.emplace_back(it.key(), mode.get<std::string>());
   }
   if (!modes.empty()) r.parts = std::move(modes);
-  return std::nullopt;
+  return {};
 }
 
-Problem readPsdFields(const J& v, ExportRecipe& r) {
+Result<> readPsdFields(const J& v, ExportRecipe& r) {
   const J* frames = member(v, "psdFrames");
   const J* parts = member(v, "parts");
   if (r.kind != "psd") {
-    if (frames || parts) return "psdFrames / parts apply to kind:\"psd\" only";
-    return std::nullopt;
+    if (frames || parts) return fail("psdFrames / parts apply to kind:\"psd\" only");
+    return {};
   }
   if (r.tag || r.split || r.scale)
-    return "psd writes the whole document as one file: drop tag / split / scale";
+    return fail("psd writes the whole document as one file: drop tag / split / scale");
   if (frames) {
     if (!isOneOf(*frames, psdFrameModes))
-      return "recipe.psdFrames must be one of animation | current | groups";
+      return fail("recipe.psdFrames must be one of animation | current | groups");
     if (*frames != "animation") r.psdFrames = frames->get<std::string>();
   }
   if (parts) return readParts(*parts, r);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
 SheetWrap defaultSheetWrap() { return SheetWrap{}; }
 
-RecipeCheck normalizeRecipe(const J& value) {
-  if (!isObjectLike(value)) return {false, {}, "recipe must be an object"};
-  using Step = Problem (*)(const J&, ExportRecipe&);
+Result<ExportRecipe> normalizeRecipe(const J& value) {
+  if (!isObjectLike(value)) return fail("recipe must be an object");
+  using Step = Result<> (*)(const J&, ExportRecipe&);
   static constexpr Step steps[] = {readNameKindTag, readSplitScale, readNaming, readSheetAndJson,
                                    readPsdFields};
   ExportRecipe recipe;
   for (Step step : steps)
-    if (Problem p = step(value, recipe)) return {false, {}, std::move(*p)};
-  return {true, std::move(recipe), {}};
+    TRY(step(value, recipe));
+  return recipe;
 }
 
 }  // namespace dad

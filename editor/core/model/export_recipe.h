@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -24,13 +25,7 @@ inline constexpr std::array<std::string_view, 2> sheetListTypes = {"hash", "arra
 
 SheetWrap defaultSheetWrap();
 
-struct RecipeCheck {
-  bool ok = false;
-  ExportRecipe recipe;  // meaningful only when ok
-  std::string error;    // empty when ok
-};
-
 // Never throws, whatever the value holds.
-RecipeCheck normalizeRecipe(const nlohmann::ordered_json& value);
+Result<ExportRecipe> normalizeRecipe(const nlohmann::ordered_json& value);
 
 }  // namespace dad

@@ -109,7 +109,7 @@ std::optional<std::vector<LayerP>> applyLayerOrder(const std::vector<LayerP>& la
   return applyLayerOrder(layers, *order);
 }
 
-FrameP layerOrderSourceFrame(const Document& doc, const std::string& frameId) {
+FrameP layerOrderSourceFrame(const LayerStack& doc, const std::string& frameId) {
   for (int i = frameIndex(doc, frameId); i >= 0; --i) {
     const auto& frame = doc.frames[static_cast<std::size_t>(i)];
     if (frame->layerOrder) return frame;
@@ -117,12 +117,12 @@ FrameP layerOrderSourceFrame(const Document& doc, const std::string& frameId) {
   return nullptr;
 }
 
-std::optional<LayerOrder> effectiveLayerOrder(const Document& doc, const std::string& frameId) {
+std::optional<LayerOrder> effectiveLayerOrder(const LayerStack& doc, const std::string& frameId) {
   auto source = layerOrderSourceFrame(doc, frameId);
   return source ? source->layerOrder : std::nullopt;
 }
 
-std::vector<LayerP> layersForFrame(const Document& doc, const std::string& frameId) {
+std::vector<LayerP> layersForFrame(const LayerStack& doc, const std::string& frameId) {
   auto source = layerOrderSourceFrame(doc, frameId);
   if (!source) return doc.layers;
   auto ordered = applyLayerOrder(doc.layers, source->layerOrder);
@@ -139,7 +139,7 @@ std::optional<Document> documentForFrame(const Document& doc, const std::string&
   return view;
 }
 
-bool hasFrameLayerOrders(const Document& doc) {
+bool hasFrameLayerOrders(const LayerStack& doc) {
   return std::any_of(doc.frames.begin(), doc.frames.end(),
                      [](const FrameP& f) { return f->layerOrder.has_value(); });
 }

@@ -36,14 +36,14 @@ std::optional<std::vector<LayerP>> applyLayerOrder(const std::vector<LayerP>& la
 
 // The frame whose list governs the frame (itself or the nearest earlier frame with a
 // list); null when none does or the frame is unknown.
-FrameP layerOrderSourceFrame(const Document& doc, const std::string& frameId);
-std::optional<LayerOrder> effectiveLayerOrder(const Document& doc, const std::string& frameId);
+FrameP layerOrderSourceFrame(const LayerStack& doc, const std::string& frameId);
+std::optional<LayerOrder> effectiveLayerOrder(const LayerStack& doc, const std::string& frameId);
 // The document's layers in the order in force for the frame.
-std::vector<LayerP> layersForFrame(const Document& doc, const std::string& frameId);
+std::vector<LayerP> layersForFrame(const LayerStack& doc, const std::string& frameId);
 // A shallow copy of the document with the frame's layers, or nullopt when the frame's
 // order changes nothing (use the document itself).
 std::optional<Document> documentForFrame(const Document& doc, const std::string& frameId);
-bool hasFrameLayerOrders(const Document& doc);
+bool hasFrameLayerOrders(const LayerStack& doc);
 
 // The canonical stored form: every id in the effective order, or nullopt when the
 // order is absent or comes to the base order.

@@ -125,7 +125,7 @@ class PartFrameRenderer {
       return child ? *child : PixelsRef();
     });
     const Document& view = *pf.view;
-    LayerStack stack = layerStackOf(view, pf.frameId, &nested);
+    CompositeStack stack = layerStackOf(view, pf.frameId, &nested);
     return std::make_shared<Pixels>(flattenIndexedLayers(stack, pixelCount(view.width, view.height)));
   }
 

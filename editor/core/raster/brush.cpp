@@ -10,6 +10,7 @@
 #include "editor/core/raster/line_raster.h"
 #include "editor/core/raster/raster_window.h"
 #include "editor/core/raster/shape_raster.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -101,8 +102,8 @@ std::optional<std::string> validateT(const J& brush) {
 }
 
 template <class J>
-std::variant<Brush, std::string> parseT(const J& json) {
-  if (auto message = validateT(json)) return *message;
+Result<Brush> parseT(const J& json) {
+  if (auto message = validateT(json)) return fail(*message);
   Brush brush;
   brush.kind = field(json, "kind")->template get<std::string>();
   if (brush.kind != "custom") {
@@ -188,8 +189,8 @@ std::optional<std::string> validateBrush(const Brush& brush) {
   return validateT(brushToJson(brush));
 }
 
-std::variant<Brush, std::string> parseBrush(const json& brush) { return parseT(brush); }
-std::variant<Brush, std::string> parseBrush(const ordered_json& brush) { return parseT(brush); }
+Result<Brush> parseBrush(const json& brush) { return parseT(brush); }
+Result<Brush> parseBrush(const ordered_json& brush) { return parseT(brush); }
 
 json brushToJson(const Brush& brush) {
   if (brush.kind == "pattern") return {{"kind", brush.kind}, {"brushId", brush.brushId}};

@@ -10,6 +10,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/raster_point.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -50,8 +51,8 @@ std::optional<std::string> validateBrush(const ordered_json& brush);
 std::optional<std::string> validateBrush(const Brush& brush);
 
 // The checked brush as a record, or the message of `validateBrush`.
-std::variant<Brush, std::string> parseBrush(const json& brush);
-std::variant<Brush, std::string> parseBrush(const ordered_json& brush);
+Result<Brush> parseBrush(const json& brush);
+Result<Brush> parseBrush(const ordered_json& brush);
 
 json brushToJson(const Brush& brush);
 

@@ -61,9 +61,15 @@ struct IndexedImage {
   MutableImageView view() { return {width, height, pixels.data()}; }
 };
 
-// A view of pixels kept elsewhere (a cel's shared buffer) at the size of their owner.
-inline ImageView viewOf(const Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
-inline MutableImageView viewOf(Pixels& pixels, int width, int height) { return {width, height, pixels.data()}; }
+// A view of pixels kept elsewhere (a cel's shared buffer) at the size of their owner. A
+// buffer too short for that size gives an empty view, so a damaged record reads as
+// nothing instead of past its end.
+template <class Buffer>
+auto viewOf(Buffer&& pixels, int width, int height) {
+  using Byte = std::remove_reference_t<decltype(*pixels.data())>;
+  const BasicImageView<Byte> view{width, height, pixels.data()};
+  return pixels.size() < view.size() ? BasicImageView<Byte>{} : view;
+}
 
 // An owned copy of the viewed pixels.
 inline Pixels pixelsOf(ImageView view) { return Pixels(view.begin(), view.end()); }

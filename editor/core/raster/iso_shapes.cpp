@@ -11,6 +11,7 @@
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/line_raster.h"
 #include "editor/core/raster/raster_window.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -125,7 +126,7 @@ std::optional<std::string> checkRound(const J& params, const J& size, int r, Iso
 }
 
 template <class J>
-std::variant<IsoShape, std::string> validateT(const J& params, bool wire, bool edges) {
+Result<IsoShape> validateT(const J& params, bool wire, bool edges) {
   IsoShape out;
   const J* shape = field(params, "shape");
   const bool known =
@@ -133,40 +134,40 @@ std::variant<IsoShape, std::string> validateT(const J& params, bool wire, bool e
       std::find(isoShapeKinds.begin(), isoShapeKinds.end(),
                 shape->template get_ref<const std::string&>()) != isoShapeKinds.end();
   if (!known) {
-    return "unknown iso shape: " + jsPlainText(shape) + " (expected cube | cylinder | cone)";
+    return fail("unknown iso shape: " + jsPlainText(shape) + " (expected cube | cylinder | cone)");
   }
   out.shape = shape->template get<std::string>();
   const bool cube = out.shape == "cube";
   const J* x = field(params, "x");
   const J* y = field(params, "y");
   if (x == nullptr || y == nullptr || !jsIsInteger(*x) || !jsIsInteger(*y)) {
-    return "iso shape origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) +
-           ")";
+    return fail("iso shape origin must be integers, got: (" + jsPlainText(x) + ", " + jsPlainText(y) +
+                ")");
   }
   const std::optional<int> r = supportedRatio(field(params, "ratio"));
-  if (!r) return ratioMessage(field(params, "ratio"));
+  if (!r) return fail(ratioMessage(field(params, "ratio")));
   const J* size = field(params, "size");
   if (size == nullptr || !size->is_object()) {
-    if (cube) return std::string("size must be {w, d, h} for cube (positive integers in px)");
-    return "size must be {dia, h} for " + out.shape + " (positive integers in px)";
+    if (cube) return fail("size must be {w, d, h} for cube (positive integers in px)");
+    return fail("size must be {dia, h} for " + out.shape + " (positive integers in px)");
   }
   const std::string accepted = cube ? "w, d, h" : "dia, h";
   for (auto it = size->begin(); it != size->end(); ++it) {
     const std::string& key = it.key();
     const bool ok = key == "h" || (cube ? key == "w" || key == "d" : key == "dia");
     if (!ok) {
-      return "unknown size key '" + key + "' for iso shape '" + out.shape +
-             "'. Accepted: " + accepted;
+      return fail("unknown size key '" + key + "' for iso shape '" + out.shape +
+                  "'. Accepted: " + accepted);
     }
   }
   const J* h = field(*size, "h");
-  if (!positiveInteger(h)) return "size.h must be a positive integer, got: " + jsPlainText(h);
+  if (!positiveInteger(h)) return fail("size.h must be a positive integer, got: " + jsPlainText(h));
   const auto message =
       cube ? checkCube(params, *size, *r, out) : checkRound(params, *size, *r, out);
-  if (message) return *message;
+  if (message) return fail(*message);
   if (num(h) > kMaxIsoShapeSize) {
-    return "size.h must be at most " + std::to_string(kMaxIsoShapeSize) +
-           " px, got: " + jsNumberToString(num(h));
+    return fail("size.h must be at most " + std::to_string(kMaxIsoShapeSize) +
+                " px, got: " + jsNumberToString(num(h)));
   }
   out.x = farClamped(num(x));
   out.y = farClamped(num(y));
@@ -179,12 +180,12 @@ std::variant<IsoShape, std::string> validateT(const J& params, bool wire, bool e
 
 }  // namespace
 
-std::variant<IsoShape, std::string> validateIsoShape(const json& params, bool wire, bool edges) {
+Result<IsoShape> validateIsoShape(const json& params, bool wire, bool edges) {
   return validateT(params, wire, edges);
 }
 
-std::variant<IsoShape, std::string> validateIsoShape(const ordered_json& params, bool wire,
-                                                     bool edges) {
+Result<IsoShape> validateIsoShape(const ordered_json& params, bool wire,
+                                  bool edges) {
   return validateT(params, wire, edges);
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/raster_point.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -54,9 +55,9 @@ struct IsoShape {
 // `wire` draws lines only, `edges` adds the lines over the faces. Answers the solid or
 // the first failing check's message. With ordered JSON an unknown size key is the
 // first in the given order, otherwise in key order.
-std::variant<IsoShape, std::string> validateIsoShape(const json& params, bool wire, bool edges);
-std::variant<IsoShape, std::string> validateIsoShape(const ordered_json& params, bool wire,
-                                                     bool edges);
+Result<IsoShape> validateIsoShape(const json& params, bool wire, bool edges);
+Result<IsoShape> validateIsoShape(const ordered_json& params, bool wire,
+                                  bool edges);
 
 // A wireframe's lines tagged "line"; otherwise the faces (cube: three sides then the
 // top; cylinder: body then top; cone: body), then the lines when `edges`, so edges

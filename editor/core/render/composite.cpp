@@ -27,7 +27,7 @@ double entryOpacity(const Layer& layer) {
   return std::isfinite(layer.opacity) ? std::clamp(layer.opacity, 0.0, 1.0) : 1.0;
 }
 
-LayerStack stackOf(const Document& at, const std::string& frameId, const OverrideMap* overrides,
+CompositeStack stackOf(const Document& at, const std::string& frameId, const OverrideMap* overrides,
                    const LayerIdSet* ids) {
   auto masks = clipMasks(at, frameId, overrides);
   // The rings once as shared buffers; layers of a repeated id share them.
@@ -47,7 +47,7 @@ LayerStack stackOf(const Document& at, const std::string& frameId, const Overrid
   const auto& layers = at.layers;
   // Over rings of groups wait for their last descendant; inner groups close first.
   std::map<std::size_t, std::vector<PixelsRef>> deferred;
-  LayerStack stack;
+  CompositeStack stack;
 
   for (std::size_t p = 0; p < layers.size(); ++p) {
     const Layer& layer = *layers[p];
@@ -209,13 +209,13 @@ void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const Entr
 
 }  // namespace
 
-LayerStack layerStackOf(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
+CompositeStack layerStackOf(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
                         const LayerIdSet* ids) {
   auto reordered = documentForFrame(doc, frameId);
   return stackOf(reordered ? *reordered : doc, frameId, overrides, ids);
 }
 
-LayerStack buildLayerStack(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
+CompositeStack buildLayerStack(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
                            const LayerIdSet* ids) {
   auto placed = placementPixels(doc, frameId);
   if (!placed) return layerStackOf(doc, frameId, overrides, ids);
@@ -224,7 +224,7 @@ LayerStack buildLayerStack(const Document& doc, const std::string& frameId, cons
   return layerStackOf(doc, frameId, &*placed, ids);
 }
 
-Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount) {
+Pixels flattenIndexedLayers(const CompositeStack& stack, std::size_t pixelCount) {
   Pixels out(pixelCount, 0);
   std::uint8_t* o = out.data();
   for (const auto& entry : stack) {

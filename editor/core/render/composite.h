@@ -13,14 +13,14 @@ namespace dad {
 
 // The frame's layers (in its own order), each as outline under, clip-masked pixels,
 // outline over. `ids` restricts which layers contribute.
-LayerStack layerStackOf(const Document& doc, const std::string& frameId,
+CompositeStack layerStackOf(const Document& doc, const std::string& frameId,
                         const OverrideMap* overrides = nullptr, const LayerIdSet* ids = nullptr);
 
 // layerStackOf with the pixels of placed parts; the caller's overrides win.
-LayerStack buildLayerStack(const Document& doc, const std::string& frameId,
+CompositeStack buildLayerStack(const Document& doc, const std::string& frameId,
                            const OverrideMap* overrides = nullptr, const LayerIdSet* ids = nullptr);
 
-Pixels flattenIndexedLayers(const LayerStack& stack, std::size_t pixelCount);
+Pixels flattenIndexedLayers(const CompositeStack& stack, std::size_t pixelCount);
 Pixels flattenIndexed(const Document& doc, const std::string& frameId, const LayerIdSet* ids = nullptr);
 
 // width x height x 4 bytes: red, green, blue, alpha.

@@ -1,6 +1,6 @@
 #pragma once
 // The values every composite passes around: read-only pixel buffers, caller overrides
-// of a layer's pixels, and the layer stack that both merges read.
+// of a layer's pixels, and the entry list that both merges read.
 
 #include <memory>
 #include <string>
@@ -26,6 +26,6 @@ struct StackEntry {
 };
 
 // Bottom first.
-using LayerStack = std::vector<StackEntry>;
+using CompositeStack = std::vector<StackEntry>;
 
 }  // namespace dad

@@ -7,12 +7,12 @@
 
 namespace dad {
 
-PixelsRef layerPixels(const Document& doc, const Layer& layer, const std::string& frameId) {
+PixelsRef layerPixels(const LayerStack& doc, const Layer& layer, const std::string& frameId) {
   auto cel = getCel(doc, layer.id, frameId);
   return cel ? PixelsRef(cel->pixels) : nullptr;
 }
 
-PixelsRef sourcePixels(const Document& doc, const Layer& layer, const std::string& frameId,
+PixelsRef sourcePixels(const LayerStack& doc, const Layer& layer, const std::string& frameId,
                        const OverrideMap* overrides) {
   if (overrides) {
     auto it = overrides->find(layer.id);
@@ -34,7 +34,7 @@ PixelsRef maskPixels(const PixelsRef& pixels, const Pixels* mask) {
 
 // The ancestors are those of the first layer of the id, each found through one map
 // built for the call, so a deep chain costs its length and not its square.
-bool isInClippingChain(const Document& doc, const Layer& layer) {
+bool isInClippingChain(const LayerStack& doc, const Layer& layer) {
   if (layer.clipped) return true;
   std::unordered_map<std::string_view, const Layer*> byId;
   byId.reserve(doc.layers.size());
@@ -56,11 +56,11 @@ bool isInClippingChain(const Document& doc, const Layer& layer) {
   return false;
 }
 
-bool anyLayerClipped(const Document& doc) {
+bool anyLayerClipped(const LayerStack& doc) {
   return std::any_of(doc.layers.begin(), doc.layers.end(), [](const LayerP& l) { return l->clipped; });
 }
 
-bool anyLayerOutlined(const Document& doc) {
+bool anyLayerOutlined(const LayerStack& doc) {
   return std::any_of(doc.layers.begin(), doc.layers.end(),
                      [](const LayerP& l) { return l->outline.has_value(); });
 }

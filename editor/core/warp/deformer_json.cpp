@@ -9,16 +9,6 @@ namespace dad {
 
 namespace {
 
-template <class T>
-DeformerJsonResult<T> failure(std::string message) {
-  return {std::nullopt, std::move(message)};
-}
-
-template <class T>
-DeformerJsonResult<T> success(T value) {
-  return {std::move(value), {}};
-}
-
 template <class J>
 const J* member(const J* obj, const char* key) {
   if (!obj || !obj->is_object()) return nullptr;
@@ -85,24 +75,24 @@ bool isArrayOf(const J* v, double count) {
 
 // xs or ys: absent, or n + 1 finite values ascending by at least 1 px.
 template <class J>
-DeformerJsonResult<std::optional<std::vector<double>>> readPositions(const J* v,
+Result<std::optional<std::vector<double>>> readPositions(const J* v,
                                                                      const std::string& axis,
                                                                      double n) {
-  if (absent(v)) return success<std::optional<std::vector<double>>>(std::nullopt);
+  if (absent(v)) return std::optional<std::vector<double>>();
   if (!isArrayOf(v, n + 1))
-    return failure<std::optional<std::vector<double>>>(axis + " needs " + jsNumberToString(n + 1) +
+    return fail(axis + " needs " + jsNumberToString(n + 1) +
                                                        " values");
   std::vector<double> values;
   values.reserve(v->size());
   for (const J& item : *v) {
     const auto d = finiteNumber(&item);
-    if (!d) return failure<std::optional<std::vector<double>>>("invalid " + axis + " value");
+    if (!d) return fail("invalid " + axis + " value");
     values.push_back(*d);
   }
   for (std::size_t k = 1; k < values.size(); ++k)
     if (values[k] - values[k - 1] < 1)
-      return failure<std::optional<std::vector<double>>>(axis + " must ascend by at least 1px");
-  return success<std::optional<std::vector<double>>>(std::move(values));
+      return fail(axis + " must ascend by at least 1px");
+  return std::optional<std::vector<double>>(std::move(values));
 }
 
 template <class J>
@@ -111,17 +101,16 @@ std::string sizeText(const J* cols, const J* rows) {
 }
 
 template <class J>
-DeformerJsonResult<std::optional<Jitter>> parseJitterT(const J* v) {
-  using R = std::optional<Jitter>;
-  if (absent(v)) return success<R>(std::nullopt);
-  if (!v->is_object()) return failure<R>("invalid jitter");
+Result<std::optional<Jitter>> parseJitterT(const J* v) {
+  if (absent(v)) return std::optional<Jitter>();
+  if (!v->is_object()) return fail("invalid jitter");
   Jitter jitter;
   const auto strength = finiteNumber(member(v, "strength"));
   if (!strength || *strength < 0 || *strength > 1)
-    return failure<R>("jitter.strength must be 0..1");
+    return fail("jitter.strength must be 0..1");
   jitter.strength = *strength;
   const J* seed = member(v, "seed");
-  if (!seed || !jsIsInteger(*seed)) return failure<R>("jitter.seed must be an integer");
+  if (!seed || !jsIsInteger(*seed)) return fail("jitter.seed must be an integer");
   jitter.seed = seed->template get<double>();
   const J* target = member(v, "target");
   bool known = false;
@@ -130,14 +119,14 @@ DeformerJsonResult<std::optional<Jitter>> parseJitterT(const J* v) {
     for (const char* t : kJitterTargets) known = known || name == t;
     if (known) jitter.target = name;
   }
-  if (!known) return failure<R>("jitter.target must be one of all/noOutline/texture");
+  if (!known) return fail("jitter.target must be one of all/noOutline/texture");
   const J* grain = member(v, "grain");
   if (!absent(grain)) {
     const auto g = finiteNumber(grain);
-    if (!g || *g < 0 || *g > 8) return failure<R>("jitter.grain must be 0..8");
+    if (!g || *g < 0 || *g > 8) return fail("jitter.grain must be 0..8");
     jitter.grain = *g;
   }
-  return success<R>(std::move(jitter));
+  return jitter;
 }
 
 template <class J>
@@ -154,13 +143,12 @@ std::optional<std::vector<BezierEdge>> readEdges(const J* v) {
 }
 
 template <class J>
-DeformerJsonResult<BezierMesh> parseBezierMeshT(const J* v) {
-  using R = BezierMesh;
+Result<BezierMesh> parseBezierMeshT(const J* v) {
   const J* colsV = member(v, "cols");
   const J* rowsV = member(v, "rows");
   const auto cols = integerAtLeastOne(colsV);
   const auto rows = integerAtLeastOne(rowsV);
-  if (!cols || !rows) return failure<R>("invalid bezier mesh size: " + sizeText(colsV, rowsV));
+  if (!cols || !rows) return fail("invalid bezier mesh size: " + sizeText(colsV, rowsV));
   const double anchorCount = (*cols + 1) * (*rows + 1);
   const double hCount = *cols * (*rows + 1);
   const double vCount = (*cols + 1) * *rows;
@@ -168,34 +156,32 @@ DeformerJsonResult<BezierMesh> parseBezierMeshT(const J* v) {
   const J* hEdgesV = member(v, "hEdges");
   const J* vEdgesV = member(v, "vEdges");
   if (!isArrayOf(anchorsV, anchorCount))
-    return failure<R>("bezier mesh needs " + jsNumberToString(anchorCount) + " anchors");
+    return fail("bezier mesh needs " + jsNumberToString(anchorCount) + " anchors");
   if (!isArrayOf(hEdgesV, hCount))
-    return failure<R>("bezier mesh needs " + jsNumberToString(hCount) + " hEdges");
+    return fail("bezier mesh needs " + jsNumberToString(hCount) + " hEdges");
   if (!isArrayOf(vEdgesV, vCount))
-    return failure<R>("bezier mesh needs " + jsNumberToString(vCount) + " vEdges");
+    return fail("bezier mesh needs " + jsNumberToString(vCount) + " vEdges");
   BezierMesh mesh;
   auto anchors = readPoints(anchorsV, anchorsV->size());
-  if (!anchors) return failure<R>("invalid anchor");
+  if (!anchors) return fail("invalid anchor");
   auto hEdges = readEdges(hEdgesV);
-  if (!hEdges) return failure<R>("invalid horizontal edge handle");
+  if (!hEdges) return fail("invalid horizontal edge handle");
   auto vEdges = readEdges(vEdgesV);
-  if (!vEdges) return failure<R>("invalid vertical edge handle");
-  auto xs = readPositions(member(v, "xs"), "xs", *cols);
-  if (!xs.ok()) return failure<R>(xs.error);
-  auto ys = readPositions(member(v, "ys"), "ys", *rows);
-  if (!ys.ok()) return failure<R>(ys.error);
+  if (!vEdges) return fail("invalid vertical edge handle");
+  auto xs = TRY(readPositions(member(v, "xs"), "xs", *cols));
+  auto ys = TRY(readPositions(member(v, "ys"), "ys", *rows));
   // The lists bound cols and rows, so both fit an int; checked all the same.
   const auto intCols = toIntChecked(*cols), intRows = toIntChecked(*rows);
   if (!intCols || !intRows)
-    return failure<R>("invalid bezier mesh size: " + sizeText(colsV, rowsV));
+    return fail("invalid bezier mesh size: " + sizeText(colsV, rowsV));
   mesh.cols = *intCols;
   mesh.rows = *intRows;
   mesh.anchors = std::move(*anchors);
   mesh.hEdges = std::move(*hEdges);
   mesh.vEdges = std::move(*vEdges);
-  mesh.xs = std::move(*xs.value);
-  mesh.ys = std::move(*ys.value);
-  return success<R>(std::move(mesh));
+  mesh.xs = std::move(xs);
+  mesh.ys = std::move(ys);
+  return mesh;
 }
 
 template <class J>
@@ -212,16 +198,16 @@ std::optional<std::string> readMesh(const J* v, DeformerParams& out) {
   auto points = readPoints(pointsV, pointsV->size());
   if (!points) return "invalid mesh point";
   auto xs = readPositions(member(v, "xs"), "xs", *cols);
-  if (!xs.ok()) return xs.error;
+  if (!xs) return xs.error();
   auto ys = readPositions(member(v, "ys"), "ys", *rows);
-  if (!ys.ok()) return ys.error;
+  if (!ys) return ys.error();
   const auto intCols = toIntChecked(*cols), intRows = toIntChecked(*rows);
   if (!intCols || !intRows) return "invalid mesh size: " + sizeText(colsV, rowsV);
   out.cols = *intCols;
   out.rows = *intRows;
   out.points = std::move(*points);
-  out.xs = std::move(*xs.value);
-  out.ys = std::move(*ys.value);
+  out.xs = std::move(*xs);
+  out.ys = std::move(*ys);
   return std::nullopt;
 }
 
@@ -253,83 +239,80 @@ std::optional<std::string> readFreeTransform(const J* v, DeformerParams& out) {
 }
 
 template <class J>
-DeformerJsonResult<DeformerParams> parseDeformerParamsT(const J* v) {
-  using R = DeformerParams;
-  if (!v || !v->is_object()) return failure<R>("invalid deformer params");
-  auto jitter = parseJitterT(member(v, "jitter"));
-  if (!jitter.ok()) return failure<R>(jitter.error);
+Result<DeformerParams> parseDeformerParamsT(const J* v) {
+  if (!v || !v->is_object()) return fail("invalid deformer params");
+  auto jitter = TRY(parseJitterT(member(v, "jitter")));
   const J* kindV = member(v, "kind");
   const std::string kind = kindV && kindV->is_string() ? kindV->template get<std::string>() : "";
   DeformerParams out;
   out.kind = kind;
-  out.jitter = std::move(*jitter.value);
+  out.jitter = std::move(jitter);
   std::optional<std::string> error;
   if (kind == "rotate") {
     const J* degrees = member(v, "degrees");
     const auto d = finiteNumber(degrees);
-    if (!d) return failure<R>("invalid angle: " + jsPlainText(degrees));
+    if (!d) return fail("invalid angle: " + jsPlainText(degrees));
     out.degrees = *d;
   } else if (kind == "mesh") {
     error = readMesh(v, out);
   } else if (kind == "bezierMesh") {
-    auto mesh = parseBezierMeshT(member(v, "mesh"));
-    if (!mesh.ok()) return failure<R>(mesh.error);
-    out.mesh = std::move(*mesh.value);
+    auto mesh = TRY(parseBezierMeshT(member(v, "mesh")));
+    out.mesh = std::move(mesh);
     if (const auto subdiv = finiteNumber(member(v, "subdiv"))) out.subdiv = *subdiv;
   } else if (kind == "puppet") {
     error = readPuppet(v, out);
   } else if (kind == "freeTransform") {
     error = readFreeTransform(v, out);
   } else {
-    return failure<R>("unknown deformer kind: " + jsPlainText(kindV));
+    return fail("unknown deformer kind: " + jsPlainText(kindV));
   }
-  if (error) return failure<R>(*error);
-  return success<R>(std::move(out));
+  if (error) return fail(*error);
+  return out;
 }
 
 }  // namespace
 
 std::optional<std::string> validateDeformerParams(const nlohmann::json* params) {
   auto r = parseDeformerParamsT(params);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 std::optional<std::string> validateDeformerParams(const nlohmann::ordered_json* params) {
   auto r = parseDeformerParamsT(params);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 std::optional<std::string> validateJitter(const nlohmann::json* jitter) {
   auto r = parseJitterT(jitter);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 std::optional<std::string> validateJitter(const nlohmann::ordered_json* jitter) {
   auto r = parseJitterT(jitter);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 std::optional<std::string> validateBezierMesh(const nlohmann::json* mesh) {
   auto r = parseBezierMeshT(mesh);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 std::optional<std::string> validateBezierMesh(const nlohmann::ordered_json* mesh) {
   auto r = parseBezierMeshT(mesh);
-  return r.ok() ? std::nullopt : std::optional<std::string>(r.error);
+  return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::json* params) {
+Result<DeformerParams> parseDeformerParams(const nlohmann::json* params) {
   return parseDeformerParamsT(params);
 }
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params) {
+Result<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params) {
   return parseDeformerParamsT(params);
 }
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter) {
+Result<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter) {
   return parseJitterT(jitter);
 }
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter) {
+Result<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter) {
   return parseJitterT(jitter);
 }
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::json* mesh) {
+Result<BezierMesh> parseBezierMesh(const nlohmann::json* mesh) {
   return parseBezierMeshT(mesh);
 }
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh) {
+Result<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh) {
   return parseBezierMeshT(mesh);
 }
 

@@ -22,15 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
-
-template <class T>
-struct DeformerJsonResult {
-  std::optional<T> value;  // set on success
-  std::string error;       // the message otherwise
-  bool ok() const { return value.has_value(); }
-};
 
 std::optional<std::string> validateDeformerParams(const nlohmann::json* params);
 std::optional<std::string> validateDeformerParams(const nlohmann::ordered_json* params);
@@ -40,12 +34,12 @@ std::optional<std::string> validateJitter(const nlohmann::ordered_json* jitter);
 std::optional<std::string> validateBezierMesh(const nlohmann::json* mesh);
 std::optional<std::string> validateBezierMesh(const nlohmann::ordered_json* mesh);
 
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::json* params);
-DeformerJsonResult<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params);
+Result<DeformerParams> parseDeformerParams(const nlohmann::json* params);
+Result<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params);
 // Success with nullopt when absent or null.
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter);
-DeformerJsonResult<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter);
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::json* mesh);
-DeformerJsonResult<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh);
+Result<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter);
+Result<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter);
+Result<BezierMesh> parseBezierMesh(const nlohmann::json* mesh);
+Result<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh);
 
 }  // namespace dad

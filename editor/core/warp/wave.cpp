@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/core/warp/wave.h"
 
 #include <algorithm>
@@ -35,32 +36,32 @@ std::optional<int> intInRange(const J* v, int lo, int hi) {
 }
 
 template <class J>
-std::variant<Wave, std::string> normalize(const J& arg) {
+Result<Wave> normalize(const J& arg) {
   const J* axis = member(arg, "axis");
   if (!axis || !axis->is_string() || !isAxis(axis->template get<std::string>()))
-    return "unknown wave axis: " + jsPlainText(axis);
+    return fail("unknown wave axis: " + jsPlainText(axis));
   Wave wave;
   wave.axis = axis->template get<std::string>();
 
   auto amplitude = intInRange(member(arg, "amplitude"), kMinWaveAmplitude, kMaxWaveAmplitude);
-  if (!amplitude) return std::string(kAmplitudeRange);
+  if (!amplitude) return fail(std::string(kAmplitudeRange));
   wave.amplitude = *amplitude;
 
   auto wavelength = intInRange(member(arg, "wavelength"), kMinWavelength, kMaxWavelength);
-  if (!wavelength) return std::string(kWavelengthRange);
+  if (!wavelength) return fail(std::string(kWavelengthRange));
   wave.wavelength = *wavelength;
 
   const J* cycles = member(arg, "cycles");
   if (cycles && !cycles->is_null()) {
     auto n = intInRange(cycles, kMinWaveCycles, kMaxWaveCycles);
-    if (!n) return std::string(kCyclesRange);
+    if (!n) return fail(std::string(kCyclesRange));
     wave.cycles = *n;
   }
 
   const J* anchor = member(arg, "anchor");
   if (anchor && !anchor->is_null()) {
     if (!anchor->is_string() || !isAnchor(anchor->template get<std::string>()))
-      return "unknown wave anchor: " + jsPlainText(anchor);
+      return fail("unknown wave anchor: " + jsPlainText(anchor));
     wave.anchor = anchor->template get<std::string>();
   }
   return wave;
@@ -84,8 +85,8 @@ std::optional<std::string> validateWave(const Wave& wave) {
   return std::nullopt;
 }
 
-std::variant<Wave, std::string> normalizeWave(const json& arg) { return normalize(arg); }
-std::variant<Wave, std::string> normalizeWave(const ordered_json& arg) { return normalize(arg); }
+Result<Wave> normalizeWave(const json& arg) { return normalize(arg); }
+Result<Wave> normalizeWave(const ordered_json& arg) { return normalize(arg); }
 
 int waveShift(const Wave& wave, int position, int count, double phase) {
   double p = position;

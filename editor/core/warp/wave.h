@@ -10,6 +10,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/raster/wrap_mode.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -26,8 +27,8 @@ std::optional<std::string> validateWave(const Wave& wave);
 // `axis`, `amplitude` and `wavelength` as given, `cycles` 1 when absent or null,
 // `anchor` only when given (null counts as not given); values of the wrong type fail
 // the matching check with the value in the message.
-std::variant<Wave, std::string> normalizeWave(const json& arg);
-std::variant<Wave, std::string> normalizeWave(const ordered_json& arg);
+Result<Wave> normalizeWave(const json& arg);
+Result<Wave> normalizeWave(const ordered_json& arg);
 
 // The shift of the row or column at `position` of `count` at this phase (radians).
 // An anchor fades the shift to nothing at the low or the high end.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
+#include "editor/formats/import/import_result.h"
 
 namespace dad::ase {
 
@@ -43,26 +44,9 @@ inline constexpr std::array<std::string_view, 19> aseBlendModes = {
     "color burn", "hard light", "soft light", "difference", "exclusion", "hue",   "saturation",
     "color",      "luminosity", "addition",   "subtract", "divide"};
 
-// What an import changed; only the fields of its kind are set.
-struct ImportReportItem {
-  std::string kind;
-  std::optional<std::string> what = std::nullopt;
-  std::optional<std::string> name = std::nullopt;
-  std::optional<std::string> blendMode = std::nullopt;
-  std::optional<int> fromColors = std::nullopt;
-  std::optional<int> toColors = std::nullopt;
-  std::optional<double> from = std::nullopt;
-  friend bool operator==(const ImportReportItem&, const ImportReportItem&) = default;
-};
-
-struct ImportResult {
-  bool ok = false;
-  std::optional<Document> doc;
-  std::vector<ImportReportItem> report;
-  std::string error;   // parseFailed | tooManyColors | unsupportedFormat
-  std::string detail;  // parseFailed: the reader's text
-  int colorCount = 0;  // tooManyColors
-};
+// The import's answer is the one every document import gives.
+using dad::ImportReportItem;
+using dad::ImportResult;
 
 // Thrown by the reader only; parseAse and importAse turn it into a value.
 struct AseError : std::runtime_error {

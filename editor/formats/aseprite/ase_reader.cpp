@@ -6,11 +6,10 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <unordered_map>
-#include <variant>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/model/labels.h"
+#include "editor/formats/import/import_palette.h"
 
 namespace dad::ase {
 namespace {
@@ -307,148 +306,6 @@ const AseCel* resolveAseCel(const std::vector<AseFrame>& frames, int layerIndex,
 namespace dad::ase {
 namespace {
 
-using Rgba8 = std::vector<std::uint8_t>;  // width x height x 4
-
-Color packedAt(const Rgba8& px, std::size_t i) {
-  return packRgba(px[i * 4], px[i * 4 + 1], px[i * 4 + 2], px[i * 4 + 3]);
-}
-
-int channel(Color c, int ch) { return static_cast<int>((c >> (24 - 8 * ch)) & 0xFF); }
-
-struct Entry {
-  Color color;
-  std::size_t count;
-  std::size_t position;
-};
-
-std::pair<int, int> widestChannel(const std::vector<Entry>& box) {
-  int best = 0, extent = -1;
-  for (int ch = 0; ch < 4; ++ch) {
-    int lo = 255, hi = 0;
-    for (const Entry& e : box) {
-      lo = std::min(lo, channel(e.color, ch));
-      hi = std::max(hi, channel(e.color, ch));
-    }
-    if (hi - lo > extent) {
-      best = ch;
-      extent = hi - lo;
-    }
-  }
-  return {best, extent};
-}
-
-// Median cut to n colours: the map from each colour to its chosen one, and the chosen list.
-std::pair<std::unordered_map<Color, Color>, std::vector<Color>> medianCut(std::vector<Entry> all, int n) {
-  std::vector<std::vector<Entry>> boxes{std::move(all)};
-  while (static_cast<int>(boxes.size()) < n) {
-    int pick = -1, pickExtent = 0, pickChannel = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      auto [ch, extent] = widestChannel(boxes[i]);
-      if (extent > pickExtent) {
-        pick = static_cast<int>(i);
-        pickExtent = extent;
-        pickChannel = ch;
-      }
-    }
-    if (pick < 0) break;
-    auto box = std::move(boxes[static_cast<std::size_t>(pick)]);
-    std::sort(box.begin(), box.end(), [&](const Entry& a, const Entry& b) {
-      const int ca = channel(a.color, pickChannel), cb = channel(b.color, pickChannel);
-      return ca != cb ? ca < cb : a.color < b.color;
-    });
-    std::size_t total = 0;
-    for (const Entry& e : box) total += e.count;
-    std::size_t running = 0, split = 0;
-    for (; split + 2 < box.size(); ++split) {
-      running += box[split].count;
-      if (2 * running >= total) break;
-    }
-    std::vector<Entry> upper(box.begin() + static_cast<std::ptrdiff_t>(split + 1), box.end());
-    box.resize(split + 1);
-    boxes[static_cast<std::size_t>(pick)] = std::move(box);
-    boxes.insert(boxes.begin() + pick + 1, std::move(upper));
-  }
-  auto firstSeen = [](const std::vector<Entry>& b) {
-    std::size_t p = b[0].position;
-    for (const Entry& e : b) p = std::min(p, e.position);
-    return p;
-  };
-  std::stable_sort(boxes.begin(), boxes.end(), [&](const auto& a, const auto& b) { return firstSeen(a) < firstSeen(b); });
-  std::unordered_map<Color, Color> map;
-  std::vector<Color> chosen;
-  for (const auto& b : boxes) {
-    double sum[4] = {0, 0, 0, 0}, weight = 0;
-    for (const Entry& e : b) {
-      for (int ch = 0; ch < 4; ++ch) sum[ch] += static_cast<double>(channel(e.color, ch)) * static_cast<double>(e.count);
-      weight += static_cast<double>(e.count);
-    }
-    const auto mean = [&](int ch) { return static_cast<int>(std::lround(sum[ch] / weight)); };
-    const Color c = packRgba(mean(0), mean(1), mean(2), std::max(1, mean(3)));
-    if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
-    for (const Entry& e : b) map[e.color] = c;
-  }
-  return {std::move(map), std::move(chosen)};
-}
-
-struct ImportPalette {
-  std::vector<Color> colors{0};
-  std::unordered_map<Color, int> toIndex;
-  std::unordered_map<Color, Color> remap;
-};
-
-// Fails with the number of distinct colours when they do not fit.
-std::variant<ImportPalette, int> buildImportPalette(const std::vector<const Rgba8*>& buffers,
-                                                     std::optional<int> quantize,
-                                                     std::vector<ImportReportItem>& report) {
-  std::vector<Entry> entries;
-  std::unordered_map<Color, std::size_t> where;
-  for (const Rgba8* b : buffers) {
-    for (std::size_t i = 0; i * 4 < b->size(); ++i) {
-      if ((*b)[i * 4 + 3] == 0) continue;
-      const Color c = packedAt(*b, i);
-      auto [it, fresh] = where.emplace(c, entries.size());
-      if (fresh) entries.push_back({c, 0, entries.size()});
-      ++entries[it->second].count;
-    }
-  }
-  const int found = static_cast<int>(entries.size());
-  ImportPalette out;
-  std::vector<Color> chosen;
-  if (found > 255 || (quantize && found > *quantize)) {
-    const int target = quantize ? std::min(*quantize, 255) : 0;
-    if (target < 1) return found;
-    auto [map, colors] = medianCut(std::move(entries), target);
-    out.remap = std::move(map);
-    chosen = std::move(colors);
-    report.push_back({.kind = "quantized", .fromColors = found, .toColors = static_cast<int>(chosen.size())});
-  } else {
-    for (const Entry& e : entries) chosen.push_back(e.color);
-  }
-  for (Color c : chosen) {
-    if (out.toIndex.emplace(c, static_cast<int>(out.colors.size())).second) out.colors.push_back(c);
-  }
-  return out;
-}
-
-Pixels rgbaToIndices(const Rgba8& px, const ImportPalette& pal) {
-  Pixels out(px.size() / 4, 0);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (px[i * 4 + 3] == 0) continue;
-    Color c = packedAt(px, i);
-    if (auto r = pal.remap.find(c); r != pal.remap.end()) c = r->second;
-    if (auto t = pal.toIndex.find(c); t != pal.toIndex.end()) out[i] = static_cast<std::uint8_t>(t->second);
-  }
-  return out;
-}
-
-double clampImportOpacity(double opacity, const std::string& name, std::vector<ImportReportItem>& report) {
-  if (opacity < 0.1) {
-    report.push_back({.kind = "clampedOpacity", .name = name, .from = opacity});
-    return 0.1;
-  }
-  return std::min(opacity, 1.0);
-}
-
 // The cel placed on the canvas: one byte per pixel for 8-bit files, else RGBA.
 std::vector<std::uint8_t> canvasBuffer(const AseFile& f, const AseCel& cel) {
   const std::size_t out_bpp = f.depth == 8 ? 1 : 4;
@@ -656,24 +513,24 @@ ImportResult importOrThrow(std::span<const std::uint8_t> bytes, const ImportOpti
 
   ImportPalette pal;
   if (f.depth == 8) {
-    pal.colors = indexedPalette(f);
+    doc.palette->colors = indexedPalette(f);
   } else {
-    std::vector<const Rgba8*> all;
+    std::vector<RgbaSpan> all;
     for (const auto& p : plans) {
       for (const auto* buf : p.frames) {
-        if (buf) all.push_back(buf);
+        if (buf) all.emplace_back(*buf);
       }
     }
-    auto built = buildImportPalette(all, options.quantize, result.report);
-    if (auto* count = std::get_if<int>(&built)) {
+    pal = buildImportPalette(all, options.quantize);
+    if (!pal.ok) {
       result = {};
       result.error = "tooManyColors";
-      result.colorCount = *count;
+      result.colorCount = pal.colorCount;
       return result;
     }
-    pal = std::move(std::get<ImportPalette>(built));
+    result.report.insert(result.report.end(), pal.report.begin(), pal.report.end());
+    doc.palette->colors = pal.palette;
   }
-  doc.palette->colors = pal.colors;
 
   std::map<const std::vector<std::uint8_t>*, std::pair<std::string, PixelsPtr>> byBuffer;
   const auto byPixels = [](const PixelsPtr& x, const PixelsPtr& y) { return *x < *y; };
@@ -688,7 +545,7 @@ ImportResult importOrThrow(std::span<const std::uint8_t> bytes, const ImportOpti
       if (!buf) continue;
       auto it = byBuffer.find(buf);
       if (it == byBuffer.end()) {
-        auto px = std::make_shared<Pixels>(f.depth == 8 ? *buf : rgbaToIndices(*buf, pal));
+        auto px = std::make_shared<Pixels>(f.depth == 8 ? *buf : rgbaToIndices(*buf, buf->size() / 4, pal));
         auto same = byContent.find(px);
         if (same == byContent.end()) same = byContent.emplace(px, newId("image")).first;
         it = byBuffer.emplace(buf, std::make_pair(same->second, same->first)).first;

@@ -1,3 +1,4 @@
+#include "editor/core/values/result.h"
 #include "editor/formats/batch/batch_run.h"
 
 #include <exception>
@@ -20,7 +21,7 @@ namespace {
 using J = nlohmann::ordered_json;
 // The text that ends the batch, or nothing when the step went through.
 using Failure = std::optional<std::string>;
-using Recipes = std::variant<std::vector<ExportRecipe>, std::string>;
+using Recipes = Result<std::vector<ExportRecipe>>;
 
 struct Run {
   const InvokeCommand& invoke;
@@ -53,15 +54,15 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
 
 std::string replyText(const J& value) { return value.is_string() ? value.get<std::string>() : jsonText(value); }
 
-std::variant<Document, std::string> readInput(const InvokeCommand& invoke, const std::string& path) {
+Result<Document> readInput(const InvokeCommand& invoke, const std::string& path) {
   const CommandReply reply = invoke("agent_read_quv", J{{"path", path}});
-  if (!reply.ok) return path + ": " + reply.error;
+  if (!reply.ok) return fail(path + ": " + reply.error);
   const std::string notReadable = path + ": not a readable .quv file";
-  if (!reply.value.is_string()) return notReadable;
+  if (!reply.value.is_string()) return fail(notReadable);
   DocumentRead read = readDocumentText(reply.value.get_ref<const std::string&>());
   if (Document* doc = std::get_if<Document>(&read)) return std::move(*doc);
-  if (const std::string* error = readDocumentError(read)) return path + ": " + *error;
-  return notReadable;
+  if (const std::string* error = readDocumentError(read)) return fail(path + ": " + *error);
+  return fail(notReadable);
 }
 
 // The options' own recipe; null options are left out and writeJson is only ever false.
@@ -84,8 +85,8 @@ Recipes namedRecipes(const std::vector<std::string>& names, const Document& doc,
   for (const std::string& name : names) {
     const ExportRecipe* recipe = findRecipe(doc, name);
     if (!recipe)
-      return path + ": no recipe named '" + name + "' (saved: " +
-             savedNames(doc.exports.value_or(std::vector<ExportRecipe>{})) + ")";
+      return fail(path + ": no recipe named '" + name + "' (saved: " +
+                  savedNames(doc.exports.value_or(std::vector<ExportRecipe>{})) + ")");
     out.push_back(*recipe);
   }
   return out;
@@ -93,14 +94,13 @@ Recipes namedRecipes(const std::vector<std::string>& names, const Document& doc,
 
 Recipes recipesToRun(const J& args, const Document& doc, const std::string& path) {
   if (!arg(args, "kind").is_null()) {
-    RecipeCheck check = normalizeRecipe(adHocRecipe(args));
-    if (!check.ok) return check.error;
-    return std::vector<ExportRecipe>{std::move(check.recipe)};
+    ExportRecipe recipe = TRY(normalizeRecipe(adHocRecipe(args)));
+    return std::vector<ExportRecipe>{std::move(recipe)};
   }
   const std::vector<std::string> names = texts(arg(args, "recipes"));
   if (!names.empty()) return namedRecipes(names, doc, path);
   if (!doc.exports || doc.exports->empty())
-    return path + ": no saved recipes \u2014 pass --kind png|gif|sequence|spritesheet|psd, or save a recipe in the app";
+    return fail(path + ": no saved recipes \u2014 pass --kind png|gif|sequence|spritesheet|psd, or save a recipe in the app");
   return *doc.exports;
 }
 
@@ -114,20 +114,18 @@ struct EncodedFile {
 };
 
 // Rendered and encoded in one scope, so the rendered pixels are gone before the write.
-std::variant<EncodedFile, std::string> encodeEntry(const ExportEntry& entry) {
-  RenderResult rendered = entry.render();
-  if (const std::string* error = std::get_if<std::string>(&rendered)) return *error;
-  RenderedOutput& output = std::get<RenderedOutput>(rendered);
+Result<EncodedFile> encodeEntry(const ExportEntry& entry) {
+  auto rendered = TRY(entry.render());
+  RenderedOutput& output = rendered;
   std::string rel = std::move(output.path);
-  EncodeResult encoded = encodeExportEntry(std::move(output));
-  if (const std::string* error = std::get_if<std::string>(&encoded)) return *error;
-  return EncodedFile{std::move(rel), std::move(std::get<std::vector<std::uint8_t>>(encoded))};
+  auto encoded = TRY(encodeExportEntry(std::move(output)));
+  return EncodedFile{std::move(rel), std::move(encoded)};
 }
 
 Failure writeEntry(Run& run, const ExportEntry& entry, const std::string& root) {
   auto encoded = encodeEntry(entry);
-  if (const std::string* error = std::get_if<std::string>(&encoded)) return *error;
-  EncodedFile& file = std::get<EncodedFile>(encoded);
+  if (!encoded) return encoded.error();
+  EncodedFile& file = *encoded;
   const CommandReply reply = run.invoke(
       "batch_write_file", J{{"root", root}, {"rel", file.rel}, {"bytes", J::binary(std::move(file.bytes))}});
   if (!reply.ok) return reply.error;
@@ -148,8 +146,8 @@ Failure runRecipe(Run& run, const Document& view, const ExportRecipe& recipe, co
 
 Failure runFile(Run& run, const std::string& path) {
   const auto read = readInput(run.invoke, path);
-  if (const std::string* error = std::get_if<std::string>(&read)) return *error;
-  const Document& doc = std::get<Document>(read);
+  if (!read) return read.error();
+  const Document& doc = *read;
   if (isTrue(arg(run.args, "list"))) {
     run.lines.push_back(jsonTextPretty(batchListEntry(path, doc)));
     return std::nullopt;
@@ -157,9 +155,9 @@ Failure runFile(Run& run, const std::string& path) {
   const J& out = arg(run.args, "out");
   const std::string root = out.is_string() ? out.get<std::string>() : inputFolder(path);
   const Recipes recipes = recipesToRun(run.args, doc, path);
-  if (const std::string* error = std::get_if<std::string>(&recipes)) return *error;
+  if (!recipes) return recipes.error();
   const Document view = documentWithVariant(doc);
-  for (const ExportRecipe& recipe : std::get<std::vector<ExportRecipe>>(recipes))
+  for (const ExportRecipe& recipe : *recipes)
     if (Failure failure = runRecipe(run, view, recipe, path, root)) return failure;
   return std::nullopt;
 }
@@ -192,11 +190,9 @@ bool runBatchMode(const InvokeCommand& invoke) {
 EncodeResult encodeExportEntry(const RenderedOutput& output) {
   if (output.kind == "bytes") return output.bytes;
   if (output.kind == "text") return std::vector<std::uint8_t>(output.text.begin(), output.text.end());
-  if (output.kind != "png") return "unknown output kind: " + output.kind;
-  PngBytes png = output.rows ? encodePngRows(output.width, output.height, output.rows)
-                             : encodePng(output.rgba, output.width, output.height);
-  if (!png.ok) return png.error;
-  return std::move(png.bytes);
+  if (output.kind != "png") return fail("unknown output kind: " + output.kind);
+  return output.rows ? encodePngRows(output.width, output.height, output.rows)
+                     : encodePng(output.rgba, output.width, output.height);
 }
 
 EncodeResult encodeExportEntry(RenderedOutput&& output) {

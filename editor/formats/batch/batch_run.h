@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/core/native_command.h"
+#include "editor/core/values/result.h"
 #include "editor/formats/export/export_plan.h"
 
 namespace dad {
@@ -19,7 +20,7 @@ namespace dad {
 bool runBatchMode(const InvokeCommand& invoke);
 
 // The bytes of one output file, or the text of the encoder's failure.
-using EncodeResult = std::variant<std::vector<std::uint8_t>, std::string>;
+using EncodeResult = Result<std::vector<std::uint8_t>>;
 
 // png -> the PNG encoding of its rgba (or of its rows); bytes -> as they are; text -> its
 // UTF-8 bytes. The second form hands finished bytes on without copying them.

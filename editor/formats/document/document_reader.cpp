@@ -262,8 +262,8 @@ void readDeformerSpans(const J* list, Document& doc) {
     TweenSpanP span = spanBase((*list)[i], doc);
     if (!span) continue;
     auto params = parseDeformerParams(member((*list)[i], "params"));
-    if (!params.value) continue;  // typed records cannot hold unreadable parameters
-    span->params = std::move(*params.value);
+    if (!params) continue;  // typed records cannot hold unreadable parameters
+    span->params = std::move(*params);
     doc.tweens.push_back(std::move(span));
   }
 }
@@ -670,8 +670,8 @@ void readDeformers(const J& file, Document& doc) {
     const J* name = member(entry, "name");
     if (!isNonEmptyText(id) || !isText(name)) continue;
     auto params = parseDeformerParams(member(entry, "params"));
-    if (!params.value) continue;
-    doc.deformers.push_back(Deformer{id->get<std::string>(), name->get<std::string>(), std::move(*params.value)});
+    if (!params) continue;
+    doc.deformers.push_back(Deformer{id->get<std::string>(), name->get<std::string>(), std::move(*params)});
   }
 }
 

@@ -9,11 +9,11 @@ void readExportRecipes(const file_values::J* list, Document& doc) {
   if (!list || !list->is_array()) return;
   std::vector<ExportRecipe> kept;
   for (const auto& entry : *list) {
-    RecipeCheck check = normalizeRecipe(entry);
-    if (!check.ok) continue;
+    Result<ExportRecipe> check = normalizeRecipe(entry);
+    if (!check) continue;
     bool repeated = std::any_of(kept.begin(), kept.end(),
-                                [&](const ExportRecipe& r) { return r.name == check.recipe.name; });
-    if (!repeated) kept.push_back(std::move(check.recipe));
+                                [&](const ExportRecipe& r) { return r.name == check->name; });
+    if (!repeated) kept.push_back(std::move(*check));
   }
   if (!kept.empty()) doc.exports = std::move(kept);
 }

@@ -73,7 +73,7 @@ PngRowWriter sheetRowWriter(const std::shared_ptr<SharedSheet>& shared) {
 
 RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
   const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return sheet.error;
+  if (!sheet.error.empty()) return fail(sheet.error);
   RenderedOutput out;
   out.kind = "png";
   out.path = path;
@@ -85,7 +85,7 @@ RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::str
 
 RenderResult sheetJson(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
   const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return sheet.error;
+  if (!sheet.error.empty()) return fail(sheet.error);
   RenderedOutput out;
   out.kind = "text";
   out.path = path;
@@ -127,10 +127,10 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
                                 RenderedOutput out;
                                 out.kind = "bytes";
                                 out.path = path;
-                                out.bytes = encodeDocumentGif(*view, gif);
+                                out.bytes = TRY(encodeDocumentGif(*view, gif));
                                 return out;
                               } catch (const std::exception& e) {
-                                return std::string(e.what());
+                                return fail(std::string(e.what()));
                               }
                             }});
   } else if (kind == "psd") {
@@ -147,12 +147,11 @@ void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::str
     psd.frameId = frames.front();
     psd.frames = recipe.psdFrames.value_or("animation");
     plan.entries.push_back({path, [view, psd, path]() -> RenderResult {
-                              PsdWriteResult written = encodePsd(*view, psd);
-                              if (!written.ok) return written.error;
+                              PsdBytes written = TRY(encodePsd(*view, psd));
                               RenderedOutput out;
                               out.kind = "bytes";
                               out.path = path;
-                              out.bytes = std::move(written.bytes);
+                              out.bytes = std::move(written);
                               return out;
                             }});
   } else if (kind == "spritesheet") {
@@ -254,8 +253,7 @@ std::string parentFolder(const std::string& path) {
   return path.substr(0, at);
 }
 
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
-  auto fail = [](std::string message) { return ExportTarget{false, "", std::move(message)}; };
+Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
   if (!target.is_string() || target.get_ref<const std::string&>().empty())
     return fail("target path must be a non-empty string");
   const std::string& t = target.get_ref<const std::string&>();
@@ -274,7 +272,7 @@ ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return ExportTarget{true, parentFolder(documentPath) + "/" + t, ""};
+  return parentFolder(documentPath) + "/" + t;
 }
 
 }  // namespace dad

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 #include "editor/formats/export/png_codec.h"
 
 namespace dad {
@@ -30,7 +31,7 @@ struct RenderedOutput {
 };
 
 // An output, or the error its renderer met.
-using RenderResult = std::variant<RenderedOutput, std::string>;
+using RenderResult = Result<RenderedOutput>;
 
 struct ExportEntry {
   std::string path;  // relative, "/"-separated, with folder and extension
@@ -64,12 +65,7 @@ Document isolateLayer(const Document& doc, const std::string& layerId);
 std::string frameNumber(std::size_t index, std::size_t count, bool zeroBased);
 const ExportRecipe* findRecipe(const Document& doc, const std::string& name);
 
-struct ExportTarget {
-  bool ok = false;
-  std::string path;
-  std::string error;
-};
-ExportTarget resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
+Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
 std::string parentFolder(const std::string& path);
 
 }  // namespace dad

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <set>
-#include <stdexcept>
 
 #include "editor/core/colour/color_cycle.h"
 #include "editor/core/render/composite.h"
@@ -182,12 +181,12 @@ std::optional<ColorCycleBake> bakeColorCycles(const Document& doc) {
   return bake;
 }
 
-std::vector<std::uint8_t> encodeDocumentGif(const Document& doc, const GifOptions& options) {
+Result<std::vector<std::uint8_t>> encodeDocumentGif(const Document& doc, const GifOptions& options) {
   const int scale = std::isfinite(options.scale) ? std::clamp(static_cast<int>(std::floor(options.scale)), 1, 4096) : 1;
   const long long width = static_cast<long long>(doc.width) * scale, height = static_cast<long long>(doc.height) * scale;
   if (width < 1 || height < 1 || width > 65535 || height > 65535)
-    throw std::invalid_argument("the GIF would be " + std::to_string(width) + "x" + std::to_string(height) +
-                                " pixels, more than a GIF can hold");
+    return fail("the GIF would be " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels, more than a GIF can hold");
   GifStream stream(static_cast<int>(width), static_cast<int>(height));
   std::optional<ColorCycleBake> bake = options.bakeCycles ? bakeColorCycles(doc) : std::nullopt;
   if (bake && !bake->capped && !bake->frames.empty()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -36,8 +37,9 @@ struct GifOptions {
   bool bakeCycles = false;
 };
 
-// The file bytes. Frames come in timeline order whatever order `frameIds` lists.
-std::vector<std::uint8_t> encodeDocumentGif(const Document& doc, const GifOptions& options = {});
+// The file bytes, or why a GIF cannot hold the scaled canvas. Frames come in timeline
+// order whatever order `frameIds` lists.
+Result<std::vector<std::uint8_t>> encodeDocumentGif(const Document& doc, const GifOptions& options = {});
 
 // [r, g, b] per colour, alpha dropped; at least two entries.
 std::vector<std::array<std::uint8_t, 3>> gifPaletteTriples(const std::vector<Color>& colors);

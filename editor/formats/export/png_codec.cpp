@@ -141,18 +141,14 @@ std::string sizeProblem(int width, int height) {
   return "";
 }
 
-PngBytes encodeFrom(RowSource& source, int width, int height) {
-  PngBytes result;
+Result<std::vector<std::uint8_t>> encodeFrom(RowSource& source, int width, int height) {
+  std::vector<std::uint8_t> bytes;
   WriteSink sink;
-  sink.out = &result.bytes;
-  if (!writeRows(sink, source, width, height)) {
-    result.bytes.clear();
-    result.error = source.writerError.empty() ? std::string("PNG encoding failed: ") + sink.message
-                                              : source.writerError;
-    return result;
-  }
-  result.ok = true;
-  return result;
+  sink.out = &bytes;
+  if (!writeRows(sink, source, width, height))
+    return fail(source.writerError.empty() ? std::string("PNG encoding failed: ") + sink.message
+                                           : source.writerError);
+  return bytes;
 }
 
 DecodedPng decodeFailure(std::string error) {
@@ -163,25 +159,19 @@ DecodedPng decodeFailure(std::string error) {
 
 }  // namespace
 
-PngBytes encodePng(std::span<const std::uint8_t> rgba, int width, int height) {
-  PngBytes result;
-  result.error = sizeProblem(width, height);
-  if (!result.error.empty()) return result;
+Result<std::vector<std::uint8_t>> encodePng(std::span<const std::uint8_t> rgba, int width, int height) {
+  if (std::string problem = sizeProblem(width, height); !problem.empty()) return fail(problem);
   const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  if (rgba.size() != stride * static_cast<std::size_t>(height)) {
-    result.error = "the RGBA data does not match the image size";
-    return result;
-  }
+  if (rgba.size() != stride * static_cast<std::size_t>(height))
+    return fail("the RGBA data does not match the image size");
   RowSource source;
   source.stride = stride;
   source.rgba = rgba.data();
   return encodeFrom(source, width, height);
 }
 
-PngBytes encodePngRows(int width, int height, const PngRowWriter& writeRow) {
-  PngBytes result;
-  result.error = sizeProblem(width, height);
-  if (!result.error.empty()) return result;
+Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const PngRowWriter& writeRow) {
+  if (std::string problem = sizeProblem(width, height); !problem.empty()) return fail(problem);
   RowSource source;
   source.stride = static_cast<std::size_t>(width) * 4;
   source.writer = &writeRow;

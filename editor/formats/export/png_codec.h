@@ -10,17 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/values/result.h"
+
 namespace dad {
 
-struct PngBytes {
-  bool ok = false;
-  std::vector<std::uint8_t> bytes;  // the whole file when ok
-  std::string error;                // empty when ok
-};
 
 // `rgba` holds width x height x 4 bytes, row by row. A size without pixels (0 wide or
 // high) or a buffer of another length is refused: a PNG image has at least one pixel.
-PngBytes encodePng(std::span<const std::uint8_t> rgba, int width, int height);
+Result<std::vector<std::uint8_t>> encodePng(std::span<const std::uint8_t> rgba, int width, int height);
 
 // Fills `row` (width x 4 bytes) with image row `y`. An exception it throws ends the
 // encoding, and its text becomes the error.
@@ -28,7 +25,7 @@ using PngRowWriter = std::function<void(int y, std::span<std::uint8_t> row)>;
 
 // The same file as encodePng of the whole image, from rows made one at a time, top to
 // bottom, so that the image never has to be held whole.
-PngBytes encodePngRows(int width, int height, const PngRowWriter& writeRow);
+Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const PngRowWriter& writeRow);
 
 struct DecodedPng {
   bool ok = false;

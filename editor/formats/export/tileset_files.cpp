@@ -104,8 +104,6 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-TilesetText failed(std::string error) { return TilesetText{false, "", std::move(error)}; }
-
 std::string vector2i(const std::string& a, const std::string& b) {
   return "Vector2i(" + a + ", " + b + ")";
 }
@@ -165,9 +163,9 @@ std::string hexByte(unsigned value) {
 
 }  // namespace
 
-TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+Result<std::string> godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
   const SheetTiles sheet = sheetTiles(sheetJson);
-  if (!sheet.error.empty()) return failed(sheet.error);
+  if (!sheet.error.empty()) return fail(sheet.error);
   const double s = sheet.tiles.front().rect.x;
   const double pitch = sheet.tiles.front().rect.w + s;
   std::vector<std::string> tileLines;
@@ -175,8 +173,8 @@ TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetI
     const double x = (tile.rect.x - s) / pitch;
     const double y = (tile.rect.y - s) / pitch;
     if (!jsIsInteger(x) || !jsIsInteger(y)) {
-      return failed("tile " + textOf(tile.index) + " is not on the atlas grid (" +
-                    jsNumberToString(tile.rect.x) + "," + jsNumberToString(tile.rect.y) + ")");
+      return fail("tile " + textOf(tile.index) + " is not on the atlas grid (" +
+                  jsNumberToString(tile.rect.x) + "," + jsNumberToString(tile.rect.y) + ")");
     }
     appendGodotTile(tileLines, jsNumberToString(x) + ":" + jsNumberToString(y) + "/0", tile.mask);
   }
@@ -206,13 +204,13 @@ TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetI
   lines.push_back("terrain_set_0/terrain_0/name = " + quoteGodotString(inputs.terrainName));
   lines.push_back("terrain_set_0/terrain_0/color = " + godotColor(inputs.terrainColor));
   lines.push_back("sources/0 = SubResource(\"TileSetAtlasSource_quv\")");
-  return TilesetText{true, joinLines(lines), ""};
+  return joinLines(lines);
 }
 
-TilesetText tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+Result<std::string> tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
   const auto first = frameRect(sheetJson, "0");
   const ojson* tiles = tilesOf(sheetJson);
-  if (!first || tiles == nullptr) return failed("autotile JSON has no tiles");
+  if (!first || tiles == nullptr) return fail("autotile JSON has no tiles");
   const std::string s = jsNumberToString(first->x);
   const std::string name = escapeXml(inputs.terrainName);
   const ojson* meta = member(&sheetJson, "meta");
@@ -243,7 +241,7 @@ TilesetText tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetI
   lines.push_back("  </wangset>");
   lines.push_back(" </wangsets>");
   lines.push_back("</tileset>");
-  return TilesetText{true, joinLines(lines), ""};
+  return joinLines(lines);
 }
 
 std::string dominantColorHex(const Pixels& sheetIndices, const std::vector<Color>& palette) {

@@ -11,6 +11,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/export/autotile_sheet.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -20,14 +21,9 @@ struct TilesetInputs {
   std::string terrainColor;  // "#rrggbb"
 };
 
-struct TilesetText {
-  bool ok = false;
-  std::string text;
-  std::string error;  // when not ok
-};
 
-TilesetText godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
-TilesetText tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
+Result<std::string> godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
+Result<std::string> tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
 
 // The most frequent non-zero index of the sheet as "#rrggbb"; "#808080" for none.
 std::string dominantColorHex(const Pixels& sheetIndices, const std::vector<Color>& palette);

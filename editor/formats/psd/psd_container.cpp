@@ -390,13 +390,13 @@ std::optional<std::string> psdSizeError(int width, int height, const std::vector
   return sizeError(width, height, count);
 }
 
-PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options) {
+Result<PsdBytes> writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options) {
   std::vector<FlatLayer> layers;
   flatten(doc.children, layers);
-  if (auto error = sizeError(doc.width, doc.height, layers.size())) return {false, {}, *error};
+  if (auto error = sizeError(doc.width, doc.height, layers.size())) return fail(*error);
   PsdImage merged = doc.imageData;
   if (merged.width != doc.width || merged.height != doc.height) {
-    return {false, {}, "PSD merged image must match the canvas size"};
+    return fail("PSD merged image must match the canvas size");
   }
   const bool alpha = hasTransparency(merged);
   const int channels = alpha ? 4 : 3;
@@ -417,7 +417,7 @@ PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& opt
   w.raw(info);
   w.u32(0);  // global layer mask
   mergedImage(w, merged, channels);
-  return {true, std::move(w.bytes), {}};
+  return std::move(w.bytes);
 }
 
 }  // namespace dad

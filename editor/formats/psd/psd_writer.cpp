@@ -34,9 +34,9 @@ std::vector<PsdLayerRecord> recordsFor(const Document& doc, const std::string& m
 
 }  // namespace
 
-PsdWriteResult encodePsd(const Document& doc, const PsdEncodeOptions& options) {
+Result<PsdBytes> encodePsd(const Document& doc, const PsdEncodeOptions& options) {
   const Document expanded = expandPartsForExport(doc, options.parts);
-  if (expanded.frames.empty()) return {false, {}, "PSD export needs a document with at least one frame"};
+  if (expanded.frames.empty()) return fail("PSD export needs a document with at least one frame");
   const int found = options.frameId ? frameIndex(expanded, *options.frameId) : -1;
   const std::size_t chosen = found < 0 ? 0 : static_cast<std::size_t>(found);
   const std::string mode = expanded.frames.size() > 1 ? options.frames.value_or("current") : "current";
@@ -47,14 +47,14 @@ PsdWriteResult encodePsd(const Document& doc, const PsdEncodeOptions& options) {
   record.children = recordsFor(expanded, mode, chosen);
   assignPsdLayerIds(record.children);
   // Refused before the composite, which costs the most.
-  if (auto error = psdSizeError(record.width, record.height, record.children)) return {false, {}, *error};
+  if (auto error = psdSizeError(record.width, record.height, record.children)) return fail(*error);
   record.imageData = {doc.width, doc.height, flattenFrameRgba(doc, expanded.frames[chosen]->id)};
 
-  PsdWriteResult written = writePsd(record, {true, true});
-  if (!written.ok || mode != "animation") return written;
+  Result<PsdBytes> written = writePsd(record, {true, true});
+  if (!written || mode != "animation") return written;
   std::vector<double> durations;
   for (const FrameP& f : expanded.frames) durations.push_back(f->durationMs);
-  written.bytes = insertImageResource(written.bytes, buildAnimationResource(durations, static_cast<int>(chosen)));
+  *written = insertImageResource(*written, buildAnimationResource(durations, static_cast<int>(chosen)));
   return written;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
+#include "editor/core/values/result.h"
 
 namespace dad {
 
@@ -71,10 +72,33 @@ struct PsdImage {
   friend bool operator==(const PsdImage&, const PsdImage&) = default;
 };
 
+struct PsdOffset {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PsdOffset&, const PsdOffset&) = default;
+};
+
 struct PsdAnimationFrame {
   std::vector<std::uint32_t> frames;
   bool enable = false;
+  // What files from other programs may also say; read, never written.
+  bool hasEnable = true;  // false when the entry leaves visibility as it was
+  std::optional<PsdOffset> offset = std::nullopt;
+  std::optional<double> opacity = std::nullopt;  // 0..1
   friend bool operator==(const PsdAnimationFrame&, const PsdAnimationFrame&) = default;
+};
+
+// A layer mask as read: its rectangle, its pixels (one byte each) and the value
+// outside the rectangle.
+struct PsdLayerMask {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::uint8_t defaultColor = 0;
+  bool disabled = false;
+  Pixels image;  // width x height, or empty when the file holds none
+  friend bool operator==(const PsdLayerMask&, const PsdLayerMask&) = default;
 };
 
 // A group when `children` is set, otherwise an image layer.
@@ -91,6 +115,9 @@ struct PsdLayerRecord {
   std::optional<PsdImage> imageData;
   std::optional<std::vector<PsdAnimationFrame>> animationFrames;
   std::uint32_t id = 0;
+  // Read only: the writer writes every layer normal and without a mask.
+  std::optional<std::string> blendMode;  // "normal", "pass through", "multiply", ...
+  std::optional<PsdLayerMask> mask;
 
   PsdLayerRecord() = default;
   PsdLayerRecord(const PsdLayerRecord&) = default;
@@ -114,15 +141,9 @@ struct PsdWriteOptions {
   bool noBackground = true;   // the writer never makes a background layer either way
 };
 
-struct PsdWriteResult {
-  bool ok = false;
-  PsdBytes bytes;
-  std::string error;  // when not ok
-};
-
 inline constexpr int kPsdMaxSide = 30000;
 
-PsdWriteResult writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options = {});
+Result<PsdBytes> writePsd(const PsdDocumentRecord& doc, const PsdWriteOptions& options = {});
 // The writer's refusal of a canvas size or of more layers than a file holds (groups
 // count twice, for their dividers), found before anything is drawn.
 std::optional<std::string> psdSizeError(int width, int height, const std::vector<PsdLayerRecord>& records);
@@ -162,6 +183,6 @@ struct PsdEncodeOptions {
   std::optional<std::string> frames;   // "animation" | "current" | "groups"; default "current"
 };
 
-PsdWriteResult encodePsd(const Document& doc, const PsdEncodeOptions& options = {});
+Result<PsdBytes> encodePsd(const Document& doc, const PsdEncodeOptions& options = {});
 
 }  // namespace dad
