@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-test/), and runs every test: the engine and host
-# suites, the program as processes, the outside readers and the fuzz regressions.
+# UndefinedBehaviorSanitizer (build-asan/, see scripts/test-tree.sh), and runs every test:
+# the engine and host suites, the program as processes, the outside readers and the fuzz
+# regressions.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build-test -DDAD_WERROR=ON -DDAD_SANITIZE=ON
+scripts/test-tree.sh
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, ASan and UBSan, and runs each for SECONDS
-# (default 60) from its seed files. Findings land in build-fuzz/findings/<target>/;
-# one kept as a regression goes into tests/fuzz/regressions/<target>/, which the tests
-# replay.
+# Builds the fuzz targets in the test tree (scripts/test-tree.sh: clang, ASan, UBSan) and
+# runs each for SECONDS (default 60) from its seed files, as many at once as there are
+# cores. Findings land in build-asan/findings/<target>/; one kept as a regression goes
+# into tests/fuzz/regressions/<target>/, which the tests replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -18,25 +18,40 @@ fuzzers=(
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%% *}"); done
+scripts/test-tree.sh "${targets[@]}"
 
-# The engine libraries alone, built once for every target, carrying coverage.
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDAD_ENGINE_ONLY=ON -DDAD_SANITIZE=ON -DDAD_FUZZ=ON \
-  -DDAD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target "${targets[@]}"
-
+# One target's run; its output and exit status go beside its findings.
 run() {
   local target=$1 seeds=$2
-  local corpus findings=build-fuzz/findings/$target
+  local corpus findings=build-asan/findings/$target
   corpus=$(mktemp -d)
   mkdir -p "$findings"
   # shellcheck disable=SC2086 # the seeds are a glob
   cp $seeds "$corpus"/ 2>/dev/null || true
   cp "tests/fuzz/seeds/${target%_fuzz}"/* "$corpus"/ 2>/dev/null || true
+  local status=0
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus"
+    "build-asan/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
+    >"$findings.log" 2>&1 || status=$?
   rm -rf "$corpus"
+  echo "$status" >"$findings.status"
 }
+
+# Each target keeps its full time; they share the cores rather than the minutes.
+slots=$(nproc)
 for f in "${fuzzers[@]}"; do
-  run "${f%% *}" "${f#* }"
+  while (($(jobs -rp | wc -l) >= slots)); do wait -n || true; done
+  run "${f%% *}" "${f#* }" &
 done
+wait
+
+# The logs in the table's order, so that runs ending together do not interleave.
+failed=0
+for target in "${targets[@]}"; do
+  status=$(cat "build-asan/findings/$target.status")
+  echo "== $target (exit $status)"
+  cat "build-asan/findings/$target.log"
+  [[ "$status" == 0 ]] || failed=1
+done
+exit "$failed"

@@ -41,6 +41,15 @@ inline std::optional<ImageView> celImage(const Document& doc, const std::string&
   return viewOf(std::as_const(*cel->pixels), doc.width, doc.height);
 }
 
+// A copy of a cel's pixels at the canvas size; all zeros when the cel does not exist
+// or its buffer is short of the canvas.
+inline Pixels celPixelsOrBlank(const Document& doc, const std::string& layerId,
+                               const std::string& frameId) {
+  auto image = celImage(doc, layerId, frameId);
+  if (!image) return Pixels(pixelCount(doc.width, doc.height), 0);
+  return Pixels(image->pixels, image->pixels + image->size());
+}
+
 // Pixels holding the palette index, each distinct image (the parts' too) counted once.
 inline long long paletteIndexUses(const Document& doc, int index) {
   long long count = 0;

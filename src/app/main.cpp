@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "src/lib/heap_tuning.h"
 #include "src/app/window_module.h"
+#include "src/batch/batch_startup.h"
+#include "src/batch/batch_table.h"
+#include "src/lib/heap_tuning.h"
 #include "src/lib/lifecycle.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
@@ -15,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kFailedStart = 101;
+using dad::host::kFailedStart;
 constexpr int kNoDisplay = 1;
 
 bool isSet(const char* name) {
@@ -67,5 +69,8 @@ int main(int argc, char** argv) {
   dad::keepFreedMemory();
   dad::host::ignoreBrokenPipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return dad::host::run(args, [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
+  if (dad::host::isBatchMode(args)) return dad::host::runBatch(args);
+  // Normal mode still answers the batch commands, as outside batch mode.
+  return dad::host::runNormal(args, dad::host::batchCommands(std::nullopt),
+                              [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
 }

@@ -2,13 +2,11 @@
 
 #include <cstdlib>
 
-#include "src/lib/command_table.h"
-
 namespace dad::host {
 
-AppConfig generateAppContext() {
+AppConfig generateAppContext(const CommandRows& commands) {
   AppConfig config;
-  for (const auto& entry : commandTable()) config.permittedCommands.emplace_back(entry.name);
+  for (const auto& entry : commands) config.permittedCommands.emplace_back(entry.name);
   if (const char* home = std::getenv("HOME"); home && *home)
     config.fsScopeFolders.push_back(std::filesystem::path(home) / ".dadoderov");
   return config;

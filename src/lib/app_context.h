@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "src/lib/command_entry.h"
+
 namespace dad::host {
 
 inline constexpr const char* kAppIdentifier = "com.dadoderov.editor";
@@ -17,7 +19,8 @@ struct AppConfig {
   std::vector<std::filesystem::path> fsScopeFolders;  // the shell's own file access
 };
 
-// Reads HOME for the settings folder; without it the scope holds no folder.
-AppConfig generateAppContext();
+// Every command of the table is permitted. Reads HOME for the settings folder; without
+// it the scope holds no folder.
+AppConfig generateAppContext(const CommandRows& commands);
 
 }  // namespace dad::host

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the command bodies may receive besides their arguments: the mode, the
-// configuration, the file-system scope, the managed states and the task pool.
+// configuration, the command table, the file-system scope, the managed states and the
+// task pool.
 
 #include "src/lib/app_context.h"
+#include "src/lib/command_entry.h"
 #include "src/lib/fs_scope.h"
 #include "src/lib/managed_states.h"
 #include "src/lib/task_pool.h"
@@ -10,17 +12,21 @@
 namespace dad::host {
 
 struct AppState {
-  AppState(bool inBatchMode, AppConfig configured)
-      : batchMode(inBatchMode), config(std::move(configured)), scope(config.fsScopeFolders) {}
+  AppState(bool inBatchMode, AppConfig configured, CommandRows table)
+      : batchMode(inBatchMode),
+        config(std::move(configured)),
+        commands(std::move(table)),
+        scope(config.fsScopeFolders) {}
 
   const bool batchMode;
   AppConfig config;
+  const CommandRows commands;
   FsScope scope;
-  // Registered in this order at start.
+  // Registered in this order at start; the batch state, between the agents and the
+  // pending documents, is held by the batch commands' rows.
   BridgeState bridge;
   McpHttpState mcp;
   AgentProcState agents;
-  BatchState batch;
   PendingOpen pending;
   TaskPool tasks;
 };

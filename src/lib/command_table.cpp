@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "src/batch/batch_commands.h"
 #include "src/lib/file_commands.h"
 
 namespace dad::host {
@@ -18,8 +17,8 @@ CommandEntry notYet(std::string_view name, Runs runs, std::vector<ArgSpec> args)
           }};
 }
 
-std::vector<CommandEntry> buildTable() {
-  std::vector<CommandEntry> t;
+CommandRows generalCommands() {
+  CommandRows t;
   t.push_back({"take_pending_open_files", Runs::Inline, {},
                [](AppState& app, const CallArgs&) { return takePendingOpenFiles(app.pending); }});
   t.push_back({"read_dropped_file", Runs::Inline, {{"path", A::Text}},
@@ -57,16 +56,6 @@ std::vector<CommandEntry> buildTable() {
   t.push_back(notYet("agent_send", Runs::Inline, {{"conversationId", A::Text}, {"text", A::Text}}));
   t.push_back(notYet("agent_send_raw", Runs::Inline, {{"conversationId", A::Text}, {"line", A::Text}}));
   t.push_back(notYet("agent_stop", Runs::Inline, {{"conversationId", A::Text}}));
-  t.push_back({"batch_args", Runs::Inline, {},
-               [](AppState& app, const CallArgs&) { return CommandReply::success(batchArgsJson(app.batch)); }});
-  t.push_back({"batch_write_file", Runs::Inline, {{"root", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
-               [](AppState& app, const CallArgs& a) {
-                 return batchWriteFile(app.batch, a.text("root"), a.text("rel"), a.bytes("bytes"));
-               }});
-  t.push_back({"batch_finish", Runs::Inline, {{"code", A::Int32}, {"out", A::Text}, {"err", A::Text}},
-               [](AppState& app, const CallArgs& a) {
-                 return batchFinish(app.batch, a.int32("code"), a.text("out"), a.text("err"));
-               }});
   return t;
 }
 
@@ -77,7 +66,7 @@ bool permitted(const AppState& app, std::string_view name) {
 
 // The shell's checks before the table: permission, then the name.
 const CommandEntry* admit(AppState& app, std::string_view name, CommandReply& refusal) {
-  const CommandEntry* entry = findCommand(name);
+  const CommandEntry* entry = findCommand(app.commands, name);
   if (!entry) {
     refusal = CommandReply::failure("Command " + std::string(name) + " not found");
   } else if (!permitted(app, name)) {
@@ -95,13 +84,14 @@ CommandReply runEntry(AppState& app, const CommandEntry& entry, const nlohmann::
 
 }  // namespace
 
-const std::vector<CommandEntry>& commandTable() {
-  static const std::vector<CommandEntry> table = buildTable();
+CommandRows commandTable(CommandRows moduleRows) {
+  CommandRows table = generalCommands();
+  for (auto& row : moduleRows) table.push_back(std::move(row));
   return table;
 }
 
-const CommandEntry* findCommand(std::string_view name) {
-  for (const auto& e : commandTable())
+const CommandEntry* findCommand(const CommandRows& table, std::string_view name) {
+  for (const auto& e : table)
     if (e.name == name) return &e;
   return nullptr;
 }

@@ -4,29 +4,22 @@
 // one failure text, and inline or pooled execution.
 
 #include <functional>
-#include <span>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/core/native_command.h"
 #include "src/lib/app_state.h"
-#include "src/lib/command_args.h"
+#include "src/lib/command_entry.h"
 
 namespace dad::host {
 
-enum class Runs { Inline, Task };
+// The program's table: the host's own commands, then each module's rows in the order
+// given (the batch commands, in both modes).
+CommandRows commandTable(CommandRows moduleRows);
+const CommandEntry* findCommand(const CommandRows& table, std::string_view name);
 
-struct CommandEntry {
-  std::string_view name;
-  Runs runs;
-  std::vector<ArgSpec> args;
-  std::function<CommandReply(AppState&, const CallArgs&)> body;
-};
-
-const std::vector<CommandEntry>& commandTable();
-const CommandEntry* findCommand(std::string_view name);
+// The call goes through the table the state was started with.
 
 // Runs the call in the calling thread, whatever the command's kind.
 CommandReply invokeCommandNow(AppState& app, std::string_view name, const nlohmann::ordered_json& args);

@@ -1,14 +1,13 @@
 #pragma once
 // The host's managed states, registered once at start in both modes. Each guards its
-// own data with its own lock, held only around one lookup, insertion or removal.
+// own data with its own lock, held only around one lookup, insertion or removal. The
+// batch state is the batch module's own (src/batch/batch_state.h).
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "src/batch/batch_state.h"
 
 namespace dad::host {
 

@@ -10,8 +10,6 @@
 #include <optional>
 #include <variant>
 
-#include "editor/formats/batch/batch_run.h"
-#include "src/batch/batch_options.h"
 #include "src/lib/command_table.h"
 #include "src/lib/path_rules.h"
 #include "src/lib/path_text.h"
@@ -19,8 +17,6 @@
 namespace dad::host {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr int kFailedStart = 101;
 
 void writeAll(std::FILE* stream, const std::string& text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
@@ -30,6 +26,7 @@ void writeAll(std::FILE* stream, const std::string& text) {
 bool hasQuvExtension(const std::string& arg) { return asciiLowered(extensionOf(arg)) == "quv"; }
 
 struct ContextJob {
+  const CommandRows* commands = nullptr;
   std::optional<AppConfig> config;
   std::string error;
 };
@@ -37,7 +34,7 @@ struct ContextJob {
 void* buildContext(void* raw) {
   auto* job = static_cast<ContextJob*>(raw);
   try {
-    job->config = generateAppContext();
+    job->config = generateAppContext(*job->commands);
   } catch (const std::exception& e) {
     job->error = e.what();
   }
@@ -46,8 +43,9 @@ void* buildContext(void* raw) {
 
 // The generated context is built on a thread of its own with a large stack, as the
 // program always has; the main thread waits for it.
-std::variant<AppConfig, int> generateContextOnThread() {
+std::variant<AppConfig, int> generateContextOnThread(const CommandRows& commands) {
   ContextJob job;
+  job.commands = &commands;
   pthread_attr_t attr;
   pthread_t thread;
   bool started = pthread_attr_init(&attr) == 0 &&
@@ -64,31 +62,6 @@ std::variant<AppConfig, int> generateContextOnThread() {
     return kFailedStart;
   }
   return std::move(*job.config);
-}
-
-int runBatch(const std::vector<std::string>& args) {
-  auto parsed = parseBatchOptions(args);
-  if (auto* exit = std::get_if<BatchExit>(&parsed)) {
-    writeAll(stdout, exit->out);
-    writeAll(stderr, exit->err);
-    return exit->code;
-  }
-  auto context = generateContextOnThread();
-  if (auto* code = std::get_if<int>(&context)) return *code;
-  auto app = std::make_unique<AppState>(true, std::move(std::get<AppConfig>(context)));
-  app->batch.args = std::move(std::get<BatchArgs>(parsed));
-  app->batch.allowedRoots = allowedOutputRoots(*app->batch.args);
-  runBatchMode(inlineInvoker(*app));
-  return 1;  // batch_finish ends the process; reaching here is a fault of the run
-}
-
-int runNormal(const std::vector<std::string>& args, const RunWindow& runWindow) {
-  auto pending = pendingOpenArgs(args);
-  auto context = generateContextOnThread();
-  if (auto* code = std::get_if<int>(&context)) return *code;
-  auto app = std::make_unique<AppState>(false, std::move(std::get<AppConfig>(context)));
-  app->pending.paths = std::move(pending);
-  return runWindow(*app);
 }
 
 }  // namespace
@@ -111,8 +84,20 @@ std::vector<std::string> pendingOpenArgs(const std::vector<std::string>& args) {
   return out;
 }
 
-int run(const std::vector<std::string>& args, const RunWindow& runWindow) {
-  return isBatchMode(args) ? runBatch(args) : runNormal(args, runWindow);
+std::variant<std::unique_ptr<AppState>, int> startHost(bool batchMode, CommandRows moduleRows) {
+  CommandRows commands = commandTable(std::move(moduleRows));
+  auto context = generateContextOnThread(commands);
+  if (auto* code = std::get_if<int>(&context)) return *code;
+  return std::make_unique<AppState>(batchMode, std::move(std::get<AppConfig>(context)), std::move(commands));
+}
+
+int runNormal(const std::vector<std::string>& args, CommandRows moduleRows, const RunWindow& runWindow) {
+  auto pending = pendingOpenArgs(args);
+  auto started = startHost(false, std::move(moduleRows));
+  if (auto* code = std::get_if<int>(&started)) return *code;
+  AppState& app = *std::get<std::unique_ptr<AppState>>(started);
+  app.pending.paths = std::move(pending);
+  return runWindow(app);
 }
 
 }  // namespace dad::host

@@ -6,25 +6,30 @@
 #include <mutex>
 #include <set>
 
+#include "src/batch/batch_table.h"
+
 namespace dad::host {
 namespace {
 
 using nlohmann::ordered_json;
 
+// The program's table in normal mode: the general commands and the batch module's.
+CommandRows normalTable() { return commandTable(batchCommands(std::nullopt)); }
+
 AppState& normalApp() {
-  static AppState app(false, generateAppContext());
+  static AppState app(false, generateAppContext(normalTable()), normalTable());
   return app;
 }
 
 TEST(CommandTable, HoldsTheTwentyFourCommandsWithTheirKinds) {
-  const auto& table = commandTable();
+  const auto& table = normalApp().commands;
   ASSERT_EQ(table.size(), 24u);
   std::set<std::string_view> tasks;
   for (const auto& e : table)
     if (e.runs == Runs::Task) tasks.insert(e.name);
   EXPECT_EQ(tasks, (std::set<std::string_view>{"agent_start", "agent_kill", "agent_status",
                                                "fetch_lospec_palette", "sample_screen_color"}));
-  for (const auto& e : table) EXPECT_EQ(findCommand(e.name), &e);
+  for (const auto& e : table) EXPECT_EQ(findCommand(table, e.name), &e);
 }
 
 TEST(CommandTable, NamesMatchExactly) {
@@ -36,9 +41,9 @@ TEST(CommandTable, NamesMatchExactly) {
 }
 
 TEST(CommandTable, RefusesCommandsTheConfigurationDoesNotPermit) {
-  AppConfig config = generateAppContext();
+  AppConfig config = generateAppContext(normalTable());
   config.permittedCommands = {"batch_args"};
-  AppState app(false, config);
+  AppState app(false, config, normalTable());
   EXPECT_TRUE(invokeCommandNow(app, "batch_args", {}).ok);
   auto reply = invokeCommandNow(app, "take_pending_open_files", {});
   EXPECT_EQ(reply.error, "Command take_pending_open_files not allowed by ACL");
@@ -109,7 +114,7 @@ TEST(CommandTable, UnbuiltCommandsAnswerAClearError) {
 }
 
 TEST(CommandTable, TaskCommandsAnswerFromThePoolWhileInlineOnesAnswerAtOnce) {
-  AppState app(false, generateAppContext());
+  AppState app(false, generateAppContext(normalTable()), normalTable());
   std::mutex m;
   std::condition_variable cv;
   int taskAnswers = 0;

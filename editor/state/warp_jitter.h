@@ -1,0 +1,16 @@
+#pragma once
+// The jitter the user's warp settings add to every warp the editor makes.
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+// From validated settings values (every schema key present): nothing while jitter is
+// off or its strength is 0.
+std::optional<Jitter> jitterFromSettings(const nlohmann::ordered_json& values);
+
+}  // namespace dad
