@@ -8,20 +8,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/json.h"
+
 namespace dad {
 
 struct CommandReply {
   bool ok = true;
-  nlohmann::ordered_json value;  // null when the command answers nothing
-  std::string error;             // the failure text when !ok
+  Json value;         // null when the command answers nothing
+  std::string error;  // the failure text when !ok
 
-  static CommandReply success(nlohmann::ordered_json v = nullptr) { return {true, std::move(v), {}}; }
+  static CommandReply success(Json v = nullptr) { return {true, std::move(v), {}}; }
   static CommandReply failure(std::string text) { return {false, nullptr, std::move(text)}; }
 };
 
 // Inline commands answer before the call returns. Batch mode runs only inline commands,
 // so its runner calls through this directly.
 using InvokeCommand =
-    std::function<CommandReply(std::string_view name, const nlohmann::ordered_json& args)>;
+    std::function<CommandReply(std::string_view name, const Json& args)>;
 
 }  // namespace dad

@@ -11,9 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/json.h"
+
 namespace dad {
 
-using OpJson = nlohmann::ordered_json;
+using OpJson = Json;
 
 struct OpResult {
   bool ok = false;

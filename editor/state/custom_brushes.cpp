@@ -1,5 +1,7 @@
 #include "editor/state/custom_brushes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/state/storage_keys.h"
 #include "editor/state/stored_json.h"
 
@@ -7,7 +9,7 @@ namespace dad {
 
 namespace {
 
-std::optional<CustomBrush> brushFrom(const json& v) {
+std::optional<CustomBrush> brushFrom(const Json& v) {
   if (!v.is_object()) return std::nullopt;
   auto id = v.find("id");
   auto name = v.find("name");
@@ -30,16 +32,16 @@ std::optional<CustomBrush> brushFrom(const json& v) {
   return brush;
 }
 
-ordered_json brushJson(const CustomBrush& brush) {
-  ordered_json cells = ordered_json::array();
-  for (const auto& cell : brush.cells) cells.push_back(cell ? ordered_json(*cell) : ordered_json());
+Json brushJson(const CustomBrush& brush) {
+  Json cells = Json::array();
+  for (const auto& cell : brush.cells) cells.push_back(cell ? Json(*cell) : Json());
   return {{"id", brush.id}, {"name", brush.name}, {"w", brush.w}, {"h", brush.h}, {"cells", cells}};
 }
 
 }  // namespace
 
 std::vector<CustomBrush> loadCustomBrushes(const KeyValueStore& store) {
-  json list = storedJson(store, storage_key::customBrushes);
+  Json list = storedJson(store, storage_key::customBrushes);
   if (!list.is_array()) return {};
   std::vector<CustomBrush> brushes;
   for (const auto& entry : list)
@@ -48,7 +50,7 @@ std::vector<CustomBrush> loadCustomBrushes(const KeyValueStore& store) {
 }
 
 void saveCustomBrushes(KeyValueStore& store, const std::vector<CustomBrush>& brushes) {
-  ordered_json list = ordered_json::array();
+  Json list = Json::array();
   for (const auto& brush : brushes) list.push_back(brushJson(brush));
   writeStoredJson(store, storage_key::customBrushes, list);
 }

@@ -1,5 +1,7 @@
 #include "editor/state/gradient_options.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/state/storage_keys.h"
 #include "editor/state/stored_json.h"
 
@@ -7,7 +9,7 @@ namespace dad {
 
 namespace {
 
-bool isTrue(const json& v, const char* key) {
+bool isTrue(const Json& v, const char* key) {
   auto it = v.find(key);
   return it != v.end() && it->is_boolean() && it->get<bool>();
 }
@@ -20,16 +22,16 @@ GradientOptions mergeGradientOptions(const GradientOptions& current, const Gradi
 }
 
 GradientOptions loadGradientOptions(const KeyValueStore& store) {
-  json stored = storedJson(store, storage_key::gradient);
+  Json stored = storedJson(store, storage_key::gradient);
   if (!stored.is_object()) return {};
   return {textMember(stored, "source") == "ramp" ? GradientSource::Ramp : GradientSource::FgBg,
           isTrue(stored, "bands"), isTrue(stored, "reverse")};
 }
 
 void saveGradientOptions(KeyValueStore& store, const GradientOptions& options) {
-  ordered_json stored = {{"source", nameIn(gradientSourceNames, options.source)},
-                         {"bands", options.bands},
-                         {"reverse", options.reverse}};
+  Json stored = {{"source", nameIn(gradientSourceNames, options.source)},
+                 {"bands", options.bands},
+                 {"reverse", options.reverse}};
   writeStoredJson(store, storage_key::gradient, stored);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/state/ink_settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/dither.h"
 #include "editor/state/storage_keys.h"
 #include "editor/state/stored_json.h"
@@ -17,7 +19,7 @@ Ink inkFrom(std::string_view name, bool penInks) {
 }  // namespace
 
 InkSettings loadInks(const KeyValueStore& store) {
-  json stored = storedJson(store, storage_key::inks);
+  Json stored = storedJson(store, storage_key::inks);
   if (!stored.is_object()) return {};
   InkSettings settings;
   settings.inks = {inkFrom(textMember(stored, "pen"), true),
@@ -32,12 +34,12 @@ InkSettings loadInks(const KeyValueStore& store) {
 
 void saveInks(KeyValueStore& store, const InkSettings& settings) {
   // Flat on purpose: the three inks sit beside the other fields, as stores already hold them.
-  ordered_json stored = {{"pen", nameIn(inkNames, settings.inks.pen)},
-                         {"fill", nameIn(inkNames, settings.inks.fill)},
-                         {"shape", nameIn(inkNames, settings.inks.shape)},
-                         {"pattern", settings.pattern},
-                         {"ditherBg", nameIn(ditherBgNames, settings.ditherBg)},
-                         {"shadeDir", nameIn(shadeDirNames, settings.shadeDir)}};
+  Json stored = {{"pen", nameIn(inkNames, settings.inks.pen)},
+                 {"fill", nameIn(inkNames, settings.inks.fill)},
+                 {"shape", nameIn(inkNames, settings.inks.shape)},
+                 {"pattern", settings.pattern},
+                 {"ditherBg", nameIn(ditherBgNames, settings.ditherBg)},
+                 {"shadeDir", nameIn(shadeDirNames, settings.shadeDir)}};
   writeStoredJson(store, storage_key::inks, stored);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_view.h"
 #include "editor/core/model/record_json.h"
 #include "editor/core/render/outline.h"
@@ -14,8 +16,8 @@ namespace dad {
 namespace {
 
 std::string placementText(const Placement& p) {
-  nlohmann::ordered_json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId},
-                              {"toFrameId", p.toFrameId}, {"phase", p.phase}};
+  Json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
+            {"phase", p.phase}};
   if (p.repeat) j["repeat"] = *p.repeat;
   else j["repeat"] = "loop";
   j["x"] = p.x;

@@ -10,9 +10,9 @@
 namespace dad {
 
 // The parsed value under the key; a discarded value when it is missing or no JSON.
-json storedJson(const KeyValueStore& store, std::string_view key);
+Json storedJson(const KeyValueStore& store, std::string_view key);
 // The member's text; empty when it is absent or not a text.
-std::string_view textMember(const json& record, const char* key);
-void writeStoredJson(KeyValueStore& store, std::string_view key, const ordered_json& value);
+std::string_view textMember(const Json& record, const char* key);
+void writeStoredJson(KeyValueStore& store, std::string_view key, const Json& value);
 
 }  // namespace dad

@@ -1,5 +1,7 @@
 #include "editor/state/tool_brushes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/state/storage_keys.h"
 #include "editor/state/stored_json.h"
 
@@ -7,7 +9,7 @@ namespace dad {
 
 namespace {
 
-ToolBrush brushFrom(const json& v, ToolId tool) {
+ToolBrush brushFrom(const Json& v, ToolId tool) {
   if (!v.is_object()) return {};
   auto id = v.find("brushId");
   if (tool == ToolId::Pen && textMember(v, "kind") == "custom" && id != v.end() && id->is_string())
@@ -19,7 +21,7 @@ ToolBrush brushFrom(const json& v, ToolId tool) {
                     size != v.end() && size->is_number() ? clampBrushSize(size->get<double>()) : 1);
 }
 
-ordered_json brushJson(const ToolBrush& brush) {
+Json brushJson(const ToolBrush& brush) {
   if (brush.kind == BrushKind::Custom)
     return {{"kind", "custom"},
             {"brushId", brush.brushId},
@@ -52,17 +54,17 @@ std::optional<ToolBrush> changed(const ToolBrush& current, ToolId tool, const Br
 }  // namespace
 
 ToolBrushes loadToolBrushes(const KeyValueStore& store) {
-  json stored = storedJson(store, storage_key::brushes);
+  Json stored = storedJson(store, storage_key::brushes);
   if (!stored.is_object()) return {};
   auto entry = [&](const char* key) {
     auto it = stored.find(key);
-    return it == stored.end() ? json() : *it;
+    return it == stored.end() ? Json() : *it;
   };
   return {brushFrom(entry("pen"), ToolId::Pen), brushFrom(entry("eraser"), ToolId::Eraser)};
 }
 
 void saveToolBrushes(KeyValueStore& store, const ToolBrushes& brushes) {
-  ordered_json stored = {{"pen", brushJson(brushes.pen)}, {"eraser", brushJson(brushes.eraser)}};
+  Json stored = {{"pen", brushJson(brushes.pen)}, {"eraser", brushJson(brushes.eraser)}};
   writeStoredJson(store, storage_key::brushes, stored);
 }
 

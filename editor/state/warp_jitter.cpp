@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace dad {
 
-std::optional<Jitter> jitterFromSettings(const nlohmann::ordered_json& values) {
+std::optional<Jitter> jitterFromSettings(const Json& values) {
   if (!values.is_object() || values.value("warp.jitter", false) != true) return std::nullopt;
   const double strength = values.value("warp.jitterStrength", 0.0);
   if (!(strength > 0)) return std::nullopt;

@@ -3,14 +3,13 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "editor/core/model/document.h"
+#include "editor/core/values/json.h"
 
 namespace dad {
 
 // From validated settings values (every schema key present): nothing while jitter is
 // off or its strength is 0.
-std::optional<Jitter> jitterFromSettings(const nlohmann::ordered_json& values);
+std::optional<Jitter> jitterFromSettings(const Json& values);
 
 }  // namespace dad

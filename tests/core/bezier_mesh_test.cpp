@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -12,7 +14,6 @@
 #include "editor/core/warp/triangle_warp.h"
 
 using namespace dad;
-using nlohmann::json;
 
 namespace {
 
@@ -60,14 +61,14 @@ Pixels figure() {
   return p;
 }
 
-json pointJson(const Point& p) { return {{"x", p.x}, {"y", p.y}}; }
+Json pointJson(const Point& p) { return {{"x", p.x}, {"y", p.y}}; }
 
-json meshJson(const BezierMesh& m) {
-  json j = {{"cols", m.cols}, {"rows", m.rows}};
-  j["anchors"] = json::array();
+Json meshJson(const BezierMesh& m) {
+  Json j = {{"cols", m.cols}, {"rows", m.rows}};
+  j["anchors"] = Json::array();
   for (const Point& p : m.anchors) j["anchors"].push_back(pointJson(p));
   for (const char* key : {"hEdges", "vEdges"}) {
-    j[key] = json::array();
+    j[key] = Json::array();
     for (const BezierEdge& e : key[0] == 'h' ? m.hEdges : m.vEdges)
       j[key].push_back({{"h1", pointJson(e.h1)}, {"h2", pointJson(e.h2)}});
   }
@@ -157,36 +158,36 @@ TEST(BezierMeshRecord, TypedChecksInOrder) {
 }
 
 TEST(BezierMeshRecord, JsonChecksInOrder) {
-  const json good = meshJson(bentMesh());
+  const Json good = meshJson(bentMesh());
   const auto with = [&](auto change) {
-    json j = good;
+    Json j = good;
     change(j);
     return j;
   };
-  const std::pair<json, const char*> cases[] = {
+  const std::pair<Json, const char*> cases[] = {
       {nullptr, "invalid bezier mesh size: undefinedxundefined"},
-      {with([](json& j) { j["cols"] = 0; }), "invalid bezier mesh size: 0x2"},
-      {with([](json& j) { j.erase("rows"); }), "invalid bezier mesh size: 2xundefined"},
-      {with([](json& j) { j["cols"] = "2"; }), "invalid bezier mesh size: 2x2"},
-      {with([](json& j) { j["anchors"].erase(8); }), "bezier mesh needs 9 anchors"},
-      {with([](json& j) { j["anchors"] = "123456789"; }), "bezier mesh needs 9 anchors"},
-      {with([](json& j) { j["hEdges"].erase(0); }), "bezier mesh needs 6 hEdges"},
-      {with([](json& j) { j["vEdges"].push_back(nullptr); }), "bezier mesh needs 6 vEdges"},
-      {with([](json& j) {
+      {with([](Json& j) { j["cols"] = 0; }), "invalid bezier mesh size: 0x2"},
+      {with([](Json& j) { j.erase("rows"); }), "invalid bezier mesh size: 2xundefined"},
+      {with([](Json& j) { j["cols"] = "2"; }), "invalid bezier mesh size: 2x2"},
+      {with([](Json& j) { j["anchors"].erase(8); }), "bezier mesh needs 9 anchors"},
+      {with([](Json& j) { j["anchors"] = "123456789"; }), "bezier mesh needs 9 anchors"},
+      {with([](Json& j) { j["hEdges"].erase(0); }), "bezier mesh needs 6 hEdges"},
+      {with([](Json& j) { j["vEdges"].push_back(nullptr); }), "bezier mesh needs 6 vEdges"},
+      {with([](Json& j) {
          j["anchors"][3] = {{"x", "a"}, {"y", 1}};
        }),
        "invalid anchor"},
-      {with([](json& j) { j["hEdges"][2].erase("h2"); }), "invalid horizontal edge handle"},
-      {with([](json& j) { j["vEdges"][0] = nullptr; }), "invalid vertical edge handle"},
-      {with([](json& j) {
+      {with([](Json& j) { j["hEdges"][2].erase("h2"); }), "invalid horizontal edge handle"},
+      {with([](Json& j) { j["vEdges"][0] = nullptr; }), "invalid vertical edge handle"},
+      {with([](Json& j) {
          j["xs"] = {0, 12};
        }),
        "xs needs 3 values"},
-      {with([](json& j) {
+      {with([](Json& j) {
          j["ys"] = {0, 6, 6.5};
        }),
        "ys must ascend by at least 1px"},
-      {with([](json& j) { j["ys"] = nullptr; }), nullptr},
+      {with([](Json& j) { j["ys"] = nullptr; }), nullptr},
   };
   for (const auto& [j, want] : cases) {
     const auto got = validateBezierMesh(&j);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -120,17 +122,16 @@ TEST(ValidateBrush, MessagesInCheckOrder) {
       {R"({"kind":"square","size":true})", "brush size must be an integer in 1..64, got: true"},
   };
   for (const BrushMessageCase& c : cases) {
-    EXPECT_EQ(validateBrush(json::parse(c.brush)), c.message) << c.brush;
-    EXPECT_EQ(validateBrush(ordered_json::parse(c.brush)), c.message) << c.brush;
-    EXPECT_EQ(parseBrush(json::parse(c.brush)).error(), c.message) << c.brush;
+    EXPECT_EQ(validateBrush(Json::parse(c.brush)), c.message) << c.brush;
+    EXPECT_EQ(parseBrush(Json::parse(c.brush)).error(), c.message) << c.brush;
   }
 }
 
 TEST(ParseBrush, ReadsValidBrushes) {
-  EXPECT_EQ(parseBrush(json::parse(R"({"kind":"square","size":4.0})")).value(),
+  EXPECT_EQ(parseBrush(Json::parse(R"({"kind":"square","size":4.0})")).value(),
             (Brush{"square", 4, 0, 0, {}, "", ""}));
   const Brush custom = parseBrush(
-      ordered_json::parse(R"({"kind":"custom","w":2,"h":1,"cells":[null,"#abc"],"mode":"mask"})")).value();
+      Json::parse(R"({"kind":"custom","w":2,"h":1,"cells":[null,"#abc"],"mode":"mask"})")).value();
   EXPECT_EQ(custom, customBrush(2, 1, {std::nullopt, "#abc"}, "mask"));
   EXPECT_FALSE(validateBrush(custom).has_value());
   EXPECT_TRUE(validateBrush(roundBrush(0)).has_value());

@@ -1,4 +1,5 @@
 #include "editor/core/model/command.h"
+#include "tests/support/document_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +38,11 @@ Ids ids(const std::vector<std::shared_ptr<T>>& records) {
 
 // A 2 x 2 document with layers L1, L2, frames F1..F3 and a cel for every pair.
 Document sampleDocument() {
-  Document doc;
-  doc.width = doc.height = 2;
-  doc.layers = {makeLayer("L1"), makeLayer("L2")};
-  doc.frames = {makeFrame("F1"), makeFrame("F2"), makeFrame("F3")};
-  for (const auto& l : doc.layers)
-    for (const auto& f : doc.frames) doc.cels.set(celKey(l->id, f->id), makeCel(l->id, f->id));
+  Document doc = test::emptyDocument(2, 2);
+  for (const char* id : {"L1", "L2"}) test::addLayer(doc, id, id);
+  test::addFrames(doc, {"F1", "F2", "F3"});
+  for (const std::string l : {"L1", "L2"})
+    for (const std::string f : {"F1", "F2", "F3"}) test::putBlankCel(doc, l, f)->imageId = "image-" + l + f;
   return doc;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -14,7 +16,6 @@
 #include "editor/core/warp/mesh_grid.h"
 
 using namespace dad;
-using nlohmann::json;
 
 namespace {
 
@@ -433,16 +434,16 @@ TEST(DeformerJson, MessagesOfTheFirstFailingCheck) {
        "srcCorners must be 4 finite points"},
   };
   for (const auto& [text, want] : cases) {
-    const json j = json::parse(text);
+    const Json j = Json::parse(text);
     EXPECT_EQ(validateDeformerParams(&j), want) << text;
     const nlohmann::ordered_json o = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(validateDeformerParams(&o), want) << text;
   }
-  EXPECT_EQ(validateDeformerParams(static_cast<const json*>(nullptr)), "invalid deformer params");
+  EXPECT_EQ(validateDeformerParams(static_cast<const Json*>(nullptr)), "invalid deformer params");
 }
 
 TEST(DeformerJson, ParsesEachKindIntoTheRecord) {
-  const json mesh = json::parse(R"({"kind":"mesh","cols":1,"rows":1,"xs":[2,6],"ys":null,
+  const Json mesh = Json::parse(R"({"kind":"mesh","cols":1,"rows":1,"xs":[2,6],"ys":null,
       "points":[{"x":0,"y":0},{"x":8.5,"y":0},{"x":0,"y":8},{"x":8,"y":8}],
       "jitter":{"strength":0.5,"seed":3.0,"target":"texture","grain":null}})");
   const auto m = parseDeformerParams(&mesh);
@@ -455,21 +456,21 @@ TEST(DeformerJson, ParsesEachKindIntoTheRecord) {
   Jitter want = jitter(0.5, 3, "texture");
   EXPECT_EQ(m->jitter, want);
 
-  const json puppet =
-      json::parse(R"({"kind":"puppet","pins":[{"src":{"x":1,"y":2},"dst":{"x":3,"y":4}}]})");
+  const Json puppet =
+      Json::parse(R"({"kind":"puppet","pins":[{"src":{"x":1,"y":2},"dst":{"x":3,"y":4}}]})");
   const auto p = parseDeformerParams(&puppet);
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->pins, (std::vector<PuppetPin>{{{1, 2}, {3, 4}}}));
   EXPECT_FALSE(p->jitter);
 
-  const json ft = json::parse(R"({"kind":"freeTransform",
+  const Json ft = Json::parse(R"({"kind":"freeTransform",
       "corners":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1},{"x":0,"y":1}]})");
   const auto f = parseDeformerParams(&ft);
   ASSERT_TRUE(f.has_value());
   EXPECT_EQ(f->corners.size(), 4u);
   EXPECT_FALSE(f->srcCorners);
 
-  const json bz = json::parse(R"({"kind":"bezierMesh","subdiv":"lots","mesh":{"cols":1,"rows":1,
+  const Json bz = Json::parse(R"({"kind":"bezierMesh","subdiv":"lots","mesh":{"cols":1,"rows":1,
       "anchors":[{"x":0,"y":0},{"x":8,"y":0},{"x":0,"y":8},{"x":8,"y":8}],
       "hEdges":[{"h1":{"x":3,"y":0},"h2":{"x":5,"y":0}},{"h1":{"x":3,"y":8},"h2":{"x":5,"y":8}}],
       "vEdges":[{"h1":{"x":0,"y":3},"h2":{"x":0,"y":5}},{"h1":{"x":8,"y":3},"h2":{"x":8,"y":5}}]}})");
@@ -481,12 +482,12 @@ TEST(DeformerJson, ParsesEachKindIntoTheRecord) {
 }
 
 TEST(DeformerJson, JitterAloneAbsentOrNullPasses) {
-  const json null = nullptr;
+  const Json null = nullptr;
   EXPECT_EQ(validateJitter(&null), std::nullopt);
-  EXPECT_EQ(validateJitter(static_cast<const json*>(nullptr)), std::nullopt);
+  EXPECT_EQ(validateJitter(static_cast<const Json*>(nullptr)), std::nullopt);
   const auto r = parseJitter(&null);
   ASSERT_TRUE(r.has_value());
   EXPECT_FALSE(*r);
-  const json arr = json::array();
+  const Json arr = Json::array();
   EXPECT_EQ(validateJitter(&arr), "invalid jitter");
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/document.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 using J = nlohmann::ordered_json;
@@ -15,47 +18,29 @@ std::vector<std::string> keysOf(const J& object) {
   return keys;
 }
 
-FrameP frameIn(std::vector<FrameP>& frames, const std::string& id) {
-  auto f = std::make_shared<Frame>();
-  f->id = id;
-  frames.push_back(f);
-  return f;
-}
-
-LayerP layerIn(std::vector<LayerP>& layers, const std::string& id, LayerKind kind = LayerKind::Image,
+template <class Stack>
+LayerP layerIn(Stack& stack, const std::string& id, LayerKind kind = LayerKind::Image,
                std::optional<std::string> parent = {}) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = id;
-  l->kind = kind;
-  l->parentId = std::move(parent);
-  layers.push_back(l);
-  return l;
+  return test::addLayer(stack, id, id, kind, std::move(parent));
 }
 
 // A w x h document with frames f1..fn and no layers; callers add what a case needs.
 Document blankDoc(int w, int h, int frames) {
-  Document doc;
-  doc.width = w;
-  doc.height = h;
-  for (int i = 1; i <= frames; ++i) frameIn(doc.frames, "f" + std::to_string(i));
+  Document doc = test::emptyDocument(w, h);
+  for (int i = 1; i <= frames; ++i) test::addFrame(doc, "f" + std::to_string(i));
   return doc;
 }
 
 ClipP addPart(Document& doc, const std::string& id, int frames = 1) {
-  auto clip = std::make_shared<Clip>();
-  clip->id = id;
-  clip->name = "name of " + id;
-  clip->width = 2;
-  clip->height = 3;
-  for (int i = 0; i < frames; ++i) frameIn(clip->frames, id + "-f" + std::to_string(i));
-  doc.clips.push_back(clip);
+  ClipP clip = test::addClip(doc, id, "name of " + id, 2, 3);
+  for (int i = 0; i < frames; ++i) test::addFrame(*clip, id + "-f" + std::to_string(i));
   return clip;
 }
 
-LayerP placeIn(std::vector<LayerP>& layers, const std::string& layerId, const std::string& clipId,
+template <class Stack>
+LayerP placeIn(Stack& stack, const std::string& layerId, const std::string& clipId,
                const std::string& from, const std::string& to) {
-  auto l = layerIn(layers, layerId, LayerKind::Clip);
+  auto l = layerIn(stack, layerId, LayerKind::Clip);
   Placement p;
   p.clipId = clipId;
   p.fromFrameId = from;
@@ -141,10 +126,10 @@ TEST(DescribeDocument, PaletteRampsAndVariantsAreColourTexts) {
 
 TEST(DescribeDocument, LayerTreeFactsAreDerived) {
   Document doc = blankDoc(2, 2, 1);
-  layerIn(doc.layers, "base");
-  auto group = layerIn(doc.layers, "g", LayerKind::Group);
-  layerIn(doc.layers, "inner", LayerKind::Image, "g");
-  auto top = layerIn(doc.layers, "top");
+  layerIn(doc, "base");
+  auto group = layerIn(doc, "g", LayerKind::Group);
+  layerIn(doc, "inner", LayerKind::Image, "g");
+  auto top = layerIn(doc, "top");
   group->visible = false;
   group->locked = true;
   group->collapsed = true;
@@ -172,8 +157,8 @@ TEST(DescribeDocument, LayerTreeFactsAreDerived) {
 
 TEST(DescribeDocument, LinkGroupsListSharedImagesInFrameOrder) {
   Document doc = blankDoc(1, 1, 4);
-  layerIn(doc.layers, "a");
-  layerIn(doc.layers, "b");
+  layerIn(doc, "a");
+  layerIn(doc, "b");
   auto shared = std::make_shared<Pixels>(1, 1);
   auto celWith = [&](const std::string& layer, const std::string& frame, const std::string& image) {
     doc.cels.set(celKey(layer, frame), std::make_shared<Cel>(Cel{layer, frame, image, shared}));
@@ -197,7 +182,7 @@ TEST(DescribeDocument, LinkGroupsListSharedImagesInFrameOrder) {
 
 TEST(DescribeDocument, TweensAndTagsCarryFramePositions) {
   Document doc = blankDoc(4, 4, 6);
-  layerIn(doc.layers, "a");
+  layerIn(doc, "a");
   auto span = [&](const std::string& id, const std::string& from, const std::string& to) {
     auto s = std::make_shared<TweenSpan>();
     s->id = id;
@@ -235,15 +220,15 @@ TEST(DescribeDocument, TweensAndTagsCarryFramePositions) {
 TEST(DescribeDocument, PlacementsDescribeTheirBandLowToHigh) {
   Document doc = blankDoc(4, 4, 5);
   addPart(doc, "clip-a", 3);
-  auto reversed = placeIn(doc.layers, "P", "clip-a", "f4", "f2");
+  auto reversed = placeIn(doc, "P", "clip-a", "f4", "f2");
   reversed->placement->phase = 2;
   reversed->placement->repeat = 3;
   reversed->placement->x = -1;
   reversed->placement->y = 7;
   reversed->placement->easing = "easeOut";
   reversed->placement->path = TweenPath{{{1, 2}}, true, false};
-  placeIn(doc.layers, "Q", "clip-a", "f3", "gone");
-  layerIn(doc.layers, "R", LayerKind::Clip);
+  placeIn(doc, "Q", "clip-a", "f3", "gone");
+  layerIn(doc, "R", LayerKind::Clip);
 
   J layers = describeDocument(doc)["layers"];
   EXPECT_EQ(layers[0]["placement"], J::parse(R"({"clipId":"clip-a","fromFrameId":"f4","toFrameId":"f2",
@@ -287,16 +272,14 @@ TEST(DescribeDocument, PartsListTheirContentsAndEveryUser) {
   auto a = addPart(doc, "clip-a", 2);
   auto b = addPart(doc, "clip-b");
   b->exportMode = "bake";
-  layerIn(a->layers, "pa");
-  a->cels.set(celKey("pa", "clip-a-f0"), newCel("pa", "clip-a-f0", std::make_shared<Pixels>(6, 0)));
-  auto linked = *a->cels.find(celKey("pa", "clip-a-f0"));
-  a->cels.set(celKey("pa", "clip-a-f1"),
-              std::make_shared<Cel>(Cel{"pa", "clip-a-f1", linked->imageId, linked->pixels}));
+  layerIn(*a, "pa");
+  test::putBlankCel(*a, "pa", "clip-a-f0");
+  test::linkCel(*a, "pa", "clip-a-f0", "clip-a-f1");
   a->frames[1]->durationMs = 40;
   // b is placed from inside a (listed after) and from the document (listed first).
-  placeIn(a->layers, "AB", "clip-b", "clip-a-f1", "clip-a-f0");
-  placeIn(doc.layers, "DB", "clip-b", "f1", "f2");
-  placeIn(doc.layers, "DA", "clip-a", "f1", "f1");
+  placeIn(*a, "AB", "clip-b", "clip-a-f1", "clip-a-f0");
+  placeIn(doc, "DB", "clip-b", "f1", "f2");
+  placeIn(doc, "DA", "clip-a", "f1", "f1");
 
   J d = describeDocument(doc);
   std::vector<std::string> keys = keysOf(d);
@@ -329,10 +312,10 @@ TEST(DescribeDocument, DeepNestingWarnsOnlyAboveEight) {
     Document doc = blankDoc(1, 1, 1);
     for (int i = 0; i < depth; ++i) addPart(doc, "clip-" + std::to_string(i));
     for (int i = 0; i + 1 < depth; ++i)
-      placeIn(doc.clips[static_cast<std::size_t>(i)]->layers, "L" + std::to_string(i),
+      placeIn(*doc.clips[static_cast<std::size_t>(i)], "L" + std::to_string(i),
               "clip-" + std::to_string(i + 1), "clip-" + std::to_string(i) + "-f0",
               "clip-" + std::to_string(i) + "-f0");
-    placeIn(doc.layers, "top", "clip-0", "f1", "f1");
+    placeIn(doc, "top", "clip-0", "f1", "f1");
     J section = describeClipSection(doc);
     EXPECT_EQ(section["clipDepth"], depth);
     if (depth == 9)

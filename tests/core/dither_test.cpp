@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <climits>
 #include <numeric>
 
@@ -45,9 +47,9 @@ TEST(Dither, HitRepeatsSeamlesslyOverNegativeCoordinates) {
 }
 
 TEST(Dither, IsDitherPatternOnlyForTheFiveIds) {
-  EXPECT_TRUE(isDitherPattern(json("d78")));
-  for (const json& v :
-       {json("d13"), json("D12"), json(12), json(nullptr), json::array({"d12"}), json::object()}) {
+  EXPECT_TRUE(isDitherPattern(Json("d78")));
+  for (const Json& v :
+       {Json("d13"), Json("D12"), Json(12), Json(nullptr), Json::array({"d12"}), Json::object()}) {
     EXPECT_FALSE(isDitherPattern(v)) << v.dump();
   }
 }

@@ -1,4 +1,5 @@
 #include "editor/core/model/document.h"
+#include "tests/support/document_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,7 @@ std::vector<std::string> ids(const std::vector<LayerP>& layers) {
   return out;
 }
 
-Document bareDocument(int w = 4, int h = 4) {
-  Document d;
-  d.width = w;
-  d.height = h;
-  return d;
-}
+Document bareDocument(int w = 4, int h = 4) { return test::emptyDocument(w, h); }
 
 }  // namespace
 

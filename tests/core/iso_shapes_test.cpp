@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -122,13 +124,13 @@ TEST(ValidateIsoShape, MessagesInCheckOrder) {
        "size.h must be at most 1024 px, got: 2000"},
   };
   for (const ShapeMessageCase& c : cases) {
-    const auto result = validateIsoShape(json::parse(c.solid), false, false);
+    const auto result = validateIsoShape(Json::parse(c.solid), false, false);
     ASSERT_FALSE(result.has_value()) << c.solid;
     EXPECT_EQ(result.error(), c.message) << c.solid;
   }
   // The received key order decides which unknown key is named.
   const auto ordered = validateIsoShape(
-      ordered_json::parse(R"({"shape":"cube","x":0,"y":0,"ratio":[2,1],"size":{"z":1,"a":1}})"),
+      Json::parse(R"({"shape":"cube","x":0,"y":0,"ratio":[2,1],"size":{"z":1,"a":1}})"),
       false, false);
   EXPECT_EQ(ordered.error(),
             "unknown size key 'z' for iso shape 'cube'. Accepted: w, d, h");
@@ -136,12 +138,12 @@ TEST(ValidateIsoShape, MessagesInCheckOrder) {
 
 TEST(ValidateIsoShape, NormalisedShape) {
   const auto cube = validateIsoShape(
-      json::parse(
+      Json::parse(
           R"({"shape":"cube","x":5,"y":-3,"ratio":[3.0,1],"size":{"w":6,"d":9,"h":4},"chamfer":0})"),
       false, true);
   EXPECT_EQ(cube.value(), (IsoShape{"cube", 5, -3, 3, 4, false, true, 6, 9, 0, 0}));
   const auto wire = validateIsoShape(
-      json::parse(R"({"shape":"cone","x":1e300,"y":0,"ratio":[1,1],"size":{"dia":4,"h":1}})"), true,
+      Json::parse(R"({"shape":"cone","x":1e300,"y":0,"ratio":[1,1],"size":{"dia":4,"h":1}})"), true,
       true);
   EXPECT_EQ(wire.value(),
             (IsoShape{"cone", kFarIsoOrigin, 0, 1, 1, true, false, 0, 0, 0, 4}));
@@ -149,7 +151,7 @@ TEST(ValidateIsoShape, NormalisedShape) {
 }
 
 IsoShape shapeOf(const std::string& solid, bool wire = false, bool edges = false) {
-  return validateIsoShape(json::parse(solid), wire, edges).value();
+  return validateIsoShape(Json::parse(solid), wire, edges).value();
 }
 
 struct Bounds {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -159,7 +161,7 @@ TEST(JsRound, KeepsSignOfZeroAndNonFiniteValues) {
 // ---- integer and number tests ------------------------------------------------------
 
 struct TypingCase {
-  json v;
+  Json v;
   bool integer, finite;
   std::optional<int> asInt;
 };
@@ -178,8 +180,8 @@ TEST(JsValueTyping, IntegerFiniteAndIntConversionByValue) {
       {"3", false, false, std::nullopt},
       {true, false, false, std::nullopt},
       {nullptr, false, false, std::nullopt},
-      {json::array({3}), false, false, std::nullopt},
-      {json::object(), false, false, std::nullopt},
+      {Json::array({3}), false, false, std::nullopt},
+      {Json::object(), false, false, std::nullopt},
       // int range edges, as doubles and as nlohmann integers
       {2147483647.0, true, true, INT_MAX},
       {2147483648.0, true, true, std::nullopt},
@@ -198,10 +200,6 @@ TEST(JsValueTyping, IntegerFiniteAndIntConversionByValue) {
     EXPECT_EQ(jsIsInteger(c.v), c.integer);
     EXPECT_EQ(jsIsFiniteNumber(c.v), c.finite);
     EXPECT_EQ(toIntChecked(c.v), c.asInt);
-    const ordered_json o = c.v;
-    EXPECT_EQ(jsIsInteger(o), c.integer);
-    EXPECT_EQ(jsIsFiniteNumber(o), c.finite);
-    EXPECT_EQ(toIntChecked(o), c.asInt);
   }
 }
 
@@ -252,42 +250,38 @@ TEST(JsPlainText, MatchesStringOfValue) {
       {"[true,false,\"x\",1.5e21,1e-7]", "true,false,x,1.5e+21,1e-7"},
   };
   for (const auto& c : cases) {
-    const json v = json::parse(c.jsonIn);
-    const ordered_json o = ordered_json::parse(c.jsonIn);
+    const Json v = Json::parse(c.jsonIn);
     EXPECT_EQ(jsPlainText(&v), c.plain) << c.jsonIn;
-    EXPECT_EQ(jsPlainText(&o), c.plain) << c.jsonIn;
   }
-  EXPECT_EQ(jsPlainText(static_cast<const json*>(nullptr)), "undefined");
-  EXPECT_EQ(jsPlainText(static_cast<const ordered_json*>(nullptr)), "undefined");
-  const json nan = kNaN;
+  EXPECT_EQ(jsPlainText(static_cast<const Json*>(nullptr)), "undefined");
+  const Json nan = kNaN;
   EXPECT_EQ(jsPlainText(&nan), "NaN");
 }
 
 TEST(JsPlainText, BinaryReadsLikeAByteArray) {
-  const json bytes = json::binary({1, 2, 255});
+  const Json bytes = Json::binary({1, 2, 255});
   EXPECT_EQ(jsPlainText(&bytes), "1,2,255");
-  const json nested = json::array({0, json::binary({7, 8})});
+  const Json nested = Json::array({0, Json::binary({7, 8})});
   EXPECT_EQ(jsPlainText(&nested), "0,7,8");
 }
 
 TEST(JsPlainText, DeepNestingDoesNotExhaustTheStack) {
   const int depth = 200000;
   const std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');
-  const json v = json::parse(text);
+  const Json v = Json::parse(text);
   EXPECT_EQ(jsPlainText(&v), "1");
 }
 
 TEST(JsJsonText, CompactStringifyAndUndefined) {
-  EXPECT_EQ(jsJsonText(static_cast<const json*>(nullptr)), "undefined");
-  EXPECT_EQ(jsJsonText(static_cast<const ordered_json*>(nullptr)), "undefined");
-  const json s = "a\"b";
+  EXPECT_EQ(jsJsonText(static_cast<const Json*>(nullptr)), "undefined");
+  const Json s = "a\"b";
   EXPECT_EQ(jsJsonText(&s), "\"a\\\"b\"");
-  const json inf = kInf;
+  const Json inf = kInf;
   EXPECT_EQ(jsJsonText(&inf), "null");
-  const ordered_json o = ordered_json::parse(R"({"z":[1.0,-0.0],"a":null})");
+  const Json o = Json::parse(R"({"z":[1.0,-0.0],"a":null})");
   EXPECT_EQ(jsJsonText(&o), R"({"z":[1,0],"a":null})");
   // A message never throws: bytes print as JSON.stringify prints a Uint8Array.
-  const json bytes = json::binary({1, 2});
+  const Json bytes = Json::binary({1, 2});
   EXPECT_EQ(jsJsonText(&bytes), R"({"0":1,"1":2})");
 }
 
@@ -306,22 +300,18 @@ TEST(JsTypeOfAndTruthy, FollowJavaScript) {
       {"[]", "object", true},      {"{}", "object", true},      {"[0]", "object", true},
   };
   for (const auto& c : cases) {
-    const json v = json::parse(c.jsonIn);
-    const ordered_json o = ordered_json::parse(c.jsonIn);
+    const Json v = Json::parse(c.jsonIn);
     EXPECT_EQ(jsTypeOf(&v), c.type) << c.jsonIn;
     EXPECT_EQ(jsTruthy(&v), c.truthy) << c.jsonIn;
-    EXPECT_EQ(jsTypeOf(&o), c.type) << c.jsonIn;
-    EXPECT_EQ(jsTruthy(&o), c.truthy) << c.jsonIn;
   }
-  const json nan = kNaN, inf = -kInf, big = std::numeric_limits<std::uint64_t>::max();
+  const Json nan = kNaN, inf = -kInf, big = std::numeric_limits<std::uint64_t>::max();
   EXPECT_EQ(jsTypeOf(&nan), "number");
   EXPECT_FALSE(jsTruthy(&nan));
   EXPECT_TRUE(jsTruthy(&inf));
   EXPECT_TRUE(jsTruthy(&big));
-  EXPECT_EQ(jsTypeOf(static_cast<const json*>(nullptr)), "undefined");
-  EXPECT_FALSE(jsTruthy(static_cast<const json*>(nullptr)));
-  EXPECT_FALSE(jsTruthy(static_cast<const ordered_json*>(nullptr)));
-  const json bytes = json::binary({});
+  EXPECT_EQ(jsTypeOf(static_cast<const Json*>(nullptr)), "undefined");
+  EXPECT_FALSE(jsTruthy(static_cast<const Json*>(nullptr)));
+  const Json bytes = Json::binary({});
   EXPECT_EQ(jsTypeOf(&bytes), "object");
   EXPECT_TRUE(jsTruthy(&bytes));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -32,7 +34,7 @@ TEST(JsonText, CompactMatchesStringify) {
       {"[1e-6,123456789012345680000,5e-324]", "[0.000001,123456789012345680000,5e-324]"},
       {R"(["é","名前","😀","\u00e9"])", R"(["é","名前","😀","é"])"},
   };
-  for (const auto& c : cases) EXPECT_EQ(jsonText(ordered_json::parse(c.in)), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(jsonText(Json::parse(c.in)), c.out) << c.in;
 }
 
 TEST(JsonText, PrettyMatchesStringifyWithTwoSpaces) {
@@ -61,25 +63,34 @@ TEST(JsonText, PrettyMatchesStringifyWithTwoSpaces) {
       {"{}", "{}"},
       {"[[]]", "[\n  []\n]"},
   };
-  for (const auto& c : cases) EXPECT_EQ(jsonTextPretty(ordered_json::parse(c.in)), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(jsonTextPretty(Json::parse(c.in)), c.out) << c.in;
 }
 
 TEST(JsonText, IndentWidthFollowsStringifyLimits) {
-  const ordered_json v = ordered_json::parse("[1,[2]]");
+  const Json v = Json::parse("[1,[2]]");
   EXPECT_EQ(jsonText(v, {1, false}), "[\n 1,\n [\n  2\n ]\n]");
   const std::string ten(10, ' ');
-  EXPECT_EQ(jsonText(ordered_json::array({1}), {20, false}), "[\n" + ten + "1\n]");
+  EXPECT_EQ(jsonText(Json::array({1}), {20, false}), "[\n" + ten + "1\n]");
   EXPECT_EQ(jsonText(v, {-3, false}), "[1,[2]]");
 }
 
 TEST(JsonText, KeyOrderDeclaredOrSorted) {
-  const char* text = R"({"b":1,"a":{"z":0,"y":0},"é":2,"B":3,"":4})";
-  EXPECT_EQ(jsonText(ordered_json::parse(text)), R"({"b":1,"a":{"z":0,"y":0},"é":2,"B":3,"":4})");
-  EXPECT_EQ(jsonText(json::parse(text)), R"({"":4,"B":3,"a":{"y":0,"z":0},"b":1,"é":2})");
+  const Json v = Json::parse(R"({"b":1,"a":{"z":0,"y":0},"é":2,"B":3,"":4})");
+  EXPECT_EQ(jsonText(v), R"({"b":1,"a":{"z":0,"y":0},"é":2,"B":3,"":4})");
+  JsonTextOptions sorted;
+  sorted.sortKeys = true;
+  EXPECT_EQ(jsonText(v, sorted), R"({"":4,"B":3,"a":{"y":0,"z":0},"b":1,"é":2})");
+  // Undefined members stay left out, and objects inside arrays are sorted too.
+  Json nested = Json::parse(R"([{"y":[{"d":1,"c":2}],"x":null}])");
+  nested[0]["w"] = Json(Json::value_t::discarded);
+  sorted.indent = 2;
+  EXPECT_EQ(jsonText(nested, sorted),
+            "[\n  {\n    \"x\": null,\n    \"y\": [\n      {\n        \"c\": 2,\n"
+            "        \"d\": 1\n      }\n    ]\n  }\n]");
 }
 
 TEST(JsonText, NumbersOfEveryKind) {
-  ordered_json v = ordered_json::array();
+  Json v = Json::array();
   v.push_back(1.0);
   v.push_back(-0.0);
   v.push_back(kNaN);
@@ -92,7 +103,7 @@ TEST(JsonText, NumbersOfEveryKind) {
   EXPECT_EQ(jsonText(v),
             "[1,0,null,null,null,-9223372036854775808,18446744073709551615,-1.5e-7,"
             "0.30000000000000004]");
-  json obj;
+  Json obj;
   obj["a"] = kNaN;
   EXPECT_EQ(jsonText(obj), R"({"a":null})");  // the key stays, as stringify keeps it
 }
@@ -123,7 +134,7 @@ TEST(JsonQuote, EscapesLikeStringify) {
 }
 
 TEST(JsonText, KeysAreEscapedToo) {
-  ordered_json v;
+  Json v;
   v["line\nbreak"] = "tab\t";
   v["\x01"] = 1;
   EXPECT_EQ(jsonText(v), R"({"line\nbreak":"tab\t","\u0001":1})");
@@ -134,15 +145,15 @@ TEST(JsonText, OutputParsesBackToTheSameValue) {
   const char* text =
       R"({"id":"layer-1","n":[0,-1,2.5,1e300,-1e-300,4294967296],"t":"\u0000é\"\\😀",)"
       R"("o":{"nested":[[],[{}],{"k":[true,false,null]}]}})";
-  const ordered_json v = ordered_json::parse(text);
-  EXPECT_EQ(ordered_json::parse(jsonText(v)), v);
-  EXPECT_EQ(ordered_json::parse(jsonTextPretty(v)), v);
+  const Json v = Json::parse(text);
+  EXPECT_EQ(Json::parse(jsonText(v)), v);
+  EXPECT_EQ(Json::parse(jsonTextPretty(v)), v);
 }
 
 TEST(JsonText, BinaryThrowsUnlessAskedForTypedArrayForm) {
-  const ordered_json v = {{"name", "x"}, {"bytes", ordered_json::binary({1, 2, 255})}};
+  const Json v = {{"name", "x"}, {"bytes", Json::binary({1, 2, 255})}};
   EXPECT_THROW(jsonText(v), std::invalid_argument);
-  EXPECT_THROW(jsonTextPretty(json::binary({})), std::invalid_argument);
+  EXPECT_THROW(jsonTextPretty(Json::binary({})), std::invalid_argument);
 
   std::string out = "kept";
   EXPECT_THROW(appendJsonText(out, v), std::invalid_argument);
@@ -151,38 +162,38 @@ TEST(JsonText, BinaryThrowsUnlessAskedForTypedArrayForm) {
   EXPECT_EQ(jsonText(v, {0, true}), R"({"name":"x","bytes":{"0":1,"1":2,"2":255}})");
   EXPECT_EQ(jsonText(v, {2, true}),
             "{\n  \"name\": \"x\",\n  \"bytes\": {\n    \"0\": 1,\n    \"1\": 2,\n    \"2\": 255\n  }\n}");
-  EXPECT_EQ(jsonText(json::binary({}), {2, true}), "{}");
+  EXPECT_EQ(jsonText(Json::binary({}), {2, true}), "{}");
 }
 
 TEST(JsonText, DiscardedValuesActAsUndefined) {
-  ordered_json v = ordered_json::object();
-  v["a"] = ordered_json(ordered_json::value_t::discarded);
+  Json v = Json::object();
+  v["a"] = Json(Json::value_t::discarded);
   v["b"] = 1;
-  v["c"] = ordered_json::array({ordered_json(ordered_json::value_t::discarded)});
+  v["c"] = Json::array({Json(Json::value_t::discarded)});
   EXPECT_EQ(jsonText(v), R"({"b":1,"c":[null]})");
-  ordered_json onlyUndefined = ordered_json::object();
-  onlyUndefined["a"] = ordered_json(ordered_json::value_t::discarded);
+  Json onlyUndefined = Json::object();
+  onlyUndefined["a"] = Json(Json::value_t::discarded);
   EXPECT_EQ(jsonTextPretty(onlyUndefined), "{}");
-  EXPECT_THROW(jsonText(ordered_json(ordered_json::value_t::discarded)), std::invalid_argument);
+  EXPECT_THROW(jsonText(Json(Json::value_t::discarded)), std::invalid_argument);
 }
 
 TEST(JsonText, AppendsAfterExistingText) {
   std::string out = "data=";
-  appendJsonText(out, json::array({1, "a"}));
-  appendJsonText(out, ordered_json::object(), {2, false});
+  appendJsonText(out, Json::array({1, "a"}));
+  appendJsonText(out, Json::object(), {2, false});
   EXPECT_EQ(out, "data=[1,\"a\"]{}");
 }
 
 TEST(JsonText, DeepNestingDoesNotExhaustTheStack) {
   const int depth = 200000;
   std::string arrays = std::string(depth, '[') + std::string(depth, ']');
-  EXPECT_EQ(jsonText(json::parse(arrays)), arrays);
+  EXPECT_EQ(jsonText(Json::parse(arrays)), arrays);
 
   std::string objects;
   for (int i = 0; i < depth; ++i) objects += R"({"a":)";
   objects += "1";
   objects += std::string(depth, '}');
-  EXPECT_EQ(jsonText(ordered_json::parse(objects)), objects);
+  EXPECT_EQ(jsonText(Json::parse(objects)), objects);
 
   // Indented output grows with the square of the depth, so a moderate depth here.
   const int d = 300;
@@ -190,7 +201,7 @@ TEST(JsonText, DeepNestingDoesNotExhaustTheStack) {
   for (int i = 0; i < d; ++i) expected += "[\n" + std::string(2 * (i + 1), ' ');
   expected += "0";
   for (int i = d - 1; i >= 0; --i) expected += "\n" + std::string(2 * i, ' ') + "]";
-  EXPECT_EQ(jsonTextPretty(json::parse(std::string(d, '[') + "0" + std::string(d, ']'))), expected);
+  EXPECT_EQ(jsonTextPretty(Json::parse(std::string(d, '[') + "0" + std::string(d, ']'))), expected);
 }
 
 }  // namespace

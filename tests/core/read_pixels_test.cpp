@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/document.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 using J = nlohmann::ordered_json;
@@ -13,53 +16,34 @@ namespace {
 struct Doc {
   Document doc;
 
-  Doc(int w, int h, int frames = 1) {
-    doc.width = w;
-    doc.height = h;
-    for (int i = 1; i <= frames; ++i) frameIn(doc.frames, "f" + std::to_string(i));
+  Doc(int w, int h, int frames = 1) : doc(test::emptyDocument(w, h)) {
+    for (int i = 1; i <= frames; ++i) test::addFrame(doc, "f" + std::to_string(i));
   }
 
-  static void frameIn(std::vector<FrameP>& frames, const std::string& id) {
-    auto f = std::make_shared<Frame>();
-    f->id = id;
-    frames.push_back(f);
+  template <class Stack>
+  static LayerP layerIn(Stack& stack, const std::string& id, LayerKind kind = LayerKind::Image) {
+    return test::addLayer(stack, id, id, kind);
   }
 
-  static LayerP layerIn(std::vector<LayerP>& layers, const std::string& id,
-                        LayerKind kind = LayerKind::Image) {
-    auto l = std::make_shared<Layer>();
-    l->id = id;
-    l->name = id;
-    l->kind = kind;
-    layers.push_back(l);
-    return l;
-  }
-
-  static void paintIn(CelMap& cels, const std::string& layerId, const std::string& frameId,
+  template <class Stack>
+  static void paintIn(Stack& stack, const std::string& layerId, const std::string& frameId,
                       const std::string& digits) {
-    Pixels px;
-    for (char c : digits) px.push_back(static_cast<std::uint8_t>(c - '0'));
-    cels.set(celKey(layerId, frameId), newCel(layerId, frameId, std::make_shared<Pixels>(px)));
+    test::putCel(stack, layerId, frameId, test::rowPixels({digits}));
   }
 
-  LayerP layer(const std::string& id) { return layerIn(doc.layers, id); }
+  LayerP layer(const std::string& id) { return layerIn(doc, id); }
   void paint(const std::string& layerId, const std::string& digits, const std::string& frameId = "f1") {
-    paintIn(doc.cels, layerId, frameId, digits);
+    paintIn(doc, layerId, frameId, digits);
   }
 
   ClipP part(const std::string& id, int w, int h, int frames) {
-    auto clip = std::make_shared<Clip>();
-    clip->id = id;
-    clip->name = id;
-    clip->width = w;
-    clip->height = h;
-    for (int i = 0; i < frames; ++i) frameIn(clip->frames, id + "-f" + std::to_string(i));
-    doc.clips.push_back(clip);
+    ClipP clip = test::addClip(doc, id, id, w, h);
+    for (int i = 0; i < frames; ++i) test::addFrame(*clip, id + "-f" + std::to_string(i));
     return clip;
   }
 
   LayerP place(const std::string& layerId, const std::string& clipId, int x, int y) {
-    auto l = layerIn(doc.layers, layerId, LayerKind::Clip);
+    auto l = layerIn(doc, layerId, LayerKind::Clip);
     Placement p;
     p.clipId = clipId;
     p.fromFrameId = doc.frames.front()->id;
@@ -136,8 +120,8 @@ TEST(ReadPixels, ShortCelBuffersArePaddedWithZeros) {
 TEST(ReadPixels, PlacementLayersShowTheirPartEvenWhenHidden) {
   Doc d(4, 1);
   auto part = d.part("clip-a", 2, 1, 1);
-  Doc::layerIn(part->layers, "pa");
-  Doc::paintIn(part->cels, "pa", "clip-a-f0", "31");
+  Doc::layerIn(*part, "pa");
+  Doc::paintIn(*part, "pa", "clip-a-f0", "31");
   auto p = d.place("P", "clip-a", 1, 0);
   p->visible = false;
   EXPECT_EQ(d.read({{"layerId", "P"}})["pixels"], J::parse("[[0,3,1,0]]"));
@@ -148,8 +132,8 @@ TEST(ReadPixels, InsideAPartSizesAndIdsAreThePartsOwn) {
   Doc d(2, 2);
   d.doc.palette->colors = {0, 0x0000ffff};
   auto part = d.part("clip-a", 8, 4, 2);
-  Doc::layerIn(part->layers, "pa");
-  Doc::paintIn(part->cels, "pa", "clip-a-f1", "1");
+  Doc::layerIn(*part, "pa");
+  Doc::paintIn(*part, "pa", "clip-a-f1", "1");
   auto out = d.read({{"clipId", "clip-a"}, {"frameId", "clip-a-f1"}});
   ASSERT_TRUE(out["ok"]);
   EXPECT_EQ(out["width"], 8);

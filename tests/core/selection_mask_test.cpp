@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +64,8 @@ TEST(SelectionMaskRle, DecodeRefusals) {
       {"[]", 4, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decodeMaskRle(json::parse(c.runs), c.cells), c.mask) << c.runs;
-    EXPECT_EQ(decodeMaskRle(ordered_json::parse(c.runs), c.cells), c.mask) << c.runs;
+    EXPECT_EQ(decodeMaskRle(Json::parse(c.runs), c.cells), c.mask) << c.runs;
+    EXPECT_EQ(decodeMaskRle(Json::parse(c.runs), c.cells), c.mask) << c.runs;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/terrain.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -24,22 +25,13 @@ const ojson kAbsent = ojson(ojson::value_t::discarded);
 // An 8 x 12 canvas (a 2 x 3 block of 4-pixel tiles at the origin). Image layer "B" has a
 // cel on F1 whose pixel (x, y) is 1 + x + 8y; "G" is a group; F2 has no cel of "B".
 Document baseDocument() {
-  Document doc;
-  doc.width = 8;
-  doc.height = 12;
-  auto base = std::make_shared<Layer>();
-  base->id = "B";
-  base->name = "Base";
-  auto group = std::make_shared<Layer>();
-  group->id = "G";
-  group->name = "Folder";
-  group->kind = LayerKind::Group;
-  doc.layers = {base, group};
-  doc.frames = {std::make_shared<Frame>(Frame{"F1", 100, {}}),
-                std::make_shared<Frame>(Frame{"F2", 100, {}})};
-  auto pixels = newPixels(8, 12);
-  for (int i = 0; i < 96; ++i) (*pixels)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i);
-  doc.cels.set(celKey("B", "F1"), newCel("B", "F1", pixels));
+  Document doc = test::emptyDocument(8, 12);
+  test::addLayer(doc, "B", "Base");
+  test::addLayer(doc, "G", "Folder", LayerKind::Group);
+  test::addFrames(doc, {"F1", "F2"});
+  Pixels pixels(96);
+  for (int i = 0; i < 96; ++i) pixels[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + i);
+  test::putCel(doc, "B", "F1", std::move(pixels));
   return doc;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -44,21 +46,21 @@ TEST(Ease, CurvesAndNames) {
 }
 
 TEST(NormalizeTweenPath, ChecksInOrder) {
-  json many = json::array();
+  Json many = Json::array();
   for (int i = 0; i < 257; ++i) many.push_back({{"x", "bad"}, {"y", i}});  // count is checked first
   struct Case {
-    json arg;
+    Json arg;
     const char* want;
   };
   const char* few = "tween path needs at least 2 points";
   const char* nonFinite = "tween path has non-finite coordinates";
   for (const Case& c : {
-           Case{json::object(), few},
-           Case{json(nullptr), few},
-           Case{json(5), few},
+           Case{Json::object(), few},
+           Case{Json(nullptr), few},
+           Case{Json(5), few},
            Case{{{"points", "abc"}}, few},
            Case{{{"points", {{"x", 1}}}}, few},  // an object, not a list
-           Case{{{"points", json::array({{{"x", 0}, {"y", 0}}})}}, few},
+           Case{{{"points", Json::array({{{"x", 0}, {"y", 0}}})}}, few},
            Case{{{"points", many}}, "tween path has too many points (max 256)"},
            Case{{{"points", {{{"x", 0}, {"y", 0}}, {{"x", "3"}, {"y", 0}}}}}, nonFinite},
            Case{{{"points", {{{"x", 0}, {"y", 0}}, nullptr}}}, nonFinite},
@@ -72,19 +74,19 @@ TEST(NormalizeTweenPath, ChecksInOrder) {
 }
 
 TEST(NormalizeTweenPath, CopiesPointsAndDefaults) {
-  json arg = {{"points", {{{"x", 1}, {"y", -2.5}, {"z", 9}}, {{"x", 3.25}, {"y", 4}}}}};
+  Json arg = {{"points", {{{"x", 1}, {"y", -2.5}, {"z", 9}}, {{"x", 3.25}, {"y", 4}}}}};
   auto r = normalizeTweenPath(arg);
   ASSERT_TRUE(r.has_value()) << errorOf(r);
   EXPECT_EQ(r.value(), (TweenPath{{{1, -2.5}, {3.25, 4}}, true, false}));
 
   struct Flags {
-    json smooth, closed;
+    Json smooth, closed;
     bool wantSmooth, wantClosed;
   };
   for (const Flags& f : {Flags{false, true, false, true}, Flags{0, 1, true, false},
                          Flags{nullptr, "yes", true, false}}) {
     SCOPED_TRACE(f.smooth.dump() + " " + f.closed.dump());
-    json a = arg;
+    Json a = arg;
     a["smooth"] = f.smooth;
     a["closed"] = f.closed;
     auto p = normalizeTweenPath(a).value();
@@ -92,7 +94,7 @@ TEST(NormalizeTweenPath, CopiesPointsAndDefaults) {
     EXPECT_EQ(p.closed, f.wantClosed);
   }
 
-  ordered_json ordered = {{"points", {{{"x", 0}, {"y", 0}}, {{"x", 1}, {"y", 1}}}},
+  Json ordered = {{"points", {{{"x", 0}, {"y", 0}}, {{"x", 1}, {"y", 1}}}},
                           {"closed", true}};
   EXPECT_TRUE(normalizeTweenPath(ordered).value().closed);
 }

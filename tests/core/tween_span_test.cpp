@@ -1,4 +1,5 @@
 #include "editor/core/animation/tween_span.h"
+#include "tests/support/document_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,15 @@ struct Fixture {
   Document doc;
   std::string layer;
 
-  Fixture(int width, int height, int frameCount) {
-    doc.width = width;
-    doc.height = height;
-    auto l = std::make_shared<Layer>();
-    l->id = layer = "L";
-    doc.layers.push_back(l);
-    for (int i = 0; i < frameCount; ++i)
-      doc.frames.push_back(std::make_shared<Frame>(Frame{f(i), 100, std::nullopt}));
+  Fixture(int width, int height, int frameCount) : doc(test::emptyDocument(width, height)) {
+    layer = test::addLayer(doc, "L", "")->id;
+    for (int i = 0; i < frameCount; ++i) test::addFrame(doc, f(i));
   }
   static std::string f(int i) { return "f" + std::to_string(i); }
 
   CelP setCel(int frame, Pixels pixels, std::string imageId = "") {
-    auto cel = newCel(layer, f(frame), std::make_shared<Pixels>(std::move(pixels)));
+    CelP cel = test::putCel(doc, layer, f(frame), std::move(pixels));
     if (!imageId.empty()) cel->imageId = std::move(imageId);
-    doc.cels.set(celKey(layer, f(frame)), cel);
     return cel;
   }
   Pixels celPixels(int frame) const {

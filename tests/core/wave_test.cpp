@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -26,14 +28,14 @@ Pixels grid(std::initializer_list<const char*> rows) {
 }
 
 TEST(NormalizeWave, ChecksInOrderWithTheValueShown) {
-  const json good = {{"axis", "x"}, {"amplitude", 2}, {"wavelength", 8}};
-  auto with = [&](const char* key, json value) {
-    json w = good;
+  const Json good = {{"axis", "x"}, {"amplitude", 2}, {"wavelength", 8}};
+  auto with = [&](const char* key, Json value) {
+    Json w = good;
     w[key] = std::move(value);
     return w;
   };
   auto without = [&](const char* key) {
-    json w = good;
+    Json w = good;
     w.erase(key);
     return w;
   };
@@ -41,16 +43,16 @@ TEST(NormalizeWave, ChecksInOrderWithTheValueShown) {
   const char* len = "wave wavelength out of range (2..512)";
   const char* cyc = "wave cycles out of range (1..8)";
   struct Case {
-    json arg;
+    Json arg;
     std::string want;
   };
   for (const Case& c : {
            Case{with("axis", "z"), "unknown wave axis: z"},
            Case{without("axis"), "unknown wave axis: undefined"},
            Case{with("axis", 5), "unknown wave axis: 5"},
-           Case{with("axis", json::array({"x"})),
+           Case{with("axis", Json::array({"x"})),
                 "unknown wave axis: x"},  // String(["x"]), still not "x"
-           Case{json(3), "unknown wave axis: undefined"},
+           Case{Json(3), "unknown wave axis: undefined"},
            Case{{{"axis", "q"}, {"amplitude", 0}}, "unknown wave axis: q"},
            Case{with("amplitude", 0), amp},
            Case{with("amplitude", 65), amp},
@@ -74,23 +76,23 @@ TEST(NormalizeWave, ChecksInOrderWithTheValueShown) {
 }
 
 TEST(NormalizeWave, DefaultsAndKeptFields) {
-  auto r = normalizeWave(json{{"axis", "y"}, {"amplitude", 64.0}, {"wavelength", 512}});
+  auto r = normalizeWave(Json{{"axis", "y"}, {"amplitude", 64.0}, {"wavelength", 512}});
   ASSERT_TRUE(r.has_value()) << errorOf(r);
   EXPECT_EQ(r.value(), (Wave{"y", 64, 512, 1, std::nullopt}));
 
   r = normalizeWave(
-      json{{"axis", "x"}, {"amplitude", 1}, {"wavelength", 2}, {"cycles", 8}, {"anchor", "high"}});
+      Json{{"axis", "x"}, {"amplitude", 1}, {"wavelength", 2}, {"cycles", 8}, {"anchor", "high"}});
   EXPECT_EQ(r.value(), (Wave{"x", 1, 2, 8, "high"}));
 
   // null reads as not given.
-  r = normalizeWave(json{{"axis", "x"},
+  r = normalizeWave(Json{{"axis", "x"},
                          {"amplitude", 3},
                          {"wavelength", 9},
                          {"cycles", nullptr},
                          {"anchor", nullptr}});
   EXPECT_EQ(r.value(), (Wave{"x", 3, 9, 1, std::nullopt}));
 
-  ordered_json o = {{"axis", "x"}, {"amplitude", 3}, {"wavelength", 9}, {"anchor", "low"}};
+  Json o = {{"axis", "x"}, {"amplitude", 3}, {"wavelength", 9}, {"anchor", "low"}};
   EXPECT_EQ(normalizeWave(o).value().anchor, "low");
 }
 

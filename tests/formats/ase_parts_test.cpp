@@ -7,6 +7,7 @@
 
 #include "editor/formats/aseprite/ase_reader.h"
 #include "editor/formats/aseprite/ase_writer.h"
+#include "tests/support/document_builder.h"
 
 namespace dad::ase {
 namespace {
@@ -17,49 +18,27 @@ constexpr Color kRed = 0xFF0000FF;
 constexpr Color kGreen = 0x00FF00FF;
 constexpr Color kBlue = 0x0000FFFF;
 
-void paint(CelMap& cels, const std::string& layer, const std::string& frame, Pixels pixels) {
-  cels.set(celKey(layer, frame),
-           std::make_shared<Cel>(Cel{layer, frame, layer + "@" + frame, std::make_shared<Pixels>(std::move(pixels))}));
+template <class Stack>
+void paint(Stack& stack, const std::string& layer, const std::string& frame, Pixels pixels) {
+  test::putCel(stack, layer, frame, std::move(pixels))->imageId = layer + "@" + frame;
 }
 
 LayerP addLayer(Document& doc, const std::string& id, LayerKind kind = LayerKind::Image,
                 std::optional<std::string> parent = std::nullopt) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = id + " layer";
-  l->kind = kind;
-  l->parentId = std::move(parent);
-  doc.layers.push_back(l);
-  return l;
+  return test::addLayer(doc, id, id + " layer", kind, std::move(parent));
 }
 
 // A 4x2 canvas wrapping horizontally, inside group "G" a placement "P" of part "Eye"
 // (2x1: red, green) at x 3, so its green pixel wraps to the left edge.
 Document partDocument(int frames = 1) {
-  Document doc;
-  doc.width = 4;
-  doc.height = 2;
+  Document doc = test::emptyDocument(4, 2);
   doc.tile = "x";
   doc.palette->colors = {0, kRed, kGreen, kBlue};
-  for (int i = 0; i < frames; ++i) {
-    auto f = std::make_shared<Frame>();
-    f->id = "f" + std::to_string(i + 1);
-    doc.frames.push_back(f);
-  }
-  auto clip = std::make_shared<Clip>();
-  clip->id = "eye";
-  clip->name = "Eye";
-  clip->width = 2;
-  clip->height = 1;
-  auto pf = std::make_shared<Frame>();
-  pf->id = "pf1";
-  clip->frames.push_back(pf);
-  auto pl = std::make_shared<Layer>();
-  pl->id = "pl";
-  pl->name = "Iris";
-  clip->layers.push_back(pl);
-  paint(clip->cels, "pl", "pf1", {1, 2});
-  doc.clips.push_back(clip);
+  for (int i = 0; i < frames; ++i) test::addFrame(doc, "f" + std::to_string(i + 1));
+  Clip& clip = *test::addClip(doc, "eye", "Eye", 2, 1);
+  test::addFrame(clip, "pf1");
+  test::addLayer(clip, "pl", "Iris");
+  paint(clip, "pl", "pf1", {1, 2});
   addLayer(doc, "G", LayerKind::Group);
   LayerP p = addLayer(doc, "P", LayerKind::Clip, "G");
   p->placement = Placement{"eye", "f1", doc.frames.back()->id, 0, std::nullopt, 3, 0, std::nullopt, "linear"};
@@ -134,7 +113,7 @@ TEST(AseParts, LayerClippedToAPlacementKeepsOnlyThePartsShape) {
   Document doc = partDocument();
   LayerP shade = addLayer(doc, "S", LayerKind::Image, "G");
   shade->clipped = true;
-  paint(doc.cels, "S", "f1", Pixels(8, 3));
+  paint(doc, "S", "f1", Pixels(8, 3));
   const Document out = imported(doc);
   ASSERT_EQ(out.layers.size(), 3u);
   const Pixels* px = pixelsAt(out, 2, 0);

@@ -14,6 +14,7 @@
 #include "editor/core/values/json_text.h"
 #include "editor/core/model/terrain.h"
 #include "editor/formats/export/autotile_sheet.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -22,25 +23,18 @@ namespace {
 // A w x h canvas with one visible image layer whose pixel (x, y) on F1 is `fill(x, y)`;
 // F2 (250 ms) holds index 9 everywhere.
 Document canvas(int w, int h, int (*fill)(int, int)) {
-  Document doc;
-  doc.width = w;
-  doc.height = h;
-  auto layer = std::make_shared<Layer>();
-  layer->id = "L";
-  layer->name = "Base";
-  doc.layers = {layer};
-  doc.frames = {std::make_shared<Frame>(Frame{"F1", 120, {}}),
-                std::make_shared<Frame>(Frame{"F2", 250, {}})};
-  auto first = newPixels(w, h);
-  auto second = newPixels(w, h);
+  Document doc = test::emptyDocument(w, h);
+  test::addLayer(doc, "L", "Base");
+  test::addFrame(doc, "F1", 120);
+  test::addFrame(doc, "F2", 250);
+  Pixels& first = *test::putBlankCel(doc, "L", "F1")->pixels;
+  Pixels& second = *test::putBlankCel(doc, "L", "F2")->pixels;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      (*first)[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(fill(x, y));
-      (*second)[static_cast<std::size_t>(y * w + x)] = 9;
+      first[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(fill(x, y));
+      second[static_cast<std::size_t>(y * w + x)] = 9;
     }
   }
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", first));
-  doc.cels.set(celKey("L", "F2"), newCel("L", "F2", second));
   doc.palette->colors.assign(256, 0);
   for (int i = 1; i < 256; ++i) {
     doc.palette->colors[static_cast<std::size_t>(i)] =
@@ -305,13 +299,9 @@ TEST(AutotileRender, FrameChoiceAndUnknownFrame) {
 
 TEST(AutotileRender, HiddenLayersAreNotComposited) {
   Document doc = canvas(8, 12, distinct);
-  auto top = std::make_shared<Layer>();
-  top->id = "T";
-  top->name = "Top";
-  auto pixels = newPixels(8, 12);
-  (*pixels)[static_cast<std::size_t>(4 * 8)] = 77;  // canvas (0, 4): tile 0's first pixel
-  doc.cels.set(celKey("T", "F1"), newCel("T", "F1", pixels));
-  doc.layers.push_back(top);
+  LayerP top = test::addLayer(doc, "T", "Top");
+  Pixels& pixels = *test::putBlankCel(doc, "T", "F1")->pixels;
+  pixels[static_cast<std::size_t>(4 * 8)] = 77;  // canvas (0, 4): tile 0's first pixel
   EXPECT_EQ(at(render(doc, options()), 0, 0), 77);
   top->visible = false;
   EXPECT_EQ(at(render(doc, options()), 0, 0), distinct(0, 4));

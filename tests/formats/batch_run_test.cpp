@@ -12,6 +12,7 @@
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/gif_writer.h"
 #include "editor/formats/export/png_codec.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
@@ -99,21 +100,12 @@ ExportRecipe savedRecipe(const std::string& name, const std::string& kind) {
 // A 2x2 document with one image layer "Layer 1" and `frames` frames.
 Document heroDoc(int frames = 1) {
   Document doc = createDocument(2, 2);
-  for (int i = 1; i < frames; ++i) {
-    auto f = std::make_shared<Frame>();
-    f->id = newId("frame");
-    doc.frames.push_back(f);
-  }
+  for (int i = 1; i < frames; ++i) test::addFrame(doc, newId("frame"));
   return doc;
 }
 
 LayerP addLayer(Document& doc, const std::string& name, LayerKind kind = LayerKind::Image) {
-  auto l = std::make_shared<Layer>();
-  l->id = newId("layer");
-  l->name = name;
-  l->kind = kind;
-  doc.layers.push_back(l);
-  return l;
+  return test::addLayer(doc, newId("layer"), name, kind);
 }
 
 void addTag(Document& doc, const std::string& name) {
@@ -127,13 +119,7 @@ void addTag(Document& doc, const std::string& name) {
 }
 
 void addPart(Document& doc, const std::string& name, std::optional<std::string> exportMode) {
-  auto clip = std::make_shared<Clip>();
-  clip->id = newId("clip");
-  clip->name = name;
-  clip->width = 2;
-  clip->height = 2;
-  clip->exportMode = std::move(exportMode);
-  doc.clips.push_back(clip);
+  test::addClip(doc, newId("clip"), name, 2, 2)->exportMode = std::move(exportMode);
 }
 
 const std::string kHero = "/w/hero.quv";
@@ -337,27 +323,22 @@ TEST(BatchRun, DeclinesWhenThisStartIsNoBatch) {
 // A small cousin of the benchmark's document: a striped disc crossing 12 frames of 40 x 30
 // in 15 colours, with a tag and a slice; frames 9 to 11 show the cels of frames 0 to 2.
 Document discDoc() {
-  Document doc = createDocument(40, 30);
-  doc.frames.clear();
-  doc.cels = CelMap();
+  Document doc = test::emptyDocument(40, 30);
   for (int i = 1; i < 16; ++i) doc.palette->colors.push_back(0x10203000u * static_cast<unsigned>(i) | 0xff);
-  const std::string layer = doc.layers.at(0)->id;
+  const std::string layer = test::addLayer(doc, newId("layer"), "Layer 1")->id;
   for (int f = 0; f < 12; ++f) {
-    auto frame = std::make_shared<Frame>();
-    frame->id = "f" + std::to_string(f);
-    frame->durationMs = 40 + 10 * f;
-    doc.frames.push_back(frame);
+    const std::string frame = "f" + std::to_string(f);
+    test::addFrame(doc, frame, 40 + 10 * f);
     if (f >= 9) {
-      const CelP first = getCel(doc, layer, "f" + std::to_string(f - 9));
-      doc.cels.set(celKey(layer, frame->id), std::make_shared<Cel>(Cel{layer, frame->id, first->imageId, first->pixels}));
+      test::linkCel(doc, layer, "f" + std::to_string(f - 9), frame);
       continue;
     }
-    PixelsPtr px = newPixels(40, 30);
+    Pixels px(40 * 30);
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 40; ++x)
         if ((x - 12 - 2 * f) * (x - 12 - 2 * f) + (y - 15) * (y - 15) < 100)
-          (*px)[static_cast<std::size_t>(y * 40 + x)] = static_cast<std::uint8_t>(1 + (x / 3 + y / 3 + f) % 15);
-    doc.cels.set(celKey(layer, frame->id), newCel(layer, frame->id, px));
+          px[static_cast<std::size_t>(y * 40 + x)] = static_cast<std::uint8_t>(1 + (x / 3 + y / 3 + f) % 15);
+    test::putCel(doc, layer, frame, std::move(px));
   }
   addTag(doc, "walk");
   doc.slices.push_back(Slice{"s1", "hit", 5, -2, 10, 12, true});

@@ -2,26 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/values/json_text.h"
 #include "editor/core/model/labels.h"
 #include "editor/core/colour/palette.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
 
 
 Document twoPixelDocument() {
-  Document doc = createDocument(2, 1);
+  Document doc = test::emptyDocument(2, 1);
   doc.palette->colors = {0, parseColor("#ff0000")};
-  auto layer = std::make_shared<Layer>();
-  layer->id = "layer-a";
-  layer->name = "Layer 1";
-  doc.layers = {layer};
-  doc.cels = CelMap();
-  auto pixels = std::make_shared<Pixels>(Pixels{1, 0});
-  CelP cel = newCel("layer-a", doc.frames[0]->id, pixels);
-  doc.cels.set(celKey(cel->layerId, cel->frameId), cel);
+  test::addLayer(doc, "layer-a", "Layer 1");
+  const std::string frameId = test::addFrame(doc, newId("frame"))->id;
+  test::putCel(doc, "layer-a", frameId, {1, 0});
   return doc;
 }
 

@@ -8,6 +8,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/render/composite.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
@@ -243,38 +244,20 @@ const Color kRed = 0xff0000ffu;
 const Color kGreen = 0x00ff00ffu;
 const Color kBlue = 0x0000ff80u;
 
-LayerP addLayer(Document& doc, const std::string& id, const std::string& name, LayerKind kind = LayerKind::Image,
-                std::optional<std::string> parent = std::nullopt) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = name;
-  l->kind = kind;
-  l->parentId = std::move(parent);
-  doc.layers.push_back(l);
-  return l;
-}
-
-FrameP addFrame(Document& doc, const std::string& id, double ms = 100) {
-  auto f = std::make_shared<Frame>();
-  f->id = id;
-  f->durationMs = ms;
-  doc.frames.push_back(f);
-  return f;
-}
+using test::addFrame;
+using test::addLayer;
 
 // Puts a cel whose pixels are given row by row; returns it for linking.
-CelP paint(CelMap& cels, const std::string& layer, const std::string& frame, Pixels pixels,
+template <class Stack>
+CelP paint(Stack& stack, const std::string& layer, const std::string& frame, Pixels pixels,
            const std::string& imageId = "") {
-  auto cel = std::make_shared<Cel>(Cel{layer, frame, imageId.empty() ? layer + "@" + frame : imageId,
-                                       std::make_shared<Pixels>(std::move(pixels))});
-  cels.set(celKey(layer, frame), cel);
+  CelP cel = test::putCel(stack, layer, frame, std::move(pixels));
+  cel->imageId = imageId.empty() ? layer + "@" + frame : imageId;
   return cel;
 }
 
 Document blankDocument(int w, int h, int frames = 1) {
-  Document doc;
-  doc.width = w;
-  doc.height = h;
+  Document doc = test::emptyDocument(w, h);
   doc.palette->colors = {0, kRed, kGreen, kBlue};
   for (int i = 0; i < frames; ++i) addFrame(doc, "f" + std::to_string(i + 1), 100 + 50 * i);
   return doc;
@@ -454,21 +437,21 @@ Document treeDocument() {
   b->label = "#3e63dd";
   b->opacity = 0.25;
   addLayer(doc, "c", "Empty");
-  paint(doc.cels, "a", "f1", rowsOf(4, 3, {{1, 1, 1}, {2, 1, 1}}));
-  paint(doc.cels, "b", "f1", rowsOf(4, 3, {{2, 2, 2}}));
+  paint(doc, "a", "f1", rowsOf(4, 3, {{1, 1, 1}, {2, 1, 1}}));
+  paint(doc, "b", "f1", rowsOf(4, 3, {{2, 2, 2}}));
   return doc;
 }
 
 TEST(PsdContainer, HeaderIsFixed) {
   Document doc = blankDocument(2, 1);
   addLayer(doc, "a", "A");
-  paint(doc.cels, "a", "f1", {1, 0});
+  paint(doc, "a", "f1", {1, 0});
   const Result<PsdBytes> out = encodePsd(doc);
   ASSERT_TRUE(out.has_value()) << out.error();
   EXPECT_EQ(PsdBytes(out.value().begin(), out.value().begin() + 34),
             fromHex("38425053" "0001" "000000000000" "0004" "00000001" "00000002" "0008" "0003" "00000000" "00000000"));
   // Fully opaque merged image: three channels and a positive layer count.
-  paint(doc.cels, "a", "f1", {1, 2});
+  paint(doc, "a", "f1", {1, 2});
   const PsdBytes opaque = encodePsd(doc).value();
   EXPECT_EQ(opaque[13], 3);
   EXPECT_EQ(readPsd(opaque).layerCount, 1);
@@ -541,7 +524,7 @@ TEST(PsdContainer, RunsAndLiteralsSurviveLongRows) {
   for (std::size_t x = 140; x < 300; ++x) p[x] = static_cast<std::uint8_t>(x % 3 + 1);
   for (std::size_t x = 300; x < 600; x += 2) p[x] = 0;
   p[599] = 3;
-  paint(doc.cels, "a", "f1", p);
+  paint(doc, "a", "f1", p);
   const ReadPsd psd = readPsd(encodePsd(doc).value());
   ASSERT_EQ(psd.layers.size(), 1u);
   const ReadLayer& l = psd.layers[0];
@@ -584,8 +567,8 @@ Document twoFrameDocument() {
   auto g = addLayer(doc, "g", "G", LayerKind::Group);
   g->clipped = true;
   addLayer(doc, "a", "A", LayerKind::Image, "g");
-  paint(doc.cels, "a", "f1", {1, 0, 0, 0});
-  paint(doc.cels, "a", "f2", {0, 2, 0, 0});
+  paint(doc, "a", "f1", {1, 0, 0, 0});
+  paint(doc, "a", "f2", {0, 2, 0, 0});
   return doc;
 }
 
@@ -632,7 +615,7 @@ TEST(PsdFrameModes, AnimationAddsTheResourceAndFrameVisibility) {
 TEST(PsdFrameModes, OneFrameIsAlwaysCurrent) {
   Document doc = blankDocument(2, 2);
   addLayer(doc, "a", "A");
-  paint(doc.cels, "a", "f1", {1, 0, 0, 0});
+  paint(doc, "a", "f1", {1, 0, 0, 0});
   const PsdBytes current = encodePsd(doc).value();
   for (const char* mode : {"animation", "groups", "current"}) {
     EXPECT_EQ(encodePsd(doc, {{}, std::nullopt, mode}).value(), current) << mode;
@@ -643,7 +626,7 @@ TEST(PsdFrameModes, OneFrameIsAlwaysCurrent) {
 TEST(PsdFrameModes, GroupsHideAllButTheChosenFrame) {
   Document doc = blankDocument(2, 1, 3);
   addLayer(doc, "a", "A");
-  for (int i = 0; i < 3; ++i) paint(doc.cels, "a", "f" + std::to_string(i + 1), {static_cast<std::uint8_t>(i + 1), 0});
+  for (int i = 0; i < 3; ++i) paint(doc, "a", "f" + std::to_string(i + 1), {static_cast<std::uint8_t>(i + 1), 0});
   const ReadPsd psd = readPsd(encodePsd(doc, {{}, "f2", "groups"}).value());
   ASSERT_EQ(psd.layers.size(), 9u);  // per frame: divider, "A", the frame group
   EXPECT_TRUE(psd.resources.empty());
@@ -675,11 +658,11 @@ TEST(PsdLayerRecords, AnimatedLayersSplitByDistinctImage) {
   addLayer(doc, "s", "S");
   auto blank = addLayer(doc, "z", "Blank");
   blank->label = "#8B8D98";
-  paint(doc.cels, "l", "f1", {1, 0}, "A");
-  paint(doc.cels, "l", "f2", {1, 0}, "A");
-  paint(doc.cels, "l", "f3", {0, 2}, "B");
-  for (const char* f : {"f1", "f2", "f3"}) paint(doc.cels, "s", f, {3, 3}, "S");
-  paint(doc.cels, "z", "f2", {0, 0});
+  paint(doc, "l", "f1", {1, 0}, "A");
+  paint(doc, "l", "f2", {1, 0}, "A");
+  paint(doc, "l", "f3", {0, 2}, "B");
+  for (const char* f : {"f1", "f2", "f3"}) paint(doc, "s", f, {3, 3}, "S");
+  paint(doc, "z", "f2", {0, 0});
 
   std::vector<PsdLayerRecord> records = psdAnimatedLayerTree(doc, {1, 2, 3});
   assignPsdLayerIds(records);
@@ -726,8 +709,8 @@ Document nestedGroups(int depth) {
              i == 1 ? std::nullopt : std::optional<std::string>("g" + std::to_string(i - 1)));
   }
   addLayer(doc, "a", "A", LayerKind::Image, "g" + std::to_string(depth));
-  paint(doc.cels, "a", "f1", {1, 0});
-  paint(doc.cels, "a", "f2", {0, 2});
+  paint(doc, "a", "f1", {1, 0});
+  paint(doc, "a", "f2", {0, 2});
   return doc;
 }
 
@@ -783,20 +766,10 @@ TEST(PsdContainer, DeepGroupsReadBackInFileOrder) {
 Document partDocument(int frames = 1) {
   Document doc = blankDocument(4, 2, frames);
   doc.tile = "x";
-  auto clip = std::make_shared<Clip>();
-  clip->id = "eye";
-  clip->name = "Eye";
-  clip->width = 2;
-  clip->height = 1;
-  auto pf = std::make_shared<Frame>();
-  pf->id = "pf1";
-  clip->frames.push_back(pf);
-  auto pl = std::make_shared<Layer>();
-  pl->id = "pl";
-  pl->name = "Iris";
-  clip->layers.push_back(pl);
-  paint(clip->cels, "pl", "pf1", {1, 2});
-  doc.clips.push_back(clip);
+  Clip& clip = *test::addClip(doc, "eye", "Eye", 2, 1);
+  addFrame(clip, "pf1");
+  addLayer(clip, "pl", "Iris");
+  paint(clip, "pl", "pf1", {1, 2});
   auto p = addLayer(doc, "P", "Eye here", LayerKind::Clip);
   p->placement = Placement{"eye", "f1", doc.frames.back()->id, 0, std::nullopt, 3, 0, std::nullopt, "linear"};
   return doc;
@@ -859,25 +832,16 @@ TEST(PsdParts, EqualFramesShareOneImageAndExportAsOneRecord) {
 }
 
 ClipP makeClip(const std::string& id, int w, int h) {
-  auto clip = std::make_shared<Clip>();
-  clip->id = id;
-  clip->name = id;
-  clip->width = w;
-  clip->height = h;
-  auto f = std::make_shared<Frame>();
-  f->id = id + "-f";
-  clip->frames.push_back(f);
+  auto clip = std::make_shared<Clip>(test::emptyClip(id, id, w, h));
+  addFrame(*clip, id + "-f");
   return clip;
 }
 
-LayerP placementIn(std::vector<LayerP>& layers, const std::string& id, const std::string& clipId,
+template <class Stack>
+LayerP placementIn(Stack& stack, const std::string& id, const std::string& clipId,
                    const std::string& frameId, int x) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = id;
-  l->kind = LayerKind::Clip;
+  LayerP l = addLayer(stack, id, id, LayerKind::Clip);
   l->placement = Placement{clipId, frameId, frameId, 0, std::nullopt, x, 0, std::nullopt, "linear"};
-  layers.push_back(l);
   return l;
 }
 
@@ -899,16 +863,13 @@ TEST(PsdParts, NestedPartsExpandLevelByLevel) {
     doc.tile = "x";
     ClipP outer = makeClip("outer", 3, 1);
     ClipP inner = makeClip("inner", 1, 1);
-    auto il = std::make_shared<Layer>();
-    il->id = "il";
-    il->name = "Dot";
-    inner->layers.push_back(il);
-    paint(inner->cels, "il", "inner-f", {1});
-    placementIn(outer->layers, "q", "inner", "outer-f", 1);
-    placementIn(outer->layers, "far", "inner", "outer-f", 3);
-    placementIn(outer->layers, "self", "outer", "outer-f", 0);
+    addLayer(*inner, "il", "Dot");
+    paint(*inner, "il", "inner-f", {1});
+    placementIn(*outer, "q", "inner", "outer-f", 1);
+    placementIn(*outer, "far", "inner", "outer-f", 3);
+    placementIn(*outer, "self", "outer", "outer-f", 0);
     doc.clips = {outer, inner};
-    placementIn(doc.layers, "P", "outer", "f1", 1);
+    placementIn(doc, "P", "outer", "f1", 1);
 
     const std::string mode = c.innerMode;
     const Document out = expandPartsForExport(doc, [&](const std::string& id) {
@@ -937,17 +898,14 @@ TEST(PsdParts, LongChainsOfPartsExpandWithoutRecursion) {
   Document doc = blankDocument(3, 1);
   for (int k = 0; k < kParts; ++k) {
     ClipP clip = makeClip("c" + std::to_string(k), 3, 1);
-    auto dot = std::make_shared<Layer>();
-    dot->id = "d";
-    dot->name = "Dot";
-    clip->layers.push_back(dot);
+    addLayer(*clip, "d", "Dot");
     Pixels dots(3, 0);
     dots[static_cast<std::size_t>(k % 3)] = 1;
-    paint(clip->cels, "d", clip->frames[0]->id, dots);
-    if (k + 1 < kParts) placementIn(clip->layers, "p", "c" + std::to_string(k + 1), clip->frames[0]->id, 0);
+    paint(*clip, "d", clip->frames[0]->id, dots);
+    if (k + 1 < kParts) placementIn(*clip, "p", "c" + std::to_string(k + 1), clip->frames[0]->id, 0);
     doc.clips.push_back(clip);
   }
-  placementIn(doc.layers, "p", "c0", "f1", 0);
+  placementIn(doc, "p", "c0", "f1", 0);
   const std::string last = "c" + std::to_string(kParts - 1);
   const Document out = expandPartsForExport(doc, [&](const std::string& id) {
     return id == last ? std::string("bake") : std::string("explode");

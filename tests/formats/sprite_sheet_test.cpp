@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/formats/export/png_codec.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
@@ -27,21 +28,14 @@ Rgba rgbaOf(int paletteIndex) {
 
 // One layer "L1" and frames "f1".."fN"; frame i is filled with palette index i.
 Document framesDoc(int width, int height, int frames) {
-  Document doc;
-  doc.width = width;
-  doc.height = height;
-  auto layer = std::make_shared<Layer>();
-  layer->id = "L1";
-  layer->name = "Layer 1";
-  doc.layers.push_back(layer);
+  Document doc = test::emptyDocument(width, height);
+  test::addLayer(doc, "L1", "Layer 1");
   for (int i = 1; i <= frames; ++i) {
     doc.palette->colors.push_back(colorOf(i));
-    auto frame = std::make_shared<Frame>();
-    frame->id = "f" + std::to_string(i);
-    doc.frames.push_back(frame);
-    auto pixels = newPixels(width, height);
-    std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(i));
-    doc.cels.set(celKey("L1", frame->id), newCel("L1", frame->id, pixels));
+    const std::string id = "f" + std::to_string(i);
+    test::addFrame(doc, id);
+    test::putCel(doc, "L1", id,
+                 Pixels(static_cast<std::size_t>(width * height), static_cast<std::uint8_t>(i)));
   }
   return doc;
 }
@@ -62,8 +56,8 @@ Rgba pixelAt(const SpriteSheet& sheet, std::int64_t x, std::int64_t y) {
   return {sheet.rgba[at], sheet.rgba[at + 1], sheet.rgba[at + 2], sheet.rgba[at + 3]};
 }
 
-ordered_json rect(int x, int y, int w, int h) {
-  return ordered_json{{"x", x}, {"y", y}, {"w", w}, {"h", h}};
+Json rect(int x, int y, int w, int h) {
+  return Json{{"x", x}, {"y", y}, {"w", w}, {"h", h}};
 }
 
 TEST(SpriteSheet, JsonTextIsTheGoldenText) {
@@ -151,7 +145,7 @@ TEST(SpriteSheet, ArrayListLeadsEachRecordWithItsPosition) {
   const Document doc = framesDoc(4, 4, 3);
   SpriteSheetOptions options;
   options.listType = "array";
-  const ordered_json frames = renderSpriteSheet(doc, options).json["frames"];
+  const Json frames = renderSpriteSheet(doc, options).json["frames"];
   ASSERT_TRUE(frames.is_array());
   ASSERT_EQ(frames.size(), 3u);
   for (std::size_t p = 0; p < frames.size(); ++p) {
@@ -163,7 +157,7 @@ TEST(SpriteSheet, ArrayListLeadsEachRecordWithItsPosition) {
     EXPECT_EQ(keys, (Ids{"filename", "frame", "rotated", "trimmed", "spriteSourceSize",
                          "sourceSize", "duration"}));
   }
-  const ordered_json hash = renderSpriteSheet(doc, {}).json["frames"];
+  const Json hash = renderSpriteSheet(doc, {}).json["frames"];
   ASSERT_TRUE(hash.is_object());
   Ids keys;
   for (const auto& item : hash.items()) {
@@ -176,13 +170,13 @@ TEST(SpriteSheet, ArrayListLeadsEachRecordWithItsPosition) {
 TEST(SpriteSheet, MetaLeavesOutAnAbsentImageName) {
   SpriteSheetOptions options;
   options.scale = 2;
-  const ordered_json meta = renderSpriteSheet(framesDoc(2, 2, 1), options).json["meta"];
+  const Json meta = renderSpriteSheet(framesDoc(2, 2, 1), options).json["meta"];
   Ids keys;
   for (const auto& item : meta.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (Ids{"app", "version", "format", "size", "scale", "frameTags", "slices"}));
   EXPECT_EQ(meta["version"], "");
   EXPECT_EQ(meta["scale"], "2");
-  EXPECT_EQ(meta["size"], (ordered_json{{"w", 4}, {"h", 4}}));
+  EXPECT_EQ(meta["size"], (Json{{"w", 4}, {"h", 4}}));
 }
 
 TEST(SpriteSheet, LayoutsAndWraps) {
@@ -287,7 +281,7 @@ TEST(SpriteSheet, ScaleCopiesNearestNeighbourPixels) {
     }
   }
   EXPECT_EQ(sheet.json["frames"]["0"]["frame"], rect(1, 1, 6, 6));
-  EXPECT_EQ(sheet.json["frames"]["0"]["sourceSize"], (ordered_json{{"w", 6}, {"h", 6}}));
+  EXPECT_EQ(sheet.json["frames"]["0"]["sourceSize"], (Json{{"w", 6}, {"h", 6}}));
 }
 
 TEST(SpriteSheet, PixelsAreCopiedWithoutLayerOpacityOrBlending) {
@@ -309,7 +303,7 @@ TEST(SpriteSheet, MergedDuplicatesShareOneCell) {
   EXPECT_EQ(merged.frames, 3);
   EXPECT_EQ(merged.cells, 2);
   EXPECT_EQ(merged.width, 8);
-  const ordered_json& frames = merged.json["frames"];
+  const Json& frames = merged.json["frames"];
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames["0"]["frame"], frames["2"]["frame"]);
   EXPECT_EQ(frames["1"]["frame"], rect(4, 0, 4, 4));
@@ -351,9 +345,9 @@ TEST(SpriteSheet, FrameSelectionKeepsTheGivenOrder) {
   EXPECT_EQ(pixelAt(sheet, 0, 0), rgbaOf(3));
   EXPECT_EQ(pixelAt(sheet, 2, 0), rgbaOf(1));
   EXPECT_EQ(sheet.json["frames"]["1"]["duration"], 70);
-  const ordered_json expectedTags = ordered_json::array(
-      {ordered_json{{"name", "all"}, {"from", 0}, {"to", 1}, {"direction", "forward"}, {"color", "#6E7074ff"}},
-       ordered_json{{"name", "reversed"}, {"from", 0}, {"to", 0}, {"direction", "forward"},
+  const Json expectedTags = Json::array(
+      {Json{{"name", "all"}, {"from", 0}, {"to", 1}, {"direction", "forward"}, {"color", "#6E7074ff"}},
+       Json{{"name", "reversed"}, {"from", 0}, {"to", 0}, {"direction", "forward"},
                     {"color", "#AbCdEfff"}}});
   EXPECT_EQ(sheet.json["meta"]["frameTags"], expectedTags);
 
@@ -369,9 +363,9 @@ TEST(SpriteSheet, SlicesAreClampedScaledOrSkipped) {
   SpriteSheetOptions options;
   options.scale = 2;
   const SpriteSheet sheet = renderSpriteSheet(doc, options);
-  const ordered_json expected = ordered_json::array(
-      {ordered_json{{"name", "edge"}, {"keys", ordered_json::array({ordered_json{{"frame", 0}, {"bounds", rect(0, 0, 4, 8)}}})}},
-       ordered_json{{"name", "hidden"}, {"keys", ordered_json::array({ordered_json{{"frame", 0}, {"bounds", rect(2, 4, 6, 2)}}})}}});
+  const Json expected = Json::array(
+      {Json{{"name", "edge"}, {"keys", Json::array({Json{{"frame", 0}, {"bounds", rect(0, 0, 4, 8)}}})}},
+       Json{{"name", "hidden"}, {"keys", Json::array({Json{{"frame", 0}, {"bounds", rect(2, 4, 6, 2)}}})}}});
   EXPECT_EQ(sheet.json["meta"]["slices"], expected);
   EXPECT_EQ(sheet.skippedSlices, (Ids{"off"}));
 }
@@ -385,8 +379,8 @@ TEST(SpriteSheet, EmptySelectionGivesAnEmptySheet) {
   EXPECT_EQ(sheet.height, 0);
   EXPECT_TRUE(sheet.rgba.empty());
   EXPECT_TRUE(sheet.error.empty());
-  EXPECT_EQ(sheet.json["frames"], ordered_json::object());
-  EXPECT_EQ(sheet.json["meta"]["size"], (ordered_json{{"w", 0}, {"h", 0}}));
+  EXPECT_EQ(sheet.json["frames"], Json::object());
+  EXPECT_EQ(sheet.json["meta"]["size"], (Json{{"w", 0}, {"h", 0}}));
 }
 
 TEST(SpriteSheet, OutOfRangeOptionsFallBack) {

@@ -11,6 +11,7 @@
 #include "editor/core/model/document.h"
 #include "editor/formats/export/autotile_sheet.h"
 #include "editor/formats/export/tileset_files.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -39,14 +40,10 @@ ojson smallSheet() {
 
 // A full sheet rendered from a 32 x 48 canvas (tile 16).
 ojson fullSheet(int spacing) {
-  Document doc;
-  doc.width = 32;
-  doc.height = 48;
-  auto layer = std::make_shared<Layer>();
-  layer->id = "L";
-  doc.layers = {layer};
-  doc.frames = {std::make_shared<Frame>(Frame{"F1", 100, {}})};
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", newPixels(32, 48)));
+  Document doc = test::emptyDocument(32, 48);
+  test::addLayer(doc, "L", "");
+  test::addFrame(doc, "F1");
+  test::putBlankCel(doc, "L", "F1");
   AutotileOptions o;
   o.spacing = spacing;
   const AutotileSheetResult r = renderAutotileSheet(doc, o);
@@ -289,15 +286,10 @@ TEST(TilesetValues, DominantColour) {
 }
 
 TEST(TilesetValues, DominantColourOfRenderedSheets) {
-  Document doc;
-  doc.width = 8;
-  doc.height = 12;
-  auto layer = std::make_shared<Layer>();
-  layer->id = "L";
-  doc.layers = {layer};
-  doc.frames = {std::make_shared<Frame>(Frame{"F1", 100, {}})};
-  auto pixels = newPixels(8, 12);
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", pixels));
+  Document doc = test::emptyDocument(8, 12);
+  test::addLayer(doc, "L", "");
+  test::addFrame(doc, "F1");
+  const PixelsPtr pixels = test::putBlankCel(doc, "L", "F1")->pixels;
   doc.palette->colors = {0, 0x102030ffu, 0xa0b0c0ffu};
   const auto hexOf = [&] {
     const AutotileSheetResult r = renderAutotileSheet(doc, AutotileOptions{});

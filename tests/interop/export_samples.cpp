@@ -61,20 +61,20 @@ Document sample() {
 
 // What the readers should find: the document's own facts, not our encoders' output.
 std::string sampleFacts(const Document& doc, int chosenFrame) {
-  ordered_json layers = ordered_json::array();
+  Json layers = Json::array();
   for (const LayerP& layer : doc.layers) {
-    ordered_json images = ordered_json::array();
+    Json images = Json::array();
     for (const FrameP& frame : doc.frames) {
       const CelP cel = getCel(doc, layer->id, frame->id);
       const bool shown = cel && cel->pixels &&
                          std::any_of(cel->pixels->begin(), cel->pixels->end(), [](std::uint8_t v) { return v != 0; });
-      images.push_back(shown ? ordered_json(cel->imageId) : ordered_json());
+      images.push_back(shown ? Json(cel->imageId) : Json());
     }
     layers.push_back({{"name", layer->name}, {"opacity", layer->opacity}, {"images", images}});
   }
-  ordered_json durations = ordered_json::array();
+  Json durations = Json::array();
   for (const FrameP& frame : doc.frames) durations.push_back(frame->durationMs);
-  return jsonTextPretty(ordered_json{{"width", doc.width},
+  return jsonTextPretty(Json{{"width", doc.width},
                                      {"height", doc.height},
                                      {"durationsMs", durations},
                                      {"chosenFrame", chosenFrame},

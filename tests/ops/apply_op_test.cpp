@@ -13,6 +13,7 @@
 #include "editor/core/values/json_text.h"
 #include "editor/ops/clip_editor.h"
 #include "editor/ops/part_context.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -23,36 +24,18 @@ OpJson J(const char* text) { return OpJson::parse(text); }
 // A 4x4 document: image layer L1 over frames F1, F2 (cel L1:F1 blank), and a placement
 // layer P placing the 2x2 part clip-A (layer PL, frame PF, blank cel).
 Document sampleDocument() {
-  Document doc;
-  doc.width = 4;
-  doc.height = 4;
-  auto l1 = std::make_shared<Layer>();
-  l1->id = "L1";
-  l1->name = "Layer 1";
-  doc.layers.push_back(l1);
-  for (auto id : {"F1", "F2"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  auto cel = newCel("L1", "F1", newPixels(4, 4));
-  doc.cels.set(celKey("L1", "F1"), cel);
+  Document doc = test::emptyDocument(4, 4);
+  test::addLayer(doc, "L1", "Layer 1");
+  test::addFrames(doc, {"F1", "F2"});
+  test::putBlankCel(doc, "L1", "F1");
 
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  auto pl = std::make_shared<Layer>();
-  pl->id = "PL";
-  pl->name = "Part layer";
-  clip->layers.push_back(pl);
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
-  clip->cels.set(celKey("PL", "PF"), newCel("PL", "PF", newPixels(2, 2)));
-  doc.clips.push_back(clip);
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addLayer(clip, "PL", "Part layer");
+  test::addFrame(clip, "PF");
+  test::putBlankCel(clip, "PL", "PF");
 
-  auto p = std::make_shared<Layer>();
-  p->id = "P";
-  p->name = "Placement";
-  p->kind = LayerKind::Clip;
-  p->placement = Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(p);
+  test::addLayer(doc, "P", "Placement", LayerKind::Clip)->placement =
+      Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   return doc;
 }
 

@@ -15,6 +15,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/clip_editor.h"
 #include "editor/ops/part_context.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -25,36 +26,19 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 // A 4x4 document: layer L1 with a cel on F1, layer P placing clip-A over F1..F2.
 // clip-A "A": 2x2, frames PF1 and PF2, layer PL with [1,0,0,0] and [0,2,0,0].
 Document rootDocument() {
-  Document doc;
-  doc.width = 4;
-  doc.height = 4;
+  Document doc = test::emptyDocument(4, 4);
   doc.palette->colors = {0, 0xff0000ffu, 0x00ff00ffu};
-  for (const char* id : {"F1", "F2"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  auto l1 = std::make_shared<Layer>();
-  l1->id = "L1";
-  l1->name = "Layer 1";
-  doc.layers.push_back(l1);
-  doc.cels.set(celKey("L1", "F1"), newCel("L1", "F1", newPixels(4, 4)));
-  auto p = std::make_shared<Layer>();
-  p->id = "P";
-  p->name = "Placed";
-  p->kind = LayerKind::Clip;
-  p->placement = Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(p);
+  test::addFrames(doc, {"F1", "F2"});
+  test::addLayer(doc, "L1", "Layer 1");
+  test::putBlankCel(doc, "L1", "F1");
+  test::addLayer(doc, "P", "Placed", LayerKind::Clip)->placement =
+      Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
 
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  clip->frames = {std::make_shared<Frame>(Frame{"PF1", 100, {}}), std::make_shared<Frame>(Frame{"PF2", 100, {}})};
-  auto pl = std::make_shared<Layer>();
-  pl->id = "PL";
-  pl->name = "Part layer";
-  clip->layers.push_back(pl);
-  clip->cels.set(celKey("PL", "PF1"), newCel("PL", "PF1", std::make_shared<Pixels>(Pixels{1, 0, 0, 0})));
-  clip->cels.set(celKey("PL", "PF2"), newCel("PL", "PF2", std::make_shared<Pixels>(Pixels{0, 2, 0, 0})));
-  doc.clips.push_back(clip);
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addFrames(clip, {"PF1", "PF2"});
+  test::addLayer(clip, "PL", "Part layer");
+  test::putCel(clip, "PL", "PF1", {1, 0, 0, 0});
+  test::putCel(clip, "PL", "PF2", {0, 2, 0, 0});
   return doc;
 }
 

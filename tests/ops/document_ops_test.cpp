@@ -14,6 +14,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/document_ops.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -27,29 +28,16 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 // saved selections "top" (row 0) and "corner" (cell 2,1); terrain "ground" based at
 // (1, 0); meta perspective "front".
 Document sampleDocument() {
-  Document doc;
-  doc.width = 3;
-  doc.height = 2;
+  Document doc = test::emptyDocument(3, 2);
   doc.palette->colors = {0, 0xff0000ffu, 0x00ff00ffu, 0x0000ffffu, 0xffffffffu, 0x000000ffu,
                          0x808080ffu, 0x123456ffu};
-  for (auto id : {"L1", "L2"}) {
-    auto layer = std::make_shared<Layer>();
-    layer->id = id;
-    layer->name = id;
-    doc.layers.push_back(layer);
-  }
-  for (auto id : {"F1", "F2", "F3"}) {
-    doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  }
-  auto shared = std::make_shared<Pixels>(Pixels{1, 2, 3, 4, 5, 6});
-  auto c1 = newCel("L1", "F1", shared);
-  auto c2 = newCel("L1", "F2", shared);
-  c2->imageId = c1->imageId;
-  doc.cels.set(celKey("L1", "F1"), c1);
-  doc.cels.set(celKey("L1", "F2"), c2);
-  doc.cels.set(celKey("L2", "F1"), newCel("L2", "F1", std::make_shared<Pixels>(Pixels{7, 0, 0, 0, 0, 0})));
-  doc.cels.set(celKey("L2", "F2"), newCel("L2", "F2", std::make_shared<Pixels>(Pixels{0, 7, 0, 0, 0, 0})));
-  doc.cels.set(celKey("L2", "F3"), newCel("L2", "F3", std::make_shared<Pixels>(Pixels{0, 0, 7, 0, 0, 0})));
+  for (auto id : {"L1", "L2"}) test::addLayer(doc, id, id);
+  test::addFrames(doc, {"F1", "F2", "F3"});
+  test::putCel(doc, "L1", "F1", {1, 2, 3, 4, 5, 6});
+  test::linkCel(doc, "L1", "F1", "F2");
+  test::putCel(doc, "L2", "F1", {7, 0, 0, 0, 0, 0});
+  test::putCel(doc, "L2", "F2", {0, 7, 0, 0, 0, 0});
+  test::putCel(doc, "L2", "F3", {0, 0, 7, 0, 0, 0});
   auto span = std::make_shared<TweenSpan>();
   span->id = "tween-1";
   span->layerId = "L2";

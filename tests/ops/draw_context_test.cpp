@@ -11,6 +11,7 @@
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/mask_spec.h"
 #include "editor/ops/part_context.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -27,16 +28,10 @@ std::vector<int> setIndices(const Mask& mask) {
 
 // A w x h document with one layer L over frames F1..Fn, cel L:F1 blank.
 Document canvas(int w, int h, int frames = 1) {
-  Document doc;
-  doc.width = w;
-  doc.height = h;
-  auto l = std::make_shared<Layer>();
-  l->id = "L";
-  l->name = "Ink";
-  doc.layers.push_back(l);
-  for (int i = 1; i <= frames; ++i)
-    doc.frames.push_back(std::make_shared<Frame>(Frame{"F" + std::to_string(i), 100, {}}));
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", newPixels(w, h)));
+  Document doc = test::emptyDocument(w, h);
+  test::addLayer(doc, "L", "Ink");
+  for (int i = 1; i <= frames; ++i) test::addFrame(doc, "F" + std::to_string(i));
+  test::putBlankCel(doc, "L", "F1");
   return doc;
 }
 
@@ -128,11 +123,7 @@ TEST(ParseMask, SavedSelections) {
 
   // A part view has no saved selections.
   Document withPart = doc;
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->width = 2;
-  clip->height = 2;
-  withPart.clips.push_back(clip);
+  test::addClip(withPart, "clip-A", "", 2, 2);
   const Document view = *clipView(withPart, "clip-A");
   EXPECT_EQ(read(R"({"saved":"Eyes"})", view).error(), "unknown saved selection: Eyes");
 }
@@ -274,21 +265,15 @@ TEST(TweenFollowUps, OnlyForCelsASpanReads) {
   *getCel(doc, "L", "F1")->pixels = {1, 0, 0, 0};
   EXPECT_EQ(tweenFollowUps(doc, "L", "F1").size(), 2u);
   EXPECT_TRUE(tweenFollowUps(doc, "L", "F2").empty()) << "no cel there";
-  doc.cels.set(celKey("L", "F2"), newCel("L", "F2", newPixels(4, 1)));
+  test::putBlankCel(doc, "L", "F2");
   EXPECT_TRUE(tweenFollowUps(doc, "L", "F2").empty()) << "a derived cel is not a source";
 }
 
 TEST(PartContext, ViewsAndScopedCommands) {
   Document root = canvas(4, 4);
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->width = 2;
-  clip->height = 2;
-  auto pl = std::make_shared<Layer>();
-  pl->id = "PL";
-  clip->layers.push_back(pl);
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
-  root.clips.push_back(clip);
+  ClipP clip = test::addClip(root, "clip-A", "", 2, 2);
+  test::addLayer(*clip, "PL", "");
+  test::addFrame(*clip, "PF");
   Editor editor(root);
 
   EXPECT_EQ(clipOpContext(editor, "clip-B").error(), "unknown clip: clip-B");

@@ -11,6 +11,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/dither.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -45,9 +46,7 @@ OpJson J(const char* text) { return OpJson::parse(text); }
 
 // A document whose palette is transparent, black, red, green, blue.
 Document paletteDoc() {
-  Document doc;
-  doc.width = 8;
-  doc.height = 8;
+  Document doc = test::emptyDocument(8, 8);
   doc.palette->colors = {0, parseColor("#000000"), parseColor("#ff0000"), parseColor("#00ff00"),
                          parseColor("#0000ff")};
   return doc;

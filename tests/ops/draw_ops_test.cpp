@@ -11,6 +11,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/draw_ops.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -21,24 +22,12 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 // A w x h document with layer L (cel on F1 from the rows given, '.' = 0, digits are
 // palette indices) and frames F1, F2. Palette: 1 red, 2 green, 3 blue.
 Document canvas(const std::vector<std::string>& rows, int frames = 2) {
-  Document doc;
-  doc.height = static_cast<int>(rows.size());
-  doc.width = static_cast<int>(rows.front().size());
-  auto l = std::make_shared<Layer>();
-  l->id = "L";
-  l->name = "Ink";
-  doc.layers.push_back(l);
-  for (int i = 1; i <= frames; ++i)
-    doc.frames.push_back(std::make_shared<Frame>(Frame{"F" + std::to_string(i), 100, {}}));
+  Document doc =
+      test::emptyDocument(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+  test::addLayer(doc, "L", "Ink");
+  for (int i = 1; i <= frames; ++i) test::addFrame(doc, "F" + std::to_string(i));
   for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) doc.palette->colors.push_back(parseColor(c));
-  auto px = newPixels(doc.width, doc.height);
-  for (int y = 0; y < doc.height; ++y)
-    for (int x = 0; x < doc.width; ++x) {
-      const char ch = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      (*px)[static_cast<std::size_t>(y * doc.width + x)] =
-          static_cast<std::uint8_t>(ch == '.' ? 0 : ch - '0');
-    }
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", px));
+  test::putCel(doc, "L", "F1", test::rowPixels(rows));
   return doc;
 }
 
@@ -150,13 +139,8 @@ TEST(Fill, SymmetrySeedsMatchTheUnchangedSource) {
 
 TEST(Fill, MaskAndSampleAllLayers) {
   Document doc = canvas({"....", "....", "...."});
-  auto top = std::make_shared<Layer>();
-  top->id = "T";
-  top->name = "Top";
-  doc.layers.push_back(top);
-  auto px = newPixels(4, 3);
-  for (int y = 0; y < 3; ++y) (*px)[static_cast<std::size_t>(y * 4 + 2)] = 3;
-  doc.cels.set(celKey("T", "F1"), newCel("T", "F1", px));
+  test::addLayer(doc, "T", "Top");
+  test::putCel(doc, "T", "F1", test::rowPixels({"..3.", "..3.", "..3."}));
   Editor editor(std::move(doc));
   OpResult r = run(editor, R"({"op":"fill","layerId":"L","x":0,"y":0,"color":"#ff0000",
       "sampleAllLayers":true,"mask":{"rect":{"x":0,"y":0,"w":4,"h":2}}})");

@@ -15,6 +15,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/layer_support.h"
+#include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -25,21 +26,15 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 
 LayerP addTestLayer(Document& doc, const std::string& id, std::optional<std::string> parent = {},
                     LayerKind kind = LayerKind::Image) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = "name-" + id;
-  l->kind = kind;
-  l->parentId = std::move(parent);
-  doc.layers.push_back(l);
-  return l;
+  return test::addLayer(doc, id, "name-" + id, kind, std::move(parent));
 }
 
 // Puts one image on the layer at each listed frame: those frames share it (linked).
 void setImage(Document& doc, const std::string& layerId, const std::vector<std::string>& frames,
               Pixels pixels, const std::string& imageId) {
-  auto image = std::make_shared<Pixels>(std::move(pixels));
-  for (const auto& f : frames)
-    doc.cels.set(celKey(layerId, f), std::make_shared<Cel>(Cel{layerId, f, imageId, image}));
+  test::putCel(doc, layerId, frames.front(), std::move(pixels))->imageId = imageId;
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    test::linkCel(doc, layerId, frames.front(), frames[i]);
 }
 
 void addSpan(Document& doc, const std::string& id, const std::string& layerId) {
@@ -60,12 +55,10 @@ void addSpan(Document& doc, const std::string& id, const std::string& layerId) {
 //   D               image [4,0,0,0] on F2
 // A tween span sits on C.
 Document layerDocument() {
-  Document doc;
-  doc.width = 4;
-  doc.height = 1;
+  Document doc = test::emptyDocument(4, 1);
   doc.palette->colors = {0, parseColor("#ff0000"), parseColor("#00ff00"), parseColor("#0000ff"),
                          parseColor("#ffffff"), parseColor("#000000")};
-  for (auto id : {"F1", "F2", "F3"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
+  test::addFrames(doc, {"F1", "F2", "F3"});
   addTestLayer(doc, "A");
   addTestLayer(doc, "G", {}, LayerKind::Group);
   addTestLayer(doc, "B", "G");
@@ -284,25 +277,13 @@ TEST_F(LayerOps, AddLayerNamesByCountAndStacksAtTheTopOfItsParent) {
 Document partDocument() {
   Document doc = layerDocument();
   for (auto [id, name] : {std::pair{"clip-A", "Alpha"}, std::pair{"clip-B", "Beta"}}) {
-    auto clip = std::make_shared<Clip>();
-    clip->id = id;
-    clip->name = name;
-    clip->width = 2;
-    clip->height = 1;
-    clip->frames.push_back(std::make_shared<Frame>(Frame{std::string("PF-") + id, 100, {}}));
-    auto inner = std::make_shared<Layer>();
-    inner->id = std::string("PL-") + id;
-    inner->name = "inner";
-    clip->layers.push_back(inner);
-    doc.clips.push_back(clip);
+    Clip& clip = *test::addClip(doc, id, name, 2, 1);
+    test::addFrame(clip, std::string("PF-") + id);
+    test::addLayer(clip, std::string("PL-") + id, "inner");
   }
   // clip-A places clip-B, and the document places clip-A.
-  auto nested = std::make_shared<Layer>();
-  nested->id = "PB";
-  nested->name = "Beta";
-  nested->kind = LayerKind::Clip;
-  nested->placement = Placement{"clip-B", "PF-clip-A", "PF-clip-A", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.clips[0]->layers.push_back(nested);
+  test::addLayer(*doc.clips[0], "PB", "Beta", LayerKind::Clip)->placement =
+      Placement{"clip-B", "PF-clip-A", "PF-clip-A", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   auto placed = addTestLayer(doc, "P", {}, LayerKind::Clip);
   placed->placement = Placement{"clip-A", "F1", "F3", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   return doc;
@@ -703,9 +684,7 @@ TEST_F(LayerOps, MergeDoesNotLinkFramesWhoseOwnLayerOrderDiffers) {
 
 TEST(LayerOpsParts, MergeIncludesWhatAPlacedPartShows) {
   Document doc = partDocument();
-  doc.clips[0]->cels.set(celKey("PL-clip-A", "PF-clip-A"),
-                         std::make_shared<Cel>(Cel{"PL-clip-A", "PF-clip-A", "image-p",
-                                                   std::make_shared<Pixels>(Pixels{0, 5})}));
+  test::putCel(*doc.clips[0], "PL-clip-A", "PF-clip-A", {0, 5})->imageId = "image-p";
   Editor editor{std::move(doc)};
   OpResult r = applyOp(editor, J(R"({"op":"mergeLayers","layerIds":["D","P"]})"));
   ASSERT_TRUE(r.ok) << r.error;

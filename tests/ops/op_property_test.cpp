@@ -16,6 +16,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_registry.h"
+#include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -26,19 +27,9 @@ namespace {
 
 OpJson J(const std::string& text) { return OpJson::parse(text); }
 
-LayerP makeLayer(const char* id, const char* name, LayerKind kind = LayerKind::Image,
-                 std::optional<std::string> parent = std::nullopt) {
-  auto layer = std::make_shared<Layer>();
-  layer->id = id;
-  layer->name = name;
-  layer->kind = kind;
-  layer->parentId = std::move(parent);
-  return layer;
-}
-
+// A cel with a fixed image id, so failures name the image.
 void putCel(Document& doc, const char* layer, const char* frame, const char* imageId, Pixels px) {
-  doc.cels.set(celKey(layer, frame),
-               std::make_shared<Cel>(Cel{layer, frame, imageId, std::make_shared<Pixels>(std::move(px))}));
+  test::putCel(doc, layer, frame, std::move(px))->imageId = imageId;
 }
 
 // A 16x16 canvas, palette 0..6 (red, green, blue, white, black, unused grey; the first
@@ -47,10 +38,7 @@ void putCel(Document& doc, const char* layer, const char* frame, const char* ima
 // tween-T over F3..F4), group G holding C (one image linked over F1, F2), and P placing part clip-A over F1..F2.
 // Frames F1..F5 (F5 in no span), tag-w over F1..F2, slice-s, sel-a, deformer-d, and terrain-t on L1.
 Document everythingDocument() {
-  Document doc = createDocument(16, 16);
-  doc.layers.clear();
-  doc.frames.clear();
-  doc.cels = CelMap{};
+  Document doc = test::emptyDocument(16, 16);
   doc.palette->colors = {0,
                          parseColor("#ff0000"),
                          parseColor("#00ff00"),
@@ -63,11 +51,11 @@ Document everythingDocument() {
   doc.palette->variants = std::vector<PaletteVariant>{{"variant-v", "night", {}}};
   doc.ramps.push_back(Ramp{"ramp-r", "reds", {1, 2, 3}, std::nullopt});
 
-  for (auto id : {"F1", "F2", "F3", "F4", "F5"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  doc.layers.push_back(makeLayer("L1", "Ink"));
-  doc.layers.push_back(makeLayer("L2", "Back"));
-  doc.layers.push_back(makeLayer("G", "Group", LayerKind::Group));
-  doc.layers.push_back(makeLayer("C", "Child", LayerKind::Image, "G"));
+  test::addFrames(doc, {"F1", "F2", "F3", "F4", "F5"});
+  test::addLayer(doc, "L1", "Ink");
+  test::addLayer(doc, "L2", "Back");
+  test::addLayer(doc, "G", "Group", LayerKind::Group);
+  test::addLayer(doc, "C", "Child", LayerKind::Image, "G");
 
   Pixels ink(256, 0);
   for (int i = 0; i < 256; ++i) ink[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(1 + (i % 5));
@@ -81,9 +69,7 @@ Document everythingDocument() {
   putCel(doc, "L2", "F1", "image-3", back);
   putCel(doc, "L2", "F3", "image-4", back);
   putCel(doc, "C", "F1", "image-5", back);
-  auto linked = std::make_shared<Cel>(*getCel(doc, "C", "F1"));
-  linked->frameId = "F2";
-  doc.cels.set(celKey("C", "F2"), linked);
+  test::linkCel(doc, "C", "F1", "F2");
 
   auto span = std::make_shared<TweenSpan>();
   span->id = "tween-T";
@@ -114,20 +100,14 @@ Document everythingDocument() {
   terrain.cells.assign(12, 0);
   doc.terrains.push_back(terrain);
 
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 4;
-  clip->height = 4;
-  clip->layers.push_back(makeLayer("PL", "Part layer"));
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 4, 4);
+  test::addLayer(clip, "PL", "Part layer");
+  test::addFrame(clip, "PF");
   Pixels part(16, 0);
   part[0] = 1;
-  clip->cels.set(celKey("PL", "PF"), std::make_shared<Cel>(Cel{"PL", "PF", "image-p", std::make_shared<Pixels>(part)}));
-  doc.clips.push_back(clip);
-  auto placement = makeLayer("P", "Placement", LayerKind::Clip);
-  placement->placement = Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(placement);
+  test::putCel(clip, "PL", "PF", part)->imageId = "image-p";
+  test::addLayer(doc, "P", "Placement", LayerKind::Clip)->placement =
+      Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   return doc;
 }
 

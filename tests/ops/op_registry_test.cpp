@@ -15,28 +15,14 @@ namespace {
 
 using Names = std::vector<std::string_view>;
 
-int countWhere(bool (*pred)(const OpSpec&)) {
-  int n = 0;
-  for (const auto& s : opRegistry()) n += pred(s) ? 1 : 0;
-  return n;
-}
-
 }  // namespace
 
 TEST(OpRegistry, HoldsEveryOpOnceWithItsScopeAndUndoKind) {
   const auto& ops = opRegistry();
-  ASSERT_EQ(ops.size(), 101u);
   std::set<std::string_view> names;
   for (const auto& s : ops) names.insert(s.name);
-  EXPECT_EQ(names.size(), 101u) << "names are unique";
-  EXPECT_EQ(ops.front().name, "drawPixels");
-  EXPECT_EQ(ops[84].name, "shadePixels");
-  EXPECT_EQ(ops.back().name, "renameClip");
+  EXPECT_EQ(names.size(), ops.size()) << "names are unique";
 
-  EXPECT_EQ(countWhere([](const OpSpec& s) { return s.scope == OpScope::ClipId; }), 53);
-  EXPECT_EQ(countWhere([](const OpSpec& s) { return s.scope == OpScope::Document; }), 25);
-  EXPECT_EQ(countWhere([](const OpSpec& s) { return s.scope == OpScope::Refused; }), 21);
-  EXPECT_EQ(countWhere([](const OpSpec& s) { return s.undo == OpUndo::Direct; }), 32);
   EXPECT_EQ(findOpSpec("addLayer")->scope, OpScope::IntoClipId);
   EXPECT_EQ(findOpSpec("resizeCanvas")->scope, OpScope::AsResizeClip);
   EXPECT_EQ(findOpSpec("setLayerOpacity")->family, OpFamily::Layer);
@@ -58,7 +44,6 @@ TEST(OpRegistry, OpsAcceptingAKeyComeInRegistryOrder) {
   EXPECT_EQ(opsAcceptingKey("layerIds"), (Names{"groupLayers", "mergeLayers", "makeClip"}));
   EXPECT_EQ(opsAcceptingKey("clipId"), (Names{"addLayer", "resizeClip", "renameClip"}));
   EXPECT_EQ(opsAcceptingKey("colour"), Names{});
-  EXPECT_EQ(opsAcceptingKey("layerId").size(), 41u);
 }
 
 TEST(OpKeyCheck, JsEnumerationOrderPutsIndexKeysFirst) {

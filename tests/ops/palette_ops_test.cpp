@@ -13,6 +13,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -27,9 +28,7 @@ Color C(const char* text) { return parseColor(text); }
 // Slot 1 is named "red"; slots 1..3 sit in cells (0,0), (1,0), (2,0) of an 8-column grid.
 // Variant "night" overrides slot 3; ramp "warm" holds [2,3,4] and ramp "pair" [1,2].
 Document paletteDocument() {
-  Document doc;
-  doc.width = 4;
-  doc.height = 2;
+  Document doc = test::emptyDocument(4, 2);
   Palette& p = *doc.palette;
   p.colors = {0,           C("#ff0000"), C("#00ff00"), C("#0000ff"), C("#ffffff"), C("#000000"),
               C("#808080")};
@@ -39,38 +38,17 @@ Document paletteDocument() {
   p.variants = std::vector<PaletteVariant>{
       {"variant-n", "night", {std::nullopt, std::nullopt, std::nullopt, C("#112233")}}};
 
-  auto l1 = std::make_shared<Layer>();
-  l1->id = "L1";
-  l1->name = "Layer 1";
-  doc.layers.push_back(l1);
-  for (auto id : {"F1", "F2"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  auto image = std::make_shared<Pixels>(Pixels{1, 1, 1, 1, 3, 3, 5, 6});
-  auto c1 = newCel("L1", "F1", image);
-  auto c2 = newCel("L1", "F2", image);
-  c2->imageId = c1->imageId;
-  doc.cels.set(celKey("L1", "F1"), c1);
-  doc.cels.set(celKey("L1", "F2"), c2);
+  test::addLayer(doc, "L1", "Layer 1");
+  test::addFrames(doc, {"F1", "F2"});
+  test::putCel(doc, "L1", "F1", {1, 1, 1, 1, 3, 3, 5, 6});
+  test::linkCel(doc, "L1", "F1", "F2");
 
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  auto pl = std::make_shared<Layer>();
-  pl->id = "PL";
-  pl->name = "Part layer";
-  clip->layers.push_back(pl);
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
-  clip->cels.set(celKey("PL", "PF"),
-                 newCel("PL", "PF", std::make_shared<Pixels>(Pixels{3, 0, 4, 0})));
-  doc.clips.push_back(clip);
-  auto placement = std::make_shared<Layer>();
-  placement->id = "P";
-  placement->name = "Placement";
-  placement->kind = LayerKind::Clip;
-  placement->placement =
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addLayer(clip, "PL", "Part layer");
+  test::addFrame(clip, "PF");
+  test::putCel(clip, "PL", "PF", {3, 0, 4, 0});
+  test::addLayer(doc, "P", "Placement", LayerKind::Clip)->placement =
       Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(placement);
 
   doc.ramps = {Ramp{"ramp-1", "warm", {2, 3, 4}, std::nullopt},
                Ramp{"ramp-2", "pair", {1, 2}, std::nullopt}};

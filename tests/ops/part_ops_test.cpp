@@ -18,6 +18,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/part_ops.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -27,31 +28,17 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 
 using Dots = std::vector<std::array<int, 3>>;  // x, y, palette index
 
-LayerP addLayer(std::vector<LayerP>& layers, const std::string& id, const std::string& name,
-                LayerKind kind = LayerKind::Image, std::optional<std::string> parent = std::nullopt) {
-  auto l = std::make_shared<Layer>();
-  l->id = id;
-  l->name = name;
-  l->kind = kind;
-  l->parentId = std::move(parent);
-  layers.push_back(l);
-  return l;
-}
+using test::addLayer;
+using test::linkCel;
 
-// A new image of width x height holding the dots, as the cel of layer/frame.
-CelP paint(CelMap& cels, int width, int height, const std::string& layer, const std::string& frame,
+// A new canvas-sized image holding the dots (rows `width` wide), as the cel of layer/frame.
+template <class Stack>
+CelP paint(Stack& stack, int width, const std::string& layer, const std::string& frame,
            const Dots& dots) {
-  auto px = newPixels(width, height);
-  for (const auto& [x, y, v] : dots) (*px)[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(v);
-  CelP cel = newCel(layer, frame, px);
-  cels.set(celKey(layer, frame), cel);
+  CelP cel = test::putBlankCel(stack, layer, frame);
+  for (const auto& [x, y, v] : dots)
+    (*cel->pixels)[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(v);
   return cel;
-}
-
-// The cel of layer/frame shares the image of layer/source.
-void link(CelMap& cels, const std::string& layer, const std::string& source, const std::string& frame) {
-  CelP from = *cels.find(celKey(layer, source));
-  cels.set(celKey(layer, frame), std::make_shared<Cel>(Cel{layer, frame, from->imageId, from->pixels}));
 }
 
 Placement placementOf(const std::string& clip, const std::string& from, const std::string& to, int x,
@@ -75,31 +62,27 @@ Placement placementOf(const std::string& clip, const std::string& from, const st
 //   P  "Placed"      places clip-A over F1..F5 at (1,1)
 // clip-A "A": 2x2, frames PF1, PF2, layer PL with [1,0,0,0] and [0,2,0,0].
 Document partsDocument() {
-  Document doc;
-  doc.width = 12;
-  doc.height = 10;
+  Document doc = test::emptyDocument(12, 10);
   doc.palette->colors = {0, 0xff0000ffu, 0x00ff00ffu, 0x0000ffffu};
-  for (int i = 1; i <= 5; ++i)
-    doc.frames.push_back(std::make_shared<Frame>(Frame{"F" + std::to_string(i), 90.0 + 10 * i, {}}));
-  auto& L = doc.layers;
-  addLayer(L, "L0", "Back");
-  paint(doc.cels, 12, 10, "L0", "F1", {{0, 0, 3}});
-  addLayer(L, "L1", "Hero");
-  paint(doc.cels, 12, 10, "L1", "F2", {{5, 7, 1}, {7, 8, 2}});
-  paint(doc.cels, 12, 10, "L1", "F3", {{6, 7, 2}, {7, 8, 1}, {5, 8, 1}});
-  link(doc.cels, "L1", "F3", "F4");
-  addLayer(L, "G", "Group", LayerKind::Group);
-  addLayer(L, "C1", "Child", LayerKind::Image, "G");
-  paint(doc.cels, 12, 10, "C1", "F3", {{2, 2, 1}});
-  addLayer(L, "LG", "Locked", LayerKind::Group)->locked = true;
-  addLayer(L, "LC", "Locked child", LayerKind::Image, "LG");
-  paint(doc.cels, 12, 10, "LC", "F3", {{1, 1, 1}});
-  addLayer(L, "B", "Base");
-  paint(doc.cels, 12, 10, "B", "F3", {{3, 3, 3}});
-  addLayer(L, "K", "Clipped")->clipped = true;
-  paint(doc.cels, 12, 10, "K", "F3", {{3, 3, 1}});
-  addLayer(L, "T", "Tweened");
-  paint(doc.cels, 12, 10, "T", "F2", {{9, 1, 2}});
+  for (int i = 1; i <= 5; ++i) test::addFrame(doc, "F" + std::to_string(i), 90.0 + 10 * i);
+  addLayer(doc, "L0", "Back");
+  paint(doc, 12, "L0", "F1", {{0, 0, 3}});
+  addLayer(doc, "L1", "Hero");
+  paint(doc, 12, "L1", "F2", {{5, 7, 1}, {7, 8, 2}});
+  paint(doc, 12, "L1", "F3", {{6, 7, 2}, {7, 8, 1}, {5, 8, 1}});
+  linkCel(doc, "L1", "F3", "F4");
+  addLayer(doc, "G", "Group", LayerKind::Group);
+  addLayer(doc, "C1", "Child", LayerKind::Image, "G");
+  paint(doc, 12, "C1", "F3", {{2, 2, 1}});
+  addLayer(doc, "LG", "Locked", LayerKind::Group)->locked = true;
+  addLayer(doc, "LC", "Locked child", LayerKind::Image, "LG");
+  paint(doc, 12, "LC", "F3", {{1, 1, 1}});
+  addLayer(doc, "B", "Base");
+  paint(doc, 12, "B", "F3", {{3, 3, 3}});
+  addLayer(doc, "K", "Clipped")->clipped = true;
+  paint(doc, 12, "K", "F3", {{3, 3, 1}});
+  addLayer(doc, "T", "Tweened");
+  paint(doc, 12, "T", "F2", {{9, 1, 2}});
   auto span = std::make_shared<TweenSpan>();
   span->id = "tween-1";
   span->layerId = "T";
@@ -107,18 +90,13 @@ Document partsDocument() {
   span->toFrameId = "F3";
   span->wave = Wave{};
   doc.tweens.push_back(span);
-  addLayer(L, "P", "Placed", LayerKind::Clip)->placement = placementOf("clip-A", "F1", "F5", 1, 1);
+  addLayer(doc, "P", "Placed", LayerKind::Clip)->placement = placementOf("clip-A", "F1", "F5", 1, 1);
 
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  clip->frames = {std::make_shared<Frame>(Frame{"PF1", 100, {}}), std::make_shared<Frame>(Frame{"PF2", 100, {}})};
-  addLayer(clip->layers, "PL", "Part layer");
-  paint(clip->cels, 2, 2, "PL", "PF1", {{0, 0, 1}});
-  paint(clip->cels, 2, 2, "PL", "PF2", {{1, 0, 2}});
-  doc.clips.push_back(clip);
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addFrames(clip, {"PF1", "PF2"});
+  addLayer(clip, "PL", "Part layer");
+  paint(clip, 2, "PL", "PF1", {{0, 0, 1}});
+  paint(clip, 2, "PL", "PF2", {{1, 0, 2}});
   return doc;
 }
 
@@ -317,7 +295,7 @@ TEST_F(PartOps, MakeClipGrowsThePaperByTheWidestOutlineClampedToTheCanvas) {
 }
 
 TEST_F(PartOps, MakeClipLeavesALayerWithCelsOutsideTheRangeAndSplitsLinksThatReachOut) {
-  link(doc().cels, "L1", "F4", "F5");  // F3, F4 and F5 share one image
+  linkCel(doc(), "L1", "F4", "F5");  // F3, F4 and F5 share one image
   CelP outside = getCel(doc(), "L1", "F5");
   const Pixels image = *outside->pixels;
   const auto stage = composites(doc());
@@ -557,18 +535,13 @@ TEST_F(PartOps, SetPlacementWithTheSameValuesRecordsNothing) {
 
 // Layer Q places clip-B over F1..F4; its part frames show [1,0], [2,0], [1,0] and nothing.
 void addBakeFixture(Document& doc) {
-  auto part = std::make_shared<Clip>();
-  part->id = "clip-B";
-  part->name = "B";
-  part->width = 2;
-  part->height = 1;
-  for (const char* id : {"QF1", "QF2", "QF3", "QF4"}) part->frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
-  addLayer(part->layers, "QL", "Q layer");
-  paint(part->cels, 2, 1, "QL", "QF1", {{0, 0, 1}});
-  paint(part->cels, 2, 1, "QL", "QF2", {{0, 0, 2}});
-  paint(part->cels, 2, 1, "QL", "QF3", {{0, 0, 1}});
-  doc.clips.push_back(part);
-  LayerP q = addLayer(doc.layers, "Q", "Baked", LayerKind::Clip);
+  Clip& part = *test::addClip(doc, "clip-B", "B", 2, 1);
+  test::addFrames(part, {"QF1", "QF2", "QF3", "QF4"});
+  addLayer(part, "QL", "Q layer");
+  paint(part, 2, "QL", "QF1", {{0, 0, 1}});
+  paint(part, 2, "QL", "QF2", {{0, 0, 2}});
+  paint(part, 2, "QL", "QF3", {{0, 0, 1}});
+  LayerP q = addLayer(doc, "Q", "Baked", LayerKind::Clip);
   q->placement = placementOf("clip-B", "F1", "F4", 4, 0);
   q->label = "red";
 }
@@ -618,7 +591,7 @@ TEST_F(PartOps, BakePlacementRefusals) {
 // ---- detachClip ----------------------------------------------------------------------------
 
 TEST_F(PartOps, DetachClipGivesEachPlacementItsOwnNumberedCopy) {
-  addLayer(doc().layers, "P2", "Placed again", LayerKind::Clip)->placement = placementOf("clip-A", "F1", "F2", 0, 0);
+  addLayer(doc(), "P2", "Placed again", LayerKind::Clip)->placement = placementOf("clip-A", "F1", "F2", 0, 0);
   const auto stage = composites(doc());
   OpResult first = run(R"({"op":"detachClip","layerId":"P"})");
   ASSERT_TRUE(first.ok) << first.error;
@@ -646,19 +619,15 @@ TEST_F(PartOps, DetachClipTakesAGivenNameOrRefusesIt) {
 }
 
 TEST(CloneClipContents, GivesFreshIdsAndKeepsLinksOrdersParentsAndPlacements) {
-  Clip source;
-  source.id = "clip-S";
-  source.name = "S";
-  source.width = 2;
-  source.height = 1;
+  Clip source = test::emptyClip("clip-S", "S", 2, 1);
   source.exportMode = "bake";
-  source.frames = {std::make_shared<Frame>(Frame{"SF1", 120, std::vector<std::string>{"SL", "SG", "other"}}),
-                   std::make_shared<Frame>(Frame{"SF2", 80, {}})};
-  addLayer(source.layers, "SG", "Group", LayerKind::Group);
-  addLayer(source.layers, "SL", "Inner", LayerKind::Image, "SG")->outline = LayerOutline{2, 1, "circle", "both"};
-  addLayer(source.layers, "SP", "Nested", LayerKind::Clip)->placement = placementOf("clip-N", "SF1", "SF2", 3, 4);
-  paint(source.cels, 2, 1, "SL", "SF1", {{1, 0, 2}});
-  link(source.cels, "SL", "SF1", "SF2");
+  test::addFrame(source, "SF1", 120)->layerOrder = std::vector<std::string>{"SL", "SG", "other"};
+  test::addFrame(source, "SF2", 80);
+  addLayer(source, "SG", "Group", LayerKind::Group);
+  addLayer(source, "SL", "Inner", LayerKind::Image, "SG")->outline = LayerOutline{2, 1, "circle", "both"};
+  addLayer(source, "SP", "Nested", LayerKind::Clip)->placement = placementOf("clip-N", "SF1", "SF2", 3, 4);
+  paint(source, 2, "SL", "SF1", {{1, 0, 2}});
+  linkCel(source, "SL", "SF1", "SF2");
 
   ClipP copy = cloneClipContents(source, "S copy");
   EXPECT_NE(copy->id, source.id);
@@ -701,27 +670,17 @@ TEST(Fnv1aBytes, MatchesTheReferenceValues) {
 // Adds clip-C (1x1, one dot) placed inside clip-A by NP at (1,1), and clip-D (4x4)
 // holding DA, a placement of clip-A at (0,2), placed on the stage by D at (6,0).
 void addNestedParts(Document& doc) {
-  auto c = std::make_shared<Clip>();
-  c->id = "clip-C";
-  c->name = "C";
-  c->width = 1;
-  c->height = 1;
-  c->frames = {std::make_shared<Frame>(Frame{"CF", 100, {}})};
-  addLayer(c->layers, "CL", "C layer");
-  paint(c->cels, 1, 1, "CL", "CF", {{0, 0, 3}});
-  doc.clips.push_back(c);
+  Clip& c = *test::addClip(doc, "clip-C", "C", 1, 1);
+  test::addFrame(c, "CF");
+  addLayer(c, "CL", "C layer");
+  paint(c, 1, "CL", "CF", {{0, 0, 3}});
   ClipP a = findClip(doc, "clip-A");
-  addLayer(a->layers, "NP", "Nested", LayerKind::Clip)->placement = placementOf("clip-C", "PF1", "PF2", 1, 1);
+  addLayer(*a, "NP", "Nested", LayerKind::Clip)->placement = placementOf("clip-C", "PF1", "PF2", 1, 1);
 
-  auto d = std::make_shared<Clip>();
-  d->id = "clip-D";
-  d->name = "D";
-  d->width = 4;
-  d->height = 4;
-  d->frames = {std::make_shared<Frame>(Frame{"DF1", 100, {}}), std::make_shared<Frame>(Frame{"DF2", 100, {}})};
-  addLayer(d->layers, "DA", "A inside D", LayerKind::Clip)->placement = placementOf("clip-A", "DF1", "DF2", 0, 2);
-  doc.clips.push_back(d);
-  addLayer(doc.layers, "D", "Placed D", LayerKind::Clip)->placement = placementOf("clip-D", "F1", "F5", 6, 0);
+  Clip& d = *test::addClip(doc, "clip-D", "D", 4, 4);
+  test::addFrames(d, {"DF1", "DF2"});
+  addLayer(d, "DA", "A inside D", LayerKind::Clip)->placement = placementOf("clip-A", "DF1", "DF2", 0, 2);
+  addLayer(doc, "D", "Placed D", LayerKind::Clip)->placement = placementOf("clip-D", "F1", "F5", 6, 0);
 }
 
 TEST_F(PartOps, ResizeClipMovesThePartsPixelsAndEveryPlacementSoTheStageStaysStill) {

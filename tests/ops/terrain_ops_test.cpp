@@ -11,6 +11,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/model/terrain.h"
 #include "editor/ops/apply_op.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -22,26 +23,17 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 // (1 + (x + 3y) mod 250); "G" is a group. Terrain "terrain-a" ("Ground") uses tile 8
 // with its base block at the origin of "B" and a 4 x 3 grid of empty cells.
 Document terrainDocument() {
-  Document doc;
-  doc.width = 64;
-  doc.height = 64;
-  auto base = std::make_shared<Layer>();
-  base->id = "B";
-  base->name = "Base";
-  auto group = std::make_shared<Layer>();
-  group->id = "G";
-  group->name = "Folder";
-  group->kind = LayerKind::Group;
-  doc.layers = {base, group};
-  doc.frames = {std::make_shared<Frame>(Frame{"F1", 100, {}}),
-                std::make_shared<Frame>(Frame{"F2", 100, {}})};
-  auto pixels = newPixels(64, 64);
+  Document doc = test::emptyDocument(64, 64);
+  test::addLayer(doc, "B", "Base");
+  test::addLayer(doc, "G", "Folder", LayerKind::Group);
+  test::addFrames(doc, {"F1", "F2"});
+  Pixels pixels(64 * 64);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) {
-      (*pixels)[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(1 + (x + 3 * y) % 250);
+      pixels[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(1 + (x + 3 * y) % 250);
     }
   }
-  doc.cels.set(celKey("B", "F1"), newCel("B", "F1", pixels));
+  test::putCel(doc, "B", "F1", std::move(pixels));
   Terrain t;
   t.id = "terrain-a";
   t.name = "Ground";

@@ -17,6 +17,7 @@
 #include "editor/core/warp/warp.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/timeline_support.h"
+#include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -25,26 +26,13 @@ namespace {
 
 OpJson J(const std::string& text) { return OpJson::parse(text); }
 
-LayerP makeLayer(const char* id, const char* name, LayerKind kind = LayerKind::Image) {
-  auto layer = std::make_shared<Layer>();
-  layer->id = id;
-  layer->name = name;
-  layer->kind = kind;
-  return layer;
-}
-
-void putCel(Document& doc, const char* layer, const char* frame, Pixels px) {
-  doc.cels.set(celKey(layer, frame), newCel(layer, frame, std::make_shared<Pixels>(std::move(px))));
-}
+using test::putCel;
 
 // n frames F1..Fn of 100 ms and one empty image layer L1 on a 4x2 canvas.
 Document plainDocument(int n) {
-  Document doc;
-  doc.width = 4;
-  doc.height = 2;
-  doc.layers.push_back(makeLayer("L1", "Ink"));
-  for (int i = 1; i <= n; ++i)
-    doc.frames.push_back(std::make_shared<Frame>(Frame{"F" + std::to_string(i), 100, {}}));
+  Document doc = test::emptyDocument(4, 2);
+  test::addLayer(doc, "L1", "Ink");
+  for (int i = 1; i <= n; ++i) test::addFrame(doc, "F" + std::to_string(i));
   return doc;
 }
 
@@ -56,24 +44,16 @@ Document plainDocument(int n) {
 // Tags: "walk" F1..F3 (tag-w), "solo" F4 (tag-s).
 Document timelineDocument() {
   Document doc = plainDocument(8);
-  doc.layers.push_back(makeLayer("L2", "Back"));
-  auto group = makeLayer("G", "Group", LayerKind::Group);
-  group->locked = true;
-  doc.layers.push_back(group);
-  auto child = makeLayer("LC", "Child");
-  child->parentId = "G";
-  doc.layers.push_back(child);
-  auto locked = makeLayer("LK", "Locked");
-  locked->locked = true;
-  doc.layers.push_back(locked);
+  test::addLayer(doc, "L2", "Back");
+  test::addLayer(doc, "G", "Group", LayerKind::Group)->locked = true;
+  test::addLayer(doc, "LC", "Child", LayerKind::Image, "G");
+  test::addLayer(doc, "LK", "Locked")->locked = true;
 
   putCel(doc, "L1", "F1", {1, 0, 0, 0, 0, 0, 0, 0});
   putCel(doc, "L1", "F2", {2, 0, 0, 0, 0, 0, 0, 0});
   putCel(doc, "L1", "F3", {3, 0, 0, 0, 0, 0, 0, 0});
   putCel(doc, "L2", "F1", {5, 5, 5, 5, 5, 5, 5, 5});
-  auto linked = std::make_shared<Cel>(*getCel(doc, "L2", "F1"));
-  linked->frameId = "F2";
-  doc.cels.set(celKey("L2", "F2"), linked);
+  test::linkCel(doc, "L2", "F1", "F2");
   putCel(doc, "L2", "F5", {7, 0, 0, 0, 0, 0, 0, 0});
   putCel(doc, "L2", "F6", {0, 7, 0, 0, 0, 0, 0, 0});
   putCel(doc, "L2", "F7", {0, 0, 7, 0, 0, 0, 0, 0});
@@ -416,17 +396,11 @@ TEST_F(TimelineOps, DeletingATaggedFrameMovesTheTagEndOrDropsAOneFrameTag) {
 // Three frames; layer P places the one-frame part clip-A on F2 only.
 Document placementDocument() {
   Document doc = plainDocument(3);
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  clip->layers.push_back(makeLayer("PL", "Part layer"));
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
-  doc.clips.push_back(clip);
-  auto placed = makeLayer("P", "Placed", LayerKind::Clip);
-  placed->placement = Placement{"clip-A", "F2", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(placed);
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addLayer(clip, "PL", "Part layer");
+  test::addFrame(clip, "PF");
+  test::addLayer(doc, "P", "Placed", LayerKind::Clip)->placement =
+      Placement{"clip-A", "F2", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   return doc;
 }
 

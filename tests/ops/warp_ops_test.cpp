@@ -11,6 +11,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/warp_ops.h"
+#include "tests/support/document_builder.h"
 
 using namespace dad;
 
@@ -24,23 +25,12 @@ OpJson J(const std::string& text) { return OpJson::parse(text); }
 // palette indices), frames F1 and F2, palette 1 red, 2 green, 3 blue, and one saved
 // deformer D1 (a quarter turn).
 Document canvas(const Rows& rows) {
-  Document doc;
-  doc.height = static_cast<int>(rows.size());
-  doc.width = static_cast<int>(rows.front().size());
-  auto l = std::make_shared<Layer>();
-  l->id = "L";
-  l->name = "Ink";
-  doc.layers.push_back(l);
-  for (const char* id : {"F1", "F2"}) doc.frames.push_back(std::make_shared<Frame>(Frame{id, 100, {}}));
+  Document doc =
+      test::emptyDocument(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+  test::addLayer(doc, "L", "Ink");
+  test::addFrames(doc, {"F1", "F2"});
   for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) doc.palette->colors.push_back(parseColor(c));
-  auto px = newPixels(doc.width, doc.height);
-  for (int y = 0; y < doc.height; ++y)
-    for (int x = 0; x < doc.width; ++x) {
-      const char ch = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      (*px)[static_cast<std::size_t>(y * doc.width + x)] =
-          static_cast<std::uint8_t>(ch == '.' ? 0 : ch - '0');
-    }
-  doc.cels.set(celKey("L", "F1"), newCel("L", "F1", px));
+  test::putCel(doc, "L", "F1", test::rowPixels(rows));
   DeformerParams quarter;
   quarter.kind = "rotate";
   quarter.degrees = 90;
@@ -446,24 +436,12 @@ TEST(WarpPixelOps, UndoAndRedoRestoreEachWarp) {
 
 TEST(WarpPixelOps, WarpsInsideAPartUseTheRootLibrary) {
   Document doc = canvas({"....", "...."});
-  auto clip = std::make_shared<Clip>();
-  clip->id = "clip-A";
-  clip->name = "A";
-  clip->width = 2;
-  clip->height = 2;
-  auto pl = std::make_shared<Layer>();
-  pl->id = "PL";
-  pl->name = "Part layer";
-  clip->layers.push_back(pl);
-  clip->frames.push_back(std::make_shared<Frame>(Frame{"PF", 100, {}}));
-  clip->cels.set(celKey("PL", "PF"), newCel("PL", "PF", std::make_shared<Pixels>(Pixels{1, 2, 0, 3})));
-  doc.clips.push_back(clip);
-  auto placement = std::make_shared<Layer>();
-  placement->id = "P";
-  placement->name = "Placement";
-  placement->kind = LayerKind::Clip;
-  placement->placement = Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
-  doc.layers.push_back(placement);
+  Clip& clip = *test::addClip(doc, "clip-A", "A", 2, 2);
+  test::addLayer(clip, "PL", "Part layer");
+  test::addFrame(clip, "PF");
+  test::putCel(clip, "PL", "PF", {1, 2, 0, 3});
+  test::addLayer(doc, "P", "Placement", LayerKind::Clip)->placement =
+      Placement{"clip-A", "F1", "F2", 0, std::nullopt, 0, 0, std::nullopt, "linear"};
   Editor editor(std::move(doc));
   auto partPixels = [&] {
     ClipP part = findClip(editor.doc(), "clip-A");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/labels.h"
 #include "editor/core/animation/tween_span.h"
 
@@ -15,7 +17,7 @@ std::vector<std::string> tagFrameIds(const Document& doc, const FrameTag& tag) {
   return frameRangeIds(tag.fromFrameId, tag.toFrameId, doc.frames);
 }
 
-Result<std::string> validateTagName(const Document& doc, const ordered_json* name,
+Result<std::string> validateTagName(const Document& doc, const Json* name,
                                     const std::optional<std::string>& ownId) {
   std::string trimmed = name && name->is_string() ? jsTrim(name->get_ref<const std::string&>())
                                                   : std::string();

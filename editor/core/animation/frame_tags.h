@@ -26,8 +26,8 @@ std::vector<std::string> tagFrameIds(const Document& doc, const FrameTag& tag);
 // The trimmed name, or "tag name must not be empty" (a value that is not text counts
 // as empty) or "duplicate tag name: {name}". The tag `ownId` names is not compared
 // with itself.
-Result<std::string> validateTagName(const Document& doc, const ordered_json* name,
-                             const std::optional<std::string>& ownId = std::nullopt);
+Result<std::string> validateTagName(const Document& doc, const Json* name,
+                                    const std::optional<std::string>& ownId = std::nullopt);
 
 // The colour a new tag takes: the tag colour cycle at the number of tags already there.
 std::string nextTagColor(const Document& doc);

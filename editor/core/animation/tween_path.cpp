@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/easing.h"
 #include "editor/core/values/result.h"
 
@@ -70,10 +72,7 @@ std::optional<std::string> validateTweenPath(const TweenPath& path) {
   return std::nullopt;
 }
 
-Result<TweenPath> normalizeTweenPath(const json& arg) {
-  return normalizePath(arg);
-}
-Result<TweenPath> normalizeTweenPath(const ordered_json& arg) {
+Result<TweenPath> normalizeTweenPath(const Json& arg) {
   return normalizePath(arg);
 }
 

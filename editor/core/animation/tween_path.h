@@ -38,8 +38,7 @@ std::optional<std::string> validateTweenPath(const TweenPath& path);
 
 // Points are copied as {x, y} (a missing or non-numeric coordinate fails the finite
 // check), `smooth` is true unless false and `closed` only when true; then the checks.
-Result<TweenPath> normalizeTweenPath(const json& arg);
-Result<TweenPath> normalizeTweenPath(const ordered_json& arg);
+Result<TweenPath> normalizeTweenPath(const Json& arg);
 
 // Uniform Catmull-Rom between p1 (u = 0) and p2 (u = 1).
 Point catmullRomPoint(Point p0, Point p1, Point p2, Point p3, double u);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace dad {
 
 namespace {
@@ -28,11 +30,7 @@ const std::array<DitherTile, 5> ditherTiles = {bayerTile(2), bayerTile(4), bayer
 
 bool isDitherPatternId(std::string_view id) { return ditherTileFor(id).has_value(); }
 
-bool isDitherPattern(const json& value) {
-  return value.is_string() && isDitherPatternId(value.get_ref<const std::string&>());
-}
-
-bool isDitherPattern(const ordered_json& value) {
+bool isDitherPattern(const Json& value) {
   return value.is_string() && isDitherPatternId(value.get_ref<const std::string&>());
 }
 

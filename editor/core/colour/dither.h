@@ -38,8 +38,7 @@ extern const std::array<DitherTile, 5> ditherTiles;
 
 bool isDitherPatternId(std::string_view id);
 // True only for a string value naming one of the five patterns.
-bool isDitherPattern(const json& value);
-bool isDitherPattern(const ordered_json& value);
+bool isDitherPattern(const Json& value);
 std::optional<DitherTile> ditherTileFor(std::string_view id);
 
 // Whether the tile is set at canvas pixel (x, y); a tile without cells never hits.

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
 #include "editor/core/model/parts_graph.h"
@@ -91,15 +93,15 @@ std::string base36(std::uint32_t v) {
   return out;
 }
 
-ordered_json pathJson(const TweenPath& p) {
-  ordered_json points = ordered_json::array();
+Json pathJson(const TweenPath& p) {
+  Json points = Json::array();
   for (const auto& pt : p.points) points.push_back({{"x", pt.x}, {"y", pt.y}});
   return {{"points", points}, {"smooth", p.smooth}, {"closed", p.closed}};
 }
 
 std::string placementText(const Placement& p) {
-  ordered_json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
-                    {"phase", p.phase}};
+  Json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
+            {"phase", p.phase}};
   if (p.repeat) j["repeat"] = *p.repeat;
   else j["repeat"] = "loop";
   j["x"] = p.x;
@@ -110,7 +112,7 @@ std::string placementText(const Placement& p) {
 }
 
 std::string outlineText(const LayerOutline& o) {
-  return jsonText(ordered_json{{"color", o.color}, {"width", o.width}, {"shape", o.shape}, {"place", o.place}});
+  return jsonText(Json{{"color", o.color}, {"width", o.width}, {"shape", o.shape}, {"place", o.place}});
 }
 
 const char* kindText(LayerKind k) {

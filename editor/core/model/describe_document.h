@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
 
-using DescribeJson = nlohmann::ordered_json;
+using DescribeJson = Json;
 using DocumentDescription = DescribeJson;
 
 // Parts nested deeper than this still composite, but slowly.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/file_naming.h"
 #include "editor/core/values/js_value.h"
 
@@ -10,7 +12,7 @@ namespace dad {
 
 namespace {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 
 template <std::size_t N>
 bool isOneOf(const J& v, const std::array<std::string_view, N>& list) {

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/core/values/result.h"
 
@@ -26,6 +25,6 @@ inline constexpr std::array<std::string_view, 2> sheetListTypes = {"hash", "arra
 SheetWrap defaultSheetWrap();
 
 // Never throws, whatever the value holds.
-Result<ExportRecipe> normalizeRecipe(const nlohmann::ordered_json& value);
+Result<ExportRecipe> normalizeRecipe(const Json& value);
 
 }  // namespace dad

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_view.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/render/composite.h"
@@ -13,7 +15,7 @@ namespace dad {
 
 namespace {
 
-using Params = nlohmann::ordered_json;
+using Params = Json;
 
 // The member, or null when it is absent or null.
 const Params* param(const Params& params, const char* key) {
@@ -54,12 +56,12 @@ Pixels layerPixelsAt(const Document& doc, const Layer& layer, const std::string&
   return out;
 }
 
-nlohmann::ordered_json pixelRows(const Pixels& pixels, int width, int height, bool asText,
-                                 const std::vector<std::string>& texts) {
-  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+Json pixelRows(const Pixels& pixels, int width, int height, bool asText,
+               const std::vector<std::string>& texts) {
+  Json rows = Json::array();
   std::size_t i = 0;
   for (int y = 0; y < height; ++y) {
-    nlohmann::ordered_json row = nlohmann::ordered_json::array();
+    Json row = Json::array();
     for (int x = 0; x < width; ++x, ++i) {
       const int index = i < pixels.size() ? pixels[i] : 0;
       if (!asText)
@@ -83,7 +85,7 @@ std::vector<std::string> paletteTexts(const Palette& palette) {
   return out;
 }
 
-ReadPixelsResult readPixels(const Document& doc, const nlohmann::ordered_json& params) {
+ReadPixelsResult readPixels(const Document& doc, const Json& params) {
   const Params* clipParam = param(params, "clipId");
   const Params* layerParam = param(params, "layerId");
   const Params* frameParam = param(params, "frameId");
@@ -128,7 +130,7 @@ ReadPixelsResult readPixels(const Document& doc, const nlohmann::ordered_json& p
   out["ok"] = true;
   out["width"] = source.width;
   out["height"] = source.height;
-  out["format"] = formatParam ? *formatParam : nlohmann::ordered_json("index");
+  out["format"] = formatParam ? *formatParam : Json("index");
   out["palette"] = texts;
   out["pixels"] = pixelRows(pixels, width, height, !asIndex, texts);
   return out;

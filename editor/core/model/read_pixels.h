@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
 
 // {ok: true, width, height, format, palette, pixels} or {ok: false, error}.
-using ReadPixelsResult = nlohmann::ordered_json;
+using ReadPixelsResult = Json;
 
 // Parameters, all optional: clipId, layerId, frameId, format ("index" or any other
 // value for colour texts). A null value counts as absent; a value that is not an
 // object counts as no parameters.
-ReadPixelsResult readPixels(const Document& doc, const nlohmann::ordered_json& params);
+ReadPixelsResult readPixels(const Document& doc, const Json& params);
 
 // One text per palette index: "transparent" for index 0, else the colour text.
 std::vector<std::string> paletteTexts(const Palette& palette);

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 
 namespace dad {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 
 namespace {
 

@@ -6,30 +6,29 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
 
-nlohmann::ordered_json pointJson(const Point& p);
-nlohmann::ordered_json tweenPathJson(const TweenPath& path);
-nlohmann::ordered_json waveJson(const Wave& wave);
-nlohmann::ordered_json jitterJson(const Jitter& jitter);
-nlohmann::ordered_json bezierMeshJson(const BezierMesh& mesh);
-nlohmann::ordered_json deformerParamsJson(const DeformerParams& params);
-nlohmann::ordered_json exportRecipeJson(const ExportRecipe& recipe);
-nlohmann::ordered_json outlineJson(const LayerOutline& outline);
+Json pointJson(const Point& p);
+Json tweenPathJson(const TweenPath& path);
+Json waveJson(const Wave& wave);
+Json jitterJson(const Jitter& jitter);
+Json bezierMeshJson(const BezierMesh& mesh);
+Json deformerParamsJson(const DeformerParams& params);
+Json exportRecipeJson(const ExportRecipe& recipe);
+Json outlineJson(const LayerOutline& outline);
 // Only the fields that are set.
-nlohmann::ordered_json metaJson(const DocMeta& meta);
+Json metaJson(const DocMeta& meta);
 
 // The path of a file entry as the reader rebuilds it (points copied, `smooth` true
 // unless false, `closed` true only when true); nothing when the entry is not an object
 // with a `points` list of finite {x, y} points. Whether the path is valid is not
 // checked here.
-std::optional<TweenPath> tweenPathFromJson(const nlohmann::ordered_json& value);
+std::optional<TweenPath> tweenPathFromJson(const Json& value);
 // The wave of a file entry, or nothing when a field has the wrong type; ranges are not
 // checked here.
-std::optional<Wave> waveFromJson(const nlohmann::ordered_json& value);
+std::optional<Wave> waveFromJson(const Json& value);
 
 }  // namespace dad

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 namespace dad {
 
 namespace {
@@ -94,11 +96,7 @@ std::optional<Pixels> decodeMaskRle(const std::vector<long long>& runs, std::siz
   return mask;
 }
 
-std::optional<Pixels> decodeMaskRle(const json& runs, std::size_t cellCount) {
-  return decodeJsonRle(runs, cellCount);
-}
-
-std::optional<Pixels> decodeMaskRle(const ordered_json& runs, std::size_t cellCount) {
+std::optional<Pixels> decodeMaskRle(const Json& runs, std::size_t cellCount) {
   return decodeJsonRle(runs, cellCount);
 }
 

@@ -39,8 +39,7 @@ std::vector<long long> encodeMaskRle(const Pixels& mask);
 // selected. Runs at odd positions are selected; cells past the runs stay unselected.
 std::optional<Pixels> decodeMaskRle(const std::vector<long long>& runs, std::size_t cellCount);
 // The same over a JSON value, which must be a list of integers.
-std::optional<Pixels> decodeMaskRle(const json& runs, std::size_t cellCount);
-std::optional<Pixels> decodeMaskRle(const ordered_json& runs, std::size_t cellCount);
+std::optional<Pixels> decodeMaskRle(const Json& runs, std::size_t cellCount);
 
 // The bounds of the selected cells; {0, 0, 0, 0} when none is selected.
 MaskRect maskBounds(ImageView mask);

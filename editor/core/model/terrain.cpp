@@ -13,7 +13,7 @@ namespace dad {
 
 namespace {
 
-using ojson = nlohmann::ordered_json;
+using ojson = Json;
 
 std::string jsonOf(const ojson& v) { return jsJsonText(&v); }
 

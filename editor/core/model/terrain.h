@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
@@ -32,11 +33,10 @@ inline constexpr int kTerrainMaxGrid = 256;
 // The base of a terrain as given by a caller: JSON values, so that values of the wrong
 // type can be reported as they were written. A discarded value stands for "absent".
 struct TerrainBaseInput {
-  nlohmann::ordered_json tile = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-  nlohmann::ordered_json baseLayerId =
-      nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-  nlohmann::ordered_json baseX = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
-  nlohmann::ordered_json baseY = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  Json tile = Json(Json::value_t::discarded);
+  Json baseLayerId = Json(Json::value_t::discarded);
+  Json baseX = Json(Json::value_t::discarded);
+  Json baseY = Json(Json::value_t::discarded);
 };
 
 TerrainBaseInput terrainBaseInput(const Terrain& terrain);
@@ -44,8 +44,7 @@ TerrainBaseInput terrainBaseInput(const Terrain& terrain);
 // An error text, or nothing when the base is usable. Does not look at the canvas.
 std::optional<std::string> validateTerrainBase(const Document& doc, const TerrainBaseInput& base);
 // cols, then rows: integers 1..256.
-std::optional<std::string> validateTerrainGrid(const nlohmann::ordered_json& cols,
-                                               const nlohmann::ordered_json& rows);
+std::optional<std::string> validateTerrainGrid(const Json& cols, const Json& rows);
 // The base check, then whether the whole 2t x 3t block lies on the canvas.
 std::optional<std::string> validateTerrainPlacement(const Document& doc, const Terrain& terrain);
 

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/raster/line_raster.h"
 #include "editor/core/raster/raster_window.h"
 #include "editor/core/raster/shape_raster.h"
@@ -183,20 +185,18 @@ int clampBrushSize(double size) {
   return static_cast<int>(std::min<double>(kMaxBrushSize, std::max(1.0, jsRound(size))));
 }
 
-std::optional<std::string> validateBrush(const json& brush) { return validateT(brush); }
-std::optional<std::string> validateBrush(const ordered_json& brush) { return validateT(brush); }
+std::optional<std::string> validateBrush(const Json& brush) { return validateT(brush); }
 std::optional<std::string> validateBrush(const Brush& brush) {
   return validateT(brushToJson(brush));
 }
 
-Result<Brush> parseBrush(const json& brush) { return parseT(brush); }
-Result<Brush> parseBrush(const ordered_json& brush) { return parseT(brush); }
+Result<Brush> parseBrush(const Json& brush) { return parseT(brush); }
 
-json brushToJson(const Brush& brush) {
+Json brushToJson(const Brush& brush) {
   if (brush.kind == "pattern") return {{"kind", brush.kind}, {"brushId", brush.brushId}};
   if (brush.kind != "custom") return {{"kind", brush.kind}, {"size", brush.size}};
-  json cells = json::array();
-  for (const auto& cell : brush.cells) cells.push_back(cell ? json(*cell) : json(nullptr));
+  Json cells = Json::array();
+  for (const auto& cell : brush.cells) cells.push_back(cell ? Json(*cell) : Json(nullptr));
   return {
       {"kind", brush.kind}, {"w", brush.w}, {"h", brush.h}, {"cells", cells}, {"mode", brush.mode}};
 }

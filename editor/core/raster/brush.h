@@ -46,15 +46,13 @@ int clampBrushSize(double size);
 
 // Nothing when the brush is usable, else the first failing check's message. Values of
 // the wrong JSON type fail the check they belong to.
-std::optional<std::string> validateBrush(const json& brush);
-std::optional<std::string> validateBrush(const ordered_json& brush);
+std::optional<std::string> validateBrush(const Json& brush);
 std::optional<std::string> validateBrush(const Brush& brush);
 
 // The checked brush as a record, or the message of `validateBrush`.
-Result<Brush> parseBrush(const json& brush);
-Result<Brush> parseBrush(const ordered_json& brush);
+Result<Brush> parseBrush(const Json& brush);
 
-json brushToJson(const Brush& brush);
+Json brushToJson(const Brush& brush);
 
 // A custom brush whose cells paint their own colours.
 bool isColorBrush(const Brush& brush);

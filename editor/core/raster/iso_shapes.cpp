@@ -7,6 +7,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/raster/iso_ellipse.h"
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/line_raster.h"
@@ -180,12 +182,7 @@ Result<IsoShape> validateT(const J& params, bool wire, bool edges) {
 
 }  // namespace
 
-Result<IsoShape> validateIsoShape(const json& params, bool wire, bool edges) {
-  return validateT(params, wire, edges);
-}
-
-Result<IsoShape> validateIsoShape(const ordered_json& params, bool wire,
-                                  bool edges) {
+Result<IsoShape> validateIsoShape(const Json& params, bool wire, bool edges) {
   return validateT(params, wire, edges);
 }
 

@@ -53,11 +53,9 @@ struct IsoShape {
 
 // Reads shape, x, y, ratio, size and chamfer of `params` (an op's parameters will do);
 // `wire` draws lines only, `edges` adds the lines over the faces. Answers the solid or
-// the first failing check's message. With ordered JSON an unknown size key is the
-// first in the given order, otherwise in key order.
-Result<IsoShape> validateIsoShape(const json& params, bool wire, bool edges);
-Result<IsoShape> validateIsoShape(const ordered_json& params, bool wire,
-                                  bool edges);
+// the first failing check's message. An unknown size key is the first in the given
+// order.
+Result<IsoShape> validateIsoShape(const Json& params, bool wire, bool edges);
 
 // A wireframe's lines tagged "line"; otherwise the faces (cube: three sides then the
 // top; cylinder: body then top; cone: body), then the lines when `edges`, so edges

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 
 namespace dad {
@@ -55,7 +57,7 @@ bool hasText(const std::optional<std::string>& text) { return text && !text->emp
 
 }  // namespace
 
-std::optional<std::string> validateTemplate(const nlohmann::ordered_json& value) {
+std::optional<std::string> validateTemplate(const Json& value) {
   if (!value.is_string() || jsTrim(value.get_ref<const std::string&>()).empty())
     return "template must not be empty";
   const std::string& templ = value.get_ref<const std::string&>();
@@ -74,7 +76,7 @@ std::optional<std::string> validateTemplate(const nlohmann::ordered_json& value)
          " (known: {title} {tag} {layer} {frame} {frame0})";
 }
 
-std::optional<std::string> validateRecipeDir(const nlohmann::ordered_json& value) {
+std::optional<std::string> validateRecipeDir(const Json& value) {
   if (!value.is_string()) return "dir must be a string";
   const std::string& dir = value.get_ref<const std::string&>();
   if (dir.empty()) return std::nullopt;

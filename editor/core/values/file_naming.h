@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
@@ -23,9 +22,9 @@ inline constexpr std::array<std::string_view, 5> templateTokens = {"title", "tag
 using TemplateValues = std::map<std::string, std::string, std::less<>>;
 
 // An error text, or nullopt when the template is acceptable.
-std::optional<std::string> validateTemplate(const nlohmann::ordered_json& value);
+std::optional<std::string> validateTemplate(const Json& value);
 // An error text, or nullopt; "" is acceptable and means the document's folder.
-std::optional<std::string> validateRecipeDir(const nlohmann::ordered_json& value);
+std::optional<std::string> validateRecipeDir(const Json& value);
 
 std::string defaultTemplate(std::string_view kind);
 // Appends "_{token}" for each listed token whose "{token}" is not in the template yet.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/json_text.h"
 
 namespace dad {
@@ -119,10 +121,8 @@ std::optional<int> toIntCheckedT(const J& v) {
 
 }  // namespace
 
-bool jsIsInteger(const json& v) { return isIntegerT(v); }
-bool jsIsInteger(const ordered_json& v) { return isIntegerT(v); }
-bool jsIsFiniteNumber(const json& v) { return isFiniteNumberT(v); }
-bool jsIsFiniteNumber(const ordered_json& v) { return isFiniteNumberT(v); }
+bool jsIsInteger(const Json& v) { return isIntegerT(v); }
+bool jsIsFiniteNumber(const Json& v) { return isFiniteNumberT(v); }
 
 std::optional<int> toIntChecked(double x) {
   // The range test comes first and rejects NaN, so the cast below is always defined.
@@ -130,8 +130,7 @@ std::optional<int> toIntChecked(double x) {
   if (std::trunc(x) != x) return std::nullopt;
   return static_cast<int>(x);
 }
-std::optional<int> toIntChecked(const json& v) { return toIntCheckedT(v); }
-std::optional<int> toIntChecked(const ordered_json& v) { return toIntCheckedT(v); }
+std::optional<int> toIntChecked(const Json& v) { return toIntCheckedT(v); }
 
 // ---- String(), JSON.stringify, typeof, truthiness --------------------------------
 
@@ -241,14 +240,10 @@ bool truthyT(const J* v) {
 
 }  // namespace
 
-std::string jsPlainText(const json* v) { return plainTextT(v); }
-std::string jsPlainText(const ordered_json* v) { return plainTextT(v); }
-std::string jsJsonText(const json* v) { return jsonTextT(v); }
-std::string jsJsonText(const ordered_json* v) { return jsonTextT(v); }
-std::string jsTypeOf(const json* v) { return typeOfT(v); }
-std::string jsTypeOf(const ordered_json* v) { return typeOfT(v); }
-bool jsTruthy(const json* v) { return truthyT(v); }
-bool jsTruthy(const ordered_json* v) { return truthyT(v); }
+std::string jsPlainText(const Json* v) { return plainTextT(v); }
+std::string jsJsonText(const Json* v) { return jsonTextT(v); }
+std::string jsTypeOf(const Json* v) { return typeOfT(v); }
+bool jsTruthy(const Json* v) { return truthyT(v); }
 
 // ---- UTF-8 and UTF-16 ------------------------------------------------------------
 
@@ -397,7 +392,7 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-const ordered_json* jsonMember(const ordered_json& v, const char* key) {
+const Json* jsonMember(const Json& v, const char* key) {
   if (!v.is_object()) return nullptr;
   auto it = v.find(key);
   return it == v.end() ? nullptr : &*it;

@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "editor/core/values/json.h"
 
 namespace dad {
-
-using json = nlohmann::json;
-using ordered_json = nlohmann::ordered_json;
 
 // Nearest integer, halves toward positive infinity: round(2.5) = 3, round(-2.5) = -2.
 double jsRound(double x);
@@ -24,36 +21,29 @@ std::string jsNumberToString(double x);
 // The same text appended to `out`, for writers that build one buffer.
 void appendJsNumber(std::string& out, double x);
 
-// Whether the value is a number with a whole value (3.0 is; "3" and true are not).
-bool jsIsInteger(const json& v);
 // The member `key` of an object, or null when it is absent or the value is not an object.
-const ordered_json* jsonMember(const ordered_json& v, const char* key);
+const Json* jsonMember(const Json& v, const char* key);
 
-bool jsIsInteger(const ordered_json& v);
+// Whether the value is a number with a whole value (3.0 is; "3" and true are not).
+bool jsIsInteger(const Json& v);
 bool jsIsInteger(double x);
-bool jsIsFiniteNumber(const json& v);
-bool jsIsFiniteNumber(const ordered_json& v);
+bool jsIsFiniteNumber(const Json& v);
 
 // A double converted to int only when it is whole and within int's range.
 std::optional<int> toIntChecked(double x);
-std::optional<int> toIntChecked(const json& v);
-std::optional<int> toIntChecked(const ordered_json& v);
+std::optional<int> toIntChecked(const Json& v);
 
 // String(value): absent gives "undefined", null "null", arrays joined by ",",
 // objects "[object Object]", numbers in JavaScript form.
-std::string jsPlainText(const json* v);
-std::string jsPlainText(const ordered_json* v);
+std::string jsPlainText(const Json* v);
 // JSON.stringify(value) compact; absent gives "undefined".
-std::string jsJsonText(const json* v);
-std::string jsJsonText(const ordered_json* v);
+std::string jsJsonText(const Json* v);
 
 // Binary values act as a Uint8Array ("1,2,3"; {"0":1,...} as JSON text; typeof
 // "object"), and discarded values as undefined.
 // typeof: "string", "number", "boolean", "object" (null, arrays and objects), "undefined".
-std::string jsTypeOf(const json* v);
-std::string jsTypeOf(const ordered_json* v);
-bool jsTruthy(const json* v);
-bool jsTruthy(const ordered_json* v);
+std::string jsTypeOf(const Json* v);
+bool jsTruthy(const Json* v);
 
 // String.prototype.trim with JavaScript's white-space set (U+3000, U+FEFF, line
 // terminators and the Unicode space separators included). Input and output are UTF-8.

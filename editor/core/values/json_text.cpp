@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 
 namespace dad {
@@ -30,51 +32,76 @@ void appendInteger(std::string& out, Int value) {
   out.append(buf, res.ptr);
 }
 
-template <class J>
 class Writer {
  public:
   Writer(std::string& out, const JsonTextOptions& options)
       : out_(out), indent_(static_cast<std::size_t>(std::clamp(options.indent, 0, 10))),
-        binaryAsTypedArray_(options.binaryAsTypedArray) {}
+        binaryAsTypedArray_(options.binaryAsTypedArray), sortKeys_(options.sortKeys) {}
 
-  void write(const J& root) {
+  void write(const Json& root) {
     if (root.is_discarded()) throw std::invalid_argument("JSON text of an undefined value");
     value(root);
     // Containers are walked with our own stack: hostile nesting cannot overflow.
     while (!stack_.empty()) {
       Level& top = stack_.back();
-      if (top.it == top.container->cend()) {
-        const bool isObject = top.container->is_object();
+      const bool inObject = top.container->is_object();
+      if (top.done()) {
         const bool any = top.any;
         stack_.pop_back();
         if (any) newline(stack_.size());
-        out_ += isObject ? '}' : ']';
+        out_ += inObject ? '}' : ']';
         continue;
       }
-      auto it = top.it++;
-      const bool inObject = top.container->is_object();
-      if (inObject && it->is_discarded()) continue;  // undefined members are left out
+      const auto [key, member] = top.take();
+      if (inObject && member->is_discarded()) continue;  // undefined members are left out
       if (top.any) out_ += ',';
       top.any = true;
       newline(stack_.size());
       if (inObject) {
-        appendJsonQuoted(out_, it.key());
+        appendJsonQuoted(out_, *key);
         out_ += ':';
         if (indent_) out_ += ' ';
       }
-      if (it->is_discarded())
+      if (member->is_discarded())
         out_ += "null";
       else
-        value(*it);  // may push, so `top` is not used after this
+        value(*member);  // may push, so `top` is not used after this
     }
   }
 
  private:
+  using Entry = Json::object_t::value_type;
+
+  // One open container: walked in place, or through its entries sorted by key.
   struct Level {
-    const J* container;
-    typename J::const_iterator it;
-    bool any;
+    const Json* container;
+    Json::const_iterator it;
+    std::vector<const Entry*> sorted;  // used only for a sorted object
+    std::size_t next = 0;
+    bool any = false;
+
+    bool done() const {
+      return sorted.empty() ? it == container->cend() : next == sorted.size();
+    }
+    std::pair<const std::string*, const Json*> take() {
+      if (sorted.empty()) {
+        auto at = it++;
+        return {container->is_object() ? &at.key() : nullptr, &*at};
+      }
+      const Entry* e = sorted[next++];
+      return {&e->first, &e->second};
+    }
   };
+
+  Level level(const Json& container) const {
+    Level l{&container, container.cbegin(), {}, 0, false};
+    if (sortKeys_ && container.is_object() && container.size() > 1) {
+      for (const Entry& e : container.get_ref<const Json::object_t&>()) l.sorted.push_back(&e);
+      std::sort(l.sorted.begin(), l.sorted.end(),
+                [](const Entry* x, const Entry* y) { return x->first < y->first; });
+    }
+    return l;
+  }
 
   void newline(std::size_t depth) {
     if (!indent_) return;
@@ -82,33 +109,33 @@ class Writer {
     out_.append(depth * indent_, ' ');
   }
 
-  void value(const J& v) {
+  void value(const Json& v) {
     using T = nlohmann::detail::value_t;
     switch (v.type()) {
       case T::null: out_ += "null"; break;
-      case T::boolean: out_ += v.template get<bool>() ? "true" : "false"; break;
-      case T::number_integer: appendInteger(out_, v.template get<std::int64_t>()); break;
-      case T::number_unsigned: appendInteger(out_, v.template get<std::uint64_t>()); break;
+      case T::boolean: out_ += v.get<bool>() ? "true" : "false"; break;
+      case T::number_integer: appendInteger(out_, v.get<std::int64_t>()); break;
+      case T::number_unsigned: appendInteger(out_, v.get<std::uint64_t>()); break;
       case T::number_float: {
-        const double d = v.template get<double>();
+        const double d = v.get<double>();
         if (std::isfinite(d))
           appendJsNumber(out_, d);
         else
           out_ += "null";
         break;
       }
-      case T::string: appendJsonQuoted(out_, v.template get_ref<const typename J::string_t&>()); break;
+      case T::string: appendJsonQuoted(out_, v.get_ref<const Json::string_t&>()); break;
       case T::binary: binary(v); break;
       case T::array:
       case T::object:
         out_ += v.is_object() ? '{' : '[';
-        stack_.push_back({&v, v.cbegin(), false});
+        stack_.push_back(level(v));
         break;
       case T::discarded: out_ += "null"; break;  // not reached: callers handle undefined
     }
   }
 
-  void binary(const J& v) {
+  void binary(const Json& v) {
     if (!binaryAsTypedArray_) throw std::invalid_argument("binary value has no JSON text");
     const auto& bytes = v.get_binary();
     const std::size_t depth = stack_.size();
@@ -129,14 +156,14 @@ class Writer {
   std::string& out_;
   std::size_t indent_;
   bool binaryAsTypedArray_;
+  bool sortKeys_;
   std::vector<Level> stack_;
 };
 
-template <class J>
-void appendT(std::string& out, const J& v, const JsonTextOptions& options) {
+void appendT(std::string& out, const Json& v, const JsonTextOptions& options) {
   const std::size_t mark = out.size();
   try {
-    Writer<J>(out, options).write(v);
+    Writer(out, options).write(v);
   } catch (...) {
     out.resize(mark);  // a failed write leaves the buffer as it was
     throw;
@@ -200,25 +227,16 @@ std::string jsonQuote(std::string_view text) {
   return out;
 }
 
-void appendJsonText(std::string& out, const json& v, const JsonTextOptions& options) {
-  appendT(out, v, options);
-}
-void appendJsonText(std::string& out, const ordered_json& v, const JsonTextOptions& options) {
+void appendJsonText(std::string& out, const Json& v, const JsonTextOptions& options) {
   appendT(out, v, options);
 }
 
-std::string jsonText(const json& v, const JsonTextOptions& options) {
-  std::string out;
-  appendT(out, v, options);
-  return out;
-}
-std::string jsonText(const ordered_json& v, const JsonTextOptions& options) {
+std::string jsonText(const Json& v, const JsonTextOptions& options) {
   std::string out;
   appendT(out, v, options);
   return out;
 }
 
-std::string jsonTextPretty(const json& v) { return jsonText(v, JsonTextOptions{2, false}); }
-std::string jsonTextPretty(const ordered_json& v) { return jsonText(v, JsonTextOptions{2, false}); }
+std::string jsonTextPretty(const Json& v) { return jsonText(v, JsonTextOptions{2, false, false}); }
 
 }  // namespace dad

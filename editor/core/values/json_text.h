@@ -1,7 +1,8 @@
 #pragma once
 // JSON text as JavaScript's JSON.stringify writes it, over nlohmann values:
 // compact like JSON.stringify(v), or indented like JSON.stringify(v, null, 2).
-// `ordered_json` keeps the declared key order; `json` writes its keys sorted.
+// Keys come out in the value's own order, or sorted by their UTF-8 bytes when
+// `sortKeys` asks.
 //
 // - Numbers in JavaScript form (1, 0.1, 1e-7, 1e+21); NaN and infinities write null,
 //   -0 writes 0. nlohmann integers write their exact digits.
@@ -17,26 +18,21 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "editor/core/values/json.h"
 
 namespace dad {
-
-using json = nlohmann::json;
-using ordered_json = nlohmann::ordered_json;
 
 struct JsonTextOptions {
   int indent = 0;  // spaces per level; 0 is compact, more than 10 counts as 10
   bool binaryAsTypedArray = false;
+  bool sortKeys = false;  // every object's keys in byte order, nested ones too
 };
 
-std::string jsonText(const json& v, const JsonTextOptions& options = {});
-std::string jsonText(const ordered_json& v, const JsonTextOptions& options = {});
+std::string jsonText(const Json& v, const JsonTextOptions& options = {});
 // JSON.stringify(v, null, 2).
-std::string jsonTextPretty(const json& v);
-std::string jsonTextPretty(const ordered_json& v);
+std::string jsonTextPretty(const Json& v);
 
-void appendJsonText(std::string& out, const json& v, const JsonTextOptions& options = {});
-void appendJsonText(std::string& out, const ordered_json& v, const JsonTextOptions& options = {});
+void appendJsonText(std::string& out, const Json& v, const JsonTextOptions& options = {});
 
 // A text as a JSON string literal, quotes included: JSON.stringify(text).
 std::string jsonQuote(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/warp/deformer.h"
 #include "editor/core/values/js_value.h"
 
@@ -272,47 +274,26 @@ Result<DeformerParams> parseDeformerParamsT(const J* v) {
 
 }  // namespace
 
-std::optional<std::string> validateDeformerParams(const nlohmann::json* params) {
+std::optional<std::string> validateDeformerParams(const Json* params) {
   auto r = parseDeformerParamsT(params);
   return r ? std::nullopt : std::optional<std::string>(r.error());
 }
-std::optional<std::string> validateDeformerParams(const nlohmann::ordered_json* params) {
-  auto r = parseDeformerParamsT(params);
-  return r ? std::nullopt : std::optional<std::string>(r.error());
-}
-std::optional<std::string> validateJitter(const nlohmann::json* jitter) {
+std::optional<std::string> validateJitter(const Json* jitter) {
   auto r = parseJitterT(jitter);
   return r ? std::nullopt : std::optional<std::string>(r.error());
 }
-std::optional<std::string> validateJitter(const nlohmann::ordered_json* jitter) {
-  auto r = parseJitterT(jitter);
-  return r ? std::nullopt : std::optional<std::string>(r.error());
-}
-std::optional<std::string> validateBezierMesh(const nlohmann::json* mesh) {
-  auto r = parseBezierMeshT(mesh);
-  return r ? std::nullopt : std::optional<std::string>(r.error());
-}
-std::optional<std::string> validateBezierMesh(const nlohmann::ordered_json* mesh) {
+std::optional<std::string> validateBezierMesh(const Json* mesh) {
   auto r = parseBezierMeshT(mesh);
   return r ? std::nullopt : std::optional<std::string>(r.error());
 }
 
-Result<DeformerParams> parseDeformerParams(const nlohmann::json* params) {
+Result<DeformerParams> parseDeformerParams(const Json* params) {
   return parseDeformerParamsT(params);
 }
-Result<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params) {
-  return parseDeformerParamsT(params);
-}
-Result<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter) {
+Result<std::optional<Jitter>> parseJitter(const Json* jitter) {
   return parseJitterT(jitter);
 }
-Result<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter) {
-  return parseJitterT(jitter);
-}
-Result<BezierMesh> parseBezierMesh(const nlohmann::json* mesh) {
-  return parseBezierMeshT(mesh);
-}
-Result<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh) {
+Result<BezierMesh> parseBezierMesh(const Json* mesh) {
   return parseBezierMeshT(mesh);
 }
 

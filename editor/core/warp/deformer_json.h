@@ -19,27 +19,20 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/core/values/result.h"
 
 namespace dad {
 
-std::optional<std::string> validateDeformerParams(const nlohmann::json* params);
-std::optional<std::string> validateDeformerParams(const nlohmann::ordered_json* params);
+std::optional<std::string> validateDeformerParams(const Json* params);
 // Absent or null passes.
-std::optional<std::string> validateJitter(const nlohmann::json* jitter);
-std::optional<std::string> validateJitter(const nlohmann::ordered_json* jitter);
-std::optional<std::string> validateBezierMesh(const nlohmann::json* mesh);
-std::optional<std::string> validateBezierMesh(const nlohmann::ordered_json* mesh);
+std::optional<std::string> validateJitter(const Json* jitter);
+std::optional<std::string> validateBezierMesh(const Json* mesh);
 
-Result<DeformerParams> parseDeformerParams(const nlohmann::json* params);
-Result<DeformerParams> parseDeformerParams(const nlohmann::ordered_json* params);
+Result<DeformerParams> parseDeformerParams(const Json* params);
 // Success with nullopt when absent or null.
-Result<std::optional<Jitter>> parseJitter(const nlohmann::json* jitter);
-Result<std::optional<Jitter>> parseJitter(const nlohmann::ordered_json* jitter);
-Result<BezierMesh> parseBezierMesh(const nlohmann::json* mesh);
-Result<BezierMesh> parseBezierMesh(const nlohmann::ordered_json* mesh);
+Result<std::optional<Jitter>> parseJitter(const Json* jitter);
+Result<BezierMesh> parseBezierMesh(const Json* mesh);
 
 }  // namespace dad

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/easing.h"
 
 namespace dad {
@@ -85,8 +87,7 @@ std::optional<std::string> validateWave(const Wave& wave) {
   return std::nullopt;
 }
 
-Result<Wave> normalizeWave(const json& arg) { return normalize(arg); }
-Result<Wave> normalizeWave(const ordered_json& arg) { return normalize(arg); }
+Result<Wave> normalizeWave(const Json& arg) { return normalize(arg); }
 
 int waveShift(const Wave& wave, int position, int count, double phase) {
   double p = position;

@@ -27,8 +27,7 @@ std::optional<std::string> validateWave(const Wave& wave);
 // `axis`, `amplitude` and `wavelength` as given, `cycles` 1 when absent or null,
 // `anchor` only when given (null counts as not given); values of the wrong type fail
 // the matching check with the value in the message.
-Result<Wave> normalizeWave(const json& arg);
-Result<Wave> normalizeWave(const ordered_json& arg);
+Result<Wave> normalizeWave(const Json& arg);
 
 // The shift of the row or column at `position` of `count` at this phase (radians).
 // An anchor fades the shift to nothing at the low or the high end.

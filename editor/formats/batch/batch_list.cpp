@@ -1,11 +1,13 @@
 #include "editor/formats/batch/batch_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/record_json.h"
 
 namespace dad {
 namespace {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 
 J recipesJson(const Document& doc) {
   J out = J::array();

@@ -4,14 +4,13 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
 
 // {file, recipes, tags, layers, parts?} in this key order; `parts` only when the
 // document has parts.
-nlohmann::ordered_json batchListEntry(const std::string& file, const Document& doc);
+Json batchListEntry(const std::string& file, const Document& doc);
 
 }  // namespace dad

@@ -18,7 +18,7 @@
 namespace dad {
 namespace {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 // The text that ends the batch, or nothing when the step went through.
 using Failure = std::optional<std::string>;
 using Recipes = Result<std::vector<ExportRecipe>>;

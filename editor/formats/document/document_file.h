@@ -12,13 +12,12 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad {
 
-using FileJson = nlohmann::ordered_json;
+using FileJson = Json;
 
 // ---- writing ---------------------------------------------------------------------------
 

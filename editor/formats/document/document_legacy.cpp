@@ -1,6 +1,8 @@
 // Readers of the two older file generations: version 3 (palette, frames, flat layers,
 // one base64 image per cel) and unversioned files (rows of colour texts).
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/colour/palette.h"

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/base64.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/warp/deformer_json.h"

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/base64.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/values/json_text.h"

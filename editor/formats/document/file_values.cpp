@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/formats/document/document_file.h"
 

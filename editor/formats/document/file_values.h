@@ -8,13 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 
 namespace dad::file_values {
 
-using J = nlohmann::ordered_json;
+using J = Json;
 
 // Thrown inside the readers for a file that breaks the file's rules; the entry points
 // turn it into a read error.

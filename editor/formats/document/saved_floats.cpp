@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/formats/document/file_values.h"
 

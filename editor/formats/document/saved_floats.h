@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "editor/core/values/json.h"
 
 namespace dad {
 
@@ -49,9 +49,9 @@ struct SavedFloat {
 };
 
 // The `floats` array of a parsed file, repaired; none when absent.
-std::vector<SavedFloat> readFloats(const nlohmann::ordered_json& file);
+std::vector<SavedFloat> readFloats(const Json& file);
 // The records in file form. Terrain windows whose position is not below
 // `terrainCount` are left out.
-nlohmann::ordered_json savedFloatsJson(const std::vector<SavedFloat>& floats, int terrainCount);
+Json savedFloatsJson(const std::vector<SavedFloat>& floats, int terrainCount);
 
 }  // namespace dad

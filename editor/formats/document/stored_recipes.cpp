@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/export_recipe.h"
 #include "editor/formats/document/document_readers.h"
 

@@ -13,7 +13,7 @@ namespace dad {
 
 namespace {
 
-using ojson = nlohmann::ordered_json;
+using ojson = Json;
 
 struct QuadrantPlace {
   Quadrant quadrant;
@@ -201,7 +201,7 @@ AutotilePoint autotileCellOrigin(int index, int cell, int spacing) {
                        spacing + (index / kAutotileColumns) * (cell + spacing)};
 }
 
-nlohmann::ordered_json autotileBits() {
+Json autotileBits() {
   ojson bits = ojson::object();
   for (const NamedBit& b : kBits) bits[b.name] = b.bit;
   return bits;
@@ -217,7 +217,7 @@ AutotileMeta autotileMeta(int cell) {
   return meta;
 }
 
-nlohmann::ordered_json autotileMetaJson(const AutotileMeta& meta) {
+Json autotileMetaJson(const AutotileMeta& meta) {
   ojson tiles = ojson::array();
   for (const AutotileTile& t : meta.tiles) {
     ojson tile = ojson::object();

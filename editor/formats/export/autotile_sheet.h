@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/core/render/region_render.h"
 
@@ -72,7 +73,7 @@ struct AutotilePoint {
 AutotilePoint autotileCellOrigin(int index, int cell, int spacing);
 
 // The neighbour bits object, keys tl, t, tr, l, r, bl, b, br.
-nlohmann::ordered_json autotileBits();
+Json autotileBits();
 struct AutotileTile {
   int index = 0;
   int mask = 0;
@@ -90,7 +91,7 @@ struct AutotileMeta {
 // The block for tiles of `cell` pixels: the 47 masks in order.
 AutotileMeta autotileMeta(int cell);
 // Keys format, tileW, tileH, bits, tiles.
-nlohmann::ordered_json autotileMetaJson(const AutotileMeta& meta);
+Json autotileMetaJson(const AutotileMeta& meta);
 
 struct AutotileSheet {
   int tile = 0;
@@ -102,7 +103,7 @@ struct AutotileSheet {
   PixelRect rect;
   Pixels rgba;     // width x height x 4
   Pixels indices;  // width x height
-  nlohmann::ordered_json json;
+  Json json;
 };
 
 struct AutotileSheetResult {

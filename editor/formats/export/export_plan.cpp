@@ -253,7 +253,7 @@ std::string parentFolder(const std::string& path) {
   return path.substr(0, at);
 }
 
-Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target) {
+Result<std::string> resolveExportTarget(const std::string& documentPath, const Json& target) {
   if (!target.is_string() || target.get_ref<const std::string&>().empty())
     return fail("target path must be a non-empty string");
   const std::string& t = target.get_ref<const std::string&>();

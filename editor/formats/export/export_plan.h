@@ -10,8 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/core/values/result.h"
 #include "editor/formats/export/png_codec.h"
@@ -65,7 +64,7 @@ Document isolateLayer(const Document& doc, const std::string& layerId);
 std::string frameNumber(std::size_t index, std::size_t count, bool zeroBased);
 const ExportRecipe* findRecipe(const Document& doc, const std::string& name);
 
-Result<std::string> resolveExportTarget(const std::string& documentPath, const nlohmann::ordered_json& target);
+Result<std::string> resolveExportTarget(const std::string& documentPath, const Json& target);
 std::string parentFolder(const std::string& path);
 
 }  // namespace dad

@@ -78,8 +78,8 @@ Geometry geometryOf(const Document& doc, const SpriteSheetOptions& options) {
   return g;
 }
 
-ordered_json rectJson(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-  ordered_json rect = ordered_json::object();
+Json rectJson(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+  Json rect = Json::object();
   rect["x"] = x;
   rect["y"] = y;
   rect["w"] = w;
@@ -87,15 +87,15 @@ ordered_json rectJson(std::int64_t x, std::int64_t y, std::int64_t w, std::int64
   return rect;
 }
 
-ordered_json sizeJson(std::int64_t w, std::int64_t h) {
-  ordered_json size = ordered_json::object();
+Json sizeJson(std::int64_t w, std::int64_t h) {
+  Json size = Json::object();
   size["w"] = w;
   size["h"] = h;
   return size;
 }
 
-ordered_json frameRecord(const SpriteSheetLayout& l, CellOrigin origin, double duration) {
-  ordered_json record = ordered_json::object();
+Json frameRecord(const SpriteSheetLayout& l, CellOrigin origin, double duration) {
+  Json record = Json::object();
   record["frame"] = rectJson(origin.x, origin.y, l.cellW, l.cellH);
   record["rotated"] = false;
   record["trimmed"] = false;
@@ -105,16 +105,16 @@ ordered_json frameRecord(const SpriteSheetLayout& l, CellOrigin origin, double d
   return record;
 }
 
-ordered_json framesJson(const Document& doc, const Geometry& g, const std::string& listType) {
+Json framesJson(const Document& doc, const Geometry& g, const std::string& listType) {
   const bool asArray = listType == "array";
-  ordered_json frames = asArray ? ordered_json::array() : ordered_json::object();
+  Json frames = asArray ? Json::array() : Json::object();
   for (std::size_t p = 0; p < g.exported.size(); ++p) {
     const CellOrigin origin = sheetCellOrigin(g.cells.cellOfFrame[p], g.layout.columns,
                                               g.layout.cellW, g.layout.cellH, g.spacing);
-    ordered_json record = frameRecord(g.layout, origin, frameDuration(doc, g.exported[p]));
+    Json record = frameRecord(g.layout, origin, frameDuration(doc, g.exported[p]));
     const std::string position = std::to_string(p);
     if (asArray) {
-      ordered_json named = ordered_json::object();
+      Json named = Json::object();
       named["filename"] = position;
       for (auto& [key, value] : record.items()) named[key] = value;
       frames.push_back(std::move(named));
@@ -125,9 +125,9 @@ ordered_json framesJson(const Document& doc, const Geometry& g, const std::strin
   return frames;
 }
 
-ordered_json metaJson(const Document& doc, const Geometry& g, const SpriteSheetOptions& options,
-                      ordered_json slices) {
-  ordered_json meta = ordered_json::object();
+Json metaJson(const Document& doc, const Geometry& g, const SpriteSheetOptions& options,
+              Json slices) {
+  Json meta = Json::object();
   meta["app"] = "dadoderov";
   meta["version"] = options.appVersion;
   if (options.imageFileName) meta["image"] = *options.imageFileName;
@@ -211,11 +211,11 @@ CellOrigin sheetCellOrigin(int index, int columns, std::int64_t cellW, std::int6
           cappedSpan(spacing, index / columns, cellH + spacing)};
 }
 
-ordered_json sheetFrameTags(const Document& doc, const std::vector<std::string>& exportedFrameIds) {
+Json sheetFrameTags(const Document& doc, const std::vector<std::string>& exportedFrameIds) {
   std::vector<int> timeline;
   timeline.reserve(exportedFrameIds.size());
   for (const std::string& id : exportedFrameIds) timeline.push_back(frameIndex(doc, id));
-  ordered_json tags = ordered_json::array();
+  Json tags = Json::array();
   for (const FrameTagP& tag : doc.tags) {
     const int a = frameIndex(doc, tag->fromFrameId);
     const int b = frameIndex(doc, tag->toFrameId);
@@ -230,7 +230,7 @@ ordered_json sheetFrameTags(const Document& doc, const std::vector<std::string>&
       to = static_cast<int>(p);
     }
     if (from < 0) continue;
-    ordered_json entry = ordered_json::object();
+    Json entry = Json::object();
     entry["name"] = tag->name;
     entry["from"] = from;
     entry["to"] = to;
@@ -250,12 +250,12 @@ SheetSlices sheetSlices(const Document& doc, int scale) {
       result.skipped.push_back(slice.name);
       continue;
     }
-    ordered_json key = ordered_json::object();
+    Json key = Json::object();
     key["frame"] = 0;
     key["bounds"] = rectJson(rect->x * s, rect->y * s, rect->w * s, rect->h * s);
-    ordered_json entry = ordered_json::object();
+    Json entry = Json::object();
     entry["name"] = slice.name;
-    entry["keys"] = ordered_json::array({std::move(key)});
+    entry["keys"] = Json::array({std::move(key)});
     result.slices.push_back(std::move(entry));
   }
   return result;
@@ -271,7 +271,7 @@ SpriteSheet describeSpriteSheet(const Document& doc, const SpriteSheetOptions& o
   static_cast<SpriteSheetLayout&>(sheet) = g.layout;
   SheetSlices slices = sheetSlices(doc, g.scale);
   sheet.skippedSlices = std::move(slices.skipped);
-  ordered_json text = ordered_json::object();
+  Json text = Json::object();
   text["frames"] = framesJson(doc, g, options.listType);
   text["meta"] = metaJson(doc, g, options, std::move(slices.slices));
   sheet.json = std::move(text);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/document.h"
 #include "editor/core/values/json_text.h"
 
@@ -47,7 +49,7 @@ inline constexpr std::int64_t kMaxSpriteSheetBytes = std::int64_t{1} << 30;
 struct SpriteSheet : SpriteSheetLayout {
   Pixels rgba;                             // width x height x 4; spacing and gaps transparent
   std::vector<std::string> skippedSlices;  // names of slices wholly off the canvas
-  ordered_json json;
+  Json json;
   std::string error;  // set only when the sheet cannot be held in memory; then no pixels
 };
 
@@ -71,10 +73,10 @@ int sheetColumns(int count, const std::string& layout, const SheetWrap& wrap, st
                  int spacing);
 CellOrigin sheetCellOrigin(int index, int columns, std::int64_t cellW, std::int64_t cellH,
                            int spacing);
-ordered_json sheetFrameTags(const Document& doc, const std::vector<std::string>& exportedFrameIds);
+Json sheetFrameTags(const Document& doc, const std::vector<std::string>& exportedFrameIds);
 
 struct SheetSlices {
-  ordered_json slices = ordered_json::array();
+  Json slices = Json::array();
   std::vector<std::string> skipped;
 };
 SheetSlices sheetSlices(const Document& doc, int scale);

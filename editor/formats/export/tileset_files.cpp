@@ -14,7 +14,7 @@ namespace dad {
 
 namespace {
 
-using ojson = nlohmann::ordered_json;
+using ojson = Json;
 
 struct PeeringBit {
   int bit;
@@ -163,7 +163,7 @@ std::string hexByte(unsigned value) {
 
 }  // namespace
 
-Result<std::string> godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+Result<std::string> godotTileSet(const Json& sheetJson, const TilesetInputs& inputs) {
   const SheetTiles sheet = sheetTiles(sheetJson);
   if (!sheet.error.empty()) return fail(sheet.error);
   const double s = sheet.tiles.front().rect.x;
@@ -207,7 +207,7 @@ Result<std::string> godotTileSet(const nlohmann::ordered_json& sheetJson, const 
   return joinLines(lines);
 }
 
-Result<std::string> tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs) {
+Result<std::string> tiledTileset(const Json& sheetJson, const TilesetInputs& inputs) {
   const auto first = frameRect(sheetJson, "0");
   const ojson* tiles = tilesOf(sheetJson);
   if (!first || tiles == nullptr) return fail("autotile JSON has no tiles");

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "editor/core/values/json.h"
 #include "editor/core/model/document.h"
 #include "editor/formats/export/autotile_sheet.h"
 #include "editor/core/values/result.h"
@@ -22,8 +21,8 @@ struct TilesetInputs {
 };
 
 
-Result<std::string> godotTileSet(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
-Result<std::string> tiledTileset(const nlohmann::ordered_json& sheetJson, const TilesetInputs& inputs);
+Result<std::string> godotTileSet(const Json& sheetJson, const TilesetInputs& inputs);
+Result<std::string> tiledTileset(const Json& sheetJson, const TilesetInputs& inputs);
 
 // The most frequent non-zero index of the sheet as "#rrggbb"; "#808080" for none.
 std::string dominantColorHex(const Pixels& sheetIndices, const std::vector<Color>& palette);

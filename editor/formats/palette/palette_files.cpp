@@ -236,7 +236,7 @@ std::optional<std::string> parseLospecSlug(std::string_view input, std::string_v
 }
 
 PaletteFileResult parseLospecPalette(std::string_view text) {
-  using J = nlohmann::ordered_json;
+  using J = Json;
   if (jsonNestsDeeperThan(text))
     return failure("Lospec response nests more than " + std::to_string(kMaxJsonNesting) + " levels deep");
   J reply = J::parse(text.begin(), text.end(), nullptr, false);
