@@ -196,7 +196,10 @@ Document seededDocument(std::uint64_t seed, std::string& damage) {
   }
   for (const auto& clip : doc.clips) {
     // Parts may place each other, cycles included.
-    addTree(r, clip->layers, clip->id + "-l", 1 + r.below(5), r.chance(40) ? partIds : std::vector<std::string>{},
+    // Drawn one by one: the order of a call's arguments differs between compilers.
+    const bool placesParts = r.chance(40);
+    const int count = 1 + r.below(5);
+    addTree(r, clip->layers, clip->id + "-l", count, placesParts ? partIds : std::vector<std::string>{},
             clip->frames, paletteSize);
     paintCels(r, clip->cels, clip->layers, clip->frames, clip->width, clip->height, paletteSize + 2);
   }

@@ -8,6 +8,16 @@
 
 namespace dad::test {
 
+// Converts to anything, to count the members an aggregate takes. Outside the unnamed
+// namespace: its operator is only declared, which clang refuses for internal linkage.
+namespace member_count {
+struct AnyMember {
+  template <class T>
+  operator T() const;  // NOLINT(google-explicit-constructor)
+};
+}  // namespace member_count
+using member_count::AnyMember;
+
 namespace {
 
 std::vector<CelSnapshot> celsOf(const CelMap& cels) {
@@ -36,12 +46,6 @@ ClipSnapshot clipOf(const Clip& clip) {
           celsOf(clip.cels),
           clip.exportMode};
 }
-
-// Converts to anything, to count the members an aggregate takes.
-struct AnyMember {
-  template <class T>
-  operator T() const;  // NOLINT(google-explicit-constructor)
-};
 
 template <class T, std::size_t... I>
 constexpr bool takesMembers(std::index_sequence<I...>) {
