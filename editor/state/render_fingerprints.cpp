@@ -15,18 +15,6 @@ namespace dad {
 
 namespace {
 
-std::string placementText(const Placement& p) {
-  Json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
-            {"phase", p.phase}};
-  if (p.repeat) j["repeat"] = *p.repeat;
-  else j["repeat"] = "loop";
-  j["x"] = p.x;
-  j["y"] = p.y;
-  if (p.path) j["path"] = tweenPathJson(*p.path);
-  j["easing"] = p.easing;
-  return jsonText(j);
-}
-
 std::string joined(const std::vector<std::string>& items, const char* separator) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];

@@ -99,17 +99,6 @@ Json pathJson(const TweenPath& p) {
   return {{"points", points}, {"smooth", p.smooth}, {"closed", p.closed}};
 }
 
-std::string placementText(const Placement& p) {
-  Json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
-            {"phase", p.phase}};
-  if (p.repeat) j["repeat"] = *p.repeat;
-  else j["repeat"] = "loop";
-  j["x"] = p.x;
-  j["y"] = p.y;
-  if (p.path) j["path"] = pathJson(*p.path);
-  j["easing"] = p.easing;
-  return jsonText(j);
-}
 
 std::string outlineText(const LayerOutline& o) {
   return jsonText(Json{{"color", o.color}, {"width", o.width}, {"shape", o.shape}, {"place", o.place}});
@@ -155,6 +144,18 @@ void hashClip(Fnv1a& h, const Clip& c) {
 }
 
 }  // namespace
+
+std::string placementText(const Placement& p) {
+  Json j = {{"clipId", p.clipId}, {"fromFrameId", p.fromFrameId}, {"toFrameId", p.toFrameId},
+            {"phase", p.phase}};
+  if (p.repeat) j["repeat"] = *p.repeat;
+  else j["repeat"] = "loop";
+  j["x"] = p.x;
+  j["y"] = p.y;
+  if (p.path) j["path"] = pathJson(*p.path);
+  j["easing"] = p.easing;
+  return jsonText(j);
+}
 
 std::string clipsFingerprint(const Document& doc) {
   if (doc.clips.empty()) return "";

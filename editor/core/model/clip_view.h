@@ -26,4 +26,7 @@ ClipFromDocument makeClipFromDocument(const Document& doc, const std::string& na
 // "" without parts; otherwise a 32-bit FNV-1a hash of the parts' contents in base 36.
 std::string clipsFingerprint(const Document& doc);
 
+// A placement as the fingerprints write it.
+std::string placementText(const Placement& p);
+
 }  // namespace dad
