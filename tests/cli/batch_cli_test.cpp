@@ -312,12 +312,28 @@ TEST_F(BatchCli, ALinkInsideTheRootCannotCarryAWriteOutside) {
 
 // Normal mode needs a display; the offscreen platform stands in. A termination signal
 // ends it the way closing the window does, so the window state is kept.
+// Whether the process has a handler for the signal (the SigCgt mask of /proc), so a test
+// signals it only once it is ready, however slow the start under a sanitizer.
+bool catchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return (mask >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+void waitUntilCatches(pid_t pid, int signal) {
+  for (int tries = 0; tries < 600 && !catchesSignal(pid, signal); ++tries) ::usleep(50'000);
+}
+
 TEST_F(BatchCli, NormalModeOpensTheWindowAndQuitsCleanlyOnASignal) {
   const std::string hero = writeDocument("hero.quv").string();
   const Outcome o = run({hero}, {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + (dir / "data").string(),
                                  "XDG_RUNTIME_DIR=" + dir.string()},
                         [](pid_t pid) {
-                          ::sleep(1);
+                          waitUntilCatches(pid, SIGTERM);
                           ::kill(pid, SIGTERM);
                         });
   EXPECT_EQ(o.code, 0) << o.err;
