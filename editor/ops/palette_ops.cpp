@@ -115,11 +115,6 @@ std::array<std::int64_t, 256> paletteUsageCounts(const Document& doc) {
   return counts;
 }
 
-std::int64_t countIndexUses(const Document& doc, int index) {
-  if (index < 0 || index > 255) return 0;
-  return paletteUsageCounts(doc)[static_cast<std::size_t>(index)];
-}
-
 // Writes the listed bytes of one part image directly into its buffer; document images
 // go through pixel-delta commands addressed by their cel.
 Command bufferDeltaCommand(PixelsPtr pixels, std::vector<int> indices, Pixels before,
@@ -327,6 +322,11 @@ const Ramp* rampById(const Document& doc, const std::string& id) {
 // ---- colours (undoable) ------------------------------------------------------------------
 
 }  // namespace
+
+std::int64_t countIndexUses(const Document& doc, int index) {
+  if (index < 0 || index > 255) return 0;
+  return paletteUsageCounts(doc)[static_cast<std::size_t>(index)];
+}
 
 PaletteParse<SetPaletteColorParams> parseSetPaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;

@@ -18,6 +18,9 @@
 
 namespace dad {
 
+// Pixels that use the palette index, each shared image counted once, parts included.
+std::int64_t countIndexUses(const Document& doc, int index);
+
 template <class P>
 using PaletteParse = Result<P>;
 

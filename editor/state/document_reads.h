@@ -3,7 +3,6 @@
 // the model holds its layers and cels is met here alone.
 
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,22 +47,6 @@ inline Pixels celPixelsOrBlank(const Document& doc, const std::string& layerId,
   auto image = celImage(doc, layerId, frameId);
   if (!image) return Pixels(pixelCount(doc.width, doc.height), 0);
   return Pixels(image->pixels, image->pixels + image->size());
-}
-
-// Pixels holding the palette index, each distinct image (the parts' too) counted once.
-inline long long paletteIndexUses(const Document& doc, int index) {
-  long long count = 0;
-  std::set<const Pixels*> seen;
-  auto visit = [&](const CelMap& cels) {
-    for (const auto& [key, cel] : cels) {
-      if (!cel || !cel->pixels || !seen.insert(cel->pixels.get()).second) continue;
-      for (std::uint8_t v : *cel->pixels) count += v == index ? 1 : 0;
-    }
-  };
-  visit(doc.cels);
-  for (const ClipP& clip : doc.clips)
-    if (clip) visit(clip->cels);
-  return count;
 }
 
 }  // namespace dad

@@ -175,7 +175,7 @@ Result<> removePaletteColors(PaletteActions& a, const std::vector<int>& indices,
 }
 
 long long paletteUsageOf(const PaletteActions& a, int index) {
-  return paletteIndexUses(a.ctx.editor.doc(), index);
+  return countIndexUses(a.ctx.editor.doc(), index);
 }
 
 // ---- variants -------------------------------------------------------------------------
