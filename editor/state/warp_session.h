@@ -17,6 +17,7 @@
 #include "editor/core/raster/raster_point.h"
 #include "editor/core/values/result.h"
 #include "editor/state/action_ops.h"
+#include "editor/state/edit_feedback.h"
 #include "editor/state/tool_ids.h"
 #include "editor/state/tool_settings.h"
 #include "editor/state/warp_history.h"
@@ -49,12 +50,6 @@ struct WarpSession {
   friend bool operator==(const WarpSession&, const WarpSession&) = default;
 };
 
-// Edit feedback for the application frame: `warpLockedSkipped`, or `nothingToWarp`
-// with the layer's name when exactly one layer was left to warp.
-using EditFeedback =
-    std::function<void(std::string_view code, const std::optional<std::string>& layerName)>;
-// Whether the cel may not be drawn on (the editing state's cel-lock test).
-using CelLocked = std::function<bool(const std::string& layerId, const std::string& frameId)>;
 // The jitter the user's settings add to warps, or nothing.
 using JitterSource = std::function<std::optional<Jitter>()>;
 

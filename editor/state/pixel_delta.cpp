@@ -1,0 +1,27 @@
+#include "editor/state/pixel_delta.h"
+
+#include <utility>
+
+#include "editor/ops/commit_pixels.h"
+
+namespace dad {
+
+void recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
+                      std::vector<int> positions, Pixels befores, Pixels afters) {
+  if (positions.empty()) return;
+  Command delta = pixelDeltaCommand(layerId, frameId, std::move(positions), std::move(befores),
+                                    std::move(afters));
+  std::vector<Command> followUps = tweenFollowUps(editor.doc(), layerId, frameId);
+  if (followUps.empty()) {
+    editor.pushApplied(std::move(delta));
+    return;
+  }
+  std::vector<Command> steps{std::move(delta)};
+  for (Command& follow : followUps) {
+    editor.run(follow.apply);
+    steps.push_back(std::move(follow));
+  }
+  editor.pushApplied(compositeCommand(std::move(steps), "pixelDelta+tween"));
+}
+
+}  // namespace dad
