@@ -1,0 +1,128 @@
+// What the editing state hands each action service: references to its own fields,
+// read by the service at call time, and the refreshes to call after a change.
+
+#include <nlohmann/json.hpp>
+
+#include "editor/ops/apply_op.h"
+#include "editor/state/cel_block.h"
+#include "editor/state/editing_data.h"
+
+namespace dad {
+
+namespace {
+
+// The box of the floating pixels' non-empty cells on the canvas.
+std::optional<FloatingExtent> floatingExtent(const SelectionState& s) {
+  if (!s.floating) return std::nullopt;
+  const FloatingPixels& f = *s.floating;
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool any = false;
+  for (std::size_t row = 0; row < f.pixels.size(); ++row)
+    for (std::size_t col = 0; col < f.pixels[row].size(); ++col) {
+      if (!f.pixels[row][col]) continue;
+      const int x = f.x + static_cast<int>(col);
+      const int y = f.y + static_cast<int>(row);
+      x0 = any ? std::min(x0, x) : x;
+      y0 = any ? std::min(y0, y) : y;
+      x1 = any ? std::max(x1, x) : x;
+      y1 = any ? std::max(y1, y) : y;
+      any = true;
+    }
+  if (!any) return FloatingExtent{};
+  return FloatingExtent{MaskRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}};
+}
+
+struct Hooks {
+  EditingState& state;
+  EditingData& d;
+
+  Refresh refresh() const {
+    return [s = &state] { s->refreshWithRepair(); };
+  }
+  Refresh sessionChanged() const {
+    return [p = &d] {
+      ++p->warpSessionChanges;
+      p->changed.emit();
+    };
+  }
+  std::function<void(std::vector<std::string>)> setSelection() const {
+    return [s = &state](std::vector<std::string> selection) { s->setSelection(std::move(selection)); };
+  }
+  CelLocked celLocked() const {
+    return [s = &state](const std::string& layerId, const std::string& frameId) {
+      return s->celLocked(layerId, frameId);
+    };
+  }
+  EditFeedback feedback() const {
+    return [p = &d](std::string_view code, const std::optional<std::string>& layerName) {
+      if (p->args.editFeedback) p->args.editFeedback(code, layerName);
+    };
+  }
+  JitterSource jitter() const {
+    return [s = &state] { return s->jitter(); };
+  }
+  // Runs the resizeCanvas op; the size watch of the rebuild drops what the old size held.
+  std::function<bool(int, int, int, int)> resizeCanvas() const {
+    return [s = &state](int width, int height, int offsetX, int offsetY) {
+      s->foldMoveSession();
+      return s->runOp({{"op", "resizeCanvas"},
+                       {"width", width},
+                       {"height", height},
+                       {"offsetX", offsetX},
+                       {"offsetY", offsetY}})
+          .ok;
+    };
+  }
+};
+
+void dropServices(EditingData& d) {
+  d.wave.reset();
+  d.cycle.reset();
+  d.tweens.reset();
+  d.warp.reset();
+  d.slices.reset();
+  d.palette.reset();
+  d.frames.reset();
+  d.layers.reset();
+}
+
+}  // namespace
+
+void emplaceServices(EditingState& state, EditingData& d) {
+  const bool cycling = d.cycle && d.cycle->on;
+  dropServices(d);
+  const Hooks h{state, d};
+  Editor& editor = *d.editor;
+
+  d.layers.emplace(LayerActions{{editor, d.activeFrameId, d.activeLayerId, d.selection.selection,
+                                 d.layerCounter, h.celLocked(), h.resizeCanvas(), h.refresh()},
+                                std::nullopt});
+  d.frames.emplace(FrameActions{{editor, d.activeFrameId, d.tile, d.timelineClipboard, h.refresh()}});
+  d.palette.emplace(PaletteActions{{editor, d.currentColor, d.backgroundColor, d.activeRampId,
+                                    h.refresh(), [s = &state] { s->requestPaletteRefresh(); }},
+                                   std::nullopt,
+                                   std::nullopt});
+  d.slices.emplace(SliceActions{
+      {editor, d.activeFrameId, d.selection.selection, h.setSelection(), h.refresh()}, std::nullopt});
+  d.warp.emplace(WarpActions{{editor, d.activeFrameId, d.activeLayerId, d.selectedLayerIds,
+                              d.selection.selection, h.setSelection(), d.currentTool,
+                              d.selection.moveArmed, d.options.moveScope,
+                              [p = &d] { return floatingExtent(p->selection); }, h.feedback(),
+                              h.celLocked(), d.transform, d.warpHistory, h.jitter(), h.refresh(),
+                              h.sessionChanged()}});
+  d.tweens.emplace(TweenSessions{
+      {editor, d.activeFrameId, d.activeLayerId, d.selection.selection, h.setSelection(),
+       d.transform, d.warpHistory, h.jitter(), d.env.text, h.refresh(), h.sessionChanged(),
+       [p = &d] {
+         if (p->wave) restartWavePreview(*p->wave);
+         p->changed.emit();
+       }},
+      std::nullopt,
+      std::nullopt});
+  Refresh onGrid = [p = &d] { p->changed.emit(); };
+  d.wave.emplace(WavePreviewContext{editor, d.tweens->waveSession, d.env.scheduler, onGrid});
+  d.cycle.emplace(CycleContext{editor, d.activeFrameId, d.env.scheduler, onGrid});
+  if (cycling) toggleCyclePreview(*d.cycle);
+}
+
+}  // namespace dad
