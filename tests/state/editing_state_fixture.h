@@ -68,6 +68,13 @@ struct EditingFixture {
   }
 };
 
+inline EditingStateArgs sizedArgs(int width, int height) {
+  EditingStateArgs args;
+  args.width = width;
+  args.height = height;
+  return args;
+}
+
 // A separate document's editor of the given size, for attaching.
 inline std::shared_ptr<Editor> otherEditor(int width = 8, int height = 8) {
   return std::make_shared<Editor>(createDocument(width, height));

@@ -17,15 +17,9 @@
 using namespace dad;
 using dad::test::EditingFixture;
 using dad::test::otherEditor;
+using dad::test::sizedArgs;
 
 namespace {
-
-EditingStateArgs sized(int w, int h) {
-  EditingStateArgs args;
-  args.width = w;
-  args.height = h;
-  return args;
-}
 
 // An RGBA picture of one colour; alpha 0 makes it blank.
 std::vector<std::uint8_t> solidPicture(int w, int h, std::uint8_t alpha = 255) {
@@ -39,7 +33,7 @@ std::vector<std::uint8_t> solidPicture(int w, int h, std::uint8_t alpha = 255) {
 // ---- construction ---------------------------------------------------------------------------
 
 TEST(EditingState, StartsOnANewDocumentWithTheGivenColours) {
-  EditingStateArgs args = sized(5, 4);
+  EditingStateArgs args = sizedArgs(5, 4);
   args.initialColors = std::vector<std::string>{"#ff0000", "00ff00", "#ff0000", "#0000ff80"};
   EditingFixture f(args);
   EXPECT_EQ(f.doc().width, 5);
@@ -60,11 +54,11 @@ TEST(EditingState, StartsOnANewDocumentWithTheGivenColours) {
 
 TEST(EditingState, DefaultsAndRefusedSizes) {
   for (auto [w, h] : {std::pair{32, 32}, std::pair{0, 32}, std::pair{32, -4}, std::pair{201, 32}}) {
-    EditingFixture f(sized(w, h));
+    EditingFixture f(sizedArgs(w, h));
     EXPECT_EQ(f.doc().width, 32);
     EXPECT_EQ(f.doc().height, 32);
   }
-  EditingFixture f(sized(200, 1));
+  EditingFixture f(sizedArgs(200, 1));
   EXPECT_EQ(f.doc().width, 200);
   EXPECT_EQ(f.doc().height, 1);
 }
@@ -170,7 +164,7 @@ TEST(EditingState, UndoWithNothingToUndoChangesNothing) {
 }
 
 TEST(EditingState, UndoInAWarpSessionStepsItsCheckpointsThenEndsIt) {
-  EditingFixture f(sized(8, 8));
+  EditingFixture f(sizedArgs(8, 8));
   f.paint(f.layerId(0), f.frameId(0), 2, 2, 1);
   f.paint(f.layerId(0), f.frameId(0), 4, 4, 1);
   f.s().runOp({{"op", "addFrame"}});  // one step on the document's history
@@ -208,7 +202,7 @@ TEST(EditingState, UndoInAWarpSessionStepsItsCheckpointsThenEndsIt) {
 // ---- the canvas shown -------------------------------------------------------------------------------------
 
 TEST(EditingState, TheWarpSessionShowsItsLiveResult) {
-  EditingFixture f(sized(8, 8));
+  EditingFixture f(sizedArgs(8, 8));
   f.paint(f.layerId(0), f.frameId(0), 1, 1, 1);
   f.doc().palette->colors.push_back(packRgba(255, 0, 0));
   f.paint(f.layerId(0), f.frameId(0), 1, 1, 1);
@@ -228,7 +222,7 @@ TEST(EditingState, TheWarpSessionShowsItsLiveResult) {
 }
 
 TEST(EditingState, TheWrapScopeShowsOnlyTheActiveLayerOrItsGroup) {
-  EditingFixture f(sized(4, 1));
+  EditingFixture f(sizedArgs(4, 1));
   f.doc().palette->colors.push_back(packRgba(255, 0, 0));
   const std::string group = f.s().runOp({{"op", "addLayer"}, {"name", "g"}, {"kind", "group"}})
                                 .ids["layerId"].get<std::string>();
@@ -259,7 +253,7 @@ TEST(EditingState, TheWrapScopeShowsOnlyTheActiveLayerOrItsGroup) {
 }
 
 TEST(EditingState, PaletteRefreshWaitsForTheFrameAndRunsOnce) {
-  EditingFixture f(sized(2, 1));
+  EditingFixture f(sizedArgs(2, 1));
   f.doc().palette->colors.push_back(packRgba(255, 0, 0));
   f.paint(f.layerId(0), f.frameId(0), 0, 0, 1);
   f.s().rebuild();
@@ -285,7 +279,7 @@ TEST(EditingState, AQuickRefreshDueAfterTheStateIsGoneDoesNothing) {
 }
 
 TEST(EditingState, ThePixelColourIsTheVariantsAndTransparentOrNothingElsewhere) {
-  EditingFixture f(sized(3, 3));
+  EditingFixture f(sizedArgs(3, 3));
   f.doc().palette->colors.push_back(packRgba(255, 0, 0));
   f.paint(f.layerId(0), f.frameId(0), 1, 1, 1);
   EXPECT_EQ(f.s().getPixelColor(1, 1), "#ff0000");
@@ -323,7 +317,7 @@ TEST(EditingState, ColoursPickedFromTheVariantDrawTheBaseIndex) {
 // ---- symmetry and wrap --------------------------------------------------------------------------------------
 
 TEST(EditingState, SymmetryTogglesRememberTheirMirrors) {
-  EditingFixture f(sized(6, 4));
+  EditingFixture f(sizedArgs(6, 4));
   f.s().toggleSymmetry();
   ASSERT_TRUE(f.s().symmetry());
   EXPECT_EQ(*f.s().symmetry(), (Symmetry{6, 4, {"x"}}));
@@ -346,7 +340,7 @@ TEST(EditingState, SymmetryTogglesRememberTheirMirrors) {
 }
 
 TEST(EditingState, DiagonalMirrorsAlignTheCentre) {
-  EditingFixture f(sized(5, 4));
+  EditingFixture f(sizedArgs(5, 4));
   f.s().toggleMirror("d");
   EXPECT_EQ(*f.s().symmetry(), (Symmetry{5, 5, {"d"}}));
   f.s().toggleMirror("x");
@@ -354,7 +348,7 @@ TEST(EditingState, DiagonalMirrorsAlignTheCentre) {
 }
 
 TEST(EditingState, TheSymmetryCentreIsRoundedAndKeptOnTheCanvas) {
-  EditingFixture f(sized(6, 4));
+  EditingFixture f(sizedArgs(6, 4));
   f.s().moveSymmetryCenter(3, 3);  // off: nothing
   EXPECT_FALSE(f.s().symmetry());
   f.s().toggleSymmetry();
@@ -545,7 +539,7 @@ TEST(EditingState, AttachingTakesTheViewWhereTheDocumentHasIt) {
 }
 
 TEST(EditingState, AttachingEndsTheWarpSession) {
-  EditingFixture f(sized(4, 4));
+  EditingFixture f(sizedArgs(4, 4));
   f.paint(f.layerId(0), f.frameId(0), 1, 1, 1);
   ASSERT_TRUE(beginTransform(f.s().warpActions(), "puppet"));
   f.s().attachEditor(otherEditor(), std::nullopt);
@@ -574,7 +568,7 @@ TEST(EditingState, TheCyclePreviewStaysOnAcrossAttaching) {
 // ---- the canvas-size watch ----------------------------------------------------------------------------------------
 
 TEST(EditingState, ACanvasSizeChangeClearsTheSelectionAndEndsTheWarp) {
-  EditingFixture f(sized(4, 4));
+  EditingFixture f(sizedArgs(4, 4));
   f.paint(f.layerId(0), f.frameId(0), 1, 1, 1);
   f.s().setSelection({"1,1"});
   ASSERT_TRUE(beginTransform(f.s().warpActions(), "freeTransform"));
@@ -596,7 +590,7 @@ TEST(EditingState, ACanvasSizeChangeClearsTheSelectionAndEndsTheWarp) {
 // ---- exports -------------------------------------------------------------------------------------------------------
 
 TEST(EditingState, ExportsShowTheActiveVariantWithoutOpacity) {
-  EditingFixture f(sized(2, 1));
+  EditingFixture f(sizedArgs(2, 1));
   f.doc().palette->colors.push_back(packRgba(255, 0, 0));
   f.paint(f.layerId(0), f.frameId(0), 0, 0, 1);
   f.s().runOp({{"op", "setLayerOpacity"}, {"layerId", f.layerId(0)}, {"opacity", 0.5}});
