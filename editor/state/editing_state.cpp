@@ -82,7 +82,7 @@ DocView EditingState::captureDocView() const {
 
 Json EditingState::serialize() const { return serializeDocument(d_->editor->doc()); }
 
-Document EditingState::exportDoc() const { return documentWithVariant(d_->editor->doc()); }
+Document EditingState::exportDoc() const { return dad::exportDoc(*d_->slices); }
 
 Pixels EditingState::exportPngPixels() const {
   return flattenFrameRgba(exportDoc(), d_->activeFrameId);

@@ -31,6 +31,15 @@ bool canUse(InkTool kind, Ink ink) {
   return kind == InkTool::Pen || ink == Ink::Solid || ink == Ink::Dither;
 }
 
+Ink& inkOf(ToolInks& inks, InkTool kind) {
+  switch (kind) {
+    case InkTool::Pen: return inks.pen;
+    case InkTool::Fill: return inks.fill;
+    case InkTool::Shape: return inks.shape;
+  }
+  return inks.pen;
+}
+
 }  // namespace
 
 const ToolOptions& EditingState::toolOptions() const { return d_->options; }
@@ -46,8 +55,7 @@ bool EditingState::setToolBrush(ToolId tool, const BrushChange& change) {
 
 void EditingState::setToolInk(InkTool kind, Ink ink) {
   if (!canUse(kind, ink)) return;
-  ToolInks& inks = d_->options.inks.inks;
-  (kind == InkTool::Pen ? inks.pen : kind == InkTool::Fill ? inks.fill : inks.shape) = ink;
+  inkOf(d_->options.inks.inks, kind) = ink;
   storeInks(*d_);
 }
 

@@ -11,6 +11,7 @@
 #include "editor/state/cycle_preview.h"
 #include "editor/state/warp_edits.h"
 #include "editor/state/warp_session.h"
+#include "editor/state/warp_session_view.h"
 #include "tests/state/editing_state_fixture.h"
 #include "tests/state/store_fixtures.h"
 
@@ -620,4 +621,66 @@ TEST(EditingState, ViewsHearOfEachChange) {
   f.s().changed().disconnect(connection);
   f.s().swapColors();
   EXPECT_EQ(heard, 3);
+}
+
+TEST(EditingState, TheColourCyclePreviewIsShownWhileOn) {
+  EditingFixture f(sizedArgs(2, 1));
+  f.doc().palette->colors = {0, packRgba(255, 0, 0), packRgba(0, 0, 255)};
+  f.paint(f.layerId(0), f.frameId(0), 0, 0, 1);
+  f.paint(f.layerId(0), f.frameId(0), 1, 0, 2);
+  OpResult ramp = f.s().runOp({{"op", "addRamp"}, {"name", "r"}, {"indices", {1, 2}}});
+  f.s().runOp({{"op", "setRampCycle"},
+               {"rampId", ramp.ids["rampId"]},
+               {"cycle", {{"enabled", true}, {"stepMs", 100}}}});
+  f.s().toggleCyclePreview();
+  ASSERT_TRUE(f.s().cyclePreview().cycleGrid);
+  EXPECT_EQ(f.s().compositePixels(), f.s().cyclePreview().cycleGrid);
+  const int changes = f.changes;
+  f.clock.advance(100);
+  EXPECT_GT(f.changes, changes);  // each step tells the views
+  EXPECT_EQ((*f.s().compositePixels())[0], 0);  // index 1 shows the next colour: blue
+  f.s().toggleCyclePreview();
+  EXPECT_EQ(f.s().compositePixels(), f.s().snapshot()->compositePixels);
+}
+
+TEST(WarpSessionView, ReadsTheSessionOfEachKind) {
+  EXPECT_EQ(warpSessionView(std::nullopt), WarpSessionView{});
+  WarpSession s;
+  s.targets = {{"layer-a", {}}, {"layer-b", {}}};
+  s.pivot = {2, 3};
+  s.tweenId = "tween-1";
+  s.params.kind = "freeTransform";
+  s.params.corners = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  WarpSessionView view = warpSessionView(s);
+  EXPECT_EQ(view.transformKind, "freeTransform");
+  EXPECT_EQ(view.transformCorners, s.params.corners);
+  EXPECT_FALSE(view.transformSrcCorners);
+  EXPECT_EQ(view.transformPivot, (Point{2, 3}));
+  EXPECT_EQ(view.transformTargetCount, 2);
+  EXPECT_EQ(view.transformTweenId, "tween-1");
+  EXPECT_FALSE(view.transformTweenPending);
+  EXPECT_FALSE(view.meshData);
+
+  s.params.kind = "mesh";
+  s.params.cols = 2;
+  s.params.rows = 1;
+  s.params.points = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+  s.tweenRange = TweenRange{"frame-a", "frame-b"};
+  view = warpSessionView(s);
+  EXPECT_FALSE(view.transformCorners);
+  EXPECT_TRUE(view.transformTweenPending);
+  EXPECT_EQ(view.meshData, (MeshData{2, 1, s.params.points, std::nullopt, std::nullopt}));
+
+  s.params.kind = "bezierMesh";
+  s.params.mesh = BezierMesh{1, 1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{}, {}}, {{}, {}}, {}, {}};
+  view = warpSessionView(s);
+  ASSERT_TRUE(view.meshData);
+  EXPECT_EQ(view.meshData->anchors.size(), 4u);
+  EXPECT_EQ(view.meshData->hEdges->size(), 2u);
+
+  s.params.kind = "puppet";
+  s.params.pins = {{{1, 1}, {2, 2}}};
+  view = warpSessionView(s);
+  EXPECT_EQ(view.puppetPins, s.params.pins);
+  EXPECT_FALSE(view.meshData);
 }
