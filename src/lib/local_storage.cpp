@@ -55,7 +55,8 @@ FileKeyValueStore::FileKeyValueStore(fs::path file, Log log) : file_(std::move(f
   }
   const std::string where = file_.string();
   const FileRead read = readWholeFile(file_, kReadLimit);
-  if (read.error == std::errc::no_such_file_or_directory) {
+  // Nothing at the name, also when a file stands where a folder should: nothing to keep.
+  if (read.error == std::errc::no_such_file_or_directory || read.error == std::errc::not_a_directory) {
     say(where + " does not exist yet; starting empty");
     return;
   }
