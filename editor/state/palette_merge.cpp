@@ -39,8 +39,11 @@ ColorMerge mergeUsedColors(const std::vector<Color>& base, const std::vector<Col
   const std::size_t end = std::min<std::size_t>(source.size(), kMaxPaletteSize);
   for (std::size_t i = 1; i < end; ++i) {
     if (!used[i] || transparent(source[i])) continue;
-    auto found = std::find(colors.begin() + 1, colors.end(), source[i]);
-    if (found == colors.end()) {
+    // Only the first 256 entries are indices a pixel can hold.
+    const auto reachable = colors.begin() + static_cast<std::ptrdiff_t>(
+                                                std::min<std::size_t>(colors.size(), kMaxPaletteSize));
+    auto found = std::find(colors.begin() + 1, reachable, source[i]);
+    if (found == reachable) {
       if (colors.size() >= static_cast<std::size_t>(kMaxPaletteSize)) {
         out.missing.push_back(static_cast<int>(i));
         continue;

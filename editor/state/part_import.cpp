@@ -136,8 +136,8 @@ tl::expected<ImportedClip, ImportClipRefusal> importClipCommand(const Document& 
   for (const ClipP& dependency : made.dependencies) steps.push_back(addClipCommand(dependency));
   steps.push_back(addClipCommand(made.clip));
   Command place = addLayerCommand(layer, {}, placementIndex(container, above));
-  steps.push_back(options.containerClipId ? clipScopedCommand(*options.containerClipId, std::move(place))
-                                          : std::move(place));
+  if (options.containerClipId) place = clipScopedCommand(*options.containerClipId, std::move(place));
+  steps.push_back(std::move(place));
   return ImportedClip{compositeCommand(std::move(steps), "importClip"), made.clip->id, layer->id,
                       name, addedColors};
 }

@@ -250,9 +250,10 @@ TEST_F(PartImport, ColoursThatDoNotFitAreCountedOrTakeTheNearestColour) {
   const auto& colors = root.doc().palette->colors;
   ASSERT_EQ(colors.size(), 256u);
   const Pixels& pixels = *getCel(*findClip(root.doc(), made.clipId), "SL", "S1")->pixels;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(colors[pixels[static_cast<std::size_t>(i)]], source.palette->colors[static_cast<std::size_t>(i + 1)]);
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(colors[pixels[i]], source.palette->colors[i + 1]) << "appended " << i;
   // The other five take the closest of the grown palette: the last colour appended.
-  for (int i = 5; i < 10; ++i) EXPECT_EQ(pixels[static_cast<std::size_t>(i)], 255) << i;
+  for (std::size_t i = 5; i < 10; ++i) EXPECT_EQ(pixels[i], 255) << i;
 }
 
 TEST_F(PartImport, UnusedAndKnownColoursNeedNoRoom) {
