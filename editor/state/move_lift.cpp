@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "editor/core/colour/palette.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection_cells.h"
@@ -106,6 +105,7 @@ std::optional<PixelPoint> beginMove(SelectionEdits& s, int x, int y, bool pick,
 
   const int width = canvasWidth(doc);
   const MaskRect box = liftBox(layers, width);
+  const ColorTexts texts = baseColorTexts(doc);
   ColorRows display = emptyRows(box);
   for (LiftedLayer& l : layers) {
     l.indices.assign(pixelCount(box.w, box.h), 0);
@@ -114,8 +114,8 @@ std::optional<PixelPoint> beginMove(SelectionEdits& s, int x, int y, bool pick,
       const int at = l.positions[k];
       const int bx = at % width - box.x, by = at / width - box.y;
       l.indices[static_cast<std::size_t>(by * box.w + bx)] = l.before[k];
-      display[static_cast<std::size_t>(by)][static_cast<std::size_t>(bx)] =
-          baseColorText(doc, l.before[k]);
+      if (const auto& color = texts[l.before[k]])
+        display[static_cast<std::size_t>(by)][static_cast<std::size_t>(bx)] = color;
       pixels[static_cast<std::size_t>(at)] = 0;
     }
   }
@@ -133,12 +133,14 @@ std::optional<PixelPoint> beginCopyDrag(SelectionEdits& s) {
   LayerP layer = activeLayerOf(s);
   if (!layer) return std::nullopt;
   const Document& doc = docOf(s);
-  const HexRows rows = layerHexRows(doc, *layer, s.ctx.activeFrameId);
+  const Pixels source = celPixelsOrBlank(doc, layer->id, s.ctx.activeFrameId);
+  const ColorTexts texts = baseColorTexts(doc);
+  auto colorAt = [&](int x, int y) -> const std::optional<std::string>& {
+    return texts[source[static_cast<std::size_t>(y * canvasWidth(doc) + x)]];
+  };
   std::vector<PixelPoint> cells;
   auto keep = [&](int x, int y) {
-    if (onCanvas(doc, x, y) &&
-        rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != "transparent")
-      cells.push_back({x, y});
+    if (onCanvas(doc, x, y) && colorAt(x, y)) cells.push_back({x, y});
   };
   if (s.ctx.state.selection.empty()) {
     for (int y = 0; y < canvasHeight(doc); ++y)
@@ -154,7 +156,7 @@ std::optional<PixelPoint> beginCopyDrag(SelectionEdits& s) {
   ColorRows pixels = emptyRows(*box);
   for (const PixelPoint& p : cells)
     pixels[static_cast<std::size_t>(p.y - box->y)][static_cast<std::size_t>(p.x - box->x)] =
-        rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)];
+        colorAt(p.x, p.y);
   s.ctx.state.floating = floatingAt(*box, std::move(pixels), FloatingKind::Copy);
   s.ctx.state.selection.clear();
   return PixelPoint{box->x, box->y};

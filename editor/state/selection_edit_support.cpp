@@ -64,10 +64,15 @@ void recordCelChanges(SelectionEdits& s, const std::string& layerId, const std::
   refreshView(s);
 }
 
-std::string baseColorText(const Document& doc, int index) {
-  if (index <= 0 || !doc.palette || index >= static_cast<int>(doc.palette->colors.size()))
-    return "transparent";
-  return formatColor(doc.palette->colors[static_cast<std::size_t>(index)]);
+ColorTexts baseColorTexts(const Document& doc) {
+  ColorTexts texts;
+  if (!doc.palette) return texts;
+  const auto& colors = doc.palette->colors;
+  for (std::size_t i = 1; i < texts.size() && i < colors.size(); ++i) {
+    std::string text = formatColor(colors[i]);
+    if (text != "transparent") texts[i] = std::move(text);
+  }
+  return texts;
 }
 
 std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points) {

@@ -2,6 +2,7 @@
 // What the selection edits' files share: reads of the context, joining a made set to
 // the selection, the refusal of a blocked cel, and recording the pixels they wrote.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ struct CelChanges {
 void recordCelChanges(SelectionEdits& s, const std::string& layerId, const std::string& frameId,
                       CelChanges changes);
 
-// The base palette colour of an index as text; "transparent" for 0 or an index the
-// palette lacks.
-std::string baseColorText(const Document& doc, int index);
+// The base palette colour of each index as text; nothing for index 0, an index the
+// palette lacks, and a fully transparent colour. Made once per edit, not per pixel.
+using ColorTexts = std::array<std::optional<std::string>, 256>;
+ColorTexts baseColorTexts(const Document& doc);
 
 // The box of cells, inclusive of both ends.
 std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points);

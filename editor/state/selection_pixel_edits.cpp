@@ -31,13 +31,14 @@ EditResult copySelected(SelectionEdits& s) {
   const CellSet cells = selectionCells(s.ctx.state.selection);
   auto box = pointsBounds(cells);
   if (!box || 1LL * box->w * box->h > kMaxClipboardCells) return EditResult::Noop;
-  const HexRows rows = layerHexRows(doc, *layer, s.ctx.activeFrameId);
+  const Pixels source = celPixelsOrBlank(doc, layer->id, s.ctx.activeFrameId);
+  const ColorTexts texts = baseColorTexts(doc);
   ColorRows pixels = emptyRows(box->w, box->h);
   bool wrote = false;
   for (const PixelPoint& p : cells) {
     if (!onCanvas(doc, p.x, p.y)) continue;
-    const std::string& color = rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)];
-    if (color == "transparent") continue;
+    const auto& color = texts[source[static_cast<std::size_t>(p.y * canvasWidth(doc) + p.x)]];
+    if (!color) continue;
     pixels[static_cast<std::size_t>(p.y - box->y)][static_cast<std::size_t>(p.x - box->x)] = color;
     wrote = true;
   }
@@ -63,16 +64,15 @@ EditResult copyMoveTargets(SelectionEdits& s) {
   for (const std::string& id : ids)
     if (auto image = celImage(doc, id, s.ctx.activeFrameId)) box = unionRect(box, imageBounds(*image));
   if (!box) return EditResult::None;
+  const ColorTexts texts = baseColorTexts(doc);
   ColorRows pixels = emptyRows(box->w, box->h);
   for (const std::string& id : ids) {
-    const HexRows rows = layerHexRows(doc, *findLayer(doc, id), s.ctx.activeFrameId);
+    auto image = celImage(doc, id, s.ctx.activeFrameId);
+    if (!image) continue;
     for (int y = 0; y < box->h; ++y)
-      for (int x = 0; x < box->w; ++x) {
-        const std::string& color =
-            rows[static_cast<std::size_t>(box->y + y)][static_cast<std::size_t>(box->x + x)];
-        if (color != "transparent")
+      for (int x = 0; x < box->w; ++x)
+        if (const auto& color = texts[image->at(box->x + x, box->y + y)])
           pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = color;
-      }
   }
   s.ctx.state.clipboard = PixelClipboard{box->w, box->h, box->x, box->y, std::move(pixels)};
   return EditResult::Ok;

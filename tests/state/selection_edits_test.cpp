@@ -34,6 +34,8 @@ TEST(SelectionCopy, AnswersNoopOrNoneWhenThereIsNothingToTake) {
   SelectionFixture f({"..", ".1"});
   f.select({"0,0"});
   EXPECT_EQ(copySelection(f.edits), EditResult::Noop);
+  f.select({"1,1", "-900000000,900000000"});
+  EXPECT_EQ(copySelection(f.edits), EditResult::Noop) << "a box of cells far off the canvas";
   EXPECT_FALSE(f.state.clipboard);
   f.layer = "gone";
   EXPECT_EQ(copySelection(f.edits), EditResult::None);
