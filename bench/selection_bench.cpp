@@ -19,14 +19,28 @@ struct Scene {
   dad::ToolId tool = dad::ToolId::Move;
   dad::ToolOptions options;
   std::optional<std::string> tile;
-  dad::SelectionEdits edits{{editor, state, layer, frame, selectedLayers, tool, {}, options, {},
+  dad::SelectionEdits edits{{editor,
+                             state,
+                             layer,
+                             frame,
+                             selectedLayers,
+                             tool,
+                             {},
+                             options,
+                             {},
                              [] { return std::string("#ff0000"); },
-                             [] { return std::string("#0000ff"); }, tile, {}, {}, {}, {}}};
+                             [] { return std::string("#0000ff"); },
+                             tile,
+                             {},
+                             {},
+                             {},
+                             {}}};
 
   Scene() {
     editor.doc().palette->colors.push_back(dad::packRgba(255, 0, 0));
     dad::Pixels& pixels = *dad::getCel(editor.doc(), *layer, frame)->pixels;
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 3 == 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<std::uint8_t>(i % 3 == 0);
     dad::selectAll(edits);
   }
 };

@@ -20,8 +20,8 @@ namespace dad {
 namespace {
 
 int saturated(long long v) {
-  return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The cells written by a commit, each once, in the order written.
@@ -38,8 +38,8 @@ struct WrittenCells {
 // One lifted layer written back at the floating position: the delta of what changed
 // since the lift, or nothing when the layer ends as it was.
 std::optional<Command> writeBack(Document& doc, const LiftedLayer& lifted,
-                                 const std::string& frameId, const FloatingPixels& f,
-                                 WrapAxes axes, WrittenCells& written) {
+                                 const std::string& frameId, const FloatingPixels& f, WrapAxes axes,
+                                 WrittenCells& written) {
   LayerP layer = findLayer(doc, lifted.layerId);
   Pixels* pixels = layer ? writableCel(doc, *layer, frameId) : nullptr;
   if (!pixels) return std::nullopt;
@@ -122,7 +122,8 @@ void commitColors(SelectionEdits& s, const FloatingPixels& f) {
       if (!color || x < 0 || y < 0 || x >= width || y >= height) continue;
       auto found = indexOf.find(*color);
       if (found == indexOf.end())
-        found = indexOf.emplace(*color, findOrAddPaletteColor(*doc.palette, parseColor(*color))).first;
+        found =
+            indexOf.emplace(*color, findOrAddPaletteColor(*doc.palette, parseColor(*color))).first;
       if (found->second < 0) continue;
       const int at = static_cast<int>(y) * width + static_cast<int>(x);
       const auto value = static_cast<std::uint8_t>(found->second);
@@ -152,7 +153,8 @@ void paste(SelectionEdits& s) {
   const PixelClipboard& c = *state.clipboard;
   const Document& doc = docOf(s);
   const int x = std::max(0, saturated(std::min(1LL * c.originX, 1LL * canvasWidth(doc) - c.width)));
-  const int y = std::max(0, saturated(std::min(1LL * c.originY, 1LL * canvasHeight(doc) - c.height)));
+  const int y =
+      std::max(0, saturated(std::min(1LL * c.originY, 1LL * canvasHeight(doc) - c.height)));
   state.floating = FloatingPixels{c.width, c.height, c.pixels, x, y, FloatingKind::Paste, {}, {}};
 }
 
@@ -174,18 +176,19 @@ void commitFloating(SelectionEdits& s) {
   if (!state.floating) return;
   const FloatingPixels f = std::move(*state.floating);
   state.floating.reset();
-  if (state.lift)
+  if (state.lift && f.kind == FloatingKind::Move)
     commitMove(s, f);
   else
     commitColors(s, f);
 }
 
 void cancelFloating(SelectionEdits& s) {
-  if (revertMoveLift(s.ctx.state, docOf(s))) {
+  SelectionState& state = s.ctx.state;
+  if (revertMoveLift(state, docOf(s))) {
     refreshView(s);
     return;
   }
-  s.ctx.state.floating.reset();
+  state.floating.reset();
 }
 
 }  // namespace dad

@@ -41,8 +41,8 @@ std::vector<int> liftPositions(const SelectionEdits& s) {
 }
 
 // A layer's non-zero pixels at the positions, each once, in order.
-LiftedLayer liftedFrom(const Document& doc, const std::string& layerId,
-                       const std::string& frameId, const std::vector<int>& positions) {
+LiftedLayer liftedFrom(const Document& doc, const std::string& layerId, const std::string& frameId,
+                       const std::vector<int>& positions) {
   LiftedLayer lifted{layerId, {}, {}, {}};
   auto image = celImage(doc, layerId, frameId);
   if (!image) return lifted;
@@ -77,7 +77,9 @@ ColorRows emptyRows(const MaskRect& box) {
 
 std::optional<PixelPoint> beginMove(SelectionEdits& s, int x, int y, bool pick,
                                     std::optional<bool> scope) {
-  if (s.ctx.state.floating) return std::nullopt;
+  // A lift still pending holds pixels that are absent from the document: never
+  // replace it.
+  if (s.ctx.state.floating || s.ctx.state.lift) return std::nullopt;
   Document& doc = docOf(s);
   const std::string& frameId = s.ctx.activeFrameId;
   if (pick)

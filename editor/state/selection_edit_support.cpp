@@ -19,9 +19,9 @@ LayerP activeLayerOf(const SelectionEdits& s) {
 
 std::size_t existingSelectedLayers(const SelectionEdits& s) {
   const Document& doc = docOf(s);
-  return static_cast<std::size_t>(std::count_if(
-      s.ctx.selectedLayerIds.begin(), s.ctx.selectedLayerIds.end(),
-      [&](const std::string& id) { return findLayer(doc, id) != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(s.ctx.selectedLayerIds.begin(), s.ctx.selectedLayerIds.end(),
+                    [&](const std::string& id) { return findLayer(doc, id) != nullptr; }));
 }
 
 void sendFeedback(const SelectionEdits& s, std::string_view code,

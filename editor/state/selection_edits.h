@@ -39,9 +39,10 @@ struct SelectionContext {
   // The two colours as colour texts, already resolved under the active variant.
   std::function<std::string()> drawingColor;
   std::function<std::string()> secondDrawingColor;
-  const std::optional<std::string>& tile;  // wrap mode: x, y, both, or none
-  std::function<bool()> warpOpen;             // a warp session is open
-  std::function<bool()> warpShowsMoveFrame;   // ... and it shows the move tool's frame
+  const std::optional<std::string>& tile;    // wrap mode: x, y, both, or none
+  std::function<bool()> warpOpen;  // a warp session is open
+  // The move tool shows its frame around what it would take (moveFrameBounds).
+  std::function<bool()> warpShowsMoveFrame;
   EditFeedback feedback;
   Refresh refresh;  // rebuilds the render snapshot
 };

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "editor/core/render/composite.h"
 #include "editor/core/raster/wrap_mode.h"
+#include "editor/core/render/composite.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edit_support.h"

@@ -15,8 +15,12 @@ namespace dad {
 
 namespace {
 
-// A box this large comes only from cells far off the canvas; copying it is refused.
-constexpr long long kMaxClipboardCells = 1LL << 24;
+// A copied box may reach one canvas beyond each edge; a larger one comes only from
+// cells far off the canvas and is refused rather than allocated.
+bool copyableBox(const MaskRect& box, const Document& doc) {
+  return 1LL * box.w * box.h <=
+         9LL * static_cast<long long>(pixelCount(canvasWidth(doc), canvasHeight(doc)));
+}
 
 ColorRows emptyRows(int width, int height) {
   return ColorRows(static_cast<std::size_t>(height),
@@ -30,7 +34,7 @@ EditResult copySelected(SelectionEdits& s) {
   const Document& doc = docOf(s);
   const CellSet cells = selectionCells(s.ctx.state.selection);
   auto box = pointsBounds(cells);
-  if (!box || 1LL * box->w * box->h > kMaxClipboardCells) return EditResult::Noop;
+  if (!box || !copyableBox(*box, doc)) return EditResult::Noop;
   const Pixels source = celPixelsOrBlank(doc, layer->id, s.ctx.activeFrameId);
   const ColorTexts texts = baseColorTexts(doc);
   ColorRows pixels = emptyRows(box->w, box->h);
@@ -62,7 +66,8 @@ EditResult copyMoveTargets(SelectionEdits& s) {
   ids = inDocumentOrder(doc, std::move(ids));
   std::optional<MaskRect> box;
   for (const std::string& id : ids)
-    if (auto image = celImage(doc, id, s.ctx.activeFrameId)) box = unionRect(box, imageBounds(*image));
+    if (auto image = celImage(doc, id, s.ctx.activeFrameId))
+      box = unionRect(box, imageBounds(*image));
   if (!box) return EditResult::None;
   const ColorTexts texts = baseColorTexts(doc);
   ColorRows pixels = emptyRows(box->w, box->h);

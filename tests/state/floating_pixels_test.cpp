@@ -44,7 +44,8 @@ TEST(MoveLift, PixelsMovedOffTheRightEdgeWrapOrAreLost) {
     std::optional<std::string> tile;
     Rows after;
   };
-  const Case cases[] = {{"x", {"2..1"}}, {"both", {"2..1"}}, {"y", {"...1"}}, {std::nullopt, {"...1"}}};
+  const Case cases[] = {
+      {"x", {"2..1"}}, {"both", {"2..1"}}, {"y", {"...1"}}, {std::nullopt, {"...1"}}};
   for (const Case& c : cases) {
     SelectionFixture f({"12.."});
     f.tile = c.tile;
@@ -97,7 +98,8 @@ TEST(MoveLift, TransparentSelectedPixelsAreNothingToMove) {
   const auto before = snapshotOf(f.doc());
   EXPECT_FALSE(beginMove(f.edits, 0, 0, false));
   ASSERT_EQ(f.feedback.size(), 1u);
-  EXPECT_EQ(f.feedback[0], (std::pair<std::string, std::optional<std::string>>{"nothingToMove", "A"}));
+  EXPECT_EQ(f.feedback[0],
+            (std::pair<std::string, std::optional<std::string>>{"nothingToMove", "A"}));
   EXPECT_EQ(snapshotOf(f.doc()), before);
   EXPECT_FALSE(f.state.floating);
   EXPECT_EQ(f.state.selection, (Cells{"1,1", "0,1"}));
@@ -171,12 +173,14 @@ TEST(CopyDrag, FloatsCopiesAndWritesThemOnCommit) {
 
   f.select({"0,1"});
   EXPECT_FALSE(beginCopyDrag(f.edits));
-  EXPECT_EQ(f.feedback.back(), (std::pair<std::string, std::optional<std::string>>{"nothingToMove", "A"}));
+  EXPECT_EQ(f.feedback.back(),
+            (std::pair<std::string, std::optional<std::string>>{"nothingToMove", "A"}));
 }
 
 TEST(Paste, KeepsTheBoxOnTheCanvasAndTakesTheMoveTool) {
   SelectionFixture f(Rows(32, std::string(32, '.')));
-  f.state.clipboard = PixelClipboard{40, 40, 30, 30, ColorRows(40, std::vector<std::optional<std::string>>(40))};
+  f.state.clipboard =
+      PixelClipboard{40, 40, 30, 30, ColorRows(40, std::vector<std::optional<std::string>>(40))};
   f.select({"0,0"});
   paste(f.edits);
   ASSERT_TRUE(f.state.floating);

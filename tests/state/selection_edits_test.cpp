@@ -102,10 +102,16 @@ TEST(SelectionCut, RefusesBlockedLayersAndEmptySelections) {
   const Case cases[] = {
       {"no selection", [](SelectionFixture&) {}, {}, EditResult::None, EditResult::None},
       {"transparent pixels", [](SelectionFixture&) {}, {"1,1"}, EditResult::Noop, EditResult::Noop},
-      {"locked", [](SelectionFixture& f) { f.doc().layers[0]->locked = true; }, {"0,0"},
-       EditResult::Locked, EditResult::Locked},
-      {"hidden", [](SelectionFixture& f) { f.doc().layers[0]->visible = false; }, {"0,0"},
-       EditResult::Hidden, EditResult::Hidden},
+      {"locked",
+       [](SelectionFixture& f) { f.doc().layers[0]->locked = true; },
+       {"0,0"},
+       EditResult::Locked,
+       EditResult::Locked},
+      {"hidden",
+       [](SelectionFixture& f) { f.doc().layers[0]->visible = false; },
+       {"0,0"},
+       EditResult::Hidden,
+       EditResult::Hidden},
       {"off the canvas", [](SelectionFixture&) {}, {"5,5"}, EditResult::Noop, EditResult::Noop},
   };
   for (const Case& c : cases) {

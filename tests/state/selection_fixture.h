@@ -42,8 +42,7 @@ struct SelectionFixture {
                         [this] { ++refreshes; }}};
 
   // Layer "a" (named "A") holding the rows in frame "f"; palette 1 red, 2 green, 3 blue.
-  explicit SelectionFixture(const std::vector<std::string>& rows)
-      : editor(documentOf(rows)) {}
+  explicit SelectionFixture(const std::vector<std::string>& rows) : editor(documentOf(rows)) {}
 
   static Document documentOf(const std::vector<std::string>& rows) {
     Document doc = emptyDocument(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
