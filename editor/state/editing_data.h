@@ -14,6 +14,9 @@
 #include "editor/state/frame_actions.h"
 #include "editor/state/layer_actions.h"
 #include "editor/state/palette_actions.h"
+#include "editor/state/pen_stroke.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tool_operations.h"
 #include "editor/state/render_cache.h"
 #include "editor/state/slice_actions.h"
 #include "editor/state/timeline_clipboard.h"
@@ -83,6 +86,9 @@ struct EditingData {
   std::optional<TweenSessions> tweens;
   std::optional<WavePreview> wave;
   std::optional<CyclePreview> cycle;
+  std::optional<PenStrokes> strokes;
+  std::optional<SelectionEdits> selectionEdits;
+  std::optional<ToolOperations> toolOps;
 
   // The canvas size the last build found for the editor it was built for.
   const Editor* sizeSeenFor = nullptr;
@@ -102,7 +108,7 @@ struct EditingData {
 // Makes the action services for the attached editor, ending what they held.
 void emplaceServices(EditingState& state, EditingData& d);
 
-// The stroke in progress, when one runs.
-bool strokeInProgress(const EditingData& d);
+// Saves the brush and points the pen at it.
+void addCustomBrush(EditingState& state, EditingData& d, CustomBrush brush);
 
 }  // namespace dad

@@ -43,6 +43,7 @@ void watchCanvasSize(EditingData& d) {
   d.selection.similarBase.reset();
   d.selection.floating.reset();
   d.selection.lift.reset();
+  if (d.strokes) forgetStrokeEnd(*d.strokes);
   endWarp(d);
 }
 
@@ -64,8 +65,6 @@ std::optional<std::string> topLayerId(const Document& doc) {
 }
 
 }  // namespace
-
-bool strokeInProgress(const EditingData&) { return false; }
 
 void EditingState::rebuild(const ChangedCels* changed) {
   EditingData& d = *d_;
@@ -138,6 +137,7 @@ void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optio
   if (!editor) return;
   EditingData& d = *d_;
   revertLift(d);
+  if (d.strokes) dropStroke(*d.strokes);
 
   const Document& doc = editor->doc();
   d.activeFrameId = view && findFrame(doc, view->activeFrameId)
@@ -158,7 +158,8 @@ void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optio
   resetWarpHistory(d.warpHistory);
   d.layerCounter = static_cast<int>(documentLayers(doc).size());
 
-  d.editor = std::move(editor);
+  // The old editor stays alive until the services made for it are gone.
+  const std::shared_ptr<Editor> previous = std::exchange(d.editor, std::move(editor));
   emplaceServices(*this, d);
   rebuild();
 }

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/ops/apply_op.h"
+#include "editor/state/canvas_size.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/editing_data.h"
 
@@ -61,21 +61,23 @@ struct Hooks {
   JitterSource jitter() const {
     return [s = &state] { return s->jitter(); };
   }
-  // Runs the resizeCanvas op; the size watch of the rebuild drops what the old size held.
   std::function<bool(int, int, int, int)> resizeCanvas() const {
-    return [s = &state](int width, int height, int offsetX, int offsetY) {
-      s->foldMoveSession();
-      return s->runOp({{"op", "resizeCanvas"},
-                       {"width", width},
-                       {"height", height},
-                       {"offsetX", offsetX},
-                       {"offsetY", offsetY}})
-          .ok;
+    return [p = &d](int width, int height, int offsetX, int offsetY) {
+      return dad::resizeCanvas(*p->toolOps, width, height, offsetX, offsetY);
     };
+  }
+  std::function<std::string()> drawingColor() const {
+    return [s = &state] { return s->drawingColor(); };
+  }
+  std::function<std::string()> secondDrawingColor() const {
+    return [s = &state] { return s->secondDrawingColor(); };
   }
 };
 
 void dropServices(EditingData& d) {
+  d.toolOps.reset();
+  d.selectionEdits.reset();
+  d.strokes.reset();
   d.wave.reset();
   d.cycle.reset();
   d.tweens.reset();
@@ -90,6 +92,11 @@ void dropServices(EditingData& d) {
 
 void emplaceServices(EditingState& state, EditingData& d) {
   const bool cycling = d.cycle && d.cycle->on;
+  std::optional<StrokeEnd> lastEnd;
+  if (d.strokes) {
+    dropStroke(*d.strokes);
+    lastEnd = d.strokes->lastEnd;
+  }
   dropServices(d);
   const Hooks h{state, d};
   Editor& editor = *d.editor;
@@ -123,6 +130,28 @@ void emplaceServices(EditingState& state, EditingData& d) {
   d.wave.emplace(WavePreviewContext{editor, d.tweens->waveSession, d.env.scheduler, onGrid});
   d.cycle.emplace(CycleContext{editor, d.activeFrameId, d.env.scheduler, onGrid});
   if (cycling) toggleCyclePreview(*d.cycle);
+
+  d.strokes.emplace(PenStrokes{
+      {editor, d.activeLayerId, d.activeFrameId, d.currentTool, d.options, h.drawingColor(),
+       h.secondDrawingColor(), d.activeRampId, d.symmetry, d.tile, d.selection.selection,
+       h.feedback(),
+       [p = &d](std::string_view code) {
+         if (p->args.inkFeedback) p->args.inkFeedback(code);
+       },
+       [s = &state] { s->requestStrokeComposite(); }, h.refresh()},
+      std::nullopt,
+      lastEnd,
+      {}});
+  d.selectionEdits.emplace(SelectionEdits{
+      {editor, d.selection, d.activeLayerId, d.activeFrameId, d.selectedLayerIds, d.currentTool,
+       [s = &state](ToolId tool) { s->setCurrentTool(tool); }, d.options,
+       [s = &state, p = &d](CustomBrush brush) { addCustomBrush(*s, *p, std::move(brush)); },
+       h.drawingColor(), h.secondDrawingColor(), d.tile, [p = &d] { return p->transform.has_value(); },
+       [p = &d] { return moveFrameBounds(*p->warp).has_value(); }, h.feedback(), h.refresh()}});
+  d.toolOps.emplace(ToolOperations{{editor, d.activeFrameId, d.activeLayerId, d.currentTool,
+                                    d.options, h.drawingColor(), h.secondDrawingColor(),
+                                    d.activeRampId, d.selection, d.symmetry, d.tile, d.snapshot,
+                                    h.feedback(), h.refresh()}});
 }
 
 }  // namespace dad

@@ -200,9 +200,11 @@ void EditingState::setFrameOrderPreview(std::optional<FrameOrderPreview> preview
 
 const SelectionState& EditingState::selectionState() const { return d_->selection; }
 
+const SelectionEdits& EditingState::selectionEdits() const { return *d_->selectionEdits; }
+SelectionEdits& EditingState::mutableSelectionEdits() { return *d_->selectionEdits; }
+
 void EditingState::setSelection(Selection selection) {
-  d_->selection.selection = std::move(selection);
-  notify(*d_);
+  editSelection([&](SelectionEdits& s) { dad::setSelection(s, std::move(selection)); });
 }
 
 // ---- warp session -------------------------------------------------------------------------------------
@@ -255,6 +257,13 @@ SliceActions& EditingState::sliceActions() { return *d_->slices; }
 WarpActions& EditingState::warpActions() { return *d_->warp; }
 TweenSessions& EditingState::tweenSessions() { return *d_->tweens; }
 const WavePreview& EditingState::wavePreview() const { return *d_->wave; }
+PenStrokes& EditingState::penStrokes() { return *d_->strokes; }
+ToolOperations& EditingState::toolOperations() { return *d_->toolOps; }
+
+void EditingState::setSelectedSliceId(std::optional<std::string> sliceId) {
+  d_->slices->selectedSliceId = std::move(sliceId);
+  notify(*d_);
+}
 
 // ---- agents -------------------------------------------------------------------------------------------------
 

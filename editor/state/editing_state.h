@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "editor/core/model/editor.h"
@@ -52,6 +53,9 @@ struct TweenSessions;
 struct WavePreview;
 struct CyclePreview;
 struct ColorUsage;
+struct PenStrokes;
+struct SelectionEdits;
+struct ToolOperations;
 struct EditingData;
 
 // What the application frame hands the editing state, in its order.
@@ -219,6 +223,21 @@ class EditingState {
   // ---- selection and pixels in motion ---------------------------------------------------
 
   const SelectionState& selectionState() const;
+  // The selection, clipboard, move and floating-pixel operations read it; they change
+  // it through editSelection, which tells the views afterwards:
+  //   state.editSelection([](SelectionEdits& s) { return copySelection(s); });
+  const SelectionEdits& selectionEdits() const;
+  template <class Edit>
+  decltype(auto) editSelection(Edit&& edit) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Edit, SelectionEdits&>>) {
+      edit(mutableSelectionEdits());
+      changed().emit();
+    } else {
+      auto result = edit(mutableSelectionEdits());
+      changed().emit();
+      return result;
+    }
+  }
   void setSelection(Selection selection);
 
   // ---- warp session ---------------------------------------------------------------------
@@ -249,6 +268,11 @@ class EditingState {
   // Paths, waves, spans posed through the warp session, and the deformer library.
   TweenSessions& tweenSessions();
   const WavePreview& wavePreview() const;
+  PenStrokes& penStrokes();
+  // The drawing tools' ops and the canvas-size actions.
+  ToolOperations& toolOperations();
+  // The slice the list and the canvas show as selected.
+  void setSelectedSliceId(std::optional<std::string> sliceId);
 
   // ---- the quick refreshes --------------------------------------------------------------
 
@@ -265,6 +289,8 @@ class EditingState {
   bool foldMoveSession();
 
  private:
+  SelectionEdits& mutableSelectionEdits();
+
   std::unique_ptr<EditingData> d_;
 };
 

@@ -92,7 +92,7 @@ void replaceSnapshot(EditingData& d, RenderSnapshot next) {
 
 void runStrokeComposite(EditingData& d) {
   d.strokeCompositePending = false;
-  if (!strokeInProgress(d)) return;
+  if (!d.strokes || !strokeInProgress(*d.strokes)) return;
   const Document& doc = d.editor->doc();
   std::optional<Document> ordered = applyOrderPreview(doc, d.cache.orderPreview);
   RenderSnapshot next = *d.snapshot;

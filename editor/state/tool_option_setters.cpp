@@ -132,16 +132,19 @@ void EditingState::setMoveScope(MoveScope scope) {
 
 // ---- saved brushes ------------------------------------------------------------------------
 
+void addCustomBrush(EditingState& state, EditingData& d, CustomBrush brush) {
+  const std::string id = brush.id;
+  d.options.customBrushes.push_back(std::move(brush));
+  saveCustomBrushes(storeOf(d), d.options.customBrushes);
+  if (!state.setToolBrush(ToolId::Pen, {BrushKind::Custom, std::nullopt, id, std::nullopt}))
+    changedOptions(d);
+}
+
 BrushImport EditingState::importCustomBrush(const std::string& name, int w, int h,
                                             std::span<const std::uint8_t> rgba) {
   ImportedBrush imported = brushFromRgba(name, w, h, rgba, d_->options.customBrushes.size());
-  if (imported.outcome != BrushImport::Ok) return imported.outcome;
-  const std::string id = imported.brush->id;
-  d_->options.customBrushes.push_back(std::move(*imported.brush));
-  saveCustomBrushes(storeOf(*d_), d_->options.customBrushes);
-  if (!setToolBrush(ToolId::Pen, {BrushKind::Custom, std::nullopt, id, std::nullopt}))
-    changedOptions(*d_);
-  return BrushImport::Ok;
+  if (imported.outcome == BrushImport::Ok) addCustomBrush(*this, *d_, std::move(*imported.brush));
+  return imported.outcome;
 }
 
 void EditingState::renameCustomBrush(const std::string& id, const std::string& name) {
