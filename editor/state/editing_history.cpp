@@ -52,6 +52,7 @@ std::optional<ChangedCels> revertLift(EditingData& d) {
   if (!d.selection.lift) return std::nullopt;
   ChangedCels cels = liftedCels(*d.selection.lift);
   revertMoveLift(d.selection, d.editor->doc());
+  noteWrittenInPlace(d.cache);
   return cels;
 }
 

@@ -147,7 +147,12 @@ void emplaceServices(EditingState& state, EditingData& d) {
        [s = &state](ToolId tool) { s->setCurrentTool(tool); }, d.options,
        [s = &state, p = &d](CustomBrush brush) { addCustomBrush(*s, *p, std::move(brush)); },
        h.drawingColor(), h.secondDrawingColor(), d.tile, [p = &d] { return p->transform.has_value(); },
-       [p = &d] { return moveFrameBounds(*p->warp).has_value(); }, h.feedback(), h.refresh()}});
+       [p = &d] { return moveFrameBounds(*p->warp).has_value(); }, h.feedback(),
+       // Lifts and their return write cels without a touch.
+       [s = &state, p = &d] {
+         noteWrittenInPlace(p->cache);
+         s->refreshWithRepair();
+       }}});
   d.toolOps.emplace(ToolOperations{{editor, d.activeFrameId, d.activeLayerId, d.currentTool,
                                     d.options, h.drawingColor(), h.secondDrawingColor(),
                                     d.activeRampId, d.selection, d.symmetry, d.tile, d.snapshot,
