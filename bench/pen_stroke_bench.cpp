@@ -124,6 +124,32 @@ BENCHMARK(BM_PenStrokeMove)
     ->Args({1, 16})
     ->Unit(benchmark::kMicrosecond);
 
+// The pointer moves with the whole canvas selected (40,000 cells), composite included:
+// the selection's mask is made once and checked against the selection each move.
+void BM_PenStrokeMoveWholeSelection(benchmark::State& state) {
+  Scene s(state);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) s.selection.push_back(std::to_string(x) + "," + std::to_string(y));
+  std::size_t i = 0;
+  dad::startStroke(s.pen);
+  for (auto _ : state) {
+    const dad::PixelPoint& p = s.path[i];
+    dad::setPixel(s.pen, p.x, p.y);
+    s.strokeComposite();
+    benchmark::DoNotOptimize(s.composite.data());
+    if (++i == s.path.size()) {
+      state.PauseTiming();
+      dad::endStroke(s.pen);
+      s.nextColor();
+      dad::startStroke(s.pen);
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+  dad::endStroke(s.pen);
+}
+BENCHMARK(BM_PenStrokeMoveWholeSelection)->Args({0, 1})->Unit(benchmark::kMicrosecond);
+
 // The pointer moves alone, without the composite.
 void BM_PenStrokeMoveNoComposite(benchmark::State& state) {
   Scene s(state);
