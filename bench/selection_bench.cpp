@@ -1,7 +1,7 @@
 // The selection edits over the largest selection a canvas holds (200x200, 40,000
-// cells). Target: joining a set to it, copying it, and lifting and committing it with
-// the move tool, each at most 10 ms, so a select-all followed by any edit stays
-// immediate.
+// cells). Targets: joining a set to it at most 20 ms (the texts are parsed and
+// written again); copying it, and lifting and committing it with the move tool, each
+// at most 10 ms, so a select-all followed by any edit stays immediate.
 
 #include <benchmark/benchmark.h>
 

@@ -101,7 +101,8 @@ std::optional<int> shadedIndex(SampleColors& colors, InkNotes& notes, int old) {
 
 std::optional<int> blendedIndex(SampleColors& colors, InkNotes& notes, Palette& palette, int old) {
   int& index = colors.blendIndexOf[static_cast<std::size_t>(old)];
-  if (index == -2) index = findOrAddPaletteColor(palette, blendOver(colors.blend, baseColorAt(palette, old)));
+  if (index == -2)
+    index = findOrAddPaletteColor(palette, blendOver(colors.blend, baseColorAt(palette, old)));
   if (index < 0) {
     notes.blendPaletteFull = true;
     return std::nullopt;

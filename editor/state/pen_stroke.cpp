@@ -114,7 +114,8 @@ std::vector<PixelPoint> samplePoints(const StrokeSession* session, PixelPoint at
   return walk;
 }
 
-std::vector<PixelPoint> perfectPoints(StrokeSession& session, const std::vector<PixelPoint>& points) {
+std::vector<PixelPoint> perfectPoints(StrokeSession& session,
+                                      const std::vector<PixelPoint>& points) {
   if (!session.pp) session.pp = newPixelPerfectState();
   std::vector<PixelPoint> released;
   for (const PixelPoint& p : points)
@@ -195,9 +196,9 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
   for (const PixelPoint& p : points) {
     for (std::size_t k = 0; k < offsets->size(); ++k) {
       const BrushOffset& o = (*offsets)[k];
-      const int target = pixelIndexWrapped(static_cast<long long>(p.x) + o.x,
-                                           static_cast<long long>(p.y) + o.y, doc.width,
-                                           doc.height, wrap);
+      const int target =
+          pixelIndexWrapped(static_cast<long long>(p.x) + o.x, static_cast<long long>(p.y) + o.y,
+                            doc.width, doc.height, wrap);
       if (target < 0) continue;
       const int base = colorBrush ? colors->brushIndices[k] : colors->index;
       if (!group) {
@@ -236,8 +237,8 @@ void startStroke(PenStrokes& strokes, bool line) {
   session.frameId = ctx.activeFrameId;
   session.changes = noChanges(doc);
   const std::optional<StrokeEnd>& end = strokes.lastEnd;
-  if (line && isBrushTool(ctx.tool) && end && end->editor == &ctx.editor &&
-      end->x >= 0 && end->y >= 0 && end->x < doc.width && end->y < doc.height) {
+  if (line && isBrushTool(ctx.tool) && end && end->editor == &ctx.editor && end->x >= 0 &&
+      end->y >= 0 && end->x < doc.width && end->y < doc.height) {
     session.last = PixelPoint{end->x, end->y};
     session.line = true;
   }
@@ -272,8 +273,10 @@ void endStroke(PenStrokes& strokes) {
   fitChangesToCanvas(session, ctx.editor.doc());
   const std::optional<ShadeNotes>& shade = session.notes.shade;
   if (session.changes.positions.empty()) {
-    if (shade && shade->sawRamp) tellInk(ctx, shade->toLight ? "clampedLight" : "clampedDark");
-    else if (shade && shade->sawOutside) tellInk(ctx, "outside");
+    if (shade && shade->sawRamp)
+      tellInk(ctx, shade->toLight ? "clampedLight" : "clampedDark");
+    else if (shade && shade->sawOutside)
+      tellInk(ctx, "outside");
     return;
   }
   if (shade) tellInk(ctx, "shifted");

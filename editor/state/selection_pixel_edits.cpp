@@ -180,8 +180,8 @@ EditResult copySelection(SelectionEdits& s) {
 EditResult cutSelection(SelectionEdits& s) {
   if (s.ctx.state.selection.empty()) return EditResult::None;
   if (auto refused = activeCelRefusal(s)) return *refused;
-  if (!selectionHoldsPixels(s)) return EditResult::Noop;
-  copySelected(s);
+  // Nothing is erased that the clipboard could not take.
+  if (!selectionHoldsPixels(s) || copySelected(s) != EditResult::Ok) return EditResult::Noop;
   eraseSelected(s);
   s.ctx.state.selection.clear();
   return EditResult::Ok;

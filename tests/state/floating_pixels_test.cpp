@@ -131,6 +131,15 @@ TEST(MoveLift, APickMakesTheLayerUnderThePointerActive) {
   EXPECT_EQ(f.layer, "b");
 }
 
+TEST(MoveLift, APendingLiftIsNeverReplaced) {
+  SelectionFixture f({"1.", ".."});
+  ASSERT_TRUE(beginMove(f.edits, 0, 0, false));
+  f.state.floating.reset();  // the floating pixels went, the lift did not
+  EXPECT_FALSE(beginMove(f.edits, 0, 0, false));
+  cancelFloating(f.edits);
+  EXPECT_EQ(f.rows(), (Rows{"1.", ".."})) << "the lifted pixels are not lost";
+}
+
 TEST(MoveLift, ACommitReDerivesTheTweensThatReadTheCel) {
   SelectionFixture f({"1..."});
   test::addFrame(f.doc(), "g");

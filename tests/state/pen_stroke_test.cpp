@@ -482,7 +482,7 @@ TEST(PenStroke, OtherToolsDrawSinglePixelsInTheDrawingColour) {
   EXPECT_EQ(s.rows(), (Rows{"1111..", "......", "......", "......"}));
 }
 
-// ---- brushes and inks ----------------------------------------------------------------------------
+// ---- brushes and inks ---------------------------------------------------------------------
 
 TEST(PenStroke, AColourBrushPaintsItsCellsInTheirOwnColours) {
   Strokes s;

@@ -91,7 +91,7 @@ TEST(SelectionCut, CopiesErasesAndClearsAsOneStep) {
   EXPECT_EQ(snapshotOf(f.doc()), before);
 }
 
-TEST(SelectionCut, RefusesBlockedLayersAndEmptySelections) {
+TEST(SelectionCut, RefusesBlockedLayersAndWhatItCannotCopy) {
   struct Case {
     const char* what;
     void (*setUp)(SelectionFixture&);
@@ -113,17 +113,19 @@ TEST(SelectionCut, RefusesBlockedLayersAndEmptySelections) {
        EditResult::Hidden,
        EditResult::Hidden},
       {"off the canvas", [](SelectionFixture&) {}, {"5,5"}, EditResult::Noop, EditResult::Noop},
+      {"a box too large to copy", [](SelectionFixture&) {}, {"0,0", "900000000,0"},
+       EditResult::Noop, EditResult::Ok},
   };
   for (const Case& c : cases) {
     SelectionFixture f({"12", "3."});
     c.setUp(f);
     f.select(c.selection);
     EXPECT_EQ(cutSelection(f.edits), c.cut) << c.what;
-    EXPECT_EQ(deleteSelection(f.edits), c.erase) << c.what;
     EXPECT_EQ(f.rows(), (Rows{"12", "3."})) << c.what;
     EXPECT_EQ(f.state.selection, c.selection) << c.what;
     EXPECT_FALSE(f.state.clipboard) << c.what;
     EXPECT_EQ(f.steps(), 0u) << c.what;
+    EXPECT_EQ(deleteSelection(f.edits), c.erase) << c.what;
   }
 }
 
