@@ -39,6 +39,13 @@ struct Hooks {
   Refresh refresh() const {
     return [s = &state] { s->refreshWithRepair(); };
   }
+  // For services that write cels without a touch (a lift and its return).
+  Refresh inPlaceRefresh() const {
+    return [s = &state, p = &d] {
+      noteWrittenInPlace(p->cache);
+      s->refreshWithRepair();
+    };
+  }
   Refresh sessionChanged() const {
     return [p = &d] {
       ++p->warpSessionChanges;
@@ -148,15 +155,11 @@ void emplaceServices(EditingState& state, EditingData& d) {
        [s = &state, p = &d](CustomBrush brush) { addCustomBrush(*s, *p, std::move(brush)); },
        h.drawingColor(), h.secondDrawingColor(), d.tile, [p = &d] { return p->transform.has_value(); },
        [p = &d] { return moveFrameBounds(*p->warp).has_value(); }, h.feedback(),
-       // Lifts and their return write cels without a touch.
-       [s = &state, p = &d] {
-         noteWrittenInPlace(p->cache);
-         s->refreshWithRepair();
-       }}});
+       h.inPlaceRefresh()}});
   d.toolOps.emplace(ToolOperations{{editor, d.activeFrameId, d.activeLayerId, d.currentTool,
                                     d.options, h.drawingColor(), h.secondDrawingColor(),
                                     d.activeRampId, d.selection, d.symmetry, d.tile, d.snapshot,
-                                    h.feedback(), h.refresh()}});
+                                    h.feedback(), h.inPlaceRefresh()}});
 }
 
 }  // namespace dad

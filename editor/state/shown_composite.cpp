@@ -138,6 +138,8 @@ PixelsRef EditingState::tileScopedPixels() {
 
 void EditingState::requestStrokeComposite() {
   EditingData& d = *d_;
+  // The stroke writes its cel in place: a rebuild before it ends must look at it.
+  noteWrittenInPlace(d.cache);
   if (d.strokeCompositePending) return;
   d.strokeCompositePending = true;
   atNextFrame(d, runStrokeComposite);

@@ -221,3 +221,24 @@ TEST(EditingWiring, SelectionEditsTellTheViews) {
   EXPECT_TRUE(hasSelection(f.s().selectionEdits()));
   EXPECT_EQ(f.s().bridgeHost().getSelection()->points.size(), 8u);
 }
+
+TEST(EditingWiring, ARefusedResizeStillShowsTheLiftPutBack) {
+  LiftFixture f;
+  f.lift();
+  EXPECT_FALSE(resizeCanvas(f.s().toolOperations(), 0, 2));
+  EXPECT_EQ(f.at(0, 0), 1);
+  EXPECT_EQ((*f.s().snapshot()->compositePixels)[3], 255);
+  EXPECT_EQ(f.s().selectionState().selection, (Selection{"0,0", "1,0"}));
+}
+
+TEST(EditingWiring, ARebuildDuringAStrokeShowsWhatItDrewSoFar) {
+  EditingFixture f(sizedArgs(4, 2));
+  f.doc().palette->colors.push_back(packRgba(255, 0, 0));
+  f.s().setCurrentColor("#ff0000");
+  startStroke(f.s().penStrokes());
+  setPixel(f.s().penStrokes(), 2, 1);
+  f.s().bridgeHost().afterChange();  // an agent's request between two samples
+  EXPECT_EQ((*f.s().snapshot()->compositePixels)[(1 * 4 + 2) * 4 + 3], 255);
+  endStroke(f.s().penStrokes());
+  EXPECT_EQ(f.steps(), 1u);
+}
