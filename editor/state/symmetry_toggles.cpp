@@ -1,6 +1,7 @@
 #include "editor/state/symmetry_toggles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/core/raster/symmetry.h"
 #include "editor/core/values/js_value.h"
@@ -18,7 +19,7 @@ bool isAxis(std::string_view axis) {
 Symmetry centred(int width, int height) { return newSymmetry(width, height); }
 
 int clampedRound(double v, int limit) {
-  if (!(v == v)) return 0;
+  if (std::isnan(v)) return 0;
   return static_cast<int>(std::clamp(jsRound(v), 0.0, static_cast<double>(limit)));
 }
 
