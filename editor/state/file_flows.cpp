@@ -1,5 +1,6 @@
 #include "editor/state/file_flows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -87,7 +88,10 @@ void openOpened(FileFlows& flows, OpenedDocument opened) {
 
 void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done) {
   const Tab* tab = findTab(flows.ctx.tabs, tabId);
-  if (!tab) return done(std::nullopt);
+  if (!tab) {
+    if (done) done(std::nullopt);
+    return;
+  }
   commitIfActive(flows, tabId);
   save(flows, *tab, tab->filePath, saveName(*tab), std::move(done));
 }

@@ -64,6 +64,8 @@ void closeNow(TabList& list, const std::string& id) {
   // The editing state may still show this editor: it goes only once another is attached.
   std::unique_ptr<Editor> closing = std::move(it->editor);
   list.tabs.erase(it);
+  // A save from an earlier prompt may close the tab whose prompt shows now.
+  if (list.pendingCloseId == id) list.pendingCloseId.reset();
   if (list.tabs.empty()) list.tabs.push_back(makeTab(list, newDocumentEditor(list), std::nullopt));
   if (wasActive) show(list, list.tabs[std::min(position, list.tabs.size() - 1)]);
 }
