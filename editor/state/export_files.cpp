@@ -25,7 +25,7 @@ void saveBytes(FileIo& io, const DialogFilter& filter, const std::string& defaul
                const char* prefix, std::function<Result<Bytes>()> make, Written done) {
   saveOne(io, filter, defaultPath, prefix, [&io, prefix, make, done](std::optional<std::string> path) {
     if (!path) return done(false);
-    Result<Bytes> bytes = make();
+    Result<Bytes> bytes = guarded(make);
     const Result<> written = bytes ? writeBytes(io, *path, *bytes) : fail(bytes.error());
     if (!written) logFailure(io, prefix, written.error());
     done(written.has_value());
@@ -36,7 +36,8 @@ void ignoreWritten(bool) {}
 
 // Made now; written once a path is chosen.
 void saveMadeBytes(FileIo& io, const DialogFilter& filter, const std::string& defaultPath,
-                   const char* prefix, Result<Bytes> made) {
+                   const char* prefix, const std::function<Result<Bytes>()>& make) {
+  Result<Bytes> made = guarded(make);
   if (!made) return logFailure(io, prefix, made.error());
   auto bytes = std::make_shared<Bytes>(std::move(*made));
   saveBytes(io, filter, defaultPath, prefix, [bytes] { return Result<Bytes>(std::move(*bytes)); },
@@ -48,8 +49,10 @@ Result<Bytes> pngOf(const std::vector<std::uint8_t>& rgba, int width, int height
 }
 
 Result<Bytes> jobBytes(const ExportEntry& job) {
-  RenderedOutput output = TRY(job.render ? job.render() : fail("the export has no renderer"));
-  return encodeExportEntry(std::move(output));
+  return guarded([&]() -> Result<Bytes> {
+    RenderedOutput output = TRY(job.render ? job.render() : fail("the export has no renderer"));
+    return encodeExportEntry(std::move(output));
+  });
 }
 
 // Beside the document, through the native command that checks the path.
@@ -123,13 +126,17 @@ void exportGif(FileIo& io, bool bakeCycles) {
 }
 
 void exportAse(FileIo& io, const Document& doc, const std::string& defaultName) {
-  std::optional<Bytes> bytes = ase::encodeAse(doc);
   saveMadeBytes(io, dialog_filters::aseprite(), defaultName, "Failed to export Aseprite file:",
-                bytes ? Result<Bytes>(std::move(*bytes)) : fail("compressing a cel failed"));
+                [&doc]() -> Result<Bytes> {
+                  std::optional<Bytes> bytes = ase::encodeAse(doc);
+                  if (!bytes) return fail("compressing a cel failed");
+                  return std::move(*bytes);
+                });
 }
 
 void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options) {
-  saveMadeBytes(io, dialog_filters::photoshop(), "untitled.psd", "Failed to export PSD:", encodePsd(doc, options));
+  saveMadeBytes(io, dialog_filters::photoshop(), "untitled.psd", "Failed to export PSD:",
+                [&] { return encodePsd(doc, options); });
 }
 
 void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,
@@ -142,7 +149,7 @@ void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std
 
 void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width, int height) {
   saveMadeBytes(io, dialog_filters::png(), (name.empty() ? std::string("brush") : name) + ".png",
-                "Failed to export brush PNG:", pngOf(rgba, width, height));
+                "Failed to export brush PNG:", [&] { return pngOf(rgba, width, height); });
 }
 
 void exportSlicePng(FileIo& io, SliceFile file, Written done) {
@@ -176,7 +183,8 @@ void exportSpriteSheet(FileIo& io, SheetBuild build, const SheetExportOptions& o
   saveOne(io, dialog_filters::png(), options.suggestName.value_or("untitled.png"), prefix,
           [&io, build = std::move(build), writeJson, done](std::optional<std::string> path) {
             if (!path) return done(std::nullopt);
-            Result<std::optional<std::string>> written = writeSheet(io, build, writeJson, *path);
+            Result<std::optional<std::string>> written =
+                guarded([&] { return writeSheet(io, build, writeJson, *path); });
             if (!written) logFailure(io, prefix, written.error());
             done(written ? *written : std::nullopt);
           });

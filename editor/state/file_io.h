@@ -9,6 +9,7 @@
 // before the call returns.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,6 +127,16 @@ Result<> writeBytes(const FileIo& io, const std::string& path, std::span<const s
 Result<> writeText(const FileIo& io, const std::string& path, std::string_view text);
 Result<Json> parseJson(std::string_view text);
 Result<Json> invoke(const HostServices& host, std::string_view command, const Json& args);
+// Runs a step that answers a Result, with anything it throws (an encoder out of memory,
+// a renderer's error) turned into its failure.
+template <class Step>
+auto guarded(Step&& step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}
 }  // namespace file_io_detail
 
 }  // namespace dad

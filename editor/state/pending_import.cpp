@@ -85,7 +85,7 @@ void pickPicture(FileIo& io, const DialogFilter& filter, const char* prefix,
                  std::function<std::string(const std::string& path)> nameOf, PickedAnswer done) {
   openOne(io, filter, prefix, [&io, prefix, nameOf, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
-    Result<RgbaImage> image = decodeFile(io, *path);
+    Result<RgbaImage> image = guarded([&] { return decodeFile(io, *path); });
     if (!image) {
       logFailure(io, prefix, image.error());
       return done(std::nullopt);
@@ -97,7 +97,7 @@ void pickPicture(FileIo& io, const DialogFilter& filter, const char* prefix,
 }  // namespace
 
 void beginImageImport(FileIo& io, std::span<const std::uint8_t> bytes, const std::string& path) {
-  Result<RgbaImage> image = decodeImage(bytes);
+  Result<RgbaImage> image = guarded([&] { return decodeImage(bytes); });
   if (!image) return logFailure(io, kImportPrefix, image.error());
   setPending(io, std::move(*image), withoutExtension(baseName(path)));
 }
@@ -112,7 +112,7 @@ void importImage(FileIo& io) {
 }
 
 bool pasteImage(FileIo& io) {
-  Result<std::optional<Pasted>> pasted = pastedPicture(io);
+  Result<std::optional<Pasted>> pasted = guarded([&] { return pastedPicture(io); });
   if (!pasted) {
     logFailure(io, kPastePrefix, pasted.error());
     return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/core/colour/color.h"
@@ -355,6 +357,14 @@ TEST(FileIoExport, RecipeJobsGoBesideTheDocumentOrIntoAPickedFolder) {
   ASSERT_EQ(f.host.logged.size(), 1u);
   EXPECT_EQ(f.host.logged[0].first, "Failed to export recipe:");
   EXPECT_EQ(f.host.logged[0].second, "doc_path must be an absolute path to a .quv file");
+
+  // A renderer that throws stops the export at that file, logged, and nothing is thrown.
+  ExportEntry throwing{"b.png", []() -> RenderResult { throw std::runtime_error("sheet too large"); }};
+  writeExportJobs(*f.io, {textJob("first.png"), throwing, textJob("c.png")}, "/art/hero.quv", record);
+  EXPECT_FALSE(count);
+  EXPECT_TRUE(f.host.files.count("/art/first.png"));
+  EXPECT_FALSE(f.host.files.count("/art/c.png"));
+  EXPECT_EQ(f.host.logged.back(), (std::pair<std::string, std::string>{"Failed to export recipe:", "sheet too large"}));
 }
 
 TEST(FileIoExport, SlicesGoIntoAPickedFolderInOrder) {
