@@ -3,65 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "editor/core/colour/color.h"
-#include "editor/core/colour/palette.h"
 #include "editor/state/document_reads.h"
+#include "editor/state/palette_merge.h"
 
 namespace dad {
 
 namespace {
-
-const char* kPaletteFull = "palette is full (255 opaque colors): remove a color first";
-
-std::vector<std::string> colorTexts(const Palette& palette) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < palette.colors.size(); ++i)
-    out.push_back(i == 0 ? "transparent" : formatColor(palette.colors[i]));
-  return out;
-}
-
-// The record's colours as indices of the document's palette, which grows by the ones
-// it lacks; nothing when it would pass 256 entries.
-struct ColorMapping {
-  std::vector<std::uint8_t> table;
-  std::vector<Color> colors;  // the palette after the paste
-};
-
-std::optional<ColorMapping> mapColors(const Palette& palette, const std::vector<std::string>& texts) {
-  ColorMapping out{{}, palette.colors};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    Color c = i == 0 ? 0 : parseColor(texts[i]);
-    if (c == 0) {
-      out.table.push_back(0);
-      continue;
-    }
-    auto found = std::find(out.colors.begin() + 1, out.colors.end(), c);
-    if (found == out.colors.end()) {
-      if (out.colors.size() >= static_cast<std::size_t>(kMaxPaletteSize)) return std::nullopt;
-      out.colors.push_back(c);
-      found = out.colors.end() - 1;
-    }
-    out.table.push_back(static_cast<std::uint8_t>(found - out.colors.begin()));
-  }
-  return out;
-}
-
-std::uint8_t mapped(const ColorMapping& mapping, std::uint8_t v) {
-  return v < mapping.table.size() ? mapping.table[v] : 0;
-}
-
-// The record's pixels (recordW wide) at the top-left of a width x height canvas.
-Pixels placed(const Pixels& source, int recordW, int recordH, int width, int height,
-              const ColorMapping& mapping) {
-  Pixels out(pixelCount(width, height), 0);
-  for (int y = 0; y < std::min(recordH, height); ++y)
-    for (int x = 0; x < std::min(recordW, width); ++x) {
-      auto from = static_cast<std::size_t>(y) * static_cast<std::size_t>(recordW) + static_cast<std::size_t>(x);
-      if (from < source.size())
-        out[static_cast<std::size_t>(y * width + x)] = mapped(mapping, source[from]);
-    }
-  return out;
-}
 
 FrameP newFrame(double durationMs) {
   auto frame = std::make_shared<Frame>();
@@ -76,9 +23,30 @@ std::optional<Command> combined(std::vector<Command> commands, const char* name)
   return compositeCommand(std::move(commands), name);
 }
 
-std::optional<Command> paletteGrowth(const Palette& palette, const ColorMapping& mapping) {
-  if (mapping.colors.size() == palette.colors.size()) return std::nullopt;
-  return setPaletteCommand(palette.colors, mapping.colors);
+std::optional<Command> paletteGrowth(const Palette& palette, const PaletteMerge& merge) {
+  if (merge.colorsAfter.size() == palette.colors.size()) return std::nullopt;
+  return setPaletteCommand(palette.colors, merge.colorsAfter);
+}
+
+// The cel's pixels becoming `next` (an entry without pixels clears the cel); nothing
+// when no pixel changes.
+std::optional<Command> celChange(const Document& doc, const std::string& layerId,
+                                 const std::string& frameId, const std::optional<Pixels>& next) {
+  CelP cel = getCel(doc, layerId, frameId);
+  const Pixels* old = cel && cel->pixels ? cel->pixels.get() : nullptr;
+  if (!old && !next) return std::nullopt;
+  std::vector<int> cells;
+  Pixels before, after;
+  for (std::size_t k = 0; k < pixelCount(canvasWidth(doc), canvasHeight(doc)); ++k) {
+    std::uint8_t was = old && k < old->size() ? (*old)[k] : 0;
+    std::uint8_t now = next && k < next->size() ? (*next)[k] : 0;
+    if (was == now) continue;
+    cells.push_back(static_cast<int>(k));
+    before.push_back(was);
+    after.push_back(now);
+  }
+  if (cells.empty()) return std::nullopt;
+  return pixelDeltaCommand(layerId, frameId, std::move(cells), std::move(before), std::move(after));
 }
 
 // The outermost group holding the layer, or the layer itself.
@@ -95,7 +63,7 @@ std::optional<CelClipboard> copyCelsToClipboard(const Document& doc, const std::
                                                 const std::vector<std::string>& frameIds) {
   LayerP layer = findLayer(doc, layerId);
   if (!layer || layer->kind == LayerKind::Group || frameIds.empty()) return std::nullopt;
-  CelClipboard out{canvasWidth(doc), canvasHeight(doc), colorTexts(*doc.palette), {}};
+  CelClipboard out{canvasWidth(doc), canvasHeight(doc), paletteHexList(doc), {}};
   for (const std::string& frameId : frameIds) {
     FrameP frame = findFrame(doc, frameId);
     if (!frame) return std::nullopt;
@@ -115,7 +83,7 @@ std::optional<LayerClipboard> copyLayersToClipboard(const Document& doc,
     for (const LayerP& d : descendantLayers(doc, id)) wanted.push_back(d->id);
   }
   if (wanted.empty()) return std::nullopt;
-  LayerClipboard out{canvasWidth(doc), canvasHeight(doc), colorTexts(*doc.palette), {}, {}, {}};
+  LayerClipboard out{canvasWidth(doc), canvasHeight(doc), paletteHexList(doc), {}, {}, {}};
   for (const FrameP& frame : documentFrames(doc)) out.frameDurations.push_back(frame->durationMs);
   std::unordered_map<std::string, int> positions;
   std::unordered_map<const Pixels*, int> imageOf;
@@ -156,11 +124,13 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
   for (int i = startFrameIndex; i < std::min(frameCount, startFrameIndex + count); ++i)
     if (auto reason = celLockReason(doc, targetLayerId, documentFrames(doc)[static_cast<std::size_t>(i)]->id))
       return fail(*reason);
-  auto mapping = mapColors(*doc.palette, record.colors);
-  if (!mapping) return fail(kPaletteFull);
+  std::vector<const Pixels*> buffers;
+  for (const CelClipboardEntry& entry : record.entries)
+    if (entry.pixels) buffers.push_back(&*entry.pixels);
+  const PaletteMerge merge = TRY(mergeClipboardPalette(doc, record.colors, buffers));
 
   std::vector<Command> commands;
-  if (auto grow = paletteGrowth(*doc.palette, *mapping)) commands.push_back(std::move(*grow));
+  if (auto grow = paletteGrowth(*doc.palette, merge)) commands.push_back(std::move(*grow));
   std::vector<FrameP> appended;
   std::vector<CelP> appendedCels;
   for (int i = 0; i < count; ++i) {
@@ -168,7 +138,8 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
     int at = startFrameIndex + i;
     std::optional<Pixels> next;
     if (entry.pixels)
-      next = placed(*entry.pixels, record.width, record.height, canvasWidth(doc), canvasHeight(doc), *mapping);
+      next = remapPixels(*entry.pixels, record.width, record.height, canvasWidth(doc),
+                         canvasHeight(doc), merge.map);
     if (at >= frameCount) {
       FrameP frame = newFrame(entry.durationMs);
       appended.push_back(frame);
@@ -176,21 +147,8 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
         appendedCels.push_back(newCel(targetLayerId, frame->id, std::make_shared<Pixels>(std::move(*next))));
       continue;
     }
-    if (!next) continue;
     const std::string& frameId = documentFrames(doc)[static_cast<std::size_t>(at)]->id;
-    CelP cel = getCel(doc, targetLayerId, frameId);
-    std::vector<int> cells;
-    Pixels before, after;
-    for (std::size_t k = 0; k < next->size(); ++k) {
-      std::uint8_t old = cel && cel->pixels && k < cel->pixels->size() ? (*cel->pixels)[k] : 0;
-      if (old == (*next)[k]) continue;
-      cells.push_back(static_cast<int>(k));
-      before.push_back(old);
-      after.push_back((*next)[k]);
-    }
-    if (!cells.empty())
-      commands.push_back(pixelDeltaCommand(targetLayerId, frameId, std::move(cells),
-                                           std::move(before), std::move(after)));
+    if (auto change = celChange(doc, targetLayerId, frameId, next)) commands.push_back(std::move(*change));
   }
   int framesAdded = static_cast<int>(appended.size());
   if (!appended.empty())
@@ -200,10 +158,11 @@ Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& r
 
 Result<PasteCommand> pasteLayersCommand(const Document& doc, const LayerClipboard& record,
                                         const std::optional<std::string>& anchorLayerId) {
-  auto mapping = mapColors(*doc.palette, record.colors);
-  if (!mapping) return fail(kPaletteFull);
+  std::vector<const Pixels*> buffers;
+  for (const Pixels& image : record.images) buffers.push_back(&image);
+  const PaletteMerge merge = TRY(mergeClipboardPalette(doc, record.colors, buffers));
   std::vector<Command> commands;
-  if (auto grow = paletteGrowth(*doc.palette, *mapping)) commands.push_back(std::move(*grow));
+  if (auto grow = paletteGrowth(*doc.palette, merge)) commands.push_back(std::move(*grow));
 
   std::vector<std::string> frameIds;
   for (const FrameP& f : documentFrames(doc)) frameIds.push_back(f->id);
@@ -220,7 +179,7 @@ Result<PasteCommand> pasteLayersCommand(const Document& doc, const LayerClipboar
   std::vector<std::string> imageIds;
   for (const Pixels& image : record.images) {
     images.push_back(std::make_shared<Pixels>(
-        placed(image, record.width, record.height, canvasWidth(doc), canvasHeight(doc), *mapping)));
+        remapPixels(image, record.width, record.height, canvasWidth(doc), canvasHeight(doc), merge.map)));
     imageIds.push_back(newId("image"));
   }
   std::vector<LayerP> layers;

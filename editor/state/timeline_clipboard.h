@@ -56,7 +56,8 @@ struct PasteCommand {
 };
 
 // Each entry into the target layer's cel of frame start + i, from the top-left corner,
-// as far as it fits; entries past the last frame append frames.
+// as far as it fits (an entry without pixels clears the cel); entries past the last
+// frame append frames. Only the colours the entries use join the palette.
 Result<PasteCommand> pasteCelsCommand(const Document& doc, const CelClipboard& record,
                                       const std::string& targetLayerId, int startFrameIndex);
 // With new ids, directly above the anchor's top-level subtree (on top without one).

@@ -2,22 +2,23 @@
 
 #include <string_view>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
-#include <QStandardPaths>
 
+#include "src/lib/app_data_folder.h"
 #include "src/lib/file_writer.h"
 
 namespace dad::app {
 namespace {
 
 QString stateFilePath() {
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return folder.isEmpty() ? QString() : folder + "/.window-state.json";
+  const auto folder = dad::host::appDataFolder(QCoreApplication::applicationName().toStdString());
+  return folder.empty() ? QString() : QFile::decodeName(folder.c_str()) + "/.window-state.json";
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace dad::host {
 
-inline constexpr const char* kAppIdentifier = "com.dadoderov.editor";
+inline constexpr const char* kAppIdentifier = "com.zudel.dadoderov";
 inline constexpr const char* kMainWindowLabel = "main";
 
 struct AppConfig {

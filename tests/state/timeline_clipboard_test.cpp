@@ -4,6 +4,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
+#include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
@@ -125,4 +126,40 @@ TEST(TimelineClipboard, LayersPasteAboveTheAnchorsTopLevelSubtreeWithNewIds) {
   EXPECT_EQ(first->pixels, last->pixels);  // still linked
   EXPECT_EQ((*first->pixels)[0], 2);
   EXPECT_FALSE(getCel(to.doc(), layers[4]->id, to.frame(1)));
+}
+
+TEST(TimelineClipboard, AnEmptyCopiedFrameClearsItsTargetAndOnlyUsedColoursJoin) {
+  Document from = test::emptyDocument(2, 1);
+  from.palette->colors = {0, packRgba(1, 2, 3), red, blue};
+  test::addFrames(from, {"A1", "A2"});
+  test::addLayer(from, "L", "Layer");
+  test::putCel(from, "L", "A1", {2, 0});  // A2 has no cel; blue and the first colour go unused
+  auto record = copyCelsToClipboard(from, "L", {"A1", "A2"});
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->colors, (std::vector<std::string>{"transparent", "#010203", "#ff0000", "#0000ff"}));
+
+  Document target = test::emptyDocument(2, 1);
+  test::addFrames(target, {"B1", "B2"});
+  test::addLayer(target, "T", "Target");
+  test::putCel(target, "T", "B1", {0, 0});
+  test::putCel(target, "T", "B2", {0, 1});
+  target.palette->colors.push_back(blue);
+  Editor editor{std::move(target)};
+  const auto before = test::snapshotOf(editor.doc());
+
+  auto pasted = pasteCelsCommand(editor.doc(), *record, "T", 0);
+  ASSERT_TRUE(pasted);
+  ASSERT_TRUE(pasted->command);
+  editor.apply(std::move(*pasted->command));
+  EXPECT_EQ(editor.doc().palette->colors, (std::vector<Color>{0, blue, red}));
+  EXPECT_EQ(*getCel(editor.doc(), "T", "B1")->pixels, (Pixels{2, 0}));
+  EXPECT_EQ(*getCel(editor.doc(), "T", "B2")->pixels, (Pixels{0, 0})) << "cleared by the empty frame";
+  ASSERT_EQ(editor.undoStack().size(), 1u);
+  editor.undo();
+  EXPECT_EQ(test::snapshotOf(editor.doc()), before);
+
+  // Nothing to clear and nothing to write: no command at all.
+  auto idle = pasteCelsCommand(editor.doc(), CelClipboard{2, 1, {"transparent"}, {{std::nullopt, 100}}}, "T", 0);
+  ASSERT_TRUE(idle);
+  EXPECT_FALSE(idle->command);
 }
