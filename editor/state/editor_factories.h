@@ -1,7 +1,7 @@
 #pragma once
 // The ways a tab's Editor comes to be: from a parsed document file, a document, an
 // indexed image, colour-text rows, or a new document as the settings describe it.
-// Tabs own their editors (an Editor cannot move), so each answers a unique_ptr.
+// An Editor cannot move, so each answers one on the heap, for a tab to own.
 
 #include <memory>
 

@@ -19,7 +19,7 @@ std::string nextTabId(TabList& list) { return "tab-" + std::to_string(list.ids->
 
 std::string nextUntitled(TabList& list) { return "untitled-" + std::to_string(++list.untitledCount); }
 
-Tab makeTab(TabList& list, std::unique_ptr<Editor> editor, const std::optional<std::string>& path) {
+Tab makeTab(TabList& list, std::shared_ptr<Editor> editor, const std::optional<std::string>& path) {
   Tab tab;
   tab.id = nextTabId(list);
   tab.title = path ? baseName(*path) : nextUntitled(list);
@@ -50,7 +50,7 @@ void parkActive(TabList& list) {
 void show(TabList& list, Tab& tab) {
   std::optional<DocView> doc;
   if (tab.view) doc = tab.view->doc;
-  if (list.ctx.attachEditor) list.ctx.attachEditor(*tab.editor, doc);
+  if (list.ctx.attachEditor) list.ctx.attachEditor(tab.editor, doc);
   if (list.ctx.restoreAppView) list.ctx.restoreAppView(tab.view ? &tab.view->app : nullptr);
   tab.view.reset();
   list.activeTabId = tab.id;
@@ -61,8 +61,8 @@ void closeNow(TabList& list, const std::string& id) {
   if (it == list.tabs.end()) return;
   const auto position = static_cast<std::size_t>(it - list.tabs.begin());
   const bool wasActive = id == list.activeTabId;
-  // The editing state may still show this editor: it goes only once another is attached.
-  std::unique_ptr<Editor> closing = std::move(it->editor);
+  // The editing state may still show this editor: it is let go once another is attached.
+  std::shared_ptr<Editor> closing = std::move(it->editor);
   list.tabs.erase(it);
   // A save from an earlier prompt may close the tab whose prompt shows now.
   if (list.pendingCloseId == id) list.pendingCloseId.reset();
@@ -111,7 +111,7 @@ void saveThenClose(TabList& list, const std::string& id) {
 
 bool isTabDirty(const Tab& tab) { return tab.editor->revision() != tab.savedRevision; }
 
-TabList::TabList(std::unique_ptr<Editor> initial, TabContext context, std::shared_ptr<TabIdSource> source)
+TabList::TabList(std::shared_ptr<Editor> initial, TabContext context, std::shared_ptr<TabIdSource> source)
     : ctx(std::move(context)), ids(std::move(source)) {
   if (!ids) ids = std::make_shared<TabIdSource>();
   if (!initial) initial = newDocumentEditor(*this);
@@ -143,7 +143,7 @@ void activateTab(TabList& list, const std::string& id) {
   notify(list);
 }
 
-std::string openTab(TabList& list, std::unique_ptr<Editor> editor,
+std::string openTab(TabList& list, std::shared_ptr<Editor> editor,
                     const std::optional<std::string>& path) {
   if (path) {
     auto same = std::find_if(list.tabs.begin(), list.tabs.end(),

@@ -29,7 +29,8 @@ struct Tab {
   std::string id;     // "tab-N"
   std::string title;  // "untitled-N", or the file's base name
   std::optional<std::string> filePath;
-  std::unique_ptr<Editor> editor;
+  // Shared with the editing state while the tab is shown.
+  std::shared_ptr<Editor> editor;
   std::int64_t savedRevision = 0;
   std::optional<TabView> view;  // none while the tab is active
 };
@@ -46,7 +47,8 @@ using SavedPath = std::function<void(std::optional<std::string> path)>;
 
 struct TabContext {
   std::function<DocView()> captureDocView;
-  std::function<void(Editor& editor, const std::optional<DocView>& view)> attachEditor;
+  std::function<void(const std::shared_ptr<Editor>& editor, const std::optional<DocView>& view)>
+      attachEditor;
   std::function<std::any()> captureAppView;
   // Null restores the frame's defaults.
   std::function<void(const std::any* view)> restoreAppView;
@@ -64,7 +66,7 @@ enum class CloseChoice { Cancel, Discard, Save };
 
 struct TabList {
   // Starts with one untitled tab of the editing state's initial editor.
-  TabList(std::unique_ptr<Editor> initial, TabContext context,
+  TabList(std::shared_ptr<Editor> initial, TabContext context,
           std::shared_ptr<TabIdSource> ids = std::make_shared<TabIdSource>());
   TabList(const TabList&) = delete;
   TabList& operator=(const TabList&) = delete;
@@ -89,7 +91,7 @@ const Tab& activeTab(const TabList& list);
 void activateTab(TabList& list, const std::string& id);
 // A path that a tab already has (the same text) activates that tab and drops the
 // editor. Answers the id of the tab shown.
-std::string openTab(TabList& list, std::unique_ptr<Editor> editor,
+std::string openTab(TabList& list, std::shared_ptr<Editor> editor,
                     const std::optional<std::string>& path);
 // A new untitled document as the settings describe it.
 std::string newTab(TabList& list);

@@ -31,7 +31,9 @@ struct TabFixture {
   TabContext context() {
     TabContext ctx;
     ctx.captureDocView = [this] { return current; };
-    ctx.attachEditor = [this](Editor& e, const std::optional<DocView>& v) { attached.push_back({&e, v}); };
+    ctx.attachEditor = [this](const std::shared_ptr<Editor>& e, const std::optional<DocView>& v) {
+      attached.push_back({e.get(), v});
+    };
     ctx.captureAppView = [this] { return std::any(zoom); };
     ctx.restoreAppView = [this](const std::any* app) {
       restored.push_back(app ? std::optional<int>(std::any_cast<int>(*app)) : std::nullopt);
