@@ -34,7 +34,8 @@ void saveBytes(FileIo& io, const DialogFilter& filter, const std::string& defaul
 
 void ignoreWritten(bool) {}
 
-// Made now; written once a path is chosen.
+// Made now, from the document as it is (which may be gone when the dialog answers);
+// written once a path is chosen.
 void saveMadeBytes(FileIo& io, const DialogFilter& filter, const std::string& defaultPath,
                    const char* prefix, const std::function<Result<Bytes>()>& make) {
   Result<Bytes> made = guarded(make);
@@ -42,10 +43,6 @@ void saveMadeBytes(FileIo& io, const DialogFilter& filter, const std::string& de
   auto bytes = std::make_shared<Bytes>(std::move(*made));
   saveBytes(io, filter, defaultPath, prefix, [bytes] { return Result<Bytes>(std::move(*bytes)); },
             ignoreWritten);
-}
-
-Result<Bytes> pngOf(const std::vector<std::uint8_t>& rgba, int width, int height) {
-  return encodePng(rgba, width, height);
 }
 
 Result<Bytes> jobBytes(const ExportEntry& job) {
@@ -88,7 +85,7 @@ Result<std::optional<std::string>> writeSheet(FileIo& io, const SheetBuild& buil
   const std::string imageName = baseName(path);
   std::optional<SheetFiles> sheet = build ? build(imageName) : std::nullopt;
   if (!sheet) return std::optional<std::string>();
-  const Bytes png = TRY(pngOf(sheet->rgba, sheet->width, sheet->height));
+  const Bytes png = TRY(encodePng(sheet->rgba, sheet->width, sheet->height));
   TRY(writeBytes(io, path, png));
   const std::string stem = withoutSuffix(imageName, ".png");
   if (writeJson) TRY(writeBeside(io.ctx.host, path, stem + ".json", jsonTextPretty(sheet->json)));
@@ -111,7 +108,7 @@ void exportPng(FileIo& io) {
             [&io]() -> Result<Bytes> {
               if (!io.ctx.exportPngPixels || !io.ctx.canvasSize) return fail("nothing to export");
               const CanvasSize size = io.ctx.canvasSize();
-              return pngOf(io.ctx.exportPngPixels(), size.width, size.height);
+              return encodePng(io.ctx.exportPngPixels(), size.width, size.height);
             },
             ignoreWritten);
 }
@@ -148,14 +145,16 @@ void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std
 }
 
 void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width, int height) {
-  saveMadeBytes(io, dialog_filters::png(), (name.empty() ? std::string("brush") : name) + ".png",
-                "Failed to export brush PNG:", [&] { return pngOf(rgba, width, height); });
+  auto shared = std::make_shared<Bytes>(std::move(rgba));
+  saveBytes(io, dialog_filters::png(), (name.empty() ? std::string("brush") : name) + ".png",
+            "Failed to export brush PNG:", [shared, width, height] { return encodePng(*shared, width, height); },
+            ignoreWritten);
 }
 
 void exportSlicePng(FileIo& io, SliceFile file, Written done) {
   auto shared = std::make_shared<SliceFile>(std::move(file));
   saveBytes(io, dialog_filters::png(), shared->filename, "Failed to export slice PNG:",
-            [shared] { return pngOf(shared->rgba, shared->width, shared->height); }, std::move(done));
+            [shared] { return encodePng(shared->rgba, shared->width, shared->height); }, std::move(done));
 }
 
 void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount done) {
@@ -165,7 +164,7 @@ void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount
   openFolder(io, prefix, [&io, shared, done](std::optional<std::string> folder) {
     if (!folder) return done(std::nullopt);
     for (const SliceFile& file : *shared) {
-      const Result<Bytes> png = pngOf(file.rgba, file.width, file.height);
+      const Result<Bytes> png = encodePng(file.rgba, file.width, file.height);
       const Result<> written = png ? writeBytes(io, *folder + "/" + file.filename, *png) : fail(png.error());
       if (!written) {
         logFailure(io, prefix, written.error());

@@ -81,21 +81,31 @@ void askClipboard(FileIo& io) {
 }
 
 Result<std::string> documentText(const Document& doc, const Json& extras) {
-  try {
-    if (!extras.is_object() || extras.empty()) return documentFileText(doc);
-    FileJson file = serializeDocument(doc);
-    for (const auto& [key, value] : extras.items()) file[key] = value;
-    return documentFileText(file);
-  } catch (const std::exception& e) {
-    return fail(e.what());
-  }
+  if (!extras.is_object() || extras.empty()) return documentFileText(doc);
+  FileJson file = serializeDocument(doc);
+  for (const auto& [key, value] : extras.items()) file[key] = value;
+  return documentFileText(file);
+}
+
+// Files opened as bytes for their importers; anything else is read as a document.
+struct BytesKind {
+  std::string_view suffix;
+  OpenedKind kind;
+};
+constexpr BytesKind kBytesKinds[] = {
+    {".psd", OpenedKind::Psd}, {".ase", OpenedKind::Ase}, {".aseprite", OpenedKind::Ase}};
+
+std::optional<OpenedKind> bytesKind(const std::string& path) {
+  for (const BytesKind& k : kBytesKinds)
+    if (endsWithNoCase(path, k.suffix)) return k.kind;
+  return std::nullopt;
 }
 
 Result<OpenedDocument> readOpened(const FileIo& io, const std::string& path) {
   OpenedDocument opened;
   opened.path = path;
-  if (endsWithNoCase(path, ".psd") || endsWithNoCase(path, ".ase") || endsWithNoCase(path, ".aseprite")) {
-    opened.kind = endsWithNoCase(path, ".psd") ? OpenedKind::Psd : OpenedKind::Ase;
+  if (const std::optional<OpenedKind> kind = bytesKind(path)) {
+    opened.kind = *kind;
     opened.bytes = TRY(readBytes(io, path));
     return opened;
   }
@@ -198,7 +208,7 @@ void onWindowFocus(FileIo& io) {
 void saveQuv(FileIo& io, const Document& doc, const std::optional<std::string>& path,
              const std::string& defaultName, const Json& extras, PathAnswer done) {
   constexpr const char* prefix = "Failed to save file:";
-  Result<std::string> text = documentText(doc, extras);
+  Result<std::string> text = guarded([&] { return documentText(doc, extras); });
   if (!text) {
     logFailure(io, prefix, text.error());
     return done(std::nullopt);
