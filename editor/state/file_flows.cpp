@@ -62,22 +62,13 @@ void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& pa
           });
 }
 
-void openAse(FileFlows& flows, OpenedDocument opened) {
-  ImportResult result = ase::importAse(opened.bytes);
-  if (result.error == "tooManyColors" && flows.ctx.askAseColorReduction)
-    return flows.ctx.askAseColorReduction(std::move(opened.bytes), opened.path, result.colorCount);
-  if (!result.ok || !result.doc) return notice(flows, kFileLoadFailed);
-  openTab(flows.ctx.tabs, editorFromDocument(std::move(*result.doc)), std::nullopt);
-  if (!result.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(result.report);
-}
-
 void openOpened(FileFlows& flows, OpenedDocument opened) {
   switch (opened.kind) {
     case OpenedKind::Psd:
       if (flows.ctx.openPsdImport) flows.ctx.openPsdImport(std::move(opened.bytes), baseName(opened.path));
       return;
     case OpenedKind::Ase:
-      return openAse(flows, std::move(opened));
+      return openAsepriteFile(flows, std::move(opened.bytes), opened.path);
     case OpenedKind::Quv:
       if (!openDocumentData(flows, opened.raw, opened.path)) notice(flows, kFileLoadFailed);
       return;
@@ -106,6 +97,16 @@ void openFromDialog(FileFlows& flows) {
   openDocumentFile(flows.ctx.io, [&flows](std::optional<OpenedDocument> opened) {
     if (opened) openOpened(flows, std::move(*opened));
   });
+}
+
+void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const std::string& path,
+                      std::optional<int> quantize) {
+  ImportResult result = ase::importAse(bytes, {quantize});
+  if (result.error == "tooManyColors" && !quantize && flows.ctx.askAseColorReduction)
+    return flows.ctx.askAseColorReduction(std::move(bytes), path, result.colorCount);
+  if (!result.ok || !result.doc) return notice(flows, kFileLoadFailed);
+  openTab(flows.ctx.tabs, editorFromDocument(std::move(*result.doc)), std::nullopt);
+  if (!result.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(result.report);
 }
 
 bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path) {

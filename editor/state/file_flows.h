@@ -68,6 +68,10 @@ void saveActiveTabAs(FileFlows& flows, PathAnswer done);
 // The open dialog: a document opens in a tab, a PSD goes to its import dialog, an
 // Aseprite file is imported as a new untitled tab.
 void openFromDialog(FileFlows& flows);
+// An Aseprite file as a new untitled tab, its colours reduced to `quantize` when given
+// (the frame's answer to the colour question).
+void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const std::string& path,
+                      std::optional<int> quantize = std::nullopt);
 // Opens a parsed document file read from `path` (a tab with that path is activated).
 // False when it is no readable document.
 bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path);
