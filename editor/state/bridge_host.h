@@ -15,6 +15,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/core/values/json.h"
+#include "editor/formats/document/saved_floats.h"
 #include "editor/state/custom_brushes.h"
 #include "editor/state/selection_to_mask.h"
 
@@ -30,22 +31,12 @@ struct DescribeTab {
   bool dirty = false;
 };
 
-struct ReferencePlacement {
-  double x = 0;
-  double y = 0;
-  double scale = 1;
-  double opacity = 0.5;
-  bool above = false;
-  bool desaturate = false;
-  bool visible = true;
-};
-
 // The reference image placed on the active document's canvas.
 struct ReferenceSummary {
   std::string name;
   int imageWidth = 0;
   int imageHeight = 0;
-  ReferencePlacement placed;
+  PlacedImage placed;
 };
 
 // What the application frame tells agents about the open tabs.

@@ -75,25 +75,8 @@ ColorTexts baseColorTexts(const Document& doc) {
   return texts;
 }
 
-std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points) {
-  if (points.empty()) return std::nullopt;
-  int x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-  for (const PixelPoint& p : points) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  return MaskRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
 std::vector<std::string> moveScopeLayers(const SelectionEdits& s, bool allLayers) {
-  const Document& doc = docOf(s);
-  if (!allLayers) return transformTargetLayers(doc, s.ctx.selectedLayerIds, s.ctx.activeLayerId);
-  std::vector<std::string> out;
-  for (const LayerP& l : documentLayers(doc))
-    if (l->kind != LayerKind::Group && isEffectivelyVisible(doc, *l)) out.push_back(l->id);
-  return out;
+  return moveScopeLayers(docOf(s), allLayers, s.ctx.selectedLayerIds, s.ctx.activeLayerId);
 }
 
 std::vector<std::string> inDocumentOrder(const Document& doc, std::vector<std::string> ids) {

@@ -57,9 +57,6 @@ void recordCelChanges(SelectionEdits& s, const std::string& layerId, const std::
 using ColorTexts = std::array<std::optional<std::string>, 256>;
 ColorTexts baseColorTexts(const Document& doc);
 
-// The box of cells, inclusive of both ends.
-std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points);
-
 // The layers the move tool takes besides the active one alone: every visible non-group
 // layer for scope all, else the targets of the selected layers and the active one.
 std::vector<std::string> moveScopeLayers(const SelectionEdits& s, bool allLayers);
