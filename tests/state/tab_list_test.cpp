@@ -139,7 +139,9 @@ TEST(TabList, ClosingPicksTheTabThatTakesTheClosedPlace) {
     EXPECT_EQ(ids, c.left) << c.tabs << " " << c.closed;
     EXPECT_EQ(f.list.activeTabId, c.activeAfter);
     EXPECT_EQ(f.attached.size() > attachedBefore, c.attaches);
-    if (c.attaches) EXPECT_EQ(f.attached.back().editor, activeTab(f.list).editor.get());
+    if (c.attaches) {
+      EXPECT_EQ(f.attached.back().editor, activeTab(f.list).editor.get());
+    }
     EXPECT_FALSE(activeTab(f.list).view);
   }
 }
