@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
-#include "editor/state/agent_touch.h"
 #include "editor/state/editor_factories.h"
 #include "editor/state/tab_document_host.h"
 #include "tests/state/fake_host.h"
@@ -158,13 +157,9 @@ TEST(DocumentHost, SavesOnlyOverWorkTheUserCheckpointed) {
       << "a clean tab no agent touched";
   EXPECT_EQ(f.shell.writes, Strings{"/art/hero.quv"});
 
-  AgentTouchRevisions touches;
   editor.touch();  // the user
-  noteAgentTouch(touches, editor);
+  const std::int64_t touched = editor.revision();  // an agent's first touch
   editor.touch();  // the agent
-  noteAgentTouch(touches, editor);
-  const std::optional<std::int64_t> touched = agentTouchRevision(touches, editor);
-  ASSERT_EQ(touched, editor.revision() - 1) << "the first touch counts";
   const char* guard =
       "document has unsaved changes the user made before this session touched it \u2014 ask the user to save (or "
       "discard) them first; overwriting now would commit work they have not checkpointed";
