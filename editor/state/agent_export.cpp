@@ -74,7 +74,7 @@ struct Writer {
   const InvokeCommand& invoke;
   Json written = Json::array();
 
-  void check(const std::string& rel) const { orRefuse(resolveExportTarget(docPath, Json(rel))); }
+  void check(const Json& rel) const { orRefuse(resolveExportTarget(docPath, rel)); }
 
   void write(const std::string& rel, Bytes bytes) {
     check(rel);
@@ -212,8 +212,9 @@ Json exportGif(Direct& d) {
 }
 
 Json exportSequence(Direct& d) {
-  const std::string folder = target(d, "");
-  if (given(d.params, "to") && !given(d.params, "to")->is_string()) d.out.check("");
+  const Json* to = given(d.params, "to");
+  if (to && !to->is_string()) d.out.check(*to);
+  const std::string folder = to ? to->get<std::string>() : "";
   SequenceNameOptions naming{d.frameIds, d.stem, givenText(d.params, "tagName")};
   for (const SequenceFileName& file : sequenceFileNames(d.doc, naming))
     writeFrame(d, file.frameId, folder.empty() ? file.filename : folder + "/" + file.filename);

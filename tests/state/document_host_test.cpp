@@ -223,6 +223,8 @@ TEST(DocumentHost, DirectExportRefusals) {
        "absolute paths are not allowed \u2014 exports land next to the document (/art); pass a path relative to it"},
       {{{"kind", "png"}, {"to", "C:/x.png"}},
        "absolute paths are not allowed \u2014 exports land next to the document (/art); pass a path relative to it"},
+      {{{"kind", "sequence"}, {"to", 5}}, "target path must be a non-empty string"},
+      {{{"kind", "sequence"}, {"to", "a/../b"}}, "target path must be plain relative segments (no '', '.', or '..')"},
       {{{"kind", "spritesheet"}, {"to", "x.PNG"}}, "spritesheet 'to' must end in .png (the JSON lands beside it)"},
       {{{"kind", "spritesheet"}, {"frameIds", Json::array()}}, "no frames to export (check frameIds against quv_describe)"},
       {{{"kind", "autotile"}, {"to", "t.gif"}}, "autotile 'to' must end in .png (the JSON lands beside it)"},
