@@ -149,13 +149,16 @@ TEST(McpHttpServer, ReadsBodiesUpTo32MiB) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body(), R"({"id":1,"jsonrpc":"2.0","result":{}})");
   }
-  // One byte more is refused before anything else is looked at, the Host included.
-  for (const char* host : {"Host: 127.0.0.1\r\n", "Host: evil.example\r\n"}) {
+  // One byte more is refused before anything else is looked at, the Host included,
+  // whether the client sends the body at once or waits for the answer first.
+  for (bool withBody : {true, false}) {
     HttpClient client(s.port);
-    auto res = client.exchange(postRequest(paddedPing(kBodyLimit + 1), host));
+    const std::string request = postRequest(paddedPing(kBodyLimit + 1), withBody ? "Host: 127.0.0.1\r\n" : "Host: evil.example\r\n");
+    auto res = client.exchange(withBody ? std::string_view(request) : std::string_view(request).substr(0, request.find("\r\n\r\n") + 4));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->result_int(), 413u);
     EXPECT_EQ(res->body(), kBodyTooLarge);
+    EXPECT_EQ((*res)[boost::beast::http::field::content_type], "text/plain; charset=utf-8");
     EXPECT_TRUE(client.closedByServer());
   }
   // A chunked body is counted as it arrives.
