@@ -1,28 +1,38 @@
 #include "src/bridge/sorted_json.h"
 
+#include <utility>
+
 namespace dad::host {
 
-Json orderedCopy(const nlohmann::json& sorted) {
+// Each container is emptied as it is moved, so that its destruction does not walk a
+// second copy of a large body.
+Json orderedJson(nlohmann::json&& sorted) {
+  using T = nlohmann::json::value_t;
   switch (sorted.type()) {
-    case nlohmann::json::value_t::array: {
+    case T::array: {
+      auto& items = sorted.get_ref<nlohmann::json::array_t&>();
       Json out = Json::array();
-      out.get_ref<Json::array_t&>().reserve(sorted.size());
-      for (const auto& item : sorted) out.push_back(orderedCopy(item));
+      auto& outItems = out.get_ref<Json::array_t&>();
+      outItems.reserve(items.size());
+      for (auto& item : items) outItems.push_back(orderedJson(std::move(item)));
+      items.clear();
       return out;
     }
-    case nlohmann::json::value_t::object: {
+    case T::object: {
+      auto& members = sorted.get_ref<nlohmann::json::object_t&>();
       Json out = Json::object();
       // Unique keys in order already: append without the ordered map's linear lookup.
-      auto& members = out.get_ref<Json::object_t&>();
-      members.reserve(sorted.size());
-      for (auto it = sorted.cbegin(); it != sorted.cend(); ++it) members.emplace_back(it.key(), orderedCopy(*it));
+      auto& outMembers = out.get_ref<Json::object_t&>();
+      outMembers.reserve(members.size());
+      for (auto& [key, value] : members) outMembers.emplace_back(key, orderedJson(std::move(value)));
+      members.clear();
       return out;
     }
-    case nlohmann::json::value_t::string: return sorted.get_ref<const std::string&>();
-    case nlohmann::json::value_t::boolean: return sorted.get<bool>();
-    case nlohmann::json::value_t::number_integer: return sorted.get<std::int64_t>();
-    case nlohmann::json::value_t::number_unsigned: return sorted.get<std::uint64_t>();
-    case nlohmann::json::value_t::number_float: return sorted.get<double>();
+    case T::string: return std::move(sorted.get_ref<std::string&>());
+    case T::boolean: return sorted.get<bool>();
+    case T::number_integer: return sorted.get<std::int64_t>();
+    case T::number_unsigned: return sorted.get<std::uint64_t>();
+    case T::number_float: return sorted.get<double>();
     default: return nullptr;
   }
 }

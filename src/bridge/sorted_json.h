@@ -8,8 +8,9 @@
 
 namespace dad::host {
 
-// The sorted reader's value as the engine's JSON, keys staying in byte order.
-// Recursion is bounded by the reader: request bodies nest at most 128 levels.
-Json orderedCopy(const nlohmann::json& sorted);
+// The sorted reader's value moved into the engine's JSON, keys staying in byte order;
+// the source is left empty. Recursion is bounded by the reader: request bodies nest at
+// most 128 levels.
+Json orderedJson(nlohmann::json&& sorted);
 
 }  // namespace dad::host

@@ -11,12 +11,15 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/json.h"
 
 namespace dad::host {
 
-// Nothing when the event was posted, else why not.
-using EmitEvent = std::function<std::optional<std::string>(std::string_view name, const Json& payload)>;
+// Nothing when the event was posted, else why not. The payload is the sink's to move
+// into the post.
+using EmitEvent = std::function<std::optional<std::string>(std::string_view name, Json payload)>;
 
 struct HostEvents {
   std::mutex lock;
@@ -29,7 +32,7 @@ inline void attachEvents(HostEvents& events, EmitEvent emit) {
 }
 
 // Called from any thread; the sink is copied out so the lock is never held across it.
-inline std::optional<std::string> emitEvent(HostEvents& events, std::string_view name, const Json& payload) {
+inline std::optional<std::string> emitEvent(HostEvents& events, std::string_view name, Json payload) {
   EmitEvent emit;
   {
     std::lock_guard guard(events.lock);
@@ -37,7 +40,7 @@ inline std::optional<std::string> emitEvent(HostEvents& events, std::string_view
   }
   if (!emit) return std::string("no window is attached");
   try {
-    return emit(name, payload);
+    return emit(name, std::move(payload));
   } catch (const std::exception& e) {
     return std::string(e.what());
   }

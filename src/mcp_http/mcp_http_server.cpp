@@ -69,7 +69,7 @@ asio::awaitable<HttpAnswer> handleMcpPost(AppState& app, const Request& req) {
   auto step = planMcpPost(headers, req.body(), app.config.version);
   if (auto* answer = std::get_if<HttpAnswer>(&step)) co_return std::move(*answer);
   auto& call = std::get<ForwardCall>(step);
-  const Json appAnswer = co_await forwardToApp(app, call.method, call.params);
+  const Json appAnswer = co_await forwardToApp(app, call.method, std::move(call.params));
   co_return answerForwarded(call, appAnswer);
 }
 
@@ -199,6 +199,7 @@ std::optional<tcp::acceptor> bindListener(const asio::any_io_executor& ex, const
   return listenOn(ex, 0, ec);
 }
 
+// The record when the server gives up, at start or while serving.
 void failedStart(const error_code& ec) {
   hostLog(LogLevel::Error, kLogTarget, "mcp http server failed to start: " + ec.message());
 }
@@ -232,10 +233,7 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
       co_await pause.async_wait(awaitable);
       continue;
     }
-    if (acceptEc) {
-      hostLog(LogLevel::Error, kLogTarget, "mcp http server failed: " + acceptEc.message());
-      co_return;
-    }
+    if (acceptEc) co_return failedStart(acceptEc);  // the one error record, as at start
     if (server->open.load() >= server->options.maxConnections) {
       socket.close(acceptEc);
       continue;

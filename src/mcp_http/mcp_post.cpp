@@ -71,21 +71,21 @@ RpcRequest rpcRequest(nlohmann::json& value) {
   RpcRequest r;
   if (!value.is_object()) return r;
   if (auto m = value.find("method"); m != value.end() && m->is_string()) r.method = m->get<std::string>();
-  if (auto id = value.find("id"); id != value.end()) r.id = orderedCopy(*id);
+  if (auto id = value.find("id"); id != value.end()) r.id = orderedJson(std::move(*id));
   if (auto p = value.find("params"); p != value.end()) r.params = std::move(*p);
   return r;
 }
 
-McpPostStep toolCall(const RpcRequest& r) {
-  const nlohmann::json* name = nullptr;
+McpPostStep toolCall(RpcRequest& r) {
+  nlohmann::json* name = nullptr;
   if (r.params.is_object())
     if (auto it = r.params.find("name"); it != r.params.end() && it->is_string()) name = &*it;
   if (!name) return failure(*r.id, -32602, "params.name (tool name) is required");
   Json args = Json::object();
-  if (auto it = r.params.find("arguments"); it != r.params.end()) args = orderedCopy(*it);
+  if (auto it = r.params.find("arguments"); it != r.params.end()) args = orderedJson(std::move(*it));
   Json params = Json::object();
   params["args"] = std::move(args);
-  params["name"] = name->get<std::string>();
+  params["name"] = std::move(name->get_ref<std::string&>());
   return ForwardCall{"callTool", std::move(params), *r.id};
 }
 

@@ -33,11 +33,11 @@ using FakeTool = std::function<std::optional<Json>(const Json& event)>;
 class FakeApp {
  public:
   explicit FakeApp(AppState& app, FakeTool tool = {}) : app_(app), tool_(std::move(tool)) {
-    attachEvents(app.events, [this](std::string_view name, const Json& payload) -> std::optional<std::string> {
+    attachEvents(app.events, [this](std::string_view name, Json payload) -> std::optional<std::string> {
       std::lock_guard guard(lock_);
       if (failure_) return failure_;
       events_.push_back({std::string(name), payload});
-      queue_.push_back(payload);
+      queue_.push_back(std::move(payload));
       wake_.notify_all();
       return std::nullopt;
     });

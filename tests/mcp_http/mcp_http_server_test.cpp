@@ -10,6 +10,7 @@
 
 #include "src/bridge/answer_slots.h"
 #include "src/lib/host_log.h"
+#include "src/lib/lifecycle.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_post.h"
 #include "tests/mcp_http/host_fixture.h"
@@ -292,6 +293,16 @@ TEST(McpHttpServer, FallsBackPortByPortThenToTheSystemsChoice) {
   EXPECT_NE(*chosen, base);
   EXPECT_NE(*chosen, base + 1);
   EXPECT_EQ(post(*chosen, R"({"id":1,"method":"ping"})"), R"({"id":1,"jsonrpc":"2.0","result":{}})");
+}
+
+TEST(McpHttpServer, StartsWithTheWindowInNormalMode) {
+  auto app = testing::makeApp();
+  testing::FakeApp fake(*app, testing::echoTools);
+  startServers(*app);
+  auto port = waitForPort(*app);
+  ASSERT_TRUE(port);  // 20514 to 20523, or the system's choice when another program holds them
+  EXPECT_EQ(post(*port, R"({"id":1,"method":"tools/list"})"),
+            R"({"id":1,"jsonrpc":"2.0","result":{"tools":[{"name":"quv_echo"}]}})");
 }
 
 TEST(McpHttpServer, ManyClientsAtOnceEachGetTheirOwnAnswers) {
