@@ -36,8 +36,9 @@ void plan(const RequestHeaders& headers, std::string_view body) {
   if (call.method != "listTools" && call.method != "callTool") std::abort();
   // The same bytes as the editor's answer, and a plain success.
   auto answer = dad::Json::parse(body, nullptr, false);
-  checkEnvelope(answerForwarded(call, answer.is_discarded() ? dad::Json(nullptr) : answer));
-  checkEnvelope(answerForwarded(call, dad::Json{{"ok", true}, {"result", answer.is_discarded() ? dad::Json() : answer}}));
+  if (answer.is_discarded()) answer = nullptr;
+  checkEnvelope(answerForwarded(call, answer));
+  checkEnvelope(answerForwarded(call, dad::Json{{"ok", true}, {"result", answer}}));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ using testing::FakeApp;
 
 std::future<Json> forward(AppState& app, std::string method, Json params = Json::object()) {
   namespace asio = boost::asio;
-  return asio::co_spawn(asio::make_strand(taskContext(app.tasks)), forwardToApp(app, std::move(method), std::move(params)),
-                        asio::use_future);
+  auto strand = asio::make_strand(taskContext(app.tasks));
+  return asio::co_spawn(strand, forwardToApp(app, std::move(method), std::move(params)), asio::use_future);
 }
 
 std::string text(const Json& j) { return jsonText(j); }

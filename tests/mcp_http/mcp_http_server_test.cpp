@@ -154,8 +154,10 @@ TEST(McpHttpServer, ReadsBodiesUpTo32MiB) {
   // whether the client sends the body at once or waits for the answer first.
   for (bool withBody : {true, false}) {
     HttpClient client(s.port);
-    const std::string request = postRequest(paddedPing(kBodyLimit + 1), withBody ? "Host: 127.0.0.1\r\n" : "Host: evil.example\r\n");
-    auto res = client.exchange(withBody ? std::string_view(request) : std::string_view(request).substr(0, request.find("\r\n\r\n") + 4));
+    const std::string request =
+        postRequest(paddedPing(kBodyLimit + 1), withBody ? "Host: 127.0.0.1\r\n" : "Host: evil.example\r\n");
+    const std::string_view sent = withBody ? request : std::string_view(request).substr(0, request.find("\r\n\r\n") + 4);
+    auto res = client.exchange(sent);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->result_int(), 413u);
     EXPECT_EQ(res->body(), kBodyTooLarge);

@@ -63,7 +63,9 @@ TEST(McpPost, AnswersTheHousekeepingItself) {
     SCOPED_TRACE(c.body);
     HttpAnswer a = answerOf(c.body);
     EXPECT_EQ(a.status, c.status);
-    if (c.answer) EXPECT_EQ(a.body, c.answer);
+    if (c.answer) {
+      EXPECT_EQ(a.body, c.answer);
+    }
     EXPECT_EQ(a.contentType, a.status == 202 ? "" : "application/json");
   }
 }
