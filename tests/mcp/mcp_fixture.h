@@ -21,6 +21,9 @@ struct McpFixture {
     return std::nullopt;
   }};
   bool withHost = true;
+  std::optional<DescribeContext> context;
+  std::optional<Json> reference;  // what the frame's reference read answers
+  double askedMaxPx = 0;
   EditingFixture f{argsWithHost()};
   AgentTouches touches;
   BridgeServices services{&touches, {}, {}, {}, {}, {}, {}};
@@ -38,6 +41,11 @@ struct McpFixture {
   EditingStateArgs argsWithHost(int width = 32, int height = 32) {
     EditingStateArgs args = sizedArgs(width, height);
     args.getHost = [this] { return withHost ? &documents : nullptr; };
+    args.getDescribeContext = [this] { return context; };
+    args.getReference = [this](double maxPx) {
+      askedMaxPx = maxPx;
+      return reference;
+    };
     return args;
   }
 
