@@ -425,7 +425,7 @@ Json getReferenceMethod(const Call& call) {
     refuse("the reference underlay is view state of the ACTIVE document — omit documentId or "
            "ask the user to focus that tab");
   double maxPx = 1024;
-  if (const Json* given = call.param("maxPx")) {
+  if (const Json* given = call.param("maxPx"); given != nullptr && !given->is_null()) {
     if (!jsIsInteger(*given) || given->get<double>() < 64 || given->get<double>() > 2048)
       refuse("maxPx must be an integer in 64..2048, got: " + jsPlainText(given));
     maxPx = given->get<double>();

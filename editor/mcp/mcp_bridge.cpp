@@ -26,8 +26,9 @@ void answerMcpRequest(const BridgeHost& host, const BridgeServices& services, co
   const Json* id = jsonMember(event, "id");
   const Json* method = jsonMember(event, "method");
   const Json* params = jsonMember(event, "params");
-  const std::uint64_t requestId =
-      id != nullptr && id->is_number_unsigned() ? id->get<std::uint64_t>() : 0;
+  const bool counted = id != nullptr && (id->is_number_unsigned() ||
+                                          (id->is_number_integer() && id->get<std::int64_t>() >= 0));
+  const std::uint64_t requestId = counted ? id->get<std::uint64_t>() : 0;
   const Json answer = bridgeAnswer(host, services, method != nullptr ? jsPlainText(method) : "",
                                    params != nullptr ? *params : Json::object());
   try {
