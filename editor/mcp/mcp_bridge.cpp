@@ -18,6 +18,8 @@ Json bridgeAnswer(const BridgeHost& host, const BridgeServices& services, const 
     return Json{{"ok", true}, {"result", std::move(result)}};
   } catch (const std::exception& e) {
     return Json{{"ok", false}, {"error", e.what()}};
+  } catch (...) {
+    return Json{{"ok", false}, {"error", "unknown error"}};
   }
 }
 
@@ -33,7 +35,7 @@ void answerMcpRequest(const BridgeHost& host, const BridgeServices& services, co
                                    params != nullptr ? *params : Json::object());
   try {
     respond(requestId, answer);
-  } catch (const std::exception&) {
+  } catch (...) {
     // A failed answer is not retried; the host stops waiting on its own.
   }
 }

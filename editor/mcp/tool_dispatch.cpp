@@ -88,6 +88,8 @@ Json dispatchTool(const std::string& name, const Json& args, const BridgeMethodR
     return route->wrap == Wrap::Image ? imageContent(result) : textContent(result);
   } catch (const std::exception& e) {
     return errorContent(e.what());
+  } catch (...) {
+    return errorContent("unknown error");
   }
 }
 
