@@ -257,3 +257,31 @@ TEST(BridgeFiles, FileMethodsGoThroughTheDocumentHost) {
 
 }  // namespace
 }  // namespace dad
+
+namespace dad {
+namespace {
+
+TEST(BridgeScreenshot, ASheetTooLargeToReturnIsRefused) {
+  McpFixture m(200, 200);
+  Palette& palette = *m.f.doc().palette;
+  for (int i = 1; i < 256; ++i)
+    palette.colors.push_back(packRgba(static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(i * 91),
+                                      static_cast<std::uint8_t>(i * 13)));
+  std::uint32_t noise = 12345;
+  for (int frame = 0; frame < 30; ++frame) {
+    if (frame > 0) m.f.addFrame();
+    Pixels& cel = *ensureCel(m.f.doc(), m.f.layerId(0), m.f.frameId(static_cast<std::size_t>(frame)))->pixels;
+    for (std::uint8_t& p : cel) {
+      noise = noise * 1664525u + 1013904223u;
+      p = static_cast<std::uint8_t>(1 + (noise >> 24) % 255);
+    }
+  }
+  const std::string error = m.failure("exportSpriteSheet", Json::object());
+  EXPECT_EQ(error.rfind("sheet too large to return (1200x1000, ", 0), 0u) << error;
+  EXPECT_NE(error.find(" base64 chars). Lower `scale`, export one tag via frameIds, or use the GUI "
+                       "(File > Export Sprite Sheet)."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace dad
