@@ -1,6 +1,7 @@
 // The export tool's files beside the document: the planner form (a saved recipe, or an
 // ad-hoc one for split, template, dir and psd), or one of the direct kinds. Direct
 // outputs are written one by one; the planner form refuses a collision before writing.
+#include <cmath>
 #include <set>
 #include <stdexcept>
 

@@ -1,5 +1,6 @@
 #include "editor/state/document_host.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
