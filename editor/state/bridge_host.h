@@ -8,6 +8,7 @@
 // Also the application frame's functions that pass through it unchanged: the describe
 // context, the reference image and the document host that finds other tabs' editors.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,10 +55,18 @@ struct DocumentTarget {
   std::optional<std::string> path;
 };
 
-// The agents' access to the open tabs; opening, saving and exporting for agents join it
-// with the agent tools.
+// The agents' file access over the open tabs. Opening, saving and exporting throw
+// std::runtime_error whose text is the agent's message; their answers are the tools'
+// result objects. A documentId of nothing means the active tab.
 struct DocumentHost {
   std::function<std::optional<DocumentTarget>(const std::string& documentId)> getEditorById;
+  // {documentId, path, alreadyOpen}; path must be text ending in ".quv".
+  std::function<Json(const Json& path)> openDocument;
+  // {path}. touchRevision: the editor's revision when an agent first touched it.
+  std::function<Json(const std::optional<Json>& documentId, std::optional<std::int64_t> touchRevision)>
+      saveDocument;
+  // {written, ...}; params are the export tool's arguments.
+  std::function<Json(const std::optional<Json>& documentId, const Json& params)> exportFile;
 };
 
 using DescribeContextSource = std::function<std::optional<DescribeContext>()>;

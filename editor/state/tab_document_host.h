@@ -1,13 +1,20 @@
 #pragma once
-// The open tabs as the agents' document host finds them: a tab's id is the documentId
-// a request names.
+// The document host over the window's tabs and file flows: a tab's id is the
+// documentId a request names, agents open files through agent_read_quv into ordinary
+// tabs, and a tab is saved through the user's own save flow to the path it has.
 
-#include "editor/state/bridge_host.h"
+#include "editor/state/document_host.h"
+#include "editor/state/file_flows.h"
 #include "editor/state/tab_list.h"
 
 namespace dad {
 
-// Reads the list at call time; an unknown id finds nothing.
+// Finds the tabs only: opening, saving and exporting are unavailable.
 DocumentHost documentHostOver(TabList& tabs);
+DocumentHost documentHostOver(FileFlows& flows);
+
+// The callbacks the host is made of, read at call time.
+DocumentHostCallbacks tabCallbacksOver(TabList& tabs);
+DocumentHostCallbacks fileCallbacksOver(FileFlows& flows);
 
 }  // namespace dad

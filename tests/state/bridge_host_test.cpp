@@ -114,10 +114,11 @@ TEST(BridgeHost, TheFramesFunctionsPassThrough) {
   EXPECT_EQ(bare.getHost(), nullptr);
 
   auto background = otherEditor();
-  DocumentHost documents{[&](const std::string& id) -> std::optional<DocumentTarget> {
+  DocumentHost documents;
+  documents.getEditorById = [&](const std::string& id) -> std::optional<DocumentTarget> {
     if (id != "tab-2") return std::nullopt;
     return DocumentTarget{background.get(), false, "/art/b.quv"};
-  }};
+  };
   double askedFor = 0;
   EditingStateArgs args;
   args.getDescribeContext = [] {

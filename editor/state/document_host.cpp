@@ -1,0 +1,106 @@
+#include "editor/state/document_host.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/colour/palette.h"
+#include "editor/core/values/file_naming.h"
+#include "editor/core/values/js_value.h"
+
+namespace dad {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& message) { throw std::runtime_error(message); }
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string openIds(const std::vector<Tab>& tabs) {
+  std::string ids;
+  for (const Tab& tab : tabs) ids += (ids.empty() ? "" : ", ") + tab.id;
+  return ids;
+}
+
+// The tab the request names, or the active one when it names none. Answers a copy:
+// the list may change while the operation runs.
+Tab findRequestedTab(const DocumentHostCallbacks& cb, const std::optional<Json>& documentId) {
+  const Json id = documentId ? *documentId : Json(cb.getActiveTabId());
+  const std::vector<Tab>& tabs = cb.getTabs();
+  for (const Tab& tab : tabs)
+    if (id.is_string() && tab.id == id.get_ref<const std::string&>() && tab.editor) return tab;
+  refuse("unknown documentId: " + jsPlainText(&id) + " (open documents: " + openIds(tabs) +
+         " \u2014 see quv_describe.tabs)");
+}
+
+const char* const kUnavailable = "file access unavailable in this build";
+
+std::optional<DocumentTarget> editorById(const DocumentHostCallbacks& cb, const std::string& id) {
+  for (const Tab& tab : cb.getTabs())
+    if (tab.id == id && tab.editor) return DocumentTarget{tab.editor.get(), tab.id == cb.getActiveTabId(), tab.filePath};
+  return std::nullopt;
+}
+
+Json openDocument(const DocumentHostCallbacks& cb, const Json& path) {
+  if (!path.is_string() || !endsWith(path.get_ref<const std::string&>(), ".quv"))
+    refuse("openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)");
+  if (!cb.openQuvPath) refuse(kUnavailable);
+  const OpenedTab opened = cb.openQuvPath(path.get<std::string>());
+  return Json{{"documentId", opened.documentId}, {"path", path}, {"alreadyOpen", opened.alreadyOpen}};
+}
+
+// Refuses a save over changes the user made before the agent's first touch.
+bool mayOverwrite(const Tab& tab, std::optional<std::int64_t> touchRevision) {
+  if (!isTabDirty(tab)) return true;
+  return touchRevision && tab.savedRevision >= *touchRevision;
+}
+
+Json saveDocument(const DocumentHostCallbacks& cb, const std::optional<Json>& documentId,
+                  std::optional<std::int64_t> touchRevision) {
+  const Tab tab = findRequestedTab(cb, documentId);
+  if (!tab.filePath)
+    refuse("document has never been saved \u2014 it has no path. Ask the user to save it first (File > Save)");
+  if (!mayOverwrite(tab, touchRevision))
+    refuse("document has unsaved changes the user made before this session touched it \u2014 ask the user "
+           "to save (or discard) them first; overwriting now would commit work they have not checkpointed");
+  if (!cb.writeTab) refuse(kUnavailable);
+  const std::optional<std::string> path = cb.writeTab(tab.id);
+  if (!path) refuse("save failed (see the app console)");
+  return Json{{"path", *path}};
+}
+
+Json exportFile(const DocumentHostCallbacks& cb, const std::optional<Json>& documentId, const Json& params) {
+  const Tab tab = findRequestedTab(cb, documentId);
+  if (!tab.filePath)
+    refuse("exports land next to the .quv \u2014 save the document first (File > Save), then export");
+  const Document view = documentWithVariant(tab.editor->doc());
+  return exportAgentFiles(view, *tab.filePath, params.is_object() ? params : Json::object(), cb.invoke);
+}
+
+}  // namespace
+
+std::string documentStem(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  name = sanitizeFileName(name);
+  return name.empty() ? "untitled" : name;
+}
+
+DocumentHost createDocumentHost(DocumentHostCallbacks callbacks) {
+  auto cb = std::make_shared<const DocumentHostCallbacks>(std::move(callbacks));
+  DocumentHost host;
+  host.getEditorById = [cb](const std::string& id) { return editorById(*cb, id); };
+  host.openDocument = [cb](const Json& path) { return openDocument(*cb, path); };
+  host.saveDocument = [cb](const std::optional<Json>& id, std::optional<std::int64_t> touch) {
+    return saveDocument(*cb, id, touch);
+  };
+  host.exportFile = [cb](const std::optional<Json>& id, const Json& params) { return exportFile(*cb, id, params); };
+  return host;
+}
+
+}  // namespace dad
