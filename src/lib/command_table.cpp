@@ -4,6 +4,7 @@
 #include <string>
 
 #include "src/lib/file_commands.h"
+#include "src/lib/palette_fetch.h"
 
 namespace dad::host {
 namespace {
@@ -41,7 +42,8 @@ CommandRows generalCommands() {
   t.push_back(notYet("open_deeplink", Runs::Inline, {{"url", A::Text}}));
   t.push_back(notYet("sample_screen_color", Runs::Task, {}));
   t.push_back(notYet("set_hand_cursor", Runs::Inline, {}));
-  t.push_back(notYet("fetch_lospec_palette", Runs::Task, {{"slug", A::Text}}));
+  t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
+               [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
   t.push_back(notYet("mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}}));
   t.push_back(notYet("mcp_endpoint", Runs::Inline, {}));
   t.push_back(notYet("agent_status", Runs::Task,

@@ -11,7 +11,7 @@ namespace dad::host {
 void startServers(AppState& app);
 
 // The loop is ending: remove the bridge discovery file (normal mode), then kill every
-// agent conversation. Both land with the servers and the agent processes.
+// agent conversation (lands with the agent processes).
 void onExit(AppState& app);
 
 }  // namespace dad::host
