@@ -40,7 +40,7 @@ using AnswerChannel = asio::experimental::concurrent_channel<void(boost::system:
 // handshake does not hold its socket for ever.
 constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
 
-void note(const LogRecord& log, LogLevel level, const std::string& text) {
+void note(const BridgeLog& log, BridgeLogLevel level, const std::string& text) {
   if (log) log(level, text);
 }
 
@@ -176,7 +176,7 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
 }
 
 asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string token, ForwardToApp forward,
-                                             LogRecord log) {
+                                             BridgeLog log) {
   std::string failure;
   try {
     co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward));
@@ -185,16 +185,16 @@ asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string tok
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  if (!failure.empty()) note(log, LogLevel::warn, "mcp bridge connection ended: " + failure);
+  if (!failure.empty()) note(log, BridgeLogLevel::warn, "mcp bridge connection ended: " + failure);
 }
 
 asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acceptor, std::string token,
-                                        ForwardToApp forward, LogRecord log) {
+                                        ForwardToApp forward, BridgeLog log) {
   for (;;) {
     tcp::socket socket(asio::make_strand(io));
     auto [error] = co_await acceptor.async_accept(socket, asio::as_tuple(use_awaitable));
     if (error) {
-      note(log, LogLevel::error, "mcp bridge failed to start: " + error.message());
+      note(log, BridgeLogLevel::error, "mcp bridge failed to start: " + error.message());
       co_return;
     }
     const auto executor = socket.get_executor();
@@ -221,7 +221,7 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
   if (!setup.discoveryFile) return fail("cannot resolve home dir");
   const BridgeListening listening{local.port(), *setup.discoveryFile};
   TRY(write_bridge_discovery_file(listening.discoveryFile, {::getpid(), listening.port, token}));
-  note(setup.log, LogLevel::info,
+  note(setup.log, BridgeLogLevel::info,
        "mcp bridge: ws://127.0.0.1:" + std::to_string(listening.port) +
            " (discovery: " + listening.discoveryFile.string() + ")");
   asio::co_spawn(io, acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log),
@@ -245,11 +245,11 @@ bool check_bridge_token(std::string_view target, std::string_view expected) {
 
 Result<BridgeListening> start_bridge_listener(asio::io_context& io, BridgeSetup setup) {
   Result<BridgeListening> listening = listen(io, setup);
-  if (!listening) note(setup.log, LogLevel::error, "mcp bridge failed to start: " + listening.error());
+  if (!listening) note(setup.log, BridgeLogLevel::error, "mcp bridge failed to start: " + listening.error());
   return listening;
 }
 
-void run_bridge_listener(asio::io_context& io, ForwardToApp forward, LogRecord log) {
+void run_bridge_listener(asio::io_context& io, ForwardToApp forward, BridgeLog log) {
   asio::post(io, [&io, forward = std::move(forward), log = std::move(log)]() mutable {
     (void)start_bridge_listener(io, {std::move(forward), std::move(log), bridge_discovery_path()});
   });

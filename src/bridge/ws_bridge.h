@@ -29,17 +29,17 @@ using AppAnswer = std::function<void(nlohmann::json answer)>;
 using ForwardToApp =
     std::function<void(const std::string& method, const nlohmann::json& params, AppAnswer done)>;
 
-enum class LogLevel { info, warn, error };
-// The bridge's log records (target app_lib::bridge). No sink is installed in the
-// program; the token never appears in a record.
-using LogRecord = std::function<void(LogLevel level, const std::string& text)>;
+enum class BridgeLogLevel { info, warn, error };
+// The bridge's log records (target app_lib::bridge), made on pool threads. No sink is
+// installed in the program; the token never appears in a record.
+using BridgeLog = std::function<void(BridgeLogLevel level, const std::string& text)>;
 
 inline constexpr std::size_t kBridgeMessageLimit = 32u << 20;  // a large reference PNG fits
 inline constexpr int kBridgeJsonDepth = 128;                   // deeper requests are invalid JSON
 
 struct BridgeSetup {
   ForwardToApp forward;
-  LogRecord log;  // may be empty
+  BridgeLog log;  // may be empty
   std::optional<std::filesystem::path> discoveryFile;  // nothing: no home folder
 };
 
@@ -55,7 +55,7 @@ Result<BridgeListening> start_bridge_listener(boost::asio::io_context& io, Bridg
 
 // The listener as normal mode starts it: posted to `io`, not awaited, the discovery
 // file at bridge_discovery_path().
-void run_bridge_listener(boost::asio::io_context& io, ForwardToApp forward, LogRecord log = {});
+void run_bridge_listener(boost::asio::io_context& io, ForwardToApp forward, BridgeLog log = {});
 
 // Whether the handshake's request target carries `expected` ("token=" and the token) as
 // one whole piece of its raw, undecoded query.

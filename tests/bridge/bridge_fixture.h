@@ -32,14 +32,14 @@ using tcp = asio::ip::tcp;
 using nlohmann::json;
 
 struct LogLine {
-  LogLevel level;
+  BridgeLogLevel level;
   std::string text;
 };
 
 class RecordedLog {
  public:
-  LogRecord recorder() {
-    return [this](LogLevel level, const std::string& text) {
+  BridgeLog recorder() {
+    return [this](BridgeLogLevel level, const std::string& text) {
       std::lock_guard lock(mutex_);
       lines_.push_back({level, text});
     };

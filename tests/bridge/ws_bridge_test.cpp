@@ -31,7 +31,7 @@ TEST_F(BridgeTest, WritesTheDiscoveryFileForTheUserAlone) {
   EXPECT_EQ(modeOf(discoveryFile().parent_path()), 0700u);
   const auto lines = log_.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].level, LogLevel::info);
+  EXPECT_EQ(lines[0].level, BridgeLogLevel::info);
   EXPECT_EQ(lines[0].text, "mcp bridge: ws://127.0.0.1:" + std::to_string(port_) +
                                " (discovery: " + discoveryFile().string() + ")");
 }
@@ -72,7 +72,7 @@ TEST_F(BridgeTest, ARefusedHandshakeEndsWithAWarning) {
   for (int i = 0; i < 200 && log_.lines().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto lines = log_.lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].level, LogLevel::warn);
+  EXPECT_EQ(lines[1].level, BridgeLogLevel::warn);
   EXPECT_EQ(lines[1].text.rfind("mcp bridge connection ended: ", 0), 0u) << lines[1].text;
 }
 
@@ -156,7 +156,7 @@ TEST_F(BridgeTest, AClientThatGoesAwayEndsItsConnectionQuietly) {
     EXPECT_EQ(c.ask(R"({"id":1,"method":"echo","params":3})"), R"({"id":1,"ok":true,"result":3})");
   }
   EXPECT_EQ(client().ask(R"({"id":9,"method":"echo"})"), R"({"id":9,"ok":true,"result":null})");
-  for (const LogLine& line : log_.lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
+  for (const LogLine& line : log_.lines()) EXPECT_EQ(line.level, BridgeLogLevel::info) << line.text;
 }
 
 TEST_F(BridgeTest, ARestartMakesANewTokenAndRefusesTheOldOne) {
@@ -190,7 +190,7 @@ TEST(BridgeStart, FailuresAreLoggedAndAnswered) {
     EXPECT_FALSE(started.error().empty());
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].level, LogLevel::error);
+    EXPECT_EQ(lines[0].level, BridgeLogLevel::error);
     EXPECT_EQ(lines[0].text, "mcp bridge failed to start: " + started.error());
   }
 }
