@@ -262,12 +262,14 @@ void fillLists(RenderSnapshot& snap, const Document& doc, const std::string& fra
 
 bool unchangedSince(const RenderCache& cache, const Editor& editor, const std::string& frameId) {
   return cache.lastSnapshot && cache.builtFor == &editor && cache.builtAtRevision == editor.revision() &&
-         cache.builtForFrame == frameId && !cache.viewOptionsChanged;
+         cache.builtForFrame == frameId && !cache.viewOptionsChanged && !cache.writtenInPlace;
 }
 
 }  // namespace
 
 RenderCache createRenderCache() { return RenderCache{}; }
+
+void noteWrittenInPlace(RenderCache& cache) { cache.writtenInPlace = true; }
 
 void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> preview) {
   cache.orderPreview = std::move(preview);
@@ -315,6 +317,7 @@ RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFra
   cache.builtAtRevision = editor.revision();
   cache.builtForFrame = activeFrameId;
   cache.viewOptionsChanged = false;
+  cache.writtenInPlace = false;
   cache.lastSnapshot = snap;
   return snap;
 }

@@ -78,6 +78,7 @@ struct RenderCache {
   std::int64_t builtAtRevision = -1;
   std::string builtForFrame;
   bool viewOptionsChanged = false;
+  bool writtenInPlace = false;
   RenderSnapshotP lastSnapshot;
   std::uint64_t builds = 0;
 };
@@ -94,6 +95,10 @@ struct ChangedCels {
 
 RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFrameId,
                                     RenderCache& cache, const ChangedCels* changed = nullptr);
+
+// Pixels were written into cels in place without a touch (the move tool's lift and its
+// return): the next build looks at the cels although the revision stayed.
+void noteWrittenInPlace(RenderCache& cache);
 
 // The two view options; the caller rebuilds right after.
 void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> preview);

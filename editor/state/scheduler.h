@@ -16,6 +16,8 @@ struct Scheduler {
   std::function<TimerId(double delayMs, std::function<void()> callback)> after;
   // A cancelled timer never runs; an unknown or spent id is ignored.
   std::function<void(TimerId)> cancel;
+  // Runs the callback once, at the next display frame.
+  std::function<void(std::function<void()> callback)> requestFrame;
 };
 
 }  // namespace dad

@@ -3,18 +3,29 @@
 // selection itself, the window's own pixel clipboard, the floating pixels of a paste,
 // copy drag or move, and the move tool's lift of pixels out of their layers.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/core/model/document.h"
+#include "editor/state/named_values.h"
 
 namespace dad {
 
 // "x,y" texts in the order the cells were added; empty means no selection. Entries
 // that are not two whole numbers inside the canvas are skipped by every reader.
 using Selection = std::vector<std::string>;
+
+// How a newly made set joins the current selection.
+enum class SelectionMode { New, Add, Subtract, Intersect };
+inline constexpr std::array<NamedValue<SelectionMode>, 4> selectionModeNames = {{
+    {SelectionMode::New, "new"},
+    {SelectionMode::Add, "add"},
+    {SelectionMode::Subtract, "subtract"},
+    {SelectionMode::Intersect, "intersect"},
+}};
 
 // Rows of colour texts; nothing for an empty cell.
 using ColorRows = std::vector<std::vector<std::optional<std::string>>>;
@@ -63,6 +74,7 @@ struct MoveLift {
 
 struct SelectionState {
   Selection selection;
+  SelectionMode mode = SelectionMode::New;
   std::optional<PixelClipboard> clipboard;
   std::optional<FloatingPixels> floating;
   std::optional<MoveLift> lift;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/number_text.h"
 
@@ -43,6 +45,12 @@ std::optional<SelectionMask> selectionToMask(std::span<const std::string> select
   if (result.points.empty()) return std::nullopt;
   result.bounds = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
   return result;
+}
+
+Json maskPointsJson(const std::vector<PixelPoint>& points) {
+  Json list = Json::array();
+  for (const PixelPoint& p : points) list.push_back({{"x", p.x}, {"y", p.y}});
+  return {{"points", std::move(list)}};
 }
 
 }  // namespace dad

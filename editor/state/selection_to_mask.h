@@ -10,6 +10,7 @@
 #include "editor/core/model/selection_mask.h"
 #include "editor/core/raster/indexed_image.h"
 #include "editor/core/raster/raster_point.h"
+#include "editor/core/values/json.h"
 
 namespace dad {
 
@@ -24,5 +25,8 @@ struct SelectionMask {
 // when the selection is empty or no cell is left.
 std::optional<SelectionMask> selectionToMask(std::span<const std::string> selection, int width,
                                              int height);
+
+// The `mask` parameter of an op that limits it to these cells: {points: [{x, y}, ...]}.
+Json maskPointsJson(const std::vector<PixelPoint>& points);
 
 }  // namespace dad

@@ -1,7 +1,6 @@
 #include "editor/state/slice_actions.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "editor/core/model/selection_mask.h"
 #include "editor/core/render/composite.h"
@@ -53,16 +52,9 @@ std::optional<std::string> addSlice(SliceActions& a, const SliceRect& rect) {
 }
 
 std::optional<SliceRect> selectionBounds(const SliceActions& a) {
-  CellSet cells = selectionCells(a.ctx.selection);
-  if (cells.empty()) return std::nullopt;
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  for (const PixelPoint& p : cells) {
-    x0 = std::min(x0, p.x);
-    y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x);
-    y1 = std::max(y1, p.y);
-  }
-  return SliceRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  auto box = pointsBounds(selectionCells(a.ctx.selection));
+  if (!box) return std::nullopt;
+  return SliceRect{box->x, box->y, box->w, box->h};
 }
 
 std::optional<std::string> addSliceFromSelection(SliceActions& a) {

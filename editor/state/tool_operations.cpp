@@ -142,9 +142,7 @@ std::optional<OpJson> selectionMaskJson(const ToolOpContext& ctx) {
   const Document& doc = ctx.editor.doc();
   auto mask = selectionToMask(ctx.selection.selection, canvasWidth(doc), canvasHeight(doc));
   if (!mask) return std::nullopt;
-  OpJson points = OpJson::array();
-  for (const PixelPoint& p : mask->points) points.push_back(pointJson(p.x, p.y));
-  return OpJson{{"points", std::move(points)}};
+  return maskPointsJson(mask->points);
 }
 
 OpJson fillOp(const ToolOpContext& ctx, int x, int y) {

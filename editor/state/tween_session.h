@@ -14,6 +14,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/values/result.h"
 #include "editor/state/action_ops.h"
+#include "editor/state/ui_text.h"
 #include "editor/state/warp_history.h"
 #include "editor/state/warp_session.h"
 
@@ -44,9 +45,6 @@ struct WaveSession {
   std::optional<std::string> tweenId;  // editing an existing wave span
   friend bool operator==(const WaveSession&, const WaveSession&) = default;
 };
-
-// A text of the interface language's string table, or nothing for a key it lacks.
-using UiText = std::function<std::optional<std::string>(std::string_view key)>;
 
 struct TweenContext {
   Editor& editor;

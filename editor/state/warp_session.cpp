@@ -90,24 +90,9 @@ bool locked(const WarpActions& a, const std::string& layerId) {
   return a.ctx.celLocked && a.ctx.celLocked(layerId, a.ctx.activeFrameId);
 }
 
-// Every non-group layer that is effectively visible.
-std::vector<std::string> visiblePaintLayers(const Document& doc) {
-  std::vector<std::string> out;
-  for (const LayerP& l : documentLayers(doc))
-    if (l->kind != LayerKind::Group && isEffectivelyVisible(doc, *l)) out.push_back(l->id);
-  return out;
-}
-
 std::vector<std::string> moveScopeLayers(const WarpActions& a) {
-  const Document& doc = a.ctx.editor.doc();
-  if (a.ctx.moveScope == MoveScope::All) return visiblePaintLayers(doc);
-  return transformTargetLayers(doc, a.ctx.selectedLayerIds, a.ctx.activeLayerId);
-}
-
-OpJson maskPointsJson(const std::vector<PixelPoint>& points) {
-  OpJson list = OpJson::array();
-  for (const PixelPoint& p : points) list.push_back({{"x", p.x}, {"y", p.y}});
-  return {{"points", std::move(list)}};
+  return moveScopeLayers(a.ctx.editor.doc(), a.ctx.moveScope == MoveScope::All,
+                         a.ctx.selectedLayerIds, a.ctx.activeLayerId);
 }
 
 // After a successful commit: the selection the warp used goes, the session ends and
@@ -120,6 +105,16 @@ void finishSession(WarpActions& a, bool clearSelection) {
 }
 
 }  // namespace
+
+std::vector<std::string> moveScopeLayers(const Document& doc, bool allLayers,
+                                         const std::vector<std::string>& selectedLayerIds,
+                                         const std::optional<std::string>& activeLayerId) {
+  if (!allLayers) return transformTargetLayers(doc, selectedLayerIds, activeLayerId);
+  std::vector<std::string> out;
+  for (const LayerP& l : documentLayers(doc))
+    if (l->kind != LayerKind::Group && isEffectivelyVisible(doc, *l)) out.push_back(l->id);
+  return out;
+}
 
 std::vector<std::string> transformTargetLayers(const Document& doc,
                                                const std::vector<std::string>& selectedLayerIds,

@@ -91,6 +91,11 @@ struct WarpActions {
 std::vector<std::string> transformTargetLayers(const Document& doc,
                                                const std::vector<std::string>& selectedLayerIds,
                                                const std::optional<std::string>& activeLayerId);
+// What the move tool takes: with `allLayers` every effectively visible non-group layer,
+// else the transform targets.
+std::vector<std::string> moveScopeLayers(const Document& doc, bool allLayers,
+                                         const std::vector<std::string>& selectedLayerIds,
+                                         const std::optional<std::string>& activeLayerId);
 // The centre of a free transform's source corners, else the canvas centre.
 Point defaultPivot(const DeformerParams& params, int width, int height);
 

@@ -1,9 +1,10 @@
 #pragma once
 // A scheduler driven by hand: time moves only through advance(), which runs the timers
-// that fall due, in order.
+// that fall due, in order; display frames come only through runFrame().
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "editor/state/scheduler.h"
 
@@ -13,6 +14,7 @@ struct ManualScheduler {
   double now = 0;
   TimerId next = 1;
   std::map<TimerId, std::pair<double, std::function<void()>>> timers;
+  std::vector<std::function<void()>> frames;
 
   Scheduler scheduler() {
     return {[this] { return now; },
@@ -20,7 +22,16 @@ struct ManualScheduler {
               timers[next] = {now + delay, std::move(callback)};
               return next++;
             },
-            [this](TimerId id) { timers.erase(id); }};
+            [this](TimerId id) { timers.erase(id); },
+            [this](std::function<void()> callback) { frames.push_back(std::move(callback)); }};
+  }
+
+  // Runs the callbacks requested before this frame; those they request wait for the next.
+  int runFrame() {
+    auto due = std::move(frames);
+    frames.clear();
+    for (auto& callback : due) callback();
+    return static_cast<int>(due.size());
   }
 
   void advance(double ms) {

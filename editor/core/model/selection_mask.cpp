@@ -180,6 +180,18 @@ std::optional<MaskRect> celsBounds(const std::vector<CelP>& cels, int width, int
   return out;
 }
 
+std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points) {
+  if (points.empty()) return std::nullopt;
+  int x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+  for (const PixelPoint& p : points) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  return MaskRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 std::optional<MaskRect> unionRect(const std::optional<MaskRect>& a,
                                   const std::optional<MaskRect>& b) {
   if (!a) return b;

@@ -59,6 +59,8 @@ std::optional<MaskRect> pixelRowsBounds(const PixelRows& rows, int width, int he
                                         int ox = 0, int oy = 0);
 // Each distinct image id counts once; every cel holds width x height pixels.
 std::optional<MaskRect> celsBounds(const std::vector<CelP>& cels, int width, int height);
+// The box of the cells, both ends included; nothing for no cell.
+std::optional<MaskRect> pointsBounds(const std::vector<PixelPoint>& points);
 std::optional<MaskRect> unionRect(const std::optional<MaskRect>& a,
                                   const std::optional<MaskRect>& b);
 

@@ -1,0 +1,28 @@
+#include "editor/state/custom_brush_import.h"
+
+#include <algorithm>
+
+#include "editor/core/colour/color.h"
+#include "editor/core/model/document.h"
+
+namespace dad {
+
+ImportedBrush brushFromRgba(const std::string& name, int w, int h,
+                            std::span<const std::uint8_t> rgba, std::size_t savedCount) {
+  if (w < 1 || h < 1 || w > kMaxCustomBrushSide || h > kMaxCustomBrushSide)
+    return {BrushImport::TooLarge, std::nullopt};
+  const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::vector<std::optional<std::string>> cells(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (4 * i + 3 >= rgba.size() || rgba[4 * i + 3] == 0) continue;
+    cells[i] = formatColor(packRgba(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
+  }
+  if (std::none_of(cells.begin(), cells.end(), [](const auto& c) { return c.has_value(); }))
+    return {BrushImport::Empty, std::nullopt};
+  CustomBrush brush{newId("brush"),
+                    name.empty() ? "Brush " + std::to_string(savedCount + 1) : name, w, h,
+                    std::move(cells)};
+  return {BrushImport::Ok, std::move(brush)};
+}
+
+}  // namespace dad

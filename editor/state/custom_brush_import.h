@@ -1,0 +1,28 @@
+#pragma once
+// A saved brush made from a picture: each opaque or translucent pixel a cell of its
+// colour, each fully transparent one empty.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "editor/state/custom_brushes.h"
+
+namespace dad {
+
+inline constexpr int kMaxCustomBrushSide = 64;
+
+enum class BrushImport { Ok, TooLarge, Empty };
+
+struct ImportedBrush {
+  BrushImport outcome = BrushImport::Empty;
+  std::optional<CustomBrush> brush;  // Ok only
+};
+
+// rgba: w*h pixels of four bytes, row by row; missing bytes read as transparent. A
+// blank name becomes "Brush {savedCount + 1}". The brush gets a new id.
+ImportedBrush brushFromRgba(const std::string& name, int w, int h,
+                            std::span<const std::uint8_t> rgba, std::size_t savedCount);
+
+}  // namespace dad

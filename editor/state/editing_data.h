@@ -1,0 +1,114 @@
+#pragma once
+// The editing state's own fields and the helpers its files share. Included only by
+// the editing state's sources: views reach these through EditingState.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/state/color_usage.h"
+#include "editor/state/cycle_preview.h"
+#include "editor/state/deformer_library.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/palette_actions.h"
+#include "editor/state/pen_stroke.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tool_operations.h"
+#include "editor/state/render_cache.h"
+#include "editor/state/slice_actions.h"
+#include "editor/state/timeline_clipboard.h"
+#include "editor/state/tween_session.h"
+#include "editor/state/warp_history.h"
+#include "editor/state/warp_session.h"
+#include "editor/state/wave_session.h"
+
+namespace dad {
+
+// The warp preview last composited, and what it was made from.
+struct WarpComposite {
+  const RenderSnapshot* snapshot = nullptr;
+  std::uint64_t session = 0;
+  std::optional<DeformerParams> params;
+  std::optional<Jitter> jitter;
+  PixelsRef pixels;
+};
+
+struct TileScoped {
+  const RenderSnapshot* snapshot = nullptr;
+  std::string scope;
+  std::optional<std::string> layerId;
+  std::optional<std::string> tile;
+  PixelsRef pixels;
+};
+
+struct EditingData {
+  EditingData(EditingStateArgs a, EditingEnvironment e) : args(std::move(a)), env(std::move(e)) {}
+
+  EditingStateArgs args;
+  EditingEnvironment env;
+
+  std::shared_ptr<Editor> editor;
+  RenderCache cache;
+  RenderSnapshotP snapshot;
+  std::string activeFrameId;
+  std::optional<std::string> activeLayerId;
+  std::vector<std::string> selectedLayerIds;
+  int layerCounter = 1;
+
+  std::string currentColor = kStartColor;
+  std::string backgroundColor = kStartBackgroundColor;
+  ToolId currentTool = kStartTool;
+  ToolOptions options;
+  std::optional<std::string> activeRampId;
+
+  std::optional<Symmetry> symmetry;
+  std::vector<std::string> rememberedMirrors{"x"};
+  std::optional<std::string> tile;
+  std::string rememberedTile = "both";
+  std::optional<std::string> soloLayerId;
+
+  SelectionState selection;
+  std::optional<WarpSession> transform;
+  WarpHistory warpHistory;
+  std::uint64_t warpSessionChanges = 0;
+  std::optional<TimelineClipboard> timelineClipboard;  // the window's, like the pixel clipboard
+  ColorUsage colorUsage;
+
+  // The services; their contexts point at the editor, so attaching makes them anew.
+  std::optional<LayerActions> layers;
+  std::optional<FrameActions> frames;
+  std::optional<PaletteActions> palette;
+  std::optional<SliceActions> slices;
+  std::optional<WarpActions> warp;
+  std::optional<TweenSessions> tweens;
+  std::optional<WavePreview> wave;
+  std::optional<CyclePreview> cycle;
+  std::optional<PenStrokes> strokes;
+  std::optional<SelectionEdits> selectionEdits;
+  std::optional<ToolOperations> toolOps;
+
+  // The canvas size the last build found for the editor it was built for.
+  const Editor* sizeSeenFor = nullptr;
+  CanvasSize sizeSeen;
+
+  bool strokeCompositePending = false;
+  bool paletteRefreshPending = false;
+  WarpComposite warpComposite;
+  TileScoped tileScoped;
+
+  ChangeSignal changed;
+  BridgeHost bridge;
+  // Deferred callbacks hold it weakly, so one due after the state is gone does nothing.
+  std::shared_ptr<EditingData*> self = std::make_shared<EditingData*>(this);
+};
+
+// Makes the action services for the attached editor, ending what they held.
+void emplaceServices(EditingState& state, EditingData& d);
+
+// Saves the brush and points the pen at it.
+void addCustomBrush(EditingState& state, EditingData& d, CustomBrush brush);
+
+}  // namespace dad

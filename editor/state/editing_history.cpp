@@ -1,0 +1,168 @@
+// The editing state's refresh, undo and redo, and attaching another document: the
+// moves that decide what the views show next.
+
+#include <utility>
+
+#include "editor/ops/apply_op.h"
+#include "editor/state/document_reads.h"
+#include "editor/state/editing_data.h"
+
+namespace dad {
+
+namespace {
+
+// The cels a lift writes back into: rebuilding with them compares those alone.
+ChangedCels liftedCels(const MoveLift& lift) {
+  ChangedCels cels;
+  for (const LiftedLayer& layer : lift.layers) cels.celKeys.push_back(celKey(layer.layerId, lift.frameId));
+  return cels;
+}
+
+void clearMissingSoloLayer(EditingData& d) {
+  if (!d.soloLayerId || findLayer(d.editor->doc(), *d.soloLayerId)) return;
+  d.soloLayerId.reset();
+  setSoloLayer(d.cache, std::nullopt);
+}
+
+void endWarp(EditingData& d) {
+  if (!d.transform) return;
+  endWarpSession(d.transform, d.warpHistory);
+  ++d.warpSessionChanges;
+}
+
+// A change of the canvas size under the same editor (a resize, its undo, a scale)
+// leaves the selection and the pixels in motion pointing at cells that moved.
+void watchCanvasSize(EditingData& d) {
+  const CanvasSize size = *d.snapshot->canvasSize;
+  const bool sameEditor = d.sizeSeenFor == d.editor.get();
+  const bool resized = size.width != d.sizeSeen.width || size.height != d.sizeSeen.height;
+  d.sizeSeenFor = d.editor.get();
+  d.sizeSeen = size;
+  if (!sameEditor || !resized) return;
+  d.selection.selection.clear();
+  d.selection.similarBase.reset();
+  d.selection.floating.reset();
+  d.selection.lift.reset();
+  if (d.strokes) forgetStrokeEnd(*d.strokes);
+  endWarp(d);
+}
+
+// Puts a pending lift back; the cels it wrote, when there was one.
+std::optional<ChangedCels> revertLift(EditingData& d) {
+  if (!d.selection.lift) return std::nullopt;
+  ChangedCels cels = liftedCels(*d.selection.lift);
+  revertMoveLift(d.selection, d.editor->doc());
+  noteWrittenInPlace(d.cache);
+  return cels;
+}
+
+std::string lastFrameId(const Document& doc) {
+  return documentFrames(doc).empty() ? std::string() : documentFrames(doc).back()->id;
+}
+
+std::optional<std::string> topLayerId(const Document& doc) {
+  if (documentLayers(doc).empty()) return std::nullopt;
+  return documentLayers(doc).back()->id;
+}
+
+}  // namespace
+
+void EditingState::rebuild(const ChangedCels* changed) {
+  EditingData& d = *d_;
+  d.snapshot = buildRenderSnapshot(*d.editor, d.activeFrameId, d.cache, changed);
+  clearMissingSoloLayer(d);
+  watchCanvasSize(d);
+  if (d.cycle) restartCyclePreview(*d.cycle);
+  if (d.wave) restartWavePreview(*d.wave);
+  d.changed.emit();
+}
+
+void EditingState::refreshWithRepair() {
+  EditingData& d = *d_;
+  const Document& doc = d.editor->doc();
+  if (!d.activeLayerId || !findLayer(doc, *d.activeLayerId)) d.activeLayerId = topLayerId(doc);
+  if (!findFrame(doc, d.activeFrameId)) d.activeFrameId = lastFrameId(doc);
+  rebuild();
+}
+
+// ---- undo and redo ------------------------------------------------------------------------------
+
+namespace {
+
+enum class Step { Undo, Redo, Toggle };
+
+bool stepEditor(Editor& editor, Step step) {
+  switch (step) {
+    case Step::Undo: return editor.undo();
+    case Step::Redo: return editor.redo();
+    case Step::Toggle: return editor.toggleLastState();
+  }
+  return false;
+}
+
+// An open warp session steps through its own checkpoints; undo past the first ends it.
+void stepWarpSession(EditingData& d, Step step) {
+  if (step == Step::Redo) {
+    redoWarpCheckpoint(d.warpHistory, d.transform->params);
+  } else if (!undoWarpCheckpoint(d.warpHistory, d.transform->params)) {
+    endWarpSession(d.transform, d.warpHistory);
+  }
+  ++d.warpSessionChanges;
+}
+
+// A pending lift is put back instead of stepping; an open warp session steps alone.
+void stepHistory(EditingState& state, EditingData& d, Step step) {
+  if (auto cels = revertLift(d)) {
+    state.rebuild(&*cels);
+    return;
+  }
+  if (d.transform) {
+    stepWarpSession(d, step);
+    d.changed.emit();
+    return;
+  }
+  if (stepEditor(*d.editor, step)) state.refreshWithRepair();
+}
+
+}  // namespace
+
+void EditingState::undo() { stepHistory(*this, *d_, Step::Undo); }
+void EditingState::redo() { stepHistory(*this, *d_, Step::Redo); }
+void EditingState::toggleLastState() { stepHistory(*this, *d_, Step::Toggle); }
+
+bool EditingState::foldMoveSession() { return revertLift(*d_).has_value(); }
+
+// ---- attaching ------------------------------------------------------------------------------------
+
+void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optional<DocView>& view) {
+  if (!editor) return;
+  EditingData& d = *d_;
+  revertLift(d);
+  if (d.strokes) dropStroke(*d.strokes);
+
+  const Document& doc = editor->doc();
+  d.activeFrameId = view && findFrame(doc, view->activeFrameId)
+                        ? view->activeFrameId
+                        : (documentFrames(doc).empty() ? std::string() : documentFrames(doc).front()->id);
+  d.activeLayerId = view && findLayer(doc, view->activeLayerId) ? std::optional(view->activeLayerId)
+                                                                 : topLayerId(doc);
+
+  d.cache = createRenderCache();
+  dad::setSoloLayer(d.cache, d.soloLayerId);
+
+  d.selection.selection = view ? view->selection : Selection{};
+  d.selection.similarBase.reset();
+  d.selection.floating.reset();
+  d.symmetry = doc.symmetry;
+  d.tile = doc.tile;
+  endWarp(d);
+  resetWarpHistory(d.warpHistory);
+  d.layerCounter = static_cast<int>(documentLayers(doc).size());
+
+  // The old editor stays alive until the services made for it are gone.
+  const std::shared_ptr<Editor> previous = std::exchange(d.editor, std::move(editor));
+  emplaceServices(*this, d);
+  rebuild();
+}
+
+}  // namespace dad

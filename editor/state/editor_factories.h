@@ -1,0 +1,31 @@
+#pragma once
+// The ways a tab's Editor comes to be: from a parsed document file, a document, an
+// indexed image, colour-text rows, or a new document as the settings describe it.
+// An Editor cannot move, so each answers one on the heap, for a tab to own.
+
+#include <memory>
+
+#include "editor/core/colour/palette.h"
+#include "editor/core/model/editor.h"
+#include "editor/core/values/json.h"
+#include "editor/state/settings_source.h"
+
+namespace dad {
+
+// Null when the value is not a readable document file.
+std::unique_ptr<Editor> editorFromFileData(const Json& file);
+std::unique_ptr<Editor> editorFromDocument(Document doc);
+// The indices fill the first cel (cut or padded with 0 to the canvas); the palette is
+// copied. Null for a size that is no canvas.
+std::unique_ptr<Editor> editorFromIndexedImage(const Pixels& indices, int width, int height,
+                                               const Palette& palette);
+// Each cell's colour found or added in the new document's palette ("" and
+// "transparent" are 0); when the palette is full the nearest colour stands in. Null
+// for a size that is no canvas.
+std::unique_ptr<Editor> editorFromHexRows(const HexRows& rows, int width, int height);
+
+// The document a new tab starts with: doc.newWidth x doc.newHeight, and the colours of
+// the built-in palette doc.newPalette names, read now.
+Document newDocumentFromSettings(const SettingsSource& settings);
+
+}  // namespace dad

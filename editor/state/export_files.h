@@ -1,0 +1,77 @@
+#pragma once
+// Every export of the editor window that ends in a file: through the save dialog with
+// its filter and default name, into a folder the user picks, or beside the document.
+// A cancel writes nothing; a failure is logged with the export's own prefix.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/values/json.h"
+#include "editor/formats/export/export_plan.h"
+#include "editor/formats/psd/psd_writer.h"
+#include "editor/state/file_io.h"
+
+namespace dad {
+
+using Written = std::function<void(bool written)>;
+using WrittenCount = std::function<void(std::optional<int> count)>;
+
+void exportPng(FileIo& io);
+void exportGif(FileIo& io, bool bakeCycles = false);
+// The file is made before the dialog opens, from the document as it is at the call.
+void exportAse(FileIo& io, const Document& doc, const std::string& defaultName = "untitled.aseprite");
+void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options = {});
+// kind "mp4", else a GIF.
+void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,
+                          const std::string& defaultName, Written done);
+// An empty name saves as "brush.png".
+void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width,
+                    int height);
+
+struct SliceFile {
+  std::string filename;
+  std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+};
+void exportSlicePng(FileIo& io, SliceFile file, Written done);
+// Each file as PNG into the picked folder, in order; nothing for an empty list.
+void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount done);
+
+struct SheetExtraFile {
+  std::string ext;  // with its dot
+  std::string text;
+};
+struct SheetFiles {
+  std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+  Json json;
+  std::vector<SheetExtraFile> extras;
+};
+// Given the chosen image file name, the sheet for it, or nothing to write nothing.
+using SheetBuild = std::function<std::optional<SheetFiles>(const std::string& imageName)>;
+struct SheetExportOptions {
+  std::optional<std::string> suggestName;
+  bool writeJson = false;
+};
+// The JSON ({stem}.json) and the extras ({stem}{ext}) go beside the PNG; answers the
+// PNG's base name.
+void exportSpriteSheet(FileIo& io, SheetBuild build, const SheetExportOptions& options,
+                       std::function<void(std::optional<std::string> imageName)> done);
+
+// The plan's files in order: beside the document (its path, of a .quv file) through
+// agent_write_file, or without one into a folder the user picks. 0 for an empty list
+// without a dialog.
+void writeExportJobs(FileIo& io, std::vector<ExportEntry> jobs, const std::optional<std::string>& docPath,
+                     WrittenCount done);
+
+// The numbers 1, 2, 4 and 8.
+bool isExportScale(const Json& value);
+// The numbers 0, 1 and 2.
+bool isSheetSpacing(const Json& value);
+
+}  // namespace dad

@@ -1,0 +1,176 @@
+#include "editor/state/file_flows.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/formats/aseprite/ase_reader.h"
+#include "editor/state/editor_factories.h"
+#include "editor/state/path_names.h"
+#include "editor/state/pending_import.h"
+
+namespace dad {
+
+namespace {
+
+constexpr std::string_view kFileLoadFailed = "notice.fileLoadFailed";
+
+void notice(const FileFlows& flows, std::string_view key) {
+  if (flows.ctx.notice) flows.ctx.notice(key);
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string withoutFenru(std::string_view name) {
+  return std::string(endsWith(name, ".fenru") ? name.substr(0, name.size() - 6) : name);
+}
+
+// Save: the title as it is when it is a .quv name, else with ".quv" in place of .fenru.
+std::string saveName(const Tab& tab) {
+  return endsWith(tab.title, ".quv") ? tab.title : withoutFenru(tab.title) + ".quv";
+}
+
+// Save as: the file's own name with .fenru turned into .quv, or the title plus ".quv".
+std::string saveAsName(const Tab& tab) {
+  if (!tab.filePath) return tab.title + ".quv";
+  const std::string name = baseName(*tab.filePath);
+  return endsWith(name, ".fenru") ? withoutFenru(name) + ".quv" : name;
+}
+
+Json extrasFor(const FileFlows& flows, const std::string& tabId) {
+  const Json floats = flows.ctx.floatsOf ? flows.ctx.floatsOf(tabId) : Json();
+  if (!floats.is_array() || floats.empty()) return Json();
+  return Json{{"floats", floats}};
+}
+
+void commitIfActive(FileFlows& flows, const std::string& tabId) {
+  if (tabId == flows.ctx.tabs.activeTabId && flows.ctx.commitFloating) flows.ctx.commitFloating();
+}
+
+void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& path,
+          const std::string& defaultName, PathAnswer done) {
+  const std::int64_t revision = tab.editor->revision();
+  TabList& tabs = flows.ctx.tabs;
+  std::weak_ptr<int> alive = tabs.alive;
+  saveQuv(flows.ctx.io, tab.editor->doc(), path, defaultName, extrasFor(flows, tab.id),
+          [&tabs, alive, id = tab.id, revision, done](std::optional<std::string> written) {
+            if (written && !alive.expired()) markSaved(tabs, id, *written, revision);
+            if (done) done(std::move(written));
+          });
+}
+
+void openOpened(FileFlows& flows, OpenedDocument opened) {
+  switch (opened.kind) {
+    case OpenedKind::Psd:
+      if (flows.ctx.openPsdImport) flows.ctx.openPsdImport(std::move(opened.bytes), baseName(opened.path));
+      return;
+    case OpenedKind::Ase:
+      return openAsepriteFile(flows, std::move(opened.bytes), opened.path);
+    case OpenedKind::Quv:
+      if (!openDocumentData(flows, opened.raw, opened.path)) notice(flows, kFileLoadFailed);
+      return;
+  }
+}
+
+}  // namespace
+
+void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done) {
+  const Tab* tab = findTab(flows.ctx.tabs, tabId);
+  if (!tab) {
+    if (done) done(std::nullopt);
+    return;
+  }
+  commitIfActive(flows, tabId);
+  save(flows, *tab, tab->filePath, saveName(*tab), std::move(done));
+}
+
+void saveActiveTabAs(FileFlows& flows, PathAnswer done) {
+  const Tab& tab = activeTab(flows.ctx.tabs);
+  commitIfActive(flows, tab.id);
+  save(flows, tab, std::nullopt, saveAsName(tab), std::move(done));
+}
+
+void openFromDialog(FileFlows& flows) {
+  openDocumentFile(flows.ctx.io, [&flows](std::optional<OpenedDocument> opened) {
+    if (opened) openOpened(flows, std::move(*opened));
+  });
+}
+
+void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const std::string& path,
+                      std::optional<int> quantize) {
+  ImportResult result = ase::importAse(bytes, {quantize});
+  if (result.error == "tooManyColors" && !quantize && flows.ctx.askAseColorReduction)
+    return flows.ctx.askAseColorReduction(std::move(bytes), path, result.colorCount);
+  if (!result.ok || !result.doc) return notice(flows, kFileLoadFailed);
+  openTab(flows.ctx.tabs, editorFromDocument(std::move(*result.doc)), std::nullopt);
+  if (!result.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(result.report);
+}
+
+bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path) {
+  std::unique_ptr<Editor> editor = editorFromFileData(raw);
+  if (!editor) return false;
+  const auto& list = flows.ctx.tabs.tabs;
+  const bool alreadyOpen =
+      std::any_of(list.begin(), list.end(), [&](const Tab& t) { return t.filePath == path; });
+  const std::string id = openTab(flows.ctx.tabs, std::move(editor), path);
+  if (!alreadyOpen && flows.ctx.restoreFloats) flows.ctx.restoreFloats(id, raw);
+  return true;
+}
+
+void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::optional<OpenedDocument> opened = openDroppedDocument(flows.ctx.io, path);
+    if (!opened || !openDocumentData(flows, opened->raw, path)) notice(flows, kFileLoadFailed);
+  }
+}
+
+void importDroppedImage(FileFlows& flows, const std::string& path) {
+  std::optional<std::vector<std::uint8_t>> bytes = readDroppedFile(flows.ctx.io, path);
+  if (bytes) beginImageImport(flows.ctx.io, *bytes, path);
+}
+
+bool pasteImageFlow(FileFlows& flows) {
+  if (pasteImage(flows.ctx.io)) return true;
+  notice(flows, "notice.pasteNoImage");
+  return false;
+}
+
+void finishImport(FileFlows& flows, ImportDestination destination, int width, int height, bool grow) {
+  FileIo& io = flows.ctx.io;
+  if (destination == ImportDestination::Reference) {
+    if (io.pendingImport && flows.ctx.placeReference) flows.ctx.placeReference(*io.pendingImport);
+    return cancelImport(io);
+  }
+  std::optional<ConfirmedImport> picture = confirmImport(io, width, height);
+  if (!picture) return;
+  if (destination == ImportDestination::Tab) {
+    if (auto editor = editorFromHexRows(picture->pixels, picture->width, picture->height))
+      openTab(flows.ctx.tabs, std::move(editor), std::nullopt);
+    return;
+  }
+  if (!flows.ctx.importAsLayer) return;
+  const Result<> imported =
+      flows.ctx.importAsLayer(picture->rgba, picture->width, picture->height, picture->name, grow);
+  if (!imported && imported.error() == "paletteFull") notice(flows, "notice.importPaletteFull");
+}
+
+void exportRecipeFiles(FileFlows& flows, const std::string& tabId, std::vector<ExportEntry> jobs,
+                       WrittenCount done) {
+  const Tab* tab = findTab(flows.ctx.tabs, tabId);
+  if (!tab) return done(std::nullopt);
+  writeExportJobs(flows.ctx.io, std::move(jobs), tab->filePath, std::move(done));
+}
+
+bool windowCloseRequested(FileFlows& flows) {
+  const std::vector<const Tab*> dirty = getDirtyTabs(flows.ctx.tabs);
+  if (dirty.empty()) return true;
+  std::vector<std::string> titles;
+  for (const Tab* tab : dirty) titles.push_back(tab->title);
+  if (flows.ctx.askDiscardAndQuit) flows.ctx.askDiscardAndQuit(titles);
+  return false;
+}
+
+}  // namespace dad

@@ -1,0 +1,155 @@
+// What the canvas shows: the composite of the shown frame with the live previews laid
+// over it, the wrap-scoped composite, and the two refreshes that wait for the next
+// display frame instead of rebuilding the whole snapshot.
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/colour/palette.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/warp/deformer.h"
+#include "editor/core/warp/warp.h"
+#include "editor/state/document_reads.h"
+#include "editor/state/editing_data.h"
+#include "editor/state/snapshot_lists.h"
+
+namespace dad {
+
+namespace {
+
+// The session's frame with every target showing its warped source.
+PixelsRef warpPreview(const EditingData& d, const std::optional<Jitter>& jitter) {
+  const WarpSession& s = *d.transform;
+  const Document view = documentWithVariant(d.editor->doc());
+  const int w = canvasWidth(view);
+  const int h = canvasHeight(view);
+  const DeformerParams params = withJitter(s.params, jitter);
+  const Pixels* mask = s.mask && s.mask->size() >= pixelCount(w, h) ? &*s.mask : nullptr;
+  std::vector<PixelOverride> overrides;
+  for (const WarpTarget& target : s.targets) {
+    if (target.source.size() < pixelCount(w, h)) continue;
+    overrides.push_back({target.layerId, std::make_shared<const Pixels>(warpPixelsMasked(
+                                             viewOf(target.source, w, h), params, mask))});
+  }
+  return std::make_shared<const Pixels>(flattenWithOverrides(view, s.frameId, overrides));
+}
+
+PixelsRef cachedWarpPreview(EditingData& d, const std::optional<Jitter>& jitter) {
+  WarpComposite& c = d.warpComposite;
+  if (c.pixels && c.snapshot == d.snapshot.get() && c.session == d.warpSessionChanges &&
+      c.params == d.transform->params && c.jitter == jitter)
+    return c.pixels;
+  c = {d.snapshot.get(), d.warpSessionChanges, d.transform->params, jitter, warpPreview(d, jitter)};
+  return c.pixels;
+}
+
+std::string tileScope(const EditingData& d) {
+  if (!d.env.settings) return "all";
+  Json scope = d.env.settings("tile.scope");
+  return scope.is_string() ? scope.get<std::string>() : "all";
+}
+
+// The layers the wrap scope shows: the active layer, or for scope `group` the group
+// it sits in, with everything under a group.
+LayerIdSet scopeLayers(const Document& doc, const Layer& active, const std::string& scope) {
+  LayerP scopeLayer = findLayer(doc, active.id);
+  if (scope == "group" && active.parentId)
+    if (LayerP parent = findLayer(doc, *active.parentId)) scopeLayer = parent;
+  LayerIdSet ids{scopeLayer->id};
+  if (scopeLayer->kind == LayerKind::Group)
+    for (const LayerP& l : descendantLayers(doc, scopeLayer->id)) ids.insert(l->id);
+  return ids;
+}
+
+PixelsRef tileScopedComposite(const EditingData& d, const std::string& scope) {
+  Document view = documentWithVariant(d.editor->doc());
+  LayerP active = findLayer(view, *d.activeLayerId);
+  const LayerIdSet shown = scopeLayers(view, *active, scope);
+  for (LayerP& layer : view.layers) {
+    if (layer->kind == LayerKind::Group || shown.contains(layer->id) || !layer->visible) continue;
+    auto hidden = std::make_shared<Layer>(*layer);
+    hidden->visible = false;
+    layer = std::move(hidden);
+  }
+  return std::make_shared<const Pixels>(flattenRgbaWithOpacity(view, d.activeFrameId));
+}
+
+// Runs the refresh at the next display frame (or as soon as the scheduler can), unless
+// the state is gone by then.
+void atNextFrame(EditingData& d, void (*refresh)(EditingData&)) {
+  std::function<void()> callback = [self = std::weak_ptr<EditingData*>(d.self), refresh] {
+    if (auto alive = self.lock()) refresh(**alive);
+  };
+  if (d.env.scheduler.requestFrame)
+    d.env.scheduler.requestFrame(std::move(callback));
+  else if (d.env.scheduler.after)
+    d.env.scheduler.after(0, std::move(callback));
+}
+
+void replaceSnapshot(EditingData& d, RenderSnapshot next) {
+  d.snapshot = std::make_shared<const RenderSnapshot>(std::move(next));
+  d.changed.emit();
+}
+
+void runStrokeComposite(EditingData& d) {
+  d.strokeCompositePending = false;
+  if (!d.strokes || !strokeInProgress(*d.strokes)) return;
+  const Document& doc = d.editor->doc();
+  std::optional<Document> ordered = applyOrderPreview(doc, d.cache.orderPreview);
+  RenderSnapshot next = *d.snapshot;
+  next.compositePixels = std::make_shared<const Pixels>(
+      flattenRgbaWithOpacity(documentWithVariant(ordered ? *ordered : doc), d.activeFrameId));
+  replaceSnapshot(d, std::move(next));
+}
+
+void runPaletteRefresh(EditingData& d) {
+  d.paletteRefreshPending = false;
+  const Document& doc = d.editor->doc();
+  RenderSnapshot next = *d.snapshot;
+  next.compositePixels =
+      std::make_shared<const Pixels>(flattenRgbaWithOpacity(documentWithVariant(doc), d.activeFrameId));
+  next.variants.clear();
+  next.ramps.clear();
+  next.activeVariantId.reset();
+  fillPaletteLists(next, doc, std::make_shared<const PaletteHex>(effectivePaletteHex(doc)));
+  replaceSnapshot(d, std::move(next));
+}
+
+}  // namespace
+
+PixelsRef EditingState::compositePixels() {
+  EditingData& d = *d_;
+  if (d.transform) return cachedWarpPreview(d, jitter());
+  if (d.wave && d.wave->waveGrid) return d.wave->waveGrid;
+  if (d.cycle && d.cycle->cycleGrid) return d.cycle->cycleGrid;
+  return d.snapshot->compositePixels;
+}
+
+PixelsRef EditingState::tileScopedPixels() {
+  EditingData& d = *d_;
+  const std::string scope = tileScope(d);
+  if (scope == "all" || !d.tile || !d.activeLayerId || !findLayer(d.editor->doc(), *d.activeLayerId))
+    return nullptr;
+  TileScoped& c = d.tileScoped;
+  if (!c.pixels || c.snapshot != d.snapshot.get() || c.scope != scope ||
+      c.layerId != d.activeLayerId || c.tile != d.tile)
+    c = {d.snapshot.get(), scope, d.activeLayerId, d.tile, tileScopedComposite(d, scope)};
+  return c.pixels;
+}
+
+void EditingState::requestStrokeComposite() {
+  EditingData& d = *d_;
+  // The stroke writes its cel in place: a rebuild before it ends must look at it.
+  noteWrittenInPlace(d.cache);
+  if (d.strokeCompositePending) return;
+  d.strokeCompositePending = true;
+  atNextFrame(d, runStrokeComposite);
+}
+
+void EditingState::requestPaletteRefresh() {
+  EditingData& d = *d_;
+  if (d.paletteRefreshPending) return;
+  d.paletteRefreshPending = true;
+  atNextFrame(d, runPaletteRefresh);
+}
+
+}  // namespace dad

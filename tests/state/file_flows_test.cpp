@@ -1,0 +1,297 @@
+#include "editor/state/file_flows.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/formats/aseprite/ase_writer.h"
+#include "editor/formats/document/document_file.h"
+#include "editor/formats/export/png_codec.h"
+#include "editor/state/editor_factories.h"
+#include "editor/state/pending_import.h"
+#include "tests/state/fake_host.h"
+#include "tests/support/document_builder.h"
+
+namespace dad {
+namespace {
+
+using test::FakeHost;
+
+// The frame: a host, the file service, the tab list and the flows wired as the window
+// wires them, with what the flows asked of it.
+struct FlowFixture {
+  FakeHost host;
+  std::vector<std::string> notices;
+  std::vector<std::string> commits;  // the active tab when floating pixels were committed
+  std::map<std::string, Json> floats;
+  std::vector<std::string> restoredFloats;
+  std::vector<std::pair<std::size_t, std::string>> psdImports;
+  std::vector<int> aseQuestions;
+  int reports = 0;
+  Result<> layerImport = {};
+  std::vector<std::string> layerImports;
+  std::vector<std::string> references;
+  std::vector<std::vector<std::string>> quitQuestions;
+
+  FileIo io{[this] {
+    FileIoContext ctx;
+    ctx.host = host.services();
+    return ctx;
+  }()};
+  TabList tabs{editorFromDocument(createDocument(4, 4)), [this] {
+                 TabContext ctx;
+                 ctx.saveTab = [this](const Tab& tab, SavedPath done) { saveTabFile(flows, tab.id, std::move(done)); };
+                 return ctx;
+               }()};
+  FileFlows flows{{io, tabs, [this](std::string_view key) { notices.emplace_back(key); },
+                   [this] { commits.push_back(tabs.activeTabId); },
+                   [this](const std::string& id) { return floats.count(id) ? floats[id] : Json(); },
+                   [this](const std::string& id, const Json&) { restoredFloats.push_back(id); },
+                   [this](std::vector<std::uint8_t> bytes, const std::string& name) {
+                     psdImports.emplace_back(bytes.size(), name);
+                   },
+                   [this](std::vector<std::uint8_t>, const std::string&, int colors) { aseQuestions.push_back(colors); },
+                   [this](const ImportReport&) { ++reports; },
+                   [this](std::span<const std::uint8_t>, int w, int h, const std::string& name, bool) -> Result<> {
+                     layerImports.push_back(name + " " + std::to_string(w) + "x" + std::to_string(h));
+                     return layerImport;
+                   },
+                   [this](const PendingImport& p) { references.push_back(p.name); },
+                   [this](const std::vector<std::string>& titles) { quitQuestions.push_back(titles); }}};
+
+  Tab& tab(const std::string& id) { return *findTab(tabs, id); }
+  void putDocument(const std::string& path, int width = 3) {
+    host.files[path] = documentFileText(createDocument(width, 2));
+  }
+};
+
+struct Answer {
+  bool called = false;
+  std::optional<std::string> path;
+  PathAnswer callback() {
+    return [this](std::optional<std::string> p) {
+      called = true;
+      path = std::move(p);
+    };
+  }
+};
+
+TEST(FileFlowsSave, AnUntitledTabAsksForAPathAndIsMarkedSaved) {
+  FlowFixture f;
+  f.tab("tab-1").editor->touch();
+  Answer answer;
+  saveTabFile(f.flows, "tab-1", answer.callback());
+  EXPECT_EQ(f.commits, std::vector<std::string>{"tab-1"});
+  EXPECT_EQ(f.host.dialog().defaultPath, "untitled-1.quv");
+  f.host.cancel();
+  EXPECT_TRUE(answer.called);
+  EXPECT_TRUE(isTabDirty(f.tab("tab-1")));
+  EXPECT_TRUE(f.host.writes.empty());
+
+  saveTabFile(f.flows, "tab-1", answer.callback());
+  f.tab("tab-1").editor->touch();  // an edit while the dialog is open
+  f.host.answer("/art/hero.quv");
+  EXPECT_EQ(answer.path, "/art/hero.quv");
+  EXPECT_EQ(f.tab("tab-1").title, "hero.quv");
+  EXPECT_EQ(f.tab("tab-1").filePath, "/art/hero.quv");
+  EXPECT_TRUE(isTabDirty(f.tab("tab-1")));
+
+  // Saved before: written at once to its own path.
+  saveTabFile(f.flows, "tab-1", answer.callback());
+  EXPECT_TRUE(f.host.dialogs.empty());
+  EXPECT_FALSE(isTabDirty(f.tab("tab-1")));
+  EXPECT_EQ(f.host.writes, (std::vector<std::string>{"/art/hero.quv", "/art/hero.quv"}));
+
+  Answer unknown;
+  saveTabFile(f.flows, "tab-9", unknown.callback());
+  EXPECT_TRUE(unknown.called);
+  EXPECT_FALSE(unknown.path);
+}
+
+TEST(FileFlowsSave, DefaultNamesFollowTheTitleAndTheFile) {
+  struct Case {
+    std::optional<std::string> path;  // the tab's file
+    std::string rename;               // for an untitled tab
+    std::string save;                 // Save's default (untitled tabs only)
+    std::string saveAs;
+  };
+  const Case cases[] = {
+      {std::nullopt, "", "untitled-1.quv", "untitled-1.quv"},
+      {std::nullopt, "hero.fenru", "hero.quv", "hero.fenru.quv"},
+      {std::nullopt, "hero.quv", "hero.quv", "hero.quv.quv"},
+      {"/art/walk.fenru", "", "", "walk.quv"},
+      {"C:\\art\\walk.quv", "", "", "walk.quv"},
+  };
+  for (const Case& c : cases) {
+    FlowFixture f;
+    if (c.path) markSaved(f.tabs, "tab-1", *c.path, 0);
+    if (!c.rename.empty()) renameTab(f.tabs, "tab-1", c.rename);
+    if (!c.path) {
+      saveTabFile(f.flows, "tab-1", nullptr);
+      EXPECT_EQ(f.host.dialog().defaultPath, c.save);
+      f.host.cancel();
+    } else {
+      // A plain save writes back to the file it came from, .fenru included.
+      saveTabFile(f.flows, "tab-1", nullptr);
+      EXPECT_EQ(f.host.writes, std::vector<std::string>{*c.path});
+    }
+    saveActiveTabAs(f.flows, nullptr);
+    EXPECT_EQ(f.host.dialog().defaultPath, c.saveAs);
+  }
+}
+
+TEST(FileFlowsSave, FloatsGoAlongAndOnlyTheActiveTabCommits) {
+  FlowFixture f;
+  newTab(f.tabs);
+  f.floats["tab-1"] = Json::array({Json{{"kind", "image"}}});
+  markSaved(f.tabs, "tab-1", "/a/one.quv", 0);
+  markSaved(f.tabs, "tab-2", "/a/two.quv", 0);
+  saveTabFile(f.flows, "tab-1", nullptr);
+  saveTabFile(f.flows, "tab-2", nullptr);
+  EXPECT_EQ(f.commits, std::vector<std::string>{"tab-2"});
+  EXPECT_TRUE(Json::parse(f.host.files.at("/a/one.quv")).contains("floats"));
+  EXPECT_FALSE(Json::parse(f.host.files.at("/a/two.quv")).contains("floats"));
+}
+
+TEST(FileFlowsSave, TheClosePromptSavesThroughTheSaveFlow) {
+  FlowFixture f;
+  newTab(f.tabs);
+  f.tab("tab-2").editor->touch();
+  requestCloseTab(f.tabs, "tab-2");
+  resolvePendingClose(f.tabs, CloseChoice::Save);
+  EXPECT_EQ(f.host.dialog().defaultPath, "untitled-2.quv");
+  f.host.answer("/a/two.quv");
+  EXPECT_EQ(f.tabs.tabs.size(), 1u);
+  EXPECT_TRUE(f.host.files.count("/a/two.quv"));
+
+  f.tab("tab-1").editor->touch();
+  EXPECT_FALSE(windowCloseRequested(f.flows));
+  EXPECT_EQ(f.quitQuestions, std::vector<std::vector<std::string>>{{"untitled-1"}});
+  markSaved(f.tabs, "tab-1", "/a/one.quv", f.tab("tab-1").editor->revision());
+  EXPECT_TRUE(windowCloseRequested(f.flows));
+}
+
+TEST(FileFlowsOpen, ADocumentOpensOnceAndItsFloatsComeBackOnce) {
+  FlowFixture f;
+  f.putDocument("/art/hero.quv");
+  openFromDialog(f.flows);
+  f.host.answer("/art/hero.quv");
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(activeTab(f.tabs).title, "hero.quv");
+  EXPECT_EQ(activeTab(f.tabs).editor->doc().width, 3);
+  EXPECT_FALSE(isTabDirty(activeTab(f.tabs)));
+  EXPECT_EQ(f.restoredFloats, std::vector<std::string>{"tab-2"});
+
+  activateTab(f.tabs, "tab-1");
+  openFromDialog(f.flows);
+  f.host.answer("/art/hero.quv");
+  EXPECT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(f.tabs.activeTabId, "tab-2");
+  EXPECT_EQ(f.restoredFloats.size(), 1u);
+
+  // Readable JSON that is no document: a notice, no tab.
+  f.host.files["/art/list.quv"] = "[1, 2]";
+  openFromDialog(f.flows);
+  f.host.answer("/art/list.quv");
+  EXPECT_EQ(f.notices, std::vector<std::string>{"notice.fileLoadFailed"});
+  EXPECT_EQ(f.tabs.tabs.size(), 2u);
+  openFromDialog(f.flows);
+  f.host.cancel();
+  EXPECT_EQ(f.notices.size(), 1u);
+}
+
+TEST(FileFlowsOpen, PsdAndAsepriteFilesGoToTheirImports) {
+  FlowFixture f;
+  f.host.files["/in/SPRITE.PSD"] = "8BPS....";
+  openFromDialog(f.flows);
+  f.host.answer("/in/SPRITE.PSD");
+  EXPECT_EQ(f.psdImports, (std::vector<std::pair<std::size_t, std::string>>{{8, "SPRITE.PSD"}}));
+
+  Document doc = test::emptyDocument(5, 4);
+  test::addLayer(doc, "layer-1", "Ink");
+  test::addFrame(doc, "frame-1");
+  test::putBlankCel(doc, "layer-1", "frame-1");
+  const auto ase = ase::encodeAse(doc);
+  ASSERT_TRUE(ase);
+  f.host.files["/in/walk.ase"] = std::string(ase->begin(), ase->end());
+  openFromDialog(f.flows);
+  f.host.answer("/in/walk.ase");
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_FALSE(activeTab(f.tabs).filePath);
+  EXPECT_EQ(activeTab(f.tabs).title, "untitled-2");
+  EXPECT_EQ(activeTab(f.tabs).editor->doc().width, 5);
+
+  f.host.files["/in/bad.aseprite"] = "not an aseprite file";
+  openFromDialog(f.flows);
+  f.host.answer("/in/bad.aseprite");
+  EXPECT_EQ(f.notices, std::vector<std::string>{"notice.fileLoadFailed"});
+  EXPECT_TRUE(f.aseQuestions.empty());
+}
+
+TEST(FileFlowsOpen, DroppedDocumentsOpenOneAfterAnother) {
+  FlowFixture f;
+  f.putDocument("/d/a.quv", 3);
+  f.host.files["/d/b.quv"] = "not json";
+  f.putDocument("/d/c.quv", 5);
+  openDocumentPaths(f.flows, {"/d/a.quv", "/d/b.quv", "/d/missing.quv", "/d/c.quv", "/d/a.quv"});
+  std::vector<std::string> titles;
+  for (const Tab& t : f.tabs.tabs) titles.push_back(t.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"untitled-1", "a.quv", "c.quv"}));
+  EXPECT_EQ(f.tabs.activeTabId, "tab-2");  // the last path was open already
+  EXPECT_EQ(f.notices, (std::vector<std::string>(2, "notice.fileLoadFailed")));
+  EXPECT_EQ(f.host.prefixes(),
+            (std::vector<std::string>{"Failed to parse dropped .quv:", "Failed to read dropped file:"}));
+}
+
+TEST(FileFlowsImport, ThePendingPictureGoesWhereTheDialogSays) {
+  FlowFixture f;
+  auto png = encodePng(std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}, 2, 1);
+  f.host.files["/drop/pic.png"] = std::string(png->begin(), png->end());
+
+  importDroppedImage(f.flows, "/drop/pic.png");
+  ASSERT_TRUE(f.io.pendingImport);
+  finishImport(f.flows, ImportDestination::Tab, 4, 2, false);
+  EXPECT_FALSE(f.io.pendingImport);
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  const Document& doc = activeTab(f.tabs).editor->doc();
+  EXPECT_EQ(doc.width, 4);
+  EXPECT_EQ(doc.palette->colors.size(), 3u);
+  EXPECT_EQ(activeTab(f.tabs).title, "untitled-2");
+
+  importDroppedImage(f.flows, "/drop/pic.png");
+  f.layerImport = fail("paletteFull");
+  finishImport(f.flows, ImportDestination::Layer, 2, 1, true);
+  EXPECT_EQ(f.layerImports, std::vector<std::string>{"pic 2x1"});
+  EXPECT_EQ(f.notices, std::vector<std::string>{"notice.importPaletteFull"});
+
+  importDroppedImage(f.flows, "/drop/pic.png");
+  finishImport(f.flows, ImportDestination::Reference, 0, 0, false);
+  EXPECT_EQ(f.references, std::vector<std::string>{"pic"});
+  EXPECT_FALSE(f.io.pendingImport);
+
+  f.host.clipboard.reset();
+  EXPECT_FALSE(pasteImageFlow(f.flows));
+  EXPECT_EQ(f.notices.back(), "notice.pasteNoImage");
+}
+
+TEST(FileFlowsExport, RecipeFilesLandBesideASavedDocument) {
+  FlowFixture f;
+  auto job = ExportEntry{"png/a.txt", [] {
+                           RenderedOutput out;
+                           out.kind = "text";
+                           out.text = "a";
+                           return RenderResult(out);
+                         }};
+  std::optional<int> count;
+  exportRecipeFiles(f.flows, "tab-1", {job}, [&](std::optional<int> c) { count = c; });
+  EXPECT_EQ(f.host.dialog().kind, "folder");  // untitled: a folder is asked for
+  f.host.cancel();
+  EXPECT_FALSE(count);
+  markSaved(f.tabs, "tab-1", "/art/hero.quv", 0);
+  exportRecipeFiles(f.flows, "tab-1", {job}, [&](std::optional<int> c) { count = c; });
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(f.host.files.at("/art/png/a.txt"), "a");
+}
+
+}  // namespace
+}  // namespace dad
