@@ -84,7 +84,11 @@ struct Scene {
                        {},
                        {},
                        {},
-                       [this] { dad::buildRenderSnapshot(editor, frame, cache); }},
+                       [this] { dad::buildRenderSnapshot(editor, frame, cache); },
+                       [this](const std::string& l, const std::string& f) {
+                         const dad::ChangedCels cels{{dad::celKey(l, f)}};
+                         dad::buildRenderSnapshot(editor, frame, cache, &cels);
+                       }},
                       std::nullopt,
                       std::nullopt,
                       {}};

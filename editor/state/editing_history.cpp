@@ -77,12 +77,12 @@ void EditingState::rebuild(const ChangedCels* changed) {
   d.changed.emit();
 }
 
-void EditingState::refreshWithRepair() {
+void EditingState::refreshWithRepair(const ChangedCels* changed) {
   EditingData& d = *d_;
   const Document& doc = d.editor->doc();
   if (!d.activeLayerId || !findLayer(doc, *d.activeLayerId)) d.activeLayerId = topLayerId(doc);
   if (!findFrame(doc, d.activeFrameId)) d.activeFrameId = lastFrameId(doc);
-  rebuild();
+  rebuild(changed);
 }
 
 // ---- undo and redo ------------------------------------------------------------------------------

@@ -145,7 +145,11 @@ void emplaceServices(EditingState& state, EditingData& d) {
        [p = &d](std::string_view code) {
          if (p->args.inkFeedback) p->args.inkFeedback(code);
        },
-       [s = &state] { s->requestStrokeComposite(); }, h.refresh()},
+       [s = &state] { s->requestStrokeComposite(); }, h.refresh(),
+       [s = &state](const std::string& layerId, const std::string& frameId) {
+         const ChangedCels cels{{celKey(layerId, frameId)}};
+         s->refreshWithRepair(&cels);
+       }},
       std::nullopt,
       lastEnd,
       {}});

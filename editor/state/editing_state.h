@@ -141,7 +141,7 @@ class EditingState {
   void rebuild(const ChangedCels* changed = nullptr);
   // The active layer and frame fall back to the topmost layer and the last frame when
   // theirs are gone, then the snapshot is rebuilt.
-  void refreshWithRepair();
+  void refreshWithRepair(const ChangedCels* changed = nullptr);
 
   // ---- colours and tool ---------------------------------------------------------------
 

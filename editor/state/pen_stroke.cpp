@@ -51,9 +51,11 @@ void fitChangesToCanvas(StrokeSession& session, const Document& doc) {
 
 void record(PenStrokes& strokes, const std::string& layerId, const std::string& frameId,
             PixelChanges changes) {
-  recordPixelDelta(strokes.ctx.editor, layerId, frameId, std::move(changes.positions),
-                   std::move(changes.before), std::move(changes.after));
-  if (strokes.ctx.refresh) strokes.ctx.refresh();
+  const bool oneCel = recordPixelDelta(strokes.ctx.editor, layerId, frameId,
+                                       std::move(changes.positions), std::move(changes.before),
+                                       std::move(changes.after));
+  if (oneCel && strokes.ctx.refreshCel) strokes.ctx.refreshCel(layerId, frameId);
+  else if (strokes.ctx.refresh) strokes.ctx.refresh();
 }
 
 void tellInk(const StrokeContext& ctx, std::string_view code) {

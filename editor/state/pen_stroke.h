@@ -40,6 +40,9 @@ struct StrokeContext {
   // The quick composite while drawing, coalesced by the editing state to one a frame.
   Refresh requestStrokeComposite;
   Refresh refresh;  // rebuilds the render snapshot
+  // Rebuilds knowing that only this cel's pixels changed, which spares comparing every
+  // other image; without it, refresh.
+  std::function<void(const std::string& layerId, const std::string& frameId)> refreshCel;
 };
 
 // The pixels a stroke changed, in first-change order, with the index each had before

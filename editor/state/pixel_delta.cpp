@@ -6,15 +6,15 @@
 
 namespace dad {
 
-void recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
+bool recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters) {
-  if (positions.empty()) return;
+  if (positions.empty()) return true;
   Command delta = pixelDeltaCommand(layerId, frameId, std::move(positions), std::move(befores),
                                     std::move(afters));
   std::vector<Command> followUps = tweenFollowUps(editor.doc(), layerId, frameId);
   if (followUps.empty()) {
     editor.pushApplied(std::move(delta));
-    return;
+    return true;
   }
   std::vector<Command> steps{std::move(delta)};
   for (Command& follow : followUps) {
@@ -22,6 +22,7 @@ void recordPixelDelta(Editor& editor, const std::string& layerId, const std::str
     steps.push_back(std::move(follow));
   }
   editor.pushApplied(compositeCommand(std::move(steps), "pixelDelta+tween"));
+  return false;
 }
 
 }  // namespace dad

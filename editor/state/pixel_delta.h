@@ -12,8 +12,9 @@ namespace dad {
 
 // The pixels are already written. Without spans to re-derive the delta is recorded
 // alone; otherwise the spans are re-derived now and one step "pixelDelta+tween" holds
-// the delta followed by them. Records nothing when positions is empty.
-void recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
+// the delta followed by them. Records nothing when positions is empty. Answers whether
+// the change stayed in that one cel (no span was re-derived).
+bool recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters);
 
 }  // namespace dad

@@ -174,6 +174,19 @@ TEST(EditingWiring, StrokesShowAtTheNextFrameAndEndAsOneStep) {
   EXPECT_EQ(f.steps(), 2u);
 }
 
+TEST(EditingWiring, TheRebuildAtAStrokesEndShowsItsPixelsWithoutAQuickComposite) {
+  EditingFixture f(sizedArgs(4, 2));
+  f.doc().palette->colors.push_back(packRgba(255, 0, 0));
+  f.s().setCurrentColor("#ff0000");
+  PenStrokes& pen = f.s().penStrokes();
+  for (int round = 0; round < 2; ++round) {  // the second finds the cel in the cache
+    startStroke(pen);
+    setPixel(pen, round, 1);
+    endStroke(pen);
+    EXPECT_EQ((*f.s().snapshot()->compositePixels)[(4 + round) * 4 + 3], 255) << round;
+  }
+}
+
 TEST(EditingWiring, AttachingDropsTheStrokeInProgress) {
   EditingFixture f(sizedArgs(4, 2));
   const std::shared_ptr<Editor> first = f.s().editorHandle();

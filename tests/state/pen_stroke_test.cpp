@@ -40,13 +40,18 @@ struct Strokes {
   std::vector<std::string> inks;
   int composites = 0;
   int refreshes = 0;
+  std::vector<std::string> celRefreshes;  // "layer/frame" of each rebuild told of one cel
   PenStrokes pen{{editor, layer, frame, tool, options, [this] { return color; },
                   [this] { return second; }, rampId, symmetry, tile, selection,
                   [this](std::string_view code, const std::optional<std::string>&) {
                     edits.emplace_back(code);
                   },
                   [this](std::string_view code) { inks.emplace_back(code); },
-                  [this] { ++composites; }, [this] { ++refreshes; }},
+                  [this] { ++composites; }, [this] { ++refreshes; },
+                  [this](const std::string& l, const std::string& f) {
+                    ++refreshes;
+                    celRefreshes.push_back(l + "/" + f);
+                  }},
                  std::nullopt, std::nullopt, {}};
 
   explicit Strokes(int w = 6, int h = 4) : editor(canvas(w, h)) {}
@@ -107,6 +112,8 @@ TEST(PenStroke, ADragDrawsJoinedSamplesAsOneUndoStep) {
   ASSERT_EQ(s.steps(), 1u);
   EXPECT_EQ(s.editor.undoStack().back().name, "pixelDelta");
   EXPECT_EQ(s.refreshes, 1);
+  EXPECT_EQ(s.celRefreshes, std::vector<std::string>{*s.layer + "/" + s.frame})
+      << "the rebuild is told which cel changed";
 
   ASSERT_TRUE(s.editor.undo());
   EXPECT_EQ(s.rows(), (Rows{"......", "......", "..3...", "......"}));
@@ -169,6 +176,7 @@ TEST(PenStroke, AStrokeOverACelATweenReadsRederivesTheSpanInTheSameStep) {
   s.drag({{0, 0}});
   ASSERT_EQ(s.steps(), 1u);
   EXPECT_EQ(s.editor.undoStack().back().name, "pixelDelta+tween");
+  EXPECT_TRUE(s.celRefreshes.empty()) << "re-derived spans changed other cels too";
   EXPECT_EQ(s.rows("F3"), (Rows{"..1."})) << "the span's end moves the new pixel by 2";
   ASSERT_TRUE(s.editor.undo());
   EXPECT_EQ(s.rows("F1"), (Rows{"...."}));
