@@ -8,6 +8,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/state/editor_factories.h"
+#include "editor/state/tab_document_host.h"
 #include "tests/support/document_builder.h"
 
 namespace dad {
@@ -139,7 +140,9 @@ TEST(TabList, ClosingPicksTheTabThatTakesTheClosedPlace) {
     EXPECT_EQ(ids, c.left) << c.tabs << " " << c.closed;
     EXPECT_EQ(f.list.activeTabId, c.activeAfter);
     EXPECT_EQ(f.attached.size() > attachedBefore, c.attaches);
-    if (c.attaches) EXPECT_EQ(f.attached.back().editor, activeTab(f.list).editor.get());
+    if (c.attaches) {
+      EXPECT_EQ(f.attached.back().editor, activeTab(f.list).editor.get());
+    }
     EXPECT_FALSE(activeTab(f.list).view);
   }
 }
@@ -299,6 +302,26 @@ TEST(EditorFactories, HexRowsFindOrAddTheirColours) {
   for (int i = 0; i < 300; ++i) many[0].push_back(formatColor(packRgba(i % 256, i / 256 * 100, 7)));
   auto full = editorFromHexRows(many, 300, 1);
   EXPECT_EQ(full->doc().palette->colors.size(), 256u);
+}
+
+TEST(TabList, TheDocumentHostFindsEachTabByItsIdAndKnowsTheShownOne) {
+  TabFixture f;
+  const std::string second = newTab(f.list);
+  markSaved(f.list, second, "/art/hero.quv", 0);
+  const DocumentHost host = documentHostOver(f.list);
+
+  auto first = host.getEditorById("tab-1");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->editor, f.list.tabs[0].editor.get());
+  EXPECT_FALSE(first->active);
+  auto shown = host.getEditorById(second);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->active);
+  EXPECT_EQ(shown->path, "/art/hero.quv");
+  EXPECT_FALSE(host.getEditorById("tab-99"));
+
+  activateTab(f.list, "tab-1");
+  EXPECT_TRUE(host.getEditorById("tab-1")->active) << "read at call time";
 }
 
 }  // namespace
