@@ -55,7 +55,9 @@ TEST_F(BridgeTest, HandshakeNeedsTheTokenAsOneWholeQueryPiece) {
   for (const auto& [target, status] : cases) {
     const auto [got, body] = BridgeClient::refusal(port_, target);
     EXPECT_EQ(got, status) << target;
-    if (status == 401) EXPECT_EQ(body, "invalid token") << target;
+    if (status == 401) {
+      EXPECT_EQ(body, "invalid token") << target;
+    }
   }
 }
 
@@ -186,7 +188,9 @@ TEST(BridgeStart, FailuresAreLoggedAndAnswered) {
     FakeApp app;
     auto started = start_bridge_listener(io, {app.forwarder(), log.recorder(), file});
     ASSERT_FALSE(started.has_value());
-    if (!error.empty()) EXPECT_EQ(started.error(), error);
+    if (!error.empty()) {
+      EXPECT_EQ(started.error(), error);
+    }
     EXPECT_FALSE(started.error().empty());
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
