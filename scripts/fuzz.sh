@@ -15,6 +15,7 @@ fuzzers=(
   "read_palette_fuzz tests/fuzz/seeds/read_palette/*"
   "import_image_fuzz tests/fuzz/seeds/import_image/*"
   "import_psd_fuzz tests/fuzz/seeds/import_psd/*"
+  "mcp_request_fuzz tests/fuzz/seeds/mcp_request/*"
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%% *}"); done

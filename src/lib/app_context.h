@@ -11,10 +11,12 @@ namespace dad::host {
 
 inline constexpr const char* kAppIdentifier = "com.zudel.dadoderov";
 inline constexpr const char* kMainWindowLabel = "main";
+inline constexpr const char* kAppVersion = "0.19.0";
 
 struct AppConfig {
   std::string identifier = kAppIdentifier;
   std::string windowLabel = kMainWindowLabel;
+  std::string version = kAppVersion;
   std::vector<std::string> permittedCommands;          // what the editor may call
   std::vector<std::filesystem::path> fsScopeFolders;  // the shell's own file access
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "src/bridge/answer_slots.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/palette_fetch.h"
+#include "src/mcp_http/mcp_endpoint.h"
 
 namespace dad::host {
 namespace {
@@ -44,8 +46,13 @@ CommandRows generalCommands() {
   t.push_back(notYet("set_hand_cursor", Runs::Inline, {}));
   t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
                [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
-  t.push_back(notYet("mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}}));
-  t.push_back(notYet("mcp_endpoint", Runs::Inline, {}));
+  t.push_back({"mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}},
+               [](AppState& app, const CallArgs& a) {
+                 mcpRespond(app.bridge, a.unsignedId("id"), a.json("response"));
+                 return CommandReply::success();
+               }});
+  t.push_back({"mcp_endpoint", Runs::Inline, {},
+               [](AppState& app, const CallArgs&) { return CommandReply::success(mcpEndpoint(app.mcp)); }});
   t.push_back(notYet("agent_status", Runs::Task,
                      {{"cliPathOverride", A::OptionalText}, {"codexPathOverride", A::OptionalText}}));
   t.push_back(notYet("agent_start", Runs::Task,

@@ -6,8 +6,8 @@
 
 namespace dad::host {
 
-// The bridge listener, then the MCP server, on the task pool. Not built yet: the
-// editor runs without them.
+// The bridge listener, then the MCP server, on the task pool. Neither
+// is awaited; a server that cannot start logs and ends, and the editor runs on.
 void startServers(AppState& app);
 
 // The loop is ending: remove the bridge discovery file (normal mode), then kill every

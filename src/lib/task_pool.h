@@ -1,6 +1,7 @@
 #pragma once
-// The pool that runs task commands and, later, the servers. Its threads start on the
-// first task, so batch mode and the tests that need none start no thread.
+// The pool that runs task commands and the servers: one io_context run by a few
+// threads. Its threads start on the first use, so batch mode and the tests that need
+// none start no thread. The servers reach the io_context through task_context.h.
 
 #include <functional>
 #include <memory>
@@ -11,14 +12,18 @@ namespace dad::host {
 class TaskPool {
  public:
   TaskPool();
-  ~TaskPool();  // waits for the tasks in flight
+  // Stops the io_context and joins its threads: a task that is running finishes, the
+  // servers' coroutines and queued tasks are dropped.
+  ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
   void post(std::function<void()> task);
 
  private:
+  friend struct TaskPoolAccess;
   struct Impl;
+  Impl& started();
   std::once_flag started_;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,528 @@
+#include "editor/mcp/bridge_methods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/colour/palette.h"
+#include "editor/core/model/describe_document.h"
+#include "editor/core/model/read_pixels.h"
+#include "editor/core/render/composite.h"
+#include "editor/core/values/app_version.h"
+#include "editor/core/values/base64.h"
+#include "editor/core/values/js_value.h"
+#include "editor/formats/export/png_codec.h"
+#include "editor/formats/export/sprite_sheet.h"
+#include "editor/mcp/op_rewrites.h"
+#include "editor/mcp/tool_catalogue.h"
+#include "editor/mcp/tool_dispatch.h"
+#include "editor/ops/apply_op.h"
+
+namespace dad {
+
+void noteAgentTouch(AgentTouches& touches, const Editor& editor) {
+  touches.revisions.try_emplace(&editor, editor.revision());
+}
+
+std::optional<std::int64_t> agentTouchRevision(const AgentTouches& touches,
+                                               const Editor& editor) {
+  auto it = touches.revisions.find(&editor);
+  if (it == touches.revisions.end()) return std::nullopt;
+  return it->second;
+}
+
+void forgetAgentTouch(AgentTouches& touches, const Editor& editor) {
+  touches.revisions.erase(&editor);
+}
+
+namespace {
+
+[[noreturn]] void refuse(std::string message) { throw std::runtime_error(std::move(message)); }
+
+template <class T>
+T orRefuse(Result<T> result) {
+  if (!result) refuse(std::move(result).error());
+  return std::move(*result);
+}
+
+void orRefuse(Result<> result) {
+  if (!result) refuse(std::move(result).error());
+}
+
+struct Call {
+  const BridgeHost& host;
+  const BridgeServices& services;
+  const Json& params;
+
+  const Json* param(const char* key) const { return jsonMember(params, key); }
+};
+
+struct Target {
+  Editor* editor = nullptr;
+  bool active = true;
+};
+
+// Only an absent documentId means the active tab; null is looked up like any id.
+Target resolveTargetEditor(const Call& call) {
+  const Json* id = call.param("documentId");
+  if (id == nullptr) return {&call.host.editor(), true};
+  DocumentHost* docs = call.host.getHost ? call.host.getHost() : nullptr;
+  if (docs == nullptr || !docs->getEditorById)
+    refuse("documentId targeting unavailable in this build");
+  std::optional<DocumentTarget> found;
+  if (id->is_string()) found = docs->getEditorById(id->get<std::string>());
+  if (!found)
+    refuse("unknown documentId: " + jsPlainText(id) +
+           " (see quv_describe.tabs for open documents)");
+  return {found->editor, found->active};
+}
+
+void noteTouch(const Call& call, const Editor& editor) {
+  if (call.services.touches != nullptr) noteAgentTouch(*call.services.touches, editor);
+}
+
+void afterChange(const Call& call) {
+  if (call.host.afterChange) call.host.afterChange();
+}
+
+void foldMoveOnActive(const Call& call, const Target& target) {
+  if (target.active && call.host.foldMoveSession) call.host.foldMoveSession();
+}
+
+bool isOp(const Json& op, std::string_view name) {
+  const Json* n = jsonMember(op, "op");
+  return n != nullptr && n->is_string() && n->get_ref<const std::string&>() == name;
+}
+
+// ---- ops -----------------------------------------------------------------------------
+
+Json applyOpMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  const Json* op = call.param("op");
+  if (op == nullptr || !op->is_object()) refuse("op must be an object (see the op catalog)");
+  if (!target.active) orRefuse(rejectSelectionMask(*op));
+  if (target.active && isOp(*op, "resizeCanvas")) foldMoveOnActive(call, target);
+  noteTouch(call, *target.editor);
+  const Json prepared = orRefuse(prepareAgentOp(*op, call.host, target.active));
+  const OpResult result = applyOp(*target.editor, prepared);
+  if (!result.ok) refuse(result.error);
+  recordAgentOps(target.editor->doc(), 1);
+  afterChange(call);
+  return result.toJson();
+}
+
+Json applyOpsMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  const Json* given = call.param("ops");
+  const Json ops = given == nullptr ? Json::array() : *given;
+  if (!ops.is_array()) refuse("params.ops must be an array of ops");
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    if (!ops[i].is_object()) refuse("params.ops[" + std::to_string(i) + "] must be an op object");
+  if (!target.active)
+    for (const Json& op : ops) orRefuse(rejectSelectionMask(op));
+  if (target.active && std::any_of(ops.begin(), ops.end(),
+                                   [](const Json& op) { return isOp(op, "resizeCanvas"); }))
+    foldMoveOnActive(call, target);
+  noteTouch(call, *target.editor);
+  std::vector<OpJson> prepared;
+  for (const Json& op : ops) prepared.push_back(orRefuse(prepareAgentOp(op, call.host, target.active)));
+  const TransactionResult result = applyOps(*target.editor, prepared);
+  recordAgentOps(target.editor->doc(), transactionCount(result));
+  afterChange(call);
+  if (!result.ok)
+    refuse("op[" + std::to_string(result.failedIndex) + "] failed: " + result.error +
+           " (transaction rolled back)");
+  return result.toJson();
+}
+
+Json historyStep(const Call& call, bool undo) {
+  const Target target = resolveTargetEditor(call);
+  foldMoveOnActive(call, target);
+  noteTouch(call, *target.editor);
+  const bool stepped = undo ? target.editor->undo() : target.editor->redo();
+  if (stepped) afterChange(call);
+  return Json{{undo ? "undone" : "redone", stepped}};
+}
+
+// ---- reads ---------------------------------------------------------------------------
+
+Json readPixelsMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  Json result = readPixels(target.editor->doc(), call.params);
+  if (const Json* ok = jsonMember(result, "ok"); ok != nullptr && *ok == false)
+    refuse(jsPlainText(jsonMember(result, "error")));
+  return result;
+}
+
+std::string pngBase64(const Pixels& rgba, int width, int height) {
+  return base64Encode(orRefuse(encodePng(rgba, width, height)));
+}
+
+Pixels scaledUp(const Pixels& rgba, int width, int height, int factor) {
+  Pixels out(static_cast<std::size_t>(width) * factor * height * factor * 4);
+  const std::size_t outWidth = static_cast<std::size_t>(width) * factor;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height) * factor; ++y)
+    for (std::size_t x = 0; x < outWidth; ++x)
+      std::copy_n(&rgba[((y / factor) * width + x / factor) * 4], 4, &out[(y * outWidth + x) * 4]);
+  return out;
+}
+
+int screenshotFactor(const Json* scale, int width, int height) {
+  const double asked = jsIsFiniteNumber(scale ? *scale : Json()) ? std::floor(scale->get<double>()) : 8;
+  int fit = 1024 / std::max({width, height, 1});
+  if (fit == 0) fit = 1;
+  return static_cast<int>(std::max(1.0, std::min(asked, static_cast<double>(fit))));
+}
+
+Json screenshotMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  const Document& doc = target.editor->doc();
+  std::string frameId;
+  if (const Json* f = call.param("frameId"); f != nullptr) {
+    if (!f->is_string() || frameIndex(doc, f->get<std::string>()) < 0)
+      refuse("unknown frame: " + jsPlainText(f));
+    frameId = f->get<std::string>();
+  } else if (!doc.frames.empty()) {
+    frameId = doc.frames.front()->id;
+  }
+  const int factor = screenshotFactor(call.param("scale"), doc.width, doc.height);
+  Pixels rgba = flattenFrameRgba(doc, frameId);
+  if (factor > 1) rgba = scaledUp(rgba, doc.width, doc.height, factor);
+  const int w = doc.width * factor;
+  const int h = doc.height * factor;
+  return Json{{"png", pngBase64(rgba, w, h)}, {"width", w}, {"height", h}, {"scale", factor}};
+}
+
+std::optional<int> intParam(const Json* v) {
+  if (v == nullptr || v->is_null()) return std::nullopt;
+  return toIntChecked(*v);
+}
+
+SpriteSheetOptions sheetOptionsFrom(const Json& params) {
+  SpriteSheetOptions options;
+  if (const Json* ids = jsonMember(params, "frameIds"); ids != nullptr && ids->is_array()) {
+    options.frameIds.emplace();
+    for (const Json& id : *ids)
+      if (id.is_string()) options.frameIds->push_back(id.get<std::string>());
+  }
+  auto text = [&](const char* key, std::string& into) {
+    if (const Json* v = jsonMember(params, key); v != nullptr && v->is_string()) into = *v;
+  };
+  text("layout", options.layout);
+  text("listType", options.listType);
+  if (const Json* wrap = jsonMember(params, "wrap"); wrap != nullptr && wrap->is_object()) {
+    if (const Json* k = jsonMember(*wrap, "kind"); k != nullptr && k->is_string())
+      options.wrap.kind = *k;
+    options.wrap.columns = intParam(jsonMember(*wrap, "columns"));
+    options.wrap.maxWidth = intParam(jsonMember(*wrap, "maxWidth"));
+  }
+  if (auto s = intParam(jsonMember(params, "spacing"))) options.spacing = *s;
+  if (auto s = intParam(jsonMember(params, "scale"))) options.scale = *s;
+  if (const Json* m = jsonMember(params, "mergeDuplicates")) options.mergeDuplicates = jsTruthy(m);
+  options.imageFileName = "spritesheet.png";
+  if (const Json* n = jsonMember(params, "imageFileName"); n != nullptr && n->is_string())
+    options.imageFileName = n->get<std::string>();
+  options.appVersion = std::string(kAppVersion);
+  return options;
+}
+
+constexpr std::size_t kMaxSheetBase64 = 1'500'000;
+
+Json exportSpriteSheetMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  const Document shown = documentWithVariant(target.editor->doc());
+  const SpriteSheet sheet = renderSpriteSheet(shown, sheetOptionsFrom(call.params));
+  if (!sheet.error.empty()) refuse(sheet.error);
+  if (sheet.cells == 0) refuse("no frames to export (check frameIds against quv_describe)");
+  std::string png = pngBase64(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+  if (png.size() > kMaxSheetBase64)
+    refuse("sheet too large to return (" + std::to_string(sheet.width) + "x" +
+           std::to_string(sheet.height) + ", " + std::to_string(png.size()) +
+           " base64 chars). Lower `scale`, export one tag via frameIds, or use the GUI (File > "
+           "Export Sprite Sheet).");
+  Json skipped = Json::array();
+  for (const std::string& s : sheet.skippedSlices) skipped.push_back(s);
+  return Json{{"png", std::move(png)},   {"json", sheet.json},       {"width", sheet.width},
+              {"height", sheet.height},  {"columns", sheet.columns}, {"rows", sheet.rows},
+              {"cells", sheet.cells},    {"frames", sheet.frames},   {"skippedSlices", skipped}};
+}
+
+// ---- describe and style --------------------------------------------------------------
+
+Json selectionJson(const SelectionMask& s) {
+  Json points = Json::array();
+  for (const PixelPoint& p : s.points) points.push_back(Json{{"x", p.x}, {"y", p.y}});
+  return Json{{"count", s.points.size()},
+              {"bounds", Json{{"x", s.bounds.x}, {"y", s.bounds.y}, {"w", s.bounds.w},
+                              {"h", s.bounds.h}}},
+              {"points", std::move(points)}};
+}
+
+Json referenceJson(const ReferenceSummary& r) {
+  const PlacedImage& p = r.placed;
+  return Json{{"name", r.name},
+              {"imageWidth", r.imageWidth},
+              {"imageHeight", r.imageHeight},
+              {"placed", Json{{"x", p.x}, {"y", p.y}, {"scale", p.scale}, {"opacity", p.opacity},
+                              {"above", p.above}, {"desaturate", p.desaturate},
+                              {"visible", p.visible}}}};
+}
+
+Json tabJson(const DescribeTab& t) {
+  return Json{{"id", t.id}, {"title", t.title}, {"active", t.active},
+              {"path", t.path ? Json(*t.path) : Json(nullptr)}, {"dirty", t.dirty}};
+}
+
+// The context tab: the one named by documentId, else the active one.
+const DescribeTab* contextTab(const DescribeContext& context, const Json* documentId) {
+  for (const DescribeTab& t : context.tabs) {
+    const bool match = documentId != nullptr ? documentId->is_string() && *documentId == t.id
+                                             : t.active;
+    if (match) return &t;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> styleAnchor(const std::optional<DescribeContext>& context,
+                                       const DescribeTab* tab) {
+  if (!context) return std::nullopt;
+  if (tab != nullptr) return tab->path;
+  return context->documentPath;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+Json stringList(const std::vector<std::string>& items) {
+  Json list = Json::array();
+  for (const std::string& s : items) list.push_back(s);
+  return list;
+}
+
+std::optional<Json> styleSummary(const BridgeServices& services, const std::string& anchor) {
+  if (!services.findStyleFiles || !services.parseStyle || !services.mergeStyles) return std::nullopt;
+  const std::vector<StyleFile> files = services.findStyleFiles(anchor);
+  if (files.empty()) return std::nullopt;
+  std::vector<StyleRules> parsed;
+  bool anyBody = false;
+  for (const StyleFile& file : files) {
+    StyleRules rules = services.parseStyle(file.text);
+    const std::string folder = folderOf(file.path);
+    for (auto* list : {&rules.canon, &rules.templates})
+      for (std::string& entry : *list)
+        if (entry.rfind('/', 0) != 0) entry = folder + "/" + entry;
+    anyBody = anyBody || rules.hasBody;
+    parsed.push_back(std::move(rules));
+  }
+  const StyleRules merged = services.mergeStyles(parsed);
+  Json paths = Json::array();
+  for (const StyleFile& f : files) paths.push_back(f.path);
+  Json style{{"paths", std::move(paths)},
+             {"rules", merged.rules ? *merged.rules : Json(nullptr)},
+             {"canon", stringList(merged.canon)},
+             {"templates", stringList(merged.templates)}};
+  if (anyBody)
+    style["note"] =
+        "Structured rules only (merged, nearest file wins) — read the files at `paths` "
+        "nearest-first (with your own file-read tool, or via quv_read_style when you have none) "
+        "for the full style guide (natural-language rules and their rationale) before drawing "
+        "new art in this project.";
+  return style;
+}
+
+Json describeMethod(const Call& call) {
+  const Target target = resolveTargetEditor(call);
+  const Document& doc = target.editor->doc();
+  Json result = describeDocument(doc);
+  if (target.active && call.host.getActive) {
+    const ActiveIds ids = call.host.getActive();
+    result["activeLayerId"] = ids.layerId;
+    result["activeFrameId"] = ids.frameId;
+  } else {
+    result["activeLayerId"] = doc.layers.empty() ? std::string() : doc.layers.front()->id;
+    result["activeFrameId"] = doc.frames.empty() ? std::string() : doc.frames.front()->id;
+  }
+  std::optional<SelectionMask> selection;
+  if (target.active && call.host.getSelection) selection = call.host.getSelection();
+  result["selection"] = selection ? selectionJson(*selection) : Json(nullptr);
+  Json brushes = Json::array();
+  if (call.host.getCustomBrushes)
+    for (const CustomBrush& b : call.host.getCustomBrushes())
+      brushes.push_back(Json{{"id", b.id}, {"name", b.name}, {"w", b.w}, {"h", b.h}});
+  result["brushes"] = std::move(brushes);
+  const StoredColors colors = call.host.getColors ? call.host.getColors() : StoredColors{};
+  result["activeColor"] = Json{{"fg", colors.fg}, {"bg", colors.bg}};
+
+  const std::optional<DescribeContext> context =
+      call.host.getDescribeContext ? call.host.getDescribeContext() : std::nullopt;
+  const DescribeTab* tab = context ? contextTab(*context, call.param("documentId")) : nullptr;
+  if (context) {
+    result["document"] =
+        tab != nullptr
+            ? Json{{"path", tab->path ? Json(*tab->path) : Json(nullptr)}, {"dirty", tab->dirty}}
+            : Json{{"path", context->documentPath ? Json(*context->documentPath) : Json(nullptr)},
+                   {"dirty", context->documentDirty}};
+    if (tab != nullptr) result["documentId"] = tab->id;
+    Json tabs = Json::array();
+    for (const DescribeTab& t : context->tabs) tabs.push_back(tabJson(t));
+    result["tabs"] = std::move(tabs);
+    result["reference"] = target.active && context->reference ? referenceJson(*context->reference)
+                                                              : Json(nullptr);
+  }
+  if (const auto anchor = styleAnchor(context, tab)) {
+    try {
+      if (auto style = styleSummary(call.services, *anchor)) result["style"] = std::move(*style);
+    } catch (const std::exception&) {
+      // A style guide that cannot be read leaves the description without it.
+    }
+  }
+  return result;
+}
+
+std::string styleText(const std::vector<StyleFile>& files, const Json* path) {
+  if (files.empty())
+    return "No style defined: this document has no VEVURORU.md in its folder or its ancestors "
+           "(quv_describe carries no style field for it).";
+  if (path != nullptr) {
+    for (const StyleFile& f : files)
+      if (path->is_string() && *path == f.path) return "=== " + f.path + " ===\n" + f.text;
+    std::string listed;
+    for (const StyleFile& f : files) listed += (listed.empty() ? "" : ", ") + f.path;
+    refuse("not a style file of this document: " + jsPlainText(path) +
+           " — quv_read_style reads only the files listed in quv_describe.style.paths "
+           "(nearest-first: " + listed + ")");
+  }
+  std::string text;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) text += "\n\n";
+    text += "=== " + files[i].path + (i == 0 ? " (nearest — wins on conflicts)" : "") + " ===\n" +
+            files[i].text;
+  }
+  return text;
+}
+
+Json readStyleMethod(const Call& call) {
+  resolveTargetEditor(call);
+  const std::optional<DescribeContext> context =
+      call.host.getDescribeContext ? call.host.getDescribeContext() : std::nullopt;
+  const DescribeTab* tab = context ? contextTab(*context, call.param("documentId")) : nullptr;
+  std::vector<StyleFile> files;
+  if (const auto anchor = styleAnchor(context, tab); anchor && call.services.findStyleFiles)
+    files = call.services.findStyleFiles(*anchor);
+  return styleText(files, call.param("path"));
+}
+
+// ---- reference -----------------------------------------------------------------------
+
+Json getReferenceMethod(const Call& call) {
+  if (!resolveTargetEditor(call).active)
+    refuse("the reference underlay is view state of the ACTIVE document — omit documentId or "
+           "ask the user to focus that tab");
+  double maxPx = 1024;
+  if (const Json* given = call.param("maxPx"); given != nullptr && !given->is_null()) {
+    if (!jsIsInteger(*given) || given->get<double>() < 64 || given->get<double>() > 2048)
+      refuse("maxPx must be an integer in 64..2048, got: " + jsPlainText(given));
+    maxPx = given->get<double>();
+  }
+  if (!call.host.getReference) refuse("reference read unavailable in this build");
+  std::optional<Json> image = call.host.getReference(maxPx);
+  if (!image)
+    refuse("no reference underlay on the active document — quv_describe.reference tells you "
+           "when one exists; place one with quv_set_reference, or the user can lay an image "
+           "from a reference window");
+  return *image;
+}
+
+Json setReferenceMethod(const Call& call) {
+  if (!call.host.setReference) refuse("reference placement unavailable in this build");
+  return call.host.setReference(call.params);
+}
+
+// ---- files ---------------------------------------------------------------------------
+
+constexpr const char* kNoFileAccess = "file access unavailable in this build";
+
+bool hasDocumentHost(const Call& call) {
+  return call.host.getHost && call.host.getHost() != nullptr;
+}
+
+std::optional<Json> documentIdParam(const Call& call) {
+  const Json* id = call.param("documentId");
+  return id != nullptr ? std::optional<Json>(*id) : std::nullopt;
+}
+
+Json openDocumentMethod(const Call& call) {
+  if (!hasDocumentHost(call) || !call.services.openDocument) refuse(kNoFileAccess);
+  const Json* path = call.param("path");
+  return call.services.openDocument(path != nullptr ? *path : Json());
+}
+
+Json saveDocumentMethod(const Call& call) {
+  if (!hasDocumentHost(call) || !call.services.saveDocument) refuse(kNoFileAccess);
+  const Target target = resolveTargetEditor(call);
+  std::optional<std::int64_t> touch;
+  if (call.services.touches != nullptr)
+    touch = agentTouchRevision(*call.services.touches, *target.editor);
+  return call.services.saveDocument(documentIdParam(call), touch);
+}
+
+Json exportFileMethod(const Call& call) {
+  if (!hasDocumentHost(call) || !call.services.exportFile) refuse(kNoFileAccess);
+  return call.services.exportFile(documentIdParam(call), call.params);
+}
+
+// ---- the table -----------------------------------------------------------------------
+
+Json listToolsMethod(const Call&) { return mcpTools(); }
+
+Json callToolMethod(const Call& call) {
+  const Json* name = call.param("name");
+  const Json* args = call.param("args");
+  const Json given = args != nullptr && !args->is_null() ? *args : Json::object();
+  return dispatchTool(jsPlainText(name), given, [&](const std::string& method, const Json& p) {
+    return handleBridgeMethod(call.host, call.services, method, p);
+  });
+}
+
+struct Method {
+  std::string_view name;
+  Json (*run)(const Call&);
+};
+
+const Method kMethods[] = {
+    {"describe", describeMethod},
+    {"readStyle", readStyleMethod},
+    {"applyOp", applyOpMethod},
+    {"applyOps", applyOpsMethod},
+    {"readPixels", readPixelsMethod},
+    {"screenshot", screenshotMethod},
+    {"exportSpriteSheet", exportSpriteSheetMethod},
+    {"undo", [](const Call& c) { return historyStep(c, true); }},
+    {"redo", [](const Call& c) { return historyStep(c, false); }},
+    {"openDocument", openDocumentMethod},
+    {"saveDocument", saveDocumentMethod},
+    {"exportFile", exportFileMethod},
+    {"getReference", getReferenceMethod},
+    {"setReference", setReferenceMethod},
+    {"listTools", listToolsMethod},
+    {"callTool", callToolMethod},
+};
+
+}  // namespace
+
+Json handleBridgeMethod(const BridgeHost& host, const BridgeServices& services,
+                        const std::string& method, const Json& params) {
+  const Json none = Json::object();
+  const Call call{host, services, params.is_null() ? none : params};
+  for (const Method& m : kMethods)
+    if (m.name == method) return m.run(call);
+  refuse("unknown method: " + method);
+}
+
+}  // namespace dad

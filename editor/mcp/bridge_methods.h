@@ -1,0 +1,65 @@
+#pragma once
+// The bridge methods agents reach the open documents through (describe, applyOp,
+// applyOps, readPixels, screenshot, exportSpriteSheet, undo, redo, readStyle,
+// openDocument, saveDocument, exportFile, getReference, setReference, listTools,
+// callTool), run against the editing state's bridge host. A failure throws
+// std::runtime_error whose message is the agent's answer.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/core/values/json.h"
+#include "editor/state/bridge_host.h"
+
+namespace dad {
+
+// The revision of each editor at an agent's first change or step; the save guard reads
+// it. An entry is written once and goes with its tab.
+struct AgentTouches {
+  std::unordered_map<const Editor*, std::int64_t> revisions;
+};
+
+void noteAgentTouch(AgentTouches& touches, const Editor& editor);
+std::optional<std::int64_t> agentTouchRevision(const AgentTouches& touches, const Editor& editor);
+void forgetAgentTouch(AgentTouches& touches, const Editor& editor);
+
+struct StyleFile {
+  std::string path;
+  std::string text;
+};
+
+// One style guide's parsed front matter, or several merged (the nearest wins).
+struct StyleRules {
+  std::optional<Json> rules;
+  std::vector<std::string> canon;
+  std::vector<std::string> templates;
+  bool hasBody = false;
+};
+
+// What the bridge methods need beyond the bridge host. Every member may be empty: the
+// methods then answer as the build without that service does.
+struct BridgeServices {
+  AgentTouches* touches = nullptr;
+  // find_style_files: the style files of the anchor's folder and its ancestors, nearest
+  // first; throws with the command's message.
+  std::function<std::vector<StyleFile>(const std::string& anchor)> findStyleFiles;
+  std::function<StyleRules(const std::string& text)> parseStyle;
+  std::function<StyleRules(const std::vector<StyleRules>& nearestFirst)> mergeStyles;
+  // The document host's file access for agents; each throws with the agent's message.
+  std::function<Json(const Json& path)> openDocument;
+  std::function<Json(const std::optional<Json>& documentId, std::optional<std::int64_t> touch)>
+      saveDocument;
+  std::function<Json(const std::optional<Json>& documentId, const Json& params)> exportFile;
+};
+
+// Runs one method with its parameters (null counts as {}); throws on failure.
+Json handleBridgeMethod(const BridgeHost& host, const BridgeServices& services,
+                        const std::string& method, const Json& params);
+
+}  // namespace dad

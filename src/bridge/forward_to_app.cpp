@@ -1,0 +1,101 @@
+#include "src/bridge/forward_to_app.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "src/bridge/app_answer.h"
+
+namespace dad::host {
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+// One value reaches the waiter: the answer, or nothing when the deadline passed or the
+// slot was dropped. The channel is safe to send into from any thread, so neither the
+// GUI thread nor the timer touches anything else of the waiter's.
+using AnswerChannel = asio::experimental::concurrent_channel<void(error_code, std::optional<Json>)>;
+
+struct AnswerWait {
+  explicit AnswerWait(const asio::any_io_executor& ex) : channel(ex, 1), timer(ex) {}
+  AnswerChannel channel;
+  asio::steady_timer timer;  // only the waiting coroutine starts and cancels it
+};
+
+// The slot's sending end. A slot dropped unsent wakes its waiter without an answer.
+struct SlotSender {
+  std::shared_ptr<AnswerWait> wait;
+  bool sent = false;  // the slot is called at most once, by whoever removed it
+
+  ~SlotSender() {
+    if (!sent) wait->channel.try_send(error_code{}, std::nullopt);
+  }
+  void send(Json answer) {
+    sent = true;
+    wait->channel.try_send(error_code{}, std::optional<Json>(std::move(answer)));
+  }
+};
+
+void park(BridgeState& bridge, std::uint64_t id, const std::shared_ptr<AnswerWait>& wait) {
+  auto sender = std::make_shared<SlotSender>();
+  sender->wait = wait;
+  std::lock_guard guard(bridge.lock);
+  bridge.pendingAnswers[id] = [sender](Json answer) { sender->send(std::move(answer)); };
+}
+
+// The entry never outlives its waiter: removed when the wait ends, however it ends
+// (the deadline, a failed emission, or the coroutine destroyed at shutdown).
+struct ParkedEntry {
+  BridgeState& bridge;
+  std::uint64_t id;
+  ~ParkedEntry() {
+    AnswerSlot dropped;
+    std::lock_guard guard(bridge.lock);
+    auto it = bridge.pendingAnswers.find(id);
+    if (it == bridge.pendingAnswers.end()) return;
+    dropped = std::move(it->second);
+    bridge.pendingAnswers.erase(it);
+  }
+};
+
+Json requestEvent(std::uint64_t id, std::string method, Json params) {
+  Json event = Json::object();
+  event["id"] = id;
+  event["method"] = std::move(method);
+  event["params"] = std::move(params);
+  return event;
+}
+
+}  // namespace
+
+asio::awaitable<Json> forwardToApp(AppState& app, std::string method, Json params) {
+  BridgeState& bridge = app.bridge;
+  const std::uint64_t id = bridge.nextRequestId.fetch_add(1, std::memory_order_seq_cst);
+  auto wait = std::make_shared<AnswerWait>(co_await asio::this_coro::executor);
+  park(bridge, id, wait);
+  ParkedEntry entry{bridge, id};
+
+  // The slot is parked before the event goes out, so an answer may arrive at once.
+  if (auto failure = emitEvent(app.events, "mcp:request", requestEvent(id, std::move(method), std::move(params))))
+    co_return failedAnswer("emit failed: " + *failure);
+
+  wait->timer.expires_after(bridge.answerWait);
+  wait->timer.async_wait([wait](error_code ec) {
+    if (!ec) wait->channel.try_send(error_code{}, std::nullopt);
+  });
+  auto [ec, answer] = co_await wait->channel.async_receive(asio::as_tuple(asio::use_awaitable));
+  wait->timer.cancel();
+  if (!ec && answer) co_return std::move(*answer);
+  co_return failedAnswer(kNoAnswer);
+}
+
+}  // namespace dad::host

@@ -1,0 +1,36 @@
+#pragma once
+// The MCP server: JSON-RPC 2.0 posted to /mcp on 127.0.0.1, one complete answer per
+// request, nothing kept between requests. It binds 20514, or the next free port up to
+// 20523, else one the system picks, and records the port in McpHttpState.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "src/lib/app_state.h"
+#include "src/mcp_http/mcp_endpoint.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace dad::host {
+
+struct McpHttpOptions {
+  std::uint16_t firstPort = kDefaultMcpPort;
+  int portCount = 10;
+  // A slow or abandoned client loses its connection: the header of each request, the
+  // idle time between kept-alive requests, the body and the answer's write each have a
+  // deadline. The forwarding's own wait is the bridge's.
+  std::chrono::milliseconds headerWait = std::chrono::seconds(10);
+  std::chrono::milliseconds bodyWait = std::chrono::seconds(60);
+  std::chrono::milliseconds writeWait = std::chrono::seconds(60);
+  // Connections beyond this many are closed as they arrive.
+  std::size_t maxConnections = 128;
+};
+
+// Runs the server task on the io_context until the context stops. A failed start logs
+// "mcp http server failed to start: ..." and ends the task; the program runs on.
+void startMcpHttpServer(AppState& app, boost::asio::io_context& io, McpHttpOptions options = {});
+
+}  // namespace dad::host

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "editor/mcp/bridge_methods.h"
+#include "editor/mcp/op_rewrites.h"
+#include "tests/mcp/mcp_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::McpFixture;
+
+Json drawRed(const std::string& layerId) {
+  return Json{{"op", "drawPixels"},
+              {"layerId", layerId},
+              {"pixels", Json::array({Json{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}})}};
+}
+
+TEST(BridgeOps, ApplyOpRunsUnderTheRejectPolicyAndCountsTheAgentsOps) {
+  McpFixture m;
+  const std::string layer = m.f.layerId(0);
+  const Json refused = m.tool("quv_apply_op", Json{{"op", drawRed(layer)}});
+  EXPECT_EQ(refused["isError"], true);
+  EXPECT_EQ(McpFixture::text(refused).rfind("Error: ", 0), 0u);
+  EXPECT_EQ(m.f.steps(), 0u);
+  EXPECT_EQ(m.agentOps(m.f.editor()), 0);
+  // The first touch is noted before the op runs, even when it fails.
+  EXPECT_EQ(agentTouchRevision(m.touches, m.f.editor()), 0);
+
+  Json op = drawRed(layer);
+  op["palette"] = "add";
+  const Json done = m.tool("quv_apply_op", Json{{"op", op}});
+  EXPECT_FALSE(done.contains("isError"));
+  EXPECT_EQ(McpFixture::text(done), R"({"ok":true,"changed":1})");
+  EXPECT_EQ(m.f.steps(), 1u);
+  EXPECT_EQ(m.agentOps(m.f.editor()), 1);
+  EXPECT_EQ(agentTouchRevision(m.touches, m.f.editor()), 0);  // kept from the first touch
+  EXPECT_FALSE(op.contains("mask"));                          // the agent's op is not changed
+}
+
+TEST(BridgeOps, ApplyOpsIsOneTransaction) {
+  McpFixture m;
+  const Json empty = m.tool("quv_apply_ops", Json{{"ops", Json::array()}});
+  EXPECT_EQ(McpFixture::text(empty), R"({"ok":true,"results":[]})");
+  EXPECT_EQ(m.f.steps(), 0u);
+  EXPECT_FALSE(m.f.doc().agent);
+
+  const Json ops = Json::array({Json{{"op", "addLayer"}, {"name", "a"}},
+                                Json{{"op", "addFrame"}},
+                                Json{{"op", "deleteLayer"}, {"layerId", "layer-missing"}}});
+  const Json failed = m.tool("quv_apply_ops", Json{{"ops", ops}});
+  EXPECT_EQ(failed["isError"], true);
+  EXPECT_EQ(McpFixture::text(failed).rfind("Error: op[2] failed: ", 0), 0u);
+  EXPECT_NE(McpFixture::text(failed).find("(transaction rolled back)"), std::string::npos);
+  EXPECT_EQ(m.f.doc().layers.size(), 1u);
+  EXPECT_EQ(m.f.doc().frames.size(), 1u);
+  EXPECT_EQ(m.agentOps(m.f.editor()), 2);
+
+  const Json good = m.tool("quv_apply_ops", Json{{"ops", Json::array({ops[0], ops[1]})}});
+  const Json results = Json::parse(McpFixture::text(good))["results"];
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].contains("layerId"));
+  EXPECT_TRUE(results[1].contains("frameId"));
+  EXPECT_EQ(m.f.steps(), 1u);
+  EXPECT_EQ(m.agentOps(m.f.editor()), 4);
+
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", "x"}}), "params.ops must be an array of ops");
+}
+
+TEST(BridgeOps, TargetingByDocumentId) {
+  McpFixture m;
+  EXPECT_EQ(m.failure("applyOp", Json{{"op", Json{{"op", "addFrame"}}}, {"documentId", nullptr}}),
+            "unknown documentId: null (see quv_describe.tabs for open documents)");
+  EXPECT_EQ(m.failure("undo", Json{{"documentId", "tab-9"}}),
+            "unknown documentId: tab-9 (see quv_describe.tabs for open documents)");
+
+  const Json added = m.method("applyOp", Json{{"op", Json{{"op", "addFrame"}}}, {"documentId", "tab-2"}});
+  EXPECT_EQ(added["ok"], true);
+  EXPECT_EQ(m.background->doc().frames.size(), 2u);
+  EXPECT_EQ(m.f.doc().frames.size(), 1u);
+  EXPECT_EQ(m.agentOps(*m.background), 1);
+  EXPECT_EQ(m.method("undo", Json{{"documentId", "tab-2"}}), (Json{{"undone", true}}));
+  EXPECT_EQ(m.method("redo", Json{{"documentId", "tab-2"}}), (Json{{"redone", true}}));
+  EXPECT_EQ(m.method("redo", Json{{"documentId", "tab-2"}}), (Json{{"redone", false}}));
+  EXPECT_EQ(m.folds, 0);  // a background step leaves the shown document's move alone
+
+  m.withHost = false;
+  EXPECT_EQ(m.failure("describe", Json{{"documentId", "tab-2"}}),
+            "documentId targeting unavailable in this build");
+}
+
+TEST(BridgeOps, SelectionMasks) {
+  McpFixture m(4, 4);
+  const std::string layer = m.f.layerId(0);
+  const Json flip{{"op", "flipPixels"}, {"layerId", layer}, {"axis", "x"},
+                  {"mask", Json{{"selection", 1}}}};
+  EXPECT_EQ(m.failure("applyOp", Json{{"op", flip}}),
+            "mask:{selection:true} but the user has no active selection in the GUI");
+
+  m.f.paint(layer, m.f.frameId(0), 0, 0, 1);
+  m.f.s().setSelection({"0,0", "1,0"});
+  const Json result = m.method("applyOp", Json{{"op", flip}});
+  EXPECT_EQ(result["ok"], true);
+  EXPECT_EQ((*m.f.doc().cels.begin()->second->pixels)[1], 1);
+
+  // A background target refuses the whole list before any op runs.
+  const std::string other = m.background->doc().layers[0]->id;
+  const Json ops = Json::array({Json{{"op", "addFrame"}},
+                                Json{{"op", "flipPixels"}, {"layerId", other}, {"axis", "x"},
+                                     {"mask", Json{{"selection", true}}}}});
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", ops}, {"documentId", "tab-2"}}).rfind(
+                "mask:{selection:true} targets the GUI selection, which belongs to the ACTIVE "
+                "document",
+                0),
+            0u);
+  EXPECT_EQ(m.background->doc().frames.size(), 1u);
+}
+
+TEST(BridgeOps, PatternBrushesComeFromTheLibrary) {
+  McpFixture m(4, 4);
+  const std::string layer = m.f.layerId(0);
+  const Json stroke{{"op", "drawStroke"},
+                    {"layerId", layer},
+                    {"points", Json::array({Json{{"x", 1}, {"y", 1}}})},
+                    {"brush", Json{{"kind", "pattern"}, {"brushId", "brush-x"}}},
+                    {"color", "transparent"}};
+  const Json ops = Json::array({Json{{"op", "addFrame"}}, stroke});
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", ops}}),
+            "unknown brushId: brush-x (see describe.brushes for the library)");
+  EXPECT_EQ(m.f.doc().frames.size(), 1u);
+
+  const std::vector<std::uint8_t> red = {255, 0, 0, 255};
+  m.f.s().importCustomBrush("b", 1, 1, red);
+  const CustomBrush saved = m.host.getCustomBrushes().at(0);
+  Json op = stroke;
+  op["brush"]["brushId"] = saved.id;
+  const Json prepared = *resolvePatternBrush(op, m.host);
+  EXPECT_EQ(prepared["brush"]["kind"], "custom");
+  EXPECT_EQ(prepared["brush"]["w"], 1);
+  EXPECT_EQ(prepared["brush"]["mode"], "colors");
+  EXPECT_EQ(prepared["brush"]["cells"].size(), 1u);
+}
+
+TEST(BridgeOps, DefaultPaletteOnlyForTheSevenDrawingOps) {
+  struct Row {
+    const char* op;
+    bool rejects;
+  };
+  for (const Row& row : {Row{"drawPixels", true}, Row{"fill", true}, Row{"drawText", true},
+                         Row{"drawShape", true}, Row{"drawIsoShape", true},
+                         Row{"drawStroke", true}, Row{"drawGradient", true},
+                         Row{"drawPolygon", false}, Row{"addLayer", false}}) {
+    SCOPED_TRACE(row.op);
+    const Json out = defaultRejectPalette(Json{{"op", row.op}});
+    EXPECT_EQ(out.contains("palette"), row.rejects);
+    if (row.rejects) EXPECT_EQ(out["palette"], "reject");
+  }
+  EXPECT_EQ(defaultRejectPalette(Json{{"op", "fill"}, {"palette", "snap"}})["palette"], "snap");
+}
+
+TEST(BridgeOps, MovesFoldBackBeforeResizesAndSteps) {
+  McpFixture m;
+  m.method("applyOp", Json{{"op", Json{{"op", "addFrame"}}}});
+  EXPECT_EQ(m.folds, 0);
+  m.method("applyOp", Json{{"op", Json{{"op", "resizeCanvas"}, {"width", 16}, {"height", 16}}}});
+  EXPECT_EQ(m.folds, 1);
+  m.method("applyOps", Json{{"ops", Json::array({Json{{"op", "resizeCanvas"}, {"width", 8},
+                                                       {"height", 8}}})}});
+  EXPECT_EQ(m.folds, 2);
+  EXPECT_EQ(m.method("undo"), (Json{{"undone", true}}));
+  EXPECT_EQ(m.folds, 3);
+  EXPECT_EQ(m.f.doc().width, 16);
+}
+
+}  // namespace
+}  // namespace dad
