@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev
   nlohmann-json3-dev libexpected-dev
-  libboost1.81-dev
+  libboost1.81-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev

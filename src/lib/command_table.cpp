@@ -5,6 +5,7 @@
 
 #include "src/bridge/answer_slots.h"
 #include "src/lib/file_commands.h"
+#include "src/lib/palette_fetch.h"
 #include "src/mcp_http/mcp_endpoint.h"
 
 namespace dad::host {
@@ -43,7 +44,8 @@ CommandRows generalCommands() {
   t.push_back(notYet("open_deeplink", Runs::Inline, {{"url", A::Text}}));
   t.push_back(notYet("sample_screen_color", Runs::Task, {}));
   t.push_back(notYet("set_hand_cursor", Runs::Inline, {}));
-  t.push_back(notYet("fetch_lospec_palette", Runs::Task, {{"slug", A::Text}}));
+  t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
+               [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
   t.push_back({"mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}},
                [](AppState& app, const CallArgs& a) {
                  mcpRespond(app.bridge, a.unsignedId("id"), a.json("response"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -55,8 +56,10 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 // Answers 0, or the errno of the step that failed; the temporary file is gone then and
-// the old file untouched.
-int replaceInFolder(int folder, const std::string& name, std::string_view bytes) {
+// the old file untouched. A given mode holds from the temporary file's creation on, so
+// no other reader can open it in between.
+int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
+                    std::optional<mode_t> mode) {
   struct stat old {};
   const bool replacesFile = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!replacesFile && errno == ENAMETOOLONG) return errno;  // before writing it all
@@ -65,11 +68,12 @@ int replaceInFolder(int folder, const std::string& name, std::string_view bytes)
   for (int tries = 1; !file; ++tries) {
     temp = temporaryName();
     file.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666));
+                        mode.value_or(0666)));
     if (!file && (errno != EEXIST || tries == kNameTries)) return errno;
   }
   int error = 0;
-  if (replacesFile && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 0777) != 0)
+  if (mode ? ::fchmod(file.get(), *mode) != 0
+           : replacesFile && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 0777) != 0)
     error = errno;
   if (!error) error = writeAll(file.get(), bytes);
   if (!error && ::fsync(file.get()) != 0) error = errno;
@@ -88,8 +92,10 @@ bool hasControlCharacter(std::string_view name) {
   });
 }
 
-WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> names,
-                           std::string_view bytes, RootLinks rootLinks) {
+namespace {
+
+WriteResult writeBelow(const fs::path& root, std::span<const std::string> names, std::string_view bytes,
+                       RootLinks rootLinks, std::optional<mode_t> mode) {
   if (std::any_of(names.begin(), names.end(), hasControlCharacter))
     return refusal(kControlCharacters);
   if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainName))
@@ -98,19 +104,34 @@ WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> na
   const OpenedFolder folder = openFolderBelow(root, rootLinks, names.first(names.size() - 1));
   if (folder.throughLink) return refusal(kThroughLink);
   if (!folder.fd) return platform(folder.error.value());
-  if (const int error = replaceInFolder(folder.fd.get(), names.back(), bytes)) return platform(error);
+  if (const int error = replaceInFolder(folder.fd.get(), names.back(), bytes, mode)) return platform(error);
   fs::path target = root;
   for (const std::string& name : names) target /= name;
   return target;
 }
 
-WriteResult writeFile(const fs::path& file, std::string_view bytes) {
+WriteResult writeInFolder(const fs::path& file, std::string_view bytes, std::optional<mode_t> mode) {
   const fs::path folder = file.parent_path();
   const std::string name = file.filename().string();
   WriteResult written =
-      writeFileBelow(folder.empty() ? fs::path(".") : folder, std::span(&name, 1), bytes);
+      writeBelow(folder.empty() ? fs::path(".") : folder, std::span(&name, 1), bytes, RootLinks::follow, mode);
   if (std::holds_alternative<fs::path>(written)) return file;
   return written;
+}
+
+}  // namespace
+
+WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> names,
+                           std::string_view bytes, RootLinks rootLinks) {
+  return writeBelow(root, names, bytes, rootLinks, std::nullopt);
+}
+
+WriteResult writeFile(const fs::path& file, std::string_view bytes) {
+  return writeInFolder(file, bytes, std::nullopt);
+}
+
+WriteResult writeOwnerOnlyFile(const fs::path& file, std::string_view bytes) {
+  return writeInFolder(file, bytes, 0600);
 }
 
 }  // namespace dad::host

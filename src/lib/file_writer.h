@@ -38,6 +38,9 @@ WriteResult writeFileBelow(const std::filesystem::path& root, std::span<const st
                            std::string_view bytes, RootLinks rootLinks = RootLinks::follow);
 // A file in a folder that exists: a saved document, the settings, the window state.
 WriteResult writeFile(const std::filesystem::path& file, std::string_view bytes);
+// The same for a file only its owner may read (a secret): created with mode 0600,
+// whatever the umask or the mode of the file it replaces.
+WriteResult writeOwnerOnlyFile(const std::filesystem::path& file, std::string_view bytes);
 
 inline std::string_view asChars(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

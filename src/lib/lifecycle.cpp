@@ -1,13 +1,20 @@
 #include "src/lib/lifecycle.h"
 
+#include "src/bridge/app_bridge.h"
+#include "src/bridge/bridge_discovery.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_http_server.h"
 
 namespace dad::host {
 
-// The bridge listener is not built yet; it starts first once it is.
-void startServers(AppState& app) { startMcpHttpServer(app, taskContext(app.tasks)); }
+void startServers(AppState& app) {
+  boost::asio::io_context& io = taskContext(app.tasks);
+  startBridgeListener(app, io);
+  startMcpHttpServer(app, io);
+}
 
-void onExit(AppState&) {}
+void onExit(AppState& app) {
+  if (!app.batchMode) remove_bridge_discovery_file();
+}
 
 }  // namespace dad::host

@@ -6,12 +6,12 @@
 
 namespace dad::host {
 
-// The bridge listener (not built yet), then the MCP server, on the task pool. Neither
+// The bridge listener, then the MCP server, on the task pool. Neither
 // is awaited; a server that cannot start logs and ends, and the editor runs on.
 void startServers(AppState& app);
 
 // The loop is ending: remove the bridge discovery file (normal mode), then kill every
-// agent conversation. Both land with the servers and the agent processes.
+// agent conversation (lands with the agent processes).
 void onExit(AppState& app);
 
 }  // namespace dad::host

@@ -119,7 +119,8 @@ TEST(CommandTable, TaskCommandsAnswerFromThePoolWhileInlineOnesAnswerAtOnce) {
   std::condition_variable cv;
   int taskAnswers = 0;
   for (int i = 0; i < 2; ++i)
-    invokeCommand(app, "fetch_lospec_palette", {{"slug", "x"}}, [&](CommandReply r) {
+    // An invalid slug: refused without a request.
+    invokeCommand(app, "fetch_lospec_palette", {{"slug", "-x"}}, [&](CommandReply r) {
       EXPECT_FALSE(r.ok);
       std::lock_guard g(m);
       ++taskAnswers;

@@ -1,0 +1,258 @@
+#include "src/bridge/ws_bridge.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
+
+#include "src/bridge/bridge_discovery.h"
+
+namespace dad::host {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Json = nlohmann::json;  // a std::map underneath: every object comes out sorted
+using asio::use_awaitable;
+using AnswerChannel = asio::experimental::concurrent_channel<void(boost::system::error_code, Json)>;
+
+// Long enough for any client on this machine; a connection that never finishes its
+// handshake does not hold its socket for ever.
+constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+
+void note(const BridgeLog& log, BridgeLogLevel level, const std::string& text) {
+  if (log) log(level, text);
+}
+
+Json failureReply(Json id, std::string error) {
+  Json reply = Json::object();
+  reply["error"] = std::move(error);
+  reply["id"] = std::move(id);
+  reply["ok"] = false;
+  return reply;
+}
+
+// The reader's own description, without its exception-class prefix.
+std::string fault(const Json::parse_error& e) {
+  std::string_view text = e.what();
+  if (text.starts_with("[json.exception.")) {
+    if (const auto end = text.find("] "); end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+struct TooDeep {};
+
+Result<Json> parseMessage(std::string_view text) {
+  try {
+    return Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+      const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+      if (opens && depth >= kBridgeJsonDepth) throw TooDeep{};
+      return true;
+    });
+  } catch (const Json::parse_error& e) {
+    return fail(fault(e));
+  } catch (const TooDeep&) {
+    return fail("nesting deeper than " + std::to_string(kBridgeJsonDepth) + " levels");
+  }
+}
+
+Json memberOrNull(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  return it == object.end() ? Json(nullptr) : *it;
+}
+
+struct BridgeRequest {
+  Json id;
+  std::string method;
+  Json params;
+};
+
+// The request to forward, or the reply that answers the message without forwarding.
+std::variant<BridgeRequest, Json> readRequest(std::string_view text) {
+  Result<Json> message = parseMessage(text);
+  if (!message) return failureReply(nullptr, "invalid JSON: " + message.error());
+  if (!message->is_object()) return failureReply(nullptr, "missing method");
+  Json id = memberOrNull(*message, "id");
+  const auto method = message->find("method");
+  if (method == message->end() || !method->is_string() || method->get_ref<const std::string&>().empty())
+    return failureReply(std::move(id), "missing method");
+  return BridgeRequest{std::move(id), method->get<std::string>(), memberOrNull(*message, "params")};
+}
+
+// The client's id, then every key of the answer over it.
+Json replyFromAnswer(Json id, Json answer) {
+  if (!answer.is_object()) return failureReply(std::move(id), "malformed response from the app");
+  Json reply = Json::object();
+  reply["id"] = std::move(id);
+  for (auto& [key, value] : answer.get_ref<Json::object_t&>()) reply[key] = std::move(value);
+  return reply;
+}
+
+std::string compactText(const Json& reply) { return reply.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The answer arrives on whatever thread the editor answers from; the channel resumes
+// this connection on its own strand.
+asio::awaitable<Json> forwarded(const ForwardToApp& forward, const BridgeRequest& request) {
+  auto channel = std::make_shared<AnswerChannel>(co_await asio::this_coro::executor, 1);
+  forward(request.method, request.params,
+          [channel](Json answer) { channel->try_send(boost::system::error_code(), std::move(answer)); });
+  co_return co_await channel->async_receive(use_awaitable);
+}
+
+asio::awaitable<Json> replyTo(std::string_view text, const ForwardToApp& forward) {
+  std::variant<BridgeRequest, Json> read = readRequest(text);
+  if (Json* reply = std::get_if<Json>(&read)) co_return std::move(*reply);
+  BridgeRequest& request = std::get<BridgeRequest>(read);
+  Json answer = co_await forwarded(forward, request);
+  co_return replyFromAnswer(std::move(request.id), std::move(answer));
+}
+
+struct ConnectionFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+asio::awaitable<void> refuseHandshake(beast::tcp_stream& stream, unsigned version) {
+  http::response<http::string_body> refusal{http::status::unauthorized, version};
+  refusal.set(http::field::content_type, "text/plain; charset=utf-8");
+  refusal.keep_alive(false);
+  refusal.body() = "invalid token";
+  refusal.prepare_payload();
+  co_await http::async_write(stream, refusal, use_awaitable);
+  boost::system::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+}
+
+// Ends normally when the client closes or goes away; any other end throws.
+asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string token, ForwardToApp forward) {
+  beast::tcp_stream stream(std::move(socket));
+  beast::flat_buffer buffer;
+  http::request<http::string_body> handshake;
+  stream.expires_after(kHandshakeTimeout);
+  co_await http::async_read(stream, buffer, handshake, use_awaitable);
+  if (!check_bridge_token(handshake.target(), "token=" + token)) {
+    co_await refuseHandshake(stream, handshake.version());
+    throw ConnectionFailure("handshake refused: 401 invalid token");
+  }
+  websocket::stream<beast::tcp_stream> ws(std::move(stream));
+  beast::get_lowest_layer(ws).expires_never();
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = kHandshakeTimeout;
+  timeouts.idle_timeout = websocket::stream_base::none();
+  timeouts.keep_alive_pings = false;
+  ws.set_option(timeouts);
+  ws.read_message_max(kBridgeMessageLimit);
+  co_await ws.async_accept(handshake, use_awaitable);
+  for (;;) {
+    beast::flat_buffer message;
+    auto [error, size] = co_await ws.async_read(message, asio::as_tuple(use_awaitable));
+    if (error == websocket::error::closed || error == asio::error::eof) co_return;
+    if (error) throw boost::system::system_error(error);
+    if (!ws.got_text()) continue;
+    const std::string reply = compactText(co_await replyTo(beast::buffers_to_string(message.data()), forward));
+    ws.text(true);
+    co_await ws.async_write(asio::buffer(reply), use_awaitable);
+  }
+}
+
+asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string token, ForwardToApp forward,
+                                             BridgeLog log) {
+  std::string failure;
+  try {
+    co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward));
+  } catch (const boost::system::system_error& e) {
+    failure = e.code().message();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) note(log, BridgeLogLevel::warn, "mcp bridge connection ended: " + failure);
+}
+
+asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acceptor, std::string token,
+                                        ForwardToApp forward, BridgeLog log) {
+  for (;;) {
+    tcp::socket socket(asio::make_strand(io));
+    auto [error] = co_await acceptor.async_accept(socket, asio::as_tuple(use_awaitable));
+    if (error) {
+      note(log, BridgeLogLevel::error, "mcp bridge failed to start: " + error.message());
+      co_return;
+    }
+    const auto executor = socket.get_executor();
+    asio::co_spawn(executor, bridge_connection_task(std::move(socket), token, forward, log), asio::detached);
+  }
+}
+
+Result<tcp::acceptor> loopbackAcceptor(asio::io_context& io) {
+  boost::system::error_code error;
+  tcp::acceptor acceptor(io);
+  acceptor.open(tcp::v4(), error);
+  if (!error) acceptor.bind({asio::ip::address_v4::loopback(), 0}, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) return fail(error.message());
+  return acceptor;
+}
+
+Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
+  tcp::acceptor acceptor = TRY(loopbackAcceptor(io));
+  boost::system::error_code error;
+  const tcp::endpoint local = acceptor.local_endpoint(error);
+  if (error) return fail(error.message());
+  std::string token = TRY(make_bridge_token());
+  if (!setup.discoveryFile) return fail("cannot resolve home dir");
+  const BridgeListening listening{local.port(), *setup.discoveryFile};
+  TRY(write_bridge_discovery_file(listening.discoveryFile, {::getpid(), listening.port, token}));
+  note(setup.log, BridgeLogLevel::info,
+       "mcp bridge: ws://127.0.0.1:" + std::to_string(listening.port) +
+           " (discovery: " + listening.discoveryFile.string() + ")");
+  asio::co_spawn(io, acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log),
+                 asio::detached);
+  return listening;
+}
+
+}  // namespace
+
+bool check_bridge_token(std::string_view target, std::string_view expected) {
+  const auto question = target.find('?');
+  if (question == std::string_view::npos) return false;
+  std::string_view query = target.substr(question + 1);
+  for (;;) {
+    const auto amp = query.find('&');
+    if (query.substr(0, amp) == expected) return true;
+    if (amp == std::string_view::npos) return false;
+    query.remove_prefix(amp + 1);
+  }
+}
+
+Result<BridgeListening> start_bridge_listener(asio::io_context& io, BridgeSetup setup) {
+  Result<BridgeListening> listening = listen(io, setup);
+  if (!listening) note(setup.log, BridgeLogLevel::error, "mcp bridge failed to start: " + listening.error());
+  return listening;
+}
+
+void run_bridge_listener(asio::io_context& io, ForwardToApp forward, BridgeLog log) {
+  asio::post(io, [&io, forward = std::move(forward), log = std::move(log)]() mutable {
+    (void)start_bridge_listener(io, {std::move(forward), std::move(log), bridge_discovery_path()});
+  });
+}
+
+}  // namespace dad::host

@@ -1,0 +1,203 @@
+#include "src/bridge/ws_bridge.h"
+
+#include <unistd.h>
+
+#include <future>
+#include <regex>
+
+#include "tests/bridge/bridge_fixture.h"
+
+namespace dad::host::testing {
+namespace {
+
+std::string percentEncoded(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) out += std::string("%") + kHex[c >> 4] + kHex[c & 0xF];
+  return out;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_F(BridgeTest, WritesTheDiscoveryFileForTheUserAlone) {
+  const std::string text = readFile(discoveryFile());
+  const std::regex shape("\\{\n  \"pid\": " + std::to_string(::getpid()) + ",\n  \"port\": " +
+                         std::to_string(port_) + ",\n  \"token\": \"[0-9a-f]{12}4[0-9a-f]{3}[89ab][0-9a-f]{15}\"\n\\}");
+  EXPECT_TRUE(std::regex_match(text, shape)) << text;
+  EXPECT_EQ(modeOf(discoveryFile()), 0600u);
+  EXPECT_EQ(modeOf(discoveryFile().parent_path()), 0700u);
+  const auto lines = log_.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, BridgeLogLevel::info);
+  EXPECT_EQ(lines[0].text, "mcp bridge: ws://127.0.0.1:" + std::to_string(port_) +
+                               " (discovery: " + discoveryFile().string() + ")");
+}
+
+TEST_F(BridgeTest, HandshakeNeedsTheTokenAsOneWholeQueryPiece) {
+  const std::string t = token();
+  const std::pair<std::string, unsigned> cases[] = {
+      {"/?token=" + t, 101},
+      {"/bridge?x=1&token=" + t, 101},
+      {"/?token=wrong&token=" + t, 101},
+      {"/?token=" + t + "&", 101},
+      {"/?token=" + upper(t), 401},
+      {"/", 401},
+      {"/token=" + t, 401},
+      {"/?token=" + percentEncoded(t), 401},
+      {"/?token%3D" + t, 401},
+      {"/?token=" + t + "x", 401},
+      {"/?xtoken=" + t, 401},
+      {"/?token=", 401},
+  };
+  for (const auto& [target, status] : cases) {
+    const auto [got, body] = BridgeClient::refusal(port_, target);
+    EXPECT_EQ(got, status) << target;
+    if (status == 401) {
+      EXPECT_EQ(body, "invalid token") << target;
+    }
+  }
+}
+
+TEST(BridgeToken, ComparesRawQueryPieces) {
+  EXPECT_TRUE(check_bridge_token("/p?a=1&token=abc&b", "token=abc"));
+  EXPECT_TRUE(check_bridge_token("?token=abc", "token=abc"));
+  EXPECT_FALSE(check_bridge_token("/p?a=1&token=abcd", "token=abc"));
+  EXPECT_FALSE(check_bridge_token("/p?token=ab&c", "token=abc"));
+  EXPECT_FALSE(check_bridge_token("/p", "token=abc"));
+}
+
+TEST_F(BridgeTest, ARefusedHandshakeEndsWithAWarning) {
+  (void)BridgeClient::refusal(port_, "/?token=nope");
+  for (int i = 0; i < 200 && log_.lines().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto lines = log_.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].level, BridgeLogLevel::warn);
+  EXPECT_EQ(lines[1].text.rfind("mcp bridge connection ended: ", 0), 0u) << lines[1].text;
+}
+
+TEST_F(BridgeTest, AnswersEachMessageWithItsReply) {
+  const std::string deep128 = R"({"method":"echo","params":)" + std::string(127, '[') + std::string(127, ']') + "}";
+  const std::string deep129 = R"({"method":"echo","params":)" + std::string(128, '[') + std::string(128, ']') + "}";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"id":7})", R"({"error":"missing method","id":7,"ok":false})"},
+      {R"({"id":7,"method":""})", R"({"error":"missing method","id":7,"ok":false})"},
+      {R"({"id":7,"method":3})", R"({"error":"missing method","id":7,"ok":false})"},
+      {R"({"method":null})", R"({"error":"missing method","id":null,"ok":false})"},
+      {R"([1])", R"({"error":"missing method","id":null,"ok":false})"},
+      {R"("describe")", R"({"error":"missing method","id":null,"ok":false})"},
+      {R"({"id":"abc","method":"describe"})", R"({"id":"abc","ok":true,"result":{"alpha":{"b":3,"y":2},"zeta":1}})"},
+      {R"({"id":1,"method":"nope"})", R"({"error":"unknown method: nope","id":1,"ok":false})"},
+      {R"({"method":"echo"})", R"({"id":null,"ok":true,"result":null})"},
+      {R"({"extra":1,"params":{"z":[],"a":"é"},"method":"echo","id":[1,{"b":2,"a":1}]})",
+       R"({"id":[1,{"a":1,"b":2}],"ok":true,"result":{"a":"é","z":[]}})"},
+      {R"({"id":2,"method":"list"})", R"({"error":"malformed response from the app","id":2,"ok":false})"},
+      {R"({"id":3,"method":"claimsId"})", R"({"id":"app","ok":true})"},
+      {R"({"id":4,"method":"badText"})", "{\"id\":4,\"ok\":true,\"result\":\"a\xEF\xBF\xBD\"}"},
+      {deep128, R"({"id":null,"ok":true,"result":)" + std::string(127, '[') + std::string(127, ']') + "}"},
+      {deep129, R"({"error":"invalid JSON: nesting deeper than 128 levels","id":null,"ok":false})"},
+  };
+  auto c = client();
+  for (const auto& [request, reply] : cases) EXPECT_EQ(c.ask(request), reply) << request;
+  c.close();
+}
+
+TEST_F(BridgeTest, InvalidJsonIsAnsweredAndTheConnectionGoesOn) {
+  auto c = client();
+  for (const char* text : {"{", "", "{\"id\":1,}", "nul"}) {
+    const json reply = json::parse(c.ask(text));
+    EXPECT_EQ(reply.size(), 3u) << text;
+    EXPECT_EQ(reply["id"], nullptr);
+    EXPECT_EQ(reply["ok"], false);
+    const std::string error = reply["error"];
+    EXPECT_EQ(error.rfind("invalid JSON: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("invalid JSON: ").size());
+  }
+  EXPECT_EQ(c.ask(R"({"id":5,"method":"nope"})"), R"({"error":"unknown method: nope","id":5,"ok":false})");
+}
+
+TEST_F(BridgeTest, BinaryMessagesGetNoReply) {
+  auto c = client();
+  c.sendBinary(R"({"id":1,"method":"describe"})");
+  EXPECT_EQ(c.ask(R"({"id":2,"method":"nope"})"), R"({"error":"unknown method: nope","id":2,"ok":false})");
+}
+
+TEST_F(BridgeTest, OneConnectionForwardsOneRequestAtATime) {
+  auto c = client();
+  for (int id = 1; id <= 3; ++id) c.send(R"({"method":"later","params":)" + std::to_string(id) + ",\"id\":" + std::to_string(id) + "}");
+  for (int id = 1; id <= 3; ++id)
+    EXPECT_EQ(c.read(), R"({"id":)" + std::to_string(id) + R"(,"ok":true,"result":)" + std::to_string(id) + "}");
+  EXPECT_EQ(app_.mostInFlight(), 1);
+}
+
+TEST_F(BridgeTest, ConnectionsAreServedTogether) {
+  constexpr int kClients = 4;
+  app_.gatherCount = kClients;
+  std::vector<std::future<std::string>> replies;
+  for (int i = 0; i < kClients; ++i)
+    replies.push_back(std::async(std::launch::async, [this, i] {
+      auto c = client();
+      const std::string reply = c.ask(R"({"id":)" + std::to_string(i) + R"(,"method":"gather"})");
+      c.close();
+      return reply;
+    }));
+  for (int i = 0; i < kClients; ++i)
+    EXPECT_EQ(replies[i].get(), R"({"id":)" + std::to_string(i) + R"(,"ok":true,"result":4})");
+}
+
+TEST_F(BridgeTest, AClientThatGoesAwayEndsItsConnectionQuietly) {
+  {
+    auto c = client();
+    EXPECT_EQ(c.ask(R"({"id":1,"method":"echo","params":2})"), R"({"id":1,"ok":true,"result":2})");
+    c.close();
+  }
+  {
+    auto c = client();  // dropped without a Close frame
+    EXPECT_EQ(c.ask(R"({"id":1,"method":"echo","params":3})"), R"({"id":1,"ok":true,"result":3})");
+  }
+  EXPECT_EQ(client().ask(R"({"id":9,"method":"echo"})"), R"({"id":9,"ok":true,"result":null})");
+  for (const LogLine& line : log_.lines()) EXPECT_EQ(line.level, BridgeLogLevel::info) << line.text;
+}
+
+TEST_F(BridgeTest, ARestartMakesANewTokenAndRefusesTheOldOne) {
+  const std::string old = token();
+  asio::io_context second;
+  RecordedLog log;
+  auto started = start_bridge_listener(second, {app_.forwarder(), log.recorder(), discoveryFile()});
+  ASSERT_TRUE(started.has_value()) << started.error();
+  std::thread runner([&] { second.run_for(std::chrono::seconds(5)); });
+  EXPECT_NE(token(), old);
+  EXPECT_EQ(BridgeClient::refusal(started->port, "/?token=" + old).first, 401u);
+  EXPECT_EQ(BridgeClient::refusal(started->port, target()).first, 101u);
+  second.stop();
+  runner.join();
+}
+
+TEST(BridgeStart, FailuresAreLoggedAndAnswered) {
+  TempFolder temp;
+  const auto blocked = temp.file("file", "x") / "bridge.json";  // its folder is a file
+  const std::pair<std::optional<std::filesystem::path>, std::string> cases[] = {
+      {std::nullopt, "cannot resolve home dir"},
+      {blocked, ""},
+  };
+  for (const auto& [file, error] : cases) {
+    asio::io_context io;
+    RecordedLog log;
+    FakeApp app;
+    auto started = start_bridge_listener(io, {app.forwarder(), log.recorder(), file});
+    ASSERT_FALSE(started.has_value());
+    if (!error.empty()) {
+      EXPECT_EQ(started.error(), error);
+    }
+    EXPECT_FALSE(started.error().empty());
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, BridgeLogLevel::error);
+    EXPECT_EQ(lines[0].text, "mcp bridge failed to start: " + started.error());
+  }
+}
+
+}  // namespace
+}  // namespace dad::host::testing
