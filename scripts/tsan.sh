@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DDAD_ENGINE_ONLY=ON -DDAD_TSAN=ON -DDAD_BENCH=OFF >/dev/null
 cmake --build build-tsan --target lib_tests batch_tests mcp_http_tests bridge_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(lib|batch|mcp_http|bridge)_tests$'
