@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/batch/temp_folder.h"
+#include "tests/lib/full_disk_child.h"
 
 namespace dad::host {
 namespace {
@@ -162,25 +163,10 @@ TEST(FileWriter, AKillDuringTheWriteLeavesTheOldFileWhole) {
 TEST(FileWriter, AFullDiskLeavesTheOldFileWhole) {
   TempFolder temp;
   const fs::path target = temp.file("hero.png", "a good PNG");
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string text = failureText(writeFile(target, std::string(1u << 20, 'x')));
-    const ssize_t ignored = ::write(pipeFds[1], text.data(), text.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  char buffer[256];
-  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-  ::close(pipeFds[0]);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "File too large");
+  const std::string report = reportOfFullDiskChild(4096, [&] {
+    return failureText(writeFile(target, std::string(1u << 20, 'x')));
+  });
+  EXPECT_EQ(report, "File too large");
   EXPECT_EQ(readFile(target), "a good PNG");
   EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{"hero.png"}));
 }

@@ -1,9 +1,5 @@
 #include "src/lib/local_storage.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,7 @@
 
 #include "src/lib/app_data_folder.h"
 #include "tests/batch/temp_folder.h"
+#include "tests/lib/full_disk_child.h"
 
 namespace dad::host {
 namespace {
@@ -137,29 +134,14 @@ TEST(LocalStorage, AFailedWriteLeavesTheFileAsItWas) {
   TempFolder temp;
   const std::string good = "{\n  \"k\": \"old\"\n}";
   const fs::path file = temp.file(kLocalStorageFileName, good);
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const std::string report = reportOfFullDiskChild(4096, [&] {
     FileKeyValueStore store(file);
     const Result<> written = store.set("k", std::string(1u << 20, 'x'));
     const auto held = store.get("k");
-    const std::string report = (written ? std::string("written") : written.error()) + "|" +
-                               std::to_string(held && *held ? (*held)->size() : 0);
-    const ssize_t ignored = ::write(pipeFds[1], report.data(), report.size());
-    (void)ignored;
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  char buffer[256];
-  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-  ::close(pipeFds[0]);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "File too large|1048576");
+    return (written ? std::string("written") : written.error()) + "|" +
+           std::to_string(held && *held ? (*held)->size() : 0);
+  });
+  EXPECT_EQ(report, "File too large|1048576");
   EXPECT_EQ(readFile(file), good);
   EXPECT_EQ(value(FileKeyValueStore(file), "k"), "old");
 }

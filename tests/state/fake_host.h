@@ -134,4 +134,16 @@ struct FakeHost {
   }
 };
 
+// A path the flows answer through a callback, and whether they answered at all.
+struct Answer {
+  bool called = false;
+  std::optional<std::string> path;
+  PathAnswer callback() {
+    return [this](std::optional<std::string> p) {
+      called = true;
+      path = std::move(p);
+    };
+  }
+};
+
 }  // namespace dad::test

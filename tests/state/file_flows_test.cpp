@@ -15,6 +15,7 @@
 namespace dad {
 namespace {
 
+using test::Answer;
 using test::FakeHost;
 
 // The frame: a host, the file service, the tab list and the flows wired as the window
@@ -62,17 +63,6 @@ struct FlowFixture {
   Tab& tab(const std::string& id) { return *findTab(tabs, id); }
   void putDocument(const std::string& path, int width = 3) {
     host.files[path] = documentFileText(createDocument(width, 2));
-  }
-};
-
-struct Answer {
-  bool called = false;
-  std::optional<std::string> path;
-  PathAnswer callback() {
-    return [this](std::optional<std::string> p) {
-      called = true;
-      path = std::move(p);
-    };
   }
 };
 

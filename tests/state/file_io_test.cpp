@@ -17,6 +17,7 @@
 namespace dad {
 namespace {
 
+using test::Answer;
 using test::FakeHost;
 
 struct IoFixture {
@@ -54,17 +55,6 @@ std::string pngText(const std::vector<std::uint8_t>& rgba, int w, int h) {
   auto png = encodePng(rgba, w, h);
   return std::string(png->begin(), png->end());
 }
-
-struct Answer {
-  bool called = false;
-  std::optional<std::string> path;
-  PathAnswer callback() {
-    return [this](std::optional<std::string> p) {
-      called = true;
-      path = std::move(p);
-    };
-  }
-};
 
 TEST(FileIoSave, ACancelledDialogWritesNothingAndLogsNothing) {
   IoFixture f;
