@@ -1,6 +1,5 @@
 #include "src/lib/local_storage.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
