@@ -152,7 +152,9 @@ TEST(BridgeOps, DefaultPaletteOnlyForTheSevenDrawingOps) {
     SCOPED_TRACE(row.op);
     const Json out = defaultRejectPalette(Json{{"op", row.op}});
     EXPECT_EQ(out.contains("palette"), row.rejects);
-    if (row.rejects) EXPECT_EQ(out["palette"], "reject");
+    if (row.rejects) {
+      EXPECT_EQ(out["palette"], "reject");
+    }
   }
   EXPECT_EQ(defaultRejectPalette(Json{{"op", "fill"}, {"palette", "snap"}})["palette"], "snap");
 }
