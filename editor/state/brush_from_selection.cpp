@@ -1,11 +1,11 @@
 // A saved brush made of the floating pixels, or of the selected pixels as the canvas
 // shows them (layer opacity and the active palette variant applied).
 
-#include <algorithm>
 #include <utility>
 
 #include "editor/core/colour/palette.h"
 #include "editor/core/render/composite.h"
+#include "editor/state/custom_brush_import.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection_edit_support.h"
 #include "editor/state/selection_to_mask.h"
@@ -13,8 +13,6 @@
 namespace dad {
 
 namespace {
-
-constexpr int kMaxBrushSide = 64;
 
 using BrushCells = std::vector<std::optional<std::string>>;
 
@@ -52,28 +50,28 @@ BrushCells selectedCells(const SelectionEdits& s, const SelectionMask& mask) {
 }  // namespace
 
 BrushResult createBrushFromSelection(SelectionEdits& s) {
-  CustomBrush brush;
+  int w = 0;
+  int h = 0;
+  BrushCells cells;
   if (const auto& f = s.ctx.state.floating) {
-    if (f->width > kMaxBrushSide || f->height > kMaxBrushSide) return BrushResult::TooLarge;
-    brush.w = f->width;
-    brush.h = f->height;
-    brush.cells = floatingCells(*f);
+    if (f->width > kMaxCustomBrushSide || f->height > kMaxCustomBrushSide)
+      return BrushResult::TooLarge;
+    w = f->width;
+    h = f->height;
+    cells = floatingCells(*f);
   } else {
     const Document& doc = docOf(s);
     auto mask = selectionToMask(s.ctx.state.selection, canvasWidth(doc), canvasHeight(doc));
     if (!mask) return BrushResult::NoSelection;
-    if (mask->bounds.w > kMaxBrushSide || mask->bounds.h > kMaxBrushSide)
+    if (mask->bounds.w > kMaxCustomBrushSide || mask->bounds.h > kMaxCustomBrushSide)
       return BrushResult::TooLarge;
-    brush.w = mask->bounds.w;
-    brush.h = mask->bounds.h;
-    brush.cells = selectedCells(s, *mask);
+    w = mask->bounds.w;
+    h = mask->bounds.h;
+    cells = selectedCells(s, *mask);
   }
-  if (std::none_of(brush.cells.begin(), brush.cells.end(),
-                   [](const auto& cell) { return cell.has_value(); }))
-    return BrushResult::Empty;
-  brush.id = newId("brush");
-  brush.name = "Brush " + std::to_string(s.ctx.options.customBrushes.size() + 1);
-  if (s.ctx.addCustomBrush) s.ctx.addCustomBrush(std::move(brush));
+  auto brush = newSavedBrush("", w, h, std::move(cells), s.ctx.options.customBrushes.size());
+  if (!brush) return BrushResult::Empty;
+  if (s.ctx.addCustomBrush) s.ctx.addCustomBrush(std::move(*brush));
   return BrushResult::Ok;
 }
 

@@ -7,6 +7,16 @@
 
 namespace dad {
 
+std::optional<CustomBrush> newSavedBrush(const std::string& name, int w, int h,
+                                         std::vector<std::optional<std::string>> cells,
+                                         std::size_t savedCount) {
+  if (std::none_of(cells.begin(), cells.end(), [](const auto& c) { return c.has_value(); }))
+    return std::nullopt;
+  return CustomBrush{newId("brush"),
+                     name.empty() ? "Brush " + std::to_string(savedCount + 1) : name, w, h,
+                     std::move(cells)};
+}
+
 ImportedBrush brushFromRgba(const std::string& name, int w, int h,
                             std::span<const std::uint8_t> rgba, std::size_t savedCount) {
   if (w < 1 || h < 1 || w > kMaxCustomBrushSide || h > kMaxCustomBrushSide)
@@ -17,11 +27,8 @@ ImportedBrush brushFromRgba(const std::string& name, int w, int h,
     if (4 * i + 3 >= rgba.size() || rgba[4 * i + 3] == 0) continue;
     cells[i] = formatColor(packRgba(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
   }
-  if (std::none_of(cells.begin(), cells.end(), [](const auto& c) { return c.has_value(); }))
-    return {BrushImport::Empty, std::nullopt};
-  CustomBrush brush{newId("brush"),
-                    name.empty() ? "Brush " + std::to_string(savedCount + 1) : name, w, h,
-                    std::move(cells)};
+  auto brush = newSavedBrush(name, w, h, std::move(cells), savedCount);
+  if (!brush) return {BrushImport::Empty, std::nullopt};
   return {BrushImport::Ok, std::move(brush)};
 }
 

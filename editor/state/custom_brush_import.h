@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/state/custom_brushes.h"
 
@@ -19,6 +20,12 @@ struct ImportedBrush {
   BrushImport outcome = BrushImport::Empty;
   std::optional<CustomBrush> brush;  // Ok only
 };
+
+// A new saved brush of w*h cells in row order, or nothing when every cell is empty. A
+// blank name becomes "Brush {savedCount + 1}"; the brush gets a new id.
+std::optional<CustomBrush> newSavedBrush(const std::string& name, int w, int h,
+                                         std::vector<std::optional<std::string>> cells,
+                                         std::size_t savedCount);
 
 // rgba: w*h pixels of four bytes, row by row; missing bytes read as transparent. A
 // blank name becomes "Brush {savedCount + 1}". The brush gets a new id.
