@@ -1,0 +1,55 @@
+#pragma once
+// The interface's two string tables, Japanese and English, with the same keys. An
+// entry is a text, or a function of its arguments (numbers or texts) that picks its
+// words by them.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace dad::strings {
+
+enum class Language { Ja, En };
+
+using Arg = std::variant<double, std::string>;
+using Args = std::span<const Arg>;
+using EntryFn = std::function<std::string(Args)>;
+
+struct Entry {
+  std::string text;  // a text entry
+  EntryFn fn;        // a function entry, called with `arity` arguments
+  int arity = 0;
+};
+
+struct StringTable {
+  Language language = Language::En;
+  std::map<std::string, Entry, std::less<>> entries;
+};
+
+// What the per-area files add their entries through.
+struct TableBuilder {
+  StringTable& table;
+  void text(std::string_view key, std::string_view value);
+  void fn(std::string_view key, int arity, EntryFn make);
+};
+
+// The table of a language, built once.
+const StringTable& stringTable(Language language);
+
+// "system" follows the system's language ("ja..." gives Japanese); "ja" and "en" pass.
+Language resolveLanguage(std::string_view setting, std::string_view systemLanguage);
+
+// The entry's text: a text entry as it is, a function entry called with the arguments
+// (missing ones count as empty texts). An unknown key answers the key itself.
+std::string lookup(const StringTable& table, std::string_view key, Args args = {});
+
+// Helpers for function entries.
+std::string argText(Args args, std::size_t i);  // a number as JavaScript prints it
+double argNumber(Args args, std::size_t i);     // a text that is no number gives 0
+
+}  // namespace dad::strings
