@@ -1,0 +1,41 @@
+#pragma once
+// Copy, cut, paste and select-all for the widget with the keyboard focus, run by the
+// frame in place of the canvas's own commands while a text field has the focus.
+
+#include <QWidget>
+
+#include "editor/state/text_field_commands.h"
+
+class QClipboard;
+
+namespace dad {
+
+// Single-line and multi-line text fields: line edits (spin box and editable combo box
+// fields among them), text edits and plain text edits.
+bool isTextField(const QWidget* widget);
+
+// The element with the focus, adapted for the commands; a widget that goes away in
+// between is left alone.
+std::unique_ptr<FocusedElement> focusedElement(QWidget* widget);
+// The application's focus widget at the time of each call.
+FocusLookup applicationFocus();
+
+// The window system's clipboard, answering at once.
+TextClipboard systemClipboardText(QClipboard* clipboard);
+
+// The frame's entry points, each on the current focus.
+class TextFieldClipboard {
+ public:
+  explicit TextFieldClipboard(TextClipboard clipboard, FocusLookup focus = applicationFocus());
+
+  void paste(CommandDone done = {});
+  void copy(CommandDone done = {});
+  void cut(CommandDone done = {});
+  void selectAll();
+
+ private:
+  TextClipboard clipboard_;
+  FocusLookup focus_;
+};
+
+}  // namespace dad
