@@ -38,6 +38,8 @@ class DialogKeys : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    // An open pop-up above the dialog (a menu, a combo box's list) takes its keys first.
+    if (QApplication::activePopupWidget()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
       key->accept();

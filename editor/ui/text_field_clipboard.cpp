@@ -97,8 +97,10 @@ class WidgetElement : public FocusedElement {
 
 bool isTextField(const QWidget* widget) {
   if (!widget) return false;
-  if (qobject_cast<const QLineEdit*>(widget)) return true;
-  return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+  // Spin boxes and editable combo boxes keep the focus on themselves, not on their field.
+  if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
 std::unique_ptr<FocusedElement> focusedElement(QWidget* widget) {

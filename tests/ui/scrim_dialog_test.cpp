@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/ui/button.h"
+#include "editor/ui/context_menu.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
@@ -63,6 +64,21 @@ TEST_F(DialogTest, EscapeDismissesEveryShownDialogAndNothingBelowSeesIt) {
   EXPECT_TRUE(ScrimDialog::shownDialogs().empty());
   QTest::keyClick(field, Qt::Key_Escape);
   EXPECT_EQ(shortcut.count(), 1);  // the window's own handlers work again
+}
+
+TEST_F(DialogTest, AMenuOverTheDialogTakesEscapeFirst) {
+  int dismissed = 0;
+  ScrimDialog* d = dialog(dismissed);
+  ContextMenuService menus(window.get());
+  menus.open(QPoint(20, 20), {ContextMenuItem::entry("Copy", {})});
+  ASSERT_NE(menus.menu(), nullptr);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(menus.menu(), nullptr);
+  EXPECT_EQ(dismissed, 0);
+  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+  EXPECT_EQ(dismissed, 1);
+  delete d;
 }
 
 TEST_F(DialogTest, OnlyAClickOnTheScrimItselfDismisses) {

@@ -25,14 +25,15 @@ TEST(TextFieldClipboardWidgets, FieldsAreTheTextEditingWidgets) {
   QLineEdit line;
   QTextEdit rich;
   QPlainTextEdit plain;
+  QSpinBox spin;
+  QComboBox editable, fixed;
+  editable.setEditable(true);
   QPushButton button;
   QLabel label;
-  EXPECT_TRUE(isTextField(&line));
-  EXPECT_TRUE(isTextField(&rich));
-  EXPECT_TRUE(isTextField(&plain));
-  EXPECT_FALSE(isTextField(&button));
-  EXPECT_FALSE(isTextField(&label));
-  EXPECT_FALSE(isTextField(nullptr));
+  for (QWidget* field : std::initializer_list<QWidget*>{&line, &rich, &plain, &spin, &editable})
+    EXPECT_TRUE(isTextField(field)) << field->metaObject()->className();
+  for (QWidget* other : std::initializer_list<QWidget*>{&fixed, &button, &label, nullptr})
+    EXPECT_FALSE(isTextField(other));
 }
 
 TEST(TextFieldClipboardWidgets, CutCopyPasteInALineEditAreUndoable) {
