@@ -22,8 +22,10 @@ struct Scan {
   bool ok = true;
 
   Scan& lit(std::string_view s) {
-    if (ok && rest.starts_with(s)) rest.remove_prefix(s.size());
-    else ok = false;
+    if (ok && rest.starts_with(s))
+      rest.remove_prefix(s.size());
+    else
+      ok = false;
     return *this;
   }
   // Digits, with a leading minus sign when `sign` allows it.
@@ -107,10 +109,12 @@ constexpr Pattern kOpPatterns[] = {
     {[](std::string_view m) { return startsWith(m, "tween-derived cel"); }, "opError.tweenDerived"},
     {[](std::string_view m) { return startsWith(m, "placement cels are pixel-locked"); },
      "opError.placementLocked"},
-    {[](std::string_view m) { return containsText(m, "is not available inside a part"); }, "opError.insidePart"},
+    {[](std::string_view m) { return containsText(m, "is not available inside a part"); },
+     "opError.insidePart"},
     {[](std::string_view m) { return prefixThenName(m, "duplicate part name: "); }, "opError.partNameTaken"},
     {[](std::string_view m) { return containsQuoted(m, "would split tag \""); }, "opError.tagSplit"},
-    {[](std::string_view m) { return containsText(m, "would change tween span"); }, "opError.tweenSpanChange"},
+    {[](std::string_view m) { return containsText(m, "would change tween span"); },
+     "opError.tweenSpanChange"},
     {[](std::string_view m) { return containsQuoted(m, "would change placement \""); },
      "opError.placementChange"},
     {paletteFull, "opError.paletteFull"},
@@ -125,7 +129,8 @@ constexpr Pattern kTerrainPatterns[] = {
        return out;
      },
      "terrainError.smallTile"},
-    {[](std::string_view m) { return prefixThenName(m, "unknown base layer: "); }, "terrainError.unknownBase"},
+    {[](std::string_view m) { return prefixThenName(m, "unknown base layer: "); },
+     "terrainError.unknownBase"},
     {[](std::string_view m) { return prefixThenName(m, "the base layer must be an image layer: "); },
      "terrainError.baseNotImage"},
     {[](std::string_view m) -> Captures {

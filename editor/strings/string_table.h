@@ -56,7 +56,7 @@ std::string lookup(const StringTable& table, std::string_view key, Args args = {
 // Helpers for function entries.
 std::string argText(Args args, std::size_t i);  // a number as JavaScript prints it
 double argNumber(Args args, std::size_t i);     // a text that is no number gives 0
-bool argFlag(Args args, std::size_t i);          // a number other than 0, or a text other than "", "0", "false"
+bool argFlag(Args args, std::size_t i);  // a number other than 0, or a text other than "", "0", "false"
 std::string argTwoDigits(Args args, std::size_t i);  // a whole number below 10 with a leading 0 ("07")
 
 }  // namespace dad::strings

@@ -49,13 +49,16 @@ TEST(OpErrorTranslation, PatternsTurnMessagesIntoTableTexts) {
       {op, "palette is full (many opaque colors)", "palette is full (many opaque colors)"},
       {op, "cannot paste frames into a group: Body", "cannot paste frames into a group: Body"},
       // First match wins: a locked message that mentions a tween span stays a locked message.
-      {op, "layer is locked: would change tween span", "Layer \"would change tween span\" is locked — click the padlock to unlock it"},
-      {op, "tween-derived cel would change tween span", "Tween-derived cels are locked — bake the span first"},
+      {op, "layer is locked: would change tween span",
+       "Layer \"would change tween span\" is locked — click the padlock to unlock it"},
+      {op, "tween-derived cel would change tween span",
+       "Tween-derived cels are locked — bake the span first"},
       // Unknown messages pass unchanged.
       {op, "unknown layer: L9", "unknown layer: L9"},
       {op, "", ""},
       // Terrain.
-      {terrain, "the tile size must be even (got 7px)", "The tile size must be even (7px) — a quadrant is half a tile"},
+      {terrain, "the tile size must be even (got 7px)",
+       "The tile size must be even (7px) — a quadrant is half a tile"},
       {terrain, "the tile size must be an integer >= 4px (got 2)", "The tile size must be at least 4px"},
       {terrain, "unknown base layer: L3", "The base layer no longer exists: L3"},
       {terrain, "the base layer must be an image layer: Group 1",
@@ -72,7 +75,8 @@ TEST(OpErrorTranslation, PatternsTurnMessagesIntoTableTexts) {
       {autotile, "slice \"base\" is not fully on the canvas — the whole 2:3 block must be inside it",
        "Slice \"base\" hangs off the canvas — the whole 2:3 block has to be inside it"},
       {autotile, "the autotile base must be 2:3 (got 40x40)", "The base has to be 2:3 (it is 40×40)"},
-      {autotile, "the autotile base must be 2:3 (got 40x40) now", "the autotile base must be 2:3 (got 40x40) now"},
+      {autotile, "the autotile base must be 2:3 (got 40x40) now",
+       "the autotile base must be 2:3 (got 40x40) now"},
       {autotile, "the tile size must be even (got 9px) — a quadrant is t/2",
        "The tile size is odd (9px) — a quadrant is t/2, so it has to be even"},
       {autotile, "slice base is not fully on the canvas", "slice base is not fully on the canvas"},
@@ -83,7 +87,8 @@ TEST(OpErrorTranslation, PatternsTurnMessagesIntoTableTexts) {
 
 TEST(OpErrorTranslation, ArgumentsReachTheJapaneseTexts) {
   const StringTable& table = stringTable(Language::Ja);
-  EXPECT_EQ(translateOpError("layer is locked: 線画", table), "レイヤー「線画」はロックされています — 鍵をクリックして解除できます");
+  EXPECT_EQ(translateOpError("layer is locked: 線画", table),
+            "レイヤー「線画」はロックされています — 鍵をクリックして解除できます");
   EXPECT_EQ(translateTerrainError("the 16x24 base block at (-8, -8) is not fully on the canvas", table),
             "16x24 のベースブロックがキャンバスに収まっていません");
   EXPECT_EQ(translateAutotileError("unknown slice: s1", table), "スライスがありません: s1");

@@ -19,30 +19,40 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.psdExport.current", 1, "Frame {1} only");
   t.text("dialog.psdExport.allFrames", "All frames as groups");
   t.text("dialog.psdParts.frames", "Frames");
-  t.text("dialog.psdParts.body", "Choose for each symbol whether it is exploded into its own layers or baked into one layer.");
+  t.text("dialog.psdParts.body",
+         "Choose for each symbol whether it is exploded into its own layers or baked into one layer.");
   t.text("dialog.psdParts.explode", "Explode");
   t.text("dialog.psdParts.explodeHint", "Explode into the symbol's own layers (off: bake into one layer)");
   t.text("dialog.psdParts.parentBaked", "Baked with its parent symbol");
   t.text("dialog.psdParts.export", "Export");
   t.text("dialog.gifCycle.title", "Color cycling");
-  t.format("dialog.gifCycle.body", 2, "The color cycle repeats every {1} frames ({2} s). Bake it into the GIF?");
+  t.format("dialog.gifCycle.body", 2,
+           "The color cycle repeats every {1} frames ({2} s). Bake it into the GIF?");
   t.text("dialog.gifCycle.warnMany", "That is a lot of frames — the GIF may get large.");
-  t.format("dialog.gifCycle.capped", 1, "The color cycle would need more than {1} frames, so it cannot be baked.");
+  t.format("dialog.gifCycle.capped", 1,
+           "The color cycle would need more than {1} frames, so it cannot be baked.");
   t.text("dialog.gifCycle.bake", "Bake the color cycle");
   t.text("dialog.gifCycle.plain", "Export with the current colors");
   t.text("dialog.common.cancel", "Cancel");
   t.text("dialog.common.apply", "Apply");
   t.text("dialog.common.ok", "OK");
-  t.text("dialog.agent.intro", "MCP-capable agents (Claude Code, Cursor, …) can read and edit the artwork open in the running Dad Oderov. Register it once in the tool you use.");
+  t.text("dialog.agent.intro",
+         "MCP-capable agents (Claude Code, Cursor, …) can read and edit the artwork open in the running Dad "
+         "Oderov. Register it once in the tool you use.");
   t.text("dialog.agent.copy", "Copy");
   t.text("dialog.agent.copied", "Copied");
   t.text("dialog.agent.add", "Add…");
   t.text("dialog.agent.oneClick", "One-click install");
   t.text("dialog.agent.otherClients", "Other clients");
   t.text("dialog.agent.mcpbHint", "Install the extension");
-  t.format("dialog.agent.mcpbFailed", 1, "Could not open the extension. Check that Claude Desktop is installed ({1}).");
-  t.text("dialog.agent.note", "Registering is a one-time step. From then on, whenever Dad Oderov is running, your agent can work on the open artwork directly (every change stays undoable with ⌘Z).");
-  t.format("dialog.agent.portFallback", 1, "The default port was taken, so this session listens on port {1}. If you registered a different URL, re-register it.");
+  t.format("dialog.agent.mcpbFailed", 1,
+           "Could not open the extension. Check that Claude Desktop is installed ({1}).");
+  t.text("dialog.agent.note",
+         "Registering is a one-time step. From then on, whenever Dad Oderov is running, your agent can work "
+         "on the open artwork directly (every change stays undoable with ⌘Z).");
+  t.format("dialog.agent.portFallback", 1,
+           "The default port was taken, so this session listens on port {1}. If you registered a different "
+           "URL, re-register it.");
   t.text("dialog.agent.serverDown", "The built-in MCP server is not running. Try restarting the app.");
   t.text("dialog.canvasSize.title", "Canvas Size");
   t.text("dialog.canvasSize.width", "Width");
@@ -62,9 +72,12 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.docSettings.title", "Document Settings");
   t.text("dialog.docSettings.unset", "Unset");
   t.format("dialog.docSettings.baseSizeUnit", 2, "px ({1}–{2}; empty = unset)");
-  t.text("dialog.docSettings.baseSizeNote", "The artwork's base cell. Sets the base grid spacing (it need not divide the canvas).");
+  t.text("dialog.docSettings.baseSizeNote",
+         "The artwork's base cell. Sets the base grid spacing (it need not divide the canvas).");
   t.text("dialog.docSettings.isoNote", "The base grid becomes a 2:1 diamond lattice.");
-  t.text("dialog.docSettings.hintNote", "These are declarations, not constraints: what you can draw never changes — only the base grid and the context an agent reads.");
+  t.text("dialog.docSettings.hintNote",
+         "These are declarations, not constraints: what you can draw never changes — only the base grid and "
+         "the context an agent reads.");
   t.text("dialog.import.title", "Import Image");
   t.text("dialog.import.previewAlt", "Preview of the image");
   t.format("dialog.import.original", 2, "Source: {1} × {2}");
@@ -89,10 +102,15 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.psd.title", "Import PSD");
   t.text("dialog.psd.mode", "Import mode");
   t.text("dialog.psd.modeLayers", "Keep layers");
-  t.text("dialog.psd.modeLayersDesc", "Imports the layer structure with opacity and visibility. Non-normal blend modes become Normal.");
+  t.text("dialog.psd.modeLayersDesc",
+         "Imports the layer structure with opacity and visibility. Non-normal blend modes become Normal.");
   t.text("dialog.psd.modeComposite", "Keep appearance");
-  t.text("dialog.psd.modeCompositeDesc", "Imports Photoshop's own composited image as a single layer — exact, including blends and adjustment layers.");
-  t.format("dialog.psd.tooManyColors", 1, "This file has {1} colors (palette limit: 255). Import with color reduction, or reduce colors in the source file.");
+  t.text("dialog.psd.modeCompositeDesc",
+         "Imports Photoshop's own composited image as a single layer — exact, including blends and "
+         "adjustment layers.");
+  t.format("dialog.psd.tooManyColors", 1,
+           "This file has {1} colors (palette limit: 255). Import with color reduction, or reduce colors in "
+           "the source file.");
   t.text("dialog.psd.confirm", "Import");
   t.text("dialog.psd.confirmQuantize", "Reduce to 255 colors & import");
   t.text("dialog.psd.compositeLayerName", "Composite");
@@ -100,7 +118,8 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.psd.warnLayers", 1, "This file has {1} layers — the editor may get slow.");
   t.format("dialog.psd.warnSize", 1, "The canvas exceeds the recommended limit of {1}px.");
   t.text("dialog.psd.fold", "Fold frame-switched layers into one");
-  t.text("dialog.psd.foldHint", "Layers that are shown in one frame each become one layer with a cel per frame");
+  t.text("dialog.psd.foldHint",
+         "Layers that are shown in one frame each become one layer with a cel per frame");
   t.text("dialog.psd.foldLayersOnly", "Only available with \"Keep layers\"");
   t.text("dialog.importReport.title", "Import report");
   t.text("dialog.importReport.body", "The following conversions were applied:");
@@ -111,7 +130,8 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.importReport.clippingIgnored", 1, "Layer “{1}”: clipping mask was ignored");
   t.format("dialog.importReport.quantized", 2, "Colors were reduced from {1} to {2}");
   t.format("dialog.importReport.frameOpacityDropped", 1, "Layer “{1}”: per-frame opacity was dropped");
-  t.format("dialog.importReport.foldedAnimation", 2, "“{1}”: {2} frame-switched layers were folded into one layer");
+  t.format("dialog.importReport.foldedAnimation", 2,
+           "“{1}”: {2} frame-switched layers were folded into one layer");
   t.format("dialog.importReport.sliceKeysDropped", 1, "Slice “{1}”: only the first key was kept");
   t.format("dialog.importReport.normalizedTagDirection", 1, "Tag “{1}”: the direction became Forward");
   t.text("dialog.importReport.data.tilemap", "Tilemap layers were skipped");
@@ -131,7 +151,8 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.spriteSheet.range", "Range");
   t.text("dialog.spriteSheet.allFrames", "All frames");
   t.text("dialog.spriteSheet.merge", "Share duplicate frames");
-  t.text("dialog.spriteSheet.mergeNote", "Frames with the same picture share one cell (every frame still gets a JSON entry pointing at it).");
+  t.text("dialog.spriteSheet.mergeNote",
+         "Frames with the same picture share one cell (every frame still gets a JSON entry pointing at it).");
   t.text("dialog.spriteSheet.layoutSection", "Layout");
   t.text("dialog.spriteSheet.layout", "Order");
   t.text("dialog.spriteSheet.layoutRows", "By rows");
@@ -151,7 +172,9 @@ void addDialogStrings(TableBuilder& t) {
     return fillPattern("{1} × {2} cells — {3}×{4} px, {5} ", a) + (argNumber(a, 4) == 1 ? "frame" : "frames");
   });
   t.text("dialog.spriteSheet.empty", "No frames to export");
-  t.format("dialog.spriteSheet.gridBrokenNote", 1, "Saves {1} cell(s), but cell positions no longer match frame numbers — the JSON is required to load this sheet.");
+  t.format("dialog.spriteSheet.gridBrokenNote", 1,
+           "Saves {1} cell(s), but cell positions no longer match frame numbers — the JSON is required to "
+           "load this sheet.");
   t.text("dialog.autotile.title", "Expand Autotile");
   t.text("dialog.autotile.source", "Base");
   t.text("dialog.autotile.sourceDocument", "Whole document");
@@ -168,7 +191,9 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.autotile.result", 5, "{1}px tiles → {2} × {3} cells — {4}×{5} px, 47 tiles");
   t.text("dialog.terrain.title", "Terrain View");
   t.text("dialog.terrain.editTitle", "Base & Grid");
-  t.text("dialog.terrain.hint", "Paint terrain cells in their own window; the tiles are assembled from a 2 × 3 base block on the canvas.");
+  t.text("dialog.terrain.hint",
+         "Paint terrain cells in their own window; the tiles are assembled from a 2 × 3 base block on the "
+         "canvas.");
   t.text("dialog.terrain.existing", "Terrains");
   t.text("dialog.terrain.open", "Open");
   t.text("dialog.terrain.new", "New Terrain…");
@@ -179,9 +204,14 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.terrain.gridUnit", "cells");
   t.text("dialog.terrain.create", "Create");
   t.text("dialog.terrain.apply", "Apply");
-  t.format("dialog.terrain.result", 3, "Base block {1}×{2} px ({3}px tiles, 2 × 3 cells) — painted cells are assembled from it");
-  t.text("dialog.terrain.offCanvas", "The base block does not fit the canvas — you can create the terrain, but the window draws nothing until it fits");
-  t.text("dialog.terrain.emptyBase", "There are no pixels at the base position — draw the base block first, or point at the layer/position that has it");
+  t.format("dialog.terrain.result", 3,
+           "Base block {1}×{2} px ({3}px tiles, 2 × 3 cells) — painted cells are assembled from it");
+  t.text("dialog.terrain.offCanvas",
+         "The base block does not fit the canvas — you can create the terrain, but the window draws nothing "
+         "until it fits");
+  t.text("dialog.terrain.emptyBase",
+         "There are no pixels at the base position — draw the base block first, or point at the "
+         "layer/position that has it");
   t.format("dialog.terrain.summary", 3, "{1}×{2} cells · {3}px");
   t.text("dialog.autotileTemplate.title", "Autotile Template");
   t.text("dialog.autotileTemplate.tile", "Tile size");
@@ -189,7 +219,8 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.autotileTemplate.tileUp", "Larger tile");
   t.text("dialog.autotileTemplate.create", "Create");
   t.format("dialog.autotileTemplate.result", 3, "New {1}×{2} px document (2 × 3 cells, base grid {3}px)");
-  t.text("dialog.autotileTemplate.hint", "Draw the 2 × 3 base block, then use Expand Autotile to get the 47-tile sheet.");
+  t.text("dialog.autotileTemplate.hint",
+         "Draw the 2 × 3 base block, then use Expand Autotile to get the 47-tile sheet.");
   t.text("dialog.sequence.title", "Export Sequence");
   t.text("dialog.sequence.format", "Format");
   t.text("dialog.sequence.formatPng", "PNG sequence");
@@ -210,8 +241,10 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.exportRecipe.splitTags", "Per tag");
   t.text("dialog.exportRecipe.splitLayers", "Per layer");
   t.text("dialog.exportRecipe.template", "File name");
-  t.text("dialog.exportRecipe.psdParts", "Symbols are exploded or baked as last chosen in the PSD export dialog.");
-  t.text("dialog.exportRecipe.templateHint", "Tokens: {title} {tag} {layer} {frame} {frame0} — an empty token vanishes with its separator");
+  t.text("dialog.exportRecipe.psdParts",
+         "Symbols are exploded or baked as last chosen in the PSD export dialog.");
+  t.text("dialog.exportRecipe.templateHint",
+         "Tokens: {title} {tag} {layer} {frame} {frame0} — an empty token vanishes with its separator");
   t.text("dialog.exportRecipe.dir", "Folder");
   t.text("dialog.exportRecipe.dirPlaceholder", "Next to the document");
   t.text("dialog.exportRecipe.json", "Also write JSON");
@@ -226,7 +259,9 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.exportRecipe.destBeside", "Destination: the document’s folder");
   t.text("dialog.exportRecipe.destPick", "Destination: you will pick a folder (the document is unsaved)");
   t.text("dialog.partImportFull.title", "Palette is full");
-  t.format("dialog.partImportFull.body", 1, "The palette has no room for {1} colors of this symbol. Import it with the nearest existing colors instead?");
+  t.format("dialog.partImportFull.body", 1,
+           "The palette has no room for {1} colors of this symbol. Import it with the nearest existing "
+           "colors instead?");
   t.text("dialog.partImportFull.nearest", "Use nearest colors");
 }
 

@@ -57,7 +57,8 @@ void addFloatStrings(TableBuilder& t) {
   t.text("float.terrain.rect", "Rectangle — place a range");
   t.text("float.terrain.fill", "Bucket — place connected cells");
   t.text("float.terrain.mode", "Joining");
-  t.text("float.terrain.modeHint", "How painted cells join (Godot's Connect / Path) — the eraser and bucket ignore it");
+  t.text("float.terrain.modeHint",
+         "How painted cells join (Godot's Connect / Path) — the eraser and bucket ignore it");
   t.text("float.terrain.modeConnect", "Connect");
   t.text("float.terrain.modeConnectHint", "Cells join every painted neighbour");
   t.text("float.terrain.modePath", "Path");
@@ -71,7 +72,8 @@ void addFloatStrings(TableBuilder& t) {
   t.text("float.terrain.rename", "Rename…");
   t.text("float.terrain.settings", "Base & Grid…");
   t.text("float.terrain.delete", "Delete Terrain");
-  t.format("float.terrain.deleteConfirm", 1, "Delete terrain \"{1}\"? Its painted cells go with it (undoable).");
+  t.format("float.terrain.deleteConfirm", 1,
+           "Delete terrain \"{1}\"? Its painted cells go with it (undoable).");
 }
 
 }  // namespace dad::strings::en

@@ -15,21 +15,28 @@ void addHintStrings(TableBuilder& t) {
   t.text("hint.text", "Click the canvas to place the text");
   t.text("hint.isoShapeBase", "Drag out the base of the solid");
   t.text("hint.isoShapeHeight", "Move up or down to set the height, then click to draw");
-  t.text("hint.selectInside", "Drag inside the selection to move its pixels · drag outside for a new selection");
+  t.text("hint.selectInside",
+         "Drag inside the selection to move its pixels · drag outside for a new selection");
   t.text("hint.celRange", "Cels selected — Delete clears, ⌘C copies, drag to move");
   t.text("hint.celRectRange", "Cels selected across layers — Delete clears, ⌘C copies");
   t.fn("hint.celMoveEmpty", 2, [](Args a) {
-    return argFlag(a, 1) ? "Drop: copy to cel " + argTwoDigits(a, 0) : "Drop: move to cel " + argTwoDigits(a, 0) + " / ⌥=copy";
+    return argFlag(a, 1) ? "Drop: copy to cel " + argTwoDigits(a, 0)
+                         : "Drop: move to cel " + argTwoDigits(a, 0) + " / ⌥=copy";
   });
   t.fn("hint.celMoveReplace1", 2, [](Args a) {
-    return argFlag(a, 1) ? "Drop: replaces cel " + argTwoDigits(a, 0) + " (original stays, undo restores)" : "Drop: replaces cel " + argTwoDigits(a, 0) + " (undo restores) / ⌥=copy";
+    return argFlag(a, 1) ? "Drop: replaces cel " + argTwoDigits(a, 0) + " (original stays, undo restores)"
+                         : "Drop: replaces cel " + argTwoDigits(a, 0) + " (undo restores) / ⌥=copy";
   });
   t.fn("hint.celMoveReplaceN", 2, [](Args a) {
-    return argFlag(a, 1) ? fillPattern("Drop: replaces {1} cels (original stays, undo restores)", a) : fillPattern("Drop: replaces {1} cels (undo restores) / ⌥=copy", a);
+    return argFlag(a, 1) ? fillPattern("Drop: replaces {1} cels (original stays, undo restores)", a)
+                         : fillPattern("Drop: replaces {1} cels (undo restores) / ⌥=copy", a);
   });
   t.text("hint.frameHead", "Frame selected — drag the header to reorder, ⌥ drag duplicates");
   t.fn("hint.frameMove", 3, [](Args a) {
-    return std::string(argFlag(a, 2) ? "Drop: duplicate " : "Drop: move ") + (argNumber(a, 1) >= 2 ? fillPattern("{2} frames ", a) : std::string()) + (argText(a, 0).empty() ? std::string("to the end") : "before cel " + argTwoDigits(a, 0)) + (argFlag(a, 2) ? "" : " / ⌥=duplicate");
+    return std::string(argFlag(a, 2) ? "Drop: duplicate " : "Drop: move ") +
+           (argNumber(a, 1) >= 2 ? fillPattern("{2} frames ", a) : std::string()) +
+           (argText(a, 0).empty() ? std::string("to the end") : "before cel " + argTwoDigits(a, 0)) +
+           (argFlag(a, 2) ? "" : " / ⌥=duplicate");
   });
   t.text("hint.frameMoveNoop", "Dropping here leaves the order unchanged");
   t.text("hint.resize", "Drag the edges to resize the canvas — Enter applies, Esc cancels");
@@ -41,7 +48,8 @@ void addHintStrings(TableBuilder& t) {
   t.text("hint.warpPuppet", "Click to add pins, drag a pin to bend — Enter applies");
   t.text("hint.warpMesh", "Drag the mesh points to warp — Enter applies");
   t.text("hint.warpBezier", "Drag points and handles to bend the Bézier mesh — Enter applies");
-  t.text("hint.warpFree", "Drag a corner to scale, outside to rotate, ⌘ drag a corner to distort — Enter applies");
+  t.text("hint.warpFree",
+         "Drag a corner to scale, outside to rotate, ⌘ drag a corner to distort — Enter applies");
 }
 
 }  // namespace dad::strings::en

@@ -2,8 +2,6 @@
 
 namespace dad::strings::en {
 
-void addResizeStrings(TableBuilder& t) {
-  t.text("resize.newSize", "New size");
-}
+void addResizeStrings(TableBuilder& t) { t.text("resize.newSize", "New size"); }
 
 }  // namespace dad::strings::en

@@ -10,39 +10,44 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.line", "Line");
   t.text("tool.polyline", "Polyline");
   t.text("tool.isoShape", "Iso Solid");
-  t.text("tool.isoShapeHint", "Iso Solid — drag the base, then set the height");
+  t.text("tool.isoShapeHint", "Drag the base, release for height, click to commit");
   t.text("tool.rect", "Rectangle");
   t.text("tool.rectFill", "Filled Rectangle");
   t.text("tool.ellipse", "Ellipse");
   t.text("tool.ellipseFill", "Filled Ellipse");
   t.text("tool.selectRect", "Rectangle Select");
   t.text("tool.selectLasso", "Lasso");
-  t.text("tool.selectHint", "Select — drag a rectangle, or switch to the lasso");
+  t.text("tool.selectHint", "⇧ drag: add / ⌥: subtract / ⇧⌥: intersect");
   t.text("tool.selectWand", "Magic Wand");
-  t.text("tool.selectWandHint", "Magic Wand — click to select pixels of the same color");
+  t.text("tool.selectWandHint", "click: select the same colour");
   t.text("tool.move", "Move");
-  t.text("tool.moveHint", "Move — drag pixels or the selection (arrow keys nudge)");
+  t.text("tool.moveHint",
+         "drag: move selection / cel / handles: transform / ⌘⌥ drag: duplicate / ⌘click: grab the layer "
+         "under the cursor / arrows: 1px / hold V: temporary");
   t.text("tool.slice", "Slice");
-  t.text("tool.sliceHint", "Slice — drag to mark a named region for export");
+  t.text("tool.sliceHint",
+         "drag: create / click: select / handles: resize / drag inside: move / Esc: cancel");
   t.text("tool.text", "Text");
-  t.text("tool.textHint", "Text — click to place bitmap text");
+  t.text("tool.textHint", "click: type in place / Enter or next click: stamp / Esc: cancel");
   t.text("tool.transform", "Transform");
   t.text("tool.puppet", "Puppet");
   t.text("tool.mesh", "Mesh");
   t.text("tool.zoom", "Zoom");
-  t.text("tool.zoomHint", "Zoom — click to zoom in, ⌥-click to zoom out");
+  t.text("tool.zoomHint", "click: in / ⌥click: out / drag: zoom to area / hold Z or ⌘Space: temporary");
   t.text("tool.hand", "Hand");
-  t.text("tool.handHint", "Hand — drag to scroll the view (hold Space with any tool)");
+  t.text("tool.handHint", "drag to pan — or hold Space from any tool");
   t.text("tool.shapesTitle", "Shapes");
   t.text("tool.shapesAria", "Shape tools");
   t.text("tool.lassoFill", "Lasso Fill");
-  t.text("tool.lassoFillHint", "Lasso Fill — enclose an area to fill it");
+  t.text("tool.lassoFillHint", "drag: enclose and fill / click: place polygon vertices");
   t.text("tool.gradient", "Gradient");
-  t.text("tool.fillsTitle", "Fills");
+  t.text("tool.fillsTitle", "Fill");
   t.text("tool.fillsAria", "Fill tools");
-  t.text("tool.help", "Tools");
+  t.text("tool.help", "Help");
   t.text("tool.fill.allLayers", "Sample all layers");
-  t.text("tool.fill.allLayersTitle", "Detect fill boundaries from all visible layers composited (still fills into the current layer) — for separate line-art and color layers");
+  t.text("tool.fill.allLayersTitle",
+         "Detect fill boundaries from all visible layers composited (still fills into the current layer) — "
+         "for separate line-art and color layers");
   t.text("tool.isoShape.shapeAria", "Solid kind");
   t.text("tool.isoShape.cube", "Cube");
   t.text("tool.isoShape.cylinder", "Cylinder");
@@ -51,9 +56,11 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.isoShape.ratioAria", "Iso ratio");
   t.format("tool.isoShape.ratioTitle", 1, "Ratio {1} — changes the same setting as the guide");
   t.text("tool.isoShape.edges", "Outline");
-  t.text("tool.isoShape.edgesTitle", "Overlay the visible edges on the 3 faces (drawn in the background color)");
+  t.text("tool.isoShape.edgesTitle",
+         "Overlay the visible edges on the 3 faces (drawn in the background color)");
   t.text("tool.isoShape.chamfer", "Chamfer");
-  t.text("tool.isoShape.chamferTitle", "Cut the 4 corners of the base and sweep them up (cube only, one ratio step at a time)");
+  t.text("tool.isoShape.chamferTitle",
+         "Cut the 4 corners of the base and sweep them up (cube only, one ratio step at a time)");
   t.text("tool.isoShape.chamferDown", "Less chamfer");
   t.text("tool.isoShape.chamferUp", "More chamfer");
   t.text("tool.shape.outline", "Outline");
@@ -71,9 +78,11 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.move.scopeActive", "Active layer");
   t.text("tool.move.scopeActiveTitle", "Move the active layer only (grab from anywhere)");
   t.text("tool.move.scopeAll", "All");
-  t.text("tool.move.scopeAllTitle", "Move / transform every visible layer together (tween-locked cels are skipped)");
+  t.text("tool.move.scopeAllTitle",
+         "Move / transform every visible layer together (tween-locked cels are skipped)");
   t.text("tool.move.scopeAuto", "Auto");
-  t.text("tool.move.scopeAutoTitle", "Switch to the layer under the cursor on click (locked layers are click-through)");
+  t.text("tool.move.scopeAutoTitle",
+         "Switch to the layer under the cursor on click (locked layers are click-through)");
   t.text("tool.text.placeholder", "Type text…");
   t.text("tool.text.fontAria", "Font");
   t.text("tool.text.scaleTitle", "Scale (integer multiple)");
@@ -94,7 +103,8 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.gradient.fgbgTitle", "Foreground to background (X swaps)");
   t.text("tool.gradient.ramp", "Ramp");
   t.format("tool.gradient.rampTitle", 1, "Ramp “{1}” — its colors in order");
-  t.text("tool.gradient.needRamp", "Select a ramp in the Color panel first (Shift-click to select a color run → + Ramp)");
+  t.text("tool.gradient.needRamp",
+         "Select a ramp in the Color panel first (Shift-click to select a color run → + Ramp)");
   t.text("tool.gradient.bands", "Bands");
   t.text("tool.gradient.bandsTitle", "Bands — hard posterized bands, no dithering");
   t.text("tool.gradient.reverse", "Reverse");
@@ -119,7 +129,8 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.brush.importPng", "Import PNG");
   t.text("tool.shade.label", "Shade");
   t.format("tool.shade.hint", 1, "Shade — steps colors along the ramp “{1}”");
-  t.text("tool.shade.needRamp", "Shade — select a ramp in the Color panel first (Shift-click to select a color run → + Ramp)");
+  t.text("tool.shade.needRamp",
+         "Shade — select a ramp in the Color panel first (Shift-click to select a color run → + Ramp)");
   t.text("tool.shade.dir", "Direction");
   t.text("tool.shade.dirAria", "Shade direction");
   t.text("tool.shade.darker", "Darker");
@@ -135,7 +146,8 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.ink.patternAria", "Dither pattern");
   t.text("tool.ink.bgAria", "Dither background");
   t.text("tool.ink.bgTransparent", "Transparent");
-  t.text("tool.ink.bgTransparentTitle", "Transparent — non-dot cells keep their existing pixels (only foreground dots land)");
+  t.text("tool.ink.bgTransparentTitle",
+         "Transparent — non-dot cells keep their existing pixels (only foreground dots land)");
   t.text("tool.ink.bgColor", "BG color");
   t.text("tool.ink.bgColorTitle", "BG color — paint non-dot cells with the background color (X swaps)");
   t.text("tool.blend.label", "Alpha");
@@ -151,7 +163,8 @@ void addToolStrings(TableBuilder& t) {
   t.text("tool.ink.pattern.d34", "Dither 3/4 — foreground 12/16");
   t.text("tool.ink.pattern.d78", "Dither 7/8 — foreground 14/16");
   t.text("tool.pixelPerfect.label", "Pixel perfect");
-  t.text("tool.pixelPerfect.title", "Pixel perfect — drops the extra pixel left at corners so the line stays one pixel wide");
+  t.text("tool.pixelPerfect.title",
+         "Pixel perfect — drops the extra pixel left at corners so the line stays one pixel wide");
   t.text("tool.iso.label", "Stairs");
   t.text("tool.iso.auto", "Auto");
   t.text("tool.iso.autoTitle", "Auto — picks the cleanest staircase nearest to the direction you drag");

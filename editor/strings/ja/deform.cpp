@@ -7,10 +7,10 @@ void addDeformStrings(TableBuilder& t) {
   t.text("deform.kindRotate", "回転");
   t.text("deform.kindBezier", "ベジェ");
   t.text("deform.kindFreeTransform", "自由変形");
-  t.text("deform.openSession", "編集");
-  t.text("deform.openSessionHint", "このデフォーマーを変形セッションで開きます");
+  t.text("deform.openSession", "セッションで開く");
+  t.text("deform.openSessionHint", "セッションで開く（ベイク前に調整）");
   t.text("deform.rotateNoSession", "回転のデフォーマーはセッションで編集できません");
-  t.text("deform.apply", "適用");
+  t.text("deform.apply", "アクティブレイヤーに適用");
   t.text("deform.renameHint", "ダブルクリックで名前を変更");
 }
 

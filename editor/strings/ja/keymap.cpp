@@ -6,8 +6,8 @@ void addKeymapStrings(TableBuilder& t) {
   t.text("keymap.cmd.appSettings", "設定を開く");
   t.text("keymap.cmd.deleteSelection", "選択範囲を削除");
   t.text("keymap.cmd.swapColors", "描画色と背景色を入れ替え");
-  t.text("keymap.cmd.mergeLayers", "レイヤーを結合(選択 / グループ / 下と)");
-  t.text("keymap.cmd.screenEyedropper", "画面スポイト(OS のルーペで画面上の色を取得)");
+  t.text("keymap.cmd.mergeLayers", "レイヤーを結合（選択 / グループ / 下と）");
+  t.text("keymap.cmd.screenEyedropper", "画面スポイト（OS のルーペで画面上の色を取得）");
   t.text("keymap.cmd.zoomLevel1", "ズーム 100%");
   t.text("keymap.cmd.zoomLevel2", "ズーム 200%");
   t.text("keymap.cmd.zoomLevel3", "ズーム 400%");

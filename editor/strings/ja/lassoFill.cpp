@@ -5,9 +5,9 @@ namespace dad::strings::ja {
 void addLassoFillStrings(TableBuilder& t) {
   t.text("lassoFill.mode", "なげなわのモード");
   t.text("lassoFill.freehand", "フリーハンド");
-  t.text("lassoFill.freehandHint", "ドラッグで囲みます(離すと塗ります)");
+  t.text("lassoFill.freehandHint", "ドラッグで囲みます（離すと塗ります）");
   t.text("lassoFill.polygon", "多角形");
-  t.text("lassoFill.polygonHint", "クリックで頂点を置きます(Enter か始点のクリックで閉じます)");
+  t.text("lassoFill.polygonHint", "クリックで頂点を置きます（Enter か始点のクリックで閉じます）");
 }
 
 }  // namespace dad::strings::ja

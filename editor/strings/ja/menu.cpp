@@ -20,8 +20,8 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.file.importImage", "画像を読み込む…");
   t.text("menu.file.importPart", ".quv をシンボルとして読み込む…");
   t.text("menu.file.exportPng", "PNG を書き出す…");
-  t.text("menu.file.exportVariants", "すべてのバリアントを書き出す(PNG)…");
-  t.text("menu.file.exportGif", "GIF を書き出す(アニメーション)…");
+  t.text("menu.file.exportVariants", "すべてのバリアントを書き出す（PNG）…");
+  t.text("menu.file.exportGif", "GIF を書き出す（アニメーション）…");
   t.text("menu.file.exportSequence", "PNG 連番 / タグ GIF を書き出す…");
   t.text("menu.file.exportSpriteSheet", "スプライトシートを書き出す…");
   t.text("menu.file.exportRecipe", "書き出しレシピ…");
@@ -69,7 +69,7 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.view.title", "表示");
   t.text("menu.view.pixelGrid", "ピクセルグリッド");
   t.text("menu.view.baseGrid", "ベースグリッド");
-  t.text("menu.view.baseGridUnset", "ベースグリッド(ベースサイズ未設定)…");
+  t.text("menu.view.baseGridUnset", "ベースグリッド（ベースサイズ未設定）…");
   t.text("menu.view.isoGuide", "アイソメトリックガイド");
   t.text("menu.view.isoSnap", "アイソメトリック軸にスナップ");
   t.text("menu.view.focusMode", "集中モード");
@@ -82,7 +82,7 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.view.zoomIn", "ズームイン");
   t.text("menu.view.zoomOut", "ズームアウト");
   t.text("menu.view.fit", "ウィンドウに合わせる");
-  t.text("menu.view.actualSize", "実寸(100%)");
+  t.text("menu.view.actualSize", "実寸（100%）");
   t.text("menu.view.previewWindow", "プレビューウィンドウ");
   t.text("menu.view.animPreview", "アニメーションプレビュー");
   t.text("menu.view.terrainView", "テレインビュー…");
@@ -96,7 +96,7 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.edit.mirrorHalf.b2t", "下 → 上");
   t.text("menu.makePart", "シンボルを作成…");
   t.text("menu.enterPart", "シンボルの中に入る");
-  t.text("menu.bakePlacement", "インスタンスをベイク(通常レイヤーにする)");
+  t.text("menu.bakePlacement", "インスタンスをベイク（通常レイヤーにする）");
   t.text("menu.partSpriteSheet", "シンボルをスプライトシートとして書き出す…");
   t.text("menu.partExportQuv", "シンボルを .quv として書き出す…");
   t.text("menu.detachPart", "独立したシンボルにする");

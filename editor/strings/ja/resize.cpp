@@ -2,8 +2,6 @@
 
 namespace dad::strings::ja {
 
-void addResizeStrings(TableBuilder& t) {
-  t.text("resize.newSize", "新しいサイズ");
-}
+void addResizeStrings(TableBuilder& t) { t.text("resize.newSize", "新しいサイズ"); }
 
 }  // namespace dad::strings::ja

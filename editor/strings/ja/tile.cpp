@@ -11,8 +11,8 @@ void addTileStrings(TableBuilder& t) {
   t.text("tile.scopeGroupTitle", "アクティブレイヤーのグループだけをタイル表示");
   t.text("tile.scopeLayer", "レイヤー");
   t.text("tile.scopeLayerTitle", "アクティブレイヤーだけをタイル表示");
-  t.text("tile.axis.x", "横につなげる(左端と右端がつながります)");
-  t.text("tile.axis.y", "縦につなげる(上端と下端がつながります)");
+  t.text("tile.axis.x", "横につなげる（左端と右端がつながります）");
+  t.text("tile.axis.y", "縦につなげる（上端と下端がつながります）");
 }
 
 }  // namespace dad::strings::ja
