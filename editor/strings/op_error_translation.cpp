@@ -1,5 +1,6 @@
 #include "editor/strings/op_error_translation.h"
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Scan {
     const std::size_t first = n;
     while (n < rest.size() && rest[n] >= '0' && rest[n] <= '9') ++n;
     if (n == first) return ok = false, *this;
-    out.emplace_back(std::stod(std::string(rest.substr(0, n))));
+    out.emplace_back(std::strtod(std::string(rest.substr(0, n)).c_str(), nullptr));  // never throws
     rest.remove_prefix(n);
     return *this;
   }

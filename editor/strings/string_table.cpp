@@ -97,17 +97,19 @@ void TableBuilder::format(std::string_view key, int arity, std::string_view patt
 std::string fillPattern(std::string_view pattern, Args args) {
   std::string out;
   out.reserve(pattern.size());
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const std::size_t close = pattern.find('}', i);
-    if (pattern[i] == '{' && close != std::string_view::npos && close > i + 1) {
-      const std::string_view digits = pattern.substr(i + 1, close - i - 1);
-      if (digits.find_first_not_of("0123456789") == std::string_view::npos) {
-        out += argText(args, std::stoul(std::string(digits)) - 1);
-        i = close;
-        continue;
-      }
+  std::size_t i = 0;
+  while (i < pattern.size()) {
+    // {n} with one or two digits names an argument; anything else is copied as it is.
+    std::size_t end = i + 1;
+    std::size_t n = 0;
+    while (pattern[i] == '{' && end < pattern.size() && end - i <= 2 && pattern[end] >= '0' && pattern[end] <= '9')
+      n = n * 10 + static_cast<std::size_t>(pattern[end++] - '0');
+    if (end > i + 1 && end < pattern.size() && pattern[end] == '}' && n > 0) {
+      out += argText(args, n - 1);
+      i = end + 1;
+    } else {
+      out += pattern[i++];
     }
-    out += pattern[i];
   }
   return out;
 }
