@@ -17,7 +17,7 @@ void addPlacementStrings(TableBuilder& t) {
   t.text("placement.title", "Instance");
   t.text("placement.part", "Symbol");
   t.text("placement.size", "Size");
-  t.text("placement.phase", "Start offset");
+  t.text("placement.phase", "Phase");
   t.text("placement.repeat", "Repeat");
   t.text("placement.repeatLoop", "Loop");
   t.text("placement.repeatCount", "Count");
