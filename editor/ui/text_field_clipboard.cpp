@@ -1,5 +1,7 @@
 #include "editor/ui/text_field_clipboard.h"
 
+#include "editor/ui/key_filter.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -46,8 +48,10 @@ class WidgetElement : public FocusedElement {
   }
 
   std::string pageSelection() const override {
-    // Selectable labels are this window's only selected text outside the fields.
+    // Outside the fields, text is selected in selectable labels and read-only text areas.
     if (auto* label = qobject_cast<QLabel*>(widget_.data())) return utf8(label->selectedText());
+    if (qobject_cast<QTextEdit*>(widget_.data()) || qobject_cast<QPlainTextEdit*>(widget_.data()))
+      return utf8(cursorOf(widget_).selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
     return {};
   }
 
@@ -94,14 +98,6 @@ class WidgetElement : public FocusedElement {
 };
 
 }  // namespace
-
-bool isTextField(const QWidget* widget) {
-  if (!widget) return false;
-  // Spin boxes and editable combo boxes keep the focus on themselves, not on their field.
-  if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
-  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
-         qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
-}
 
 std::unique_ptr<FocusedElement> focusedElement(QWidget* widget) {
   if (!widget) return nullptr;

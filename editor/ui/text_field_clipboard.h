@@ -1,6 +1,7 @@
 #pragma once
 // Copy, cut, paste and select-all for the widget with the keyboard focus, run by the
-// frame in place of the canvas's own commands while a text field has the focus.
+// frame in place of the canvas's own commands while a text field (isTextField of
+// key_filter.h) has the focus.
 
 #include <QWidget>
 
@@ -9,10 +10,6 @@
 class QClipboard;
 
 namespace dad {
-
-// Single-line and multi-line text fields: line edits (spin box and editable combo box
-// fields among them), text edits and plain text edits.
-bool isTextField(const QWidget* widget);
 
 // The element with the focus, adapted for the commands; a widget that goes away in
 // between is left alone.

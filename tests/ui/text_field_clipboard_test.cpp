@@ -21,21 +21,6 @@ TextFieldClipboard on(QWidget* widget) {
   return TextFieldClipboard(systemClipboardText(QApplication::clipboard()), [widget] { return focusedElement(widget); });
 }
 
-TEST(TextFieldClipboardWidgets, FieldsAreTheTextEditingWidgets) {
-  QLineEdit line;
-  QTextEdit rich;
-  QPlainTextEdit plain;
-  QSpinBox spin;
-  QComboBox editable, fixed;
-  editable.setEditable(true);
-  QPushButton button;
-  QLabel label;
-  for (QWidget* field : std::initializer_list<QWidget*>{&line, &rich, &plain, &spin, &editable})
-    EXPECT_TRUE(isTextField(field)) << field->metaObject()->className();
-  for (QWidget* other : std::initializer_list<QWidget*>{&fixed, &button, &label, nullptr})
-    EXPECT_FALSE(isTextField(other));
-}
-
 TEST(TextFieldClipboardWidgets, CutCopyPasteInALineEditAreUndoable) {
   QApplication::clipboard()->setText("kept");
   QLineEdit line("hello world");
@@ -111,6 +96,13 @@ TEST(TextFieldClipboardWidgets, OutsideFieldsASelectableLabelIsTheSelection) {
   on(&label).cut();  // copies; a label has nothing to delete
   EXPECT_EQ(QApplication::clipboard()->text(), "Layer 1");
   EXPECT_EQ(label.text(), "Layer 1");
+
+  QPlainTextEdit notes("read\nonly");  // read-only text is no field, its selection still copies
+  notes.setReadOnly(true);
+  notes.selectAll();
+  on(&notes).cut();
+  EXPECT_EQ(QApplication::clipboard()->text(), "read\nonly");
+  EXPECT_EQ(notes.toPlainText(), "read\nonly");
 }
 
 TEST(TextFieldClipboardWidgets, TheApplicationFocusIsTheTarget) {
