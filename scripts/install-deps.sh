@@ -12,6 +12,7 @@ packages=(
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs
   clang libclang-rt-14-dev
+  libbrotli-dev fonts-dotgothic16
 )
 
 missing=()
@@ -34,4 +35,10 @@ fi
 interop="$(dirname "$0")/../tests/interop"
 if [[ ! -d "$interop/node_modules" ]]; then
   npm ci --prefix "$interop" --no-audit --no-fund --loglevel=error
+fi
+
+# The fonts and icons compiled into the program's file table.
+assets="$(dirname "$0")/../config/assets"
+if [[ ! -d "$assets/node_modules" ]]; then
+  npm ci --prefix "$assets" --no-audit --no-fund --loglevel=error
 fi
