@@ -11,7 +11,8 @@
 namespace dad {
 
 // The line's value when it is a JSON object; nothing for text that does not parse
-// (a leading byte-order mark included) and for any other value.
+// (a leading byte-order mark included), for any other value, and for nesting deeper
+// than 512 levels.
 std::optional<Json> parseJsonObjectLine(std::string_view line);
 
 // Compact JSON text with the keys in the value's own order.

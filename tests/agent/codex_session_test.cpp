@@ -79,7 +79,10 @@ TEST(CodexSession, ProgramRequestsAreAnsweredAtOnceInSafeMode) {
 
 TEST(CodexSession, LinesThatAreNoMessageOfOursAreIgnored) {
   CodexSession initializing = beginCodex({}, std::nullopt, std::nullopt, kVersion).session;
-  const char* lines[] = {
+  const std::string deep(100000, '[');
+  const std::string lines[] = {
+      // Would be answered, echoing an id nested far too deep to copy safely.
+      R"({"id":)" + deep + std::string(100000, ']') + R"(,"method":"execCommandApproval"})",
       "not json", "", "[]", "null", "1", "{\"id\":1,\"result\":{}",  // cut short
       "\xEF\xBB\xBF{\"id\":1,\"result\":{}}",
       R"({"jsonrpc":"2.0"})", R"({"id":1})",                         // neither result nor error
@@ -91,8 +94,8 @@ TEST(CodexSession, LinesThatAreNoMessageOfOursAreIgnored) {
       R"({"method":"item/agentMessage/delta","params":{"itemId":"m","delta":""}})",
       R"({"method":"error","params":{"error":{"code":5}}})",
   };
-  for (const char* line : lines) {
-    SCOPED_TRACE(line);
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 80));
     const CodexStep step = applyCodexLine(initializing, line);
     EXPECT_TRUE(step.lines.empty());
     EXPECT_EQ(step.session, initializing);

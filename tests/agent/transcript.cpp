@@ -1,5 +1,6 @@
 #include "transcript.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ std::vector<std::string> describeItems(const Conversation& conv) {
 }
 
 std::vector<std::string> fixtureLines(const std::string& name) {
-  std::ifstream in(std::string(DAD_AGENT_FIXTURES) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(DAD_AGENT_FIXTURES) / name, std::ios::binary);
   if (!in) throw std::runtime_error("missing fixture " + name);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
