@@ -150,6 +150,19 @@ std::string claudeImageLine(std::string_view text, std::span<const ImageAttachme
   return jsonLine(line);
 }
 
+ClaudeSendStep claudeUserMessage(Conversation conv, const ClaudeMessage& message) {
+  ClaudeSendStep step{addUserItem(std::move(conv), message.text, message.attachments), {}};
+  if (!step.conv.started) {
+    step.calls.push_back(agentStartCall(
+        {message.conversationId, message.conversationId, "claude", message.model, message.cliPathOverride}));
+    step.conv = markStarted(std::move(step.conv));
+  }
+  step.calls.push_back(message.attachments.empty()
+                           ? agentSendCall(message.conversationId, message.text)
+                           : agentSendRawCall(message.conversationId, claudeImageLine(message.text, message.attachments)));
+  return step;
+}
+
 ConversationUpdate applyClaudeLine(Conversation conv, std::string_view line) {
   const std::optional<Json> value = parseJsonObjectLine(line);
   const std::string* type = value ? textMember(*value, "type") : nullptr;

@@ -163,6 +163,27 @@ TEST(ClaudeStream, EventsFoldLinesAndEndTheConversation) {
   EXPECT_FALSE(applyClaudeEvent(killed.conv, AgentExitEvent{"tab-1", 0}).changed);
 }
 
+TEST(ClaudeStream, MessagesStartTheProgramOnlyWhenItIsNotRunning) {
+  const ClaudeMessage first{"tab-3", "hi", {}, "opus", "/opt/claude"};
+  ClaudeSendStep step = claudeUserMessage(emptyConversation(), first);
+  EXPECT_EQ(step.calls, (std::vector<HostCall>{agentStartCall({"tab-3", "tab-3", "claude", "opus", "/opt/claude"}),
+                                              agentSendCall("tab-3", "hi")}));
+  EXPECT_TRUE(step.conv.started);
+  EXPECT_TRUE(step.conv.running);
+
+  const std::vector<ImageAttachment> images = {imageAttachment("image/png", "iVBO")};
+  step = claudeUserMessage(std::move(step.conv), {"tab-3", "and this", images, std::nullopt, std::nullopt});
+  EXPECT_EQ(step.calls, std::vector<HostCall>{agentSendRawCall("tab-3", claudeImageLine("and this", images))});
+
+  // A failed start or send leaves the conversation not started: the next message starts again.
+  Conversation failed = addFailureNotice(std::move(step.conv), "claude CLI not found");
+  step = claudeUserMessage(std::move(failed), {"tab-3", "again", {}, std::nullopt, std::nullopt});
+  EXPECT_EQ(step.calls, (std::vector<HostCall>{agentStartCall({"tab-3", "tab-3", "claude", std::nullopt, std::nullopt}),
+                                              agentSendCall("tab-3", "again")}));
+  EXPECT_EQ(describeItems(step.conv), (std::vector<std::string>{"user: hi", "user: and this [1 images]",
+                                                               "notice: claude CLI not found", "user: again"}));
+}
+
 TEST(ClaudeStream, ImageLineCarriesFourImagesThenTheText) {
   std::vector<ImageAttachment> five;
   for (int i = 0; i < 5; ++i) five.push_back(imageAttachment(i == 1 ? "image/jpeg" : "image/png", "QQ" + std::to_string(i)));
