@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs iproute2 curl
+  xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
 )
 
