@@ -12,6 +12,7 @@
 #include "editor/ui/qt_scheduler.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
+#include "src/app/window_platform.h"
 #include "src/app/window_state.h"
 
 namespace {
@@ -70,6 +71,8 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
   auto documents = std::make_unique<Documents>(host->services(), &window);
+  // The platform commands reach the clipboard and the desktop's handlers while the window lives.
+  const dad::app::PlatformAttachment platform(launch->host);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
     dad::app::saveWindowState(window);
     launch->onExit();

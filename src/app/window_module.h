@@ -10,6 +10,7 @@
 #include "editor/core/native_command.h"
 #include "editor/state/host_services.h"
 #include "src/lib/host_events.h"
+#include "src/lib/platform_commands.h"
 
 namespace dad::app {
 
@@ -25,6 +26,8 @@ struct HostLink {
   FileAccess files;
   // A path the user picked in a dialog joins the scope.
   std::function<void(const std::string& path)> admitPath;
+  // Installs the window's clipboard and handler hooks; empty ones detach.
+  std::function<void(host::PlatformHooks hooks)> attachPlatform;
 };
 
 struct WindowLaunch {
