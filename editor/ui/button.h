@@ -1,0 +1,42 @@
+#pragma once
+// The styled push button of dialog footers and panels. Its look comes from the style
+// classes in its `class` property; the label sits in a label of its own, between the
+// optional icons. Everything else (enabled, tooltip, accessible name, clicked) is the
+// push button's own.
+
+#include <QIcon>
+#include <QPushButton>
+
+#include "editor/state/button_classes.h"
+
+class QLabel;
+
+namespace dad {
+
+class Button : public QPushButton {
+  Q_OBJECT
+
+ public:
+  struct Props {
+    QString label;  // "" shows the icons alone
+    ButtonVariant variant = ButtonVariant::Primary;
+    ButtonSize size = ButtonSize::Md;
+    bool pixel = false;
+    bool block = false;  // fills its row
+    QIcon iconLeft;
+    QIcon iconRight;
+    QString className;
+  };
+
+  explicit Button(Props props, QWidget* parent = nullptr);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // The label's own widget, null without a label.
+  QLabel* labelWidget() const { return label_; }
+
+ private:
+  QLabel* label_ = nullptr;
+};
+
+}  // namespace dad

@@ -1,0 +1,189 @@
+#include "editor/ui/scrim_dialog.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editor/ui/accessible_role.h"
+
+namespace dad {
+
+// The application-wide key filter of the shown dialogs: Escape dismisses every one
+// of them before any widget or shortcut sees it, and Tab keeps the focus inside the
+// newest box.
+class DialogKeys : public QObject {
+ public:
+  static DialogKeys& instance() {
+    static auto* keys = new DialogKeys;
+    return *keys;
+  }
+  std::vector<QPointer<ScrimDialog>> shown;
+
+  void add(ScrimDialog* dialog) {
+    if (shown.empty()) qApp->installEventFilter(this);
+    shown.emplace_back(dialog);
+  }
+  void remove(ScrimDialog* dialog) {
+    std::erase_if(shown, [dialog](const auto& d) { return !d || d == dialog; });
+    if (shown.empty()) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    // An open pop-up above the dialog (a menu, a combo box's list) takes its keys first.
+    if (QApplication::activePopupWidget()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+      key->accept();
+      if (event->type() == QEvent::KeyPress) {
+        const auto dialogs = shown;
+        for (const auto& dialog : dialogs)
+          if (dialog) dialog->dismiss();
+      }
+      return true;
+    }
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && event->type() == QEvent::KeyPress && !shown.empty() && shown.back()) {
+      shown.back()->moveFocus(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+    return false;
+  }
+};
+
+ScrimDialog::ScrimDialog(QWidget* window, Props props)
+    : QWidget(window), props_(std::move(props)), box_(new QFrame(this)) {
+  setObjectName("scrim");
+  setAttribute(Qt::WA_NoSystemBackground);
+  hide();
+  window->installEventFilter(this);
+  setGeometry(window->rect());
+
+  box_->setObjectName("dialogBox");
+  box_->setFrameShape(QFrame::StyledPanel);
+  box_->setAutoFillBackground(true);
+  box_->setFixedWidth(props_.width);
+  box_->setProperty("modal", true);
+  box_->setProperty("class", props_.className.isEmpty() ? QStringLiteral("dialog")
+                                                       : QStringLiteral("dialog ") + props_.className);
+  setAccessibleRole(box_, props_.role);
+  if (props_.titleView == nullptr) box_->setAccessibleName(props_.title);
+
+  auto* column = new QVBoxLayout(box_);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(12);
+  if (!props_.titleHidden) {
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    if (props_.icon) heading->addWidget(props_.icon);
+    if (props_.titleView) {
+      heading->addWidget(props_.titleView, 1);
+    } else {
+      auto* title = new QLabel(props_.title, box_);
+      title->setObjectName("dialogTitle");
+      title->setWordWrap(true);
+      heading->addWidget(title, 1);
+    }
+    column->addLayout(heading);
+  }
+  if (props_.body) column->addWidget(props_.body);
+  if (!props_.footer.empty()) {
+    QBoxLayout* footer = nullptr;
+    if (props_.footerLayout == FooterLayout::Row) {
+      footer = new QHBoxLayout;
+      footer->addStretch(1);
+    } else {
+      footer = new QVBoxLayout;
+    }
+    footer->setSpacing(8);
+    for (auto* widget : props_.footer) footer->addWidget(widget);
+    column->addLayout(footer);
+  }
+
+  auto* centre = new QVBoxLayout(this);
+  centre->addStretch(1);
+  centre->addWidget(box_, 0, Qt::AlignHCenter);
+  centre->addStretch(1);
+}
+
+ScrimDialog::~ScrimDialog() { DialogKeys::instance().remove(this); }
+
+std::vector<ScrimDialog*> ScrimDialog::shownDialogs() {
+  std::vector<ScrimDialog*> out;
+  for (const auto& dialog : DialogKeys::instance().shown)
+    if (dialog) out.push_back(dialog);
+  return out;
+}
+
+void ScrimDialog::dismiss() {
+  if (props_.onDismiss) props_.onDismiss();
+}
+
+bool ScrimDialog::outsideBox(const QPoint& pos) const { return !box_->geometry().contains(pos); }
+
+void ScrimDialog::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(20, 20, 26, 110));
+}
+
+void ScrimDialog::mousePressEvent(QMouseEvent* event) {
+  // Presses inside the box that no widget took arrive here too; only the scrim counts.
+  pressedOnScrim_ = outsideBox(event->position().toPoint());
+  event->accept();
+}
+
+void ScrimDialog::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressedOnScrim_ && outsideBox(event->position().toPoint());
+  pressedOnScrim_ = false;
+  event->accept();
+  if (click && props_.dismissOnScrim) dismiss();
+}
+
+void ScrimDialog::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  raise();
+  DialogKeys::instance().add(this);
+  focusBefore_ = QApplication::focusWidget();
+  // The first field or button of the box takes the focus, else the box itself.
+  box_->setFocusPolicy(Qt::StrongFocus);
+  box_->setFocus(Qt::OtherFocusReason);
+  moveFocus(true);
+}
+
+void ScrimDialog::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  DialogKeys::instance().remove(this);
+  if (focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::OtherFocusReason);
+}
+
+void ScrimDialog::moveFocus(bool forward) {
+  std::vector<QWidget*> chain;
+  for (QWidget* w = box_->nextInFocusChain(); w && w != box_; w = w->nextInFocusChain())
+    if (box_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(box_) && w->isEnabled())
+      chain.push_back(w);
+  if (chain.empty()) return;
+  const auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
+  std::size_t next = 0;
+  if (at != chain.end()) {
+    const auto i = static_cast<std::size_t>(at - chain.begin());
+    next = forward ? (i + 1) % chain.size() : (i + chain.size() - 1) % chain.size();
+  } else if (!forward) {
+    next = chain.size() - 1;
+  }
+  chain[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool ScrimDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace dad

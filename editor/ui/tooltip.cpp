@@ -1,0 +1,81 @@
+#include "editor/ui/tooltip.h"
+
+#include <cmath>
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "editor/ui/accessible_role.h"
+
+namespace dad {
+
+Tooltip::Tooltip(QWidget* child, TipSide side, QWidget* parent)
+    : QWidget(parent), child_(child), side_(side) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(child);
+  child->installEventFilter(this);
+
+  // A window of its own, so it is drawn above everything and never takes the focus.
+  tip_ = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+  tip_->setObjectName("tooltip");
+  tip_->setAttribute(Qt::WA_ShowWithoutActivating);
+  tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAccessibleRole(tip_, QAccessible::ToolTip);
+  auto* row = new QHBoxLayout(tip_);
+  row->setContentsMargins(6, 3, 6, 3);
+  label_ = new QLabel(tip_);
+  kbd_ = new QLabel(tip_);
+  kbd_->setObjectName("kbd");
+  row->addWidget(label_);
+  row->addWidget(kbd_);
+}
+
+Tooltip::~Tooltip() { delete tip_; }
+
+QWidget* Tooltip::tip() const { return tip_; }
+
+void Tooltip::setText(const QString& label, const QString& kbd) {
+  label_->setText(label);
+  kbd_->setText(kbd);
+  kbd_->setVisible(!kbd.isEmpty());
+  tip_->setAccessibleName(label);
+  tip_->adjustSize();
+}
+
+bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == child_) {
+    switch (event->type()) {
+      case QEvent::Enter:
+      case QEvent::FocusIn:
+        showTip();
+        break;
+      case QEvent::Leave:
+      case QEvent::FocusOut:
+      case QEvent::Hide:
+      case QEvent::MouseButtonPress:
+        hideTip();
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Tooltip::showTip() {
+  if (label_->text().isEmpty()) return;
+  tip_->adjustSize();
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  const TipBox box{double(origin.x()), double(origin.y()), double(width()), double(height())};
+  const TipPosition at = fixedTipPosition(side_, box, tip_->width(), tip_->height());
+  tip_->move(static_cast<int>(std::lround(at.left)), static_cast<int>(std::lround(at.top)));
+  tip_->show();
+  tip_->raise();
+}
+
+void Tooltip::hideTip() { tip_->hide(); }
+
+}  // namespace dad

@@ -1,0 +1,42 @@
+#pragma once
+// A wrapper that shows a tip with a label and an optional shortcut beside whatever it
+// wraps, while the pointer is over it or it has the focus. The tip is a window of its
+// own, so it is always placed in screen coordinates from the wrapper's box.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "editor/state/tooltip_placement.h"
+
+class QLabel;
+
+namespace dad {
+
+class Tooltip : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Takes the child into its layout.
+  explicit Tooltip(QWidget* child, TipSide side = TipSide::Top, QWidget* parent = nullptr);
+  ~Tooltip() override;
+
+  void setText(const QString& label, const QString& kbd = {});
+  QWidget* child() const { return child_; }
+  // The tip's own window, shown or not.
+  QWidget* tip() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showTip();
+  void hideTip();
+
+  QWidget* child_;
+  TipSide side_;
+  QPointer<QWidget> tip_;
+  QLabel* label_ = nullptr;
+  QLabel* kbd_ = nullptr;
+};
+
+}  // namespace dad
