@@ -13,6 +13,8 @@
 #include <boost/asio/readable_pipe.hpp>
 
 #include "src/agent_proc/process_v2.h"
+// Left out of 1.81's header-only build: the environment's launcher hook, defined here once.
+#include <boost/process/v2/impl/environment.ipp>
 
 extern char** environ;
 
