@@ -35,3 +35,9 @@ interop="$(dirname "$0")/../tests/interop"
 if [[ ! -d "$interop/node_modules" ]]; then
   npm ci --prefix "$interop" --no-audit --no-fund --loglevel=error
 fi
+
+# The real agent programs for the agent-process tests, at the versions the lock file pins.
+agents="$(dirname "$0")/../tests/agent_proc"
+if [[ ! -d "$agents/node_modules" ]]; then
+  npm ci --prefix "$agents" --no-audit --no-fund --loglevel=error
+fi

@@ -1,5 +1,6 @@
 #include "src/agent_proc/agent_streams.h"
 
+#include <chrono>
 #include <optional>
 
 #include <boost/asio/as_tuple.hpp>
@@ -7,7 +8,9 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/readable_pipe.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include "src/agent_proc/agent_conversations.h"
@@ -69,10 +72,33 @@ asio::awaitable<void> readStderr(LineReader reader, std::shared_ptr<StderrTail> 
     hostLog(LogLevel::Warn, "app_lib::agent_proc", "agent stderr: " + *line);
     appendToTail(*tail, std::move(*line));
   }
+  std::lock_guard guard(tail->lock);
+  tail->ended = true;
+}
+
+bool tailEnded(StderrTail& tail) {
+  std::lock_guard guard(tail.lock);
+  return tail.ended;
 }
 
 void emitExit(AppState& app, const std::string& id, std::optional<int> code) {
   emitEvent(app.events, "agent:exit", Json{{"code", code ? Json(*code) : Json(nullptr)}, {"conversationId", id}});
+}
+
+asio::awaitable<void> reportEnd(AppState& app, std::string id, std::shared_ptr<StderrTail> tail,
+                                std::optional<int> code, std::shared_ptr<AgentConversation> entry) {
+  if (code && *code != 0) {
+    // The program has ended, so its standard error is ending too: the other reader gets
+    // a moment to take in the last lines (a child of the program may keep it open).
+    asio::steady_timer pause(co_await asio::this_coro::executor);
+    for (int i = 0; i < 100 && !tailEnded(*tail); ++i) {
+      pause.expires_after(std::chrono::milliseconds(5));
+      co_await pause.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+    emitEvent(app.events, "agent:error", Json{{"conversationId", id}, {"message", joinedTail(*tail)}});
+  }
+  emitExit(app, id, code);
+  entry.reset();
 }
 
 asio::awaitable<void> readStdout(AppState& app, LineReader reader, std::string id, std::uint64_t serial,
@@ -82,12 +108,10 @@ asio::awaitable<void> readStdout(AppState& app, LineReader reader, std::string i
   std::shared_ptr<AgentConversation> entry = takeConversation(app.agents, id, serial);
   if (!entry) co_return;
   // The entry rides along to the end: dropping it closes the input queue.
-  waitForExit(taskContext(app.tasks), entry->process,
-              [&app, id, tail, entry](std::optional<int> code) {
-                if (code && *code != 0)
-                  emitEvent(app.events, "agent:error", Json{{"conversationId", id}, {"message", joinedTail(*tail)}});
-                emitExit(app, id, code);
-              });
+  auto& io = taskContext(app.tasks);
+  waitForExit(io, entry->process, [&app, &io, id, tail, entry](std::optional<int> code) {
+    asio::co_spawn(asio::make_strand(io), reportEnd(app, id, tail, code, entry), asio::detached);
+  });
 }
 
 LineReader readerOn(asio::io_context& io, UniqueFd pipe) {

@@ -19,6 +19,7 @@ struct StderrTail {
   static constexpr std::size_t kLines = 10;
   std::mutex lock;
   std::deque<std::string> lines;
+  bool ended = false;  // the standard-error reader has finished
 };
 
 void appendToTail(StderrTail& tail, std::string line);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,21 @@ class EventLog {
     std::unique_lock guard(lock_);
     wake_.wait_for(guard, limit, [&] { return hasExit(id); });
     return events_;
+  }
+  // Waits until an `agent:line` of the conversation is a JSON-RPC answer with that id.
+  std::optional<Json> waitForAnswer(const std::string& conversation, int id,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    std::unique_lock guard(lock_);
+    std::optional<Json> found;
+    wake_.wait_for(guard, limit, [&] {
+      for (const auto& e : events_) {
+        if (e.name != "agent:line" || e.payload["conversationId"] != conversation) continue;
+        Json line = Json::parse(e.payload["line"].get<std::string>(), nullptr, false);
+        if (line.is_object() && line.contains("id") && line["id"] == id) found = line;
+      }
+      return found.has_value();
+    });
+    return found;
   }
   bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     std::unique_lock guard(lock_);
