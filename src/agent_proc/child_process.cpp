@@ -41,6 +41,16 @@ struct ChildSetup {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     return {};
   }
+  // A failed exec must not run the editor's exit handlers in the copy of it that the
+  // fork made (they would flush, free and write reports into the child's pipes), so it
+  // ends here rather than in the launcher's exit(). 1.81 detects the hook by a
+  // five-argument form and calls the four-argument one, so both are declared.
+  [[noreturn]] void on_exec_error(bp::posix::default_launcher&, const bp::filesystem::path&, const char* const*,
+                                  const bp::error_code&) {
+    ::_exit(127);
+  }
+  void on_exec_error(bp::posix::default_launcher&, const bp::error_code&, const bp::filesystem::path&,
+                     const char* const*, const bp::error_code&);
 };
 
 int exitCodeOf(int status) {

@@ -22,11 +22,11 @@ namespace dad::host::testing {
 
 inline std::string fake(const std::string& name) { return std::string(DAD_AGENT_FAKES) + "/" + name; }
 
-inline std::unique_ptr<AppState> makeAgentApp(std::uint16_t mcpPort = 20514) {
+inline std::unique_ptr<AppState> makeAgentApp(std::uint16_t mcpPort = 20514, bool batchMode = false) {
   // The editor ignores SIGPIPE from its start; so does this test program.
   std::signal(SIGPIPE, SIG_IGN);
   CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), agentCommands()));
-  auto app = std::make_unique<AppState>(false, generateAppContext(rows), std::move(rows));
+  auto app = std::make_unique<AppState>(batchMode, generateAppContext(rows), std::move(rows));
   app->mcp.port = mcpPort;
   return app;
 }

@@ -10,6 +10,7 @@
 #include "src/agent_proc/agent_conversations.h"
 #include "src/agent_proc/conversation_args.h"
 #include "src/agent_proc/stdin_lines.h"
+#include "src/lib/lifecycle.h"
 #include "tests/agent_proc/agent_fixture.h"
 
 namespace dad::host {
@@ -275,13 +276,14 @@ TEST(AgentKill, EndsTheProgramAndItsChildrenWithOneExit) {
 }
 
 TEST(AgentKill, AtExitEveryProgramIsKilledWithoutAnEvent) {
-  auto app = testing::makeAgentApp();
+  // Flagged as batch mode, the exit leaves the user's bridge discovery file alone.
+  auto app = testing::makeAgentApp(20514, true);
   EventLog log(*app);
   start(*app, "a", "never-answers");
   start(*app, "b", "never-answers");
   ASSERT_TRUE(log.waitFor(4));
   auto lines = linesOf(log.events());
-  kill_all_agents(app->agents);
+  onExit(*app);
   for (const auto& line : lines)
     if (line.rfind("pid:", 0) == 0) EXPECT_TRUE(endsSoon(static_cast<pid_t>(std::stol(line.substr(4))))) << line;
   std::this_thread::sleep_for(200ms);

@@ -116,6 +116,8 @@ TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
 
 TEST(AgentStatus, TheCommandNeverFails) {
   auto app = testing::makeAgentApp();
+  // The agent rows take the places the host's table keeps for them.
+  EXPECT_EQ(app->commands.size(), 24u);
   auto reply = testing::call(*app, "agent_status", {{"cliPathOverride", fake("missing")}, {"codexPathOverride", ""}});
   ASSERT_TRUE(reply.ok);
   EXPECT_EQ(reply.value.dump(), R"({"auth":null,"cli":null,"claude":{"auth":null,"cli":null},"codex":{"auth":null,"cli":null}})");
