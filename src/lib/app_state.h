@@ -8,6 +8,7 @@
 #include "src/lib/fs_scope.h"
 #include "src/lib/host_events.h"
 #include "src/lib/managed_states.h"
+#include "src/lib/platform_commands.h"
 #include "src/lib/task_pool.h"
 
 namespace dad::host {
@@ -30,6 +31,7 @@ struct AppState {
   McpHttpState mcp;
   AgentProcState agents;
   PendingOpen pending;
+  PlatformState platform;  // the window's clipboard and handlers, once attached
   TaskPool tasks;
 };
 

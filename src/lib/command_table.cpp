@@ -6,6 +6,7 @@
 #include "src/bridge/answer_slots.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/palette_fetch.h"
+#include "src/lib/platform_commands.h"
 #include "src/mcp_http/mcp_endpoint.h"
 
 namespace dad::host {
@@ -38,12 +39,20 @@ CommandRows generalCommands() {
                [](AppState&, const CallArgs& a) {
                  return agentWriteFile(a.text("docPath"), a.text("rel"), a.bytes("bytes"));
                }});
-  t.push_back(notYet("clipboard_has_image", Runs::Inline, {}));
-  t.push_back(notYet("clipboard_file_status", Runs::Inline, {}));
-  t.push_back(notYet("install_mcpb", Runs::Inline, {}));
-  t.push_back(notYet("open_deeplink", Runs::Inline, {{"url", A::Text}}));
-  t.push_back(notYet("sample_screen_color", Runs::Task, {}));
-  t.push_back(notYet("set_hand_cursor", Runs::Inline, {}));
+  t.push_back({"clipboard_has_image", Runs::Inline, {},
+               [](AppState& app, const CallArgs&) { return clipboardHasImage(attachedHooks(app.platform)); }});
+  t.push_back({"clipboard_file_status", Runs::Inline, {},
+               [](AppState&, const CallArgs&) { return clipboardFileStatus(); }});
+  t.push_back({"install_mcpb", Runs::Inline, {},
+               [](AppState& app, const CallArgs&) {
+                 return installMcpb(systemMcpbPlaces(), attachedHooks(app.platform));
+               }});
+  t.push_back({"open_deeplink", Runs::Inline, {{"url", A::Text}},
+               [](AppState& app, const CallArgs& a) {
+                 return openDeeplink(attachedHooks(app.platform), a.text("url"));
+               }});
+  t.push_back({"sample_screen_color", Runs::Task, {}, [](AppState&, const CallArgs&) { return sampleScreenColor(); }});
+  t.push_back({"set_hand_cursor", Runs::Inline, {}, [](AppState&, const CallArgs&) { return setHandCursor(); }});
   t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
                [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
   t.push_back({"mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}},

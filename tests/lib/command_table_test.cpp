@@ -109,8 +109,8 @@ TEST(CommandArgs, AcceptsWholeDoublesAndBinaryBytes) {
 }
 
 TEST(CommandTable, UnbuiltCommandsAnswerAClearError) {
-  auto reply = invokeCommandNow(normalApp(), "clipboard_has_image", {});
-  EXPECT_EQ(reply.error, "clipboard_has_image is not available in this build yet");
+  auto reply = invokeCommandNow(normalApp(), "agent_stop", {{"conversationId", "c"}});
+  EXPECT_EQ(reply.error, "agent_stop is not available in this build yet");
 }
 
 TEST(CommandTable, TaskCommandsAnswerFromThePoolWhileInlineOnesAnswerAtOnce) {
