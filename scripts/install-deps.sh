@@ -46,3 +46,5 @@ npmInstall() {
 }
 npmInstall "$(dirname "$0")/../tests/interop"
 npmInstall "$(dirname "$0")/../config/assets"
+# The real agent programs the agent-process tests run.
+npmInstall "$(dirname "$0")/../tests/agent_proc"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "src/agent_proc/agent_table.h"
 #include "src/app/window_module.h"
 #include "src/batch/batch_startup.h"
 #include "src/batch/batch_table.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (dad::host::isBatchMode(args)) return dad::host::runBatch(args);
   // Normal mode still answers the batch commands, as outside batch mode.
-  return dad::host::runNormal(args, dad::host::batchCommands(std::nullopt),
+  auto rows = dad::host::joinRows(dad::host::batchCommands(std::nullopt), dad::host::agentCommands());
+  return dad::host::runNormal(args, std::move(rows),
                               [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/core/native_command.h"
@@ -23,5 +24,10 @@ struct CommandEntry {
 };
 
 using CommandRows = std::vector<CommandEntry>;
+
+inline CommandRows joinRows(CommandRows first, CommandRows second) {
+  for (auto& row : second) first.push_back(std::move(row));
+  return first;
+}
 
 }  // namespace dad::host

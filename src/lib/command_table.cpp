@@ -104,7 +104,14 @@ CommandReply runEntry(AppState& app, const CommandEntry& entry, const nlohmann::
 
 CommandRows commandTable(CommandRows moduleRows) {
   CommandRows table = generalCommands();
-  for (auto& row : moduleRows) table.push_back(std::move(row));
+  for (auto& row : moduleRows) {
+    auto same = std::find_if(table.begin(), table.end(), [&](const CommandEntry& e) { return e.name == row.name; });
+    if (same != table.end()) {
+      *same = std::move(row);
+    } else {
+      table.push_back(std::move(row));
+    }
+  }
   return table;
 }
 

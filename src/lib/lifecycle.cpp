@@ -15,6 +15,7 @@ void startServers(AppState& app) {
 
 void onExit(AppState& app) {
   if (!app.batchMode) remove_bridge_discovery_file();
+  kill_all_agents(app.agents);
 }
 
 }  // namespace dad::host

@@ -11,7 +11,7 @@ namespace dad::host {
 void startServers(AppState& app);
 
 // The loop is ending: remove the bridge discovery file (normal mode), then kill every
-// agent conversation (lands with the agent processes).
+// agent conversation.
 void onExit(AppState& app);
 
 }  // namespace dad::host

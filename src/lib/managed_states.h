@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/core/values/json.h"
@@ -42,9 +44,22 @@ struct McpHttpState {
   std::optional<std::uint16_t> port;
 };
 
-// Running agent conversations.
+// One running conversation: its program and its input queue (src/agent_proc).
+struct AgentConversation;
+
+// Running agent conversations by conversation id, and the ids whose start is under way.
+// The map holds the only reference to each conversation, so removing one drops it.
 struct AgentProcState {
   std::mutex lock;
+  std::unordered_map<std::string, std::shared_ptr<AgentConversation>> conversations;
+  std::unordered_set<std::string> starting;
 };
+
+// At exit: every conversation is removed at once, and dropping one kills its program
+// (no wait, no event).
+inline void kill_all_agents(AgentProcState& state) {
+  std::lock_guard guard(state.lock);
+  state.conversations.clear();
+}
 
 }  // namespace dad::host

@@ -1,0 +1,68 @@
+#include "src/agent_proc/agent_status.h"
+
+#include <future>
+
+#include <nlohmann/json.hpp>
+
+#include "src/lib/path_text.h"
+
+namespace dad::host {
+namespace fs = std::filesystem;
+namespace {
+
+Json cliInfo(const fs::path& program) {
+  return Json{{"path", lossyUtf8(program.native())}, {"version", read_cli_version(program)}};
+}
+
+Json memberOrNull(const Json& value, const char* key) {
+  if (!value.is_object()) return nullptr;
+  auto it = value.find(key);
+  return it == value.end() ? Json(nullptr) : *it;
+}
+
+// Only the three members are read; the exit code is not.
+Json claudeAuth(const FinishedRun& run) {
+  Json report = Json::parse(run.out, nullptr, false);
+  if (report.is_discarded()) return nullptr;
+  const Json loggedIn = memberOrNull(report, "loggedIn");
+  return Json{{"authMethod", memberOrNull(report, "authMethod")},
+              {"loggedIn", loggedIn.is_boolean() && loggedIn.get<bool>()},
+              {"subscriptionType", memberOrNull(report, "subscriptionType")}};
+}
+
+Json codexAuth(const FinishedRun& run) {
+  const bool loggedIn = run.code == 0;
+  Json method = nullptr;
+  if (loggedIn) method = (lossyUtf8(run.out) + lossyUtf8(run.err)).find("ChatGPT") != std::string::npos ? "chatgpt" : "api-key";
+  return Json{{"loggedIn", loggedIn}, {"method", method}};
+}
+
+using ReadAuth = Json (*)(const FinishedRun&);
+
+Json probe(const char* name, std::vector<std::string> statusArgs, ReadAuth readAuth,
+           const std::optional<std::string>& override, const CliSearch& search) {
+  auto program = resolve_agent_cli(name, override, search);
+  if (!program) return Json{{"auth", nullptr}, {"cli", nullptr}};
+  Json cli = cliInfo(*program);
+  auto run = runToEnd(agent_cli_command(*program), statusArgs);
+  return Json{{"auth", run ? readAuth(*run) : Json(nullptr)}, {"cli", std::move(cli)}};
+}
+
+}  // namespace
+
+Json probe_claude_status(const std::optional<std::string>& override, const CliSearch& search) {
+  return probe("claude", {"auth", "status"}, claudeAuth, override, search);
+}
+
+Json probe_codex_status(const std::optional<std::string>& override, const CliSearch& search) {
+  return probe("codex", {"login", "status"}, codexAuth, override, search);
+}
+
+Json probe_agent_clis(const std::optional<std::string>& claudeOverride, const std::optional<std::string>& codexOverride,
+                      const CliSearch& search) {
+  auto codex = std::async(std::launch::async, [&] { return probe_codex_status(codexOverride, search); });
+  Json claude = probe_claude_status(claudeOverride, search);
+  return Json{{"auth", claude["auth"]}, {"cli", claude["cli"]}, {"claude", claude}, {"codex", codex.get()}};
+}
+
+}  // namespace dad::host

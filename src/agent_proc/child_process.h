@@ -1,0 +1,84 @@
+#pragma once
+// How the agent module starts programs: an argument vector handed to the system as it
+// is (never a shell command line), the child in a process group of its own that dies
+// with the editor, and the exit code of a child ended by a signal as 128 + the signal.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/core/values/result.h"
+#include "src/lib/unique_fd.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace dad::host {
+
+// A program and the whole environment it runs with ("NAME=value" entries).
+struct ChildCommand {
+  std::filesystem::path program;
+  std::vector<std::string> environment;
+};
+
+// The host's own environment, as "NAME=value" entries.
+std::vector<std::string> inheritedEnvironment();
+
+struct FinishedRun {
+  int code = 0;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with standard input empty and both outputs read to their end, then
+// waits for it. Nothing when it cannot start.
+std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args);
+
+// A running child: dropping it kills the child's process group unless the child has
+// already been waited for.
+class ChildProcess {
+ public:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // SIGKILL to the child's group; an error (the group is gone) is ignored.
+  void kill() const;
+  void noteReaped() { reaped_ = true; }
+
+ private:
+  pid_t pid_;
+  std::atomic<bool> reaped_{false};
+};
+
+// The parent's ends of the child's three pipes.
+struct StartedChild {
+  std::unique_ptr<ChildProcess> process;
+  UniqueFd stdinPipe;
+  UniqueFd stdoutPipe;
+  UniqueFd stderrPipe;
+};
+
+// Starts the program in `startDir` with its three standard streams piped; the error is
+// the system's text.
+Result<StartedChild> startPiped(const ChildCommand& command, const std::vector<std::string>& args,
+                                const std::filesystem::path& startDir);
+
+// Waits for the child on the io_context without holding a thread: `done` gets the exit
+// code, or nothing when the wait itself failed. The child counts as reaped afterwards.
+void waitForExit(boost::asio::io_context& io, std::shared_ptr<ChildProcess> child,
+                 std::function<void(std::optional<int>)> done);
+
+// Waits in the calling thread: the exit code, or nothing when the wait failed.
+std::optional<int> waitNow(ChildProcess& child);
+
+}  // namespace dad::host

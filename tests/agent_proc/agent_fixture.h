@@ -1,0 +1,106 @@
+#pragma once
+// A host with the agent commands, a sink that records the agent events, and the fake
+// programs' folder.
+
+#include <csignal>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "src/agent_proc/agent_table.h"
+#include "src/batch/batch_table.h"
+#include "src/lib/app_state.h"
+#include "src/lib/command_table.h"
+
+namespace dad::host::testing {
+
+inline std::string fake(const std::string& name) { return std::string(DAD_AGENT_FAKES) + "/" + name; }
+
+inline std::unique_ptr<AppState> makeAgentApp(std::uint16_t mcpPort = 20514, bool batchMode = false) {
+  // The editor ignores SIGPIPE from its start; so does this test program.
+  std::signal(SIGPIPE, SIG_IGN);
+  CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), agentCommands()));
+  auto app = std::make_unique<AppState>(batchMode, generateAppContext(rows), std::move(rows));
+  app->mcp.port = mcpPort;
+  return app;
+}
+
+struct Event {
+  std::string name;
+  Json payload;
+  std::string text() const { return name + " " + payload.dump(); }
+};
+
+class EventLog {
+ public:
+  explicit EventLog(AppState& app) : app_(app) {
+    attachEvents(app.events, [this](std::string_view name, Json payload) -> std::optional<std::string> {
+      std::lock_guard guard(lock_);
+      events_.push_back({std::string(name), std::move(payload)});
+      wake_.notify_all();
+      return std::nullopt;
+    });
+  }
+  ~EventLog() { attachEvents(app_.events, {}); }
+
+  std::vector<Event> events() {
+    std::lock_guard guard(lock_);
+    return events_;
+  }
+  // Waits for the `agent:exit` of the conversation; the events up to it.
+  std::vector<Event> untilExit(const std::string& id, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    std::unique_lock guard(lock_);
+    wake_.wait_for(guard, limit, [&] { return hasExit(id); });
+    return events_;
+  }
+  // Waits until an `agent:line` of the conversation is a JSON-RPC answer with that id.
+  std::optional<Json> waitForAnswer(const std::string& conversation, int id,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    std::unique_lock guard(lock_);
+    std::optional<Json> found;
+    wake_.wait_for(guard, limit, [&] {
+      for (const auto& e : events_) {
+        if (e.name != "agent:line" || e.payload["conversationId"] != conversation) continue;
+        Json line = Json::parse(e.payload["line"].get<std::string>(), nullptr, false);
+        if (line.is_object() && line.contains("id") && line["id"] == id) found = line;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+  bool waitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    std::unique_lock guard(lock_);
+    return wake_.wait_for(guard, limit, [&] { return events_.size() >= count; });
+  }
+
+ private:
+  bool hasExit(const std::string& id) const {
+    for (const auto& e : events_)
+      if (e.name == "agent:exit" && e.payload["conversationId"] == id) return true;
+    return false;
+  }
+  AppState& app_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::vector<Event> events_;
+};
+
+// The lines of standard output an `agent:line` carried, in order.
+inline std::vector<std::string> linesOf(const std::vector<Event>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events)
+    if (e.name == "agent:line") out.push_back(e.payload["line"].get<std::string>());
+  return out;
+}
+
+inline CommandReply call(AppState& app, std::string_view name, const Json& args) {
+  return invokeCommandNow(app, name, args);
+}
+
+}  // namespace dad::host::testing

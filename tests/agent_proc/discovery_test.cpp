@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "src/agent_proc/agent_cli.h"
+#include "src/agent_proc/agent_status.h"
+#include "tests/agent_proc/agent_fixture.h"
+
+namespace dad::host {
+namespace {
+
+using testing::fake;
+namespace fs = std::filesystem;
+
+// A search that knows only the fakes: no login shell, the fakes' bin folder as PATH.
+CliSearch fakePath() { return CliSearch{{}, fake("bin")}; }
+
+TEST(AgentCliLookup, AnOverrideIsTakenAsItIsAndNeverReplacedByTheSearch) {
+  EXPECT_EQ(resolve_agent_cli("claude", fake("claude-ok"), fakePath()), fs::path(fake("claude-ok")));
+  EXPECT_EQ(resolve_agent_cli("claude", fake("missing"), fakePath()), std::nullopt);
+  EXPECT_EQ(resolve_agent_cli("claude", std::string(), fakePath()), std::nullopt);
+  // Not trimmed: a trailing blank names another file.
+  EXPECT_EQ(resolve_agent_cli("claude", fake("claude-ok") + " ", fakePath()), std::nullopt);
+}
+
+TEST(AgentCliLookup, TriesEachLoginShellThenThePath) {
+  const std::string found = fake("bin") + "/claude";
+  // The shell's answer, trimmed.
+  EXPECT_EQ(resolve_agent_cli("claude", std::nullopt, {{fake("login-shell")}, ""}), fs::path(found));
+  // A missing shell, one that does not know the name and one whose output is no path
+  // are passed over; the PATH search finds the program.
+  CliSearch search{{"/nonexistent/zsh", fake("exit-at-once"), fake("broken-shell"), fake("login-shell")}, ""};
+  EXPECT_EQ(resolve_agent_cli("codex", std::nullopt, search), fs::path(fake("bin") + "/codex"));
+  EXPECT_EQ(resolve_agent_cli("claude", std::nullopt, {{fake("exit-at-once")}, "/nonexistent:" + fake("bin")}),
+            fs::path(found));
+  EXPECT_EQ(resolve_agent_cli("nothing-here", std::nullopt, {{fake("login-shell")}, fake("bin")}), std::nullopt);
+}
+
+TEST(AgentCliCommand, PutsTheProgramsFolderFirstOnPath) {
+  const char* before = std::getenv("PATH");
+  auto pathOf = [](const ChildCommand& c) {
+    std::string path;
+    for (const auto& e : c.environment)
+      if (e.rfind("PATH=", 0) == 0) path = e.substr(5);
+    return path;
+  };
+  EXPECT_EQ(pathOf(agent_cli_command("/opt/tools/claude")), std::string("/opt/tools:") + (before ? before : ""));
+  // A bare name leaves PATH alone.
+  EXPECT_EQ(pathOf(agent_cli_command("claude")), before ? before : "");
+}
+
+TEST(AgentCliVersion, TakesTheFirstWordThatStartsWithADigit) {
+  struct Case {
+    const char* output;
+    const char* version;
+  };
+  const Case cases[] = {
+      {"tool x2.1 2.1.0", "2.1.0"},
+      {"2.1.348 (Claude Code)\n", "2.1.348"},
+      {"codex-cli\t0.177.3\n", "0.177.3"},
+      {"v\u00a01.2", "1.2"},    // no-break space separates words
+      {"v\u30001.2", "1.2"},    // so does the ideographic space
+      {"name\u00e91.0", ""},    // a letter does not
+      {"no version here", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(versionWord(c.output), c.version) << c.output;
+  EXPECT_EQ(read_cli_version(fake("claude-ok")), "2.1.0");
+  EXPECT_EQ(read_cli_version(fake("claude-odd")), "");  // printed one, but exited with 1
+  EXPECT_EQ(read_cli_version(fake("missing")), "");
+}
+
+TEST(AgentStatus, ReadsEachEnginesSignIn) {
+  struct Case {
+    std::string program;
+    bool claude;
+    std::string status;
+  };
+  const std::string ok = fake("claude-ok");
+  const Case cases[] = {
+      {ok, true,
+       R"({"auth":{"authMethod":"claude.ai","loggedIn":true,"subscriptionType":"max"},"cli":{"path":")" + ok +
+           R"(","version":"2.1.0"}})"},
+      // A loggedIn that is the text "true" is not a sign-in; other members are copied.
+      {fake("claude-odd"), true,
+       R"({"auth":{"authMethod":{"kind":"x"},"loggedIn":false,"subscriptionType":null},"cli":{"path":")" +
+           fake("claude-odd") + R"(","version":""}})"},
+      // Output that is not JSON: no auth, the program still reported.
+      {fake("claude-garbled"), true, R"({"auth":null,"cli":{"path":")" + fake("claude-garbled") + R"(","version":""}})"},
+      {fake("missing"), true, R"({"auth":null,"cli":null})"},
+      // "ChatGPT" on standard error counts; lower case does not; exit code 1 is signed out.
+      {fake("codex-chatgpt"), false,
+       R"({"auth":{"loggedIn":true,"method":"chatgpt"},"cli":{"path":")" + fake("codex-chatgpt") + R"(","version":"0.177.3"}})"},
+      {fake("codex-apikey"), false,
+       R"({"auth":{"loggedIn":true,"method":"api-key"},"cli":{"path":")" + fake("codex-apikey") + R"(","version":"0.177.3"}})"},
+      {fake("codex-loggedout"), false,
+       R"({"auth":{"loggedIn":false,"method":null},"cli":{"path":")" + fake("codex-loggedout") + R"(","version":"0.177.3"}})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Json status = c.claude ? probe_claude_status(c.program, fakePath()) : probe_codex_status(c.program, fakePath());
+    EXPECT_EQ(status.dump(), c.status);
+  }
+}
+
+TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
+  Json report = probe_agent_clis(std::nullopt, fake("codex-chatgpt"), fakePath());
+  EXPECT_EQ(report["claude"].dump(),
+            R"({"auth":{"authMethod":null,"loggedIn":false,"subscriptionType":null},"cli":{"path":")" + fake("bin") +
+                R"(/claude","version":"1.0.0"}})");
+  EXPECT_EQ(report["auth"], report["claude"]["auth"]);
+  EXPECT_EQ(report["cli"], report["claude"]["cli"]);
+  EXPECT_EQ(report["codex"]["auth"]["method"], "chatgpt");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : report.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"auth", "cli", "claude", "codex"}));
+}
+
+TEST(AgentStatus, TheCommandNeverFails) {
+  auto app = testing::makeAgentApp();
+  // The agent rows take the places the host's table keeps for them.
+  EXPECT_EQ(app->commands.size(), 24u);
+  auto reply = testing::call(*app, "agent_status", {{"cliPathOverride", fake("missing")}, {"codexPathOverride", ""}});
+  ASSERT_TRUE(reply.ok);
+  EXPECT_EQ(reply.value.dump(), R"({"auth":null,"cli":null,"claude":{"auth":null,"cli":null},"codex":{"auth":null,"cli":null}})");
+}
+
+}  // namespace
+}  // namespace dad::host

@@ -1,0 +1,32 @@
+// Stands in for the editor in the test of a killed editor: starts one conversation
+// with the fake that never answers, its pid written to the file named by argv[1], and
+// waits to be killed.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "src/agent_proc/agent_conversations.h"
+#include "src/agent_proc/agent_table.h"
+#include "src/batch/batch_table.h"
+#include "src/lib/app_state.h"
+#include "src/lib/command_table.h"
+
+int main(int argc, char** argv) {
+  using namespace dad::host;
+  if (argc != 2) return 2;
+  std::signal(SIGPIPE, SIG_IGN);
+  ::setenv("DAD_FAKE_PID_FILE", argv[1], 1);
+  CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), agentCommands()));
+  AppState app(false, generateAppContext(rows), std::move(rows));
+  app.mcp.port = 20514;
+  auto started = spawn_agent_conversation(
+      app, {"orphan", std::nullopt, std::nullopt, std::nullopt, std::string(DAD_AGENT_FAKES) + "/never-answers"});
+  if (!started) {
+    std::fprintf(stderr, "%s\n", started.error().c_str());
+    return 1;
+  }
+  for (;;) ::pause();
+}
