@@ -90,7 +90,7 @@ class AppFrame : public QWidget {
   // The window was asked to close: true when it may close now; with unsaved tabs the
   // quit prompt opens instead.
   bool closeRequested();
-  bool promptOpen() const { return !prompt_.isNull(); }
+  bool promptOpen() const { return prompt_ && prompt_->isVisible(); }
 
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }

@@ -229,6 +229,7 @@ void TabBar::rebuild() {
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     auto* chip = new TabChip(this, tabs_[i], tabs_[i].id == activeId_);
     row_->insertWidget(static_cast<int>(i), chip);
+    chip->show();
     chips_.push_back(chip);
     if (tabs_[i].id == renamingId_) renaming = chip;
   }
