@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -115,6 +116,11 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
 AppFrame::~AppFrame() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
+}
+
+void AppFrame::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) onWindowFocus(*io_);
+  QWidget::changeEvent(event);
 }
 
 DocumentHost* AppFrame::documentHost() { return refreshed_ ? host_.get() : nullptr; }

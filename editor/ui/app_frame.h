@@ -100,6 +100,10 @@ class AppFrame : public QWidget {
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
 
+ protected:
+  // The window gaining focus asks the clipboard again.
+  void changeEvent(QEvent* event) override;
+
  private:
   void buildLayout();
   void buildActions();

@@ -215,3 +215,24 @@ TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
 
 }  // namespace
 }  // namespace dad
+
+namespace dad {
+namespace {
+
+TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
+  start();
+  auto asked = [&] { return std::count(shell.commands.begin(), shell.commands.end(), "clipboard_has_image"); };
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  settle();
+  const auto before = asked();
+  shell.clipboardHasImage = true;
+  QApplication::setActiveWindow(frame.get());
+  settle();
+  EXPECT_GT(asked(), before);
+  EXPECT_TRUE(frame->io().clipboardHasImage);
+}
+
+}  // namespace
+}  // namespace dad
