@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
+#include "editor/state/pen_stroke.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/theme/theme.h"
 #include "tests/ui/frame_fixture.h"
@@ -213,11 +214,6 @@ TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
   EXPECT_EQ(savedWidth(path("hero.quv")), 7);
 }
 
-}  // namespace
-}  // namespace dad
-
-namespace dad {
-namespace {
 
 TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
   start();
@@ -232,6 +228,28 @@ TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
   settle();
   EXPECT_GT(asked(), before);
   EXPECT_TRUE(frame->io().clipboardHasImage);
+}
+
+
+TEST_F(FrameFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
+  start();
+  Layer& layer = *frame->editing().editor().doc().layers.front();
+  struct Case {
+    bool locked;
+    bool visible;
+    const char* text;
+  };
+  int refusals = 0;
+  for (const Case& c : {Case{true, true, "en:notice.layerLocked"}, Case{false, false, "en:notice.editHidden"}}) {
+    layer.locked = c.locked;
+    layer.visible = c.visible;
+    startStroke(frame->editing().penStrokes());
+    setPixel(frame->editing().penStrokes(), 1, 1);
+    endStroke(frame->editing().penStrokes());
+    settle();
+    EXPECT_EQ(statusText(*frame), c.text);
+    EXPECT_EQ(frame->refusalCount(), ++refusals);
+  }
 }
 
 }  // namespace
