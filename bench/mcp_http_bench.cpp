@@ -3,6 +3,8 @@
 // `mcp_respond` from a thread of its own, as the GUI thread would.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -15,6 +17,9 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "editor/mcp/mcp_bridge.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/key_value_store.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/lib/heap_tuning.h"
@@ -31,13 +36,22 @@ using dad::Json;
 // As the program does at start.
 const bool kHeapTuned = (dad::keepFreedMemory(), true);
 
-// Answers every request with a small tool result.
+// The `mcp:request` event's answer, made on the editor's thread.
+using AnswerRequest = std::function<Json(const Json& event)>;
+
+Json smallToolResult(const Json&) {
+  static const Json result = {{"content", Json::array({{{"type", "text"}, {"text", R"({"changed":true})"}}})}};
+  return {{"ok", true}, {"result", result}};
+}
+
+// Answers every request from a thread of its own, as the GUI thread would.
 class FakeEditor {
  public:
-  explicit FakeEditor(AppState& app) : app_(app) {
+  explicit FakeEditor(AppState& app, AnswerRequest answer = smallToolResult)
+      : app_(app), answer_(std::move(answer)) {
     attachEvents(app.events, [this](std::string_view, Json payload) -> std::optional<std::string> {
       std::lock_guard guard(lock_);
-      queue_.push_back(payload["id"].get<std::uint64_t>());
+      queue_.push_back(std::move(payload));
       wake_.notify_one();
       return std::nullopt;
     });
@@ -55,29 +69,31 @@ class FakeEditor {
 
  private:
   void run() {
-    const Json result = {{"content", Json::array({{{"type", "text"}, {"text", R"({"changed":true})"}}})}};
     for (;;) {
-      std::uint64_t id;
+      Json event;
       {
         std::unique_lock guard(lock_);
         wake_.wait(guard, [&] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        id = queue_.front();
+        event = std::move(queue_.front());
         queue_.pop_front();
       }
-      invokeCommandNow(app_, "mcp_respond", Json{{"id", id}, {"response", {{"ok", true}, {"result", result}}}});
+      invokeCommandNow(app_, "mcp_respond", Json{{"id", event["id"]}, {"response", answer_(event)}});
     }
   }
   AppState& app_;
+  AnswerRequest answer_;
   std::mutex lock_;
   std::condition_variable wake_;
-  std::deque<std::uint64_t> queue_;
+  std::deque<Json> queue_;
   bool stop_ = false;
   std::thread thread_;
 };
 
 struct Server {
-  Server() : app(std::make_unique<AppState>(false, generateAppContext(commandTable({})), commandTable({}))) {
+  explicit Server(AnswerRequest answer = smallToolResult)
+      : app(std::make_unique<AppState>(false, generateAppContext(commandTable({})), commandTable({}))),
+        editor(*app, std::move(answer)) {
     McpHttpOptions options;
     options.firstPort = 0;
     options.portCount = 1;
@@ -86,12 +102,11 @@ struct Server {
     port = *readMcpHttpState(app->mcp);
   }
   std::unique_ptr<AppState> app;
-  FakeEditor editor{*app};
+  FakeEditor editor;
   std::uint16_t port = 0;
 };
 
-void roundTrips(benchmark::State& state, const std::string& body) {
-  Server server;
+void roundTrips(benchmark::State& state, const std::string& body, Server& server) {
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   socket.connect({asio::ip::address_v4::loopback(), server.port});
@@ -101,14 +116,27 @@ void roundTrips(benchmark::State& state, const std::string& body) {
   req.set(http::field::content_type, "application/json");
   req.body() = body;
   req.prepare_payload();
+  std::vector<double> ms;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     http::write(socket, req);
     http::response<http::string_body> res;
     http::read(socket, buffer, res);
-    if (res.result_int() != 200) state.SkipWithError("not answered");
+    if (res.result_int() != 200 || res.body().find("\"isError\":true") != std::string::npos)
+      state.SkipWithError(("not answered: " + res.body().substr(0, 200)).c_str());
     benchmark::DoNotOptimize(res.body().data());
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+void roundTrips(benchmark::State& state, const std::string& body) {
+  Server server;
+  roundTrips(state, body, server);
 }
 
 // Answered by the server itself: HTTP and JSON-RPC alone.
@@ -130,5 +158,65 @@ void BM_McpToolCallLarge(benchmark::State& state) {
                         pixels + "1]}}}");
 }
 BENCHMARK(BM_McpToolCallLarge)->UseRealTime();
+
+// ---- the real editor on the other side -------------------------------------------------
+
+// An editing state answering on the editor's thread through the bridge methods, as the
+// window does.
+struct AgentDesk {
+  dad::MemoryKeyValueStore store;
+  dad::EditingState state{dad::EditingStateArgs{},
+                          {store, dad::settingsOver(Json::object()), quietScheduler(), {}}};
+  dad::AgentTouches touches;
+  dad::BridgeServices services{&touches, {}};
+
+  static dad::Scheduler quietScheduler() {
+    dad::Scheduler s;
+    s.nowMs = [] { return 0.0; };
+    s.after = [](double, std::function<void()>) { return dad::TimerId{0}; };
+    s.cancel = [](dad::TimerId) {};
+    s.requestFrame = [](std::function<void()> run) { run(); };
+    return s;
+  }
+  AnswerRequest answer() {
+    return [this](const Json& event) {
+      return dad::bridgeAnswer(state.bridgeHost(), services, event.value("method", ""),
+                               event.value("params", Json::object()));
+    };
+  }
+  Json pixelOp(int i) const {
+    return {{"op", "drawPixels"},
+            {"layerId", state.activeLayerId()},
+            {"frameId", state.activeFrameId()},
+            {"pixels", Json::array({{{"x", i % 32}, {"y", (i / 32) % 32}, {"color", "#ff0000"}}})},
+            {"palette", "add"}};
+  }
+};
+
+std::string toolCall(const char* name, const Json& arguments) {
+  return Json{{"jsonrpc", "2.0"}, {"id", 9}, {"method", "tools/call"},
+              {"params", {{"name", name}, {"arguments", arguments}}}}
+      .dump();
+}
+
+// One small draw op through the real editing state: the target is p50 <= 0.5 ms and
+// p99 <= 2 ms.
+void BM_AgentApplyOp(benchmark::State& state) {
+  AgentDesk desk;
+  Server server(desk.answer());
+  roundTrips(state, toolCall("quv_apply_op", {{"op", desk.pixelOp(5)}}), server);
+}
+BENCHMARK(BM_AgentApplyOp)->UseRealTime();
+
+// 10,000 small draw ops in one transaction: the target is 20,000 ops a second or more.
+void BM_AgentApplyOps10k(benchmark::State& state) {
+  AgentDesk desk;
+  Server server(desk.answer());
+  Json ops = Json::array();
+  for (int i = 0; i < 10000; ++i) ops.push_back(desk.pixelOp(i));
+  roundTrips(state, toolCall("quv_apply_ops", {{"ops", std::move(ops)}}), server);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
-  gifsicle imagemagick tiled pngcheck nodejs
+  gifsicle imagemagick tiled pngcheck nodejs iproute2 curl
   clang libclang-rt-14-dev
 )
 
@@ -30,8 +30,15 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-# The npm readers of the export checks, at the versions the lock file pins.
-interop="$(dirname "$0")/../tests/interop"
-if [[ ! -d "$interop/node_modules" ]]; then
-  npm ci --prefix "$interop" --no-audit --no-fund --loglevel=error
-fi
+# The npm readers of the export checks and the MCP client, at the versions the lock file
+# pins; installed again whenever the lock file changes.
+npmInstall() {
+  local folder=$1 stamp="$1/node_modules/.dad-lock"
+  local want
+  want=$(sha256sum "$folder/package-lock.json" | cut -d' ' -f1)
+  if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$want" ]]; then
+    npm ci --prefix "$folder" --no-audit --no-fund --loglevel=error
+    echo "$want" > "$stamp"
+  fi
+}
+npmInstall "$(dirname "$0")/../tests/interop"

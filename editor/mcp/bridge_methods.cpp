@@ -17,6 +17,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/sprite_sheet.h"
+#include "editor/formats/style/style_guide.h"
 #include "editor/mcp/op_rewrites.h"
 #include "editor/mcp/tool_catalogue.h"
 #include "editor/mcp/tool_dispatch.h"
@@ -306,13 +307,13 @@ Json stringList(const std::vector<std::string>& items) {
 }
 
 std::optional<Json> styleSummary(const BridgeServices& services, const std::string& anchor) {
-  if (!services.findStyleFiles || !services.parseStyle || !services.mergeStyles) return std::nullopt;
+  if (!services.findStyleFiles) return std::nullopt;
   const std::vector<StyleFile> files = services.findStyleFiles(anchor);
   if (files.empty()) return std::nullopt;
-  std::vector<StyleRules> parsed;
+  std::vector<StyleGuide> parsed;
   bool anyBody = false;
   for (const StyleFile& file : files) {
-    StyleRules rules = services.parseStyle(file.text);
+    StyleGuide rules = parseStyleGuide(file.text);
     const std::string folder = folderOf(file.path);
     for (auto* list : {&rules.canon, &rules.templates})
       for (std::string& entry : *list)
@@ -320,7 +321,7 @@ std::optional<Json> styleSummary(const BridgeServices& services, const std::stri
     anyBody = anyBody || rules.hasBody;
     parsed.push_back(std::move(rules));
   }
-  const StyleRules merged = services.mergeStyles(parsed);
+  const MergedStyleGuide merged = mergeStyleGuides(parsed);
   Json paths = Json::array();
   for (const StyleFile& f : files) paths.push_back(f.path);
   Json style{{"paths", std::move(paths)},
@@ -448,8 +449,12 @@ Json setReferenceMethod(const Call& call) {
 
 constexpr const char* kNoFileAccess = "file access unavailable in this build";
 
-bool hasDocumentHost(const Call& call) {
-  return call.host.getHost && call.host.getHost() != nullptr;
+// The document host's member, or a refusal when the build has none.
+template <class Member>
+const Member& fileAccess(const Call& call, Member DocumentHost::*member) {
+  DocumentHost* docs = call.host.getHost ? call.host.getHost() : nullptr;
+  if (docs == nullptr || !(docs->*member)) refuse(kNoFileAccess);
+  return docs->*member;
 }
 
 std::optional<Json> documentIdParam(const Call& call) {
@@ -458,23 +463,22 @@ std::optional<Json> documentIdParam(const Call& call) {
 }
 
 Json openDocumentMethod(const Call& call) {
-  if (!hasDocumentHost(call) || !call.services.openDocument) refuse(kNoFileAccess);
+  const auto& open = fileAccess(call, &DocumentHost::openDocument);
   const Json* path = call.param("path");
-  return call.services.openDocument(path != nullptr ? *path : Json());
+  return open(path != nullptr ? *path : Json());
 }
 
 Json saveDocumentMethod(const Call& call) {
-  if (!hasDocumentHost(call) || !call.services.saveDocument) refuse(kNoFileAccess);
+  const auto& save = fileAccess(call, &DocumentHost::saveDocument);
   const Target target = resolveTargetEditor(call);
   std::optional<std::int64_t> touch;
   if (call.services.touches != nullptr)
     touch = agentTouchRevision(*call.services.touches, *target.editor);
-  return call.services.saveDocument(documentIdParam(call), touch);
+  return save(documentIdParam(call), touch);
 }
 
 Json exportFileMethod(const Call& call) {
-  if (!hasDocumentHost(call) || !call.services.exportFile) refuse(kNoFileAccess);
-  return call.services.exportFile(documentIdParam(call), call.params);
+  return fileAccess(call, &DocumentHost::exportFile)(documentIdParam(call), call.params);
 }
 
 // ---- the table -----------------------------------------------------------------------

@@ -34,14 +34,6 @@ struct StyleFile {
   std::string text;
 };
 
-// One style guide's parsed front matter, or several merged (the nearest wins).
-struct StyleRules {
-  std::optional<Json> rules;
-  std::vector<std::string> canon;
-  std::vector<std::string> templates;
-  bool hasBody = false;
-};
-
 // What the bridge methods need beyond the bridge host. Every member may be empty: the
 // methods then answer as the build without that service does.
 struct BridgeServices {
@@ -49,13 +41,6 @@ struct BridgeServices {
   // find_style_files: the style files of the anchor's folder and its ancestors, nearest
   // first; throws with the command's message.
   std::function<std::vector<StyleFile>(const std::string& anchor)> findStyleFiles;
-  std::function<StyleRules(const std::string& text)> parseStyle;
-  std::function<StyleRules(const std::vector<StyleRules>& nearestFirst)> mergeStyles;
-  // The document host's file access for agents; each throws with the agent's message.
-  std::function<Json(const Json& path)> openDocument;
-  std::function<Json(const std::optional<Json>& documentId, std::optional<std::int64_t> touch)>
-      saveDocument;
-  std::function<Json(const std::optional<Json>& documentId, const Json& params)> exportFile;
 };
 
 // Runs one method with its parameters (null counts as {}); throws on failure.

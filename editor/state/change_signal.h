@@ -24,7 +24,7 @@ class ChangeSignal {
     std::erase_if(slots_, [id](const auto& entry) { return entry.first == id; });
   }
   // Slots connected or disconnected while it runs take effect from the next call.
-  void emit() const {
+  void notify() const {
     const auto slots = slots_;
     for (const auto& entry : slots) entry.second();
   }

@@ -74,7 +74,7 @@ void EditingState::rebuild(const ChangedCels* changed) {
   watchCanvasSize(d);
   if (d.cycle) restartCyclePreview(*d.cycle);
   if (d.wave) restartWavePreview(*d.wave);
-  d.changed.emit();
+  d.changed.notify();
 }
 
 void EditingState::refreshWithRepair(const ChangedCels* changed) {
@@ -118,7 +118,7 @@ void stepHistory(EditingState& state, EditingData& d, Step step) {
   }
   if (d.transform) {
     stepWarpSession(d, step);
-    d.changed.emit();
+    d.changed.notify();
     return;
   }
   if (stepEditor(*d.editor, step)) state.refreshWithRepair();

@@ -49,7 +49,7 @@ struct Hooks {
   Refresh sessionChanged() const {
     return [p = &d] {
       ++p->warpSessionChanges;
-      p->changed.emit();
+      p->changed.notify();
     };
   }
   std::function<void(std::vector<std::string>)> setSelection() const {
@@ -129,11 +129,11 @@ void emplaceServices(EditingState& state, EditingData& d) {
        d.transform, d.warpHistory, h.jitter(), d.env.text, h.refresh(), h.sessionChanged(),
        [p = &d] {
          if (p->wave) restartWavePreview(*p->wave);
-         p->changed.emit();
+         p->changed.notify();
        }},
       std::nullopt,
       std::nullopt});
-  Refresh onGrid = [p = &d] { p->changed.emit(); };
+  Refresh onGrid = [p = &d] { p->changed.notify(); };
   d.wave.emplace(WavePreviewContext{editor, d.tweens->waveSession, d.env.scheduler, onGrid});
   d.cycle.emplace(CycleContext{editor, d.activeFrameId, d.env.scheduler, onGrid});
   if (cycling) toggleCyclePreview(*d.cycle);

@@ -39,7 +39,7 @@ Document firstDocument(const EditingStateArgs& args) {
   return doc;
 }
 
-void notify(EditingData& d) { d.changed.emit(); }
+void notify(EditingData& d) { d.changed.notify(); }
 
 }  // namespace
 

@@ -231,10 +231,10 @@ class EditingState {
   decltype(auto) editSelection(Edit&& edit) {
     if constexpr (std::is_void_v<std::invoke_result_t<Edit, SelectionEdits&>>) {
       edit(mutableSelectionEdits());
-      changed().emit();
+      changed().notify();
     } else {
       auto result = edit(mutableSelectionEdits());
-      changed().emit();
+      changed().notify();
       return result;
     }
   }

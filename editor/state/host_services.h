@@ -74,8 +74,18 @@ inline Console stderrConsole() {
   }};
 }
 
+// Any command, its answer delivered later on the editor's thread.
+using InvokeLater =
+    std::function<void(std::string_view name, Json args, std::function<void(CommandReply)> done)>;
+// A host event's payload, delivered on the editor's thread.
+using EventListener = std::function<void(const Json& payload)>;
+// Subscribes to the named event; answers the unsubscriber. Throws when it cannot.
+using ListenEvent = std::function<std::function<void()>(std::string_view name, EventListener listener)>;
+
 struct HostServices {
   InvokeCommand invoke;  // empty: outside the desktop shell
+  InvokeLater invokeLater;
+  ListenEvent listen;
   FileDialogs dialogs;
   FileAccess files;
   SystemClipboard clipboard;

@@ -87,7 +87,7 @@ void atNextFrame(EditingData& d, void (*refresh)(EditingData&)) {
 
 void replaceSnapshot(EditingData& d, RenderSnapshot next) {
   d.snapshot = std::make_shared<const RenderSnapshot>(std::move(next));
-  d.changed.emit();
+  d.changed.notify();
 }
 
 void runStrokeComposite(EditingData& d) {

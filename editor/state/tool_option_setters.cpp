@@ -14,7 +14,7 @@ namespace {
 
 KeyValueStore& storeOf(EditingData& d) { return d.env.store; }
 
-void changedOptions(EditingData& d) { d.changed.emit(); }
+void changedOptions(EditingData& d) { d.changed.notify(); }
 
 void setFlag(EditingData& d, bool ToolOptions::*field, std::string_view key, bool on) {
   d.options.*field = on;

@@ -9,6 +9,8 @@
 #include "src/app/window_module.h"
 #include "src/batch/batch_startup.h"
 #include "src/batch/batch_table.h"
+#include "src/lib/command_table.h"
+#include "src/lib/file_access.h"
 #include "src/lib/heap_tuning.h"
 #include "src/lib/lifecycle.h"
 #include "src/lib/quit_signals.h"
@@ -36,6 +38,18 @@ fs::path moduleBeside(const char* argv0) {
   return exe.parent_path() / dad::app::kWindowModuleFile;
 }
 
+dad::app::HostLink hostLink(dad::host::AppState& app) {
+  dad::app::HostLink link;
+  link.invokeNow = dad::host::inlineInvoker(app);
+  link.invoke = [&app](std::string_view name, dad::Json args, std::function<void(dad::CommandReply)> done) {
+    dad::host::invokeCommand(app, name, std::move(args), std::move(done));
+  };
+  link.attachEvents = [&app](dad::host::EmitEvent sink) { dad::host::attachEvents(app.events, std::move(sink)); };
+  link.files = dad::host::scopedFileAccess(app.scope);
+  link.admitPath = [&app](const std::string& path) { app.scope.admitFile(path); };
+  return link;
+}
+
 int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   if (!hasDisplay()) {
     std::fputs("dadoderov: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -46,20 +60,21 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   const int quitFd = dad::host::watchQuitSignals();
   const fs::path module = moduleBeside(argv[0]);
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto* entry = handle ? reinterpret_cast<int (*)(const DadWindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
+  auto* entry = handle ? reinterpret_cast<int (*)(const dad::app::WindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
                        : nullptr;
   if (!entry) {
     std::fprintf(stderr, "%s\n", dlerror());
     return kFailedStart;
   }
-  const DadWindowLaunch launch{&argc,
-                               argv,
-                               app.config.identifier.c_str(),
-                               app.config.windowLabel.c_str(),
-                               quitFd,
-                               &app,
-                               [](void* host) { dad::host::startServers(*static_cast<dad::host::AppState*>(host)); },
-                               [](void* host) { dad::host::onExit(*static_cast<dad::host::AppState*>(host)); }};
+  dad::app::WindowLaunch launch;
+  launch.argc = &argc;
+  launch.argv = argv;
+  launch.identifier = app.config.identifier;
+  launch.windowLabel = app.config.windowLabel;
+  launch.quitFd = quitFd;
+  launch.host = hostLink(app);
+  launch.onReady = [&app] { dad::host::startServers(app); };
+  launch.onExit = [&app] { dad::host::onExit(app); };
   return entry(&launch);
 }
 

@@ -1,27 +1,47 @@
 #pragma once
 // The window lives in a module of its own that only normal mode loads, so batch mode
-// never pays for loading Qt. Plain C types cross the boundary.
+// never pays for loading Qt. The module and the program are built together by one
+// compiler, so the launch record carries C++ values.
 
-extern "C" {
+#include <functional>
+#include <string>
+#include <string_view>
 
-struct DadWindowLaunch {
-  int* argc;
-  char** argv;
-  const char* identifier;   // names the per-user application-data folder
-  const char* windowLabel;  // the window's object name
-  int quitFd;               // readable when a termination signal came; -1 for none
-  void* host;               // handed back to the two hooks
-  void (*onReady)(void* host);  // the window is shown
-  void (*onExit)(void* host);   // the event loop is ending
-};
-
-// Runs the event loop; answers its exit code.
-int dad_run_main_window(const DadWindowLaunch* launch);
-}
+#include "editor/core/native_command.h"
+#include "editor/state/host_services.h"
+#include "src/lib/host_events.h"
 
 namespace dad::app {
+
+// What the editor reaches the host through.
+struct HostLink {
+  // Runs the command on the calling thread.
+  InvokeCommand invokeNow;
+  // Inline commands answer before this returns, task commands from a pool thread.
+  std::function<void(std::string_view name, Json args, std::function<void(CommandReply)> done)> invoke;
+  // Installs the sink the host's events go to, from any thread; an empty one detaches.
+  std::function<void(host::EmitEvent sink)> attachEvents;
+  // The shell's file access, inside its scope.
+  FileAccess files;
+  // A path the user picked in a dialog joins the scope.
+  std::function<void(const std::string& path)> admitPath;
+};
+
+struct WindowLaunch {
+  int* argc = nullptr;
+  char** argv = nullptr;
+  std::string identifier;   // names the per-user application-data folder
+  std::string windowLabel;  // the window's object name
+  int quitFd = -1;          // readable when a termination signal came; -1 for none
+  HostLink host;
+  std::function<void()> onReady;  // the window is shown
+  std::function<void()> onExit;   // the event loop is ending
+};
 
 inline constexpr const char* kWindowModuleFile = "libdadoderov-window.so";
 inline constexpr const char* kWindowModuleEntry = "dad_run_main_window";
 
 }  // namespace dad::app
+
+// Runs the event loop; answers its exit code.
+extern "C" int dad_run_main_window(const dad::app::WindowLaunch* launch);

@@ -35,6 +35,11 @@ Result<> makeFolders(const std::string& path) {
   return {};
 }
 
+template <class R>
+R outsideScope(const std::string& path) {
+  return fail("path is outside the allowed scope: " + path);
+}
+
 }  // namespace
 
 FileAccess hostFileAccess() {
@@ -49,6 +54,28 @@ FileAccess hostFileAccess() {
   };
   files.writeText = write;
   files.makeFolders = makeFolders;
+  return files;
+}
+
+FileAccess scopedFileAccess(const FsScope& scope) {
+  const FileAccess open = hostFileAccess();
+  auto allowed = [&scope](const std::string& path) { return scope.allows(fs::path(path)); };
+  FileAccess files;
+  files.readBytes = [open, allowed](const std::string& path) {
+    return allowed(path) ? open.readBytes(path) : outsideScope<Result<std::vector<std::uint8_t>>>(path);
+  };
+  files.readText = [open, allowed](const std::string& path) {
+    return allowed(path) ? open.readText(path) : outsideScope<Result<std::string>>(path);
+  };
+  files.writeBytes = [open, allowed](const std::string& path, std::span<const std::uint8_t> bytes) {
+    return allowed(path) ? open.writeBytes(path, bytes) : outsideScope<Result<>>(path);
+  };
+  files.writeText = [open, allowed](const std::string& path, std::string_view text) {
+    return allowed(path) ? open.writeText(path, text) : outsideScope<Result<>>(path);
+  };
+  files.makeFolders = [open, allowed](const std::string& path) {
+    return allowed(path) ? open.makeFolders(path) : outsideScope<Result<>>(path);
+  };
   return files;
 }
 

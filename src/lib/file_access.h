@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editor/state/host_services.h"
+#include "src/lib/fs_scope.h"
 
 namespace dad::host {
 
@@ -14,5 +15,7 @@ namespace dad::host {
 inline constexpr std::uintmax_t kShellReadLimit = std::uintmax_t{1} << 30;
 
 FileAccess hostFileAccess();
+// The same, refusing every path outside the scope: the window's own file access.
+FileAccess scopedFileAccess(const FsScope& scope);
 
 }  // namespace dad::host

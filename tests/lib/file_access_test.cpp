@@ -36,5 +36,27 @@ TEST(FileAccess, ReadsAndWritesWholeFilesWithThePlatformsWords) {
   EXPECT_EQ(readFile(temp.path() / "plain"), "file");
 }
 
+TEST(FileAccess, TheWindowsAccessStaysInsideItsScope) {
+  TempFolder temp;
+  FsScope scope({temp.path() / "settings"});
+  const FileAccess files = scopedFileAccess(scope);
+  const std::string inside = (temp.path() / "settings" / "s.json").string();
+  ASSERT_TRUE(files.makeFolders((temp.path() / "settings").string()));
+  ASSERT_TRUE(files.writeText(inside, "{}"));
+  EXPECT_EQ(*files.readText(inside), "{}");
+
+  const std::string picked = (temp.path() / "art.quv").string();
+  const std::string refusal = "path is outside the allowed scope: " + picked;
+  EXPECT_EQ(files.writeText(picked, "x").error(), refusal);
+  EXPECT_EQ(files.readBytes(picked).error(), refusal);
+  EXPECT_FALSE(fs::exists(picked));
+  EXPECT_FALSE(files.makeFolders((temp.path() / "elsewhere").string()));
+  // A file the user picked in a dialog is admitted by itself.
+  scope.admitFile(picked);
+  ASSERT_TRUE(files.writeText(picked, "x"));
+  EXPECT_EQ(*files.readText(picked), "x");
+  EXPECT_FALSE(files.readText((temp.path() / "settings" / ".." / "other").string()));
+}
+
 }  // namespace
 }  // namespace dad::host

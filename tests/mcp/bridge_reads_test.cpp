@@ -81,24 +81,11 @@ struct StyleFixture : McpFixture {
     context = twoTabs();
     services.findStyleFiles = [this](const std::string& anchor) {
       anchors.push_back(anchor);
-      return std::vector<StyleFile>{{"/art/VEVURORU.md", "---\nnear\n---\nbody"},
-                                    {"/VEVURORU.md", "---\nfar\n---\n"}};
-    };
-    services.parseStyle = [](const std::string& text) {
-      StyleRules r;
-      r.rules = Json{{"from", text.substr(4, text.find('\n', 4) - 4)}};
-      r.canon = {"hero.quv", "/abs/x.quv"};
-      r.hasBody = text.find("body") != std::string::npos;
-      return r;
-    };
-    services.mergeStyles = [](const std::vector<StyleRules>& nearestFirst) {
-      StyleRules merged = nearestFirst.front();
-      for (const StyleRules& r : nearestFirst)
-        if (&r != &nearestFirst.front())
-          merged.canon.insert(merged.canon.end(), r.canon.begin(), r.canon.end());
-      return merged;
+      return std::vector<StyleFile>{{"/art/VEVURORU.md", kNear}, {"/VEVURORU.md", kFar}};
     };
   }
+  static constexpr const char* kNear = "---\nfrom: near\ncanon: [hero.quv, /abs/x.quv]\n---\nbody";
+  static constexpr const char* kFar = "---\nfrom: far\nsize: 16\ncanon: [hero.quv]\n---\n";
 };
 
 TEST(BridgeStyle, DescribeSummarisesTheCascadeNearestFirst) {
@@ -107,9 +94,9 @@ TEST(BridgeStyle, DescribeSummarisesTheCascadeNearestFirst) {
   EXPECT_EQ(m.anchors, (std::vector<std::string>{"/art/b.quv"}));
   EXPECT_EQ(keysOf(style), (std::vector<std::string>{"paths", "rules", "canon", "templates", "note"}));
   EXPECT_EQ(style["paths"], (Json::array({"/art/VEVURORU.md", "/VEVURORU.md"})));
-  EXPECT_EQ(style["rules"]["from"], "near");
-  EXPECT_EQ(style["canon"],
-            (Json::array({"/art/hero.quv", "/abs/x.quv", "/hero.quv", "/abs/x.quv"})));
+  EXPECT_EQ(style["rules"]["from"], "near");  // the nearest file wins
+  EXPECT_EQ(style["rules"]["size"], 16);       // and the farther one fills in
+  EXPECT_EQ(style["canon"], (Json::array({"/art/hero.quv", "/abs/x.quv", "/hero.quv"})));
 
   m.services.findStyleFiles = [](const std::string&) -> std::vector<StyleFile> {
     throw std::runtime_error("boom");
@@ -121,10 +108,10 @@ TEST(BridgeStyle, DescribeSummarisesTheCascadeNearestFirst) {
 TEST(BridgeStyle, ReadStyleGivesTheFilesOrOneOfThem) {
   StyleFixture m;
   EXPECT_EQ(m.method("readStyle"),
-            "=== /art/VEVURORU.md (nearest — wins on conflicts) ===\n---\nnear\n---\nbody\n\n"
-            "=== /VEVURORU.md ===\n---\nfar\n---\n");
+            std::string("=== /art/VEVURORU.md (nearest — wins on conflicts) ===\n") +
+                StyleFixture::kNear + "\n\n=== /VEVURORU.md ===\n" + StyleFixture::kFar);
   EXPECT_EQ(m.method("readStyle", Json{{"path", "/VEVURORU.md"}}),
-            "=== /VEVURORU.md ===\n---\nfar\n---\n");
+            std::string("=== /VEVURORU.md ===\n") + StyleFixture::kFar);
   EXPECT_EQ(m.failure("readStyle", Json{{"path", "/etc/passwd"}}),
             "not a style file of this document: /etc/passwd — quv_read_style reads only the "
             "files listed in quv_describe.style.paths (nearest-first: /art/VEVURORU.md, "
@@ -230,16 +217,16 @@ TEST(BridgeFiles, FileMethodsGoThroughTheDocumentHost) {
   Json opened;
   std::optional<Json> savedId;
   std::optional<std::int64_t> savedTouch;
-  m.services.openDocument = [&](const Json& path) {
+  m.documents.openDocument = [&](const Json& path) {
     opened = path;
     return Json{{"documentId", "tab-3"}, {"path", path}, {"alreadyOpen", false}};
   };
-  m.services.saveDocument = [&](const std::optional<Json>& id, std::optional<std::int64_t> touch) {
+  m.documents.saveDocument = [&](const std::optional<Json>& id, std::optional<std::int64_t> touch) {
     savedId = id;
     savedTouch = touch;
     return Json{{"path", "/art/b.quv"}};
   };
-  m.services.exportFile = [&](const std::optional<Json>&, const Json& params) {
+  m.documents.exportFile = [&](const std::optional<Json>&, const Json& params) {
     return Json{{"written", Json::array({params["kind"]})}};
   };
   EXPECT_EQ(m.method("openDocument", Json{{"path", "/x.quv"}})["documentId"], "tab-3");

@@ -26,7 +26,7 @@ struct McpFixture {
   double askedMaxPx = 0;
   EditingFixture f{argsWithHost()};
   AgentTouches touches;
-  BridgeServices services{&touches, {}, {}, {}, {}, {}, {}};
+  BridgeServices services{&touches, {}};
   BridgeHost host = f.s().bridgeHost();
   int folds = 0;
 

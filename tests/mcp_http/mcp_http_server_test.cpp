@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -307,9 +308,16 @@ TEST(McpHttpServer, StartsWithTheWindowInNormalMode) {
             R"({"id":1,"jsonrpc":"2.0","result":{"tools":[{"name":"quv_echo"}]}})");
 }
 
+// The load run of CI sets 100 clients of 1,000 requests each.
+int fromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
 TEST(McpHttpServer, ManyClientsAtOnceEachGetTheirOwnAnswers) {
   Served s;
-  constexpr int kClients = 16, kRequests = 40;
+  const int kClients = fromEnvironment("DAD_LOAD_CLIENTS", 16);
+  const int kRequests = fromEnvironment("DAD_LOAD_REQUESTS", 40);
   std::atomic<int> wrong{0}, answered{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {

@@ -1,0 +1,93 @@
+#include "editor/mcp/agent_wiring.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/state/editing_state_fixture.h"
+
+namespace dad {
+namespace {
+
+// The shell as the window sees it: one event listener, and the commands it was asked.
+struct FakeShell {
+  EventListener listener;
+  std::string listenedTo;
+  std::vector<Json> answers;
+  std::vector<std::string> anchors;
+  HostServices host;
+
+  FakeShell() {
+    host.listen = [this](std::string_view name, EventListener l) -> std::function<void()> {
+      listenedTo = name;
+      listener = std::move(l);
+      return [this] { listener = nullptr; };
+    };
+    host.invoke = [this](std::string_view name, const Json& args) {
+      if (name == "mcp_respond") {
+        answers.push_back(args);
+        return CommandReply::success();
+      }
+      if (name == "find_style_files") {
+        anchors.push_back(args["anchor"].get<std::string>());
+        return CommandReply::failure("anchor is not an allowed path (pick it with a dialog first)");
+      }
+      return CommandReply::failure("Command " + std::string(name) + " not found");
+    };
+  }
+};
+
+TEST(AgentWiring, RequestsRunOnTheStateOfTheMomentAndAreAnsweredOnce) {
+  test::EditingFixture f;
+  FakeShell shell;
+  AgentTouches touches;
+  const auto stop = useMcpBridge(agentBridgeWiring(f.s(), touches, shell.host));
+  ASSERT_EQ(shell.listenedTo, "mcp:request");
+  ASSERT_TRUE(shell.listener);
+
+  shell.listener(Json{{"id", 7}, {"method", "applyOp"}, {"params", {{"op", {{"op", "addFrame"}}}}}});
+  ASSERT_EQ(shell.answers.size(), 1u);
+  EXPECT_EQ(shell.answers[0]["id"], 7);
+  EXPECT_EQ(shell.answers[0]["response"]["ok"], true);
+  EXPECT_EQ(documentFrames(f.doc()).size(), 2u);
+  EXPECT_EQ(f.steps(), 1u);  // the agent's edit is one undo step of the tab
+  EXPECT_TRUE(agentTouchRevision(touches, f.editor()));
+
+  // A document the state attaches later is the one the next request sees.
+  f.s().attachEditor(test::otherEditor(5, 3), std::nullopt);
+  shell.listener(Json{{"id", 8}, {"method", "describe"}});
+  EXPECT_EQ(shell.answers[1]["response"]["result"]["width"], 5);
+
+  shell.listener(Json{{"id", 9}, {"method", "noSuchMethod"}});
+  EXPECT_EQ(shell.answers[2]["response"]["ok"], false);
+
+  stop();
+  EXPECT_FALSE(shell.listener);
+}
+
+TEST(AgentWiring, StyleFilesComeFromTheShellAndItsRefusalsReachTheAgent) {
+  test::EditingFixture f;
+  FakeShell shell;
+  AgentTouches touches;
+  const McpBridgeWiring wiring = agentBridgeWiring(f.s(), touches, shell.host);
+  try {
+    wiring.services.findStyleFiles("/art/a.quv");
+    ADD_FAILURE() << "the refusal should be thrown";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "anchor is not an allowed path (pick it with a dialog first)");
+  }
+  EXPECT_EQ(shell.anchors, (std::vector<std::string>{"/art/a.quv"}));
+}
+
+TEST(AgentWiring, OutsideTheShellNothingListens) {
+  test::EditingFixture f;
+  AgentTouches touches;
+  const McpBridgeWiring wiring = agentBridgeWiring(f.s(), touches, HostServices{});
+  EXPECT_FALSE(wiring.listen);
+  useMcpBridge(wiring)();  // installs nothing, removes nothing
+}
+
+}  // namespace
+}  // namespace dad
