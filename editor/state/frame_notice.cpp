@@ -16,9 +16,9 @@ void NoticeModel::show(std::string text, NoticeKind kind) {
   timer_ = scheduler_.after(kNoticeClearMs, [this] {
     timer_.reset();
     notice_.reset();
-    changed_.emit();
+    changed_.notify();
   });
-  changed_.emit();
+  changed_.notify();
 }
 
 }  // namespace dad

@@ -96,13 +96,13 @@ SettingsSource SettingsStore::source() const {
 void SettingsStore::setSetting(std::string_view key, const Json& value) {
   state_.values[std::string(key)] = value;
   scheduleSave();
-  changed_.emit();
+  changed_.notify();
 }
 
 void SettingsStore::setExtras(const ExtrasPatch& patch) {
   applyExtrasPatch(state_.extras, patch);
   scheduleSave();
-  changed_.emit();
+  changed_.notify();
 }
 
 void SettingsStore::scheduleSave() {

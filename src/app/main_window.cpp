@@ -1,14 +1,17 @@
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QMainWindow>
 #include <QSocketNotifier>
+#include <QStyleFactory>
+#include <QSysInfo>
 
 #include <memory>
 
 #include "editor/mcp/agent_wiring.h"
-#include "editor/state/editing_state.h"
-#include "editor/state/file_flows.h"
 #include "editor/state/key_value_store.h"
-#include "editor/state/tab_document_host.h"
+#include "editor/state/settings_store.h"
+#include "editor/ui/app_frame.h"
 #include "editor/ui/qt_scheduler.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
@@ -16,46 +19,49 @@
 
 namespace {
 
-// The documents agents edit: one editing state over the tabs, their file flows and the
-// agents' request loop. The frame's widgets come on top of it.
-struct Documents {
+// The window asks the frame before it closes; the quit prompt's discard lets it go.
+class MainWindow : public QMainWindow {
+ public:
+  std::function<bool()> mayClose;
+  bool discarded = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!discarded && mayClose && !mayClose()) return event->ignore();
+    event->accept();
+  }
+};
+
+// Until the string tables are linked in, every text is its key.
+dad::FrameLanguage keysOnly(std::string_view) {
+  dad::FrameLanguage language;
+  language.text = [](std::string_view key, const std::vector<std::string>&) { return std::string(key); };
+  language.translateOpError = [](std::string_view message) { return std::string(message); };
+  return language;
+}
+
+// The settings, the frame over them and the agents' request loop on its editing state.
+struct Editor {
   dad::MemoryKeyValueStore store;
-  dad::EditingState state;
-  std::unique_ptr<dad::FileIo> io;
-  std::unique_ptr<dad::TabList> tabs;
-  std::unique_ptr<dad::FileFlows> flows;
-  dad::DocumentHost host;
+  dad::SettingsStore settings;
+  dad::ui::AppFrame* frame;
   dad::AgentTouches touches;
   std::function<void()> stopAgents;
 
-  Documents(const dad::HostServices& services, QObject* owner)
-      : state(args(), {store, dad::settingsOver(dad::Json::object()), dad::ui::qtScheduler(owner), {}}) {
-    dad::FileIoContext ioContext;
-    ioContext.host = services;
-    ioContext.exportPngPixels = [this] { return state.exportPngPixels(); };
-    ioContext.canvasSize = [this] { return *state.snapshot()->canvasSize; };
-    ioContext.exportGifBytes = [this](bool bake) { return state.exportGifBytes(bake); };
-    io = std::make_unique<dad::FileIo>(std::move(ioContext));
-    dad::TabContext tabContext;
-    tabContext.captureDocView = [this] { return state.captureDocView(); };
-    tabContext.attachEditor = [this](const std::shared_ptr<dad::Editor>& e, const std::optional<dad::DocView>& v) {
-      state.attachEditor(e, v);
-    };
-    tabContext.saveTab = [this](const dad::Tab& tab, dad::SavedPath done) { saveTabFile(*flows, tab.id, std::move(done)); };
-    tabContext.settings = dad::settingsOver(dad::Json::object());
-    tabs = std::make_unique<dad::TabList>(state.editorHandle(), std::move(tabContext));
-    dad::FileFlowContext flowContext{*io, *tabs, [](std::string_view) {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-    flows = std::make_unique<dad::FileFlows>(dad::FileFlows{std::move(flowContext)});
-    host = dad::documentHostOver(*flows);
-    stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(state, touches, services));
+  Editor(const dad::HostServices& services, MainWindow& window)
+      : settings({services, store, dad::ui::qtScheduler(&window),
+                  dad::settingsFileIn(QDir::homePath().toStdString())}) {
+    frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), keysOnly,
+                                   QSysInfo::productType().toStdString(), QString(),
+                                   [&window] {
+                                     window.discarded = true;
+                                     window.close();
+                                   }});
+    window.setCentralWidget(frame);
+    window.mayClose = [this] { return frame->closeRequested(); };
+    stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
   }
-  ~Documents() { stopAgents(); }
-
-  dad::EditingStateArgs args() {
-    dad::EditingStateArgs a;
-    a.getHost = [this] { return &host; };
-    return a;
-  }
+  ~Editor() { stopAgents(); }
 };
 
 }  // namespace
@@ -63,13 +69,14 @@ struct Documents {
 extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const dad::app::WindowLaunch* launch) {
   QApplication qt(*launch->argc, launch->argv);
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
-  QMainWindow window;  // hidden until the shell is ready
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  MainWindow window;  // hidden until the shell is ready
   window.setObjectName(QString::fromStdString(launch->windowLabel));
   window.setWindowTitle("Dad Oderov - Pixel Editor");
   window.resize(1280, 800);
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
-  auto documents = std::make_unique<Documents>(host->services(), &window);
+  auto editor = std::make_unique<Editor>(host->services(), window);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
     dad::app::saveWindowState(window);
     launch->onExit();
@@ -84,7 +91,7 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   window.activateWindow();
   launch->onReady();
   const int code = QApplication::exec();
-  host.reset();  // no event reaches the documents once they start to go
-  documents.reset();
+  host.reset();  // no event reaches the editor once it starts to go
+  editor.reset();
   return code;
 }
