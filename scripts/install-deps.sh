@@ -11,7 +11,9 @@ packages=(
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs iproute2 curl
+  xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
+  libbrotli-dev fonts-dotgothic16
 )
 
 missing=()
@@ -30,8 +32,9 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-# The npm readers of the export checks and the MCP client, at the versions the lock file
-# pins; installed again whenever the lock file changes.
+# The npm readers of the export checks and the MCP client, and the fonts and icons of the
+# compiled-in file table, at the versions the lock files pin; installed again whenever a
+# lock file changes.
 npmInstall() {
   local folder=$1 stamp="$1/node_modules/.dad-lock"
   local want
@@ -42,3 +45,4 @@ npmInstall() {
   fi
 }
 npmInstall "$(dirname "$0")/../tests/interop"
+npmInstall "$(dirname "$0")/../config/assets"

@@ -36,7 +36,12 @@ struct TableBuilder {
   StringTable& table;
   void text(std::string_view key, std::string_view value);
   void fn(std::string_view key, int arity, EntryFn make);
+  // A function entry that puts its arguments where `pattern` says {1}, {2}, ...
+  void format(std::string_view key, int arity, std::string_view pattern);
 };
+
+// `pattern` with {n} replaced by argText(args, n - 1).
+std::string fillPattern(std::string_view pattern, Args args);
 
 // The table of a language, built once.
 const StringTable& stringTable(Language language);
@@ -51,5 +56,7 @@ std::string lookup(const StringTable& table, std::string_view key, Args args = {
 // Helpers for function entries.
 std::string argText(Args args, std::size_t i);  // a number as JavaScript prints it
 double argNumber(Args args, std::size_t i);     // a text that is no number gives 0
+bool argFlag(Args args, std::size_t i);  // a number other than 0, or a text other than "", "0", "false"
+std::string argTwoDigits(Args args, std::size_t i);  // a whole number below 10 with a leading 0 ("07")
 
 }  // namespace dad::strings

@@ -3,12 +3,23 @@
 #include <cstdlib>
 
 namespace dad::host {
+namespace {
+
+const config::AssetProvider& compiledInFiles() {
+  static const config::AssetProvider assets(config::embeddedAssetTable());
+  return assets;
+}
+
+}  // namespace
 
 AppConfig generateAppContext(const CommandRows& commands) {
-  AppConfig config;
+  const config::AppContext generated = config::generateAppContext(compiledInFiles());
+  const config::AppConfiguration& fixed = *generated.config;
+  AppConfig config{generated, std::string(fixed.identifier), std::string(fixed.windows[0].label),
+                   std::string(fixed.version), {}, {}};
   for (const auto& entry : commands) config.permittedCommands.emplace_back(entry.name);
-  if (const char* home = std::getenv("HOME"); home && *home)
-    config.fsScopeFolders.push_back(std::filesystem::path(home) / ".dadoderov");
+  const char* home = std::getenv("HOME");
+  for (auto& folder : config::fsScopeFolders(home ? home : "")) config.fsScopeFolders.emplace_back(std::move(folder));
   return config;
 }
 

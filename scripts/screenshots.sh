@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Pictures of the main window in named states, for review by eye without a display:
+# scripts/screenshots.sh [folder] (default build/screenshots). Needs a built program.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(mkdir -p "${1:-$root/build/screenshots}" && cd "${1:-$root/build/screenshots}" && pwd)"
+program="${DAD_PROGRAM:-$root/build/dadoderov}"
+[[ -x "$program" ]] || { echo "no program at $program (build it, or set DAD_PROGRAM)"; exit 1; }
+source "$root/tests/e2e/xvfb_session.sh"
+sample="$root/tests/formats/fixtures/v6-parts.quv"
+
+# shot <name> <settings json> [program args...]
+shot() {
+  local name=$1 settings=$2
+  shift 2
+  mkdir -p "$HOME/.dadoderov"
+  printf '%s\n' "$settings" >"$HOME/.dadoderov/settings.json"
+  startProgram "$@"
+  sleep 1  # let the first frames settle
+  import -window "$window" "$out/$name.png"
+  stopProgram
+  echo "$out/$name.png"
+}
+
+shot empty '{}'
+shot sample '{}' "$sample"
+shot dark '{"appearance.theme": "dark"}' "$sample"
+shot japanese '{"ui.language": "ja"}' "$sample"

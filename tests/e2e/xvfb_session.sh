@@ -1,0 +1,43 @@
+# Sourced by the scripts that drive the real program on a virtual display: starts Xvfb
+# on a free display and gives a home folder of its own; `startProgram args...` runs the
+# program there and waits for its window, whose id lands in $window.
+set -euo pipefail
+session=$(mktemp -d)
+export HOME="$session/home"
+mkdir -p "$HOME"
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
+xvfb=$!
+read -r -t 10 display <&"$displayfd" || { echo "Xvfb did not start"; cat "$session/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+program_pid=""
+
+endSession() {
+  [[ -n "$program_pid" ]] && { kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; }
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$session"
+}
+trap endSession EXIT
+
+startProgram() {
+  "$program" "$@" >"$session/program.log" 2>&1 &
+  program_pid=$!
+  window=""
+  for _ in $(seq 1 1500); do
+    window=$(xdotool search --onlyvisible --name "Dad Oderov" 2>/dev/null | head -1 || true)
+    [[ -n "$window" ]] && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.02
+  done
+  echo "the window never showed"
+  cat "$session/program.log"
+  exit 1
+}
+
+stopProgram() {
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+}
