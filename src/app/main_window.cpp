@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QLocale>
 #include <QMainWindow>
 #include <QSocketNotifier>
 #include <QStyleFactory>
@@ -9,12 +8,9 @@
 
 #include <memory>
 
-#include "config/embedded_assets.h"
 #include "editor/mcp/agent_wiring.h"
 #include "editor/state/key_value_store.h"
 #include "editor/state/settings_store.h"
-#include "editor/strings/op_error_translation.h"
-#include "editor/strings/string_table.h"
 #include "editor/ui/app_frame.h"
 #include "editor/ui/qt_scheduler.h"
 #include "src/app/window_host.h"
@@ -36,23 +32,12 @@ class MainWindow : public QMainWindow {
   }
 };
 
-// The string table the language setting resolves to ("system" follows the system).
-dad::FrameLanguage languageOf(std::string_view setting) {
-  using namespace dad::strings;
-  const std::string system = QLocale::system().uiLanguages().value(0).toLower().toStdString();
-  const StringTable& table = stringTable(resolveLanguage(setting, system));
+// Until the string tables are linked in, every text is its key.
+dad::FrameLanguage keysOnly(std::string_view) {
   dad::FrameLanguage language;
-  language.text = [&table](std::string_view key, const std::vector<std::string>& args) {
-    const std::vector<Arg> values(args.begin(), args.end());
-    return lookup(table, key, values);
-  };
-  language.translateOpError = [&table](std::string_view message) { return translateOpError(message, table); };
+  language.text = [](std::string_view key, const std::vector<std::string>&) { return std::string(key); };
+  language.translateOpError = [](std::string_view message) { return std::string(message); };
   return language;
-}
-
-QString styleSheet() {
-  const auto text = dad::config::AssetProvider(dad::config::embeddedAssetTable()).get("/assets/app.qss");
-  return text ? QString::fromStdString(*text) : QString();
 }
 
 // The settings, the frame over them and the agents' request loop on its editing state.
@@ -66,8 +51,8 @@ struct Editor {
   Editor(const dad::HostServices& services, MainWindow& window)
       : settings({services, store, dad::ui::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
-    frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
-                                   QSysInfo::productType().toStdString(), styleSheet(),
+    frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), keysOnly,
+                                   QSysInfo::productType().toStdString(), QString(),
                                    [&window] {
                                      window.discarded = true;
                                      window.close();
