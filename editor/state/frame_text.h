@@ -1,0 +1,35 @@
+#pragma once
+// The interface language as the window reads it: texts by key with their arguments,
+// and the op error translator, both for the language the settings resolve to.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/state/ui_text.h"
+
+namespace dad {
+
+// The key's text with its arguments; a key the table lacks answers the key itself.
+using FrameText = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
+
+struct FrameLanguage {
+  FrameText text;
+  // An op's error message in the language; a message it does not know passes unchanged.
+  std::function<std::string(std::string_view message)> translateOpError;
+};
+
+// "system", "ja" or "en" as the setting holds it.
+using LanguageFor = std::function<FrameLanguage(std::string_view languageSetting)>;
+
+// The editing state's view of the same texts.
+inline UiText uiTextOf(std::function<const FrameText&()> current) {
+  return [current = std::move(current)](std::string_view key) -> std::optional<std::string> {
+    std::string text = current()(key, {});
+    if (text == key) return std::nullopt;
+    return text;
+  };
+}
+
+}  // namespace dad

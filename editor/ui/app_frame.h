@@ -1,0 +1,152 @@
+#pragma once
+// The editor window's frame: it builds the editing state, the tabs, the file service and
+// flows and the agents' document host, owns the notice and the refusal feedback, the
+// describe context, the life of documents across tabs (new, open, save, save as, close,
+// quit) and the look, and lays out the regions: menu bar, tab bar, tool rail, stage,
+// panel column and status line.
+//
+// Every change schedules one refresh pass, which updates the widgets and then rebuilds
+// the describe context and the document host that agents read.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "editor/formats/keymap/resolved_keymap.h"
+#include "editor/state/bridge_host.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/file_flows.h"
+#include "editor/state/file_io.h"
+#include "editor/state/frame_feedback.h"
+#include "editor/state/frame_notice.h"
+#include "editor/state/frame_text.h"
+#include "editor/state/host_services.h"
+#include "editor/state/key_value_store.h"
+#include "editor/state/scheduler.h"
+#include "editor/state/settings_store.h"
+#include "editor/state/tab_list.h"
+#include "editor/ui/theme/theme.h"
+
+namespace dad::ui {
+
+class TabBar;
+class StageView;
+class StatusLine;
+class FramePrompt;
+
+struct AppFrameArgs {
+  HostServices host;
+  SettingsStore& settings;
+  KeyValueStore& store;  // tool options and other per-user values
+  Scheduler scheduler;
+  LanguageFor languageFor;
+  std::string systemPlatform;  // "Mac..." shows Mac chords
+  QString styleSheet;
+  // Ends the program without asking again (the quit prompt's discard).
+  std::function<void()> destroyWindow;
+};
+
+struct ShadeRefusal {
+  ShadeSide side = ShadeSide::Dark;
+  int nonce = 0;
+};
+
+using MenuActions = std::map<std::string, std::function<void()>, std::less<>>;
+
+class AppFrame : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AppFrame(AppFrameArgs args, QWidget* parent = nullptr);
+  ~AppFrame() override;
+
+  EditingState& editing() { return *editing_; }
+  TabList& tabs() { return *tabs_; }
+  FileIo& io() { return *io_; }
+  FileFlows& flows() { return *flows_; }
+  const HostServices& host() const { return args_.host; }
+  // Null before the first refresh pass.
+  DocumentHost* documentHost();
+  const std::optional<DescribeContext>& describeContext() const { return describe_; }
+
+  void showNotice(std::string text, NoticeKind kind = NoticeKind::Info);
+  // The error translated into the interface language, as an error notice.
+  void showOpError(std::string_view message);
+  const NoticeModel& notices() const { return *notices_; }
+  int refusalCount() const { return refusals_; }
+  const std::optional<ShadeRefusal>& shadeRefusal() const { return shade_; }
+
+  // The frame's entries of the menus' action table.
+  const MenuActions& menuActions() const { return actions_; }
+  const ResolvedKeymap& keymap() const { return keymap_; }
+  // The current language's text.
+  std::string text(std::string_view key, const std::vector<std::string>& args = {}) const;
+
+  // The window was asked to close: true when it may close now; with unsaved tabs the
+  // quit prompt opens instead.
+  bool closeRequested();
+  bool promptOpen() const { return prompt_ && prompt_->isVisible(); }
+
+  // Where the menu bar and the tool rail go once they exist.
+  QWidget* menuBarSlot() const { return menuBarSlot_; }
+  QWidget* toolRailSlot() const { return toolRailSlot_; }
+  QWidget* panelColumn() const { return panelColumn_; }
+
+  // The refresh pass, now (it also runs by itself after every change).
+  void refresh();
+
+ protected:
+  // The window gaining focus asks the clipboard again.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void buildLayout();
+  void buildActions();
+  void scheduleRefresh();
+  void settingsChanged();
+  void applyLanguage();
+  void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
+  void onInkFeedback(std::string_view code);
+  void showClosePrompt();
+  void showQuitPrompt(const std::vector<std::string>& titles);
+  void saveActive();
+  void saveActiveAs();
+
+  AppFrameArgs args_;
+  LookBase lookBase_;
+  std::string language_, theme_, textScale_;
+  FrameLanguage lang_;
+  ResolvedKeymap keymap_;
+
+  std::optional<DescribeContext> describe_;
+  std::unique_ptr<NoticeModel> notices_;
+  int refusals_ = 0;
+  std::optional<ShadeRefusal> shade_;
+  int shadeNonce_ = 0;
+  std::optional<TimerId> shadeTimer_;
+
+  std::unique_ptr<EditingState> editing_;
+  std::unique_ptr<FileIo> io_;
+  std::unique_ptr<TabList> tabs_;
+  std::unique_ptr<FileFlows> flows_;
+  std::unique_ptr<DocumentHost> host_;
+  bool refreshed_ = false;
+  std::optional<TimerId> refreshTimer_;
+  MenuActions actions_;
+  std::string promptedCloseId_;
+
+  QWidget* menuBarSlot_ = nullptr;
+  TabBar* tabBar_ = nullptr;
+  QWidget* toolRailSlot_ = nullptr;
+  StageView* stage_ = nullptr;
+  QWidget* panelColumn_ = nullptr;
+  StatusLine* status_ = nullptr;
+  QPointer<QWidget> prompt_;
+};
+
+}  // namespace dad::ui

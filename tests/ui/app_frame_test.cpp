@@ -1,0 +1,256 @@
+#include "editor/ui/app_frame.h"
+
+#include <QLabel>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/formats/document/document_file.h"
+#include "editor/state/pen_stroke.h"
+#include "editor/ui/tab_bar.h"
+#include "editor/ui/theme/theme.h"
+#include "tests/ui/frame_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::FrameFixture;
+
+QString statusText(ui::AppFrame& frame) { return frame.findChild<QLabel*>("statusLine")->text(); }
+
+// The width of the document saved at the path, read back from disk.
+int savedWidth(const std::string& path) {
+  return nlohmann::json::parse(test::readFile(path)).at("width").get<int>();
+}
+
+TEST_F(FrameFixture, StartsWithOneUntitledTabInTheFrame) {
+  start();
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-1"});
+  EXPECT_TRUE(test::named<ui::TabBar>(frame.get(), "en:tab.listAria"));
+  EXPECT_TRUE(frame->findChild<QWidget*>("stage"));
+  EXPECT_TRUE(frame->menuBarSlot() && frame->toolRailSlot() && frame->panelColumn());
+  ASSERT_TRUE(frame->describeContext());
+  EXPECT_EQ(frame->describeContext()->tabs.size(), 1u);
+  EXPECT_TRUE(frame->documentHost());
+  EXPECT_EQ(frame->editing().editor().doc().width, 32);  // doc.newWidth's default
+}
+
+TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
+  start();
+  click("en:menu.file.newTab");
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "untitled-2"}));
+  frame->editing().editor().touch();
+
+  // Saving the untitled tab asks with its suggested name.
+  frame->menuActions().at("onSave")();
+  ASSERT_EQ(shell.dialogs.size(), 1u);
+  EXPECT_EQ(shell.dialog().kind, "save");
+  EXPECT_EQ(shell.dialog().defaultPath, "untitled-2.quv");
+  shell.answer(path("second.quv"));
+  settle();
+  EXPECT_EQ(savedWidth(path("second.quv")), 32);
+  EXPECT_EQ(titles()[1], "second.quv");
+  EXPECT_FALSE(frame->describeContext()->documentDirty);
+  EXPECT_EQ(frame->describeContext()->documentPath, path("second.quv"));
+
+  // Opening a file, twice: the second time its tab is activated.
+  putDocument(path("walk.quv"), 5);
+  for (int i = 0; i < 2; ++i) {
+    frame->menuActions().at("onOpen")();
+    ASSERT_EQ(shell.dialog().kind, "open");
+    shell.answer(path("walk.quv"));
+    settle();
+  }
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "second.quv", "walk.quv"}));
+  EXPECT_EQ(frame->editing().editor().doc().width, 5);
+
+  // Save As suggests the file's own name and moves the tab to the new path.
+  frame->menuActions().at("onSaveAs")();
+  EXPECT_EQ(shell.dialog().defaultPath, "walk.quv");
+  shell.answer(path("walk-2.quv"));
+  settle();
+  EXPECT_EQ(savedWidth(path("walk-2.quv")), 5);
+  EXPECT_EQ(frame->tabs().tabs[2].filePath, path("walk-2.quv"));
+
+  // A cancelled save writes nothing and leaves the tab dirty.
+  activateTab(frame->tabs(), frame->tabs().tabs[0].id);
+  frame->editing().editor().touch();
+  frame->menuActions().at("onSave")();
+  shell.cancel();
+  settle();
+  EXPECT_TRUE(isTabDirty(frame->tabs().tabs[0]));
+  EXPECT_TRUE(test::named<QLabel>(frame.get(), "en:tab.dirtyAria"));
+}
+
+TEST_F(FrameFixture, ClosePromptCancelDiscardAndSave) {
+  start();
+  newTab(frame->tabs());
+  newTab(frame->tabs());
+  frame->tabs().tabs[1].editor->touch();  // untitled-2 is dirty
+  std::vector<std::string> all;
+  for (const Tab& tab : frame->tabs().tabs) all.push_back(tab.id);
+
+  requestCloseMany(frame->tabs(), all);
+  settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-2", "untitled-3"}));
+  EXPECT_TRUE(test::named<QWidget>(frame.get(), "en:dialog.close.title(untitled-2)"));
+  click("en:dialog.common.cancel");
+  EXPECT_FALSE(frame->promptOpen());
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-2", "untitled-3"}));
+
+  requestCloseMany(frame->tabs(), {frame->tabs().tabs[0].id, frame->tabs().tabs[1].id});
+  settle();
+  click("en:dialog.close.dontSave");
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-4"});  // the last tab closed
+
+  // Save: the dialog asks, the file is written and the tab closes.
+  frame->editing().editor().touch();
+  frame->menuActions().at("onCloseTab")();
+  settle();
+  click("en:menu.file.save");
+  ASSERT_EQ(shell.dialog().defaultPath, "untitled-4.quv");
+  shell.answer(path("kept.quv"));
+  settle();
+  EXPECT_EQ(savedWidth(path("kept.quv")), 32);
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-5"});
+
+  // A cancelled save in the prompt keeps the tab; Escape counts as cancel.
+  frame->editing().editor().touch();
+  frame->menuActions().at("onCloseTab")();
+  settle();
+  click("en:menu.file.save");
+  shell.cancel();
+  settle();
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-5"});
+  frame->menuActions().at("onCloseTab")();
+  settle();
+  ASSERT_TRUE(frame->promptOpen());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(frame->promptOpen());
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-5"});
+}
+
+TEST_F(FrameFixture, QuitGuardListsDirtyTabsAndDiscards) {
+  start();
+  EXPECT_TRUE(frame->closeRequested());
+  frame->editing().editor().touch();
+  EXPECT_FALSE(frame->closeRequested());
+  settle();
+  EXPECT_TRUE(test::named<QWidget>(frame.get(), "en:dialog.quit.title"));
+  EXPECT_TRUE(frame->findChild<QLabel*>() != nullptr);
+  bool listed = false;
+  for (QLabel* label : frame->findChildren<QLabel*>()) listed = listed || label->text() == "untitled-1";
+  EXPECT_TRUE(listed);
+  click("en:dialog.common.cancel");
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_FALSE(frame->closeRequested());
+  settle();
+  click("en:dialog.quit.discard");
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(FrameFixture, OutsideTheShellTheWindowClosesUnasked) {
+  shell.shell = false;
+  start();
+  frame->editing().editor().touch();
+  EXPECT_TRUE(frame->closeRequested());
+  EXPECT_FALSE(frame->promptOpen());
+}
+
+TEST_F(FrameFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
+  start();
+  const double baseSize = QApplication::font().pointSizeF();
+  settings->setSetting("ui.language", "ja");
+  EXPECT_TRUE(test::named<ui::TabBar>(frame.get(), "ja:tab.listAria"));
+  EXPECT_TRUE(test::named<QWidget>(frame.get(), "ja:tab.closeTabAria(untitled-1)"));
+  settings->setSetting("appearance.theme", "dark");
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
+  settings->setSetting("ui.textScale", "150");
+  EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), baseSize * 1.5);
+  settings->setSetting("ui.textScale", "100");
+  EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), baseSize);
+  settings->setSetting("appearance.theme", "light");
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), ui::lightPalette().color(QPalette::Window));
+
+  clock.advance(500);
+  const auto kept = nlohmann::json::parse(test::readFile(settingsFile()));
+  EXPECT_EQ(kept["ui.language"], "ja");
+  EXPECT_EQ(kept["appearance.theme"], "light");
+}
+
+TEST_F(FrameFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {
+  start();
+  frame->showOpError("layer is locked: Ink");
+  settle();
+  EXPECT_EQ(statusText(*frame), "en:opError.layerLocked");
+  frame->showOpError("bad parameter: x");
+  settle();
+  EXPECT_EQ(statusText(*frame), "bad parameter: x");
+  clock.advance(5000);
+  settle();
+  EXPECT_EQ(statusText(*frame), "");
+
+  frame->editing().editor().doc().layers.front()->locked = true;
+  frame->refresh();
+  EXPECT_EQ(statusText(*frame), "en:notice.layerLocked");
+}
+
+TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
+  start();
+  putDocument(path("hero.quv"), 7);
+  const Json opened = frame->documentHost()->openDocument(Json(path("hero.quv")));
+  settle();
+  EXPECT_EQ(opened["alreadyOpen"], false);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "hero.quv"}));
+  ASSERT_EQ(frame->describeContext()->tabs.size(), 2u);
+  EXPECT_TRUE(frame->describeContext()->tabs[1].active);
+
+  // An agent's change, saved back to the file it came from.
+  const std::int64_t touched = frame->editing().editor().revision();
+  frame->editing().editor().touch();
+  std::filesystem::remove(path("hero.quv"));
+  const Json saved = frame->documentHost()->saveDocument(opened["documentId"], touched);
+  EXPECT_EQ(saved["path"], path("hero.quv"));
+  EXPECT_EQ(savedWidth(path("hero.quv")), 7);
+}
+
+
+TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
+  start();
+  auto asked = [&] { return std::count(shell.commands.begin(), shell.commands.end(), "clipboard_has_image"); };
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  settle();
+  const auto before = asked();
+  shell.clipboardHasImage = true;
+  QApplication::setActiveWindow(frame.get());
+  settle();
+  EXPECT_GT(asked(), before);
+  EXPECT_TRUE(frame->io().clipboardHasImage);
+}
+
+
+TEST_F(FrameFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
+  start();
+  Layer& layer = *frame->editing().editor().doc().layers.front();
+  struct Case {
+    bool locked;
+    bool visible;
+    const char* text;
+  };
+  int refusals = 0;
+  for (const Case& c : {Case{true, true, "en:notice.layerLocked"}, Case{false, false, "en:notice.editHidden"}}) {
+    layer.locked = c.locked;
+    layer.visible = c.visible;
+    startStroke(frame->editing().penStrokes());
+    setPixel(frame->editing().penStrokes(), 1, 1);
+    endStroke(frame->editing().penStrokes());
+    settle();
+    EXPECT_EQ(statusText(*frame), c.text);
+    EXPECT_EQ(frame->refusalCount(), ++refusals);
+  }
+}
+
+}  // namespace
+}  // namespace dad
