@@ -13,10 +13,14 @@
 #include "editor/state/frame_status.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
+#include "editor/state/menu_state.h"
+#include "editor/ui/app_menu_bar.h"
 #include "editor/ui/frame_prompt.h"
+#include "editor/ui/icon_source.h"
 #include "editor/ui/stage_view.h"
 #include "editor/ui/status_line.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/ui/tool_rail.h"
 
 namespace dad::ui {
 
@@ -116,6 +120,8 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
 AppFrame::~AppFrame() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
+  // The rail listens on the editing state, which goes before the child widgets would.
+  delete rail_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -158,24 +164,51 @@ void AppFrame::onInkFeedback(std::string_view code) {
 }
 
 void AppFrame::buildActions() {
-  actions_["onNewTab"] = [this] { newTab(*tabs_); };
-  actions_["onOpen"] = [this] { openFromDialog(*flows_); };
-  actions_["onSave"] = [this] { saveActive(); };
-  actions_["onSaveAs"] = [this] { saveActiveAs(); };
-  actions_["onCloseTab"] = [this] { requestCloseTab(*tabs_, tabs_->activeTabId); };
-  actions_["onQuit"] = [this] {
+  actions_.set("onNewTab", [this] { newTab(*tabs_); });
+  actions_.set("onOpen", [this] { openFromDialog(*flows_); });
+  actions_.set("onSave", [this] { saveActive(); });
+  actions_.set("onSaveAs", [this] { saveActiveAs(); });
+  actions_.set("onCloseTab", [this] { requestCloseTab(*tabs_, tabs_->activeTabId); });
+  actions_.set("onQuit", [this] {
     if (window()) window()->close();
-  };
-  actions_["onUndo"] = [this] {
+  });
+  actions_.set("onUndo", [this] {
     const Json toggle = args_.settings.get("undo.toggleMode");
     if (toggle.is_boolean() && toggle.get<bool>()) {
       editing_->toggleLastState();
     } else {
       editing_->undo();
     }
-  };
-  actions_["onStepBackward"] = [this] { editing_->undo(); };
-  actions_["onRedo"] = [this] { editing_->redo(); };
+  });
+  actions_.set("onStepBackward", [this] { editing_->undo(); });
+  actions_.set("onRedo", [this] { editing_->redo(); });
+}
+
+MenuStateInput AppFrame::menuInput() const {
+  MenuStateInput in;
+  const Editor& editor = editing_->editor();
+  in.canUndo = !editor.undoStack().empty();
+  in.canRedo = !editor.redoStack().empty();
+  const Json toggle = args_.settings.get("undo.toggleMode");
+  in.undoToggleMode = toggle.is_boolean() && toggle.get<bool>();
+  in.clipboardHasImage = io_->clipboardHasImage;
+  in.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
+  return in;
+}
+
+KeyContext AppFrame::keyContext() const {
+  KeyContext context;
+  context.modalOpen = promptOpen();
+  context.insideShell = insideShell(args_.host);
+  context.tool = editing_->currentTool();
+  context.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
+  return context;
+}
+
+// The frame runs the menu's actions; the other outcomes belong to the canvas and its
+// sessions, which come later.
+void AppFrame::runKey(const KeyOutcome& outcome) {
+  if (outcome.action == KeyAction::Menu) actions_.run(outcome.menuAction);
 }
 
 void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
@@ -193,6 +226,10 @@ void AppFrame::buildLayout() {
   new QHBoxLayout(menuBarSlot_);
   menuBarSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   column->addWidget(menuBarSlot_);
+  menuBar_ = new AppMenuBar(menuBarSlot_, [this](std::string_view key) -> std::optional<std::string> {
+    return text(key);
+  }, actions_);
+  menuBarSlot_->layout()->addWidget(menuBar_);
 
   tabBar_ = new TabBar(this);
   tabBar_->handlers.onSelect = [this](const std::string& id) { activateTab(*tabs_, id); };
@@ -231,6 +268,10 @@ void AppFrame::buildLayout() {
   new QVBoxLayout(toolRailSlot_);
   toolRailSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   middle->addWidget(toolRailSlot_);
+  rail_ = new ToolRail(
+      *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
+      [this](std::string_view command) { return keymap_.display(command); }, IconSource{}, toolRailSlot_);
+  toolRailSlot_->layout()->addWidget(rail_);
   stage_ = new StageView([this] { return editing_->compositePixels(); },
                          [this] {
                            const Document& doc = editing_->editor().doc();
@@ -266,6 +307,7 @@ void AppFrame::refresh() {
     standing = text(*key);
   status_->show(notices_->current(), standing);
   stage_->update();
+  menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.

@@ -27,11 +27,19 @@
 #include "editor/state/frame_notice.h"
 #include "editor/state/frame_text.h"
 #include "editor/state/host_services.h"
+#include "editor/state/key_dispatch.h"
 #include "editor/state/key_value_store.h"
+#include "editor/state/menu_actions.h"
+#include "editor/state/menu_state.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
 #include "editor/ui/theme/theme.h"
+
+namespace dad {
+class AppMenuBar;
+class ToolRail;
+}  // namespace dad
 
 namespace dad::ui {
 
@@ -57,8 +65,6 @@ struct ShadeRefusal {
   int nonce = 0;
 };
 
-using MenuActions = std::map<std::string, std::function<void()>, std::less<>>;
-
 class AppFrame : public QWidget {
   Q_OBJECT
  public:
@@ -83,6 +89,9 @@ class AppFrame : public QWidget {
 
   // The frame's entries of the menus' action table.
   const MenuActions& menuActions() const { return actions_; }
+  // What the window's key dispatch needs to know now, and the running of its outcome.
+  KeyContext keyContext() const;
+  void runKey(const KeyOutcome& outcome);
   const ResolvedKeymap& keymap() const { return keymap_; }
   // The current language's text.
   std::string text(std::string_view key, const std::vector<std::string>& args = {}) const;
@@ -107,6 +116,7 @@ class AppFrame : public QWidget {
  private:
   void buildLayout();
   void buildActions();
+  MenuStateInput menuInput() const;
   void scheduleRefresh();
   void settingsChanged();
   void applyLanguage();
@@ -141,6 +151,8 @@ class AppFrame : public QWidget {
   std::string promptedCloseId_;
 
   QWidget* menuBarSlot_ = nullptr;
+  AppMenuBar* menuBar_ = nullptr;
+  ToolRail* rail_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
   StageView* stage_ = nullptr;

@@ -1,14 +1,22 @@
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLocale>
 #include <QMainWindow>
 #include <QSocketNotifier>
+#include <QStyleFactory>
+#include <QSysInfo>
 
 #include <memory>
 
+#include "config/embedded_assets.h"
 #include "editor/mcp/agent_wiring.h"
-#include "editor/state/editing_state.h"
-#include "editor/state/file_flows.h"
 #include "editor/state/key_value_store.h"
-#include "editor/state/tab_document_host.h"
+#include "editor/state/settings_store.h"
+#include "editor/strings/op_error_translation.h"
+#include "editor/strings/string_table.h"
+#include "editor/ui/app_frame.h"
+#include "editor/ui/key_filter.h"
 #include "editor/ui/qt_scheduler.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
@@ -17,46 +25,66 @@
 
 namespace {
 
-// The documents agents edit: one editing state over the tabs, their file flows and the
-// agents' request loop. The frame's widgets come on top of it.
-struct Documents {
+// The window asks the frame before it closes; the quit prompt's discard lets it go.
+class MainWindow : public QMainWindow {
+ public:
+  std::function<bool()> mayClose;
+  bool discarded = false;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (!discarded && mayClose && !mayClose()) return event->ignore();
+    event->accept();
+  }
+};
+
+// The string table the language setting resolves to ("system" follows the system).
+dad::FrameLanguage languageOf(std::string_view setting) {
+  using namespace dad::strings;
+  const std::string system = QLocale::system().uiLanguages().value(0).toLower().toStdString();
+  const StringTable& table = stringTable(resolveLanguage(setting, system));
+  dad::FrameLanguage language;
+  language.text = [&table](std::string_view key, const std::vector<std::string>& args) {
+    const std::vector<Arg> values(args.begin(), args.end());
+    return lookup(table, key, values);
+  };
+  language.translateOpError = [&table](std::string_view message) { return translateOpError(message, table); };
+  return language;
+}
+
+QString styleSheet() {
+  const auto text = dad::config::AssetProvider(dad::config::embeddedAssetTable()).get("/assets/app.qss");
+  return text ? QString::fromStdString(*text) : QString();
+}
+
+// The settings, the frame over them and the agents' request loop on its editing state.
+struct Editor {
   dad::MemoryKeyValueStore store;
-  dad::EditingState state;
-  std::unique_ptr<dad::FileIo> io;
-  std::unique_ptr<dad::TabList> tabs;
-  std::unique_ptr<dad::FileFlows> flows;
-  dad::DocumentHost host;
+  dad::SettingsStore settings;
+  dad::ui::AppFrame* frame;
   dad::AgentTouches touches;
   std::function<void()> stopAgents;
 
-  Documents(const dad::HostServices& services, QObject* owner)
-      : state(args(), {store, dad::settingsOver(dad::Json::object()), dad::ui::qtScheduler(owner), {}}) {
-    dad::FileIoContext ioContext;
-    ioContext.host = services;
-    ioContext.exportPngPixels = [this] { return state.exportPngPixels(); };
-    ioContext.canvasSize = [this] { return *state.snapshot()->canvasSize; };
-    ioContext.exportGifBytes = [this](bool bake) { return state.exportGifBytes(bake); };
-    io = std::make_unique<dad::FileIo>(std::move(ioContext));
-    dad::TabContext tabContext;
-    tabContext.captureDocView = [this] { return state.captureDocView(); };
-    tabContext.attachEditor = [this](const std::shared_ptr<dad::Editor>& e, const std::optional<dad::DocView>& v) {
-      state.attachEditor(e, v);
-    };
-    tabContext.saveTab = [this](const dad::Tab& tab, dad::SavedPath done) { saveTabFile(*flows, tab.id, std::move(done)); };
-    tabContext.settings = dad::settingsOver(dad::Json::object());
-    tabs = std::make_unique<dad::TabList>(state.editorHandle(), std::move(tabContext));
-    dad::FileFlowContext flowContext{*io, *tabs, [](std::string_view) {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
-    flows = std::make_unique<dad::FileFlows>(dad::FileFlows{std::move(flowContext)});
-    host = dad::documentHostOver(*flows);
-    stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(state, touches, services));
+  Editor(const dad::HostServices& services, MainWindow& window)
+      : settings({services, store, dad::ui::qtScheduler(&window),
+                  dad::settingsFileIn(QDir::homePath().toStdString())}) {
+    frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
+                                   QSysInfo::productType().toStdString(), styleSheet(),
+                                   [&window] {
+                                     window.discarded = true;
+                                     window.close();
+                                   }});
+    window.setCentralWidget(frame);
+    // The keymap owns the window's keys.
+    qApp->installEventFilter(new dad::KeyFilter(
+        &window,
+        {[this] { return frame->keyContext(); }, [this]() -> const dad::ResolvedKeymap& { return frame->keymap(); },
+         [this](const dad::KeyOutcome& outcome) { frame->runKey(outcome); }},
+        &window));
+    window.mayClose = [this] { return frame->closeRequested(); };
+    stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
   }
-  ~Documents() { stopAgents(); }
-
-  dad::EditingStateArgs args() {
-    dad::EditingStateArgs a;
-    a.getHost = [this] { return &host; };
-    return a;
-  }
+  ~Editor() { stopAgents(); }
 };
 
 }  // namespace
@@ -64,13 +92,14 @@ struct Documents {
 extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const dad::app::WindowLaunch* launch) {
   QApplication qt(*launch->argc, launch->argv);
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
-  QMainWindow window;  // hidden until the shell is ready
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  MainWindow window;  // hidden until the shell is ready
   window.setObjectName(QString::fromStdString(launch->windowLabel));
   window.setWindowTitle("Dad Oderov - Pixel Editor");
   window.resize(1280, 800);
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
-  auto documents = std::make_unique<Documents>(host->services(), &window);
+  auto editor = std::make_unique<Editor>(host->services(), window);
   // The platform commands reach the clipboard and the desktop's handlers while the window lives.
   const dad::app::PlatformAttachment platform(launch->host);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
@@ -87,7 +116,7 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   window.activateWindow();
   launch->onReady();
   const int code = QApplication::exec();
-  host.reset();  // no event reaches the documents once they start to go
-  documents.reset();
+  host.reset();  // no event reaches the editor once it starts to go
+  editor.reset();
   return code;
 }

@@ -6,7 +6,7 @@ program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
 startProgram
-xdotool windowactivate --sync "$window"
+xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+n
 sleep 0.3
 xdotool key --window "$window" ctrl+s
@@ -16,7 +16,7 @@ dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Save" | head -1)
   exit 1
 }
 target="$session/first.quv"
-xdotool windowactivate --sync "$dialog"
+xdotool windowfocus --sync "$dialog"
 xdotool type --delay 5 "$target"
 xdotool key Return
 for _ in $(seq 1 100); do [[ -s "$target" ]] && break; sleep 0.1; done

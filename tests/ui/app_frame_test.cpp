@@ -41,7 +41,7 @@ TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   frame->editing().editor().touch();
 
   // Saving the untitled tab asks with its suggested name.
-  frame->menuActions().at("onSave")();
+  frame->menuActions().run("onSave");
   ASSERT_EQ(shell.dialogs.size(), 1u);
   EXPECT_EQ(shell.dialog().kind, "save");
   EXPECT_EQ(shell.dialog().defaultPath, "untitled-2.quv");
@@ -55,7 +55,7 @@ TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   // Opening a file, twice: the second time its tab is activated.
   putDocument(path("walk.quv"), 5);
   for (int i = 0; i < 2; ++i) {
-    frame->menuActions().at("onOpen")();
+    frame->menuActions().run("onOpen");
     ASSERT_EQ(shell.dialog().kind, "open");
     shell.answer(path("walk.quv"));
     settle();
@@ -64,7 +64,7 @@ TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   EXPECT_EQ(frame->editing().editor().doc().width, 5);
 
   // Save As suggests the file's own name and moves the tab to the new path.
-  frame->menuActions().at("onSaveAs")();
+  frame->menuActions().run("onSaveAs");
   EXPECT_EQ(shell.dialog().defaultPath, "walk.quv");
   shell.answer(path("walk-2.quv"));
   settle();
@@ -74,7 +74,7 @@ TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   // A cancelled save writes nothing and leaves the tab dirty.
   activateTab(frame->tabs(), frame->tabs().tabs[0].id);
   frame->editing().editor().touch();
-  frame->menuActions().at("onSave")();
+  frame->menuActions().run("onSave");
   shell.cancel();
   settle();
   EXPECT_TRUE(isTabDirty(frame->tabs().tabs[0]));
@@ -104,7 +104,7 @@ TEST_F(FrameFixture, ClosePromptCancelDiscardAndSave) {
 
   // Save: the dialog asks, the file is written and the tab closes.
   frame->editing().editor().touch();
-  frame->menuActions().at("onCloseTab")();
+  frame->menuActions().run("onCloseTab");
   settle();
   click("en:menu.file.save");
   ASSERT_EQ(shell.dialog().defaultPath, "untitled-4.quv");
@@ -115,13 +115,13 @@ TEST_F(FrameFixture, ClosePromptCancelDiscardAndSave) {
 
   // A cancelled save in the prompt keeps the tab; Escape counts as cancel.
   frame->editing().editor().touch();
-  frame->menuActions().at("onCloseTab")();
+  frame->menuActions().run("onCloseTab");
   settle();
   click("en:menu.file.save");
   shell.cancel();
   settle();
   EXPECT_EQ(titles(), std::vector<std::string>{"untitled-5"});
-  frame->menuActions().at("onCloseTab")();
+  frame->menuActions().run("onCloseTab");
   settle();
   ASSERT_TRUE(frame->promptOpen());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
