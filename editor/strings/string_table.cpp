@@ -1,6 +1,7 @@
 #include "editor/strings/string_table.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -164,6 +165,23 @@ std::string argTwoDigits(Args args, std::size_t i) {
   const std::string text = argText(args, i);
   const bool single = i < args.size() && std::holds_alternative<double>(args[i]) && text.size() == 1;
   return single ? "0" + text : text;
+}
+
+std::string counted(Args args, std::size_t i, const char* one, const char* many) {
+  return argText(args, i) + " " + (argNumber(args, i) == 1 ? one : many);
+}
+
+std::string grouped(Args args, std::size_t i) {
+  std::string digits = argText(args, i);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string oneDecimal(double value) {
+  char out[32];
+  std::snprintf(out, sizeof out, "%.1f", value);
+  return out;
 }
 
 }  // namespace dad::strings

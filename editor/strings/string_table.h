@@ -59,4 +59,11 @@ double argNumber(Args args, std::size_t i);     // a text that is no number give
 bool argFlag(Args args, std::size_t i);  // a number other than 0, or a text other than "", "0", "false"
 std::string argTwoDigits(Args args, std::size_t i);  // a whole number below 10 with a leading 0 ("07")
 
+// "3 frames", "1 frame": the i-th argument and the word its number asks for.
+std::string counted(Args args, std::size_t i, const char* one, const char* many);
+// A count with its thousands grouped ("12,345"); any other text passes as it is.
+std::string grouped(Args args, std::size_t i);
+// A number with one decimal ("12.5", "10.0").
+std::string oneDecimal(double value);
+
 }  // namespace dad::strings

@@ -4,15 +4,6 @@
 
 namespace dad::strings::en {
 
-namespace {
-
-// The count and the word its number asks for: "1 frame", "2 frames".
-std::string counted(Args a, std::size_t i, const char* one, const char* many) {
-  return argText(a, i) + " " + (argNumber(a, i) == 1 ? one : many);
-}
-
-}  // namespace
-
 void addTimelineStrings(TableBuilder& t) {
   t.text("timeline.easingLinear", "Linear");
   t.text("timeline.easingIn", "Ease In");

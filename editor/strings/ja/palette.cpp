@@ -5,25 +5,6 @@
 
 namespace dad::strings::ja {
 
-namespace {
-
-// A count with its thousands grouped ("12,345"); any other text passes as it is.
-std::string grouped(Args a, std::size_t i) {
-  std::string digits = argText(a, i);
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return digits;
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
-// A number with one decimal ("12.5", "10.0"), as the speed read-out shows it.
-std::string oneDecimal(double value) {
-  char out[32];
-  std::snprintf(out, sizeof out, "%.1f", value);
-  return out;
-}
-
-}  // namespace
-
 void addPaletteStrings(TableBuilder& t) {
   t.text("palette.currentAlreadyIn", "現在の色はすでにパレットにあります");
   t.text("palette.colorAlreadyIn",
