@@ -1,11 +1,13 @@
 #include "editor/mcp/agent_wiring.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/state/editing_state.h"
+#include "editor/state/tab_list.h"
 
 namespace dad {
 
@@ -48,6 +50,13 @@ McpBridgeWiring agentBridgeWiring(EditingState& editing, AgentTouches& touches, 
     commandValue(host, "mcp_respond", Json{{"id", id}, {"response", response}});
   };
   return wiring;
+}
+
+void forgetClosedTabs(AgentTouches& touches, const TabList& tabs) {
+  std::erase_if(touches.revisions, [&tabs](const auto& entry) {
+    return std::none_of(tabs.tabs.begin(), tabs.tabs.end(),
+                        [&entry](const Tab& tab) { return tab.editor.get() == entry.first; });
+  });
 }
 
 }  // namespace dad

@@ -9,9 +9,14 @@
 namespace dad {
 
 class EditingState;
+struct TabList;
 
 // The state and the touches outlive the loop; outside the desktop shell (no listen)
 // nothing is installed.
 McpBridgeWiring agentBridgeWiring(EditingState& editing, AgentTouches& touches, const HostServices& host);
+
+// A closed tab's editor leaves the touches, so a later editor at the same address never
+// inherits its save guard.
+void forgetClosedTabs(AgentTouches& touches, const TabList& tabs);
 
 }  // namespace dad

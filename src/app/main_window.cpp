@@ -83,6 +83,7 @@ struct Editor {
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
     stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
+    frame->editing().changed().connect([this] { dad::forgetClosedTabs(touches, frame->tabs()); });
   }
   ~Editor() { stopAgents(); }
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/state/editor_factories.h"
+#include "editor/state/tab_list.h"
 #include "tests/state/editing_state_fixture.h"
 
 namespace dad {
@@ -87,6 +89,19 @@ TEST(AgentWiring, OutsideTheShellNothingListens) {
   const McpBridgeWiring wiring = agentBridgeWiring(f.s(), touches, HostServices{});
   EXPECT_FALSE(wiring.listen);
   useMcpBridge(wiring)();  // installs nothing, removes nothing
+}
+
+TEST(AgentWiring, AClosedTabsTouchIsForgotten) {
+  TabList tabs(editorFromDocument(createDocument(4, 4)), TabContext{});
+  const std::string second = "tab-9";
+  tabs.tabs.push_back(Tab{second, "b.quv", "/art/b.quv", editorFromDocument(createDocument(4, 4)), 0, std::nullopt});
+  AgentTouches touches;
+  for (const Tab& tab : tabs.tabs) noteAgentTouch(touches, *tab.editor);
+  const std::shared_ptr<Editor> closing = findTab(tabs, second)->editor;
+  std::erase_if(tabs.tabs, [&](const Tab& tab) { return tab.id == second; });
+  forgetClosedTabs(touches, tabs);
+  EXPECT_FALSE(agentTouchRevision(touches, *closing));
+  EXPECT_TRUE(agentTouchRevision(touches, *tabs.tabs[0].editor));
 }
 
 }  // namespace
