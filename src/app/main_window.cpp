@@ -109,7 +109,9 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   });
   if (launch->quitFd >= 0) {
     auto* quit = new QSocketNotifier(launch->quitFd, QSocketNotifier::Read, &qt);
-    QObject::connect(quit, &QSocketNotifier::activated, &qt, &QCoreApplication::quit);
+    // A termination signal ends the loop without asking: quit() would first try to close
+    // the window, and a dirty tab's prompt would hold the program up.
+    QObject::connect(quit, &QSocketNotifier::activated, &qt, [] { QCoreApplication::exit(0); });
   }
   // Ready: show the window, give it the keyboard focus, then let the host go on.
   window.show();

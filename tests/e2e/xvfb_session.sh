@@ -14,7 +14,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 program_pid=""
 
 endSession() {
-  [[ -n "$program_pid" ]] && { kill "$program_pid" 2>/dev/null || true; wait "$program_pid" 2>/dev/null || true; }
+  [[ -n "$program_pid" ]] && stopProgram
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   rm -rf "$session"
@@ -36,8 +36,15 @@ startProgram() {
   exit 1
 }
 
+# The program must end on a termination signal, dirty tabs or not.
 stopProgram() {
   kill "$program_pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill -9 "$program_pid" 2>/dev/null || true
+    echo "the program did not end on SIGTERM"
+    exit 1
+  fi
   wait "$program_pid" 2>/dev/null || true
   program_pid=""
 }
