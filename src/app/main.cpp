@@ -48,6 +48,7 @@ dad::app::HostLink hostLink(dad::host::AppState& app) {
   link.attachEvents = [&app](dad::host::EmitEvent sink) { dad::host::attachEvents(app.events, std::move(sink)); };
   link.files = dad::host::scopedFileAccess(app.scope);
   link.admitPath = [&app](const std::string& path) { app.scope.admitFile(path); };
+  link.assets = app.config.generated.assets;
   link.attachPlatform = [&app](dad::host::PlatformHooks hooks) {
     dad::host::attachPlatform(app.platform, std::move(hooks));
   };

@@ -52,8 +52,8 @@ dad::FrameLanguage languageOf(std::string_view setting) {
   return language;
 }
 
-QString styleSheet() {
-  const auto text = dad::config::AssetProvider(dad::config::embeddedAssetTable()).get("/assets/app.qss");
+QString styleSheet(const dad::config::AssetProvider* assets) {
+  const auto text = assets ? assets->get("/assets/app.qss") : std::nullopt;
   return text ? QString::fromStdString(*text) : QString();
 }
 
@@ -65,11 +65,11 @@ struct Editor {
   dad::AgentTouches touches;
   std::function<void()> stopAgents;
 
-  Editor(const dad::HostServices& services, MainWindow& window)
+  Editor(const dad::HostServices& services, const dad::config::AssetProvider* assets, MainWindow& window)
       : settings({services, store, dad::ui::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
     frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
-                                   QSysInfo::productType().toStdString(), styleSheet(),
+                                   QSysInfo::productType().toStdString(), styleSheet(assets),
                                    [&window] {
                                      window.discarded = true;
                                      window.close();
@@ -100,7 +100,7 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   window.resize(1280, 800);
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
-  auto editor = std::make_unique<Editor>(host->services(), window);
+  auto editor = std::make_unique<Editor>(host->services(), launch->host.assets, window);
   // The platform commands reach the clipboard and the desktop's handlers while the window lives.
   const dad::app::PlatformAttachment platform(launch->host);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/embedded_assets.h"
 #include "editor/core/native_command.h"
 #include "editor/state/host_services.h"
 #include "src/lib/host_events.h"
@@ -26,6 +27,8 @@ struct HostLink {
   FileAccess files;
   // A path the user picked in a dialog joins the scope.
   std::function<void(const std::string& path)> admitPath;
+  // The program's compiled-in files (fonts, icons, the style sheet); one copy, the host's.
+  const config::AssetProvider* assets = nullptr;
   // Installs the window's clipboard and handler hooks; empty ones detach.
   std::function<void(host::PlatformHooks hooks)> attachPlatform;
 };
