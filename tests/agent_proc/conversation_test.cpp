@@ -190,8 +190,10 @@ TEST(AgentStreams, TheEndReportsTheExitCodeAndAfterAFailureTheLastTenErrorLines)
   auto events = log.untilExit("c");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].text(), R"(agent:exit {"code":0,"conversationId":"c"})");
-  // The id is free again once the conversation has ended.
+  // The id is free again once the conversation has ended; its own end is awaited, so no
+  // event reaches the log after it is gone.
   start(*app, "c", "quiet-success");
+  log.waitFor(2);
 }
 
 TEST(AgentStreams, RelaysARecordedClaudeTurnLineByLine) {
