@@ -377,7 +377,11 @@ void MainCanvas::stateChanged() {
   const PixelsRef pixels = state_.compositePixels();
   const SelectionState& sel = state_.selectionState();
   const bool floating = sel.floating.has_value();
-  if (sel.selection != shownSelection_ || floating || shownFloating_) {
+  if (state_.tile() != shownTile_ || (state_.tile() && pixels.get() != shownPixels_.get())) {
+    // The neighbours repeat the canvas all around.
+    shownTile_ = state_.tile();
+    viewport()->update();
+  } else if (sel.selection != shownSelection_ || floating || shownFloating_) {
     viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
     updateCursor();
   } else if (pixels.get() != shownPixels_.get()) {
@@ -473,24 +477,17 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.drawRect(QRectF(canvas).adjusted(-0.75, -0.75, 0.75, 0.75));
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QRect area = canvas.intersected(exposed);
+  painter.save();
+  painter.setClipRect(area);
   if (!area.isEmpty()) {
     paintChecker(painter, area);
-    const QImage image = composite();
-    if (!image.isNull()) {
-      // The exposed cells only, scaled by the zoom as a transform, nearest neighbour.
-      const int sx0 = (area.left() - m.originX) / m.pixelSize;
-      const int sy0 = (area.top() - m.originY) / m.pixelSize;
-      const int sx1 = std::min(m.width - 1, (area.right() - m.originX) / m.pixelSize);
-      const int sy1 = std::min(m.height - 1, (area.bottom() - m.originY) / m.pixelSize);
-      painter.save();
-      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      painter.setClipRect(area);
-      painter.translate(m.stageX(sx0), m.stageY(sy0));
-      painter.scale(m.pixelSize, m.pixelSize);
-      painter.drawImage(QPointF(0, 0), image, QRect(sx0, sy0, sx1 - sx0 + 1, sy1 - sy0 + 1));
-      painter.restore();
-    }
+    const bool front = settingText(settings_, "onion.position", "behind") == "front";
+    if (!front) paintOnion(painter, m);
+    drawCells(painter, m, area, composite());
+    if (front) paintOnion(painter, m);
   }
+  painter.restore();
+  paintTileNeighbours(painter, m, exposed);
   painter.save();
   painter.setClipRect(exposed);
   paintPreview(painter, m);
@@ -504,6 +501,123 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
+}
+
+void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
+  if (image.isNull() || area.isEmpty()) return;
+  // The cells under the area only, scaled by the zoom as a transform, nearest neighbour.
+  const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  const QRect part = area.intersected(canvas);
+  if (part.isEmpty()) return;
+  const int sx0 = (part.left() - m.originX) / m.pixelSize;
+  const int sy0 = (part.top() - m.originY) / m.pixelSize;
+  const int sx1 = std::min(m.width - 1, (part.right() - m.originX) / m.pixelSize);
+  const int sy1 = std::min(m.height - 1, (part.bottom() - m.originY) / m.pixelSize);
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setClipRect(part, Qt::IntersectClip);
+  painter.translate(m.stageX(sx0), m.stageY(sy0));
+  painter.scale(m.pixelSize, m.pixelSize);
+  painter.drawImage(QPointF(0, 0), image, QRect(sx0, sy0, sx1 - sx0 + 1, sy1 - sy0 + 1));
+  painter.restore();
+}
+
+void MainCanvas::setOnionSkin(bool on) {
+  if (onion_ == on) return;
+  onion_ = on;
+  viewport()->update();
+}
+
+void MainCanvas::paintOnion(QPainter& painter, const CanvasMapping& m) {
+  if (!onion_ || playing()) return;
+  const RenderSnapshotP& snapshot = state_.snapshot();
+  if (!snapshot->compositeOf) return;
+  const auto& frames = snapshot->frames;
+  int current = -1;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].id == state_.activeFrameId()) current = static_cast<int>(i);
+  if (current < 0) return;
+  const std::size_t expected = static_cast<std::size_t>(m.width * m.height) * 4;
+  std::vector<Silhouette> kept;
+  // Earlier frames, then later ones; each list from its farthest entry to its nearest.
+  const struct {
+    const char* count;
+    const char* color;
+    int step;
+  } sides[] = {{"onion.before", "onion.prevColor", -1}, {"onion.after", "onion.nextColor", 1}};
+  for (const auto& side : sides) {
+    const QColor tint = colorOf(settingText(settings_, side.color, "#3f589652"));
+    const int count = std::clamp(settingInt(settings_, side.count, 1), 0, 4);
+    for (int n = count - 1; n >= 0; --n) {
+      const int index = current + side.step * (n + 1);
+      if (index < 0 || index >= static_cast<int>(frames.size())) continue;
+      const PixelsRef pixels = snapshot->compositeOf(frames[static_cast<std::size_t>(index)].id);
+      if (!pixels || pixels->size() != expected) continue;
+      const int alpha = std::clamp(static_cast<int>(std::lround(tint.alpha() * std::pow(0.55, n))), 0, 255);
+      const QRgb rgba = qRgba(tint.red(), tint.green(), tint.blue(), alpha);
+      auto found = std::find_if(silhouettes_.begin(), silhouettes_.end(), [&](const Silhouette& s) {
+        return s.pixels.get() == pixels.get() && s.tint == rgba;
+      });
+      Silhouette silhouette;
+      if (found != silhouettes_.end()) {
+        silhouette = *found;
+      } else {
+        QImage image(m.width, m.height, QImage::Format_ARGB32_Premultiplied);
+        const QRgb premultiplied = qPremultiply(rgba);
+        for (int y = 0; y < m.height; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < m.width; ++x)
+            line[x] = (*pixels)[static_cast<std::size_t>((y * m.width + x) * 4 + 3)] ? premultiplied : 0;
+        }
+        silhouette = {pixels, rgba, image};
+      }
+      drawCells(painter, m, QRect(m.originX, m.originY, m.shownWidth(), m.shownHeight()), silhouette.image);
+      kept.push_back(std::move(silhouette));
+    }
+  }
+  silhouettes_ = std::move(kept);
+}
+
+void MainCanvas::paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed) {
+  const auto& tile = state_.tile();
+  if (!tile) return;
+  const int rings = std::clamp(settingInt(settings_, "tile.rings", 1), 1, 2);
+  const int rx = (*tile == "x" || *tile == "both") ? rings : 0;
+  const int ry = (*tile == "y" || *tile == "both") ? rings : 0;
+  PixelsRef source = state_.tileScopedPixels();
+  QImage image;
+  if (source && source->size() == static_cast<std::size_t>(m.width * m.height) * 4) {
+    if (source.get() != tilePixels_.get()) {
+      const QImage wrapped(source->data(), m.width, m.height, m.width * 4, QImage::Format_RGBA8888);
+      tileImage_ = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      tilePixels_ = source;
+    }
+    image = tileImage_;
+  } else {
+    image = composite();
+  }
+  const double dim = std::clamp(settingInt(settings_, "tile.dim", 100), 10, 100) / 100.0;
+  const int w = m.shownWidth(), h = m.shownHeight();
+  for (int j = -ry; j <= ry; ++j)
+    for (int i = -rx; i <= rx; ++i) {
+      if (i == 0 && j == 0) continue;
+      CanvasMapping copy = m;
+      copy.originX += i * w;
+      copy.originY += j * h;
+      const QRect area = QRect(copy.originX, copy.originY, w, h).intersected(exposed);
+      if (area.isEmpty()) continue;
+      painter.save();
+      painter.setClipRect(area);
+      paintChecker(painter, area);
+      painter.setOpacity(dim);
+      drawCells(painter, copy, area, image);
+      painter.restore();
+    }
+  if (!settings_ || settings_("tile.seam") != Json(true)) return;
+  const QColor seam = colorOf("#14141a4d");
+  const QRect whole(m.originX - rx * w, m.originY - ry * h, (2 * rx + 1) * w, (2 * ry + 1) * h);
+  for (int i = -rx + 1; i <= rx; ++i) painter.fillRect(QRect(m.originX + i * w, whole.top(), 1, whole.height()), seam);
+  for (int j = -ry + 1; j <= ry; ++j) painter.fillRect(QRect(whole.left(), m.originY + j * h, whole.width(), 1), seam);
 }
 
 void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {

@@ -57,6 +57,10 @@ class MainCanvas : public QAbstractScrollArea {
   bool playing() const { return playback_.playing(); }
   void setLoopRange(std::optional<FrameRange> range) { loopRange_ = range; }
 
+  // Onion skin: earlier and later frames as tinted silhouettes while playback is off.
+  void setOnionSkin(bool on);
+  bool onionSkin() const { return onion_; }
+
   bool showGrid() const { return showGrid_; }
   void setShowGrid(bool on);
   void setIsoSnap(bool on) { isoSnap_ = on; }
@@ -83,6 +87,9 @@ class MainCanvas : public QAbstractScrollArea {
   void updateRanges();
   QImage composite();
   void paintChecker(QPainter& painter, const QRect& area);
+  void paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
+  void paintOnion(QPainter& painter, const CanvasMapping& m);
+  void drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image);
   void paintPreview(QPainter& painter, const CanvasMapping& m);
   void paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
   void paintBrushOutline(QPainter& painter, const CanvasMapping& m);
@@ -123,7 +130,18 @@ class MainCanvas : public QAbstractScrollArea {
   int shownHeight_ = 0;
   std::vector<std::string> shownSelection_;
   bool shownFloating_ = false;
+  std::optional<std::string> shownTile_;
   QPixmap checker_;
+  bool onion_ = false;
+  PixelsRef tilePixels_;
+  QImage tileImage_;
+  // Silhouettes kept while their composite and tint stay the same.
+  struct Silhouette {
+    PixelsRef pixels;
+    QRgb tint = 0;
+    QImage image;
+  };
+  std::vector<Silhouette> silhouettes_;
   double antsPhase_ = 0;
   bool antsRequested_ = false;
   int lastTool_ = -1;
