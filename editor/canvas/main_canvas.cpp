@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +25,7 @@
 #include "editor/state/frame_actions.h"
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
+#include "editor/state/selection_edits.h"
 #include "editor/state/tool_brushes.h"
 
 namespace dad {
@@ -150,11 +152,14 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
       settings_(std::move(settings)),
       scheduler_(std::move(scheduler)),
       input_(canvasReadsFor(state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; }),
-             canvasCallbacksFor(state,
-                                [this] {
-                                  if (state_.currentTool() == ToolId::Eyedropper)
-                                    state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
-                                })),
+             [this] {
+               CanvasCallbacks c = canvasCallbacksFor(state_, [this] {
+                 if (state_.currentTool() == ToolId::Eyedropper)
+                   state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
+               });
+               c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
+               return c;
+             }()),
       playback_(scheduler_, PlaybackSource{
                                 [this] { return static_cast<int>(state_.snapshot()->frames.size()); },
                                 [this] {
@@ -202,7 +207,52 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
     if (!alive.expired()) stateChanged();
   });
   qApp->installEventFilter(this);
+  textEdit_ = new QLineEdit(viewport());
+  textEdit_->setAccessibleName("Text");
+  textEdit_->hide();
+  connect(textEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { textDraft_ = text.toStdString(); });
+  connect(textEdit_, &QLineEdit::returnPressed, this, [this] {
+    if (const auto box = input_.textBox()) stampTextBox(box->x, box->y);
+    input_.closeTextBox();
+    syncTextBox();
+  });
   updateCursor();
+}
+
+void MainCanvas::stampTextBox(int x, int y) {
+  const TextStamp stamp = textStamp ? textStamp(textDraft_) : TextStamp{textDraft_, "k4x6", 1, 0, std::nullopt};
+  stampText(state_.toolOperations(), x, y, stamp);
+}
+
+void MainCanvas::syncTextBox() {
+  const auto& box = input_.textBox();
+  if (box == shownTextBox_) return;
+  shownTextBox_ = box;
+  if (!box) {
+    textEdit_->hide();
+    textDraft_.clear();
+    setFocus();
+    return;
+  }
+  // Under the box's cell: eight cells down when no preview gives the text's height.
+  const CanvasMapping m = mapping();
+  textEdit_->move(m.originX + std::max(0, box->x * m.pixelSize - 2), m.originY + (box->y + 8) * m.pixelSize + 6);
+  textEdit_->resize(std::max(120, textEdit_->sizeHint().width()), textEdit_->sizeHint().height());
+  textEdit_->setText(QString::fromStdString(textDraft_));
+  textEdit_->show();
+  textEdit_->setFocus();
+  textEdit_->selectAll();
+}
+
+void MainCanvas::commitOnOutsidePress(QWidget* target) {
+  const SelectionState& sel = state_.selectionState();
+  if (!sel.floating && !sel.moveArmed) return;
+  if (QApplication::activeModalWidget()) return;
+  // The stage itself and the panels marked as shields keep what is in motion.
+  for (QWidget* w = target; w; w = w->parentWidget())
+    if (w == this || w->property("commitShield").toBool()) return;
+  if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -351,6 +401,7 @@ void MainCanvas::toolMaybeChanged() {
   const ToolId tool = state_.currentTool();
   if (static_cast<int>(tool) == lastTool_) return;
   input_.toolChanged(tool);
+  syncTextBox();
   lastTool_ = static_cast<int>(tool);
   if (isDrawingTool(tool)) lastDrawingTool_ = lastTool_;
   updateCursor();
@@ -833,6 +884,7 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
   mods_ = modsOf(event->modifiers());
   input_.press(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
+  syncTextBox();
 }
 
 void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -881,6 +933,18 @@ bool MainCanvas::viewportEvent(QEvent* event) {
 
 bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && isVisible() && target->window() == window()) commitOnOutsidePress(target);
+    return false;
+  }
+  if (watched == textEdit_ && type == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Escape closes the box without stamping and goes no further.
+    input_.closeTextBox();
+    syncTextBox();
+    return true;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
     return QAbstractScrollArea::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);

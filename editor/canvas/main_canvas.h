@@ -22,7 +22,9 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
+#include "editor/state/tool_operations.h"
 
+class QLineEdit;
 class QMouseEvent;
 
 namespace dad {
@@ -68,6 +70,9 @@ class MainCanvas : public QAbstractScrollArea {
   const CanvasInput& input() const { return input_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
+  // What the text tool stamps for the typed text; the tool options give the font and
+  // scale (the first font at scale 1 without them).
+  std::function<TextStamp(std::string text)> textStamp;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
 
@@ -102,6 +107,9 @@ class MainCanvas : public QAbstractScrollArea {
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
+  void syncTextBox();
+  void stampTextBox(int x, int y);
+  void commitOnOutsidePress(QWidget* target);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -147,6 +155,9 @@ class MainCanvas : public QAbstractScrollArea {
   int lastTool_ = -1;
   int lastDrawingTool_ = 0;
   PointerMods mods_;
+  QLineEdit* textEdit_ = nullptr;
+  std::optional<PixelPoint> shownTextBox_;
+  std::string textDraft_;
 };
 
 }  // namespace dad

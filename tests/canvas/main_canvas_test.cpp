@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -298,6 +299,51 @@ TEST(MainCanvas, PlaybackStepsThroughTheFramesOnTheClock) {
   const std::string stopped = f.s().activeFrameId();
   f.clock.advance(2000);
   EXPECT_EQ(f.s().activeFrameId(), stopped);
+}
+
+}  // namespace
+}  // namespace dad
+
+namespace dad {
+namespace {
+
+TEST(MainCanvas, TextBoxStampsOnEnterAndEscapeClosesItWithoutStamping) {
+  CanvasFixture f;
+  f.s().setCurrentTool(ToolId::Text);
+  const std::size_t before = f.steps();
+  f.press(2, 2);
+  f.release(2, 2);
+  auto* field = test::findByName<QLineEdit>(f.window.get(), "Text");
+  ASSERT_TRUE(field);
+  QTest::keyClicks(field, "Hi");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(f.steps(), before + 1);
+  EXPECT_FALSE(field->isVisible());
+
+  f.press(2, 12);
+  f.release(2, 12);
+  ASSERT_TRUE(field->isVisible());
+  QTest::keyClicks(field, "No");
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(field->isVisible());
+  EXPECT_EQ(f.steps(), before + 1);
+}
+
+TEST(MainCanvas, APressOutsideTheStageCommitsFloatingPixels) {
+  CanvasFixture f;
+  f.drag({1, 1}, {2, 1});
+  f.s().setCurrentTool(ToolId::Move);
+  f.press(1, 1);
+  f.moveTo(4, 4);
+  f.release(4, 4);
+  ASSERT_TRUE(f.s().selectionState().floating);
+  auto* outside = new QWidget(f.window.get());
+  outside->setGeometry(0, 0, 10, 10);
+  outside->show();
+  QTest::mouseClick(outside, Qt::LeftButton);
+  EXPECT_FALSE(f.s().selectionState().floating);
+  EXPECT_EQ(f.shown(4, 4), kRed);
+  EXPECT_EQ(f.shown(1, 1), 0u);
 }
 
 }  // namespace
