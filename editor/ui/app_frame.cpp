@@ -14,6 +14,9 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
+#include "editor/canvas/floating_layer.h"
+#include "editor/state/float_list.h"
+#include "editor/state/tool_keys.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/icon_source.h"
@@ -21,6 +24,7 @@
 #include "editor/ui/status_line.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_rail.h"
+#include "editor/ui/transform_bar.h"
 
 namespace dad::ui {
 
@@ -115,13 +119,17 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   settings.changed().connect([this] { settingsChanged(); });
   applyLanguage();
   refresh();
+  openStartFiles();
 }
 
 AppFrame::~AppFrame() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
-  // The rail listens on the editing state, which goes before the child widgets would.
+  // The rail listens on the editing state, which goes before the child widgets would;
+  // the floating windows read the tabs.
   delete rail_;
+  delete floatLayer_;
+  delete toolKeyFilter_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -286,6 +294,7 @@ void AppFrame::buildLayout() {
   middle->addWidget(panelColumn_);
   column->addLayout(middle, 1);
 
+  buildFloats(column);
   status_ = new StatusLine(this);
   column->addWidget(status_);
 }
@@ -308,6 +317,7 @@ void AppFrame::refresh() {
   status_->show(notices_->current(), standing);
   stage_->update();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
+  refreshFloats();
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.
@@ -332,6 +342,7 @@ void AppFrame::settingsChanged() {
   }
   applyLanguage();
   refresh();
+  openStartFiles();
 }
 
 void AppFrame::applyLanguage() {
