@@ -37,14 +37,14 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     if (onFocus) onFocus();
     if (e->button() != Qt::LeftButton) return;
     if (in_.eyedropActive) return pickAt(e->position());
-    const PreviewSize s = size();
+    const PreviewSize s = viewSize();
     if (s.pannable()) pan_ = FloatPan{in_.record.panX, in_.record.panY, false};
     panStart_ = e->globalPosition();
   };
   picture_->move = [this](QMouseEvent* e) {
     if (!pan_ || !(e->buttons() & Qt::LeftButton)) return;
     const Point2 to = pan_->move(e->globalPosition().x() - panStart_.x(), e->globalPosition().y() - panStart_.y());
-    const PreviewSize s = size();
+    const PreviewSize s = viewSize();
     list_.panFloat(in_.record.id, clampPan(static_cast<int>(jsRound(to.x)), s.limitX),
                    clampPan(static_cast<int>(jsRound(to.y)), s.limitY));
   };
@@ -59,7 +59,7 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     if (const FloatWindow* f = list_.find(in_.record.id); f && host_.geometryCommit) host_.geometryCommit(*f);
   };
   onGripPress = [this](FloatEdge edge) {
-    const PreviewSize s = size();
+    const PreviewSize s = viewSize();
     resize_ = FloatResize{edge, {double(s.boxW), double(s.boxH), in_.record.x, in_.record.y}, 32, false};
   };
   onGripMove = [this](FloatEdge, double dx, double dy) {
@@ -101,7 +101,7 @@ int PreviewFloat::shownFrame() const {
   return std::clamp(frame, 0, std::max(0, count - 1));
 }
 
-PreviewSize PreviewFloat::size() const {
+PreviewSize PreviewFloat::viewSize() const {
   return previewSize({doc().width, doc().height, in_.record.zoom, in_.record.rot, tiledX(), tiledY(),
                       in_.record.viewW, in_.record.viewH});
 }
@@ -119,7 +119,7 @@ void PreviewFloat::setInput(PreviewInput input) {
   setChromeTexts(host_.tr("float.pinAria"), host_.tr("float.closeAria"), host_.tr("float.closeHint"));
   refreshPicture();
   rebuildFooter();
-  const PreviewSize s = size();
+  const PreviewSize s = viewSize();
   picture_->setFixedSize(s.boxW, s.boxH);
   adjustSize();
   move(static_cast<int>(f.x), static_cast<int>(f.y));
@@ -151,7 +151,7 @@ void PreviewFloat::refreshPicture() {
 }
 
 void PreviewFloat::paintPicture(QPainter& p) {
-  const PreviewSize s = size();
+  const PreviewSize s = viewSize();
   p.fillRect(picture_->rect(), palette().window());
   if (image_.isNull()) return;
   const FloatWindow& f = in_.record;
@@ -169,7 +169,7 @@ void PreviewFloat::paintPicture(QPainter& p) {
 }
 
 void PreviewFloat::pickAt(QPointF pos) {
-  const PreviewSize s = size();
+  const PreviewSize s = viewSize();
   const FloatWindow& f = in_.record;
   const auto cell = previewCellAt(pos.x() - s.boxW / 2.0, pos.y() - s.boxH / 2.0, clampPan(f.panX, s.limitX),
                                   clampPan(f.panY, s.limitY), f.orientation(), f.zoom, doc().width, doc().height,
@@ -260,7 +260,7 @@ void PreviewFloat::rebuildFooter() {
   const auto zoomBy = [this, id](int step) {
     const int next = previewZoomStep(in_.record.zoom, step);
     if (next == in_.record.zoom) return;
-    const PreviewSize s = size();
+    const PreviewSize s = viewSize();
     list_.setFloatZoom(id, next, ViewBox{double(s.boxW), double(s.boxH)});
   };
   addFooterButton("-", host_.tr("float.zoomOut"), [zoomBy] { zoomBy(-1); })->setEnabled(f.zoom > 1);
@@ -307,7 +307,7 @@ std::vector<ContextMenuItem> PreviewFloat::menuItems() {
     item.label = std::move(label);
     return item;
   };
-  const PreviewSize s = size();
+  const PreviewSize s = viewSize();
   const double fitZoom = docFloatZoomFor(doc().width, doc().height, s.effW, s.effH);
   const bool oriented = f.rot != 0 || f.flipH || f.flipV;
   std::vector<ContextMenuItem> items;

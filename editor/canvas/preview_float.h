@@ -43,7 +43,7 @@ class PreviewFloat : public FloatingWindow {
   bool playing() const { return playing_; }
   bool synced() const;
   int shownFrame() const;
-  PreviewSize size() const;
+  PreviewSize viewSize() const;
   std::vector<ContextMenuItem> menuItems();
 
  private:
