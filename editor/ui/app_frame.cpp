@@ -72,9 +72,9 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   stateArgs.editFeedback = [this](std::string_view code, const std::optional<std::string>& name) {
     onEditFeedback(code, name);
   };
-  stateArgs.setReference = [](const Json&) -> Json { throw std::runtime_error("reference placement not ready"); };
+  stateArgs.setReference = [this](const Json& params) { return setReference(params); };
   stateArgs.getHost = [this] { return documentHost(); };
-  stateArgs.getReference = [](double) -> std::optional<Json> { return std::nullopt; };
+  stateArgs.getReference = [this](double maxPx) { return getReference(maxPx); };
   editing_ = std::make_unique<EditingState>(
       std::move(stateArgs),
       EditingEnvironment{args_.store, settings.source(), args_.scheduler,
@@ -322,6 +322,7 @@ void AppFrame::refresh() {
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.
   describe_ = describeContextOf(*tabs_);
+  describe_->reference = activeReference();
   refreshed_ = true;
 }
 

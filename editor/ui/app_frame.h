@@ -148,6 +148,10 @@ class AppFrame : public QWidget {
   void refreshFloats();
   void openStartFiles();
   void commitFloatingPixels();
+  // The agents' reference tools on the active tab's underlay.
+  Json setReference(const Json& params);
+  std::optional<Json> getReference(double maxPx);
+  std::optional<ReferenceSummary> activeReference() const;
 
   AppFrameArgs args_;
   LookBase lookBase_;

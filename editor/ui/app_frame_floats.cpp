@@ -2,6 +2,7 @@
 // tool keys: built once with the frame and refreshed with every pass.
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/state/file_drop.h"
 #include "editor/state/float_list.h"
+#include "editor/state/reference_images.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tool_keys.h"
 #include "editor/state/warp_session.h"
@@ -83,6 +85,22 @@ void AppFrame::openDroppedPaths(const std::vector<std::string>& paths) {
   scheduleRefresh();
 }
 
+Json AppFrame::setReference(const Json& params) {
+  if (!floats_) throw std::runtime_error("reference placement not ready");
+  const Document& doc = editing_->editor().doc();
+  Json answer = setMcpReference(*floats_, tabs_->activeTabId, doc.width, doc.height, params);
+  scheduleRefresh();
+  return answer;
+}
+
+std::optional<Json> AppFrame::getReference(double maxPx) {
+  return floats_ ? getMcpReference(*floats_, tabs_->activeTabId, maxPx) : std::nullopt;
+}
+
+std::optional<ReferenceSummary> AppFrame::activeReference() const {
+  return floats_ ? referenceSummary(*floats_, tabs_->activeTabId) : std::nullopt;
+}
+
 void AppFrame::buildFloats(QVBoxLayout* column) {
   floats_ = std::make_unique<FloatList>();
   menus_ = new ContextMenuService(this);
@@ -110,14 +128,7 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
     const FloatWindow* f = floats_->find(id);
     if (!f) return;
     const Document& doc = editing_->editor().doc();
-    const bool odd = f->rot % 2 != 0;
-    const double w = odd ? f->height : f->width, h = odd ? f->width : f->height;
-    if (w <= 0 || h <= 0) return;
-    ImagePlacement placement;
-    placement.scale = std::min(doc.width / w, doc.height / h);
-    placement.x = (doc.width - w * placement.scale) / 2;
-    placement.y = (doc.height - h * placement.scale) / 2;
-    floats_->placeFloat(id, placement);
+    floats_->placeFloat(id, fittedPlacement(f->width, f->height, f->rot, doc.width, doc.height));
   };
   canvas::FloatLayerSource source;
   source.tabs = [this]() -> const TabList& { return *tabs_; };
@@ -175,6 +186,19 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
     const double stageW = stage_->width() > 0 ? stage_->width() : 800;
     floats_->addImageFloat(tabs_->activeTabId, picture.name, image, std::max(0.0, stageW - image->width * zoom - 24),
                            16, zoom);
+  };
+
+  // The windows a document saves beside it, and bring back when it opens.
+  flows_->ctx.floatsOf = [this](const std::string& tabId) -> Json {
+    const Tab* tab = findTab(*tabs_, tabId);
+    return tab && tab->editor ? floatsFileJson(*floats_, tabId, tab->editor->doc()) : Json();
+  };
+  flows_->ctx.restoreFloats = [this](const std::string& tabId, const Json& raw) {
+    const Tab* tab = findTab(*tabs_, tabId);
+    if (!tab || !tab->editor) return;
+    const bool measured = stage_->width() > 0 && stage_->height() > 0 && stage_->isVisible();
+    floats_->restoreFloats(tabId, floatsFromFile(raw, tab->editor->doc(), measured ? stage_->width() : 4000,
+                                                 measured ? stage_->height() : 4000));
   };
 
   transformBar_ = new TransformBar(this);

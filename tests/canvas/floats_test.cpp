@@ -16,6 +16,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/warp_session.h"
 #include "editor/state/float_list.h"
+#include "editor/state/reference_images.h"
 #include "editor/state/tool_keys.h"
 #include "editor/ui/transform_bar.h"
 #include "tests/ui/frame_fixture.h"
@@ -130,6 +131,36 @@ TEST_F(FloatsFixture, PathsHandedOverAtStartOpenAsTabs) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "one.quv", "two.quv"}));
   EXPECT_EQ(frame->tabs().tabs[1].filePath, "/cli/one.quv");
   EXPECT_EQ(frame->editing().editor().doc().width, 9);
+}
+
+TEST_F(FloatsFixture, SavedWindowsComeBackWhenTheDocumentOpensOnce) {
+  start();
+  Json file = Json::parse(documentFileText(createDocument(8, 8)));
+  file["floats"] = Json::array({{{"kind", "doc"}, {"x", 9000}, {"y", 30}, {"zoom", 4}, {"frameIdx", 0}},
+                                {{"kind", "terrain"}, {"x", 0}, {"y", 0}, {"zoom", 1}, {"terrain", 3}}});
+  shell.files["/drop/saved.quv"] = file.dump();
+  drop({"/drop/saved.quv"});
+  ASSERT_EQ(frame->floats().records().size(), 1u);  // the terrain it names is gone
+  const FloatWindow& f = frame->floats().records()[0];
+  EXPECT_EQ(f.tabId, frame->tabs().activeTabId);
+  EXPECT_LE(f.x, frame->width());
+  EXPECT_TRUE(window<PreviewFloat>("en:float.windowAria(saved.quv)"));
+  drop({"/drop/saved.quv"});  // already open: no second copy
+  EXPECT_EQ(frame->floats().records().size(), 1u);
+}
+
+TEST_F(FloatsFixture, AgentsPlaceAndReadTheReferenceOfTheActiveTab) {
+  start();
+  FloatImage image{2, 2, std::vector<std::uint8_t>(16, 0xff)};
+  const Json placed = frame->editing().bridgeHost().setReference({{"png", encodePngBase64(image)}, {"name", "rough"}});
+  EXPECT_EQ(placed["imageWidth"], 2);
+  settle();
+  ASSERT_TRUE(frame->describeContext());
+  ASSERT_TRUE(frame->describeContext()->reference);
+  EXPECT_EQ(frame->describeContext()->reference->name, "rough");
+  EXPECT_TRUE(frame->editing().bridgeHost().getReference(64));
+  // Laid under the canvas, it shows no window.
+  EXPECT_EQ(window<ReferenceFloat>("en:float.refWindowAria(rough)"), nullptr);
 }
 
 TEST_F(FloatsFixture, APreviewShowsTheDocumentAndZoomsInsideAFixedBox) {
