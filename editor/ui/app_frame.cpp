@@ -15,12 +15,16 @@
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
 #include "editor/canvas/main_canvas.h"
+#include "editor/canvas/floating_layer.h"
+#include "editor/state/float_list.h"
+#include "editor/state/tool_keys.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_line.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_rail.h"
+#include "editor/ui/transform_bar.h"
 
 namespace dad::ui {
 
@@ -68,9 +72,9 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   stateArgs.editFeedback = [this](std::string_view code, const std::optional<std::string>& name) {
     onEditFeedback(code, name);
   };
-  stateArgs.setReference = [](const Json&) -> Json { throw std::runtime_error("reference placement not ready"); };
+  stateArgs.setReference = [this](const Json& params) { return setReference(params); };
   stateArgs.getHost = [this] { return documentHost(); };
-  stateArgs.getReference = [](double) -> std::optional<Json> { return std::nullopt; };
+  stateArgs.getReference = [this](double maxPx) { return getReference(maxPx); };
   editing_ = std::make_unique<EditingState>(
       std::move(stateArgs),
       EditingEnvironment{args_.store, settings.source(), args_.scheduler,
@@ -116,13 +120,17 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   applyLanguage();
   stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
+  openStartFiles();
 }
 
 AppFrame::~AppFrame() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
-  // The rail listens on the editing state, which goes before the child widgets would.
+  // The rail listens on the editing state, which goes before the child widgets would;
+  // the floating windows read the tabs.
   delete rail_;
+  delete floatLayer_;
+  delete toolKeyFilter_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -282,6 +290,7 @@ void AppFrame::buildLayout() {
   middle->addWidget(panelColumn_);
   column->addLayout(middle, 1);
 
+  buildFloats(column);
   status_ = new StatusLine(this);
   column->addWidget(status_);
 }
@@ -303,10 +312,12 @@ void AppFrame::refresh() {
     standing = text(*key);
   status_->show(notices_->current(), standing);
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
+  refreshFloats();
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.
   describe_ = describeContextOf(*tabs_);
+  describe_->reference = activeReference();
   refreshed_ = true;
 }
 
@@ -327,6 +338,7 @@ void AppFrame::settingsChanged() {
   }
   applyLanguage();
   refresh();
+  openStartFiles();
 }
 
 void AppFrame::applyLanguage() {

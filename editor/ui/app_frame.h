@@ -40,13 +40,22 @@ namespace dad {
 class AppMenuBar;
 class MainCanvas;
 class ToolRail;
+class FloatList;
+class ToolKeys;
+class ContextMenuService;
+namespace canvas {
+class FloatLayer;
+}
 }  // namespace dad
+
+class QVBoxLayout;
 
 namespace dad::ui {
 
 class TabBar;
 class StatusLine;
 class FramePrompt;
+class TransformBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -109,6 +118,15 @@ class AppFrame : public QWidget {
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
 
+  // The floating windows, the tool keys and the transform bar.
+  FloatList& floats() { return *floats_; }
+  ToolKeys& toolKeys() { return *toolKeys_; }
+  TransformBar* transformBar() const { return transformBar_; }
+  // Dropped files: documents open in tabs, a picture goes to the image import.
+  void openDroppedPaths(const std::vector<std::string>& paths);
+  // The full tool switch of the tool keys and menus.
+  void switchTool(ToolId tool);
+
  protected:
   // The window gaining focus asks the clipboard again.
   void changeEvent(QEvent* event) override;
@@ -126,6 +144,14 @@ class AppFrame : public QWidget {
   void showQuitPrompt(const std::vector<std::string>& titles);
   void saveActive();
   void saveActiveAs();
+  void buildFloats(QVBoxLayout* column);
+  void refreshFloats();
+  void openStartFiles();
+  void commitFloatingPixels();
+  // The agents' reference tools on the active tab's underlay.
+  Json setReference(const Json& params);
+  std::optional<Json> getReference(double maxPx);
+  std::optional<ReferenceSummary> activeReference() const;
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -159,6 +185,13 @@ class AppFrame : public QWidget {
   QWidget* panelColumn_ = nullptr;
   StatusLine* status_ = nullptr;
   QPointer<QWidget> prompt_;
+
+  std::unique_ptr<FloatList> floats_;
+  canvas::FloatLayer* floatLayer_ = nullptr;
+  ContextMenuService* menus_ = nullptr;
+  TransformBar* transformBar_ = nullptr;
+  std::unique_ptr<ToolKeys> toolKeys_;
+  QObject* toolKeyFilter_ = nullptr;
 };
 
 }  // namespace dad::ui
