@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/raster/brush.h"
 #include "editor/state/ink_settings.h"
+
+namespace dad { inline constexpr int kMinBrushSize = 1; }
 #include "editor/state/tool_ids.h"
 
 namespace dad {
@@ -72,8 +75,6 @@ struct RampEnds {
 };
 std::optional<RampEnds> rampEnds(const std::vector<std::string>& colors);
 
-inline constexpr int kMinBrushSize = 1;
-inline constexpr int kMaxBrushSize = 64;
 // The size a sideways drag of the number gives: 1 per 4 px, within 1..64.
 int draggedBrushSize(int startSize, double dx);
 

@@ -21,6 +21,8 @@
 #include "editor/ui/status_line.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_rail.h"
+#include "editor/ui/palette_panel.h"
+#include "editor/ui/tool_options_bar.h"
 
 namespace dad::ui {
 
@@ -122,6 +124,8 @@ AppFrame::~AppFrame() {
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
   // The rail listens on the editing state, which goes before the child widgets would.
   delete rail_;
+  delete optionsBar_;
+  delete palettePanel_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -257,6 +261,9 @@ void AppFrame::buildLayout() {
   };
   tabBar_->handlers.onNew = [this] { newTab(*tabs_); };
   column->addWidget(tabBar_);
+  optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
+  optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
+  column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);
@@ -284,6 +291,8 @@ void AppFrame::buildLayout() {
   panelColumn_->setObjectName("panelColumn");
   panelColumn_->setFixedWidth(240);
   middle->addWidget(panelColumn_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }}, panelColumn_);
+  (new QVBoxLayout(panelColumn_))->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
   status_ = new StatusLine(this);
@@ -307,6 +316,7 @@ void AppFrame::refresh() {
     standing = text(*key);
   status_->show(notices_->current(), standing);
   stage_->update();
+  optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();

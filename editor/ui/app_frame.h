@@ -39,6 +39,8 @@
 namespace dad {
 class AppMenuBar;
 class ToolRail;
+class ToolOptionsBar;
+class PalettePanel;
 }  // namespace dad
 
 namespace dad::ui {
@@ -153,6 +155,8 @@ class AppFrame : public QWidget {
   QWidget* menuBarSlot_ = nullptr;
   AppMenuBar* menuBar_ = nullptr;
   ToolRail* rail_ = nullptr;
+  ToolOptionsBar* optionsBar_ = nullptr;
+  PalettePanel* palettePanel_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
   StageView* stage_ = nullptr;

@@ -1,0 +1,545 @@
+#include "editor/ui/palette_panel.h"
+
+#include <nlohmann/json.hpp>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/core/colour/builtin_palettes.h"
+#include "editor/core/colour/color.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/palette_actions.h"
+#include "editor/state/render_snapshot.h"
+#include "editor/state/selection_edits.h"
+#include "editor/ui/color_picker.h"
+#include "editor/ui/scrim_dialog.h"
+#include "editor/ui/swatch_area.h"
+
+namespace dad {
+namespace {
+
+constexpr int kNoticeMs = 4000;
+constexpr int kMaxColors = 255;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "#RRGGBB" of a colour text, as the menus and dialogs show it.
+std::string shownHex(const std::string& color) { return upper(color.substr(0, 7)); }
+
+QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(text);
+  button->setAccessibleName(name);
+  button->setToolTip(name);
+  button->setAutoRaise(true);
+  return button;
+}
+
+QIcon colorIcon(const std::string& color, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(color == "transparent" ? QColor(Qt::transparent) : QColor(q(color.substr(0, 7))));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
+    : QWidget(parent), state_(state), props_(std::move(props)) {
+  setObjectName("palettePanel");
+  build();
+  connection_ = state_.changed().connect([this] {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+  });
+  refresh();
+}
+
+PalettePanel::~PalettePanel() { state_.changed().disconnect(connection_); }
+
+QString PalettePanel::tr(std::string_view key, const std::vector<std::string>& args) const {
+  return q(props_.text ? props_.text(key, args) : std::string(key));
+}
+
+void PalettePanel::build() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(6);
+
+  // The current colours.
+  auto* slots = new QHBoxLayout();
+  fgSlot_ = smallButton({}, tr("palette.fgSlot"), this);
+  bgSlot_ = smallButton({}, tr("palette.bgSlot"), this);
+  for (auto* slot : {bgSlot_, fgSlot_}) {
+    slot->setIconSize(QSize(20, 20));
+    slot->setCheckable(true);
+  }
+  connect(fgSlot_, &QToolButton::clicked, this, [this] {
+    activeBg_ = false;
+    refresh();
+  });
+  connect(bgSlot_, &QToolButton::clicked, this, [this] {
+    activeBg_ = true;
+    refresh();
+  });
+  slots->addWidget(fgSlot_);
+  slots->addWidget(bgSlot_);
+  auto* about = new QVBoxLayout();
+  auto* line1 = new QHBoxLayout();
+  slotTag_ = new QLabel(this);
+  colorName_ = new QLabel(this);
+  line1->addWidget(slotTag_);
+  line1->addWidget(colorName_, 1);
+  auto* line2 = new QHBoxLayout();
+  indexLabel_ = new QLabel(this);
+  hexLabel_ = new QLabel(this);
+  line2->addWidget(indexLabel_);
+  line2->addWidget(hexLabel_, 1);
+  about->addLayout(line1);
+  about->addLayout(line2);
+  slots->addLayout(about, 1);
+  swap_ = smallButton(QStringLiteral("\u21C4"), {}, this);
+  connect(swap_, &QToolButton::clicked, this, [this] { state_.swapColors(); });
+  transparent_ = smallButton(QStringLiteral("\u2205"), tr("palette.selectTransparent"), this);
+  transparent_->setCheckable(true);
+  connect(transparent_, &QToolButton::clicked, this, [this] { setSlotColor("transparent"); });
+  slots->addWidget(swap_);
+  slots->addWidget(transparent_);
+  column->addLayout(slots);
+
+  picker_ = new ColorPicker({props_.settings, props_.writeSetting, props_.text,
+                             [this](const std::string& color) { setSlotColor(color); }},
+                            this);
+  column->addWidget(picker_);
+
+  auto* opacityRow = new QHBoxLayout();
+  opacity_ = new QSlider(Qt::Horizontal, this);
+  opacity_->setRange(1, 100);
+  opacity_->setAccessibleName(tr("palette.alphaAria"));
+  opacity_->setToolTip(tr("palette.alphaTitle"));
+  opacityText_ = new QLabel(this);
+  opacityText_->setFixedWidth(36);
+  connect(opacity_, &QSlider::valueChanged, this, [this](int value) {
+    if (slotColor() == "transparent") return;
+    setSlotColor(colorWithOpacity(slotColor(), value));
+  });
+  opacityRow->addWidget(opacity_, 1);
+  opacityRow->addWidget(opacityText_);
+  column->addLayout(opacityRow);
+
+  // The palette.
+  auto* header = new QHBoxLayout();
+  size_ = new QLabel(this);
+  header->addStretch(1);
+  header->addWidget(size_);
+  column->addLayout(header);
+
+  grid_ = new SwatchArea(SwatchArea::Kind::Grid, this);
+  grid_->setObjectName("paletteGrid");
+  tray_ = new SwatchArea(SwatchArea::Kind::Tray, this);
+  tray_->setObjectName("paletteTray");
+  for (SwatchArea* area : {grid_, tray_}) {
+    area->handlers.press = [this](std::optional<int> index, std::optional<Cell>, QMouseEvent* event) {
+      swatchPress(index, event);
+    };
+    area->handlers.move = [this](QMouseEvent* event) { swatchMove(event); };
+    area->handlers.release = [this](QMouseEvent* event) { swatchRelease(event); };
+    area->handlers.key = [this](QKeyEvent* event) { return swatchKey(event); };
+  }
+  column->addWidget(grid_);
+
+  auto* trayHeader = new QHBoxLayout();
+  trayTitle_ = new QLabel(this);
+  add_ = smallButton(QStringLiteral("+"), tr("palette.addCurrent"), this);
+  connect(add_, &QToolButton::clicked, this, [this] { addCurrent(); });
+  trayHeader->addWidget(trayTitle_, 1);
+  trayHeader->addWidget(add_);
+  column->addLayout(trayHeader);
+  column->addWidget(tray_);
+  emptyHint_ = new QLabel(tr("palette.emptyHint"), this);
+  column->addWidget(emptyHint_);
+
+  ramps_ = new QWidget(this);
+  auto* rampColumn = new QVBoxLayout(ramps_);
+  rampColumn->setContentsMargins(0, 0, 0, 0);
+  auto* rampHeader = new QHBoxLayout();
+  rampHeader->addWidget(new QLabel(tr("palette.ramps"), ramps_), 1);
+  auto* addRamp = smallButton(tr("palette.addRamp"), tr("palette.addRamp"), ramps_);
+  addRamp->setObjectName("addRamp");
+  connect(addRamp, &QToolButton::clicked, this, [this] { addRampFromSelection(); });
+  rampHeader->addWidget(addRamp);
+  rampColumn->addLayout(rampHeader);
+  rampRows_ = new QVBoxLayout();
+  rampColumn->addLayout(rampRows_);
+  column->addWidget(ramps_);
+
+  noticeLine_ = new QLabel(this);
+  noticeLine_->setObjectName("paletteNotice");
+  noticeLine_->setWordWrap(true);
+  column->addWidget(noticeLine_);
+  column->addStretch(1);
+}
+
+const std::string& PalettePanel::slotColor() const {
+  return activeBg_ ? state_.backgroundColor() : state_.currentColor();
+}
+
+void PalettePanel::setSlotColor(const std::string& color) {
+  if (color == slotColor()) return;
+  if (activeBg_) {
+    state_.setBackgroundColor(color);
+  } else {
+    state_.setCurrentColor(color);
+  }
+}
+
+std::optional<int> PalettePanel::current() const {
+  return currentPaletteIndex(*state_.snapshot()->palette, slotColor());
+}
+
+void PalettePanel::showNotice(std::string text, bool error) {
+  notice_ = std::move(text);
+  noticeLine_->setText(q(*notice_));
+  noticeLine_->setProperty("error", error);
+  const int serial = ++noticeSerial_;
+  QTimer::singleShot(kNoticeMs, this, [this, serial] {
+    if (serial != noticeSerial_) return;
+    notice_.reset();
+    noticeLine_->clear();
+  });
+}
+
+void PalettePanel::showError(const std::optional<std::string>& error) {
+  if (error) showNotice(*error, true);
+}
+
+void PalettePanel::refresh() {
+  refreshQueued_ = false;
+  const RenderSnapshot& snap = *state_.snapshot();
+  const PaletteHex& palette = *snap.palette;
+  const int size = static_cast<int>(palette.size());
+  selection_ = prunedSelection(selection_, size);
+  const std::string& color = slotColor();
+  const auto index = current();
+
+  fgSlot_->setIcon(colorIcon(state_.currentColor(), 20));
+  bgSlot_->setIcon(colorIcon(state_.backgroundColor(), 20));
+  fgSlot_->setChecked(!activeBg_);
+  bgSlot_->setChecked(activeBg_);
+  slotTag_->setText(tr(activeBg_ ? "palette.bgTag" : "palette.fgTag"));
+  std::optional<std::string> name;
+  if (index && static_cast<std::size_t>(*index) < snap.paletteNames.size()) name = snap.paletteNames[std::size_t(*index)];
+  if (!name) name = colorDisplayName(color);
+  colorName_->setText(name ? q(*name) : QString());
+  if (color == "transparent") {
+    indexLabel_->setText(tr("palette.transparent"));
+    indexLabel_->setToolTip({});
+    hexLabel_->setText(tr("palette.transparent"));
+  } else {
+    indexLabel_->setText(index ? q("idx " + std::to_string(*index)) : tr("palette.unregistered"));
+    indexLabel_->setToolTip(index ? tr("palette.idxHint", {std::to_string(*index)}) : tr("palette.unregisteredHint"));
+    hexLabel_->setText(q(upper(color)));
+  }
+  const QString swapName = tr("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
+  swap_->setAccessibleName(swapName);
+  swap_->setToolTip(swapName);
+  transparent_->setChecked(color == "transparent");
+  picker_->setValue(color == "transparent" ? "#000000" : color);
+  {
+    const QSignalBlocker block(opacity_);
+    const int percent = color == "transparent" ? 100 : std::max(1, opacityPercent(color));
+    opacity_->setValue(percent);
+    opacityText_->setText(QString::number(percent) + "%");
+  }
+  size_->setText(QString::number(size - 1) + "/255");
+
+  // The grid and the tray.
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(palette.size());
+  auto mark = [&](int i) {
+    SwatchMark m;
+    m.index = i;
+    m.color = palette[std::size_t(i)];
+    m.current = index == i;
+    m.selected = std::ranges::find(selection_.indices, i) != selection_.indices.end();
+    m.overridden = std::size_t(i) < snap.paletteOverrides.size() && snap.paletteOverrides[std::size_t(i)];
+    return m;
+  };
+  std::vector<std::pair<Cell, SwatchMark>> placed;
+  for (int i = 1; i < size; ++i)
+    if (positions[std::size_t(i)]) placed.emplace_back(*positions[std::size_t(i)], mark(i));
+  grid_->setGrid(snap.paletteGridCols, shownPaletteRows(positions, snap.paletteGridRows), std::move(placed));
+  std::vector<SwatchMark> tray;
+  for (int i : paletteTray(positions, size)) tray.push_back(mark(i));
+  trayTitle_->setText(tr("palette.tray", {std::to_string(tray.size())}));
+  tray_->setTray(std::move(tray));
+  emptyHint_->setVisible(size <= 1);
+  add_->setEnabled(size - 1 < kMaxColors);
+
+  // The ramps.
+  ramps_->setVisible(!snap.ramps.empty() || selection_.indices.size() >= 2);
+  ramps_->findChild<QToolButton*>("addRamp")->setVisible(selection_.indices.size() >= 2);
+  while (QLayoutItem* item = rampRows_->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  for (const RampView& ramp : snap.ramps) {
+    auto* row = new QToolButton(ramps_);
+    row->setText(q(ramp.name));
+    row->setAccessibleName(q(ramp.name));
+    row->setToolTip(tr("palette.rampHint", {ramp.name}));
+    row->setCheckable(true);
+    row->setChecked(state_.activeRampId() == ramp.id);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(row, &QToolButton::clicked, this, [this, id = ramp.id] {
+      state_.setActiveRampId(state_.activeRampId() == id ? std::nullopt : std::optional<std::string>(id));
+    });
+    rampRows_->addWidget(row);
+  }
+  reportUsageTargets();
+}
+
+void PalettePanel::reportUsageTargets() {
+  std::vector<int> targets;
+  if (auto index = current()) targets.push_back(*index);
+  for (int i : selection_.indices)
+    if (std::ranges::find(targets, i) == targets.end()) targets.push_back(i);
+  if (targets == usageTargets_) return;
+  usageTargets_ = targets;
+  state_.setColorUsageIndices(std::move(targets));
+}
+
+void PalettePanel::swatchPress(std::optional<int> index, QMouseEvent* event) {
+  drag_.reset();
+  if (!index || event->button() != Qt::LeftButton) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  const int size = static_cast<int>(snap.palette->size());
+  const auto mods = event->modifiers();
+  if (mods & (Qt::ControlModifier | Qt::MetaModifier)) {
+    selection_ = toggledSelection(selection_, *index, size);
+    refresh();
+    return;
+  }
+  if (mods & Qt::ShiftModifier) {
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    if (auto run = shiftRange(selection_, current(), *index, positions, size)) {
+      selection_.indices = *run;
+      refresh();
+      return;
+    }
+  }
+  // A plain press: the drag may start here; the click itself picks the colour.
+  drag_ = Drag{draggedIndices(selection_, *index), *index, event->globalPosition().toPoint(), false};
+  if (!(mods & Qt::ShiftModifier) && selection_.indices.size() >= 2 &&
+      std::ranges::find(selection_.indices, *index) != selection_.indices.end())
+    return;  // pressing a member of the selection keeps it for the drag
+  selection_ = {{}, *index};
+  setSlotColor((*snap.palette)[std::size_t(*index)]);
+  refresh();
+}
+
+std::optional<std::optional<Cell>> PalettePanel::dropTargetAt(QPoint global) const {
+  const QPoint inGrid = grid_->mapFromGlobal(global);
+  if (grid_->rect().contains(inGrid)) {
+    if (auto cell = grid_->cellAt(inGrid)) return std::optional<Cell>(*cell);
+    return std::nullopt;
+  }
+  if (tray_->rect().contains(tray_->mapFromGlobal(global))) return std::optional<std::optional<Cell>>(std::optional<Cell>());
+  return std::nullopt;
+}
+
+void PalettePanel::swatchMove(QMouseEvent* event) {
+  if (!drag_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  const QPoint d = global - drag_->start;
+  if (!drag_->moving && std::abs(d.x()) + std::abs(d.y()) < kDragThreshold) return;
+  drag_->moving = true;
+  if (!ghost_) {
+    auto* ghost = new QLabel(window());
+    ghost->setObjectName("paletteGhost");
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto& palette = *state_.snapshot()->palette;
+    QPixmap pixmap(static_cast<int>(std::min<std::size_t>(8, drag_->indices.size())) * 12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    for (std::size_t i = 0; i < drag_->indices.size() && i < 8; ++i)
+      painter.fillRect(int(i) * 12, 0, 12, 12, QColor(q(palette[std::size_t(drag_->indices[i])].substr(0, 7))));
+    ghost->setPixmap(pixmap);
+    if (drag_->indices.size() > 8) ghost->setText(QString::number(drag_->indices.size()));
+    ghost->adjustSize();
+    ghost_ = ghost;
+    ghost->show();
+  }
+  ghost_->move(window()->mapFromGlobal(global) + QPoint(10, 12));
+  ghost_->raise();
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  const auto target = dropTargetAt(global);
+  std::vector<Cell> cells;
+  bool trayLit = false;
+  if (target && *target) {
+    cells = paletteDropPlan(drag_->indices, drag_->pressed, *target, positions, snap.paletteGridCols,
+                            snap.paletteGridRows).targets;
+  } else if (target) {
+    trayLit = std::ranges::any_of(drag_->indices, [&](int i) { return positions[std::size_t(i)].has_value(); });
+  }
+  grid_->setHighlight(std::move(cells), false);
+  tray_->setHighlight({}, trayLit);
+}
+
+void PalettePanel::swatchRelease(QMouseEvent* event) {
+  if (ghost_) ghost_->deleteLater();
+  grid_->setHighlight({}, false);
+  tray_->setHighlight({}, false);
+  std::optional<Drag> drag = std::move(drag_);
+  drag_.reset();
+  if (!drag || !drag->moving) return;
+  const auto target = dropTargetAt(event->globalPosition().toPoint());
+  if (!target) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  const DropPlan plan =
+      paletteDropPlan(drag->indices, drag->pressed, *target, positions, snap.paletteGridCols, snap.paletteGridRows);
+  if (plan.blocked) {
+    showNotice(tr("palette.multiDropBlocked").toStdString(), true);
+    return;
+  }
+  std::optional<std::string> firstError;
+  for (const PaletteMove& move : plan.moves) {
+    auto result = placePaletteColor(state_.paletteActions(), move.index, move.cell);
+    if (!result && !firstError) firstError = result.error();
+  }
+  showError(firstError);
+}
+
+bool PalettePanel::swatchKey(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    return true;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    if (clipboard_ && !clipboard_->colors.empty()) paste();
+    return true;
+  }
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+    std::vector<int> indices = selection_.indices;
+    if (indices.empty())
+      if (auto index = current()) indices.push_back(*index);
+    if (!indices.empty()) remove(indices);
+    return true;
+  }
+  return false;
+}
+
+void PalettePanel::copySelection() {
+  std::vector<int> indices = selection_.indices;
+  if (indices.empty())
+    if (auto index = current()) indices.push_back(*index);
+  if (indices.empty()) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  PaletteClipboard record;
+  for (int i : indices) {
+    record.colors.push_back((*snap.palette)[std::size_t(i)]);
+    record.names.push_back(std::size_t(i) < snap.paletteNames.size() ? snap.paletteNames[std::size_t(i)] : std::nullopt);
+  }
+  setPaletteClipboard(clipboard_, std::move(record));
+  showNotice(tr("palette.copied", {std::to_string(indices.size())}).toStdString());
+}
+
+void PalettePanel::paste() {
+  const PaletteClipboard& clip = *clipboard_;
+  const int added = newColorCount(*state_.snapshot()->palette, clip.colors);
+  auto result = importPalette(state_.paletteActions(), clip.colors, clip.names);
+  if (!result) return showNotice(result.error(), true);
+  if (added == 0) return showNotice(tr("palette.pasteAllExisting").toStdString());
+  showNotice(tr("palette.pasted", {std::to_string(added), std::to_string(int(clip.colors.size()) - added)}).toStdString());
+}
+
+void PalettePanel::remove(std::vector<int> indices) {
+  indices = deletableIndices(indices);
+  if (indices.empty()) return;
+  long long used = 0;
+  for (int i : indices) used += paletteUsageOf(state_.paletteActions(), i);
+  auto run = [this, indices](const OpJson& onUsed) {
+    auto result = indices.size() == 1 ? removePaletteColor(state_.paletteActions(), indices[0], onUsed)
+                                      : removePaletteColors(state_.paletteActions(), indices, onUsed);
+    if (!result) return showNotice(result.error(), true);
+    selection_ = {};
+  };
+  if (used == 0) return run(OpJson());
+  const auto& palette = *state_.snapshot()->palette;
+  const auto currentIndex = current();
+  auto* body = new QLabel;
+  body->setWordWrap(true);
+  body->setTextFormat(Qt::RichText);
+  const QString before = indices.size() == 1 ? tr("palette.removeUsedBefore", {shownHex(palette[std::size_t(indices[0])])})
+                                             : tr("palette.removeUsedManyBefore", {std::to_string(indices.size())});
+  body->setText(before.toHtmlEscaped() + "<b>" + tr("palette.removeUsedPixels", {std::to_string(used)}).toHtmlEscaped() +
+                "</b>" + tr("palette.removeUsedAfter").toHtmlEscaped());
+  std::vector<QWidget*> footer;
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  const bool canMerge = currentIndex && std::ranges::find(indices, *currentIndex) == indices.end();
+  if (canMerge) {
+    auto* merge = new QPushButton(tr("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
+    merge->setProperty("kind", "primary");
+    connect(merge, &QPushButton::clicked, this, [run, close, target = *currentIndex] {
+      close();
+      run(OpJson{{"mergeTo", target}});
+    });
+    footer.push_back(merge);
+  }
+  auto* clear = new QPushButton(tr("palette.makeTransparent"));
+  clear->setProperty("kind", "danger");
+  connect(clear, &QPushButton::clicked, this, [run, close] {
+    close();
+    run(OpJson("clear"));
+  });
+  footer.push_back(clear);
+  auto* cancel = new QPushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  footer.push_back(cancel);
+  ScrimDialog::Props props;
+  props.title = tr("palette.removeUsedTitle");
+  props.role = QAccessible::AlertMessage;
+  props.body = body;
+  props.footer = footer;
+  props.footerLayout = ScrimDialog::FooterLayout::Stack;
+  props.onDismiss = close;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  cancel->setFocus();
+}
+
+void PalettePanel::addCurrent() {
+  const std::string& color = slotColor();
+  if (color == "transparent") return;
+  if (current()) return showNotice(tr("palette.currentAlreadyIn").toStdString());
+  auto result = addPaletteColor(state_.paletteActions(), color);
+  if (!result) showNotice(result.error(), true);
+}
+
+void PalettePanel::addRampFromSelection() {
+  if (selection_.indices.size() < 2) return;
+  if (addRamp(state_.paletteActions(), selection_.indices)) selection_ = {};
+}
+
+}  // namespace dad
