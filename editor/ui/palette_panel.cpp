@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,10 +18,13 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/color_usage.h"
 #include "editor/state/palette_actions.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/selection_edits.h"
+#include "editor/state/palette_menus.h"
 #include "editor/ui/color_picker.h"
+#include "editor/ui/context_menu.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 
@@ -48,6 +53,13 @@ QToolButton* smallButton(const QString& text, const QString& name, QWidget* pare
   return button;
 }
 
+// A dialog button named by its label.
+QPushButton* pushButton(const QString& label, QWidget* parent = nullptr) {
+  auto* button = new QPushButton(label, parent);
+  button->setAccessibleName(label);
+  return button;
+}
+
 QIcon colorIcon(const std::string& color, int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(color == "transparent" ? QColor(Qt::transparent) : QColor(q(color.substr(0, 7))));
@@ -68,7 +80,10 @@ PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
   refresh();
 }
 
-PalettePanel::~PalettePanel() { state_.changed().disconnect(connection_); }
+PalettePanel::~PalettePanel() {
+  state_.changed().disconnect(connection_);
+  if (slotEditor_) delete slotEditor_.data();
+}
 
 QString PalettePanel::tr(std::string_view key, const std::vector<std::string>& args) const {
   return q(props_.text ? props_.text(key, args) : std::string(key));
@@ -158,6 +173,10 @@ void PalettePanel::build() {
     area->handlers.move = [this](QMouseEvent* event) { swatchMove(event); };
     area->handlers.release = [this](QMouseEvent* event) { swatchRelease(event); };
     area->handlers.key = [this](QKeyEvent* event) { return swatchKey(event); };
+    area->handlers.context = [this](std::optional<int> index, std::optional<Cell> cell, QPoint global) {
+      openMenu(index, cell, global);
+    };
+    area->handlers.doubleClick = [this](int index) { openSlotEditor(index); };
   }
   column->addWidget(grid_);
 
@@ -437,6 +456,15 @@ bool PalettePanel::swatchKey(QKeyEvent* event) {
     if (clipboard_ && !clipboard_->colors.empty()) paste();
     return true;
   }
+  if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier)) {
+    // The menu of the current colour from the keyboard: placing, unplacing and the rest.
+    if (auto index = current()) {
+      SwatchArea* area = static_cast<SwatchArea*>(QApplication::focusWidget());
+      const QPoint at = area ? area->centreOfIndex(*index) : QPoint();
+      if (area && at.x() >= 0) openMenu(index, std::nullopt, area->mapToGlobal(at));
+    }
+    return true;
+  }
   if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
     std::vector<int> indices = selection_.indices;
     if (indices.empty())
@@ -451,6 +479,10 @@ void PalettePanel::copySelection() {
   std::vector<int> indices = selection_.indices;
   if (indices.empty())
     if (auto index = current()) indices.push_back(*index);
+  copyIndices(indices);
+}
+
+void PalettePanel::copyIndices(const std::vector<int>& indices) {
   if (indices.empty()) return;
   const RenderSnapshot& snap = *state_.snapshot();
   PaletteClipboard record;
@@ -498,7 +530,7 @@ void PalettePanel::remove(std::vector<int> indices) {
   };
   const bool canMerge = currentIndex && std::ranges::find(indices, *currentIndex) == indices.end();
   if (canMerge) {
-    auto* merge = new QPushButton(tr("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
+    auto* merge = pushButton(tr("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
     merge->setProperty("kind", "primary");
     connect(merge, &QPushButton::clicked, this, [run, close, target = *currentIndex] {
       close();
@@ -506,14 +538,14 @@ void PalettePanel::remove(std::vector<int> indices) {
     });
     footer.push_back(merge);
   }
-  auto* clear = new QPushButton(tr("palette.makeTransparent"));
+  auto* clear = pushButton(tr("palette.makeTransparent"));
   clear->setProperty("kind", "danger");
   connect(clear, &QPushButton::clicked, this, [run, close] {
     close();
     run(OpJson("clear"));
   });
   footer.push_back(clear);
-  auto* cancel = new QPushButton(tr("dialog.common.cancel"));
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
   connect(cancel, &QPushButton::clicked, this, close);
   footer.push_back(cancel);
   ScrimDialog::Props props;
@@ -540,6 +572,243 @@ void PalettePanel::addCurrent() {
 void PalettePanel::addRampFromSelection() {
   if (selection_.indices.size() < 2) return;
   if (addRamp(state_.paletteActions(), selection_.indices)) selection_ = {};
+}
+
+void PalettePanel::openMenu(std::optional<int> index, std::optional<Cell> cell, QPoint global) {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  const RenderSnapshot& snap = *state_.snapshot();
+  const int clip = clipboard_ ? static_cast<int>(clipboard_->colors.size()) : 0;
+  std::vector<SwatchMenuRow> rows;
+  if (index) {
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    SwatchMenuInput in;
+    in.index = *index;
+    in.color = (*snap.palette)[std::size_t(*index)];
+    in.slotColor = slotColor();
+    in.variantActive = snap.activeVariantId.has_value();
+    in.overridden = std::size_t(*index) < snap.paletteOverrides.size() && snap.paletteOverrides[std::size_t(*index)];
+    in.baseColor = std::size_t(*index) < snap.paletteBase.size() ? snap.paletteBase[std::size_t(*index)] : in.color;
+    in.placed = positions[std::size_t(*index)].has_value();
+    in.selected = std::ranges::find(selection_.indices, *index) != selection_.indices.end();
+    in.selectionSize = static_cast<int>(selection_.indices.size());
+    for (int i : selection_.indices) in.placedSelected += positions[std::size_t(i)].has_value() ? 1 : 0;
+    in.clipboardCount = clip;
+    in.highlightOn = state_.colorUsage().on;
+    rows = swatchMenuRows(in);
+  } else if (cell) {
+    const auto currentIndex = current();
+    rows = emptyCellMenuRows(currentIndex ? std::optional<std::string>(slotColor()) : std::nullopt, clip);
+  }
+  if (rows.empty()) return;
+  std::vector<ContextMenuItem> items;
+  for (const SwatchMenuRow& row : rows) {
+    const std::string label = tr(row.key, row.args).toStdString();
+    if (row.kind == SwatchMenuRow::Kind::Separator) {
+      items.push_back(ContextMenuItem::separator());
+      continue;
+    }
+    if (row.kind == SwatchMenuRow::Kind::Caption) {
+      items.push_back(ContextMenuItem::caption(label));
+      continue;
+    }
+    ContextMenuItem item = ContextMenuItem::entry(label, [this, row, target = index, cell] {
+      if (row.action == SwatchAction::PlaceCurrent) {
+        if (auto currentIndex = current()) showError([&]() -> std::optional<std::string> {
+            auto result = placePaletteColor(state_.paletteActions(), *currentIndex, cell);
+            return result ? std::nullopt : std::optional<std::string>(result.error());
+          }());
+        return;
+      }
+      if (row.action == SwatchAction::Paste && !target) return paste();
+      if (target) runMenuAction(row, *target);
+    });
+    item.checked = row.checked;
+    item.danger = row.danger;
+    item.disabled = row.disabled;
+    items.push_back(std::move(item));
+  }
+  menus_->open(window()->mapFromGlobal(global), std::move(items));
+}
+
+void PalettePanel::runMenuAction(const SwatchMenuRow& row, int index) {
+  const RenderSnapshot& snap = *state_.snapshot();
+  const std::string color = (*snap.palette)[std::size_t(index)];
+  auto report = [this](const Result<>& result) {
+    if (!result) showNotice(result.error(), true);
+  };
+  auto placedSelected = [&] {
+    std::vector<int> out;
+    for (int i : selection_.indices)
+      if (std::size_t(i) < snap.palettePositions.size() && snap.palettePositions[std::size_t(i)]) out.push_back(i);
+    return out;
+  };
+  switch (row.action) {
+    case SwatchAction::SetCurrent: setSlotColor(color); break;
+    case SwatchAction::SelectPixels: {
+      const auto mode = state_.selectionState().mode;
+      const int n = state_.editSelection([&](SelectionEdits& s) { return selectPaletteIndex(s, index, mode); });
+      if (n > 0) {
+        showNotice(tr("palette.selectPixelsResult", {std::to_string(n)}).toStdString());
+      } else {
+        showNotice(tr("palette.selectPixelsNone").toStdString(), true);
+      }
+      break;
+    }
+    case SwatchAction::Highlight:
+      if (!state_.colorUsage().on) setSlotColor(color);
+      state_.setColorUsageOn(!state_.colorUsage().on);
+      break;
+    case SwatchAction::EditColor: openSlotEditor(index); break;
+    case SwatchAction::Replace:
+      if (snap.activeVariantId) {
+        report(setVariantColor(state_.paletteActions(), *snap.activeVariantId, index, slotColor()));
+      } else if (current()) {
+        showNotice(tr("palette.colorAlreadyIn").toStdString());
+      } else {
+        report(setPaletteColor(state_.paletteActions(), index, slotColor()));
+      }
+      break;
+    case SwatchAction::BackToBase:
+      if (snap.activeVariantId) {
+        const OpResult result = state_.runOp(
+            {{"op", "setVariantColor"}, {"variantId", *snap.activeVariantId}, {"index", index}, {"color", nullptr}});
+        if (!result.ok) showNotice(result.error, true);
+      }
+      break;
+    case SwatchAction::Name: openNameDialog(index); break;
+    case SwatchAction::Unplace: report(placePaletteColor(state_.paletteActions(), index, std::nullopt)); break;
+    case SwatchAction::GenerateInBetweens: break;
+    case SwatchAction::Copy:
+      copyIndices(row.key == "palette.copySelected" ? selection_.indices : std::vector<int>{index});
+      break;
+    case SwatchAction::Paste: paste(); break;
+    case SwatchAction::SortHue: report(sortPaletteColors(state_.paletteActions(), placedSelected(), "hue")); break;
+    case SwatchAction::SortSaturation:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "saturation"));
+      break;
+    case SwatchAction::SortLightness:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "lightness"));
+      break;
+    case SwatchAction::SortAlpha: report(sortPaletteColors(state_.paletteActions(), placedSelected(), "alpha")); break;
+    case SwatchAction::SortReverse:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "reverse"));
+      break;
+    case SwatchAction::DeleteSelected: remove(selection_.indices); break;
+    case SwatchAction::Delete: remove({index}); break;
+    case SwatchAction::PlaceCurrent:
+    case SwatchAction::None: break;
+  }
+}
+
+void PalettePanel::openNameDialog(int index) {
+  const RenderSnapshot& snap = *state_.snapshot();
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->addWidget(new QLabel(q(upper((*snap.palette)[std::size_t(index)])), body));
+  auto* field = new QLineEdit(body);
+  field->setMaxLength(64);
+  field->setPlaceholderText(tr("palette.namePlaceholder"));
+  field->setAccessibleName(tr("palette.nameTitle"));
+  if (std::size_t(index) < snap.paletteNames.size() && snap.paletteNames[std::size_t(index)])
+    field->setText(q(*snap.paletteNames[std::size_t(index)]));
+  column->addWidget(field);
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  auto save = [this, field, index, close] {
+    const std::string name = field->text().toStdString();
+    close();
+    auto result = setPaletteColorName(state_.paletteActions(), index, name);
+    if (!result) showNotice(result.error(), true);
+  };
+  auto* saveButton = pushButton(tr("palette.nameSave"));
+  saveButton->setProperty("kind", "primary");
+  connect(saveButton, &QPushButton::clicked, this, save);
+  connect(field, &QLineEdit::returnPressed, this, save);
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  ScrimDialog::Props props;
+  props.title = tr("palette.nameTitle");
+  props.body = body;
+  props.footer = {cancel, saveButton};
+  props.onDismiss = close;
+  props.width = 320;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  field->setFocus();
+}
+
+// A popover over the window: the slot's colour changes live while it is open and
+// becomes one step when it closes with a changed colour.
+void PalettePanel::openSlotEditor(int index) {
+  if (slotEditor_) closeSlotEditor(true);
+  const RenderSnapshot& snap = *state_.snapshot();
+  slotEditorIndex_ = index;
+  slotEditorStart_ = (*snap.palette)[std::size_t(index)];
+  auto* box = new QFrame(window());
+  box->setObjectName("slotEditor");
+  box->setFrameShape(QFrame::StyledPanel);
+  box->setAutoFillBackground(true);
+  box->setAccessibleName(tr("palette.editColorTitle"));
+  auto* column = new QVBoxLayout(box);
+  column->addWidget(new QLabel(tr("palette.editColorTitle"), box));
+  const std::string variant = snap.activeVariantId ? [&] {
+    for (const VariantView& v : snap.variants)
+      if (v.id == *snap.activeVariantId) return v.name;
+    return std::string();
+  }() : tr("palette.variantBase").toStdString();
+  column->addWidget(new QLabel(tr("palette.editColorSubject", {std::to_string(index), variant}), box));
+  auto live = [this](const std::string& color) {
+    auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, color, true);
+    if (!result) showNotice(result.error(), true);
+  };
+  const std::string start = slotEditorStart_;
+  const std::string rgb = start == "transparent" ? "#000000" : start.substr(0, 7);
+  auto* alpha = new QSlider(Qt::Horizontal, box);
+  alpha->setRange(1, 100);
+  alpha->setAccessibleName(tr("palette.alphaAria"));
+  alpha->setValue(std::max(1, opacityPercent(start)));
+  auto* picker = new ColorPicker(
+      {props_.settings, props_.writeSetting, props_.text,
+       [live, alpha](const std::string& c) { live(colorWithOpacity(c, alpha->value())); }},
+      box);
+  picker->setValue(rgb);
+  connect(alpha, &QSlider::valueChanged, this,
+          [live, picker, alpha] { live(colorWithOpacity(picker->value(), alpha->value())); });
+  column->addWidget(picker);
+  column->addWidget(alpha);
+  const long long used = paletteUsageOf(state_.paletteActions(), index);
+  column->addWidget(new QLabel(tr("palette.editColorUsage", {std::to_string(used)}), box));
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
+  auto* apply = pushButton(tr("palette.shiftApply"), box);
+  connect(cancel, &QPushButton::clicked, this, [this] { closeSlotEditor(false); });
+  connect(apply, &QPushButton::clicked, this, [this] { closeSlotEditor(true); });
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(apply);
+  column->addLayout(buttons);
+  slotEditor_ = box;
+  box->adjustSize();
+  const QPoint at = mapTo(window(), QPoint(0, 0)) - QPoint(box->width() + 8, 0);
+  box->move(std::max(8, at.x()), std::max(8, at.y()));
+  box->show();
+  box->raise();
+}
+
+void PalettePanel::closeSlotEditor(bool commit) {
+  if (!slotEditor_) return;
+  slotEditor_->deleteLater();
+  slotEditor_ = nullptr;
+  const std::string now = (*state_.snapshot()->palette)[std::size_t(slotEditorIndex_)];
+  if (!commit || now == slotEditorStart_) {
+    cancelSlotEdit(state_.paletteActions());
+    return;
+  }
+  auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, now, false);
+  if (!result) showNotice(result.error(), true);
 }
 
 }  // namespace dad

@@ -6,6 +6,7 @@
 // Every document change goes through the editing state's palette actions; the panel
 // re-reads the state after each of its changes, so agents' edits show at once.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class QVBoxLayout;
 
 namespace dad {
 
+class ContextMenuService;
+struct SwatchMenuRow;
 class EditingState;
 class ColorPicker;
 class SwatchArea;
@@ -54,6 +57,7 @@ class PalettePanel : public QWidget {
   SwatchArea* grid() const { return grid_; }
   SwatchArea* tray() const { return tray_; }
   bool editingBackground() const { return activeBg_; }
+  QWidget* slotEditor() const { return slotEditor_; }
 
  private:
   QString tr(std::string_view key, const std::vector<std::string>& args = {}) const;
@@ -74,6 +78,12 @@ class PalettePanel : public QWidget {
   void addRampFromSelection();
   std::optional<std::optional<Cell>> dropTargetAt(QPoint global) const;  // outer none: nowhere
   void reportUsageTargets();
+  void openMenu(std::optional<int> index, std::optional<Cell> cell, QPoint global);
+  void runMenuAction(const SwatchMenuRow& row, int index);
+  void openNameDialog(int index);
+  void openSlotEditor(int index);
+  void closeSlotEditor(bool commit);
+  void copyIndices(const std::vector<int>& indices);
 
   EditingState& state_;
   Props props_;
@@ -115,6 +125,10 @@ class PalettePanel : public QWidget {
   QLabel* noticeLine_ = nullptr;
   QPointer<QWidget> ghost_;
   QPointer<QWidget> dialog_;
+  QPointer<QWidget> slotEditor_;
+  std::string slotEditorStart_;
+  int slotEditorIndex_ = 0;
+  std::unique_ptr<ContextMenuService> menus_;
 };
 
 }  // namespace dad

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
 #include <QTest>
 
@@ -52,7 +53,10 @@ struct PaletteWidget : ::testing::Test {
     settle();
   }
   void TearDown() override { window.reset(); }
-  void settle() { QApplication::processEvents(); }
+  void settle() {
+    f.clock.runFrame();
+    QApplication::processEvents();
+  }
   std::size_t steps() { return f.s().editor().undoStack().size(); }
   // The index's cell, none past the end of the positions list.
   std::optional<Cell> cellOf(int index) {
@@ -183,6 +187,54 @@ TEST_F(PaletteWidget, RampFromASelectionBecomesActive) {
   ASSERT_EQ(f.s().snapshot()->ramps.size(), 1u);
   EXPECT_EQ(f.s().activeRampId(), f.s().snapshot()->ramps[0].id);
   EXPECT_TRUE(panel->selection().indices.empty());
+}
+
+TEST_F(PaletteWidget, SlotEditorChangesLiveAndCommitsOneStep) {
+  QTest::mouseDClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->centreOfIndex(2));
+  settle();
+  ASSERT_TRUE(panel->slotEditor());
+  const std::size_t before = steps();
+  auto* alpha = findByName<QSlider>(panel->slotEditor(), "palette.alphaAria");
+  ASSERT_TRUE(alpha);
+  alpha->setValue(60);
+  settle();
+  EXPECT_EQ((*f.s().snapshot()->palette)[2], "#00ff0099");  // live, no step yet
+  EXPECT_EQ(steps(), before);
+  QTest::mouseClick(findByName<QAbstractButton>(panel->slotEditor(), "palette.shiftApply"), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(panel->slotEditor());
+  EXPECT_EQ((*f.s().snapshot()->palette)[2], "#00ff0099");
+  EXPECT_EQ(steps(), before + 1);
+  f.s().undo();
+  EXPECT_EQ((*f.s().snapshot()->palette)[2], "#00ff00");
+}
+
+TEST_F(PaletteWidget, SlotEditorCancelRestoresTheColour) {
+  QTest::mouseDClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->centreOfIndex(1));
+  settle();
+  ASSERT_TRUE(panel->slotEditor());
+  findByName<QSlider>(panel->slotEditor(), "palette.alphaAria")->setValue(20);
+  settle();
+  QTest::mouseClick(findByName<QAbstractButton>(panel->slotEditor(), "dialog.common.cancel"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ((*f.s().snapshot()->palette)[1], "#ff0000");
+}
+
+TEST_F(PaletteWidget, MenuKeyOffersUnplacingTheCurrentColour) {
+  clickSwatch(panel->grid(), 2);
+  QTest::keyClick(panel->grid(), Qt::Key_Menu);
+  settle();
+  QMenu* menu = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+  ASSERT_TRUE(menu);
+  QAction* unplace = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "palette.toTray") unplace = action;
+  ASSERT_TRUE(unplace);
+  unplace->trigger();
+  settle();
+  EXPECT_FALSE(cellOf(2));
 }
 
 TEST(ColorPickerWidget, ModeTabsWriteTheSettingAndChannelsKeepAlpha) {
