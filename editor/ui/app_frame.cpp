@@ -291,7 +291,7 @@ void AppFrame::buildLayout() {
   panelColumn_->setObjectName("panelColumn");
   panelColumn_->setFixedWidth(240);
   middle->addWidget(panelColumn_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }}, panelColumn_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn_);
   (new QVBoxLayout(panelColumn_))->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 

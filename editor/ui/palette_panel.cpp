@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFrame>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "editor/state/palette_menus.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/number_stepper.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 
@@ -157,9 +159,16 @@ void PalettePanel::build() {
 
   // The palette.
   auto* header = new QHBoxLayout();
+  variant_ = smallButton({}, tr("palette.variantsAria"), this);
+  variant_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(variant_, &QToolButton::clicked, this, [this] { openVariantMenu(); });
   size_ = new QLabel(this);
+  actions_ = smallButton(QStringLiteral("\u22EF"), tr("palette.moreAria"), this);
+  connect(actions_, &QToolButton::clicked, this, [this] { openActionsMenu(); });
+  header->addWidget(variant_);
   header->addStretch(1);
   header->addWidget(size_);
+  header->addWidget(actions_);
   column->addLayout(header);
 
   grid_ = new SwatchArea(SwatchArea::Kind::Grid, this);
@@ -284,6 +293,13 @@ void PalettePanel::refresh() {
     opacityText_->setText(QString::number(percent) + "%");
   }
   size_->setText(QString::number(size - 1) + "/255");
+  const VariantView* active = nullptr;
+  for (const VariantView& v : snap.variants)
+    if (snap.activeVariantId == v.id) active = &v;
+  variant_->setText(active ? q(active->name) + "  " + QString::number(active->overrides) + "/" + QString::number(size - 1)
+                           : tr("palette.variantBase"));
+  variant_->setToolTip(active ? tr("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
+                              : tr("palette.variantBaseHint"));
 
   // The grid and the tray.
   PalettePositions positions = snap.palettePositions;
@@ -738,6 +754,249 @@ void PalettePanel::openNameDialog(int index) {
   dialog_ = dialog;
   dialog->show();
   field->setFocus();
+}
+
+QWidget* PalettePanel::popover(const char* name, QWidget* anchor) {
+  if (popover_) popover_->deleteLater();
+  auto* box = new QFrame(window());
+  box->setObjectName(name);
+  box->setFrameShape(QFrame::StyledPanel);
+  box->setAutoFillBackground(true);
+  box->setAccessibleName(QString::fromUtf8(name));
+  popover_ = box;
+  // Right-aligned under the anchor, 4 px below it, inside the window.
+  QTimer::singleShot(0, box, [this, box, anchor] {
+    box->adjustSize();
+    const QPoint below = anchor->mapTo(window(), QPoint(anchor->width(), anchor->height() + 4));
+    const int x = std::clamp(below.x() - box->width(), 8, std::max(8, window()->width() - box->width() - 8));
+    int y = below.y();
+    if (y + box->height() > window()->height() - 8) y = anchor->mapTo(window(), QPoint(0, 0)).y() - 4 - box->height();
+    box->move(x, std::max(8, y));
+    box->show();
+    box->raise();
+  });
+  return box;
+}
+
+void PalettePanel::openVariantMenu() {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  if (menus_->menu()) return menus_->close();  // a second click closes its own menu
+  const RenderSnapshot& snap = *state_.snapshot();
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(tr("palette.variantsAria").toStdString()));
+  auto choose = [this](std::optional<std::string> id) {
+    setActiveVariant(state_.paletteActions(), id);
+    if (id && !variantNoticeShown_) {
+      variantNoticeShown_ = true;
+      showNotice(tr("palette.variantFirstSwitch").toStdString());
+    }
+  };
+  ContextMenuItem base = ContextMenuItem::entry(tr("palette.variantBase").toStdString(), [choose] { choose(std::nullopt); });
+  base.checked = !snap.activeVariantId;
+  items.push_back(base);
+  std::string activeName = tr("palette.variantBase").toStdString();
+  const VariantView* active = nullptr;
+  for (const VariantView& v : snap.variants) {
+    ContextMenuItem item = ContextMenuItem::entry(v.name, [choose, id = v.id] { choose(id); });
+    item.checked = snap.activeVariantId == v.id;
+    item.kbd = tr("palette.variantChanged", {std::to_string(v.overrides)}).toStdString();
+    items.push_back(item);
+    if (snap.activeVariantId == v.id) {
+      activeName = v.name;
+      active = &v;
+    }
+  }
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem duplicate = ContextMenuItem::entry(tr("palette.variantDuplicate", {activeName}).toStdString(), [this] {
+    if (!addVariant(state_.paletteActions())) return showNotice(tr("palette.variantLimit").toStdString());
+    if (!variantNoticeShown_) {
+      variantNoticeShown_ = true;
+      showNotice(tr("palette.variantFirstSwitch").toStdString());
+    }
+  });
+  duplicate.disabled = snap.variants.size() >= 16;
+  items.push_back(duplicate);
+  if (active) {
+    items.push_back(ContextMenuItem::entry(tr("palette.variantRenameMenu").toStdString(), [this, id = active->id,
+                                                                                          name = active->name] {
+      auto* box = popover("variantRename", variant_);
+      auto* row = new QHBoxLayout(box);
+      auto* field = new QLineEdit(q(name), box);
+      field->setAccessibleName(tr("palette.variantRename"));
+      row->addWidget(field);
+      connect(field, &QLineEdit::returnPressed, this, [this, field, id] {
+        const std::string text = field->text().trimmed().toStdString();
+        if (popover_) popover_->deleteLater();
+        if (!text.empty()) showError([&]() -> std::optional<std::string> {
+            auto result = renameVariant(state_.paletteActions(), id, text);
+            return result ? std::nullopt : std::optional<std::string>(result.error());
+          }());
+      });
+      QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        field->selectAll();
+      });
+    }));
+    ContextMenuItem remove = ContextMenuItem::entry(
+        tr("palette.variantDeleteMenu").toStdString(),
+        [this, id = active->id, name = active->name, n = active->overrides] { confirmDeleteVariant(id, name, n); });
+    remove.danger = true;
+    items.push_back(remove);
+  }
+  menus_->open(variant_->mapTo(window(), QPoint(0, variant_->height() + 4)), std::move(items));
+}
+
+void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string& name, int overrides) {
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  auto* remove = pushButton(tr("common.delete"));
+  remove->setProperty("kind", "danger");
+  connect(remove, &QPushButton::clicked, this, [this, id, close] {
+    close();
+    auto result = deleteVariant(state_.paletteActions(), id);
+    if (!result) showNotice(result.error(), true);
+  });
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  auto* body = new QLabel(tr("palette.variantDeleteBody", {std::to_string(overrides)}));
+  body->setWordWrap(true);
+  ScrimDialog::Props props;
+  props.title = tr("palette.variantDeleteTitle", {name});
+  props.role = QAccessible::AlertMessage;
+  props.body = body;
+  props.footer = {remove, cancel};
+  props.onDismiss = close;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  cancel->setFocus();
+}
+
+void PalettePanel::openActionsMenu() {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  if (menus_->menu()) return menus_->close();
+  if (popover_) popover_->deleteLater();
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  auto source = [](const std::function<void()>& run) {
+    return [run] {
+      if (run) run();
+    };
+  };
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(tr("palette.import").toStdString()));
+  items.push_back(ContextMenuItem::entry(tr("palette.importPreset").toStdString(), [this] { openPresets(); }));
+  ContextMenuItem file = ContextMenuItem::entry(tr("palette.importFile").toStdString(), source(props_.importFile));
+  file.kbd = ".hex .gpl";
+  items.push_back(file);
+  items.push_back(ContextMenuItem::entry(tr("palette.importLospec").toStdString(), source(props_.importLospec)));
+  items.push_back(ContextMenuItem::entry(tr("palette.importImage").toStdString(), source(props_.importImage)));
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem grid = ContextMenuItem::entry(tr("palette.gridSizeMenu").toStdString(), [this] { openGridSize(); });
+  grid.kbd = std::to_string(snap.paletteGridCols) + " \u00D7 " +
+             std::to_string(shownPaletteRows(positions, snap.paletteGridRows));
+  items.push_back(grid);
+  ContextMenuOptions options;
+  options.align = MenuAlign::End;
+  menus_->open(actions_->mapTo(window(), QPoint(actions_->width(), actions_->height() + 4)), std::move(items), options);
+}
+
+void PalettePanel::openGridSize() {
+  auto* box = popover("paletteGridSize", actions_);
+  auto* column = new QVBoxLayout(box);
+  column->addWidget(new QLabel(tr("palette.gridSizeTitle"), box));
+  auto stepper = [this, box, column](const char* label, const char* down, const char* up, bool cols) {
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(tr(label), box), 1);
+    NumberStepper::Props props;
+    props.size = NumberStepper::Size::Sm;
+    props.decrementLabel = tr(down);
+    props.incrementLabel = tr(up);
+    props.onChange = [this, cols](double value) {
+      auto result = cols ? setPaletteGridCols(state_.paletteActions(), static_cast<int>(value))
+                         : setPaletteGridRows(state_.paletteActions(), static_cast<int>(value));
+      if (!result) showNotice(result.error(), true);
+    };
+    auto* widget = new NumberStepper(props, box);
+    row->addWidget(widget);
+    column->addLayout(row);
+    return widget;
+  };
+  NumberStepper* cols = stepper("palette.gridCols", "palette.gridColsDown", "palette.gridColsUp", true);
+  NumberStepper* rows = stepper("palette.gridRows", "palette.gridRowsDown", "palette.gridRowsUp", false);
+  // The steppers follow the document, agents' changes included.
+  auto sync = [this, cols, rows] {
+    const RenderSnapshot& snap = *state_.snapshot();
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    const Cell used = usedPaletteExtent(positions);
+    cols->setRange({double(std::max(1, used.x + 1)), 64, 1});
+    cols->setValue(snap.paletteGridCols);
+    rows->setRange({double(std::max(1, used.y + 1)), 256, 1});
+    rows->setValue(shownPaletteRows(positions, snap.paletteGridRows));
+  };
+  sync();
+  const auto connection = state_.changed().connect([box, sync] {
+    QMetaObject::invokeMethod(box, sync, Qt::QueuedConnection);
+  });
+  connect(box, &QObject::destroyed, this, [this, connection] { state_.changed().disconnect(connection); });
+}
+
+void PalettePanel::openPresets() {
+  auto* box = popover("palettePresets", actions_);
+  auto* column = new QVBoxLayout(box);
+  const auto& catalog = paletteCatalog();
+  auto* footer = new QLabel(box);
+  auto showChoice = [this, footer] {
+    const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
+    std::string credit;
+    if (entry.source) credit = entry.author ? tr("palette.presetCredit", {*entry.author}).toStdString()
+                                            : tr("palette.presetCreditNone").toStdString();
+    footer->setText(tr("palette.presetOption", {entry.name, std::to_string(entry.colors.size())}) +
+                    (credit.empty() ? QString() : "\n" + q(credit)));
+  };
+  const char* groupKeys[] = {"palette.presetGroupBasic", "palette.presetGroupHardware", "palette.presetGroupCommunity"};
+  for (const PaletteGroup& group : paletteCatalogByGroup()) {
+    const auto at = std::ranges::find(paletteGroups, group.group);
+    column->addWidget(new QLabel(tr(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), box));
+    for (const PaletteCatalogEntry* entry : group.entries) {
+      const std::size_t i = std::size_t(entry - catalog.data());
+      auto* row = smallButton(tr("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
+                              q(entry->name), box);
+      row->setCheckable(true);
+      row->setChecked(i == presetChoice_);
+      connect(row, &QToolButton::clicked, this, [this, i, box, row, showChoice] {
+        presetChoice_ = i;
+        for (auto* other : box->findChildren<QToolButton*>()) other->setChecked(other == row);
+        showChoice();
+      });
+      column->addWidget(row);
+    }
+  }
+  column->addWidget(footer);
+  showChoice();
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
+  auto* import = pushButton(tr("palette.import"), box);
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (popover_) popover_->deleteLater();
+  });
+  connect(import, &QPushButton::clicked, this, [this] {
+    const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
+    if (popover_) popover_->deleteLater();
+    std::vector<std::optional<std::string>> names;
+    if (entry.names)
+      for (const std::string& name : *entry.names) names.push_back(name);
+    auto result = importPalette(state_.paletteActions(), entry.colors, names);
+    if (!result) return showNotice(result.error(), true);
+    showNotice(tr("palette.imported", {entry.name}).toStdString());
+  });
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(import);
+  column->addLayout(buttons);
 }
 
 // A popover over the window: the slot's colour changes live while it is open and

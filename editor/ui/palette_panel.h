@@ -44,6 +44,10 @@ class PalettePanel : public QWidget {
     std::function<void(std::string_view key, const Json& value)> writeSetting;
     FrameText text;
     std::function<std::string()> swapShortcut;  // the `color.swap` chord's text
+    // The frame's import sources; a source left out does nothing.
+    std::function<void()> importFile;
+    std::function<void()> importLospec;
+    std::function<void()> importImage;
   };
 
   // The state must outlive the panel.
@@ -84,6 +88,12 @@ class PalettePanel : public QWidget {
   void openSlotEditor(int index);
   void closeSlotEditor(bool commit);
   void copyIndices(const std::vector<int>& indices);
+  void openVariantMenu();
+  void openActionsMenu();
+  void openGridSize();
+  void openPresets();
+  void confirmDeleteVariant(const std::string& id, const std::string& name, int overrides);
+  QWidget* popover(const char* name, QWidget* anchor);
 
   EditingState& state_;
   Props props_;
@@ -115,6 +125,11 @@ class PalettePanel : public QWidget {
   QSlider* opacity_ = nullptr;
   QLabel* opacityText_ = nullptr;
   QLabel* size_ = nullptr;
+  QToolButton* variant_ = nullptr;
+  QToolButton* actions_ = nullptr;
+  bool variantNoticeShown_ = false;
+  std::size_t presetChoice_ = 0;
+  QPointer<QWidget> popover_;
   SwatchArea* grid_ = nullptr;
   QLabel* trayTitle_ = nullptr;
   SwatchArea* tray_ = nullptr;

@@ -81,6 +81,19 @@ struct PaletteWidget : ::testing::Test {
   }
 };
 
+// The shown context menu, or null.
+QMenu* shownMenu() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions())
+    if (action->text().section('\t', 0, 0) == text) return action;
+  return nullptr;
+}
+
 TEST_F(PaletteWidget, PlainClickPicksTheColourForTheActiveSlot) {
   clickSwatch(panel->grid(), 2);
   EXPECT_EQ(f.s().currentColor(), "#00ff00");
@@ -224,9 +237,7 @@ TEST_F(PaletteWidget, MenuKeyOffersUnplacingTheCurrentColour) {
   clickSwatch(panel->grid(), 2);
   QTest::keyClick(panel->grid(), Qt::Key_Menu);
   settle();
-  QMenu* menu = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) menu = m;
+  QMenu* menu = shownMenu();
   ASSERT_TRUE(menu);
   QAction* unplace = nullptr;
   for (QAction* action : menu->actions())
@@ -235,6 +246,62 @@ TEST_F(PaletteWidget, MenuKeyOffersUnplacingTheCurrentColour) {
   unplace->trigger();
   settle();
   EXPECT_FALSE(cellOf(2));
+}
+
+TEST_F(PaletteWidget, VariantMenuDuplicatesUntilSixteen) {
+  QTest::mouseClick(findByName<QAbstractButton>(panel, "palette.variantsAria"), Qt::LeftButton);
+  settle();
+  QMenu* menu = shownMenu();
+  ASSERT_TRUE(menu);
+  QAction* duplicate = menuAction(menu, "palette.variantDuplicate|palette.variantBase");
+  ASSERT_TRUE(duplicate);
+  duplicate->trigger();
+  settle();
+  ASSERT_EQ(f.s().snapshot()->variants.size(), 1u);
+  EXPECT_EQ(f.s().snapshot()->activeVariantId, f.s().snapshot()->variants[0].id);
+  EXPECT_EQ(panel->notice(), "palette.variantFirstSwitch");
+  while (f.s().snapshot()->variants.size() < 16) ASSERT_TRUE(addVariant(f.s().paletteActions()));
+  settle();
+  QTest::mouseClick(findByName<QAbstractButton>(panel, "palette.variantsAria"), Qt::LeftButton);
+  settle();
+  menu = shownMenu();
+  ASSERT_TRUE(menu);
+  const std::string name = f.s().snapshot()->variants.back().name;
+  QAction* full = menuAction(menu, QString::fromStdString("palette.variantDuplicate|" + name));
+  ASSERT_TRUE(full);
+  EXPECT_FALSE(full->isEnabled());
+}
+
+TEST_F(PaletteWidget, GridSizeStepsChangeTheColumns) {
+  QTest::mouseClick(findByName<QAbstractButton>(panel, "palette.moreAria"), Qt::LeftButton);
+  settle();
+  QMenu* menu = shownMenu();
+  ASSERT_TRUE(menu);
+  QAction* grid = menuAction(menu, "palette.gridSizeMenu");
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->text().section('\t', 1), QString::fromUtf8("16 \u00D7 4"));
+  grid->trigger();
+  settle();
+  auto* fewer = findByName<QAbstractButton>(window.get(), "palette.gridColsDown");
+  ASSERT_TRUE(fewer);
+  QTest::mouseClick(fewer, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(f.s().snapshot()->paletteGridCols, 15);
+}
+
+TEST_F(PaletteWidget, PresetImportAddsTheChosenPalette) {
+  QTest::mouseClick(findByName<QAbstractButton>(panel, "palette.moreAria"), Qt::LeftButton);
+  settle();
+  menuAction(shownMenu(), "palette.importPreset")->trigger();
+  settle();
+  const std::size_t before = f.s().snapshot()->palette->size();
+  auto* import = findByName<QAbstractButton>(window.get(), "palette.import");
+  ASSERT_TRUE(import);
+  QTest::mouseClick(import, Qt::LeftButton);
+  settle();
+  EXPECT_GT(f.s().snapshot()->palette->size(), before);
+  ASSERT_TRUE(panel->notice());
+  EXPECT_TRUE(panel->notice()->starts_with("palette.imported|"));
 }
 
 TEST(ColorPickerWidget, ModeTabsWriteTheSettingAndChannelsKeepAlpha) {
