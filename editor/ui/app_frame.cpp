@@ -25,6 +25,8 @@
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
+#include "editor/ui/palette_panel.h"
+#include "editor/ui/tool_options_bar.h"
 
 namespace dad::ui {
 
@@ -131,6 +133,8 @@ AppFrame::~AppFrame() {
   delete rail_;
   delete floatLayer_;
   delete toolKeyFilter_;
+  delete optionsBar_;
+  delete palettePanel_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -266,6 +270,9 @@ void AppFrame::buildLayout() {
   };
   tabBar_->handlers.onNew = [this] { newTab(*tabs_); };
   column->addWidget(tabBar_);
+  optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
+  optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
+  column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);
@@ -288,6 +295,8 @@ void AppFrame::buildLayout() {
   panelColumn_->setObjectName("panelColumn");
   panelColumn_->setFixedWidth(240);
   middle->addWidget(panelColumn_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn_);
+  (new QVBoxLayout(panelColumn_))->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
   buildFloats(column);
@@ -311,6 +320,7 @@ void AppFrame::refresh() {
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
   status_->show(notices_->current(), standing);
+  optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();

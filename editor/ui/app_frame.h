@@ -46,6 +46,8 @@ class ContextMenuService;
 namespace canvas {
 class FloatLayer;
 }
+class ToolOptionsBar;
+class PalettePanel;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -179,6 +181,8 @@ class AppFrame : public QWidget {
   QWidget* menuBarSlot_ = nullptr;
   AppMenuBar* menuBar_ = nullptr;
   ToolRail* rail_ = nullptr;
+  ToolOptionsBar* optionsBar_ = nullptr;
+  PalettePanel* palettePanel_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
   MainCanvas* stage_ = nullptr;
