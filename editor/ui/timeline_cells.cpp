@@ -258,6 +258,8 @@ GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
 
 // ---- pictures -------------------------------------------------------------------------------
 
+// A cel's picture as its 28 px thumbnail, sampled straight from the palette indices
+// (nearest neighbour) and kept while the snapshot hands out the same image.
 const QImage* TimelineGrid::celImage(const RenderImageP& image) {
   if (!image || !image->pixels || !image->palette || !snap_->canvasSize) return nullptr;
   auto [it, fresh] = celImages_.try_emplace(image.get());
@@ -270,14 +272,17 @@ const QImage* TimelineGrid::celImage(const RenderImageP& image) {
     const Rgba c = unpackRgba(parseColor(hex == "transparent" ? "" : hex));
     colors.push_back(qRgba(c.r, c.g, c.b, c.a));
   }
-  QImage out(w, h, QImage::Format_ARGB32);
+  const QSize fit = QSize(w, h).scaled(28, 28, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  QImage out(fit, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < fit.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    const auto sy = static_cast<std::size_t>(y * h / fit.height());
+    for (int x = 0; x < fit.width(); ++x) {
+      const auto sx = static_cast<std::size_t>(x * w / fit.width());
+      const std::size_t at = sy * static_cast<std::size_t>(w) + sx;
       const std::uint8_t index = at < px.size() ? px[at] : 0;
-      if (index && index < colors.size()) line[x] = colors[index];
+      if (index && index < colors.size()) line[x] = qPremultiply(colors[index]);
     }
   }
   it->second = {image, std::move(out)};
@@ -309,7 +314,11 @@ void TimelineGrid::requestPreviews() {
       const int h = snap_->canvasSize->height;
       if (pixels->size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) continue;
       cached.source = pixels;
-      cached.image = QImage(pixels->data(), w, h, w * 4, QImage::Format_RGBA8888).copy();
+      const QImage full(pixels->data(), w, h, w * 4, QImage::Format_RGBA8888);
+      const int scale = std::max(1, 34 / std::max(w, h));
+      const QSize size = QSize(w * scale, h * scale).boundedTo(QSize(34, 34));
+      cached.image = full.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       any = true;
     }
     if (any) viewport()->update();
@@ -343,9 +352,19 @@ void TimelineGrid::paintEvent(QPaintEvent*) {
   paintLane(p, paintedColumns_);
   paintHeaders(p, paintedColumns_);
   if (owner_.deps().previewsOn()) paintPreviews(p, paintedColumns_);
-  if (frameDrag_ && frameDrag_->active && frameDrag_->gap) {
-    const int x = nameWidth_ + static_cast<int>(gapX(columns_, *frameDrag_->gap)) - horizontalScrollBar()->value();
+  std::optional<int> dropGap;
+  if (frameDrag_ && frameDrag_->active) dropGap = frameDrag_->gap;
+  if (tagDrag_ && tagDrag_->active && tagDrag_->edge == TagDrag::Edge::Move) dropGap = tagDrag_->gap;
+  if (dropGap) {
+    const int x = nameWidth_ + static_cast<int>(gapX(columns_, *dropGap)) - horizontalScrollBar()->value();
     p.fillRect(QRect(x - 1, 0, 2, header), pal.color(QPalette::Highlight));
+  }
+  if (tagDrag_ && tagDrag_->active && tagDrag_->edge != TagDrag::Edge::Move) {
+    const int c0 = columnOfFrame(columns_, tagDrag_->from);
+    const int c1 = columnOfFrame(columns_, tagDrag_->to);
+    const QRect span = headerRect(c0).united(headerRect(c1));
+    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+    p.drawRect(QRect(span.left(), 0, span.width(), laneHeight()).adjusted(1, 1, -2, -2));
   }
   p.restore();
   // The corner.
@@ -430,10 +449,7 @@ void TimelineGrid::paintPreviews(QPainter& p, IndexSpan cols) {
     }
     const QImage* image = previewImage(column.first);
     if (!image || image->isNull()) continue;
-    const int scale = std::max(1, 34 / std::max(image->width(), image->height()));
-    const QSize size(image->width() * scale, image->height() * scale);
-    const QSize fit = size.width() > 34 || size.height() > 34 ? size.scaled(34, 34, Qt::KeepAspectRatio) : size;
-    p.drawImage(QRect(r.center() - QPoint(fit.width() / 2, fit.height() / 2), fit), *image);
+    p.drawImage(r.center() - QPoint(image->width() / 2, image->height() / 2), *image);
   }
 }
 
@@ -539,9 +555,8 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
       }
       const QRect box(rect.left() + 6, rect.top() + 3, 28, 28);
       if (image) {
-        const QSize fit = image->size().scaled(28, 28, Qt::KeepAspectRatio);
         p.fillRect(box, pal.color(QPalette::Window));
-        p.drawImage(QRect(box.center() - QPoint(fit.width() / 2 - 1, fit.height() / 2 - 1), fit), *image);
+        p.drawImage(box.center() - QPoint(image->width() / 2 - 1, image->height() / 2 - 1), *image);
       } else if (!look.span) {
         p.setPen(pal.color(QPalette::Mid));
         p.drawEllipse(box.center(), 2, 2);
@@ -589,7 +604,11 @@ void TimelineGrid::mousePressEvent(QMouseEvent* event) {
       break;
     case Zone::Cell: pressCell(event, hit); break;
     case Zone::Name: pressName(event, hit); break;
-    case Zone::Lane: pressLane(hit); break;
+    case Zone::Lane: pressLane(event->position().toPoint(), hit); break;
+    case Zone::Corner:
+      if (onColumnResizer(event->position().toPoint()))
+        columnResize_ = ColumnResize{static_cast<int>(event->position().x()), nameWidth_};
+      break;
     default: break;
   }
 }
@@ -671,15 +690,71 @@ void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
   owner_.deps().editing.setSelectedLayerIds({id});
 }
 
-void TimelineGrid::pressLane(const Hit& hit) {
+bool TimelineGrid::onColumnResizer(QPoint pos) const {
+  return pos.y() < headerHeight() && pos.x() >= nameWidth_ - 5 && pos.x() < nameWidth_;
+}
+
+std::optional<TimelineGrid::TagDrag::Edge> TimelineGrid::tagEdgeAt(QPoint pos, int tag) const {
+  const TagView& t = snap_->tags[static_cast<std::size_t>(tag)];
+  if (owner_.state().collapsedTags.contains(t.id) || (tagField_ && tagField_->isVisible())) return std::nullopt;
+  const QRect r = tagRect(tag);
+  if (std::abs(pos.x() - r.left()) <= 3) return TagDrag::Edge::From;
+  if (std::abs(pos.x() - r.right()) <= 3) return TagDrag::Edge::To;
+  return std::nullopt;
+}
+
+void TimelineGrid::pressLane(QPoint pos, const Hit& hit) {
   if (hit.tag < 0) return;
   const TagView& tag = snap_->tags[static_cast<std::size_t>(hit.tag)];
-  if (owner_.state().collapsedTags.contains(tag.id)) {
-    owner_.mutableState().collapsedTags.erase(tag.id);
-    owner_.refresh();
+  const auto edge = tagEdgeAt(pos, hit.tag);
+  tagDrag_ = TagDrag{hit.tag, edge.value_or(TagDrag::Edge::Move), pos, false, std::nullopt, tag.from, tag.to};
+}
+
+void TimelineGrid::moveTagDrag(QPoint pos) {
+  TagDrag& drag = *tagDrag_;
+  if (!drag.active && std::abs(pos.x() - drag.start.x()) >= kDragStartDistance) drag.active = true;
+  if (!drag.active) return;
+  const TagView& tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
+  const double x = pos.x() - nameWidth_ + horizontalScrollBar()->value();
+  if (drag.edge == TagDrag::Edge::Move) {
+    drag.gap = nearestGap(x, columns_, static_cast<int>(snap_->frames.size()), tag.from, tag.to, snap_->tags);
+    viewport()->setCursor(Qt::DragMoveCursor);
+  } else {
+    // The nearest frame centre; a collapsed column offers its first and last frame.
+    const int column = std::clamp(static_cast<int>(x) / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1);
+    const TimelineColumn& c = columns_[static_cast<std::size_t>(column)];
+    const double within = x - column * kFrameColumnWidth;
+    const int frame = within < kFrameColumnWidth / 2.0 ? c.first : c.last;
+    if (drag.edge == TagDrag::Edge::From) drag.from = std::min(frame, tag.to);
+    if (drag.edge == TagDrag::Edge::To) drag.to = std::max(frame, tag.from);
+    viewport()->setCursor(Qt::SizeHorCursor);
+  }
+  viewport()->update();
+}
+
+void TimelineGrid::finishTagDrag() {
+  const TagDrag drag = *tagDrag_;
+  tagDrag_.reset();
+  const TagView tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
+  if (!drag.active) {
+    // A click: a collapsed tag expands, any other becomes the loop range.
+    if (owner_.state().collapsedTags.contains(tag.id)) {
+      owner_.mutableState().collapsedTags.erase(tag.id);
+      owner_.refresh();
+    } else {
+      owner_.setLoop(loopOver(snap_->frames, tag.from, tag.to));
+    }
     return;
   }
-  owner_.setLoop(loopOver(snap_->frames, tag.from, tag.to));
+  if (drag.edge == TagDrag::Edge::Move) {
+    if (drag.gap) owner_.dropFrames(tag.from, tag.to, *drag.gap, false);
+    return;
+  }
+  if (drag.from == tag.from && drag.to == tag.to) return;
+  const auto set = setTagRange(owner_.deps().editing.frameActions(), tag.id,
+                               snap_->frames[static_cast<std::size_t>(drag.from)].id,
+                               snap_->frames[static_cast<std::size_t>(drag.to)].id);
+  if (!set) owner_.deps().showOpError(set.error());
 }
 
 void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -722,6 +797,18 @@ void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
     if (celDrag_->active) moveCelDrag(pos, event->modifiers() & Qt::AltModifier);
     return;
   }
+  if (tagDrag_) {
+    moveTagDrag(pos);
+    return;
+  }
+  if (columnResize_) {
+    nameWidth_ = std::clamp(columnResize_->startWidth + pos.x() - columnResize_->startX, kMinNameColumnWidth,
+                            kMaxNameColumnWidth);
+    updateScrollBars();
+    viewport()->update();
+    return;
+  }
+  viewport()->setCursor(onColumnResizer(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
   // Titles of what lies under the pointer.
   QString tip;
   if (hit.zone == Zone::Header) tip = QString::fromStdString(owner_.text("timeline.headHint"));
@@ -742,7 +829,10 @@ void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
       tip = QString::fromStdString(owner_.text("timeline.linkedCelTitle", {std::to_string(shared)}));
     }
   }
-  if (hit.zone == Zone::Lane && hit.tag >= 0) {
+  if (onColumnResizer(pos)) tip = QString::fromStdString(owner_.text("timeline.colResizeHint"));
+  if (hit.zone == Zone::Lane && hit.tag >= 0 && tagEdgeAt(pos, hit.tag)) {
+    tip = QString::fromStdString(owner_.text("timeline.tagResizeHint"));
+  } else if (hit.zone == Zone::Lane && hit.tag >= 0) {
     const TagView& tag = snap_->tags[static_cast<std::size_t>(hit.tag)];
     const std::string dir = owner_.text(tag.direction == "reverse" ? "timeline.dirReverse"
                                         : tag.direction == "pingpong" ? "timeline.dirPingpong"
@@ -831,6 +921,9 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (celDrag_) finishCelDrag();
+  if (tagDrag_) finishTagDrag();
+  columnResize_.reset();
+  viewport()->update();
 }
 
 void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -840,7 +933,12 @@ void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     loopGesture_.reset();
     editDuration(hit.frame);
   } else if (hit.zone == Zone::Lane && hit.tag >= 0) {
+    tagDrag_.reset();
     renameTag(hit.tag);
+  } else if (onColumnResizer(event->position().toPoint())) {
+    nameWidth_ = kNameColumnWidth;
+    updateScrollBars();
+    viewport()->update();
   } else {
     mousePressEvent(event);
   }

@@ -85,6 +85,20 @@ class TimelineGrid : public QAbstractScrollArea {
     bool copy = false;
     std::optional<int> gap;
   };
+  struct TagDrag {
+    enum class Edge { Move, From, To };
+    int tag = 0;
+    Edge edge = Edge::Move;
+    QPoint start;
+    bool active = false;
+    std::optional<int> gap;  // a move's drop gap
+    int from = 0;            // an edge drag's range so far
+    int to = 0;
+  };
+  struct ColumnResize {
+    int startX = 0;
+    int startWidth = 0;
+  };
   struct LoopGesture {
     int a = 0;
     int b = 0;
@@ -127,7 +141,11 @@ class TimelineGrid : public QAbstractScrollArea {
   void pressHeader(QMouseEvent* event, const Hit& hit);
   void pressCell(QMouseEvent* event, const Hit& hit);
   void pressName(QMouseEvent* event, const Hit& hit);
-  void pressLane(const Hit& hit);
+  void pressLane(QPoint pos, const Hit& hit);
+  void moveTagDrag(QPoint pos);
+  void finishTagDrag();
+  std::optional<TagDrag::Edge> tagEdgeAt(QPoint pos, int tag) const;
+  bool onColumnResizer(QPoint pos) const;
   void moveCelDrag(QPoint pos, bool copy);
   void finishCelDrag();
   void editDuration(int frame);
@@ -155,6 +173,8 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<LoopGesture> loopGesture_;
   std::optional<RangeGesture> rangeGesture_;
   std::optional<CelDrag> celDrag_;
+  std::optional<TagDrag> tagDrag_;
+  std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
 
   QLineEdit* durationField_ = nullptr;

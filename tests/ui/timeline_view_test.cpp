@@ -164,6 +164,24 @@ TEST_F(TimelineFixture, ShiftClickOnAHeaderMakesTheLoopRangeAndItsTagButtonAddsA
   EXPECT_TRUE(timeline().state().loop);
 }
 
+TEST_F(TimelineFixture, DraggingATagsEdgeResizesItAndDraggingItsBandMovesItsFrames) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  const std::vector<std::string> ids = {frameId(0), frameId(1), frameId(2), frameId(3)};
+  op({{"op", "addTag"}, {"name", "walk"}, {"fromFrameId", ids[0]}, {"toFrameId", ids[1]}});
+  const std::size_t before = steps();
+  const QRect band = grid().tagRect(0);
+  drag(QPoint(band.right(), band.center().y()), QPoint(header(2).x() + 4, band.center().y()));
+  EXPECT_EQ(doc().tags[0]->toFrameId, ids[2]);
+  EXPECT_EQ(steps(), before + 1);
+
+  const QRect wider = grid().tagRect(0);
+  drag(wider.center(), QPoint(header(3).x() + 18, wider.center().y()));  // to the end
+  EXPECT_EQ((std::vector<std::string>{frameId(0), frameId(1), frameId(2), frameId(3)}),
+            (std::vector<std::string>{ids[3], ids[0], ids[1], ids[2]}));
+  EXPECT_EQ(steps(), before + 2);
+}
+
 TEST_F(TimelineFixture, TheDurationFieldTakesOnlyPositiveNumbersWithinLimits) {
   start();
   const std::pair<const char*, double> entries[] = {{"0", 100}, {"-5", 100}, {"ab", 100}, {"5", 10}, {"99999", 10000}};
