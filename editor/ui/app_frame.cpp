@@ -11,6 +11,11 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/state/frame_describe.h"
 #include "editor/state/frame_status.h"
+#include "editor/state/canvas_size.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/pending_import.h"
+#include "editor/state/psd_import_flow.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
@@ -20,9 +25,11 @@
 #include "editor/state/tool_keys.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/frame_prompt.h"
+#include "editor/ui/import_dialogs.h"
 #include "editor/ui/icon_source.h"
-#include "editor/ui/status_line.h"
+#include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
 #include "editor/ui/palette_panel.h"
@@ -112,6 +119,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
       {}, {}, {}, {}, {}, {}, {},
       [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
+  wireImports();
 
   // 19. the frame's actions, then the layout.
   buildActions();
@@ -195,6 +203,9 @@ void AppFrame::buildActions() {
   });
   actions_.set("onStepBackward", [this] { editing_->undo(); });
   actions_.set("onRedo", [this] { editing_->redo(); });
+  actions_.set("onImportImage", [this] { importImage(*io_); });
+  actions_.set("onCanvasSize", [this] { openCanvasSize(); });
+  actions_.set("onDocSettings", [this] { openDocSettings(); });
 }
 
 MenuStateInput AppFrame::menuInput() const {
@@ -222,6 +233,7 @@ KeyContext AppFrame::keyContext() const {
 // sessions, which come later.
 void AppFrame::runKey(const KeyOutcome& outcome) {
   if (outcome.action == KeyAction::Menu) actions_.run(outcome.menuAction);
+  if (timeline_) timeline_->runKey(outcome.action);
 }
 
 void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
@@ -299,9 +311,40 @@ void AppFrame::buildLayout() {
   (new QVBoxLayout(panelColumn_))->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
+  timeline_ = new TimelineView(
+      {*editing_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
+       [this](std::string_view command) { return keymap_.display(command); },
+       [this](std::string message, NoticeKind kind) { showNotice(std::move(message), kind); },
+       [this](std::string_view message) { showOpError(message); },
+       [this] {
+         const Json on = args_.settings.get("timeline.preview");
+         return !on.is_boolean() || on.get<bool>();
+       },
+       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
+      this);
+  timeline_->changed().connect([this] { scheduleRefresh(); });
+  column->addWidget(timeline_);
   buildFloats(column);
-  status_ = new StatusLine(this);
+  status_ = new StatusBar(this);
   column->addWidget(status_);
+}
+
+StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const {
+  StatusBarInput in;
+  const Document& doc = editing_->editor().doc();
+  in.tool = editing_->currentTool();
+  in.width = doc.width;
+  in.height = doc.height;
+  in.currentColor = editing_->currentColor();
+  in.selection = selectionSizeOf(editing_->selectionState().selection);
+  in.tileMode = editing_->tile();
+  if (const auto& rule = editing_->snapshot()->layerOrderRule) {
+    in.orderFrame = rule->frameIndex + 1;
+    in.orderTitle = text("frameOrder.ruleTitle", {std::to_string(rule->frameIndex + 1)});
+  }
+  in.notice = notices_->current();
+  in.hint = std::move(standing);
+  return in;
 }
 
 void AppFrame::scheduleRefresh() {
@@ -319,7 +362,9 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
-  status_->show(notices_->current(), standing);
+  timeline_->refresh();
+  status_->show(statusInput(std::move(standing)));
+  if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
@@ -396,6 +441,80 @@ void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
                       },
                       false}};
   prompt_ = new FramePrompt(this, std::move(content));
+}
+
+}  // namespace dad::ui
+
+namespace dad::ui {
+
+// ---- the import and document dialogs ---------------------------------------------------------
+
+std::function<std::string(std::string_view, const std::vector<std::string>&)> AppFrame::dialogText() const {
+  return [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+}
+
+void AppFrame::wireImports() {
+  flows_->ctx.importAsLayer = [this](std::span<const std::uint8_t> rgba, int w, int h, const std::string& name,
+                                     bool grow) -> Result<> {
+    auto imported = importImageAsLayer(editing_->layerActions(), rgba, w, h, name, grow);
+    if (!imported) return fail(imported.error());
+    if (*imported) {
+      ImportReportItem item{"quantized"};
+      item.fromColors = (*imported)->from;
+      item.toColors = (*imported)->to;
+      flows_->ctx.showImportReport({item});
+    }
+    return {};
+  };
+  flows_->ctx.showImportReport = [this](const ImportReport& report) {
+    if (!report.empty()) openImportReportDialog(this, dialogText(), report, {});
+  };
+  flows_->ctx.openPsdImport = [this](std::vector<std::uint8_t> bytes, const std::string& name) {
+    auto request = std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name));
+    PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+    props.onConfirm = [this, request](const std::string& mode, bool fold) {
+      auto report = runPsdImport(*tabs_, *request, mode, fold);
+      if (!report) return showOpError(report.error());
+      flows_->ctx.showImportReport(*report);
+    };
+    openPsdImportDialog(this, dialogText(), std::move(props));
+  };
+}
+
+void AppFrame::openImageImport() {
+  const PendingImport& pending = *io_->pendingImport;
+  const Document& doc = editing_->editor().doc();
+  ImageImportProps props{pending.originalWidth, pending.originalHeight, pending.imageData, {doc.width, doc.height}, {}, {}};
+  props.onConfirm = [this](int w, int h, ImportDestination dest, bool grow) {
+    importDialog_ = nullptr;
+    finishImport(*flows_, dest, w, h, grow);
+    scheduleRefresh();
+  };
+  props.onCancel = [this] {
+    importDialog_ = nullptr;
+    cancelImport(*io_);
+    scheduleRefresh();
+  };
+  importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openCanvasSize() {
+  const Document& doc = editing_->editor().doc();
+  CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
+  props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
+  openCanvasSizeDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openDocSettings() {
+  DocumentSettingsProps props{editing_->editor().doc().meta, {}, {}};
+  props.onApply = [this](const DocMeta& meta) {
+    auto field = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
+    const Json patch = {{"perspective", field(meta.perspective)}, {"role", field(meta.role)},
+                        {"baseSize", field(meta.baseSize)}};
+    const auto set = setDocMeta(editing_->frameActions(), patch);
+    if (!set) showOpError(set.error());
+  };
+  openDocumentSettingsDialog(this, dialogText(), std::move(props));
 }
 
 }  // namespace dad::ui

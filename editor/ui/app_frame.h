@@ -34,6 +34,7 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/ui/status_bar.h"
 #include "editor/ui/theme/theme.h"
 
 namespace dad {
@@ -55,7 +56,7 @@ class QVBoxLayout;
 namespace dad::ui {
 
 class TabBar;
-class StatusLine;
+class TimelineView;
 class FramePrompt;
 class TransformBar;
 
@@ -116,6 +117,7 @@ class AppFrame : public QWidget {
   QWidget* menuBarSlot() const { return menuBarSlot_; }
   QWidget* toolRailSlot() const { return toolRailSlot_; }
   QWidget* panelColumn() const { return panelColumn_; }
+  TimelineView* timeline() const { return timeline_; }
 
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
@@ -138,6 +140,7 @@ class AppFrame : public QWidget {
   void buildActions();
   MenuStateInput menuInput() const;
   void scheduleRefresh();
+  StatusBarInput statusInput(std::optional<std::string> standing) const;
   void settingsChanged();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
@@ -154,6 +157,12 @@ class AppFrame : public QWidget {
   Json setReference(const Json& params);
   std::optional<Json> getReference(double maxPx);
   std::optional<ReferenceSummary> activeReference() const;
+  // The import and document dialogs.
+  std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
+  void wireImports();
+  void openImageImport();
+  void openCanvasSize();
+  void openDocSettings();
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -187,7 +196,9 @@ class AppFrame : public QWidget {
   QWidget* toolRailSlot_ = nullptr;
   MainCanvas* stage_ = nullptr;
   QWidget* panelColumn_ = nullptr;
-  StatusLine* status_ = nullptr;
+  StatusBar* status_ = nullptr;
+  TimelineView* timeline_ = nullptr;
+  QPointer<QWidget> importDialog_;
   QPointer<QWidget> prompt_;
 
   std::unique_ptr<FloatList> floats_;
