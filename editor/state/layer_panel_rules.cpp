@@ -195,13 +195,14 @@ DropZone dropZoneAt(bool group, double r) {
 
 std::optional<LayerDrop> resolveLayerDrop(const Views& layers, const std::vector<std::string>& selected,
                                           const std::string& draggedId, const std::string& targetId,
-                                          DropZone zone, bool reorderOnly) {
+                                          DropZone zone, bool reorderOnly, bool copy) {
   const LayerView* target = viewOf(layers, targetId);
   if (!target || !viewOf(layers, draggedId) || draggedId == targetId) return std::nullopt;
   std::vector<std::string> moving = movingSet(layers, selected, draggedId);
   if (contains(moving, targetId)) return std::nullopt;
   const std::string anchor = anchorOf(layers, moving, draggedId);
   const LayerView* anchorView = viewOf(layers, anchor);
+  const std::string skip = copy && !reorderOnly ? std::string() : anchor;
   LayerDrop drop;
   drop.anchor = anchor;
 
@@ -220,7 +221,7 @@ std::optional<LayerDrop> resolveLayerDrop(const Views& layers, const std::vector
       if (isSelfOrAncestor(layers, id, targetId)) return std::nullopt;
     int count = 0;
     for (const std::string& id : siblingsOf(layers, targetId))
-      if (id != anchor) ++count;
+      if (id != skip) ++count;
     drop.index = count;
     drop.parentId = targetId;
   } else {
@@ -228,14 +229,14 @@ std::optional<LayerDrop> resolveLayerDrop(const Views& layers, const std::vector
     for (const std::string& id : moving)
       if (target->parentId && isSelfOrAncestor(layers, id, *target->parentId)) return std::nullopt;
     drop.parentId = target->parentId;
-    drop.index = indexWithout(siblingsOf(layers, target->parentId), targetId, anchor) + (zone == DropZone::Above ? 1 : 0);
+    drop.index = indexWithout(siblingsOf(layers, target->parentId), targetId, skip) + (zone == DropZone::Above ? 1 : 0);
   }
   if (moving.size() >= 2) drop.ids = moving;
   return drop;
 }
 
 std::optional<LayerDrop> stepLayerDrop(const Views& layers, const std::vector<std::string>& selected,
-                                       const std::string& layerId, bool up, bool reorderOnly) {
+                                       const std::string& layerId, bool up, bool reorderOnly, bool copy) {
   const LayerView* layer = viewOf(layers, layerId);
   if (!layer) return std::nullopt;
   const std::vector<std::string> siblings = siblingsOf(layers, layer->parentId);
@@ -243,9 +244,10 @@ std::optional<LayerDrop> stepLayerDrop(const Views& layers, const std::vector<st
   const int next = at + (up ? 1 : -1);
   const DropZone zone = up ? DropZone::Above : DropZone::Below;
   if (next >= 0 && next < static_cast<int>(siblings.size()))
-    return resolveLayerDrop(layers, selected, layerId, siblings[static_cast<std::size_t>(next)], zone, reorderOnly);
+    return resolveLayerDrop(layers, selected, layerId, siblings[static_cast<std::size_t>(next)], zone, reorderOnly,
+                            copy);
   if (!layer->parentId || reorderOnly) return std::nullopt;
-  return resolveLayerDrop(layers, selected, layerId, *layer->parentId, zone, false);
+  return resolveLayerDrop(layers, selected, layerId, *layer->parentId, zone, false, copy);
 }
 
 std::optional<std::vector<std::string>> groupableSet(const Views& layers, const std::vector<std::string>& selected,

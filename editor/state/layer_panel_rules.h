@@ -74,15 +74,17 @@ struct LayerDrop {
 
 // What a drop of `draggedId` on `targetId` does; nothing when it does nothing.
 // reorderOnly: the frame-order editor is active (zones ignored, no change of parent).
+// copy: the layers stay where they are, so the index counts them.
 std::optional<LayerDrop> resolveLayerDrop(const std::vector<LayerView>& layers,
                                           const std::vector<std::string>& selected, const std::string& draggedId,
-                                          const std::string& targetId, DropZone zone, bool reorderOnly);
+                                          const std::string& targetId, DropZone zone, bool reorderOnly,
+                                          bool copy = false);
 
 // The keyboard's equivalent of dragging a layer one row up or down: past its
 // neighbouring sibling, or out of its group at the group's end.
 std::optional<LayerDrop> stepLayerDrop(const std::vector<LayerView>& layers,
                                        const std::vector<std::string>& selected, const std::string& layerId,
-                                       bool up, bool reorderOnly);
+                                       bool up, bool reorderOnly, bool copy = false);
 
 // ---- the context menu's sets -----------------------------------------------------------
 

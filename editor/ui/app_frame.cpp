@@ -14,7 +14,13 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
+#include "editor/state/layer_panel_rules.h"
+#include "editor/state/part_actions.h"
 #include "editor/ui/app_menu_bar.h"
+#include "editor/ui/dock.h"
+#include "editor/ui/layer_panel.h"
+#include "editor/ui/parts_panel.h"
+#include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/stage_view.h"
@@ -122,6 +128,8 @@ AppFrame::~AppFrame() {
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
   // The rail listens on the editing state, which goes before the child widgets would.
   delete rail_;
+  delete layerPanel_;
+  delete partsPanel_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -279,15 +287,54 @@ void AppFrame::buildLayout() {
                          },
                          this);
   middle->addWidget(stage_, 1);
-  // The panels go here.
-  panelColumn_ = new QWidget(this);
-  panelColumn_->setObjectName("panelColumn");
-  panelColumn_->setFixedWidth(240);
-  middle->addWidget(panelColumn_);
+  buildSidePanel();
+  middle->addWidget(side_);
   column->addLayout(middle, 1);
 
   status_ = new StatusLine(this);
   column->addWidget(status_);
+}
+
+QWidget* AppFrame::panelColumn() const { return side_->topSlot(); }
+
+PanelDock* AppFrame::dock() const { return side_->dock(); }
+
+void AppFrame::buildSidePanel() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_ = new SidePanel(current, args_.store, this, this);
+  side_->setObjectName("panelColumn");
+  side_->setFixedWidth(240);
+  auto notice = [this](const std::string& message, bool error) {
+    showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
+  };
+  auto opError = [this](std::string_view message) { showOpError(message); };
+  LayerPartHandlers parts;
+  parts.fit = [this](const std::string& layerId) {
+    if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
+      showNotice(text("notice.partFitted", {std::to_string(n)}));
+  };
+  parts.detach = [this](const std::string& layerId) {
+    if (auto done = detachPart(*editing_, layerId); !done) showOpError(done.error());
+  };
+  parts.bake = [this](const std::string& layerId) {
+    if (auto done = bakePlacement(*editing_, layerId); !done)
+      showOpError(done.error());
+    else
+      showNotice(text("notice.partBaked"));
+  };
+  layerPanel_ = new LayerPanel(*editing_, current,
+                               LayerPanelHooks{notice, opError,
+                                               [this](std::string_view command) { return keymap_.display(command); },
+                                               std::move(parts), {}, {}, nullptr});
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
+  side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
+    return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
+  });
+  side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
+    const auto& clips = editing_->snapshot()->clips;
+    const int count = clips ? static_cast<int>(clips->size()) : 0;
+    return DockTabStatus{count > 0, count, false};
+  });
 }
 
 void AppFrame::scheduleRefresh() {
@@ -307,6 +354,7 @@ void AppFrame::refresh() {
     standing = text(*key);
   status_->show(notices_->current(), standing);
   stage_->update();
+  side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
@@ -335,6 +383,10 @@ void AppFrame::settingsChanged() {
 }
 
 void AppFrame::applyLanguage() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_->setText(current);
+  if (layerPanel_) layerPanel_->setText(current);
+  if (partsPanel_) partsPanel_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 

@@ -39,6 +39,10 @@
 namespace dad {
 class AppMenuBar;
 class ToolRail;
+class SidePanel;
+class PanelDock;
+class LayerPanel;
+class PartsPanel;
 }  // namespace dad
 
 namespace dad::ui {
@@ -104,7 +108,11 @@ class AppFrame : public QWidget {
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }
   QWidget* toolRailSlot() const { return toolRailSlot_; }
-  QWidget* panelColumn() const { return panelColumn_; }
+  // The side column's top slot (the palette panel's place), and the dock below it, which
+  // takes further panels with addPanel.
+  QWidget* panelColumn() const;
+  SidePanel* sidePanel() const { return side_; }
+  PanelDock* dock() const;
 
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
@@ -115,6 +123,7 @@ class AppFrame : public QWidget {
 
  private:
   void buildLayout();
+  void buildSidePanel();
   void buildActions();
   MenuStateInput menuInput() const;
   void scheduleRefresh();
@@ -156,7 +165,9 @@ class AppFrame : public QWidget {
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
   StageView* stage_ = nullptr;
-  QWidget* panelColumn_ = nullptr;
+  SidePanel* side_ = nullptr;
+  QPointer<LayerPanel> layerPanel_;
+  QPointer<PartsPanel> partsPanel_;
   StatusLine* status_ = nullptr;
   QPointer<QWidget> prompt_;
 };

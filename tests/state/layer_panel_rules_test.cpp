@@ -119,6 +119,11 @@ TEST(LayerPanelDrops, WhatADropMeans) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(resolveLayerDrop(layers, c.selected, c.dragged, c.target, c.zone, false), c.want) << c.name;
+
+  // A copy leaves the layer in place, so the place counts it.
+  EXPECT_EQ(resolveLayerDrop(layers, {}, "bg", "fg", Z::Above, false, true), (LayerDrop{"bg", 3, top, {}}));
+  EXPECT_EQ(resolveLayerDrop(layers, {}, "a", "g", Z::Into, false, true), (LayerDrop{"a", 3, "g", {}}));
+  EXPECT_EQ(resolveLayerDrop(layers, {}, "bg", "fg", Z::Above, true, true), (LayerDrop{"bg", 2, top, {}}));
 }
 
 TEST(LayerPanelDrops, ReorderOnlyIgnoresZonesAndParents) {
