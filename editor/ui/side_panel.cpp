@@ -75,7 +75,8 @@ SidePanel::~SidePanel() = default;
 
 void SidePanel::setDockHeight(int height) {
   // All the way down leaves its chips; up it leaves the panels above 168 px.
-  const int cap = top_->height() > 0 ? std::max(minDockHeight, dockHeight_ + top_->height() - 168) : height;
+  // Before it is laid out there is nothing to measure.
+  const int cap = isVisible() ? std::max(minDockHeight, dockHeight_ + top_->height() - 168) : height;
   dockHeight_ = std::clamp(height, minDockHeight, std::max(minDockHeight, cap));
   dock_->setFixedHeight(dockHeight_);
 }
