@@ -23,7 +23,13 @@
 #include "editor/canvas/floating_layer.h"
 #include "editor/state/float_list.h"
 #include "editor/state/tool_keys.h"
+#include "editor/state/layer_panel_rules.h"
+#include "editor/state/part_actions.h"
 #include "editor/ui/app_menu_bar.h"
+#include "editor/ui/dock.h"
+#include "editor/ui/layer_panel.h"
+#include "editor/ui/parts_panel.h"
+#include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/import_dialogs.h"
 #include "editor/ui/icon_source.h"
@@ -143,6 +149,8 @@ AppFrame::~AppFrame() {
   delete toolKeyFilter_;
   delete optionsBar_;
   delete palettePanel_;
+  delete layerPanel_;
+  delete partsPanel_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -302,13 +310,10 @@ void AppFrame::buildLayout() {
   toolRailSlot_->layout()->addWidget(rail_);
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
-  // The panels go here.
-  panelColumn_ = new QWidget(this);
-  panelColumn_->setObjectName("panelColumn");
-  panelColumn_->setFixedWidth(240);
-  middle->addWidget(panelColumn_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn_);
-  (new QVBoxLayout(panelColumn_))->addWidget(palettePanel_);
+  buildSidePanel();
+  middle->addWidget(side_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn());
+  panelColumn()->layout()->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
   timeline_ = new TimelineView(
@@ -347,6 +352,48 @@ StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const 
   return in;
 }
 
+QWidget* AppFrame::panelColumn() const { return side_->topSlot(); }
+
+PanelDock* AppFrame::dock() const { return side_->dock(); }
+
+void AppFrame::buildSidePanel() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_ = new SidePanel(current, args_.store, this, this);
+  side_->setObjectName("panelColumn");
+  side_->setFixedWidth(240);
+  auto notice = [this](const std::string& message, bool error) {
+    showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
+  };
+  auto opError = [this](std::string_view message) { showOpError(message); };
+  LayerPartHandlers parts;
+  parts.fit = [this](const std::string& layerId) {
+    if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
+      showNotice(text("notice.partFitted", {std::to_string(n)}));
+  };
+  parts.detach = [this](const std::string& layerId) {
+    if (auto done = detachPart(*editing_, layerId); !done) showOpError(done.error());
+  };
+  parts.bake = [this](const std::string& layerId) {
+    if (auto done = bakePlacement(*editing_, layerId); !done)
+      showOpError(done.error());
+    else
+      showNotice(text("notice.partBaked"));
+  };
+  layerPanel_ = new LayerPanel(*editing_, current,
+                               LayerPanelHooks{notice, opError,
+                                               [this](std::string_view command) { return keymap_.display(command); },
+                                               std::move(parts), {}, {}, nullptr});
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
+  side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
+    return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
+  });
+  side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
+    const auto& clips = editing_->snapshot()->clips;
+    const int count = clips ? static_cast<int>(clips->size()) : 0;
+    return DockTabStatus{count > 0, count, false};
+  });
+}
+
 void AppFrame::scheduleRefresh() {
   if (refreshTimer_) return;
   refreshTimer_ = args_.scheduler.after(0, [this] {
@@ -366,6 +413,7 @@ void AppFrame::refresh() {
   status_->show(statusInput(std::move(standing)));
   if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
+  side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
@@ -397,6 +445,10 @@ void AppFrame::settingsChanged() {
 }
 
 void AppFrame::applyLanguage() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_->setText(current);
+  if (layerPanel_) layerPanel_->setText(current);
+  if (partsPanel_) partsPanel_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 

@@ -49,6 +49,10 @@ class FloatLayer;
 }
 class ToolOptionsBar;
 class PalettePanel;
+class SidePanel;
+class PanelDock;
+class LayerPanel;
+class PartsPanel;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -116,7 +120,11 @@ class AppFrame : public QWidget {
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }
   QWidget* toolRailSlot() const { return toolRailSlot_; }
-  QWidget* panelColumn() const { return panelColumn_; }
+  // The side column's top slot (the palette panel's place), and the dock below it, which
+  // takes further panels with addPanel.
+  QWidget* panelColumn() const;
+  SidePanel* sidePanel() const { return side_; }
+  PanelDock* dock() const;
   TimelineView* timeline() const { return timeline_; }
 
   // The refresh pass, now (it also runs by itself after every change).
@@ -137,6 +145,7 @@ class AppFrame : public QWidget {
 
  private:
   void buildLayout();
+  void buildSidePanel();
   void buildActions();
   MenuStateInput menuInput() const;
   void scheduleRefresh();
@@ -195,7 +204,9 @@ class AppFrame : public QWidget {
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
   MainCanvas* stage_ = nullptr;
-  QWidget* panelColumn_ = nullptr;
+  SidePanel* side_ = nullptr;
+  QPointer<LayerPanel> layerPanel_;
+  QPointer<PartsPanel> partsPanel_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;
   QPointer<QWidget> importDialog_;
