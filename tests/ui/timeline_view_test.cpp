@@ -264,7 +264,10 @@ TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
   const IndexSpan rows = grid().paintedRows();
   EXPECT_EQ(grid().columns().size(), 64u);
   EXPECT_EQ(grid().rows().size(), 64u);
-  EXPECT_LT(cols.last - cols.first, 40);
+  // Only the columns that fit the view, the two cut at its edges and the overscan.
+  const int fitting = (grid().viewport()->width() - grid().nameWidth()) / kFrameColumnWidth + 2 + kGridOverscan;
+  EXPECT_LE(cols.last - cols.first, fitting);
+  EXPECT_LT(cols.last - cols.first, 64);
   EXPECT_LT(rows.last - rows.first, 20);
   grid().horizontalScrollBar()->setValue(grid().horizontalScrollBar()->maximum());
   grid().repaint();
