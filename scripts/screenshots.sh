@@ -26,3 +26,10 @@ shot empty '{}'
 shot sample '{}' "$sample"
 shot dark '{"appearance.theme": "dark"}' "$sample"
 shot japanese '{"ui.language": "ja"}' "$sample"
+
+# The timeline over the maximal document: 64 layers by 64 frames.
+maximalWriter="$root/build/bench/dad_maximal_document"
+if [[ -x "$maximalWriter" ]]; then
+  "$maximalWriter" "$out/maximal.quv"
+  shot timeline-maximal '{}' "$out/maximal.quv"
+fi
