@@ -274,6 +274,24 @@ TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
   EXPECT_EQ(grid().paintedColumns().last, 64);
 }
 
+TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
+  start();
+  for (int i = 0; i < 40; ++i) frame->editing().runOp({{"op", "addFrame"}});
+  settle();
+  const std::string layer = layerId(0);
+  const QPoint from = cell(layer, 0);
+  mouse(QEvent::MouseButtonPress, from);
+  mouse(QEvent::MouseMove, from + QPoint(10, 0));
+  const QPoint edge(viewport()->width() - 4, from.y());
+  mouse(QEvent::MouseMove, edge);
+  QTest::qWait(150);
+  EXPECT_GT(grid().horizontalScrollBar()->value(), 0);
+  mouse(QEvent::MouseButtonRelease, edge);
+  settle();
+  ASSERT_TRUE(timeline().state().celRange);
+  EXPECT_GT(timeline().state().celRange->end, 20);
+}
+
 TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
   start();
   frame->editing().toggleTileMode();
