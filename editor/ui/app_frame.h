@@ -36,20 +36,37 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/ui/status_bar.h"
 #include "editor/state/tool_operations.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/theme/theme.h"
 
 namespace dad {
 class AppMenuBar;
+class MainCanvas;
 class ToolRail;
+class FloatList;
+class ToolKeys;
+class ContextMenuService;
+namespace canvas {
+class FloatLayer;
+}
+class ToolOptionsBar;
+class PalettePanel;
+class SidePanel;
+class PanelDock;
+class LayerPanel;
+class PartsPanel;
 }  // namespace dad
+
+class QVBoxLayout;
 
 namespace dad::ui {
 
 class TabBar;
-class StageView;
-class StatusLine;
+class TimelineView;
+class FramePrompt;
+class TransformBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -150,10 +167,24 @@ class AppFrame : public QWidget {
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }
   QWidget* toolRailSlot() const { return toolRailSlot_; }
-  QWidget* panelColumn() const { return panelColumn_; }
+  // The side column's top slot (the palette panel's place), and the dock below it, which
+  // takes further panels with addPanel.
+  QWidget* panelColumn() const;
+  SidePanel* sidePanel() const { return side_; }
+  PanelDock* dock() const;
+  TimelineView* timeline() const { return timeline_; }
 
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
+
+  // The floating windows, the tool keys and the transform bar.
+  FloatList& floats() { return *floats_; }
+  ToolKeys& toolKeys() { return *toolKeys_; }
+  TransformBar* transformBar() const { return transformBar_; }
+  // Dropped files: documents open in tabs, a picture goes to the image import.
+  void openDroppedPaths(const std::vector<std::string>& paths);
+  // The full tool switch of the tool keys and menus.
+  void switchTool(ToolId tool);
 
  protected:
   // The window gaining focus asks the clipboard again.
@@ -161,6 +192,7 @@ class AppFrame : public QWidget {
 
  private:
   void buildLayout();
+  void buildSidePanel();
   void buildActions();
   void buildEditActions();
   void buildViewActions();
@@ -181,6 +213,7 @@ class AppFrame : public QWidget {
   void brushSize(int delta);
   void mergeActive();
   void scheduleRefresh();
+  StatusBarInput statusInput(std::optional<std::string> standing) const;
   void settingsChanged();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
@@ -190,6 +223,20 @@ class AppFrame : public QWidget {
   void showQuitPrompt(const std::vector<std::string>& titles);
   void saveActive();
   void saveActiveAs();
+  void buildFloats(QVBoxLayout* column);
+  void refreshFloats();
+  void openStartFiles();
+  void commitFloatingPixels();
+  // The agents' reference tools on the active tab's underlay.
+  Json setReference(const Json& params);
+  std::optional<Json> getReference(double maxPx);
+  std::optional<ReferenceSummary> activeReference() const;
+  // The import and document dialogs.
+  std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
+  void wireImports();
+  void openImageImport();
+  void openCanvasSize();
+  void openDocSettings();
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -221,12 +268,25 @@ class AppFrame : public QWidget {
   QWidget* menuBarSlot_ = nullptr;
   AppMenuBar* menuBar_ = nullptr;
   ToolRail* rail_ = nullptr;
+  ToolOptionsBar* optionsBar_ = nullptr;
+  PalettePanel* palettePanel_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
-  StageView* stage_ = nullptr;
-  QWidget* panelColumn_ = nullptr;
-  StatusLine* status_ = nullptr;
+  MainCanvas* stage_ = nullptr;
+  SidePanel* side_ = nullptr;
+  QPointer<LayerPanel> layerPanel_;
+  QPointer<PartsPanel> partsPanel_;
+  StatusBar* status_ = nullptr;
+  TimelineView* timeline_ = nullptr;
+  QPointer<QWidget> importDialog_;
   QPointer<QWidget> prompt_;
+
+  std::unique_ptr<FloatList> floats_;
+  canvas::FloatLayer* floatLayer_ = nullptr;
+  ContextMenuService* menus_ = nullptr;
+  TransformBar* transformBar_ = nullptr;
+  std::unique_ptr<ToolKeys> toolKeys_;
+  QObject* toolKeyFilter_ = nullptr;
 };
 
 }  // namespace dad::ui

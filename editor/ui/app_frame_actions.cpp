@@ -217,8 +217,10 @@ void AppFrame::buildEditActions() {
   });
   actions_.set("onCropToSelection", [this] { cropToSelection(editing_->toolOperations()); });
   actions_.set("onClear", [this] { clearCanvas(editing_->toolOperations()); });
-  // The canvas size and document settings dialogs and the resize drag come with their views.
-  for (const char* name : {"onCanvasSize", "onResizeByDrag", "onDocSettings"}) actions_.set(name, {});
+  actions_.set("onCanvasSize", [this] { openCanvasSize(); });
+  actions_.set("onDocSettings", [this] { openDocSettings(); });
+  // The resize drag comes with the canvas's session bars.
+  actions_.set("onResizeByDrag", {});
   actions_.set("onSelectAll", [selection] { selection([](SelectionEdits& s) { selectAll(s); }); });
   actions_.set("onInvertSelection", [selection] { selection([](SelectionEdits& s) { invertSelection(s); }); });
   actions_.set("onDeselect", [this, selection] {
@@ -381,6 +383,7 @@ void AppFrame::brushSize(int delta) {
 void AppFrame::runKey(const KeyOutcome& outcome) {
   if (auto it = keyHandlers_.find(outcome.action); it != keyHandlers_.end() && it->second)
     return it->second(outcome);
+  if (timeline_ && timeline_->runKey(outcome.action)) return;
   TweenSessions& sessions = editing_->tweenSessions();
   const std::string layer = editing_->activeLayerId();
   auto selection = [this](auto edit) { editing_->editSelection(edit); };
