@@ -130,6 +130,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   // 19. the frame's actions, then the layout.
   buildActions();
   buildLayout();
+  wireStage();
   editing_->changed().connect([this] { scheduleRefresh(); });
   notices_->changed().connect([this] { scheduleRefresh(); });
   settings.changed().connect([this] { settingsChanged(); });

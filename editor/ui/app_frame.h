@@ -199,6 +199,7 @@ class AppFrame : public QWidget {
   void buildFileActions();
   void exportAction(std::string_view name, std::function<void()> run);
   void viewChanged();
+  void wireStage();
   MenuStateInput menuInput() const;
   bool insidePart() const { return hooks_.insidePart && hooks_.insidePart(); }
   std::string activeLayerName() const;

@@ -15,8 +15,10 @@
 #include "editor/state/tween_session.h"
 #include "editor/state/warp_session.h"
 #include "editor/state/wave_session.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/ui/app_frame.h"
 #include "editor/ui/timeline_view.h"
+#include "editor/ui/tool_rail.h"
 
 namespace dad::ui {
 
@@ -90,7 +92,43 @@ void AppFrame::exportAction(std::string_view name, std::function<void()> run) {
   });
 }
 
-void AppFrame::viewChanged() { scheduleRefresh(); }
+// The stage and the rail show the view flags; the menus, keys and rail buttons change them.
+void AppFrame::viewChanged() {
+  if (stage_) {
+    stage_->setShowGrid(view_.showGrid);
+    stage_->setOnionSkin(view_.showOnion);
+    stage_->setIsoSnap(view_.isoSnap);
+    if (view_.playing != stage_->playing()) {
+      if (view_.playing) {
+        stage_->play();
+      } else {
+        stage_->stop();
+      }
+    }
+  }
+  if (rail_) {
+    rail_->setShowGrid(view_.showGrid);
+    rail_->setShowOnion(view_.showOnion);
+  }
+  scheduleRefresh();
+}
+
+// Once the canvas and the rail exist: zoom and the rail's toggles.
+void AppFrame::wireStage() {
+  view_.zoom = stage_->pixelSize();
+  stage_->onZoomChanged = [this](int size) {
+    view_.zoom = size;
+    scheduleRefresh();
+  };
+  actions_.set("onZoomIn", [this] { stage_->zoomIn(); });
+  actions_.set("onZoomOut", [this] { stage_->zoomOut(); });
+  actions_.set("onZoomFit", [this] { stage_->zoomFit(); });
+  actions_.set("onZoomActualSize", [this] { stage_->zoomActualSize(); });
+  hooks_.zoomAtMiddle = [this](double zoom) { stage_->zoomTo(static_cast<int>(zoom)); };
+  rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
+  rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
+  viewChanged();
+}
 
 void AppFrame::buildActions() {
   buildFileActions();

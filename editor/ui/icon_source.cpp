@@ -28,14 +28,28 @@ QColor inkFor(QIcon::Mode mode) {
   return palette.color(QPalette::WindowText);
 }
 
+// One icon's SVG text, read from the file table when it is first drawn.
+struct SvgText {
+  AssetText assets;
+  std::string key;
+  std::optional<std::optional<std::string>> text;  // outer: read yet; inner: found
+
+  const std::string* get() {
+    if (!text) text = assets ? assets(key) : std::nullopt;
+    return *text ? &**text : nullptr;
+  }
+};
+
 // Draws the SVG for each request: pixmaps at the size and scale asked for (kept per
 // colour, so a theme change draws anew), and straight into a painter when painted.
 class SvgIconEngine : public QIconEngine {
  public:
-  SvgIconEngine(std::shared_ptr<const std::string> svg, IconStyle style) : svg_(std::move(svg)), style_(style) {}
+  SvgIconEngine(std::shared_ptr<SvgText> svg, IconStyle style) : svg_(std::move(svg)), style_(style) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    QSvgRenderer renderer(QByteArray::fromStdString(tintedSvg(*svg_, inkFor(mode), style_)));
+    const std::string* svg = svg_->get();
+    if (!svg) return;
+    QSvgRenderer renderer(QByteArray::fromStdString(tintedSvg(*svg, inkFor(mode), style_)));
     renderer.render(painter, QRectF(rect));
   }
 
@@ -45,6 +59,8 @@ class SvgIconEngine : public QIconEngine {
 
   // The size is in device pixels already; the scale only says how many per logical one.
   QPixmap scaledPixmap(const QSize& device, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    const std::string* svg = svg_->get();
+    if (!svg) return {};
     const QColor ink = inkFor(mode);
     const Key key{device.width(), device.height(), ink.rgba()};
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
@@ -52,7 +68,7 @@ class SvgIconEngine : public QIconEngine {
     pixmap.fill(Qt::transparent);
     {
       QPainter painter(&pixmap);
-      QSvgRenderer renderer(QByteArray::fromStdString(tintedSvg(*svg_, ink, style_)));
+      QSvgRenderer renderer(QByteArray::fromStdString(tintedSvg(*svg, ink, style_)));
       renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
     }
     pixmap.setDevicePixelRatio(scale);
@@ -64,10 +80,11 @@ class SvgIconEngine : public QIconEngine {
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(style_.size, style_.size)}; }
   QIconEngine* clone() const override { return new SvgIconEngine(svg_, style_); }
   QString key() const override { return QStringLiteral("dad-svg"); }
+  bool isNull() override { return svg_->get() == nullptr; }
 
  private:
   using Key = std::tuple<int, int, QRgb>;
-  std::shared_ptr<const std::string> svg_;
+  std::shared_ptr<SvgText> svg_;
   IconStyle style_;
   std::map<Key, QPixmap> cache_;
 };
@@ -88,15 +105,14 @@ std::string tintedSvg(std::string_view svg, const QColor& color, const IconStyle
 }
 
 IconSource svgIconSource(AssetText assets) {
-  // Each file is read and decompressed once, on first use.
-  auto texts = std::make_shared<std::map<std::string, std::shared_ptr<const std::string>, std::less<>>>();
+  // Each file is read and decompressed once, when an icon of it is first drawn.
+  auto texts = std::make_shared<std::map<std::string, std::shared_ptr<SvgText>, std::less<>>>();
   return [assets = std::move(assets), texts](std::string_view name, const IconStyle& style) -> QIcon {
     auto it = texts->find(name);
     if (it == texts->end()) {
-      auto text = assets ? assets("/assets/icons/" + std::string(name) + ".svg") : std::nullopt;
-      it = texts->emplace(std::string(name), text ? std::make_shared<const std::string>(std::move(*text)) : nullptr).first;
+      auto text = std::make_shared<SvgText>(SvgText{assets, "/assets/icons/" + std::string(name) + ".svg", {}});
+      it = texts->emplace(std::string(name), std::move(text)).first;
     }
-    if (!it->second) return {};
     return QIcon(new SvgIconEngine(it->second, style));
   };
 }

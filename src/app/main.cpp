@@ -65,7 +65,7 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   }
   const int quitFd = dad::host::watchQuitSignals();
   const fs::path module = moduleBeside(argv[0]);
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
   auto* entry = handle ? reinterpret_cast<int (*)(const dad::app::WindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
                        : nullptr;
   if (!entry) {

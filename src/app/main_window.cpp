@@ -5,12 +5,14 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QStyleFactory>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/embedded_assets.h"
@@ -62,13 +64,47 @@ dad::AssetText assetText(const dad::config::AssetProvider* assets) {
   return [assets](std::string_view key) { return assets ? assets->get(key) : std::nullopt; };
 }
 
-// The packaged fonts, with Geist as the interface's font at the platform's size.
-void useAppFonts(const dad::config::AssetProvider* assets) {
-  if (!assets) return;
+// Runs once, just after the first paint of any widget of the window.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget* window, std::function<void()> run) : QObject(window), window_(window), run_(std::move(run)) {
+    qApp->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !run_) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_) return false;
+    qApp->removeEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+      auto run = std::move(run_);
+      run_ = nullptr;
+      run();
+      deleteLater();
+    });
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> run_;
+};
+
+std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool firstFrame) {
   std::vector<std::string> keys;
+  if (!assets) return keys;
   for (const auto& entry : assets->list())
-    if (dad::ui::isFontKey(entry.key)) keys.emplace_back(entry.key);
-  const auto families = dad::ui::registerAppFonts(keys, assetText(assets));
+    if (dad::ui::isFontKey(entry.key) && dad::ui::neededForFirstFrame(entry.key) == firstFrame)
+      keys.emplace_back(entry.key);
+  return keys;
+}
+
+// The packaged fonts, with Geist as the interface's font at the platform's size. Only
+// what the first frame draws with is loaded before it; the rest follows it.
+void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
+  const auto families = dad::ui::registerAppFonts(fontKeys(assets, true), assetText(assets));
+  new AfterFirstPaint(&window, [assets] { dad::ui::registerAppFonts(fontKeys(assets, false), assetText(assets)); });
   if (std::find(families.begin(), families.end(), dad::ui::kUiFontFamily) == families.end()) return;
   QFont font = QApplication::font();
   font.setFamilies({dad::ui::kUiFontFamily});
@@ -117,11 +153,14 @@ struct Editor {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const dad::app::WindowLaunch* launch) {
+  // The string tables build while Qt connects to the display.
+  std::thread strings([] { dad::strings::stringTable(dad::strings::Language::En); });
   QApplication qt(*launch->argc, launch->argv);
+  strings.join();
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
   QApplication::setStyle(QStyleFactory::create("Fusion"));
-  useAppFonts(launch->host.assets);
   MainWindow window;  // hidden until the shell is ready
+  useAppFonts(launch->host.assets, window);
   window.setObjectName(QString::fromStdString(launch->windowLabel));
   window.setWindowTitle("Dad Oderov - Pixel Editor");
   window.resize(1280, 800);

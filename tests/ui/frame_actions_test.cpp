@@ -255,13 +255,11 @@ TEST_F(FrameActionsTest, KeyOutcomesRunOnTheEditingState) {
   key(KeyAction::BrushSizeDown);
   EXPECT_EQ(editing.toolOptions().brushes.pen.size, 2);
 
-  key(KeyAction::TogglePlay);
-  EXPECT_TRUE(frame->view().playing);
   editing.setCurrentTool(ToolId::Eraser);
   key(KeyAction::SwitchToPen);
   EXPECT_EQ(editing.currentTool(), ToolId::Pen);
 
-  // Frame stepping and moving over three frames.
+  // Frame stepping over three frames (the timeline runs these keys).
   addFrame(editing.frameActions(), 100);
   addFrame(editing.frameActions(), 100);
   settle();
@@ -271,18 +269,13 @@ TEST_F(FrameActionsTest, KeyOutcomesRunOnTheEditingState) {
   EXPECT_EQ(frameIndex(), 1);
   key(KeyAction::LastFrame);
   EXPECT_EQ(frameIndex(), 2);
-  key(KeyAction::PrevFrame);
-  EXPECT_EQ(frameIndex(), 1);
-  const std::string moved = editing.activeFrameId();
-  key(KeyAction::MoveFrameRight);
-  EXPECT_EQ(editing.editor().doc().frames[2]->id, moved);
 
   // A view built elsewhere takes an outcome over.
   int handled = 0;
-  frame->setKeyHandler(KeyAction::TogglePlay, [&](const KeyOutcome&) { ++handled; });
-  key(KeyAction::TogglePlay);
+  frame->setKeyHandler(KeyAction::SwapColors, [&](const KeyOutcome&) { ++handled; });
+  key(KeyAction::SwapColors);
   EXPECT_EQ(handled, 1);
-  EXPECT_TRUE(frame->view().playing);
+  EXPECT_EQ(editing.currentColor(), bg);  // not swapped back
 }
 
 TEST_F(FrameActionsTest, ArrowKeysLiftTheSelectionThenNudgeIt) {

@@ -1,5 +1,6 @@
 // The packaged icons and fonts as the window uses them: from the compiled-in file
 // table, icons tinted to the palette and drawn at the screen's pixel ratio.
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -129,6 +130,8 @@ TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
   for (const auto& entry : config::embeddedAssetTable().entries)
     if (ui::isFontKey(entry.key)) keys.emplace_back(entry.key);
   EXPECT_EQ(keys.size(), 15u);  // Geist 5 subsets, Geist Mono 3 x 3 weights, DotGothic16
+  // The first frame's two files are in the table: Geist and Geist Mono for Latin text.
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return ui::neededForFirstFrame(k); }), 2);
   EXPECT_FALSE(ui::isFontKey("/assets/app.qss"));
   EXPECT_FALSE(ui::isFontKey("/assets/icons/pencil.svg"));
 

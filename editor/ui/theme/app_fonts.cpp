@@ -12,6 +12,10 @@ bool isFontKey(std::string_view key) {
   return key.starts_with("/assets/") && (key.ends_with(".woff2") || key.ends_with(".ttf"));
 }
 
+bool neededForFirstFrame(std::string_view key) {
+  return key == "/assets/geist-latin-wght-normal.woff2" || key == "/assets/geist-mono-latin-400-normal.woff2";
+}
+
 std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, const AssetText& assets) {
   std::vector<QString> families;
   for (const std::string& key : keys) {
