@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -442,5 +443,64 @@ TEST(CompositePixels, SeededDocumentsComposeAsPinned) {
     for (const auto& [kind, h] : kinds) got[kind] = h.h;
     auto it = want.find(name);
     expectPinned(name, got, it == want.end() ? std::map<std::string, std::uint64_t>{} : it->second);
+  }
+}
+
+// A pixel's colour depends only on the layer values above it, wherever it sits. Every
+// column of values from five layers (opaque, translucent and invisible colours, two
+// layers at part opacity) is laid out twice: in runs of eight, the flat stretches the
+// merge takes eight pixels at a time, and scattered, so neighbours disagree and pixels go
+// one by one. Both layouts must give each column the same colour.
+TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
+  constexpr int kLayers = 5;
+  constexpr int kValues = 5;
+  constexpr int kColumns = 3125;  // kValues ^ kLayers
+  constexpr int kRun = 8;
+  const double opacities[kLayers] = {1, 0.5, 1, 0.3, 1};
+  auto valueOf = [](int column, int layer) {
+    for (int l = 0; l < layer; ++l) column /= kValues;
+    return static_cast<std::uint8_t>(column % kValues);
+  };
+  auto scattered = [](int p) { return static_cast<int>(static_cast<long long>(p) * 1669 % kColumns); };
+  auto layout = [&](bool runs) {
+    Document doc = createDocument(kColumns * kRun, 1);
+    doc.layers.clear();
+    doc.cels.clear();
+    doc.palette->colors = {0, 0xff0000ff, 0x00ff0080, 0x0000ff00, 0xffffffff};
+    const std::string& frameId = doc.frames[0]->id;
+    for (int l = 0; l < kLayers; ++l) {
+      auto layer = std::make_shared<Layer>();
+      layer->id = "layer-" + std::to_string(l);
+      layer->name = layer->id;
+      layer->opacity = opacities[l];
+      doc.layers.push_back(layer);
+      auto px = newPixels(kColumns * kRun, 1);
+      for (int p = 0; p < kColumns * kRun; ++p)
+        (*px)[static_cast<std::size_t>(p)] = valueOf(runs ? p / kRun : scattered(p), l);
+      doc.cels.set(celKey(layer->id, frameId), newCel(layer->id, frameId, px));
+    }
+    return doc;
+  };
+  const Document runs = layout(true);
+  const Document single = layout(false);
+  for (bool opacity : {false, true}) {
+    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
+    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
+    const Pixels a = flatten(runs, runs.frames[0]->id);
+    const Pixels b = flatten(single, single.frames[0]->id);
+    ASSERT_EQ(a.size(), b.size());
+    std::vector<int> firstAt(kColumns, -1);
+    for (int p = kColumns * kRun - 1; p >= 0; --p) firstAt[static_cast<std::size_t>(scattered(p))] = p;
+    int mismatches = 0;
+    for (int p = 0; p < kColumns * kRun && mismatches < 5; ++p) {
+      const int column = p / kRun;
+      const auto at = static_cast<std::size_t>(p) * 4;
+      const auto want = static_cast<std::size_t>(firstAt[static_cast<std::size_t>(column)]) * 4;
+      if (!std::equal(a.begin() + static_cast<std::ptrdiff_t>(at), a.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                      b.begin() + static_cast<std::ptrdiff_t>(want))) {
+        ADD_FAILURE() << "column " << column << " at " << p;
+        ++mismatches;
+      }
+    }
   }
 }

@@ -1,6 +1,7 @@
 #include "editor/core/render/composite.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -140,11 +141,16 @@ void blendPixel(std::uint8_t* dst, Rgba src, int a) {
   dst[3] = static_cast<std::uint8_t>(std::min(255.0, outA));
 }
 
-// Per palette index: the alpha an entry draws with, the colour and its opaque quad.
-// Built once per opacity factor, not once per entry.
+// How an entry draws a palette index: not at all, as its opaque colour (hiding what is
+// under it), or blended over what is under it.
+enum DrawKind : std::uint8_t { kSkip = 0, kCover = 1, kBlend = 2 };
+
+// Per palette index: the alpha an entry draws with, the colour, its opaque quad and how it
+// draws. Built once per opacity factor, not once per entry.
 struct EntryColors {
   double factor = -1;
   std::uint8_t alpha[256];
+  std::uint8_t kind[256];
   std::uint32_t opaque[256];
   Rgba rgba[256];
 
@@ -156,54 +162,94 @@ struct EntryColors {
       rgba[i] = unpackRgba(c);
       int a = f == 1 ? rgba[i].a : static_cast<int>(std::clamp(jsRound(rgba[i].a * f), 0.0, 255.0));
       alpha[i] = i == 0 ? 0 : static_cast<std::uint8_t>(a);
+      kind[i] = alpha[i] == 0 ? kSkip : alpha[i] == 255 ? kCover : kBlend;
       opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
                        static_cast<std::uint8_t>(rgba[i].b), 255);
     }
   }
 };
 
-void mergeRgbaEntry(Pixels& out, const Pixels& px, std::size_t count, const EntryColors& table) {
+// The merge in progress. A covering pixel only records its index in `top`, eight at a
+// time like the indexed merge; the colour goes into `rgba` when a blend needs what is
+// under it, or at the end. Opaque quads depend on the palette alone, so every entry
+// resolves an index to the same colour.
+struct RgbaMerge {
+  Pixels rgba;
+  Pixels top;
+};
+
+void resolveTop(RgbaMerge& merge, const std::uint32_t* opaque) {
+  const std::size_t n = merge.top.size();
+  std::uint8_t* t = merge.top.data();
+  std::uint8_t* o = merge.rgba.data();
+  auto resolveRange = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (t[i]) std::memcpy(o + i * 4, &opaque[t[i]], 4);
+  };
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock)
+    if (!zeroBlock(t + i)) resolveRange(i, i + kBlock);
+  resolveRange(i, n);
+}
+
+void mergeRgbaEntry(RgbaMerge& merge, const Pixels& px, const EntryColors& table) {
   const std::uint8_t* alpha = table.alpha;
+  const std::uint8_t* kind = table.kind;
   const std::uint32_t* opaque = table.opaque;
   const Rgba* rgba = table.rgba;
-  std::size_t n = std::min(count, px.size());
+  std::size_t n = std::min(merge.top.size(), px.size());
   const std::uint8_t* s = px.data();
-  std::uint8_t* o = out.data();
+  std::uint8_t* o = merge.rgba.data();
+  std::uint8_t* t = merge.top.data();
   // Flat areas blend the same colour over the same pixel again and again: the last
   // blend is kept and reused.
   int lastV = -1;
   std::uint32_t lastUnder = 0, lastOut = 0;
+  auto blendAt = [&](std::size_t i, std::uint8_t v) DAD_INLINE {
+    std::uint8_t* dst = o + i * 4;
+    if (t[i]) {
+      std::memcpy(dst, &opaque[t[i]], 4);
+      t[i] = 0;
+    }
+    std::uint32_t under;
+    std::memcpy(&under, dst, 4);
+    if (v != lastV || under != lastUnder) {
+      blendPixel(dst, rgba[v], alpha[v]);
+      lastV = v;
+      lastUnder = under;
+      std::memcpy(&lastOut, dst, 4);
+    } else {
+      std::memcpy(dst, &lastOut, 4);
+    }
+  };
   auto mergeRange = [&](std::size_t from, std::size_t to) DAD_INLINE {
     for (std::size_t i = from; i < to; ++i) {
       std::uint8_t v = s[i];
-      int a = alpha[v];
-      if (!a) continue;
-      std::uint8_t* dst = o + i * 4;
-      if (a == 255) {
-        std::memcpy(dst, &opaque[v], 4);
-        continue;
-      }
-      std::uint32_t under;
-      std::memcpy(&under, dst, 4);
-      if (v != lastV || under != lastUnder) {
-        blendPixel(dst, rgba[v], a);
-        lastV = v;
-        lastUnder = under;
-        std::memcpy(&lastOut, dst, 4);
-      } else {
-        std::memcpy(dst, &lastOut, 4);
-      }
+      if (kind[v] == kCover) t[i] = v;
+      else if (kind[v] == kBlend) blendAt(i, v);
     }
+  };
+  // Eight pixels at a time where they share one index (flat colour, or its edge against
+  // empty pixels) that covers; anything else pixel by pixel.
+  auto mergeWord = [&](std::size_t k) DAD_INLINE {
+    std::uint64_t word;
+    std::memcpy(&word, s + k, 8);
+    if (!word) return;
+    const std::uint64_t used = nonZeroBytes(word);
+    const auto v = static_cast<std::uint8_t>(word >> ((63 - std::countl_zero(word)) & ~7));
+    if (((word ^ (v * 0x0101010101010101ull)) & used) || kind[v] == kBlend) return mergeRange(k, k + 8);
+    if (kind[v] == kSkip) return;
+    std::uint64_t below;
+    std::memcpy(&below, t + k, 8);
+    below = (below & ~used) | word;
+    std::memcpy(t + k, &below, 8);
   };
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
     if (zeroBlock(s + i)) continue;
-    for (std::size_t k = i; k < i + kBlock; k += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s + k, 8);
-      if (word) mergeRange(k, k + 8);
-    }
+    for (std::size_t k = i; k < i + kBlock; k += 8) mergeWord(k);
   }
+  for (; i + 8 <= n; i += 8) mergeWord(i);
   mergeRange(i, n);
 }
 
@@ -258,7 +304,7 @@ Pixels flattenIndexed(const Document& doc, const std::string& frameId, const Lay
 Pixels flattenRgba(const Document& doc, const std::string& frameId, const OverrideMap* overrides,
                    bool applyOpacity) {
   std::size_t count = pixelCount(doc.width, doc.height);
-  Pixels out(count * 4, 0);
+  RgbaMerge merge{Pixels(count * 4, 0), Pixels(count, 0)};
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;
   EntryColors table;
@@ -266,9 +312,10 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
-    mergeRgbaEntry(out, *entry.pixels, count, table);
+    mergeRgbaEntry(merge, *entry.pixels, table);
   }
-  return out;
+  if (table.factor >= 0) resolveTop(merge, table.opaque);
+  return std::move(merge.rgba);
 }
 
 Pixels flattenFrameRgba(const Document& doc, const std::string& frameId) {
