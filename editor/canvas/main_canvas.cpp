@@ -23,6 +23,7 @@
 #include "editor/state/canvas_wiring.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/frame_actions.h"
+#include "editor/state/frame_tools.h"
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edits.h"
@@ -149,7 +150,7 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
              [this] {
                CanvasCallbacks c = canvasCallbacksFor(state_, [this](const std::optional<std::string>& color) {
                  if (onPickColor) onPickColor(color);
-                 else pickColor(state_, toolMemory_, color);
+                 else pickColor(state_, *toolMemory_, color);
                });
                c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
                return c;
@@ -194,7 +195,8 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   lastTool_ = static_cast<int>(state_.currentTool());
-  noteCurrentTool(toolMemory_, state_.currentTool());
+  toolMemory_ = std::make_unique<ToolMemory>();
+  noteCurrentTool(*toolMemory_, state_.currentTool());
   // The slot outlives the canvas harmlessly: the frame may end the state before its
   // child widgets, so the destructor must not reach the state to disconnect.
   state_.changed().connect([this, alive = std::weak_ptr<bool>(alive_)] {
@@ -397,7 +399,7 @@ void MainCanvas::toolMaybeChanged() {
   input_.toolChanged(tool);
   syncTextBox();
   lastTool_ = static_cast<int>(tool);
-  noteCurrentTool(toolMemory_, tool);
+  noteCurrentTool(*toolMemory_, tool);
   updateCursor();
   viewport()->update();
 }

@@ -18,7 +18,6 @@
 #include "editor/state/canvas_input.h"
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_tools.h"
 #include "editor/state/playback_clock.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
@@ -31,6 +30,7 @@ class QMouseEvent;
 namespace dad {
 
 class EditingState;
+struct ToolMemory;
 
 class MainCanvas : public QAbstractScrollArea {
   Q_OBJECT
@@ -157,7 +157,7 @@ class MainCanvas : public QAbstractScrollArea {
   double antsPhase_ = 0;
   bool antsRequested_ = false;
   int lastTool_ = -1;
-  ToolMemory toolMemory_;
+  std::unique_ptr<ToolMemory> toolMemory_;
   PointerMods mods_;
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
