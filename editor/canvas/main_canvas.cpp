@@ -23,6 +23,7 @@
 #include "editor/state/canvas_wiring.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/frame_actions.h"
+#include "editor/state/frame_tools.h"
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edits.h"
@@ -76,12 +77,6 @@ GestureKey gestureKeyOf(int key) {
     case Qt::Key_Alt: return GestureKey::Alt;
     default: return GestureKey::Other;
   }
-}
-
-bool isDrawingTool(ToolId tool) {
-  return tool != ToolId::Eyedropper && tool != ToolId::Zoom && tool != ToolId::Hand && tool != ToolId::Move &&
-         tool != ToolId::SelectRect && tool != ToolId::SelectLasso && tool != ToolId::SelectWand &&
-         tool != ToolId::Slice && tool != ToolId::Transform && tool != ToolId::Puppet && tool != ToolId::Mesh;
 }
 
 Qt::CursorShape cursorFor(ToolId tool) {
@@ -153,9 +148,9 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
       scheduler_(std::move(scheduler)),
       input_(canvasReadsFor(state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; }),
              [this] {
-               CanvasCallbacks c = canvasCallbacksFor(state_, [this] {
-                 if (state_.currentTool() == ToolId::Eyedropper)
-                   state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
+               CanvasCallbacks c = canvasCallbacksFor(state_, [this](const std::optional<std::string>& color) {
+                 if (onPickColor) onPickColor(color);
+                 else pickColor(state_, *toolMemory_, color);
                });
                c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
                return c;
@@ -200,7 +195,8 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   lastTool_ = static_cast<int>(state_.currentTool());
-  if (isDrawingTool(state_.currentTool())) lastDrawingTool_ = lastTool_;
+  toolMemory_ = std::make_unique<ToolMemory>();
+  noteCurrentTool(*toolMemory_, state_.currentTool());
   // The slot outlives the canvas harmlessly: the frame may end the state before its
   // child widgets, so the destructor must not reach the state to disconnect.
   state_.changed().connect([this, alive = std::weak_ptr<bool>(alive_)] {
@@ -403,7 +399,7 @@ void MainCanvas::toolMaybeChanged() {
   input_.toolChanged(tool);
   syncTextBox();
   lastTool_ = static_cast<int>(tool);
-  if (isDrawingTool(tool)) lastDrawingTool_ = lastTool_;
+  noteCurrentTool(*toolMemory_, tool);
   updateCursor();
   viewport()->update();
 }

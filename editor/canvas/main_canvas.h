@@ -30,6 +30,7 @@ class QMouseEvent;
 namespace dad {
 
 class EditingState;
+struct ToolMemory;
 
 class MainCanvas : public QAbstractScrollArea {
   Q_OBJECT
@@ -73,6 +74,9 @@ class MainCanvas : public QAbstractScrollArea {
   // What the text tool stamps for the typed text; the tool options give the font and
   // scale (the first font at scale 1 without them).
   std::function<TextStamp(std::string text)> textStamp;
+  // A colour picked on the canvas; without it the canvas keeps its own memory of the
+  // last colour tool to return to.
+  std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
 
@@ -153,7 +157,7 @@ class MainCanvas : public QAbstractScrollArea {
   double antsPhase_ = 0;
   bool antsRequested_ = false;
   int lastTool_ = -1;
-  int lastDrawingTool_ = 0;
+  std::unique_ptr<ToolMemory> toolMemory_;
   PointerMods mods_;
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;

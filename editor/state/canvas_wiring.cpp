@@ -48,18 +48,16 @@ CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::fu
   return r;
 }
 
-CanvasCallbacks canvasCallbacksFor(EditingState& state, std::function<void()> afterEyedrop) {
+CanvasCallbacks canvasCallbacksFor(EditingState& state,
+                                   std::function<void(const std::optional<std::string>& color)> pick) {
   CanvasCallbacks c;
   EditingState* s = &state;
   c.onStrokeStart = [s](bool line) { startStroke(s->penStrokes(), line); };
   c.onPixelDraw = [s](int x, int y, bool erase, bool alt) { setPixel(s->penStrokes(), x, y, erase, alt); };
   c.onStrokeEnd = [s] { endStroke(s->penStrokes()); };
   c.onFill = [s](int x, int y) { fill(s->toolOperations(), x, y); };
-  c.onEyedrop = [s, after = std::move(afterEyedrop)](int x, int y) {
-    const auto color = s->getPixelColor(x, y);
-    if (!color || *color == "transparent") return;
-    s->setCurrentColor(*color);
-    if (after) after();
+  c.onEyedrop = [s, pick = std::move(pick)](int x, int y) {
+    if (pick) pick(s->getPixelColor(x, y));
   };
   c.onDrawShape = [s](int x0, int y0, int x1, int y1, const std::optional<std::vector<int>>& iso) {
     drawShape(s->toolOperations(), x0, y0, x1, y1, iso);

@@ -13,8 +13,9 @@ namespace dad {
 // `isoSnapOn` is the frame's iso-snap flag.
 CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::function<CanvasMapping()> mapping,
                            std::function<bool()> isoSnapOn);
-// `afterEyedrop` runs after a colour was picked (the eyedropper tool hands back to the
-// last drawing tool there).
-CanvasCallbacks canvasCallbacksFor(EditingState& state, std::function<void()> afterEyedrop);
+// `pick` takes the colour under an eyedrop (nothing off the canvas), which the window
+// makes the foreground before handing back to the last colour tool.
+CanvasCallbacks canvasCallbacksFor(EditingState& state,
+                                   std::function<void(const std::optional<std::string>& color)> pick);
 
 }  // namespace dad

@@ -135,7 +135,6 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   notices_->changed().connect([this] { scheduleRefresh(); });
   settings.changed().connect([this] { settingsChanged(); });
   applyLanguage();
-  stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
   openStartFiles();
 }
@@ -392,6 +391,7 @@ void AppFrame::settingsChanged() {
     lang_ = args_.languageFor(language_);
   }
   applyLanguage();
+  stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
   openStartFiles();
 }

@@ -348,3 +348,23 @@ TEST(MainCanvas, APressOutsideTheStageCommitsFloatingPixels) {
 
 }  // namespace
 }  // namespace dad
+
+namespace dad {
+namespace {
+
+TEST(MainCanvas, EyedropperPicksTheCellAndHandsBackToTheColourTool) {
+  CanvasFixture f;
+  f.drag({1, 1}, {1, 1});
+  f.s().setCurrentColor("#0000ff");
+  f.s().setCurrentTool(ToolId::Eyedropper);
+  f.press(5, 5);  // transparent: nothing changes
+  f.release(5, 5);
+  EXPECT_EQ(f.s().currentTool(), ToolId::Eyedropper);
+  f.press(1, 1);
+  f.release(1, 1);
+  EXPECT_EQ(f.s().currentColor(), "#ff0000");
+  EXPECT_EQ(f.s().currentTool(), ToolId::Pen);
+}
+
+}  // namespace
+}  // namespace dad
