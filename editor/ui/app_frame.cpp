@@ -14,10 +14,10 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/icon_source.h"
-#include "editor/ui/stage_view.h"
 #include "editor/ui/status_line.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_rail.h"
@@ -114,6 +114,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   notices_->changed().connect([this] { scheduleRefresh(); });
   settings.changed().connect([this] { settingsChanged(); });
   applyLanguage();
+  stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
 }
 
@@ -272,12 +273,7 @@ void AppFrame::buildLayout() {
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
       [this](std::string_view command) { return keymap_.display(command); }, IconSource{}, toolRailSlot_);
   toolRailSlot_->layout()->addWidget(rail_);
-  stage_ = new StageView([this] { return editing_->compositePixels(); },
-                         [this] {
-                           const Document& doc = editing_->editor().doc();
-                           return QSize(doc.width, doc.height);
-                         },
-                         this);
+  stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   // The panels go here.
   panelColumn_ = new QWidget(this);
@@ -306,7 +302,6 @@ void AppFrame::refresh() {
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
   status_->show(notices_->current(), standing);
-  stage_->update();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();

@@ -38,13 +38,13 @@
 
 namespace dad {
 class AppMenuBar;
+class MainCanvas;
 class ToolRail;
 }  // namespace dad
 
 namespace dad::ui {
 
 class TabBar;
-class StageView;
 class StatusLine;
 class FramePrompt;
 
@@ -155,7 +155,7 @@ class AppFrame : public QWidget {
   ToolRail* rail_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
-  StageView* stage_ = nullptr;
+  MainCanvas* stage_ = nullptr;
   QWidget* panelColumn_ = nullptr;
   StatusLine* status_ = nullptr;
   QPointer<QWidget> prompt_;
