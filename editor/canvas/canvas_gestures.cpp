@@ -41,6 +41,11 @@ QCursor magnifier(bool zoomIn) {
   return QCursor(pix, 11, 11);
 }
 
+bool typingInto(QWidget* w) {
+  return w && (w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit") ||
+               w->inherits("QAbstractSpinBox"));
+}
+
 }  // namespace
 
 QCursor navigationQCursor(const std::string& name) {
@@ -63,10 +68,13 @@ NavigationOverlay::NavigationOverlay(QAbstractScrollArea* stage, NavigationInput
   setMouseTracking(true);
   setAttribute(Qt::WA_NoSystemBackground);
   stage->viewport()->installEventFilter(this);
+  qApp->installEventFilter(this);
   hide();
 }
 
-NavMode NavigationOverlay::mode() const { return inputs_.mode ? inputs_.mode() : NavMode::None; }
+NavMode NavigationOverlay::mode() const {
+  return inputs_.mode ? inputs_.mode(spacePan_, spaceZoom_) : NavMode::None;
+}
 
 void NavigationOverlay::refresh() {
   const bool on = mode() != NavMode::None;
@@ -76,13 +84,11 @@ void NavigationOverlay::refresh() {
   }
   if (on) {
     setGeometry(stage_->viewport()->rect());
-    qApp->installEventFilter(this);
     show();
     raise();
     updateCursor();
   } else {
     gesture_.cancel();
-    qApp->removeEventFilter(this);
     alt_ = false;
     hide();
   }
@@ -144,6 +150,17 @@ bool NavigationOverlay::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Space && type != QEvent::ShortcutOverride && !key->isAutoRepeat()) {
+    const bool down = type == QEvent::KeyPress;
+    if (down && typingInto(QApplication::focusWidget())) return false;
+    if (!down && !spacePan_ && !spaceZoom_) return false;
+    const auto mods = key->modifiers();
+    spaceZoom_ = down && (mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier));
+    spacePan_ = down && !spaceZoom_;
+    refresh();
+    return true;
+  }
+  if (!isVisible()) return false;
   if (key->key() == Qt::Key_Alt && type != QEvent::ShortcutOverride) {
     alt_ = type == QEvent::KeyPress;
     updateCursor();

@@ -2,7 +2,8 @@
 // The navigation overlay: while the zoom tool, the hand tool, Space or Space with
 // Meta or Alt is in force it lies over the whole stage, takes every pointer event and
 // turns drags into scrolling, zoom steps, zoom marquees and zoom scrubs. Its own right
-// click opens no menu. Alt is followed from the keys and from every pointer move.
+// click opens no menu. Alt is followed from the keys and from every pointer move; Space
+// from the keys pressed while no text field has the focus.
 
 #include <functional>
 
@@ -15,7 +16,8 @@ class QAbstractScrollArea;
 namespace dad {
 
 struct NavigationInputs {
-  std::function<NavMode()> mode;
+  // The mode from the Space keys the overlay follows (spacePan, spaceZoom).
+  std::function<NavMode(bool spacePan, bool spaceZoom)> mode;
   std::function<int()> pixelSize;
 };
 
@@ -34,6 +36,8 @@ class NavigationOverlay : public QWidget {
   // calls it whenever the tool or the Space keys change.
   void refresh();
   const NavigationGesture& gesture() const { return gesture_; }
+  bool spacePan() const { return spacePan_; }
+  bool spaceZoom() const { return spaceZoom_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -53,6 +57,8 @@ class NavigationOverlay : public QWidget {
   NavigationHost host_;
   NavigationGesture gesture_;
   bool alt_ = false;
+  bool spacePan_ = false;   // Space held alone
+  bool spaceZoom_ = false;  // Space held with Meta or Alt
 };
 
 }  // namespace dad

@@ -12,7 +12,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/canvas_overlays.h"
+#include "editor/canvas/overlay_layer.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
@@ -202,7 +204,37 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
     if (!alive.expired()) stateChanged();
   });
   qApp->installEventFilter(this);
+  installOverlays();
   updateCursor();
+}
+
+void MainCanvas::installOverlays() {
+  overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
+  pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) { return overlays_->pointer(event, m); };
+  NavigationHost host;
+  host.onZoomStep = [this](double x, double y, bool out) { zoomTo(stepZoom(pixelSize_, out ? -1 : 1), QPointF(x, y)); };
+  host.onZoomScrub = [this](double x, double y, int zoom) { zoomTo(zoom, QPointF(x, y)); };
+  host.onZoomMarquee = [this](double x0, double y0, double x1, double y1) {
+    // The marquee in document pixels, then the zoom that fits it, centred on it.
+    const CanvasMapping m = mapping();
+    const CanvasPoint a = m.toCanvas(x0, y0);
+    const CanvasPoint b = m.toCanvas(x1, y1);
+    const double P = m.pixelSize;
+    const QSize view = viewport()->size();
+    const ZoomTarget t = zoomToRect(view.width(), view.height(), a.x / P, a.y / P, b.x / P, b.y / P);
+    setPixelSize(t.pixelSize);
+    const CanvasMapping after = mapping();
+    panBy(static_cast<int>(std::lround(after.originX + t.centerX * after.pixelSize - view.width() / 2.0)),
+          static_cast<int>(std::lround(after.originY + t.centerY * after.pixelSize - view.height() / 2.0)));
+  };
+  navigation_ = new NavigationOverlay(
+      this,
+      {[this](bool spacePan, bool spaceZoom) {
+         return navigationMode(spaceZoom, spacePan, std::string(toolName(state_.currentTool())));
+       },
+       [this] { return pixelSize_; }},
+      host);
+  navigation_->refresh();
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -353,6 +385,7 @@ void MainCanvas::toolMaybeChanged() {
   input_.toolChanged(tool);
   lastTool_ = static_cast<int>(tool);
   if (isDrawingTool(tool)) lastDrawingTool_ = lastTool_;
+  navigation_->refresh();
   updateCursor();
   viewport()->update();
 }
@@ -369,6 +402,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 
 void MainCanvas::stateChanged() {
   toolMaybeChanged();
+  if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
   if (m.width != shownWidth_ || m.height != shownHeight_) {
     updateRanges();
@@ -504,6 +538,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
+  overlays_->paint(painter, m);
 }
 
 void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {

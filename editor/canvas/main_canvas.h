@@ -27,7 +27,9 @@ class QMouseEvent;
 
 namespace dad {
 
+class CanvasOverlayLayer;
 class EditingState;
+class NavigationOverlay;
 
 class MainCanvas : public QAbstractScrollArea {
   Q_OBJECT
@@ -62,6 +64,9 @@ class MainCanvas : public QAbstractScrollArea {
   void setIsoSnap(bool on) { isoSnap_ = on; }
 
   const CanvasInput& input() const { return input_; }
+  // The guides and warp handles over the canvas, and the zoom and pan overlay.
+  CanvasOverlayLayer& overlays() { return *overlays_; }
+  NavigationOverlay& navigation() { return *navigation_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
   // Tells the frame that the zoom changed.
@@ -95,6 +100,7 @@ class MainCanvas : public QAbstractScrollArea {
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
+  void installOverlays();
 
   EditingState& state_;
   SettingsSource settings_;
@@ -129,6 +135,8 @@ class MainCanvas : public QAbstractScrollArea {
   int lastTool_ = -1;
   int lastDrawingTool_ = 0;
   PointerMods mods_;
+  std::unique_ptr<CanvasOverlayLayer> overlays_;
+  NavigationOverlay* navigation_ = nullptr;
 };
 
 }  // namespace dad

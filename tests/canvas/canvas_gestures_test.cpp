@@ -51,7 +51,7 @@ struct NavigationOverlayTest : ::testing::Test {
     };
     host.onZoomMarquee = [this](double, double, double, double) { calls.push_back("marquee"); };
     host.onZoomScrub = [this](double, double, int z) { calls.push_back("scrub " + std::to_string(z)); };
-    overlay = new NavigationOverlay(&stage, {[this] { return mode; }, [] { return 8; }}, host);
+    overlay = new NavigationOverlay(&stage, {[this](bool pan, bool zoom) { return zoom ? NavMode::Loupe : pan ? NavMode::Pan : mode; }, [] { return 8; }}, host);
   }
 };
 
@@ -67,6 +67,16 @@ TEST_F(NavigationOverlayTest, ShowsOnlyWhileAModeIsOnAndCoversTheStage) {
   EXPECT_EQ(overlay->cursor().shape(), Qt::OpenHandCursor);
   mode = NavMode::None;
   overlay->refresh();
+  EXPECT_FALSE(overlay->isVisible());
+  // Space alone pans while held; with Alt it scrubs the zoom.
+  QTest::keyPress(&stage, Qt::Key_Space);
+  EXPECT_TRUE(overlay->isVisible());
+  EXPECT_TRUE(overlay->spacePan());
+  QTest::keyRelease(&stage, Qt::Key_Space);
+  EXPECT_FALSE(overlay->isVisible());
+  QTest::keyPress(&stage, Qt::Key_Space, Qt::AltModifier);
+  EXPECT_TRUE(overlay->spaceZoom());
+  QTest::keyRelease(&stage, Qt::Key_Space, Qt::AltModifier);
   EXPECT_FALSE(overlay->isVisible());
 }
 
