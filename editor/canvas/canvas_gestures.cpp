@@ -102,6 +102,7 @@ void NavigationOverlay::updateCursor() {
 
 void NavigationOverlay::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  alt_ = event->modifiers().testFlag(Qt::AltModifier);
   if (event->button() == Qt::RightButton) {
     gesture_.pressSecondary();
   } else if (event->button() == Qt::LeftButton) {
@@ -123,6 +124,7 @@ void NavigationOverlay::mouseMoveEvent(QMouseEvent* event) {
 
 void NavigationOverlay::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
+  alt_ = event->modifiers().testFlag(Qt::AltModifier);
   if (event->button() != Qt::LeftButton) return;
   const NavMode m = mode();
   const bool zoomMode = m == NavMode::Zoom || m == NavMode::Loupe;

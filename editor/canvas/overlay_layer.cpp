@@ -103,7 +103,8 @@ bool CanvasOverlayLayer::press(Point at, DragModifiers mods, const CanvasMapping
   if (const auto view = frameView(m)) {
     const TransformFrameCallbacks cb{nullptr, nullptr, [this] { state_.armWarpCheckpoint(); }, nullptr,
                                      [&actions] { (void)commitTransform(actions); }};
-    return frame_.press(*view, at, mods, cb);
+    // A press off the frame commits it and goes no further.
+    return frame_.press(*view, at, mods, cb) || !view->dormant;
   }
   const WarpSessionView view = warpSessionView(state_.transform());
   const double P = m.pixelSize;

@@ -1,0 +1,79 @@
+// The canvas with its overlays: a free transform's frame dragged on the canvas, a press
+// outside it committing, and the zoom tool's click through the navigation overlay.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "editor/canvas/canvas_gestures.h"
+#include "editor/canvas/main_canvas.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/settings_source.h"
+#include "editor/state/warp_session.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace dad {
+namespace {
+
+struct OverlayCanvas : test::UiFixture {
+  std::unique_ptr<QWidget> window = test::shownWindow(400, 300);
+  MainCanvas* canvas = nullptr;
+
+  OverlayCanvas() {
+    canvas = new MainCanvas(s(), settingsOver(Json::object()), clock.scheduler(), window.get());
+    canvas->resize(400, 300);
+    canvas->show();
+    QApplication::processEvents();
+    canvas->setPixelSize(8);
+    canvas->centreScroll();
+    s().setCurrentColor("#ff0000");
+  }
+  // A document point in viewport coordinates.
+  QPoint at(double x, double y) {
+    const CanvasMapping m = canvas->mapping();
+    return QPoint(static_cast<int>(m.originX + x * m.pixelSize), static_cast<int>(m.originY + y * m.pixelSize));
+  }
+};
+
+TEST(OverlayHooks, FreeTransformCornerDragAndOutsideCommit) {
+  OverlayCanvas f;
+  QWidget* view = f.canvas->viewport();
+  QTest::mousePress(view, Qt::LeftButton, {}, f.at(4.5, 4.5));
+  QTest::mouseMove(view, f.at(7.5, 4.5));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(7.5, 4.5));
+  ASSERT_TRUE(beginTransform(f.s().warpActions(), "freeTransform"));
+  const std::vector<Point> start = f.s().transform()->params.corners;
+  ASSERT_EQ(start, (std::vector<Point>{{4, 4}, {8, 4}, {8, 5}, {4, 5}}));
+  const std::size_t steps = f.s().editor().undoStack().size();
+
+  // Corner 2 dragged out to (12, 7): uniform scaling by 35/17, snapped to 2.
+  QTest::mousePress(view, Qt::LeftButton, {}, f.at(8, 5));
+  QTest::mouseMove(view, f.at(12, 7));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(12, 7));
+  ASSERT_TRUE(f.s().transform());
+  EXPECT_EQ(f.s().transform()->params.corners, (std::vector<Point>{{4, 4}, {12, 4}, {12, 6}, {4, 6}}));
+  EXPECT_EQ(f.s().editor().undoStack().size(), steps);  // nothing lands before the commit
+
+  // A press on the canvas away from the frame commits it as one step.
+  QTest::mouseClick(view, Qt::LeftButton, {}, f.at(20, 20));
+  EXPECT_FALSE(f.s().transform());
+  EXPECT_EQ(f.s().editor().undoStack().size(), steps + 1);
+}
+
+TEST(OverlayHooks, ZoomToolClicksStepTheZoomAboutThePointer) {
+  OverlayCanvas f;
+  f.s().setCurrentTool(ToolId::Zoom);
+  NavigationOverlay& nav = f.canvas->navigation();
+  ASSERT_TRUE(nav.isVisible());
+  const QPoint cell = f.at(3, 3);
+  QTest::mouseClick(&nav, Qt::LeftButton, {}, cell);
+  EXPECT_EQ(f.canvas->pixelSize(), 16);
+  EXPECT_EQ(f.at(3, 3), cell);  // the document point under the pointer stays
+  QTest::mouseClick(&nav, Qt::LeftButton, Qt::AltModifier, cell);
+  EXPECT_EQ(f.canvas->pixelSize(), 8);
+  f.s().setCurrentTool(ToolId::Pen);
+  EXPECT_FALSE(nav.isVisible());
+}
+
+}  // namespace
+}  // namespace dad
