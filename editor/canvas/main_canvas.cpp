@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/canvas_overlays.h"
 #include "editor/canvas/overlay_layer.h"
@@ -27,6 +29,7 @@
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/tool_brushes.h"
+#include "editor/ui/context_menu.h"
 
 namespace dad {
 
@@ -210,6 +213,8 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
 
 void MainCanvas::installOverlays() {
   overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
+  menuActions = editingMenuActions(state_);
+  menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
   pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) { return overlays_->pointer(event, m); };
   NavigationHost host;
   host.onZoomStep = [this](double x, double y, bool out) { zoomTo(stepZoom(pixelSize_, out ? -1 : 1), QPointF(x, y)); };
@@ -235,6 +240,20 @@ void MainCanvas::installOverlays() {
        [this] { return pixelSize_; }},
       host);
   navigation_->refresh();
+}
+
+void MainCanvas::openContextMenu(QContextMenuEvent* event) {
+  if (!menus_) menus_ = new ContextMenuService(window());
+  const CanvasMapping m = mapping();
+  const CanvasPoint at = m.toCanvas(event->pos().x(), event->pos().y());
+  const bool onCanvas = m.overCanvas(at);
+  CanvasMenuContext ctx = canvasMenuContextFor(state_, onCanvas ? std::optional(m.cellAt(at)) : std::nullopt);
+  ctx.penRightClick = settingText(settings_, "pen.rightClick", "menu");
+  ctx.shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  ctx.showGrid = showGrid_;
+  if (menuContext) menuContext(ctx);
+  if (onCanvas) openCanvasContextMenu(*menus_, event, ctx, menuActions, menuLabels);
+  else openStageContextMenu(*menus_, event, false, ctx, menuActions, menuLabels);
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -796,7 +815,11 @@ bool MainCanvas::viewportEvent(QEvent* event) {
     input_.leave();
     updateAfterPointer(hovered, busy);
   }
-  if (event->type() == QEvent::ContextMenu && input_.takeMenuSuppression()) return true;
+  if (event->type() == QEvent::ContextMenu) {
+    const bool suppressed = input_.takeMenuSuppression();
+    if (!suppressed) openContextMenu(static_cast<QContextMenuEvent*>(event));
+    return true;
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -16,6 +16,7 @@
 
 #include "editor/core/render/composite_types.h"
 #include "editor/state/canvas_input.h"
+#include "editor/state/canvas_menus.h"
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
@@ -23,11 +24,13 @@
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
 
+class QContextMenuEvent;
 class QMouseEvent;
 
 namespace dad {
 
 class CanvasOverlayLayer;
+class ContextMenuService;
 class EditingState;
 class NavigationOverlay;
 
@@ -67,6 +70,12 @@ class MainCanvas : public QAbstractScrollArea {
   // The guides and warp handles over the canvas, and the zoom and pan overlay.
   CanvasOverlayLayer& overlays() { return *overlays_; }
   NavigationOverlay& navigation() { return *navigation_; }
+  // The right-click menus: the editing state's own entries are filled in; the frame adds
+  // the others, the labels and what only it knows (onion skin, underlay, image paste).
+  CanvasMenuActions menuActions;
+  MenuLabels menuLabels;
+  std::function<void(CanvasMenuContext&)> menuContext;
+  ContextMenuService* contextMenus() const { return menus_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
   // Tells the frame that the zoom changed.
@@ -101,6 +110,7 @@ class MainCanvas : public QAbstractScrollArea {
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
   void installOverlays();
+  void openContextMenu(QContextMenuEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -137,6 +147,7 @@ class MainCanvas : public QAbstractScrollArea {
   PointerMods mods_;
   std::unique_ptr<CanvasOverlayLayer> overlays_;
   NavigationOverlay* navigation_ = nullptr;
+  ContextMenuService* menus_ = nullptr;  // made at the first right click
 };
 
 }  // namespace dad

@@ -2,7 +2,10 @@
 // outside it committing, and the zoom tool's click through the navigation overlay.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
 
 #include "editor/canvas/canvas_gestures.h"
@@ -10,6 +13,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/warp_session.h"
+#include "editor/ui/context_menu.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
@@ -73,6 +77,52 @@ TEST(OverlayHooks, ZoomToolClicksStepTheZoomAboutThePointer) {
   EXPECT_EQ(f.canvas->pixelSize(), 8);
   f.s().setCurrentTool(ToolId::Pen);
   EXPECT_FALSE(nav.isVisible());
+}
+
+QStringList menuTexts(MainCanvas& canvas) {
+  QStringList texts;
+  if (!canvas.contextMenus() || !canvas.contextMenus()->menu()) return texts;
+  for (QAction* a : canvas.contextMenus()->menu()->actions()) {
+    if (!a->isSeparator()) texts << a->text().section(QLatin1Char('\t'), 0, 0);
+  }
+  return texts;
+}
+
+void rightClick(MainCanvas& canvas, QPoint at) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(canvas.viewport(), &event);
+}
+
+TEST(OverlayHooks, RightClicksOpenTheSelectionCanvasAndStageMenus) {
+  OverlayCanvas f;
+  f.s().setCurrentTool(ToolId::SelectRect);
+  f.s().setSelection(Selection{"2,2", "3,2"});
+  rightClick(*f.canvas, f.at(2.5, 2.5));
+  ASSERT_FALSE(menuTexts(*f.canvas).isEmpty());
+  EXPECT_EQ(menuTexts(*f.canvas).front(), "Copy");
+  EXPECT_EQ(menuTexts(*f.canvas).back(), "Deselect");
+  // The last entry clears the selection through the editing state.
+  f.canvas->contextMenus()->menu()->actions().back()->trigger();
+  EXPECT_TRUE(f.s().selectionState().selection.empty());
+
+  rightClick(*f.canvas, f.at(5.5, 5.5));
+  const QStringList canvasRows = menuTexts(*f.canvas);
+  ASSERT_TRUE(canvasRows.contains("Pixel Grid"));
+  for (QAction* a : f.canvas->contextMenus()->menu()->actions()) {
+    if (a->text() == "Pixel Grid") {
+      EXPECT_TRUE(a->isChecked());
+      a->trigger();
+    } else if (a->text() == "Canvas Size\u2026") {
+      EXPECT_FALSE(a->isEnabled());  // the frame has not given it an action
+    }
+  }
+  EXPECT_FALSE(f.canvas->showGrid());
+
+  rightClick(*f.canvas, QPoint(2, 2));  // the stage beyond the canvas
+  EXPECT_EQ(menuTexts(*f.canvas).size(), 6);
+  f.s().setCurrentTool(ToolId::Mesh);
+  rightClick(*f.canvas, f.at(5.5, 5.5));
+  EXPECT_TRUE(menuTexts(*f.canvas).isEmpty());
 }
 
 }  // namespace
