@@ -215,7 +215,11 @@ void MainCanvas::installOverlays() {
   overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
-  pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) { return overlays_->pointer(event, m); };
+  pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) {
+    const bool taken = overlays_->pointer(event, m);
+    if (taken && overlays_->takeChange()) viewport()->update();
+    return taken;
+  };
   NavigationHost host;
   host.onZoomStep = [this](double x, double y, bool out) { zoomTo(stepZoom(pixelSize_, out ? -1 : 1), QPointF(x, y)); };
   host.onZoomScrub = [this](double x, double y, int zoom) { zoomTo(zoom, QPointF(x, y)); };
@@ -806,6 +810,11 @@ void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
   input_.release(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
+}
+
+// Only the overlays read double clicks (a double click on a symmetry axis resets it).
+void MainCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (pointerFilter) pointerFilter(event, mapping());
 }
 
 bool MainCanvas::viewportEvent(QEvent* event) {

@@ -8,10 +8,14 @@
 #include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/overlay_guides.h"
 #include "editor/canvas/overlay_mesh.h"
+#include "editor/canvas/overlay_slices.h"
 #include "editor/canvas/overlay_transform.h"
 #include "editor/core/raster/symmetry.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/guide_lines.h"
+#include "editor/state/render_snapshot.h"
+#include "editor/state/symmetry_centre_drag.h"
+#include "editor/state/tool_ids.h"
 #include "editor/state/warp_edits.h"
 #include "editor/state/warp_session_view.h"
 
@@ -68,6 +72,11 @@ void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
                   overlayColor(settingText(settings_, "iso.guide.color", "auto"), "#14141a30"));
   }
   paintSymmetryGuides(painter, P, symmetryGuideLines(state_.symmetry(), doc.width, doc.height));
+  const bool sliceTool = state_.currentTool() == ToolId::Slice;
+  if ((sliceTool || (showSlices && showSlices())) && !doc.slices.empty()) {
+    paintSlices(painter, P, doc.slices, state_.sliceActions().selectedSliceId, sliceTool);
+  }
+  if (slices_.newSlice()) paintNewSlice(painter, P, *slices_.newSlice());
   const WarpSessionView view = warpSessionView(state_.transform());
   if (const auto frame = frameView(m)) paintTransformFrame(painter, *frame);
   if (view.puppetPins) paintPuppetPins(painter, P, *view.puppetPins);
@@ -84,13 +93,22 @@ bool CanvasOverlayLayer::pointer(QMouseEvent* event, const CanvasMapping& m) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       if (event->button() != Qt::LeftButton) return false;
-      return press(at, mods, m);
+      return press(at, mods, m) || pressSliceOrAxis(at, mods, m);
+    case QEvent::MouseButtonDblClick: {
+      if (event->button() != Qt::LeftButton) return false;
+      const Document& doc = state_.editor().doc();
+      if (!nearSymmetryAxis(state_.symmetry(), doc.width, doc.height, m.pixelSize, at)) return false;
+      centreDrag_ = false;
+      state_.resetSymmetryCenter();
+      return true;
+    }
     case QEvent::MouseMove:
       if (!dragging()) return false;
       move(at, mods, m);
       return true;
     case QEvent::MouseButtonRelease:
       if (!dragging()) return false;
+      if (slices_.active()) slices_.release(sliceCallbacks());
       release();
       return true;
     default:
@@ -152,9 +170,56 @@ bool CanvasOverlayLayer::press(Point at, DragModifiers mods, const CanvasMapping
   return false;
 }
 
+SliceEditCallbacks CanvasOverlayLayer::sliceCallbacks() {
+  return {[this](const std::optional<std::string>& id) { state_.setSelectedSliceId(id); },
+          [this](const std::string& id, const SliceRect& r) {
+            (void)updateSlice(state_.sliceActions(), id, OpJson{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}});
+          },
+          [this](const SliceRect& r) { (void)addSlice(state_.sliceActions(), r); }};
+}
+
+// Slices with the slice tool, then the symmetry axes, in the canvas's press order:
+// never while floating pixels exist or a warp tool is on.
+bool CanvasOverlayLayer::pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m) {
+  const ToolId tool = state_.currentTool();
+  if (state_.selectionState().floating) return false;
+  if (tool == ToolId::Transform || tool == ToolId::Puppet || tool == ToolId::Mesh) return false;
+  const Document& doc = state_.editor().doc();
+  if (tool == ToolId::Slice) {
+    const PixelPoint cell = m.cellAt({at.x, at.y});
+    slices_.press(doc.slices, state_.sliceActions().selectedSliceId, m.pixelSize, cell.x, cell.y, at,
+                  sliceCallbacks());
+    return true;
+  }
+  if (!nearSymmetryAxis(state_.symmetry(), doc.width, doc.height, m.pixelSize, at)) return false;
+  centreDrag_ = true;
+  const CentreDoubled c = symmetryCentreFromPointer(at, m.pixelSize, mods.shift, doc.width, doc.height);
+  state_.moveSymmetryCenter(c.ax2, c.by2);
+  return true;
+}
+
 void CanvasOverlayLayer::move(Point at, DragModifiers mods, const CanvasMapping& m) {
   WarpActions& actions = state_.warpActions();
   const double P = m.pixelSize;
+  if (slices_.active()) {
+    if (!m.overCanvas({at.x, at.y})) {
+      slices_.leave();  // leaving the canvas drops the drag
+      return;
+    }
+    const PixelPoint cell = m.cellAt({at.x, at.y});
+    slices_.move(cell.x, cell.y, at, sliceCallbacks());
+    return;
+  }
+  if (centreDrag_) {
+    if (!m.overCanvas({at.x, at.y})) {
+      centreDrag_ = false;
+      return;
+    }
+    const Document& doc = state_.editor().doc();
+    const CentreDoubled c = symmetryCentreFromPointer(at, P, mods.shift, doc.width, doc.height);
+    state_.moveSymmetryCenter(c.ax2, c.by2);
+    return;
+  }
   if (frame_.active()) {
     if (const auto view = frameView(m)) {
       const TransformFrameCallbacks cb{
@@ -173,6 +238,8 @@ void CanvasOverlayLayer::move(Point at, DragModifiers mods, const CanvasMapping&
 }
 
 void CanvasOverlayLayer::release() {
+  slices_.leave();
+  centreDrag_ = false;
   frame_.release();
   pin_.reset();
   meshAnchor_.reset();
@@ -182,9 +249,18 @@ void CanvasOverlayLayer::release() {
 bool CanvasOverlayLayer::takeChange() {
   WarpSessionView warp = warpSessionView(state_.transform());
   const std::optional<Symmetry>& symmetry = state_.symmetry();
-  if (warp == shownWarp_ && symmetry == shownSymmetry_) return false;
+  const Document& doc = state_.editor().doc();
+  const auto selectedSlice = state_.sliceActions().selectedSliceId;
+  const auto newSlice = slices_.newSlice();
+  if (warp == shownWarp_ && symmetry == shownSymmetry_ && doc.slices == shownSlices_ &&
+      selectedSlice == shownSelectedSlice_ && newSlice == shownNewSlice_) {
+    return false;
+  }
   shownWarp_ = std::move(warp);
   shownSymmetry_ = symmetry;
+  shownSlices_ = doc.slices;
+  shownSelectedSlice_ = selectedSlice;
+  shownNewSlice_ = newSlice;
   return true;
 }
 

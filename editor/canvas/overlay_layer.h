@@ -10,6 +10,7 @@
 
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/settings_source.h"
+#include "editor/state/slice_editing.h"
 #include "editor/state/transform_frame.h"
 #include "editor/state/warp_session_view.h"
 
@@ -27,6 +28,7 @@ class CanvasOverlayLayer {
   // The View menu's toggles; the base grid shows by default, the iso guide not.
   std::function<bool()> showBaseGrid;
   std::function<bool()> showIsoGuide;
+  std::function<bool()> showSlices;  // the slice tool shows them anyway
 
   // In stage coordinates, the canvas where the mapping says.
   void paint(QPainter& painter, const CanvasMapping& mapping);
@@ -34,7 +36,9 @@ class CanvasOverlayLayer {
   bool pointer(QMouseEvent* event, const CanvasMapping& mapping);
   // The overlay's cursor name at a stage point, or "" to leave it to the canvas.
   std::string cursorAt(double x, double y, const CanvasMapping& mapping) const;
-  bool dragging() const { return frame_.active() || pin_ || meshAnchor_ || meshHandle_; }
+  bool dragging() const {
+    return frame_.active() || pin_ || meshAnchor_ || meshHandle_ || slices_.active() || centreDrag_;
+  }
   // Whether what the layer shows changed since the last call: the canvas then paints
   // the whole view again.
   bool takeChange();
@@ -42,6 +46,8 @@ class CanvasOverlayLayer {
  private:
   std::optional<TransformFrameView> frameView(const CanvasMapping& m) const;
   bool press(Point at, DragModifiers mods, const CanvasMapping& m);
+  bool pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m);
+  SliceEditCallbacks sliceCallbacks();
   void move(Point at, DragModifiers mods, const CanvasMapping& m);
   void release();
 
@@ -56,8 +62,13 @@ class CanvasOverlayLayer {
     bool h1 = true;
   };
   std::optional<HandleDrag> meshHandle_;
+  SliceEditing slices_;
+  bool centreDrag_ = false;
   WarpSessionView shownWarp_;
   std::optional<Symmetry> shownSymmetry_;
+  std::vector<Slice> shownSlices_;
+  std::optional<std::string> shownSelectedSlice_;
+  std::optional<SliceRect> shownNewSlice_;
 };
 
 }  // namespace dad

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "editor/canvas/canvas_gestures.h"
+#include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/settings_source.h"
+#include "editor/state/slice_actions.h"
 #include "editor/state/warp_session.h"
 #include "editor/ui/context_menu.h"
 #include "tests/ui/ui_fixture.h"
@@ -77,6 +80,35 @@ TEST(OverlayHooks, ZoomToolClicksStepTheZoomAboutThePointer) {
   EXPECT_EQ(f.canvas->pixelSize(), 8);
   f.s().setCurrentTool(ToolId::Pen);
   EXPECT_FALSE(nav.isVisible());
+}
+
+TEST(OverlayHooks, SliceToolCreatesAndSymmetryAxesMoveTheCentre) {
+  OverlayCanvas f;
+  QWidget* view = f.canvas->viewport();
+  f.s().setCurrentTool(ToolId::Slice);
+  QTest::mousePress(view, Qt::LeftButton, {}, f.at(1.5, 1.5));
+  QTest::mouseMove(view, f.at(2.5, 2.5));
+  QTest::mouseMove(view, f.at(4.5, 3.5));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(4.5, 3.5));
+  const auto& slices = f.s().editor().doc().slices;
+  ASSERT_EQ(slices.size(), 1u);
+  EXPECT_EQ((SliceRect{slices[0].x, slices[0].y, slices[0].w, slices[0].h}), (SliceRect{1, 1, 4, 3}));
+  const QImage shown = f.canvas->viewport()->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(f.at(5, 2.5)), kOverlayAccent);  // the e handle of the selected slice
+
+  f.s().setCurrentTool(ToolId::Pen);
+  f.s().toggleSymmetry();
+  ASSERT_TRUE(f.s().symmetry());
+  const int ax2 = f.s().symmetry()->ax2;
+  const double axis = ax2 / 2.0;
+  QTest::mousePress(view, Qt::LeftButton, {}, f.at(axis, 10));
+  QTest::mouseMove(view, f.at(axis + 2, 10));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(axis + 2, 10));
+  EXPECT_EQ(f.s().symmetry()->ax2, ax2 + 4);
+  const QPointF onAxis = f.at(axis + 2, 10);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, onAxis, view->mapToGlobal(onAxis), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(view, &dbl);
+  EXPECT_EQ(f.s().symmetry()->ax2, ax2);
 }
 
 QStringList menuTexts(MainCanvas& canvas) {

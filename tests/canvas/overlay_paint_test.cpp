@@ -7,6 +7,7 @@
 #include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/overlay_guides.h"
 #include "editor/canvas/overlay_mesh.h"
+#include "editor/canvas/overlay_slices.h"
 #include "editor/canvas/overlay_transform.h"
 
 namespace dad {
@@ -111,6 +112,18 @@ TEST(OverlayPaint, MeshMarksSelectedAnchors) {
   mesh.anchors.pop_back();  // malformed: nothing drawn
   const auto none = painted(48, 48, [&](QPainter& p) { paintMesh(p, 4, mesh, {}); });
   EXPECT_EQ(alphaAt(none, 4, 4), 0);
+}
+
+TEST(OverlayPaint, SliceNamesGoAboveUnlessAtTheTopEdge) {
+  EXPECT_EQ(sliceLabelBaseline({"a", "a", 0, 2, 4, 4, true}, 8), 12);
+  EXPECT_EQ(sliceLabelBaseline({"a", "a", 0, 1, 4, 4, true}, 8), 5 * 8 + 13);
+  // A dashed frame for a slice left out of exports: gaps along its top edge.
+  const auto img = painted(64, 64, [](QPainter& p) {
+    paintSlices(p, 4, {{"b", "", 2, 4, 12, 8, false}}, std::nullopt, false);
+  });
+  int gaps = 0;
+  for (int x = 10; x < 56; ++x) gaps += alphaAt(img, x, 16) == 0 ? 1 : 0;
+  EXPECT_GT(gaps, 4);
 }
 
 }  // namespace
