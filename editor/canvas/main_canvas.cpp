@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,7 @@
 #include "editor/state/frame_actions.h"
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
+#include "editor/state/selection_edits.h"
 #include "editor/state/tool_brushes.h"
 #include "editor/ui/context_menu.h"
 
@@ -155,11 +157,14 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
       settings_(std::move(settings)),
       scheduler_(std::move(scheduler)),
       input_(canvasReadsFor(state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; }),
-             canvasCallbacksFor(state,
-                                [this] {
-                                  if (state_.currentTool() == ToolId::Eyedropper)
-                                    state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
-                                })),
+             [this] {
+               CanvasCallbacks c = canvasCallbacksFor(state_, [this] {
+                 if (state_.currentTool() == ToolId::Eyedropper)
+                   state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
+               });
+               c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
+               return c;
+             }()),
       playback_(scheduler_, PlaybackSource{
                                 [this] { return static_cast<int>(state_.snapshot()->frames.size()); },
                                 [this] {
@@ -207,8 +212,53 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
     if (!alive.expired()) stateChanged();
   });
   qApp->installEventFilter(this);
+  textEdit_ = new QLineEdit(viewport());
+  textEdit_->setAccessibleName("Text");
+  textEdit_->hide();
+  connect(textEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { textDraft_ = text.toStdString(); });
+  connect(textEdit_, &QLineEdit::returnPressed, this, [this] {
+    if (const auto box = input_.textBox()) stampTextBox(box->x, box->y);
+    input_.closeTextBox();
+    syncTextBox();
+  });
   installOverlays();
   updateCursor();
+}
+
+void MainCanvas::stampTextBox(int x, int y) {
+  const TextStamp stamp = textStamp ? textStamp(textDraft_) : TextStamp{textDraft_, "k4x6", 1, 0, std::nullopt};
+  stampText(state_.toolOperations(), x, y, stamp);
+}
+
+void MainCanvas::syncTextBox() {
+  const auto& box = input_.textBox();
+  if (box == shownTextBox_) return;
+  shownTextBox_ = box;
+  if (!box) {
+    textEdit_->hide();
+    textDraft_.clear();
+    setFocus();
+    return;
+  }
+  // Under the box's cell: eight cells down when no preview gives the text's height.
+  const CanvasMapping m = mapping();
+  textEdit_->move(m.originX + std::max(0, box->x * m.pixelSize - 2), m.originY + (box->y + 8) * m.pixelSize + 6);
+  textEdit_->resize(std::max(120, textEdit_->sizeHint().width()), textEdit_->sizeHint().height());
+  textEdit_->setText(QString::fromStdString(textDraft_));
+  textEdit_->show();
+  textEdit_->setFocus();
+  textEdit_->selectAll();
+}
+
+void MainCanvas::commitOnOutsidePress(QWidget* target) {
+  const SelectionState& sel = state_.selectionState();
+  if (!sel.floating && !sel.moveArmed) return;
+  if (QApplication::activeModalWidget()) return;
+  // The stage itself and the panels marked as shields keep what is in motion.
+  for (QWidget* w = target; w; w = w->parentWidget())
+    if (w == this || w->property("commitShield").toBool()) return;
+  if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
 }
 
 void MainCanvas::installOverlays() {
@@ -406,6 +456,7 @@ void MainCanvas::toolMaybeChanged() {
   const ToolId tool = state_.currentTool();
   if (static_cast<int>(tool) == lastTool_) return;
   input_.toolChanged(tool);
+  syncTextBox();
   lastTool_ = static_cast<int>(tool);
   if (isDrawingTool(tool)) lastDrawingTool_ = lastTool_;
   navigation_->refresh();
@@ -434,7 +485,11 @@ void MainCanvas::stateChanged() {
   const PixelsRef pixels = state_.compositePixels();
   const SelectionState& sel = state_.selectionState();
   const bool floating = sel.floating.has_value();
-  if (sel.selection != shownSelection_ || floating || shownFloating_) {
+  if (state_.tile() != shownTile_ || (state_.tile() && pixels.get() != shownPixels_.get())) {
+    // The neighbours repeat the canvas all around.
+    shownTile_ = state_.tile();
+    viewport()->update();
+  } else if (sel.selection != shownSelection_ || floating || shownFloating_) {
     viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
     updateCursor();
   } else if (pixels.get() != shownPixels_.get()) {
@@ -530,24 +585,17 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.drawRect(QRectF(canvas).adjusted(-0.75, -0.75, 0.75, 0.75));
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QRect area = canvas.intersected(exposed);
+  painter.save();
+  painter.setClipRect(area);
   if (!area.isEmpty()) {
     paintChecker(painter, area);
-    const QImage image = composite();
-    if (!image.isNull()) {
-      // The exposed cells only, scaled by the zoom as a transform, nearest neighbour.
-      const int sx0 = (area.left() - m.originX) / m.pixelSize;
-      const int sy0 = (area.top() - m.originY) / m.pixelSize;
-      const int sx1 = std::min(m.width - 1, (area.right() - m.originX) / m.pixelSize);
-      const int sy1 = std::min(m.height - 1, (area.bottom() - m.originY) / m.pixelSize);
-      painter.save();
-      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-      painter.setClipRect(area);
-      painter.translate(m.stageX(sx0), m.stageY(sy0));
-      painter.scale(m.pixelSize, m.pixelSize);
-      painter.drawImage(QPointF(0, 0), image, QRect(sx0, sy0, sx1 - sx0 + 1, sy1 - sy0 + 1));
-      painter.restore();
-    }
+    const bool front = settingText(settings_, "onion.position", "behind") == "front";
+    if (!front) paintOnion(painter, m);
+    drawCells(painter, m, area, composite());
+    if (front) paintOnion(painter, m);
   }
+  painter.restore();
+  paintTileNeighbours(painter, m, exposed);
   painter.save();
   painter.setClipRect(exposed);
   paintPreview(painter, m);
@@ -562,6 +610,123 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(exposed);
   paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
   overlays_->paint(painter, m);
+}
+
+void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
+  if (image.isNull() || area.isEmpty()) return;
+  // The cells under the area only, scaled by the zoom as a transform, nearest neighbour.
+  const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  const QRect part = area.intersected(canvas);
+  if (part.isEmpty()) return;
+  const int sx0 = (part.left() - m.originX) / m.pixelSize;
+  const int sy0 = (part.top() - m.originY) / m.pixelSize;
+  const int sx1 = std::min(m.width - 1, (part.right() - m.originX) / m.pixelSize);
+  const int sy1 = std::min(m.height - 1, (part.bottom() - m.originY) / m.pixelSize);
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setClipRect(part, Qt::IntersectClip);
+  painter.translate(m.stageX(sx0), m.stageY(sy0));
+  painter.scale(m.pixelSize, m.pixelSize);
+  painter.drawImage(QPointF(0, 0), image, QRect(sx0, sy0, sx1 - sx0 + 1, sy1 - sy0 + 1));
+  painter.restore();
+}
+
+void MainCanvas::setOnionSkin(bool on) {
+  if (onion_ == on) return;
+  onion_ = on;
+  viewport()->update();
+}
+
+void MainCanvas::paintOnion(QPainter& painter, const CanvasMapping& m) {
+  if (!onion_ || playing()) return;
+  const RenderSnapshotP& snapshot = state_.snapshot();
+  if (!snapshot->compositeOf) return;
+  const auto& frames = snapshot->frames;
+  int current = -1;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].id == state_.activeFrameId()) current = static_cast<int>(i);
+  if (current < 0) return;
+  const std::size_t expected = static_cast<std::size_t>(m.width * m.height) * 4;
+  std::vector<Silhouette> kept;
+  // Earlier frames, then later ones; each list from its farthest entry to its nearest.
+  const struct {
+    const char* count;
+    const char* color;
+    int step;
+  } sides[] = {{"onion.before", "onion.prevColor", -1}, {"onion.after", "onion.nextColor", 1}};
+  for (const auto& side : sides) {
+    const QColor tint = colorOf(settingText(settings_, side.color, "#3f589652"));
+    const int count = std::clamp(settingInt(settings_, side.count, 1), 0, 4);
+    for (int n = count - 1; n >= 0; --n) {
+      const int index = current + side.step * (n + 1);
+      if (index < 0 || index >= static_cast<int>(frames.size())) continue;
+      const PixelsRef pixels = snapshot->compositeOf(frames[static_cast<std::size_t>(index)].id);
+      if (!pixels || pixels->size() != expected) continue;
+      const int alpha = std::clamp(static_cast<int>(std::lround(tint.alpha() * std::pow(0.55, n))), 0, 255);
+      const QRgb rgba = qRgba(tint.red(), tint.green(), tint.blue(), alpha);
+      auto found = std::find_if(silhouettes_.begin(), silhouettes_.end(), [&](const Silhouette& s) {
+        return s.pixels.get() == pixels.get() && s.tint == rgba;
+      });
+      Silhouette silhouette;
+      if (found != silhouettes_.end()) {
+        silhouette = *found;
+      } else {
+        QImage image(m.width, m.height, QImage::Format_ARGB32_Premultiplied);
+        const QRgb premultiplied = qPremultiply(rgba);
+        for (int y = 0; y < m.height; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < m.width; ++x)
+            line[x] = (*pixels)[static_cast<std::size_t>((y * m.width + x) * 4 + 3)] ? premultiplied : 0;
+        }
+        silhouette = {pixels, rgba, image};
+      }
+      drawCells(painter, m, QRect(m.originX, m.originY, m.shownWidth(), m.shownHeight()), silhouette.image);
+      kept.push_back(std::move(silhouette));
+    }
+  }
+  silhouettes_ = std::move(kept);
+}
+
+void MainCanvas::paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed) {
+  const auto& tile = state_.tile();
+  if (!tile) return;
+  const int rings = std::clamp(settingInt(settings_, "tile.rings", 1), 1, 2);
+  const int rx = (*tile == "x" || *tile == "both") ? rings : 0;
+  const int ry = (*tile == "y" || *tile == "both") ? rings : 0;
+  PixelsRef source = state_.tileScopedPixels();
+  QImage image;
+  if (source && source->size() == static_cast<std::size_t>(m.width * m.height) * 4) {
+    if (source.get() != tilePixels_.get()) {
+      const QImage wrapped(source->data(), m.width, m.height, m.width * 4, QImage::Format_RGBA8888);
+      tileImage_ = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      tilePixels_ = source;
+    }
+    image = tileImage_;
+  } else {
+    image = composite();
+  }
+  const double dim = std::clamp(settingInt(settings_, "tile.dim", 100), 10, 100) / 100.0;
+  const int w = m.shownWidth(), h = m.shownHeight();
+  for (int j = -ry; j <= ry; ++j)
+    for (int i = -rx; i <= rx; ++i) {
+      if (i == 0 && j == 0) continue;
+      CanvasMapping copy = m;
+      copy.originX += i * w;
+      copy.originY += j * h;
+      const QRect area = QRect(copy.originX, copy.originY, w, h).intersected(exposed);
+      if (area.isEmpty()) continue;
+      painter.save();
+      painter.setClipRect(area);
+      paintChecker(painter, area);
+      painter.setOpacity(dim);
+      drawCells(painter, copy, area, image);
+      painter.restore();
+    }
+  if (!settings_ || settings_("tile.seam") != Json(true)) return;
+  const QColor seam = colorOf("#14141a4d");
+  const QRect whole(m.originX - rx * w, m.originY - ry * h, (2 * rx + 1) * w, (2 * ry + 1) * h);
+  for (int i = -rx + 1; i <= rx; ++i) painter.fillRect(QRect(m.originX + i * w, whole.top(), 1, whole.height()), seam);
+  for (int j = -ry + 1; j <= ry; ++j) painter.fillRect(QRect(whole.left(), m.originY + j * h, whole.width(), 1), seam);
 }
 
 void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
@@ -777,6 +942,7 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
   mods_ = modsOf(event->modifiers());
   input_.press(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
+  syncTextBox();
 }
 
 void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -834,6 +1000,18 @@ bool MainCanvas::viewportEvent(QEvent* event) {
 
 bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && isVisible() && target->window() == window()) commitOnOutsidePress(target);
+    return false;
+  }
+  if (watched == textEdit_ && type == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Escape closes the box without stamping and goes no further.
+    input_.closeTextBox();
+    syncTextBox();
+    return true;
+  }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
     return QAbstractScrollArea::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);

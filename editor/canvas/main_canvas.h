@@ -23,8 +23,10 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
+#include "editor/state/tool_operations.h"
 
 class QContextMenuEvent;
+class QLineEdit;
 class QMouseEvent;
 
 namespace dad {
@@ -62,6 +64,10 @@ class MainCanvas : public QAbstractScrollArea {
   bool playing() const { return playback_.playing(); }
   void setLoopRange(std::optional<FrameRange> range) { loopRange_ = range; }
 
+  // Onion skin: earlier and later frames as tinted silhouettes while playback is off.
+  void setOnionSkin(bool on);
+  bool onionSkin() const { return onion_; }
+
   bool showGrid() const { return showGrid_; }
   void setShowGrid(bool on);
   void setIsoSnap(bool on) { isoSnap_ = on; }
@@ -78,6 +84,9 @@ class MainCanvas : public QAbstractScrollArea {
   ContextMenuService* contextMenus() const { return menus_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
+  // What the text tool stamps for the typed text; the tool options give the font and
+  // scale (the first font at scale 1 without them).
+  std::function<TextStamp(std::string text)> textStamp;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
 
@@ -98,6 +107,9 @@ class MainCanvas : public QAbstractScrollArea {
   void updateRanges();
   QImage composite();
   void paintChecker(QPainter& painter, const QRect& area);
+  void paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
+  void paintOnion(QPainter& painter, const CanvasMapping& m);
+  void drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image);
   void paintPreview(QPainter& painter, const CanvasMapping& m);
   void paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
   void paintBrushOutline(QPainter& painter, const CanvasMapping& m);
@@ -112,6 +124,9 @@ class MainCanvas : public QAbstractScrollArea {
   void toolMaybeChanged();
   void installOverlays();
   void openContextMenu(QContextMenuEvent* event);
+  void syncTextBox();
+  void stampTextBox(int x, int y);
+  void commitOnOutsidePress(QWidget* target);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -140,7 +155,18 @@ class MainCanvas : public QAbstractScrollArea {
   int shownHeight_ = 0;
   std::vector<std::string> shownSelection_;
   bool shownFloating_ = false;
+  std::optional<std::string> shownTile_;
   QPixmap checker_;
+  bool onion_ = false;
+  PixelsRef tilePixels_;
+  QImage tileImage_;
+  // Silhouettes kept while their composite and tint stay the same.
+  struct Silhouette {
+    PixelsRef pixels;
+    QRgb tint = 0;
+    QImage image;
+  };
+  std::vector<Silhouette> silhouettes_;
   double antsPhase_ = 0;
   bool antsRequested_ = false;
   int lastTool_ = -1;
@@ -149,6 +175,9 @@ class MainCanvas : public QAbstractScrollArea {
   std::unique_ptr<CanvasOverlayLayer> overlays_;
   NavigationOverlay* navigation_ = nullptr;
   ContextMenuService* menus_ = nullptr;  // made at the first right click
+  QLineEdit* textEdit_ = nullptr;
+  std::optional<PixelPoint> shownTextBox_;
+  std::string textDraft_;
 };
 
 }  // namespace dad

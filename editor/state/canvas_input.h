@@ -179,6 +179,8 @@ class CanvasInput {
   void keyRelease(GestureKey key, PointerMods mods);
   // Drops the gestures of other tools.
   void toolChanged(ToolId tool);
+  // The text box was stamped or dismissed from its field.
+  void closeTextBox() { textBox_.reset(); }
   // A right press that cancelled a gesture eats the next context menu: true once.
   bool takeMenuSuppression();
   // Any gesture owns the pointer now.

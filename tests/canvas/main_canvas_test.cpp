@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
 #include "editor/state/settings_source.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -24,8 +26,8 @@ struct CanvasFixture : test::UiFixture {
   std::unique_ptr<QWidget> window = test::shownWindow(400, 300);
   MainCanvas* canvas = nullptr;
 
-  explicit CanvasFixture(int zoom = 8) {
-    canvas = new MainCanvas(s(), settingsOver(Json::object()), clock.scheduler(), window.get());
+  explicit CanvasFixture(int zoom = 8, Json settings = Json::object()) {
+    canvas = new MainCanvas(s(), settingsOver(std::move(settings)), clock.scheduler(), window.get());
     canvas->resize(400, 300);
     canvas->show();
     QApplication::processEvents();
@@ -101,6 +103,75 @@ TEST(MainCanvas, EveryScreenPixelOfACellShowsItsColourAtAnyZoom) {
     EXPECT_NE(image.pixelColor(m.stageX(c.x) - 1, m.stageY(c.y)), QColor(0, 255, 0));
     EXPECT_NE(image.pixelColor(m.stageX(c.x + 2), m.stageY(c.y)), QColor(0, 0, 255));
   }
+}
+
+TEST(MainCanvas, CellsStayExactSquaresAtTwiceTheDevicePixels) {
+  CanvasFixture f(5);
+  f.canvas->setShowGrid(false);
+  const CanvasMapping m = f.canvas->mapping();
+  const PixelPoint c = m.cellAt(m.toCanvas(f.view()->width() / 2.0, f.view()->height() / 2.0));
+  ASSERT_TRUE(f.s().runOp({{"op", "drawPixels"},
+                           {"layerId", f.s().activeLayerId()},
+                           {"pixels", Json::array({Json{{"x", c.x}, {"y", c.y}, {"color", "#00ff00"}}})}})
+                  .ok);
+  f.clock.runFrame();
+  QImage image(f.view()->size() * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::black);
+  f.view()->render(&image);
+  const int left = m.stageX(c.x) * 2, top = m.stageY(c.y) * 2;
+  for (int dy = -1; dy <= 10; ++dy)
+    for (int dx = -1; dx <= 10; ++dx) {
+      const bool inside = dx >= 0 && dy >= 0 && dx < 10 && dy < 10;
+      EXPECT_EQ(image.pixelColor(left + dx, top + dy) == QColor(0, 255, 0), inside) << dx << "," << dy;
+    }
+}
+
+TEST(MainCanvas, WrapModeRepeatsTheCanvasAlongItsAxis) {
+  CanvasFixture f(2);
+  f.canvas->setShowGrid(false);
+  ASSERT_TRUE(f.s().runOp({{"op", "drawPixels"},
+                           {"layerId", f.s().activeLayerId()},
+                           {"pixels", Json::array({Json{{"x", 0}, {"y", 0}, {"color", "#00ff00"}}})}})
+                  .ok);
+  f.s().toggleTileAxis("x");
+  ASSERT_EQ(f.s().tile(), std::optional<std::string>("x"));
+  const QImage image = f.render();
+  const CanvasMapping m = f.canvas->mapping();
+  const QColor green(0, 255, 0);
+  EXPECT_EQ(image.pixelColor(m.stageX(0), m.stageY(0)), green);
+  EXPECT_EQ(image.pixelColor(m.stageX(32), m.stageY(0)), green);   // the copy on the right
+  EXPECT_EQ(image.pixelColor(m.stageX(-32), m.stageY(0)), green);  // and on the left
+  EXPECT_NE(image.pixelColor(m.stageX(0), m.stageY(32)), green);   // nothing below
+}
+
+TEST(MainCanvas, OnionSkinTintsEarlierFramesFadingWithDistance) {
+  CanvasFixture f(4, Json{{"onion.before", 2}});
+  f.canvas->setShowGrid(false);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(f.s().runOp({{"op", "addFrame"}}).ok);
+  const auto frames = f.s().snapshot()->frames;
+  ASSERT_EQ(frames.size(), 3u);
+  // A pixel in each earlier frame: the farther at (1, 1), the nearer at (3, 1).
+  for (int i : {0, 1})
+    ASSERT_TRUE(f.s().runOp({{"op", "drawPixels"},
+                             {"layerId", f.s().activeLayerId()},
+                             {"frameId", frames[static_cast<std::size_t>(i)].id},
+                             {"pixels", Json::array({Json{{"x", i == 0 ? 1 : 3}, {"y", 1}, {"color", "#000000"}}})}})
+                    .ok);
+  setActiveFrame(f.s().frameActions(), frames[2].id);
+  const QImage plain = f.render();
+  f.canvas->setOnionSkin(true);
+  const QImage onion = f.render();
+  auto tinted = [&](int x) {
+    const QColor a = onion.pixelColor(f.at(x, 1)), b = plain.pixelColor(f.at(x, 1));
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  // The nearer frame at the tint's full alpha, the farther at 0.55 of it, the rest untouched.
+  EXPECT_GT(tinted(3), tinted(1));
+  EXPECT_GT(tinted(1), 0);
+  EXPECT_EQ(tinted(5), 0);
+  f.canvas->play();
+  EXPECT_EQ(f.render().pixelColor(f.at(3, 1)), plain.pixelColor(f.at(3, 1)));
 }
 
 TEST(MainCanvas, TransparentCellsShowTheScreenFixedCheckerboard) {
@@ -228,6 +299,51 @@ TEST(MainCanvas, PlaybackStepsThroughTheFramesOnTheClock) {
   const std::string stopped = f.s().activeFrameId();
   f.clock.advance(2000);
   EXPECT_EQ(f.s().activeFrameId(), stopped);
+}
+
+}  // namespace
+}  // namespace dad
+
+namespace dad {
+namespace {
+
+TEST(MainCanvas, TextBoxStampsOnEnterAndEscapeClosesItWithoutStamping) {
+  CanvasFixture f;
+  f.s().setCurrentTool(ToolId::Text);
+  const std::size_t before = f.steps();
+  f.press(2, 2);
+  f.release(2, 2);
+  auto* field = test::findByName<QLineEdit>(f.window.get(), "Text");
+  ASSERT_TRUE(field);
+  QTest::keyClicks(field, "Hi");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(f.steps(), before + 1);
+  EXPECT_FALSE(field->isVisible());
+
+  f.press(2, 12);
+  f.release(2, 12);
+  ASSERT_TRUE(field->isVisible());
+  QTest::keyClicks(field, "No");
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(field->isVisible());
+  EXPECT_EQ(f.steps(), before + 1);
+}
+
+TEST(MainCanvas, APressOutsideTheStageCommitsFloatingPixels) {
+  CanvasFixture f;
+  f.drag({1, 1}, {2, 1});
+  f.s().setCurrentTool(ToolId::Move);
+  f.press(1, 1);
+  f.moveTo(4, 4);
+  f.release(4, 4);
+  ASSERT_TRUE(f.s().selectionState().floating);
+  auto* outside = new QWidget(f.window.get());
+  outside->setGeometry(0, 0, 10, 10);
+  outside->show();
+  QTest::mouseClick(outside, Qt::LeftButton);
+  EXPECT_FALSE(f.s().selectionState().floating);
+  EXPECT_EQ(f.shown(4, 4), kRed);
+  EXPECT_EQ(f.shown(1, 1), 0u);
 }
 
 }  // namespace
