@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,7 +14,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "editor/canvas/canvas_context_menu.h"
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/canvas_overlays.h"
+#include "editor/canvas/overlay_layer.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
@@ -28,6 +32,7 @@
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tool_brushes.h"
+#include "editor/ui/context_menu.h"
 
 namespace dad {
 
@@ -212,6 +217,7 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
     input_.closeTextBox();
     syncTextBox();
   });
+  installOverlays();
   updateCursor();
 }
 
@@ -249,6 +255,55 @@ void MainCanvas::commitOnOutsidePress(QWidget* target) {
     if (w == this || w->property("commitShield").toBool()) return;
   if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
   else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
+}
+
+void MainCanvas::installOverlays() {
+  overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
+  menuActions = editingMenuActions(state_);
+  menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
+  pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) {
+    const bool taken = overlays_->pointer(event, m);
+    if (taken && overlays_->takeChange()) viewport()->update();
+    return taken;
+  };
+  NavigationHost host;
+  host.onZoomStep = [this](double x, double y, bool out) { zoomTo(stepZoom(pixelSize_, out ? -1 : 1), QPointF(x, y)); };
+  host.onZoomScrub = [this](double x, double y, int zoom) { zoomTo(zoom, QPointF(x, y)); };
+  host.onZoomMarquee = [this](double x0, double y0, double x1, double y1) {
+    // The marquee in document pixels, then the zoom that fits it, centred on it.
+    const CanvasMapping m = mapping();
+    const CanvasPoint a = m.toCanvas(x0, y0);
+    const CanvasPoint b = m.toCanvas(x1, y1);
+    const double P = m.pixelSize;
+    const QSize view = viewport()->size();
+    const ZoomTarget t = zoomToRect(view.width(), view.height(), a.x / P, a.y / P, b.x / P, b.y / P);
+    setPixelSize(t.pixelSize);
+    const CanvasMapping after = mapping();
+    panBy(static_cast<int>(std::lround(after.originX + t.centerX * after.pixelSize - view.width() / 2.0)),
+          static_cast<int>(std::lround(after.originY + t.centerY * after.pixelSize - view.height() / 2.0)));
+  };
+  navigation_ = new NavigationOverlay(
+      this,
+      {[this](bool spacePan, bool spaceZoom) {
+         return navigationMode(spaceZoom, spacePan, std::string(toolName(state_.currentTool())));
+       },
+       [this] { return pixelSize_; }},
+      host);
+  navigation_->refresh();
+}
+
+void MainCanvas::openContextMenu(QContextMenuEvent* event) {
+  if (!menus_) menus_ = new ContextMenuService(window());
+  const CanvasMapping m = mapping();
+  const CanvasPoint at = m.toCanvas(event->pos().x(), event->pos().y());
+  const bool onCanvas = m.overCanvas(at);
+  CanvasMenuContext ctx = canvasMenuContextFor(state_, onCanvas ? std::optional(m.cellAt(at)) : std::nullopt);
+  ctx.penRightClick = settingText(settings_, "pen.rightClick", "menu");
+  ctx.shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  ctx.showGrid = showGrid_;
+  if (menuContext) menuContext(ctx);
+  if (onCanvas) openCanvasContextMenu(*menus_, event, ctx, menuActions, menuLabels);
+  else openStageContextMenu(*menus_, event, false, ctx, menuActions, menuLabels);
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -400,6 +455,7 @@ void MainCanvas::toolMaybeChanged() {
   syncTextBox();
   lastTool_ = static_cast<int>(tool);
   noteCurrentTool(*toolMemory_, tool);
+  navigation_->refresh();
   updateCursor();
   viewport()->update();
 }
@@ -416,6 +472,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 
 void MainCanvas::stateChanged() {
   toolMaybeChanged();
+  if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
   if (m.width != shownWidth_ || m.height != shownHeight_) {
     updateRanges();
@@ -548,6 +605,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
+  overlays_->paint(painter, m);
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
@@ -916,6 +974,11 @@ void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
   updateAfterPointer(hovered, busy);
 }
 
+// Only the overlays read double clicks (a double click on a symmetry axis resets it).
+void MainCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (pointerFilter) pointerFilter(event, mapping());
+}
+
 bool MainCanvas::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Leave) {
     const auto hovered = input_.hovered();
@@ -923,7 +986,11 @@ bool MainCanvas::viewportEvent(QEvent* event) {
     input_.leave();
     updateAfterPointer(hovered, busy);
   }
-  if (event->type() == QEvent::ContextMenu && input_.takeMenuSuppression()) return true;
+  if (event->type() == QEvent::ContextMenu) {
+    const bool suppressed = input_.takeMenuSuppression();
+    if (!suppressed) openContextMenu(static_cast<QContextMenuEvent*>(event));
+    return true;
+  }
   return QAbstractScrollArea::viewportEvent(event);
 }
 

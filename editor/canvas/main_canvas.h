@@ -16,6 +16,7 @@
 
 #include "editor/core/render/composite_types.h"
 #include "editor/state/canvas_input.h"
+#include "editor/state/canvas_menus.h"
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
@@ -24,13 +25,17 @@
 #include "editor/state/stage_zoom.h"
 #include "editor/state/tool_operations.h"
 
+class QContextMenuEvent;
 class QLineEdit;
 class QMouseEvent;
 
 namespace dad {
 
+class CanvasOverlayLayer;
+class ContextMenuService;
 class EditingState;
 struct ToolMemory;
+class NavigationOverlay;
 
 class MainCanvas : public QAbstractScrollArea {
   Q_OBJECT
@@ -69,6 +74,15 @@ class MainCanvas : public QAbstractScrollArea {
   void setIsoSnap(bool on) { isoSnap_ = on; }
 
   const CanvasInput& input() const { return input_; }
+  // The guides and warp handles over the canvas, and the zoom and pan overlay.
+  CanvasOverlayLayer& overlays() { return *overlays_; }
+  NavigationOverlay& navigation() { return *navigation_; }
+  // The right-click menus: the editing state's own entries are filled in; the frame adds
+  // the others, the labels and what only it knows (onion skin, underlay, image paste).
+  CanvasMenuActions menuActions;
+  MenuLabels menuLabels;
+  std::function<void(CanvasMenuContext&)> menuContext;
+  ContextMenuService* contextMenus() const { return menus_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
   // What the text tool stamps for the typed text; the tool options give the font and
@@ -87,6 +101,7 @@ class MainCanvas : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +126,8 @@ class MainCanvas : public QAbstractScrollArea {
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
+  void installOverlays();
+  void openContextMenu(QContextMenuEvent* event);
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
@@ -159,6 +176,9 @@ class MainCanvas : public QAbstractScrollArea {
   int lastTool_ = -1;
   std::unique_ptr<ToolMemory> toolMemory_;
   PointerMods mods_;
+  std::unique_ptr<CanvasOverlayLayer> overlays_;
+  NavigationOverlay* navigation_ = nullptr;
+  ContextMenuService* menus_ = nullptr;  // made at the first right click
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;

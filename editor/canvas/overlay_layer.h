@@ -1,0 +1,74 @@
+#pragma once
+// What the canvas lays over its pixels and marks: the tile-base grid, the iso guide,
+// the symmetry axes, and the open warp session's frame, pins or mesh, which also take
+// the pointer before the tools do. The drags go to the warp session's edits; the
+// layer keeps only the drag in progress.
+
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "editor/state/canvas_mapping.h"
+#include "editor/state/settings_source.h"
+#include "editor/state/slice_editing.h"
+#include "editor/state/transform_frame.h"
+#include "editor/state/warp_session_view.h"
+
+class QMouseEvent;
+class QPainter;
+
+namespace dad {
+
+class EditingState;
+
+class CanvasOverlayLayer {
+ public:
+  CanvasOverlayLayer(EditingState& state, SettingsSource settings);
+
+  // The View menu's toggles; the base grid shows by default, the iso guide not.
+  std::function<bool()> showBaseGrid;
+  std::function<bool()> showIsoGuide;
+  std::function<bool()> showSlices;  // the slice tool shows them anyway
+
+  // In stage coordinates, the canvas where the mapping says.
+  void paint(QPainter& painter, const CanvasMapping& mapping);
+  // A press, move or release; true when an overlay took it.
+  bool pointer(QMouseEvent* event, const CanvasMapping& mapping);
+  // The overlay's cursor name at a stage point, or "" to leave it to the canvas.
+  std::string cursorAt(double x, double y, const CanvasMapping& mapping) const;
+  bool dragging() const {
+    return frame_.active() || pin_ || meshAnchor_ || meshHandle_ || slices_.active() || centreDrag_;
+  }
+  // Whether what the layer shows changed since the last call: the canvas then paints
+  // the whole view again.
+  bool takeChange();
+
+ private:
+  std::optional<TransformFrameView> frameView(const CanvasMapping& m) const;
+  bool press(Point at, DragModifiers mods, const CanvasMapping& m);
+  bool pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m);
+  SliceEditCallbacks sliceCallbacks();
+  void move(Point at, DragModifiers mods, const CanvasMapping& m);
+  void release();
+
+  EditingState& state_;
+  SettingsSource settings_;
+  TransformFrameDrag frame_;
+  std::optional<int> pin_;         // the pin being dragged
+  std::optional<int> meshAnchor_;  // the anchor being dragged
+  struct HandleDrag {
+    bool horizontal = true;
+    int edge = 0;
+    bool h1 = true;
+  };
+  std::optional<HandleDrag> meshHandle_;
+  SliceEditing slices_;
+  bool centreDrag_ = false;
+  WarpSessionView shownWarp_;
+  std::optional<Symmetry> shownSymmetry_;
+  std::vector<Slice> shownSlices_;
+  std::optional<std::string> shownSelectedSlice_;
+  std::optional<SliceRect> shownNewSlice_;
+};
+
+}  // namespace dad
