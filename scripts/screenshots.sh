@@ -40,3 +40,6 @@ sleep 0.5
 import -window "$window" "$out/canvas-zoomed.png"
 stopProgram
 echo "$out/canvas-zoomed.png"
+# The palette panel over the sample document: the side column's top of the window shot.
+shot palette '{}' "$sample"
+convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"
