@@ -40,6 +40,12 @@ sleep 0.5
 import -window "$window" "$out/canvas-zoomed.png"
 stopProgram
 echo "$out/canvas-zoomed.png"
+# The timeline over the maximal document: 64 layers by 64 frames.
+maximalWriter="$root/build/bench/dad_maximal_document"
+if [[ -x "$maximalWriter" ]]; then
+  "$maximalWriter" "$out/maximal.quv"
+  shot timeline-maximal '{}' "$out/maximal.quv"
+fi
 # The palette panel over the sample document: the side column's top of the window shot.
 shot palette '{}' "$sample"
 convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"
