@@ -46,3 +46,6 @@ if [[ -x "$maximalWriter" ]]; then
   "$maximalWriter" "$out/maximal.quv"
   shot timeline-maximal '{}' "$out/maximal.quv"
 fi
+# The palette panel over the sample document: the side column's top of the window shot.
+shot palette '{}' "$sample"
+convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"

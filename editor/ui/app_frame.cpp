@@ -242,6 +242,8 @@ void AppFrame::buildLayout() {
   column->addWidget(tabBar_);
   optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
   optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
+  optionsBar_->handlers.onIsoSnapChange = [this](bool on) { view_.isoSnap = on; scheduleRefresh(); };
+  optionsBar_->handlers.onShadeDirChange = [this] { shade_.reset(); };
   column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
@@ -362,7 +364,7 @@ void AppFrame::refresh() {
   timeline_->refresh();
   status_->show(statusInput(std::move(standing)));
   if (io_->pendingImport && !importDialog_) openImageImport();
-  optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
+  optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();

@@ -55,6 +55,12 @@ QToolButton* smallButton(const QString& text, const QString& name, QWidget* pare
   return button;
 }
 
+// Gone from view at once, deleted when the event loop comes back.
+void dropWidget(QWidget* widget) {
+  widget->hide();
+  widget->deleteLater();
+}
+
 // A dialog button named by its label.
 QPushButton* pushButton(const QString& label, QWidget* parent = nullptr) {
   auto* button = new QPushButton(label, parent);
@@ -328,7 +334,10 @@ void PalettePanel::refresh() {
   ramps_->setVisible(!snap.ramps.empty() || selection_.indices.size() >= 2);
   ramps_->findChild<QToolButton*>("addRamp")->setVisible(selection_.indices.size() >= 2);
   while (QLayoutItem* item = rampRows_->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater();
+    }
     delete item;
   }
   for (const RampView& ramp : snap.ramps) {
@@ -438,7 +447,7 @@ void PalettePanel::swatchMove(QMouseEvent* event) {
 }
 
 void PalettePanel::swatchRelease(QMouseEvent* event) {
-  if (ghost_) ghost_->deleteLater();
+  if (ghost_) dropWidget(ghost_);
   grid_->setHighlight({}, false);
   tray_->setHighlight({}, false);
   std::optional<Drag> drag = std::move(drag_);
@@ -542,7 +551,7 @@ void PalettePanel::remove(std::vector<int> indices) {
                 "</b>" + tr("palette.removeUsedAfter").toHtmlEscaped());
   std::vector<QWidget*> footer;
   auto close = [this] {
-    if (dialog_) dialog_->deleteLater();
+    if (dialog_) dropWidget(dialog_);
   };
   const bool canMerge = currentIndex && std::ranges::find(indices, *currentIndex) == indices.end();
   if (canMerge) {
@@ -730,7 +739,7 @@ void PalettePanel::openNameDialog(int index) {
     field->setText(q(*snap.paletteNames[std::size_t(index)]));
   column->addWidget(field);
   auto close = [this] {
-    if (dialog_) dialog_->deleteLater();
+    if (dialog_) dropWidget(dialog_);
   };
   auto save = [this, field, index, close] {
     const std::string name = field->text().toStdString();
@@ -757,7 +766,7 @@ void PalettePanel::openNameDialog(int index) {
 }
 
 QWidget* PalettePanel::popover(const char* name, QWidget* anchor) {
-  if (popover_) popover_->deleteLater();
+  if (popover_) dropWidget(popover_);
   auto* box = new QFrame(window());
   box->setObjectName(name);
   box->setFrameShape(QFrame::StyledPanel);
@@ -826,7 +835,7 @@ void PalettePanel::openVariantMenu() {
       row->addWidget(field);
       connect(field, &QLineEdit::returnPressed, this, [this, field, id] {
         const std::string text = field->text().trimmed().toStdString();
-        if (popover_) popover_->deleteLater();
+        if (popover_) dropWidget(popover_);
         if (!text.empty()) showError([&]() -> std::optional<std::string> {
             auto result = renameVariant(state_.paletteActions(), id, text);
             return result ? std::nullopt : std::optional<std::string>(result.error());
@@ -848,7 +857,7 @@ void PalettePanel::openVariantMenu() {
 
 void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string& name, int overrides) {
   auto close = [this] {
-    if (dialog_) dialog_->deleteLater();
+    if (dialog_) dropWidget(dialog_);
   };
   auto* remove = pushButton(tr("common.delete"));
   remove->setProperty("kind", "danger");
@@ -876,7 +885,7 @@ void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string
 void PalettePanel::openActionsMenu() {
   if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
   if (menus_->menu()) return menus_->close();
-  if (popover_) popover_->deleteLater();
+  if (popover_) dropWidget(popover_);
   const RenderSnapshot& snap = *state_.snapshot();
   PalettePositions positions = snap.palettePositions;
   positions.resize(snap.palette->size());
@@ -981,11 +990,11 @@ void PalettePanel::openPresets() {
   auto* cancel = pushButton(tr("dialog.common.cancel"), box);
   auto* import = pushButton(tr("palette.import"), box);
   connect(cancel, &QPushButton::clicked, this, [this] {
-    if (popover_) popover_->deleteLater();
+    if (popover_) dropWidget(popover_);
   });
   connect(import, &QPushButton::clicked, this, [this] {
     const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
-    if (popover_) popover_->deleteLater();
+    if (popover_) dropWidget(popover_);
     std::vector<std::optional<std::string>> names;
     if (entry.names)
       for (const std::string& name : *entry.names) names.push_back(name);
@@ -1059,7 +1068,7 @@ void PalettePanel::openSlotEditor(int index) {
 
 void PalettePanel::closeSlotEditor(bool commit) {
   if (!slotEditor_) return;
-  slotEditor_->deleteLater();
+  dropWidget(slotEditor_);
   slotEditor_ = nullptr;
   const std::string now = (*state_.snapshot()->palette)[std::size_t(slotEditorIndex_)];
   if (!commit || now == slotEditorStart_) {

@@ -1,7 +1,10 @@
 #include "editor/ui/tool_options_bar.h"
 
 #include <nlohmann/json.hpp>
+#include <QApplication>
 #include <QFrame>
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +73,28 @@ QIcon chipIcon(const std::string& color) {
   return QIcon(pixmap);
 }
 
+// The brush's cells, one pixel each, scaled into a box without smoothing.
+QIcon brushIcon(const CustomBrush& brush, int box) {
+  QImage image(std::max(1, brush.w), std::max(1, brush.h), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  for (int y = 0; y < brush.h; ++y)
+    for (int x = 0; x < brush.w; ++x) {
+      const auto& cell = brush.cells[static_cast<std::size_t>(y * brush.w + x)];
+      if (!cell) continue;
+      QColor color(q(cell->substr(0, 7)));
+      if (cell->size() == 9) color.setAlpha(q(cell->substr(7)).toInt(nullptr, 16));
+      image.setPixelColor(x, y, color);
+    }
+  const double scale = brushPreviewScale(box, brush.w, brush.h);
+  const QImage shown = image.scaled(brushPreviewSide(brush.w, scale), brushPreviewSide(brush.h, scale),
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QPixmap pixmap(box, box);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.drawImage((box - shown.width()) / 2, (box - shown.height()) / 2, shown);
+  return QIcon(pixmap);
+}
+
 InkTool inkKind(int kind) { return kind == 0 ? InkTool::Pen : kind == 1 ? InkTool::Fill : InkTool::Shape; }
 
 Ink inkOf(const InkSettings& inks, int kind) {
@@ -109,7 +134,10 @@ ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, Fra
   refresh();
 }
 
-ToolOptionsBar::~ToolOptionsBar() { state_.changed().disconnect(connection_); }
+ToolOptionsBar::~ToolOptionsBar() {
+  state_.changed().disconnect(connection_);
+  closeLibrary();
+}
 
 QString ToolOptionsBar::tr(std::string_view key, const std::vector<std::string>& args) const {
   return q(text_ ? text_(key, args) : std::string(key));
@@ -140,6 +168,8 @@ std::string ToolOptionsBar::shapeKey() const {
 
 void ToolOptionsBar::refresh() {
   refreshQueued_ = false;
+  if (library_ && state_.currentTool() != ToolId::Pen) closeLibrary();
+  if (library_ && !renaming_) fillLibrary();
   if (shapeKey() != shownShape_) rebuild();
   syncAll();
 }
@@ -153,7 +183,10 @@ void ToolOptionsBar::rebuild() {
   const int cursor = textField_ ? textField_->cursorPosition() : 0;
   syncs_.clear();
   while (QLayoutItem* item = row_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   shownShape_ = shapeKey();
@@ -556,6 +589,23 @@ void ToolOptionsBar::addBrush() {
                                   std::pair{BrushKind::Square, "tool.brush.square"}})
     addSegment(shapes, tr(key), tr(key), [brush, k = kind] { return brush().kind == k; },
                [this, tool, k = kind] { state_.setToolBrush(tool, BrushChange{k, {}, {}, {}}); });
+  if (tool == ToolId::Pen) {
+    auto* custom = shapes->addSegment(new Segment(true, shapes));
+    custom->setAccessibleName(tr("tool.brush.custom"));
+    custom->setToolTip(tr("tool.brush.custom"));
+    custom->setIconSize(QSize(16, 16));
+    connect(custom, &QToolButton::clicked, this, [this, custom] { toggleLibrary(custom); });
+    syncs_.push_back({[this, custom] {
+      const ToolOptions& options = state_.toolOptions();
+      custom->setActive(options.brushes.pen.kind == BrushKind::Custom);
+      const CustomBrush* shown = nullptr;
+      for (const CustomBrush& b : options.customBrushes)
+        if (options.brushes.pen.kind == BrushKind::Custom && b.id == options.brushes.pen.brushId) shown = &b;
+      custom->setIcon(shown ? brushIcon(*shown, 16) : QIcon());
+      custom->setText(shown ? QString() : QStringLiteral("\u2726"));
+      custom->setToolButtonStyle(shown ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    }});
+  }
   if (brush().kind == BrushKind::Custom) return;
   auto setSize = [this, tool](int size) { state_.setToolBrush(tool, BrushChange{{}, double(size), {}, {}}); };
   auto* size = new QWidget(this);
@@ -655,6 +705,174 @@ void ToolOptionsBar::addTile() {
                  writeSetting("tile.scope", v);
                  syncAll();
                });
+}
+
+void ToolOptionsBar::toggleLibrary(QWidget* anchor) {
+  if (library_) return closeLibrary();
+  auto* box = new QFrame(window());
+  box->setObjectName("brushLibrary");
+  box->setFrameShape(QFrame::StyledPanel);
+  box->setAutoFillBackground(true);
+  box->setAccessibleName(tr("tool.brush.libraryAria"));
+  new QVBoxLayout(box);
+  library_ = box;
+  libraryAnchor_ = anchor;
+  fillLibrary();
+  box->adjustSize();
+  // At the button's left edge, 6 px below it, above everything else.
+  box->move(anchor->mapTo(window(), QPoint(0, anchor->height() + 6)));
+  box->show();
+  box->raise();
+  qApp->installEventFilter(this);
+}
+
+void ToolOptionsBar::closeLibrary() {
+  if (!library_) return;
+  qApp->removeEventFilter(this);
+  library_->hide();
+  library_->deleteLater();
+  library_ = nullptr;
+  renaming_ = false;
+}
+
+bool ToolOptionsBar::eventFilter(QObject* watched, QEvent* event) {
+  if (!library_) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inside = widget && (library_->isAncestorOf(widget) || widget == library_ ||
+                                   (libraryAnchor_ && (widget == libraryAnchor_ || libraryAnchor_->isAncestorOf(widget))));
+    if (widget && !inside && widget->window() == window()) closeLibrary();
+  } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (renaming_) {
+      // Leaves the rename field without renaming; the key ends here.
+      renaming_ = false;
+      QMetaObject::invokeMethod(this, [this] {
+        if (library_) fillLibrary();
+      }, Qt::QueuedConnection);
+      return true;
+    }
+    closeLibrary();
+    return true;
+  } else if (event->type() == QEvent::ApplicationDeactivate || (watched == window() && event->type() == QEvent::Resize)) {
+    closeLibrary();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void ToolOptionsBar::fillLibrary() {
+  QLayout* column = library_->layout();
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (QWidget* old = item->widget()) {
+      old->hide();
+      old->deleteLater();
+    }
+    if (item->layout()) {
+      while (QLayoutItem* inner = item->layout()->takeAt(0)) {
+        if (QWidget* old = inner->widget()) {
+          old->hide();
+          old->deleteLater();
+        }
+        delete inner;
+      }
+    }
+    delete item;
+  }
+  const ToolOptions& options = state_.toolOptions();
+  const ToolBrush& pen = options.brushes.pen;
+  const CustomBrush* currentBrush = nullptr;
+  for (const CustomBrush& b : options.customBrushes)
+    if (pen.kind == BrushKind::Custom && b.id == pen.brushId) currentBrush = &b;
+  auto button = [](const QString& label, const QString& title, QWidget* parent) {
+    auto* b = new Segment(false, parent);
+    b->setText(label);
+    b->setAccessibleName(label);
+    b->setToolTip(title);
+    return b;
+  };
+  if (pen.kind == BrushKind::Custom) {
+    auto* modes = new SegmentedControl(library_);
+    modes->setAccessibleName(tr("tool.brush.modeAria"));
+    for (const auto& [mode, key] : {std::pair{BrushMode::Colors, "tool.brush.modeColors"},
+                                    std::pair{BrushMode::Mask, "tool.brush.modeMask"}}) {
+      Segment* segment = modes->addSegment(button(tr(key), tr(std::string(key) + "Title"), modes));
+      segment->setActive(pen.mode == mode);
+      connect(segment, &QToolButton::clicked, this,
+              [this, m = mode] { state_.setToolBrush(ToolId::Pen, BrushChange{{}, {}, {}, m}); });
+    }
+    column->addWidget(modes);
+  }
+  if (options.customBrushes.empty()) {
+    column->addWidget(new QLabel(tr("tool.brush.customEmpty"), library_));
+  } else {
+    auto* grid = new QWidget(library_);
+    auto* cells = new QGridLayout(grid);
+    cells->setContentsMargins(0, 0, 0, 0);
+    cells->setSpacing(2);
+    int i = 0;
+    for (const CustomBrush& b : options.customBrushes) {
+      const QString title = q(b.name + " (" + std::to_string(b.w) + "\u00D7" + std::to_string(b.h) + ")");
+      auto* cell = new Segment(true, grid);
+      cell->setIcon(brushIcon(b, 22));
+      cell->setIconSize(QSize(22, 22));
+      cell->setAccessibleName(title);
+      cell->setToolTip(title);
+      cell->setActive(currentBrush == &b);
+      connect(cell, &QToolButton::clicked, this, [this, id = b.id] {
+        state_.setToolBrush(ToolId::Pen, BrushChange{BrushKind::Custom, {}, id, {}});
+        closeLibrary();
+      });
+      cells->addWidget(cell, i / 6, i % 6);
+      ++i;
+    }
+    column->addWidget(grid);
+  }
+  auto* footerBox = new QWidget(library_);
+  auto* footer = new QHBoxLayout(footerBox);
+  footer->setContentsMargins(0, 0, 0, 0);
+  if (currentBrush) {
+    auto* name = button(q(currentBrush->name), tr("tool.brush.rename"), footerBox);
+    name->setAccessibleName(tr("tool.brush.rename"));
+    auto* field = new QLineEdit(footerBox);
+    field->setAccessibleName(tr("tool.brush.rename"));
+    field->hide();
+    connect(name, &QToolButton::clicked, this, [this, name, field, text = q(currentBrush->name)] {
+      renaming_ = true;
+      name->hide();
+      field->setText(text);
+      field->show();
+      field->setFocus();
+      field->selectAll();
+    });
+    auto rename = [this, field, id = currentBrush->id] {
+      if (!renaming_) return;
+      renaming_ = false;
+      state_.renameCustomBrush(id, field->text().toStdString());
+    };
+    connect(field, &QLineEdit::editingFinished, this, rename);
+    field->installEventFilter(this);
+    footer->addWidget(name);
+    footer->addWidget(field);
+  }
+  auto* import = button(tr("tool.brush.importPng"), tr("tool.brush.importPng"), footerBox);
+  connect(import, &QToolButton::clicked, this, [this] {
+    if (handlers.onImportBrushPng) handlers.onImportBrushPng();
+  });
+  footer->addWidget(import);
+  if (currentBrush) {
+    auto* exportPng = button(tr("tool.brush.exportPng"), tr("tool.brush.exportPng"), footerBox);
+    connect(exportPng, &QToolButton::clicked, this, [this, id = currentBrush->id] {
+      if (handlers.onExportBrushPng) handlers.onExportBrushPng(id);
+    });
+    auto* remove = button(tr("tool.brush.delete"), tr("tool.brush.delete"), footerBox);
+    connect(remove, &QToolButton::clicked, this, [this, id = currentBrush->id] {
+      renaming_ = false;
+      state_.deleteCustomBrush(id);
+    });
+    footer->addWidget(exportPng);
+    footer->addWidget(remove);
+  }
+  column->addWidget(footerBox);
+  library_->adjustSize();
 }
 
 }  // namespace dad

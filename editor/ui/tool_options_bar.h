@@ -69,8 +69,16 @@ class ToolOptionsBar : public QWidget {
   void setInputs(ToolBarInputs inputs);
   // Brings every control up to date (rebuilding the groups when their shape changed).
   void refresh();
+  // The brush library popover, while it is open.
+  QWidget* library() const { return library_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void toggleLibrary(QWidget* anchor);
+  void closeLibrary();
+  void fillLibrary();
   struct Sync {
     std::function<void()> run;
   };
@@ -114,6 +122,9 @@ class ToolOptionsBar : public QWidget {
   std::vector<Sync> syncs_;
   std::string shownShape_;
   QPointer<QLineEdit> textField_;
+  QPointer<QWidget> library_;
+  QPointer<QWidget> libraryAnchor_;
+  bool renaming_ = false;
   bool refreshQueued_ = false;
   // The size drag's start.
   std::optional<std::pair<int, int>> sizeDrag_;

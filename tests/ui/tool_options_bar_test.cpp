@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,32 @@ TEST_F(ToolBarWidget, MirrorsAndSelectionModesReachTheState) {
   click("tool.select.modeSubtract");
   EXPECT_EQ(f.s().selectionState().mode, SelectionMode::Subtract);
   EXPECT_TRUE(button("tool.select.modeSubtract")->isChecked());
+}
+
+TEST_F(ToolBarWidget, BrushLibraryPicksSetsTheModeAndClosesOnAnotherTool) {
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 0, 0, 0};
+  ASSERT_EQ(f.s().importCustomBrush("dot", 2, 1, rgba), BrushImport::Ok);
+  f.s().setToolBrush(ToolId::Pen, BrushChange{BrushKind::Round, {}, {}, {}});
+  settle();
+  click("tool.brush.custom");
+  ASSERT_TRUE(bar->library());
+  auto* dot = findByName<QAbstractButton>(window.get(), QString::fromUtf8("dot (2\u00D71)"));
+  ASSERT_TRUE(dot);
+  QTest::mouseClick(dot, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(bar->library());  // choosing closes it
+  EXPECT_EQ(f.s().toolOptions().brushes.pen.kind, BrushKind::Custom);
+  EXPECT_FALSE(button("tool.brush.sizeUp"));  // no size for a saved brush
+
+  click("tool.brush.custom");
+  ASSERT_TRUE(bar->library());
+  auto* mask = findByName<QAbstractButton>(window.get(), "tool.brush.modeMask");
+  ASSERT_TRUE(mask);
+  QTest::mouseClick(mask, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(f.s().toolOptions().brushes.pen.mode, BrushMode::Mask);
+  tool(ToolId::Eraser);
+  EXPECT_FALSE(bar->library());
 }
 
 }  // namespace
