@@ -11,9 +11,18 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/state/frame_describe.h"
 #include "editor/state/frame_status.h"
+#include "editor/state/canvas_size.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/pending_import.h"
+#include "editor/state/psd_import_flow.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
+#include "editor/canvas/main_canvas.h"
+#include "editor/canvas/floating_layer.h"
+#include "editor/state/float_list.h"
+#include "editor/state/tool_keys.h"
 #include "editor/state/layer_panel_rules.h"
 #include "editor/state/part_actions.h"
 #include "editor/ui/app_menu_bar.h"
@@ -22,11 +31,15 @@
 #include "editor/ui/parts_panel.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
+#include "editor/ui/import_dialogs.h"
 #include "editor/ui/icon_source.h"
-#include "editor/ui/stage_view.h"
-#include "editor/ui/status_line.h"
+#include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
+#include "editor/ui/transform_bar.h"
+#include "editor/ui/palette_panel.h"
+#include "editor/ui/tool_options_bar.h"
 
 namespace dad::ui {
 
@@ -74,9 +87,9 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   stateArgs.editFeedback = [this](std::string_view code, const std::optional<std::string>& name) {
     onEditFeedback(code, name);
   };
-  stateArgs.setReference = [](const Json&) -> Json { throw std::runtime_error("reference placement not ready"); };
+  stateArgs.setReference = [this](const Json& params) { return setReference(params); };
   stateArgs.getHost = [this] { return documentHost(); };
-  stateArgs.getReference = [](double) -> std::optional<Json> { return std::nullopt; };
+  stateArgs.getReference = [this](double maxPx) { return getReference(maxPx); };
   editing_ = std::make_unique<EditingState>(
       std::move(stateArgs),
       EditingEnvironment{args_.store, settings.source(), args_.scheduler,
@@ -112,6 +125,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
       {}, {}, {}, {}, {}, {}, {},
       [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
+  wireImports();
 
   // 19. the frame's actions, then the layout.
   buildActions();
@@ -120,14 +134,21 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   notices_->changed().connect([this] { scheduleRefresh(); });
   settings.changed().connect([this] { settingsChanged(); });
   applyLanguage();
+  stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
+  openStartFiles();
 }
 
 AppFrame::~AppFrame() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
-  // The rail listens on the editing state, which goes before the child widgets would.
+  // The rail listens on the editing state, which goes before the child widgets would;
+  // the floating windows read the tabs.
   delete rail_;
+  delete floatLayer_;
+  delete toolKeyFilter_;
+  delete optionsBar_;
+  delete palettePanel_;
   delete layerPanel_;
   delete partsPanel_;
 }
@@ -171,54 +192,6 @@ void AppFrame::onInkFeedback(std::string_view code) {
   });
 }
 
-void AppFrame::buildActions() {
-  actions_.set("onNewTab", [this] { newTab(*tabs_); });
-  actions_.set("onOpen", [this] { openFromDialog(*flows_); });
-  actions_.set("onSave", [this] { saveActive(); });
-  actions_.set("onSaveAs", [this] { saveActiveAs(); });
-  actions_.set("onCloseTab", [this] { requestCloseTab(*tabs_, tabs_->activeTabId); });
-  actions_.set("onQuit", [this] {
-    if (window()) window()->close();
-  });
-  actions_.set("onUndo", [this] {
-    const Json toggle = args_.settings.get("undo.toggleMode");
-    if (toggle.is_boolean() && toggle.get<bool>()) {
-      editing_->toggleLastState();
-    } else {
-      editing_->undo();
-    }
-  });
-  actions_.set("onStepBackward", [this] { editing_->undo(); });
-  actions_.set("onRedo", [this] { editing_->redo(); });
-}
-
-MenuStateInput AppFrame::menuInput() const {
-  MenuStateInput in;
-  const Editor& editor = editing_->editor();
-  in.canUndo = !editor.undoStack().empty();
-  in.canRedo = !editor.redoStack().empty();
-  const Json toggle = args_.settings.get("undo.toggleMode");
-  in.undoToggleMode = toggle.is_boolean() && toggle.get<bool>();
-  in.clipboardHasImage = io_->clipboardHasImage;
-  in.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
-  return in;
-}
-
-KeyContext AppFrame::keyContext() const {
-  KeyContext context;
-  context.modalOpen = promptOpen();
-  context.insideShell = insideShell(args_.host);
-  context.tool = editing_->currentTool();
-  context.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
-  return context;
-}
-
-// The frame runs the menu's actions; the other outcomes belong to the canvas and its
-// sessions, which come later.
-void AppFrame::runKey(const KeyOutcome& outcome) {
-  if (outcome.action == KeyAction::Menu) actions_.run(outcome.menuAction);
-}
-
 void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
 
 void AppFrame::saveActiveAs() { saveActiveTabAs(*flows_, [](std::optional<std::string>) {}); }
@@ -236,7 +209,9 @@ void AppFrame::buildLayout() {
   column->addWidget(menuBarSlot_);
   menuBar_ = new AppMenuBar(menuBarSlot_, [this](std::string_view key) -> std::optional<std::string> {
     return text(key);
-  }, actions_);
+  }, actions_, keyPlatformOf(args_.systemPlatform) == KeyPlatform::Mac, [this](std::string_view name) {
+    return iconFrom(args_.icons, name, IconStyle{16, 1.9, false});
+  });
   menuBarSlot_->layout()->addWidget(menuBar_);
 
   tabBar_ = new TabBar(this);
@@ -265,6 +240,9 @@ void AppFrame::buildLayout() {
   };
   tabBar_->handlers.onNew = [this] { newTab(*tabs_); };
   column->addWidget(tabBar_);
+  optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
+  optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
+  column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);
@@ -278,21 +256,50 @@ void AppFrame::buildLayout() {
   middle->addWidget(toolRailSlot_);
   rail_ = new ToolRail(
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
-      [this](std::string_view command) { return keymap_.display(command); }, IconSource{}, toolRailSlot_);
+      [this](std::string_view command) { return keymap_.display(command); }, args_.icons, toolRailSlot_);
   toolRailSlot_->layout()->addWidget(rail_);
-  stage_ = new StageView([this] { return editing_->compositePixels(); },
-                         [this] {
-                           const Document& doc = editing_->editor().doc();
-                           return QSize(doc.width, doc.height);
-                         },
-                         this);
+  stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();
   middle->addWidget(side_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn());
+  panelColumn()->layout()->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
-  status_ = new StatusLine(this);
+  timeline_ = new TimelineView(
+      {*editing_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
+       [this](std::string_view command) { return keymap_.display(command); },
+       [this](std::string message, NoticeKind kind) { showNotice(std::move(message), kind); },
+       [this](std::string_view message) { showOpError(message); },
+       [this] {
+         const Json on = args_.settings.get("timeline.preview");
+         return !on.is_boolean() || on.get<bool>();
+       },
+       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
+      this);
+  timeline_->changed().connect([this] { scheduleRefresh(); });
+  column->addWidget(timeline_);
+  buildFloats(column);
+  status_ = new StatusBar(this);
   column->addWidget(status_);
+}
+
+StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const {
+  StatusBarInput in;
+  const Document& doc = editing_->editor().doc();
+  in.tool = editing_->currentTool();
+  in.width = doc.width;
+  in.height = doc.height;
+  in.currentColor = editing_->currentColor();
+  in.selection = selectionSizeOf(editing_->selectionState().selection);
+  in.tileMode = editing_->tile();
+  if (const auto& rule = editing_->snapshot()->layerOrderRule) {
+    in.orderFrame = rule->frameIndex + 1;
+    in.orderTitle = text("frameOrder.ruleTitle", {std::to_string(rule->frameIndex + 1)});
+  }
+  in.notice = notices_->current();
+  in.hint = std::move(standing);
+  return in;
 }
 
 QWidget* AppFrame::panelColumn() const { return side_->topSlot(); }
@@ -352,14 +359,19 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
-  status_->show(notices_->current(), standing);
-  stage_->update();
+  timeline_->refresh();
+  status_->show(statusInput(std::move(standing)));
+  if (io_->pendingImport && !importDialog_) openImageImport();
+  optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
+  refreshFloats();
+  deferredExport_.afterRefresh(insidePart(), actions_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.
   describe_ = describeContextOf(*tabs_);
+  describe_->reference = activeReference();
   refreshed_ = true;
 }
 
@@ -380,6 +392,7 @@ void AppFrame::settingsChanged() {
   }
   applyLanguage();
   refresh();
+  openStartFiles();
 }
 
 void AppFrame::applyLanguage() {
@@ -394,7 +407,7 @@ void AppFrame::showClosePrompt() {
   const Tab* tab = pendingClose(*tabs_);
   if (!tab) return;
   promptedCloseId_ = tab->id;
-  if (prompt_) prompt_->close();
+  closePrompt();
   auto choose = [this](CloseChoice choice) {
     return [this, choice] {
       promptedCloseId_.clear();
@@ -409,7 +422,14 @@ void AppFrame::showClosePrompt() {
                      {text("dialog.close.dontSave"), "danger", choose(CloseChoice::Discard), false},
                      {text("menu.file.save"), "primary", choose(CloseChoice::Save), false}};
   content.onDismiss = choose(CloseChoice::Cancel);
-  prompt_ = new FramePrompt(this, std::move(content));
+  prompt_ = showPrompt(this, std::move(content));
+}
+
+void AppFrame::closePrompt() {
+  if (!prompt_) return;
+  prompt_->hide();
+  prompt_->deleteLater();
+  prompt_ = nullptr;
 }
 
 bool AppFrame::closeRequested() {
@@ -419,7 +439,7 @@ bool AppFrame::closeRequested() {
 }
 
 void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
-  if (prompt_) prompt_->close();
+  closePrompt();
   PromptContent content;
   content.title = text("dialog.quit.title");
   content.body = text("dialog.quit.body");
@@ -430,7 +450,81 @@ void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
                         if (args_.destroyWindow) args_.destroyWindow();
                       },
                       false}};
-  prompt_ = new FramePrompt(this, std::move(content));
+  prompt_ = showPrompt(this, std::move(content));
+}
+
+}  // namespace dad::ui
+
+namespace dad::ui {
+
+// ---- the import and document dialogs ---------------------------------------------------------
+
+std::function<std::string(std::string_view, const std::vector<std::string>&)> AppFrame::dialogText() const {
+  return [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+}
+
+void AppFrame::wireImports() {
+  flows_->ctx.importAsLayer = [this](std::span<const std::uint8_t> rgba, int w, int h, const std::string& name,
+                                     bool grow) -> Result<> {
+    auto imported = importImageAsLayer(editing_->layerActions(), rgba, w, h, name, grow);
+    if (!imported) return fail(imported.error());
+    if (*imported) {
+      ImportReportItem item{"quantized"};
+      item.fromColors = (*imported)->from;
+      item.toColors = (*imported)->to;
+      flows_->ctx.showImportReport({item});
+    }
+    return {};
+  };
+  flows_->ctx.showImportReport = [this](const ImportReport& report) {
+    if (!report.empty()) openImportReportDialog(this, dialogText(), report, {});
+  };
+  flows_->ctx.openPsdImport = [this](std::vector<std::uint8_t> bytes, const std::string& name) {
+    auto request = std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name));
+    PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+    props.onConfirm = [this, request](const std::string& mode, bool fold) {
+      auto report = runPsdImport(*tabs_, *request, mode, fold);
+      if (!report) return showOpError(report.error());
+      flows_->ctx.showImportReport(*report);
+    };
+    openPsdImportDialog(this, dialogText(), std::move(props));
+  };
+}
+
+void AppFrame::openImageImport() {
+  const PendingImport& pending = *io_->pendingImport;
+  const Document& doc = editing_->editor().doc();
+  ImageImportProps props{pending.originalWidth, pending.originalHeight, pending.imageData, {doc.width, doc.height}, {}, {}};
+  props.onConfirm = [this](int w, int h, ImportDestination dest, bool grow) {
+    importDialog_ = nullptr;
+    finishImport(*flows_, dest, w, h, grow);
+    scheduleRefresh();
+  };
+  props.onCancel = [this] {
+    importDialog_ = nullptr;
+    cancelImport(*io_);
+    scheduleRefresh();
+  };
+  importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openCanvasSize() {
+  const Document& doc = editing_->editor().doc();
+  CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
+  props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
+  openCanvasSizeDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openDocSettings() {
+  DocumentSettingsProps props{editing_->editor().doc().meta, {}, {}};
+  props.onApply = [this](const DocMeta& meta) {
+    auto field = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
+    const Json patch = {{"perspective", field(meta.perspective)}, {"role", field(meta.role)},
+                        {"baseSize", field(meta.baseSize)}};
+    const auto set = setDocMeta(editing_->frameActions(), patch);
+    if (!set) showOpError(set.error());
+  };
+  openDocumentSettingsDialog(this, dialogText(), std::move(props));
 }
 
 }  // namespace dad::ui

@@ -9,6 +9,7 @@
 // the describe context and the document host that agents read.
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,25 +33,40 @@
 #include "editor/state/menu_actions.h"
 #include "editor/state/menu_state.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/ui/status_bar.h"
+#include "editor/state/tool_operations.h"
+#include "editor/ui/icon_source.h"
 #include "editor/ui/theme/theme.h"
 
 namespace dad {
 class AppMenuBar;
+class MainCanvas;
 class ToolRail;
+class FloatList;
+class ToolKeys;
+class ContextMenuService;
+namespace canvas {
+class FloatLayer;
+}
+class ToolOptionsBar;
+class PalettePanel;
 class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
 }  // namespace dad
 
+class QVBoxLayout;
+
 namespace dad::ui {
 
 class TabBar;
-class StageView;
-class StatusLine;
+class TimelineView;
 class FramePrompt;
+class TransformBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -62,11 +78,44 @@ struct AppFrameArgs {
   QString styleSheet;
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
+  IconSource icons;  // none draws no icons
 };
 
 struct ShadeRefusal {
   ShadeSide side = ShadeSide::Dark;
   int nonce = 0;
+};
+
+// What the stage shows besides the document: guides, onion skin, focus mode, the zoom
+// and playback. The canvas and the timeline read it; the menus and keys change it.
+struct FrameView {
+  double zoom = 16;
+  bool showGrid = true;
+  bool showBaseGrid = true;
+  bool showIsoGuide = false;
+  bool isoSnap = false;
+  bool showOnion = false;
+  bool focusOn = false;
+  bool playing = false;
+  int fps = 10;
+};
+
+// What views built elsewhere (the canvas, the timeline, parts navigation, the reference
+// image, the dialogs) tell the frame; unset, each reads as "nothing of that kind".
+struct FrameHooks {
+  std::function<std::optional<CelRange>()> celRange;  // the timeline's cel range
+  std::function<bool()> insidePart;
+  std::function<void()> leaveAllParts;
+  std::function<void()> leaveOnePart;
+  std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
+  std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
+  std::function<bool()> canvasResizeDrag;   // a canvas resize drag runs
+  std::function<bool()> frameOrderEditing;  // a per-frame layer order is being edited
+  std::function<bool()> sliceSelected;      // with the slice tool, a slice is selected
+  std::function<void()> deleteSelectedSlice;
+  std::function<void()> screenEyedropper;
+  std::function<void(double zoom)> zoomAtMiddle;  // the zoom anchored at the view's middle
+  std::function<bool()> ranRecipe;  // the active tab ran a recipe in this run
 };
 
 class AppFrame : public QWidget {
@@ -93,6 +142,16 @@ class AppFrame : public QWidget {
 
   // The frame's entries of the menus' action table.
   const MenuActions& menuActions() const { return actions_; }
+  // A view built elsewhere takes over a menu entry (dialogs, the canvas, floating
+  // windows); until then entries that need it do nothing.
+  void setMenuAction(std::string_view name, std::function<void()> handler);
+  // The same for a key outcome the frame cannot run alone.
+  void setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler);
+  FrameHooks& hooks() { return hooks_; }
+  FrameView& view() { return view_; }
+  const FrameView& view() const { return view_; }
+  // The flags the menus show now.
+  MenuState menuState() const { return menuStateFrom(menuInput()); }
   // What the window's key dispatch needs to know now, and the running of its outcome.
   KeyContext keyContext() const;
   void runKey(const KeyOutcome& outcome);
@@ -113,9 +172,19 @@ class AppFrame : public QWidget {
   QWidget* panelColumn() const;
   SidePanel* sidePanel() const { return side_; }
   PanelDock* dock() const;
+  TimelineView* timeline() const { return timeline_; }
 
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
+
+  // The floating windows, the tool keys and the transform bar.
+  FloatList& floats() { return *floats_; }
+  ToolKeys& toolKeys() { return *toolKeys_; }
+  TransformBar* transformBar() const { return transformBar_; }
+  // Dropped files: documents open in tabs, a picture goes to the image import.
+  void openDroppedPaths(const std::vector<std::string>& paths);
+  // The full tool switch of the tool keys and menus.
+  void switchTool(ToolId tool);
 
  protected:
   // The window gaining focus asks the clipboard again.
@@ -125,16 +194,49 @@ class AppFrame : public QWidget {
   void buildLayout();
   void buildSidePanel();
   void buildActions();
+  void buildEditActions();
+  void buildViewActions();
+  void buildFileActions();
+  void exportAction(std::string_view name, std::function<void()> run);
+  void viewChanged();
   MenuStateInput menuInput() const;
+  bool insidePart() const { return hooks_.insidePart && hooks_.insidePart(); }
+  std::string activeLayerName() const;
+  void refuse(std::string_view key, const std::vector<std::string>& args = {}, NoticeKind kind = NoticeKind::Error);
+  struct EditRefusal {
+    EditResult result;
+    const char* key;
+  };
+  void refuseEdit(EditResult result, std::initializer_list<EditRefusal> own, const char* otherwise);
+  void nudge(const KeyOutcome& outcome);
+  void stepFrame(int step);
+  void brushSize(int delta);
+  void mergeActive();
   void scheduleRefresh();
+  StatusBarInput statusInput(std::optional<std::string> standing) const;
   void settingsChanged();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
   void onInkFeedback(std::string_view code);
   void showClosePrompt();
+  void closePrompt();
   void showQuitPrompt(const std::vector<std::string>& titles);
   void saveActive();
   void saveActiveAs();
+  void buildFloats(QVBoxLayout* column);
+  void refreshFloats();
+  void openStartFiles();
+  void commitFloatingPixels();
+  // The agents' reference tools on the active tab's underlay.
+  Json setReference(const Json& params);
+  std::optional<Json> getReference(double maxPx);
+  std::optional<ReferenceSummary> activeReference() const;
+  // The import and document dialogs.
+  std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
+  void wireImports();
+  void openImageImport();
+  void openCanvasSize();
+  void openDocSettings();
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -157,19 +259,34 @@ class AppFrame : public QWidget {
   bool refreshed_ = false;
   std::optional<TimerId> refreshTimer_;
   MenuActions actions_;
+  DeferredExport deferredExport_;
+  std::map<KeyAction, std::function<void(const KeyOutcome&)>> keyHandlers_;
+  FrameHooks hooks_;
+  FrameView view_;
   std::string promptedCloseId_;
 
   QWidget* menuBarSlot_ = nullptr;
   AppMenuBar* menuBar_ = nullptr;
   ToolRail* rail_ = nullptr;
+  ToolOptionsBar* optionsBar_ = nullptr;
+  PalettePanel* palettePanel_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
-  StageView* stage_ = nullptr;
+  MainCanvas* stage_ = nullptr;
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
-  StatusLine* status_ = nullptr;
+  StatusBar* status_ = nullptr;
+  TimelineView* timeline_ = nullptr;
+  QPointer<QWidget> importDialog_;
   QPointer<QWidget> prompt_;
+
+  std::unique_ptr<FloatList> floats_;
+  canvas::FloatLayer* floatLayer_ = nullptr;
+  ContextMenuService* menus_ = nullptr;
+  TransformBar* transformBar_ = nullptr;
+  std::unique_ptr<ToolKeys> toolKeys_;
+  QObject* toolKeyFilter_ = nullptr;
 };
 
 }  // namespace dad::ui

@@ -2,7 +2,7 @@
 // through the editing state, then the panel's update from the state's change signal
 // and its repaint. Target: at most 8 ms per op for the panel's share, for a rename (one
 // row changes), a pixel drawn in the active frame (one thumbnail) and a reorder (every
-// row moves). Argument 0 runs the op alone, without a panel, so the difference is the
+// row moves). The binary's main makes the offscreen application. Argument 0 runs the op alone, without a panel, so the difference is the
 // panel's share.
 
 #include <memory>
@@ -22,15 +22,6 @@
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "dad_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication instance(argc, argv);
-  return instance;
-}
-
 struct PanelScene {
   dad::MemoryKeyValueStore store;
   dad::test::ManualScheduler clock;
@@ -39,7 +30,6 @@ struct PanelScene {
   dad::LayerPanel* panel = nullptr;
 
   explicit PanelScene(bool withPanel = true) {
-    app();
     state = std::make_unique<dad::EditingState>(
         dad::EditingStateArgs{},
         dad::EditingEnvironment{store, [](std::string_view) { return dad::Json(); }, clock.scheduler(),

@@ -1,0 +1,160 @@
+#include "editor/state/frame_tools.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/warp_session.h"
+
+namespace dad {
+namespace {
+
+constexpr std::array kColorTools = {ToolId::Pen,  ToolId::Fill,     ToolId::Gradient,
+                                    ToolId::Line, ToolId::Polyline, ToolId::Rect,
+                                    ToolId::RectFill, ToolId::Ellipse, ToolId::EllipseFill};
+
+struct KindTool {
+  std::string_view kind;
+  ToolId tool;
+};
+constexpr std::array kKindTools = {KindTool{"freeTransform", ToolId::Transform},
+                                   KindTool{"puppet", ToolId::Puppet},
+                                   KindTool{"mesh", ToolId::Mesh},
+                                   KindTool{"bezierMesh", ToolId::Mesh}};
+
+void commitFloatingPixels(EditingState& state) {
+  state.editSelection([](SelectionEdits& s) { commitFloating(s); });
+}
+
+bool hasFloatingPixels(const EditingState& state) {
+  return state.selectionState().floating.has_value();
+}
+
+// Sets the tool without the switching steps, keeping the colour-tool memory.
+void setTool(EditingState& state, ToolMemory& memory, ToolId tool) {
+  state.setCurrentTool(tool);
+  noteCurrentTool(memory, tool);
+}
+
+void returnFromSession(EditingState& state, ToolMemory& memory) {
+  setTool(state, memory, memory.returnTool);
+  memory.returnTool = ToolId::Pen;
+}
+
+bool tweenPending(const EditingState& state) {
+  const auto& session = state.transform();
+  return session && (session->tweenRange || session->tweenId);
+}
+
+}  // namespace
+
+bool isColorTool(ToolId tool) {
+  return std::ranges::find(kColorTools, tool) != kColorTools.end();
+}
+
+bool isWarpTool(ToolId tool) {
+  return tool == ToolId::Transform || tool == ToolId::Puppet || tool == ToolId::Mesh;
+}
+
+std::string_view warpSessionKind(ToolId warpTool) {
+  return warpTool == ToolId::Transform ? std::string_view("freeTransform") : toolName(warpTool);
+}
+
+std::optional<ToolId> toolForKind(std::string_view kind) {
+  for (const auto& row : kKindTools) {
+    if (row.kind == kind) return row.tool;
+  }
+  return toolNamed(kind);
+}
+
+void noteCurrentTool(ToolMemory& memory, ToolId tool) {
+  if (isColorTool(tool)) memory.lastColorTool = tool;
+}
+
+void switchTool(EditingState& state, ToolMemory& memory, ToolId tool) {
+  const ToolId current = state.currentTool();
+  commitFloatingPixels(state);
+  if (isWarpTool(current) && tool != current) cancelTransform(state.warpActions());
+  if (isWarpTool(tool) && tool != current) {
+    memory.returnTool = ToolId::Pen;
+    beginTransform(state.warpActions(), warpSessionKind(tool));
+  }
+  setTool(state, memory, tool);
+}
+
+bool isoShapeOffered(bool documentIso, bool isoSetting) { return documentIso || isoSetting; }
+
+void dropUnofferedIsoTool(EditingState& state, ToolMemory& memory, bool offered) {
+  if (!offered && state.currentTool() == ToolId::IsoShape) switchTool(state, memory, ToolId::Pen);
+}
+
+void pickColor(EditingState& state, ToolMemory& memory, const std::optional<std::string>& color) {
+  if (!color || *color == "transparent" || color->empty()) return;
+  state.setCurrentColor(*color);
+  if (!memory.springHeld) setTool(state, memory, memory.lastColorTool);
+}
+
+namespace {
+
+void returnToColorToolAfterChoice(EditingState& state, ToolMemory& memory, bool setting) {
+  const ToolId tool = state.currentTool();
+  if (!setting || isColorTool(tool) || isWarpTool(tool) || hasFloatingPixels(state) ||
+      memory.springHeld) {
+    return;
+  }
+  setTool(state, memory, memory.lastColorTool);
+}
+
+}  // namespace
+
+void chooseForeground(EditingState& state, ToolMemory& memory, std::string color,
+                      bool returnToColorTool) {
+  state.setCurrentColor(std::move(color));
+  returnToColorToolAfterChoice(state, memory, returnToColorTool);
+}
+
+void chooseBackground(EditingState& state, ToolMemory& memory, std::string color,
+                      bool returnToColorTool) {
+  state.setBackgroundColor(std::move(color));
+  returnToColorToolAfterChoice(state, memory, returnToColorTool);
+}
+
+bool transformFromMoveFrame(EditingState& state, ToolMemory& memory) {
+  commitFloatingPixels(state);
+  if (!beginTransformFromMoveFrame(state.warpActions())) return false;
+  state.armWarpCheckpoint();
+  memory.returnTool = ToolId::Move;
+  setTool(state, memory, ToolId::Transform);
+  return true;
+}
+
+std::optional<SessionNotice> applyTransformSession(EditingState& state, ToolMemory& memory) {
+  const bool tween = tweenPending(state);
+  if (auto done = commitTransform(state.warpActions()); !done) {
+    return SessionNotice{.error = done.error()};
+  }
+  if (memory.returnTool == ToolId::Move) {
+    state.editSelection([](SelectionEdits& s) { disarmMoveTarget(s); });
+  }
+  returnFromSession(state, memory);
+  if (!tween) return std::nullopt;
+  return SessionNotice{.key = "notice.tweenCreated"};
+}
+
+void cancelTransformSession(EditingState& state, ToolMemory& memory) {
+  cancelTransform(state.warpActions());
+  returnFromSession(state, memory);
+}
+
+std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory) {
+  commitFloatingPixels(state);
+  if (!state.transform()) return std::nullopt;
+  cancelTransform(state.warpActions());
+  memory.returnTool = ToolId::Pen;
+  setTool(state, memory, ToolId::Pen);
+  return SessionNotice{.key = "notice.warpCancelled"};
+}
+
+}  // namespace dad

@@ -1,0 +1,252 @@
+// The frame's floating windows, dropped and open-with files, the transform bar and the
+// tool keys: built once with the frame and refreshed with every pass.
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/canvas/floating_layer.h"
+#include "editor/core/values/js_value.h"
+#include "editor/state/file_drop.h"
+#include "editor/state/float_list.h"
+#include "editor/state/reference_images.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tool_keys.h"
+#include "editor/state/warp_session.h"
+#include "editor/ui/app_frame.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/file_drop_filter.h"
+#include "editor/ui/stage_view.h"
+#include "editor/ui/tab_bar.h"
+#include "editor/ui/tool_key_filter.h"
+#include "editor/ui/transform_bar.h"
+
+namespace dad::ui {
+
+namespace {
+
+bool isWarpTool(ToolId t) { return t == ToolId::Transform || t == ToolId::Puppet || t == ToolId::Mesh; }
+
+std::string warpKind(ToolId t) {
+  if (t == ToolId::Transform) return "freeTransform";
+  return std::string(toolName(t));
+}
+
+// A picture for a reference window: at most 2,048 pixels on its long side.
+FloatImageP floatImageOf(const PendingImport& picture) {
+  auto image = std::make_shared<FloatImage>();
+  image->width = picture.originalWidth;
+  image->height = picture.originalHeight;
+  image->rgba = picture.imageData;
+  const int longer = std::max(image->width, image->height);
+  if (longer <= 2048) return image;
+  const double scale = 2048.0 / longer;
+  const QImage source(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
+  const QImage reduced = source
+                             .scaled(std::max(1, static_cast<int>(jsRound(image->width * scale))),
+                                     std::max(1, static_cast<int>(jsRound(image->height * scale))),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGBA8888);
+  auto small = std::make_shared<FloatImage>();
+  small->width = reduced.width();
+  small->height = reduced.height();
+  small->rgba.resize(static_cast<std::size_t>(small->width * small->height * 4));
+  for (int y = 0; y < small->height; ++y)
+    std::copy_n(reduced.constScanLine(y), small->width * 4, small->rgba.data() + static_cast<std::size_t>(y * small->width * 4));
+  return small;
+}
+
+}  // namespace
+
+void AppFrame::commitFloatingPixels() {
+  editing_->editSelection([](SelectionEdits& s) { commitFloating(s); });
+}
+
+// The frame's full tool switch: floating pixels committed, a warp session ended or
+// begun as the tools require.
+void AppFrame::switchTool(ToolId tool) {
+  commitFloatingPixels();
+  const ToolId current = editing_->currentTool();
+  if (isWarpTool(current) && tool != current) cancelTransform(editing_->warpActions());
+  if (isWarpTool(tool) && tool != current) beginTransform(editing_->warpActions(), warpKind(tool));
+  editing_->setCurrentTool(tool);
+}
+
+void AppFrame::openDroppedPaths(const std::vector<std::string>& paths) {
+  // Outside the desktop shell a drop does nothing.
+  if (!insideShell(args_.host)) return;
+  handleDroppedPaths(paths, {[this](const std::vector<std::string>& docs) { openDocumentPaths(*flows_, docs); },
+                             [this](const std::string& image) { importDroppedImage(*flows_, image); }});
+  scheduleRefresh();
+}
+
+Json AppFrame::setReference(const Json& params) {
+  if (!floats_) throw std::runtime_error("reference placement not ready");
+  const Document& doc = editing_->editor().doc();
+  Json answer = setMcpReference(*floats_, tabs_->activeTabId, doc.width, doc.height, params);
+  scheduleRefresh();
+  return answer;
+}
+
+std::optional<Json> AppFrame::getReference(double maxPx) {
+  return floats_ ? getMcpReference(*floats_, tabs_->activeTabId, maxPx) : std::nullopt;
+}
+
+std::optional<ReferenceSummary> AppFrame::activeReference() const {
+  return floats_ ? referenceSummary(*floats_, tabs_->activeTabId) : std::nullopt;
+}
+
+void AppFrame::buildFloats(QVBoxLayout* column) {
+  floats_ = std::make_unique<FloatList>();
+  menus_ = new ContextMenuService(this);
+  canvas::FloatHost host;
+  host.text = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+  host.scheduler = args_.scheduler;
+  host.activateTab = [this](const std::string& id) { activateTab(*tabs_, id); };
+  host.eyedrop = [this](const std::string& color) {
+    editing_->setCurrentColor(color);
+    if (!toolKeys_->springHeld()) editing_->setCurrentTool(ToolId::Pen);
+  };
+  host.geometryCommit = [this](const FloatWindow& f) {
+    if (f.kind != FloatKind::Doc) return;
+    PreviewGeometry g{f.x, f.y, f.zoom, {}, {}};
+    if (f.viewW && f.viewH) {
+      g.viewW = *f.viewW;
+      g.viewH = *f.viewH;
+    }
+    savePreviewGeometry(args_.store, g);
+  };
+  host.openMenu = [this](QPoint global, std::vector<ContextMenuItem> items) {
+    menus_->open(mapFromGlobal(global), std::move(items));
+  };
+  host.placeUnderlay = [this](const std::string& id) {
+    const FloatWindow* f = floats_->find(id);
+    if (!f) return;
+    const Document& doc = editing_->editor().doc();
+    floats_->placeFloat(id, fittedPlacement(f->width, f->height, f->rot, doc.width, doc.height));
+  };
+  canvas::FloatLayerSource source;
+  source.tabs = [this]() -> const TabList& { return *tabs_; };
+  source.activeFrameIndex = [this] {
+    const Document& doc = editing_->editor().doc();
+    return std::max(0, frameIndexIn(doc.frames, editing_->activeFrameId()));
+  };
+  source.livePixels = [this] { return editing_->compositePixels(); };
+  source.eyedropActive = [this] { return editing_->currentTool() == ToolId::Eyedropper; };
+  floatLayer_ = new canvas::FloatLayer(stage_, *floats_, std::move(host), std::move(source));
+
+  // Opening previews: the view menu's two, and a tab dragged off the tab bar.
+  const auto openPreview = [this](bool animate) {
+    const Document& doc = editing_->editor().doc();
+    const double zoom = docFloatZoomFor(doc.width, doc.height);
+    DocFloatSpec spec = docFloatAt(tabs_->activeTabId, std::max(0.0, stage_->width() - doc.width * zoom - 24), 16, zoom);
+    if (auto stored = loadPreviewGeometry(args_.store)) {
+      spec.zoom = stored->zoom;
+      const double width = std::max(100.0, stored->viewW.value_or(doc.width * stored->zoom));
+      if (isGeometryOnScreen(*stored, stage_->width(), stage_->height(), width)) {
+        spec.x = stored->x;
+        spec.y = stored->y;
+        if (stored->viewW && stored->viewH) spec.view = ViewBox{*stored->viewW, *stored->viewH};
+      } else {
+        spec.x = std::max(0.0, stage_->width() - width - 24);
+      }
+    }
+    spec.frameIdx = std::max(0, frameIndexIn(doc.frames, editing_->activeFrameId()));
+    spec.tabOnly = true;
+    if (animate) {
+      spec.autoplay = true;
+      spec.sync = false;
+    }
+    floats_->addFloat(spec);
+  };
+  actions_.set("onOpenPreview", [openPreview] { openPreview(false); });
+  actions_.set("onOpenAnimPreview", [openPreview] { openPreview(true); });
+  tabBar_->handlers.onDetach = [this](const std::string& id, QPoint screen) {
+    const Tab* tab = findTab(*tabs_, id);
+    if (!tab || !tab->editor) return;
+    const Document& doc = tab->editor->doc();
+    const double zoom = docFloatZoomFor(doc.width, doc.height);
+    const QPoint at = stage_->mapFromGlobal(screen);
+    const bool active = id == tabs_->activeTabId;
+    DocFloatSpec spec = docFloatAt(id, std::clamp(at.x() - doc.width * zoom / 2, 0.0, std::max(0.0, stage_->width() - 60.0)),
+                                   std::clamp(at.y() - 12.0, 0.0, std::max(0.0, stage_->height() - 60.0)), zoom);
+    spec.frameIdx = active ? std::max(0, frameIndexIn(doc.frames, editing_->activeFrameId())) : 0;
+    spec.tabOnly = active;
+    floats_->addFloat(spec);
+  };
+  // A picture imported as a reference opens in a window of its own.
+  flows_->ctx.placeReference = [this](const PendingImport& picture) {
+    FloatImageP image = floatImageOf(picture);
+    const double zoom = imageFloatZoomFor(image->width, image->height);
+    const double stageW = stage_->width() > 0 ? stage_->width() : 800;
+    floats_->addImageFloat(tabs_->activeTabId, picture.name, image, std::max(0.0, stageW - image->width * zoom - 24),
+                           16, zoom);
+  };
+
+  // The windows a document saves beside it, and bring back when it opens.
+  flows_->ctx.floatsOf = [this](const std::string& tabId) -> Json {
+    const Tab* tab = findTab(*tabs_, tabId);
+    return tab && tab->editor ? floatsFileJson(*floats_, tabId, tab->editor->doc()) : Json();
+  };
+  flows_->ctx.restoreFloats = [this](const std::string& tabId, const Json& raw) {
+    const Tab* tab = findTab(*tabs_, tabId);
+    if (!tab || !tab->editor) return;
+    const bool measured = stage_->width() > 0 && stage_->height() > 0 && stage_->isVisible();
+    floats_->restoreFloats(tabId, floatsFromFile(raw, tab->editor->doc(), measured ? stage_->width() : 4000,
+                                                 measured ? stage_->height() : 4000));
+  };
+
+  transformBar_ = new TransformBar(this);
+  column->addWidget(transformBar_);
+
+  toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
+      [this] { return editing_->currentTool(); },
+      [this](ToolId tool) { editing_->setCurrentTool(tool); },
+      [this](ToolId tool) { switchTool(tool); },
+      [this](ToolId previous) {
+        commitFloatingPixels();
+        if (isWarpTool(previous)) cancelTransform(editing_->warpActions());
+      },
+      [this](ToolId tool) {
+        if (tool != ToolId::IsoShape) return true;
+        const Json iso = args_.settings.get("iso.enabled");
+        return editing_->editor().doc().meta.perspective == "iso" || (iso.is_boolean() && iso.get<bool>());
+      },
+      args_.scheduler.nowMs,
+  });
+  toolKeyFilter_ = new ToolKeyFilter(
+      this, *toolKeys_, [this]() -> const ResolvedKeymap& { return keymap_; }, [this] { return !promptOpen(); },
+      this);
+  qApp->installEventFilter(toolKeyFilter_);
+
+  new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
+}
+
+void AppFrame::openStartFiles() {
+  takeOpenWithFiles(args_.host, [this](std::vector<std::string> paths) {
+    openDocumentPaths(*flows_, paths);
+    scheduleRefresh();
+  });
+}
+
+void AppFrame::refreshFloats() {
+  std::set<std::string> open;
+  for (const Tab& tab : tabs_->tabs) open.insert(tab.id);
+  floats_->pruneFloats(open);
+  floatLayer_->sync();
+  toolKeys_->noteTool(editing_->currentTool());
+  showTransformSession(
+      *transformBar_, *editing_, [this](std::string_view key) { return text(key); },
+      [this] {
+        if (isWarpTool(editing_->currentTool())) editing_->setCurrentTool(ToolId::Pen);
+        scheduleRefresh();
+      },
+      [this](const std::string& error) { showNotice(error, NoticeKind::Error); });
+}
+
+}  // namespace dad::ui
