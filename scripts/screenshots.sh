@@ -49,3 +49,46 @@ fi
 # The palette panel over the sample document: the side column's top of the window shot.
 shot palette '{}' "$sample"
 convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"
+
+
+# The layer panel over a document of many layers: groups, a hidden, a locked and a
+# labelled layer.
+layered="$session/many-layers.quv"
+python3 - "$sample" "$layered" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+layers = []
+for g in range(3):
+    gid = f"layer-group-{g}"
+    for i in range(5):
+        layers.append({"id": f"layer-{g}-{i}", "name": f"Part {g}.{i}", "visible": i != 3, "opacity": 1,
+                       "parentId": gid, "locked": i == 4, "label": ["#E5484D", "#30A46C", "#3E63DD"][g] if i == 0 else None})
+    layers.append({"id": gid, "name": f"Group {g}", "visible": True, "opacity": 1, "kind": "group"})
+for i in range(6):
+    layers.append({"id": f"layer-top-{i}", "name": f"Layer {i}", "visible": True, "opacity": 1})
+for l in layers:
+    if l.get("label") is None: l.pop("label", None)
+doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + layers
+doc["clips"] = []
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+# Opened through the open dialog, as a user would.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram
+xdotool windowsize --sync "$window" 1280 1000
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+o
+if dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Open" | head -1); then
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 5 "$layered"
+  xdotool key Return
+  sleep 1.5
+fi
+# The dock's splitter, 208 px over the window's foot, dragged up for a tall list.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 208)) mousedown 1 \
+  mousemove --window "$window" $((WIDTH - 120)) 200 mouseup 1
+sleep 0.5
+import -window "$window" "$out/layers-many.png"
+stopProgram
+echo "$out/layers-many.png"

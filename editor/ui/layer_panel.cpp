@@ -72,10 +72,6 @@ LayerPanel::LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hook
   list_->setObjectName("layerList");
   list_->setFocusPolicy(Qt::StrongFocus);
   list_->installEventFilter(this);
-  listLayout_ = new QVBoxLayout(list_);
-  listLayout_->setContentsMargins(0, 0, 0, 0);
-  listLayout_->setSpacing(0);
-  listLayout_->addStretch(1);
   scroll_->setWidget(list_);
   column->addWidget(scroll_, 1);
 
@@ -190,18 +186,23 @@ void LayerPanel::placeRows(const std::vector<LayerPanelRow>& rows) {
     }
   }
   for (auto& [id, gone] : byId_) {
-    listLayout_->removeWidget(gone);
     gone->hide();
     gone->deleteLater();
   }
   byId_ = std::move(kept);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    LayerRowWidget* row = byId_.at(ids[i]);
-    listLayout_->removeWidget(row);
-    listLayout_->insertWidget(static_cast<int>(i), row);
+  order_ = std::move(ids);
+  layoutRows();
+}
+
+// Rows stand at fixed heights, placed by hand: a reorder only moves them.
+void LayerPanel::layoutRows() {
+  const int rowHeight = 36;
+  list_->setMinimumHeight(rowHeight * static_cast<int>(order_.size()));
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    LayerRowWidget* row = byId_.at(order_[i]);
+    row->setGeometry(0, rowHeight * static_cast<int>(i), list_->width(), rowHeight);
     row->show();
   }
-  order_ = std::move(ids);
 }
 
 // ---- pointer ---------------------------------------------------------------------------
@@ -297,6 +298,7 @@ void LayerPanel::runDrop(const LayerDrop& drop, bool copy) {
 // ---- keys ------------------------------------------------------------------------------
 
 bool LayerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::Resize) layoutRows();
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     keyPressEvent(static_cast<QKeyEvent*>(event));
     return event->isAccepted();

@@ -82,6 +82,7 @@ class LayerPanel : public QWidget {
  private:
   void buildHandlers();
   void placeRows(const std::vector<LayerPanelRow>& rows);
+  void layoutRows();
   void pressRow(const std::string& id, QMouseEvent* event);
   void dragOver(QMouseEvent* event);
   void releaseRow(const std::string& id, QMouseEvent* event);
@@ -112,7 +113,6 @@ class LayerPanel : public QWidget {
   QLabel* ruleText_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
-  QVBoxLayout* listLayout_ = nullptr;
   std::unordered_map<std::string, LayerRowWidget*> byId_;
   std::vector<std::string> order_;
   std::vector<LayerPanelRow> shownRows_;

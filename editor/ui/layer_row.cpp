@@ -129,6 +129,10 @@ LayerRowWidget::LayerRowWidget(const LayerRowHandlers& handlers, QWidget* parent
   fold_ = new GlyphButton(this);
   eye_ = new GlyphButton(this);
   lock_ = new GlyphButton(this);
+  // Rows line up whether or not they are groups.
+  QSizePolicy keep = fold_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  fold_->setSizePolicy(keep);
   line->addWidget(fold_);
   line->addWidget(eye_);
   line->addWidget(lock_);

@@ -12,10 +12,10 @@ xdotool windowfocus --sync "$window"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The side column's 240 px stand at the window's right edge, the dock's 180 px at its
-# foot above the status line; "Add layer" is the rightmost button of the layer
+# foot above the timeline and the status line; "Add layer" is the rightmost button of the layer
 # panel's header, under the dock's chips.
 x=$((WIDTH - 44))
-y=$((HEIGHT - 167))
+y=$((HEIGHT - 304))
 xdotool mousemove --window "$window" "$x" "$y" click 1
 sleep 0.3
 xdotool key --window "$window" ctrl+s
