@@ -395,7 +395,6 @@ void AppFrame::settingsChanged() {
   applyLanguage();
   stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
-  openStartFiles();
 }
 
 void AppFrame::applyLanguage() {
