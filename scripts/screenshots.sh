@@ -26,3 +26,17 @@ shot empty '{}'
 shot sample '{}' "$sample"
 shot dark '{"appearance.theme": "dark"}' "$sample"
 shot japanese '{"ui.language": "ja"}' "$sample"
+
+# The canvas zoomed in around the pointer with Ctrl and the wheel, over the sample.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2)) $((HEIGHT / 2))
+xdotool keydown ctrl
+for _ in 1 2 3 4 5 6 7 8; do xdotool click 4; done
+xdotool keyup ctrl
+sleep 0.5
+import -window "$window" "$out/canvas-zoomed.png"
+stopProgram
+echo "$out/canvas-zoomed.png"

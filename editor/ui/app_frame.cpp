@@ -11,20 +11,35 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/state/frame_describe.h"
 #include "editor/state/frame_status.h"
+#include "editor/state/canvas_size.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/pending_import.h"
+#include "editor/state/psd_import_flow.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tab_document_host.h"
 #include "editor/state/menu_state.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/canvas/floating_layer.h"
 #include "editor/state/float_list.h"
 #include "editor/state/tool_keys.h"
+#include "editor/state/layer_panel_rules.h"
+#include "editor/state/part_actions.h"
 #include "editor/ui/app_menu_bar.h"
+#include "editor/ui/dock.h"
+#include "editor/ui/layer_panel.h"
+#include "editor/ui/parts_panel.h"
+#include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
+#include "editor/ui/import_dialogs.h"
 #include "editor/ui/icon_source.h"
-#include "editor/ui/stage_view.h"
-#include "editor/ui/status_line.h"
+#include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
+#include "editor/ui/palette_panel.h"
+#include "editor/ui/tool_options_bar.h"
 
 namespace dad::ui {
 
@@ -110,6 +125,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
       {}, {}, {}, {}, {}, {}, {},
       [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
+  wireImports();
 
   // 19. the frame's actions, then the layout.
   buildActions();
@@ -118,6 +134,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   notices_->changed().connect([this] { scheduleRefresh(); });
   settings.changed().connect([this] { settingsChanged(); });
   applyLanguage();
+  stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
   openStartFiles();
 }
@@ -130,6 +147,10 @@ AppFrame::~AppFrame() {
   delete rail_;
   delete floatLayer_;
   delete toolKeyFilter_;
+  delete optionsBar_;
+  delete palettePanel_;
+  delete layerPanel_;
+  delete partsPanel_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -190,6 +211,9 @@ void AppFrame::buildActions() {
   });
   actions_.set("onStepBackward", [this] { editing_->undo(); });
   actions_.set("onRedo", [this] { editing_->redo(); });
+  actions_.set("onImportImage", [this] { importImage(*io_); });
+  actions_.set("onCanvasSize", [this] { openCanvasSize(); });
+  actions_.set("onDocSettings", [this] { openDocSettings(); });
 }
 
 MenuStateInput AppFrame::menuInput() const {
@@ -217,6 +241,7 @@ KeyContext AppFrame::keyContext() const {
 // sessions, which come later.
 void AppFrame::runKey(const KeyOutcome& outcome) {
   if (outcome.action == KeyAction::Menu) actions_.run(outcome.menuAction);
+  if (timeline_) timeline_->runKey(outcome.action);
 }
 
 void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
@@ -265,6 +290,9 @@ void AppFrame::buildLayout() {
   };
   tabBar_->handlers.onNew = [this] { newTab(*tabs_); };
   column->addWidget(tabBar_);
+  optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
+  optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
+  column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);
@@ -280,23 +308,90 @@ void AppFrame::buildLayout() {
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
       [this](std::string_view command) { return keymap_.display(command); }, IconSource{}, toolRailSlot_);
   toolRailSlot_->layout()->addWidget(rail_);
-  stage_ = new StageView([this] { return editing_->compositePixels(); },
-                         [this] {
-                           const Document& doc = editing_->editor().doc();
-                           return QSize(doc.width, doc.height);
-                         },
-                         this);
+  stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
-  // The panels go here.
-  panelColumn_ = new QWidget(this);
-  panelColumn_->setObjectName("panelColumn");
-  panelColumn_->setFixedWidth(240);
-  middle->addWidget(panelColumn_);
+  buildSidePanel();
+  middle->addWidget(side_);
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn());
+  panelColumn()->layout()->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
+  timeline_ = new TimelineView(
+      {*editing_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
+       [this](std::string_view command) { return keymap_.display(command); },
+       [this](std::string message, NoticeKind kind) { showNotice(std::move(message), kind); },
+       [this](std::string_view message) { showOpError(message); },
+       [this] {
+         const Json on = args_.settings.get("timeline.preview");
+         return !on.is_boolean() || on.get<bool>();
+       },
+       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
+      this);
+  timeline_->changed().connect([this] { scheduleRefresh(); });
+  column->addWidget(timeline_);
   buildFloats(column);
-  status_ = new StatusLine(this);
+  status_ = new StatusBar(this);
   column->addWidget(status_);
+}
+
+StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const {
+  StatusBarInput in;
+  const Document& doc = editing_->editor().doc();
+  in.tool = editing_->currentTool();
+  in.width = doc.width;
+  in.height = doc.height;
+  in.currentColor = editing_->currentColor();
+  in.selection = selectionSizeOf(editing_->selectionState().selection);
+  in.tileMode = editing_->tile();
+  if (const auto& rule = editing_->snapshot()->layerOrderRule) {
+    in.orderFrame = rule->frameIndex + 1;
+    in.orderTitle = text("frameOrder.ruleTitle", {std::to_string(rule->frameIndex + 1)});
+  }
+  in.notice = notices_->current();
+  in.hint = std::move(standing);
+  return in;
+}
+
+QWidget* AppFrame::panelColumn() const { return side_->topSlot(); }
+
+PanelDock* AppFrame::dock() const { return side_->dock(); }
+
+void AppFrame::buildSidePanel() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_ = new SidePanel(current, args_.store, this, this);
+  side_->setObjectName("panelColumn");
+  side_->setFixedWidth(240);
+  auto notice = [this](const std::string& message, bool error) {
+    showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
+  };
+  auto opError = [this](std::string_view message) { showOpError(message); };
+  LayerPartHandlers parts;
+  parts.fit = [this](const std::string& layerId) {
+    if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
+      showNotice(text("notice.partFitted", {std::to_string(n)}));
+  };
+  parts.detach = [this](const std::string& layerId) {
+    if (auto done = detachPart(*editing_, layerId); !done) showOpError(done.error());
+  };
+  parts.bake = [this](const std::string& layerId) {
+    if (auto done = bakePlacement(*editing_, layerId); !done)
+      showOpError(done.error());
+    else
+      showNotice(text("notice.partBaked"));
+  };
+  layerPanel_ = new LayerPanel(*editing_, current,
+                               LayerPanelHooks{notice, opError,
+                                               [this](std::string_view command) { return keymap_.display(command); },
+                                               std::move(parts), {}, {}, nullptr});
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
+  side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
+    return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
+  });
+  side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
+    const auto& clips = editing_->snapshot()->clips;
+    const int count = clips ? static_cast<int>(clips->size()) : 0;
+    return DockTabStatus{count > 0, count, false};
+  });
 }
 
 void AppFrame::scheduleRefresh() {
@@ -314,8 +409,11 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
-  status_->show(notices_->current(), standing);
-  stage_->update();
+  timeline_->refresh();
+  status_->show(statusInput(std::move(standing)));
+  if (io_->pendingImport && !importDialog_) openImageImport();
+  optionsBar_->setInputs({false, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
+  side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
@@ -347,6 +445,10 @@ void AppFrame::settingsChanged() {
 }
 
 void AppFrame::applyLanguage() {
+  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+  side_->setText(current);
+  if (layerPanel_) layerPanel_->setText(current);
+  if (partsPanel_) partsPanel_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 
@@ -391,6 +493,80 @@ void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
                       },
                       false}};
   prompt_ = new FramePrompt(this, std::move(content));
+}
+
+}  // namespace dad::ui
+
+namespace dad::ui {
+
+// ---- the import and document dialogs ---------------------------------------------------------
+
+std::function<std::string(std::string_view, const std::vector<std::string>&)> AppFrame::dialogText() const {
+  return [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+}
+
+void AppFrame::wireImports() {
+  flows_->ctx.importAsLayer = [this](std::span<const std::uint8_t> rgba, int w, int h, const std::string& name,
+                                     bool grow) -> Result<> {
+    auto imported = importImageAsLayer(editing_->layerActions(), rgba, w, h, name, grow);
+    if (!imported) return fail(imported.error());
+    if (*imported) {
+      ImportReportItem item{"quantized"};
+      item.fromColors = (*imported)->from;
+      item.toColors = (*imported)->to;
+      flows_->ctx.showImportReport({item});
+    }
+    return {};
+  };
+  flows_->ctx.showImportReport = [this](const ImportReport& report) {
+    if (!report.empty()) openImportReportDialog(this, dialogText(), report, {});
+  };
+  flows_->ctx.openPsdImport = [this](std::vector<std::uint8_t> bytes, const std::string& name) {
+    auto request = std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name));
+    PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+    props.onConfirm = [this, request](const std::string& mode, bool fold) {
+      auto report = runPsdImport(*tabs_, *request, mode, fold);
+      if (!report) return showOpError(report.error());
+      flows_->ctx.showImportReport(*report);
+    };
+    openPsdImportDialog(this, dialogText(), std::move(props));
+  };
+}
+
+void AppFrame::openImageImport() {
+  const PendingImport& pending = *io_->pendingImport;
+  const Document& doc = editing_->editor().doc();
+  ImageImportProps props{pending.originalWidth, pending.originalHeight, pending.imageData, {doc.width, doc.height}, {}, {}};
+  props.onConfirm = [this](int w, int h, ImportDestination dest, bool grow) {
+    importDialog_ = nullptr;
+    finishImport(*flows_, dest, w, h, grow);
+    scheduleRefresh();
+  };
+  props.onCancel = [this] {
+    importDialog_ = nullptr;
+    cancelImport(*io_);
+    scheduleRefresh();
+  };
+  importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openCanvasSize() {
+  const Document& doc = editing_->editor().doc();
+  CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
+  props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
+  openCanvasSizeDialog(this, dialogText(), std::move(props));
+}
+
+void AppFrame::openDocSettings() {
+  DocumentSettingsProps props{editing_->editor().doc().meta, {}, {}};
+  props.onApply = [this](const DocMeta& meta) {
+    auto field = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
+    const Json patch = {{"perspective", field(meta.perspective)}, {"role", field(meta.role)},
+                        {"baseSize", field(meta.baseSize)}};
+    const auto set = setDocMeta(editing_->frameActions(), patch);
+    if (!set) showOpError(set.error());
+  };
+  openDocumentSettingsDialog(this, dialogText(), std::move(props));
 }
 
 }  // namespace dad::ui

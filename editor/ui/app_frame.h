@@ -35,10 +35,12 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/ui/status_bar.h"
 #include "editor/ui/theme/theme.h"
 
 namespace dad {
 class AppMenuBar;
+class MainCanvas;
 class ToolRail;
 class FloatList;
 class ToolKeys;
@@ -46,6 +48,12 @@ class ContextMenuService;
 namespace canvas {
 class FloatLayer;
 }
+class ToolOptionsBar;
+class PalettePanel;
+class SidePanel;
+class PanelDock;
+class LayerPanel;
+class PartsPanel;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -53,8 +61,7 @@ class QVBoxLayout;
 namespace dad::ui {
 
 class TabBar;
-class StageView;
-class StatusLine;
+class TimelineView;
 class FramePrompt;
 class TransformBar;
 
@@ -114,7 +121,12 @@ class AppFrame : public QWidget {
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }
   QWidget* toolRailSlot() const { return toolRailSlot_; }
-  QWidget* panelColumn() const { return panelColumn_; }
+  // The side column's top slot (the palette panel's place), and the dock below it, which
+  // takes further panels with addPanel.
+  QWidget* panelColumn() const;
+  SidePanel* sidePanel() const { return side_; }
+  PanelDock* dock() const;
+  TimelineView* timeline() const { return timeline_; }
 
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
@@ -134,9 +146,11 @@ class AppFrame : public QWidget {
 
  private:
   void buildLayout();
+  void buildSidePanel();
   void buildActions();
   MenuStateInput menuInput() const;
   void scheduleRefresh();
+  StatusBarInput statusInput(std::optional<std::string> standing) const;
   void settingsChanged();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
@@ -153,6 +167,12 @@ class AppFrame : public QWidget {
   Json setReference(const Json& params);
   std::optional<Json> getReference(double maxPx);
   std::optional<ReferenceSummary> activeReference() const;
+  // The import and document dialogs.
+  std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
+  void wireImports();
+  void openImageImport();
+  void openCanvasSize();
+  void openDocSettings();
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -180,11 +200,17 @@ class AppFrame : public QWidget {
   QWidget* menuBarSlot_ = nullptr;
   AppMenuBar* menuBar_ = nullptr;
   ToolRail* rail_ = nullptr;
+  ToolOptionsBar* optionsBar_ = nullptr;
+  PalettePanel* palettePanel_ = nullptr;
   TabBar* tabBar_ = nullptr;
   QWidget* toolRailSlot_ = nullptr;
-  StageView* stage_ = nullptr;
-  QWidget* panelColumn_ = nullptr;
-  StatusLine* status_ = nullptr;
+  MainCanvas* stage_ = nullptr;
+  SidePanel* side_ = nullptr;
+  QPointer<LayerPanel> layerPanel_;
+  QPointer<PartsPanel> partsPanel_;
+  StatusBar* status_ = nullptr;
+  TimelineView* timeline_ = nullptr;
+  QPointer<QWidget> importDialog_;
   QPointer<QWidget> prompt_;
 
   std::unique_ptr<FloatList> floats_;

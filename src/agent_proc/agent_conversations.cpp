@@ -72,7 +72,7 @@ Result<> spawn_agent_conversation(AppState& app, const AgentStartArgs& args, con
   std::error_code ec;
   const auto folder = std::filesystem::temp_directory_path(ec);
   if (ec) return fail("failed to start " + engine + ": " + ec.message());
-  auto started = startPiped(agent_cli_command(*program), programArgs, folder);
+  auto started = startWatched(agent_cli_command(*program), programArgs, folder);
   if (!started) return fail("failed to start " + engine + ": " + started.error());
 
   auto& io = taskContext(app.tasks);

@@ -73,6 +73,13 @@ struct StartedChild {
 Result<StartedChild> startPiped(const ChildCommand& command, const std::vector<std::string>& args,
                                 const std::filesystem::path& startDir);
 
+// The same, with the program run by the watchdog (src/agent_proc/watchdog), which leads
+// the process group and ends it, the program's own children included, when the program
+// ends or the editor dies even by SIGKILL. The process is the watchdog's; its exit code
+// is the program's.
+Result<StartedChild> startWatched(const ChildCommand& command, const std::vector<std::string>& args,
+                                  const std::filesystem::path& startDir);
+
 // Waits for the child on the io_context without holding a thread: `done` gets the exit
 // code, or nothing when the wait itself failed. The child counts as reaped afterwards.
 void waitForExit(boost::asio::io_context& io, std::shared_ptr<ChildProcess> child,

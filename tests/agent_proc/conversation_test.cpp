@@ -171,6 +171,8 @@ TEST(AgentStreams, TheEndReportsTheExitCodeAndAfterAFailureTheLastTenErrorLines)
       // A line that is not UTF-8 ends the output; the program's own end is still reported.
       {"bad-utf8", {"ok"},
        R"(agent:error {"conversationId":"c","message":""} | agent:exit {"code":5,"conversationId":"c"})"},
+      {"ends-by-signal", {},
+       R"(agent:error {"conversationId":"c","message":""} | agent:exit {"code":143,"conversationId":"c"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -277,6 +279,17 @@ TEST(AgentKill, EndsTheProgramAndItsChildrenWithOneExit) {
   EXPECT_EQ(log.events().size(), 3u);
 }
 
+TEST(AgentKill, TheProgramsEndEndsTheChildrenItLeftBehind) {
+  auto app = testing::makeAgentApp();
+  EventLog log(*app);
+  start(*app, "c", "leaves-a-child");
+  auto events = log.untilExit("c");
+  const pid_t child = pidFrom(linesOf(events), "child:");
+  ASSERT_GT(child, 0);
+  EXPECT_EQ(events.back().text(), R"(agent:exit {"code":0,"conversationId":"c"})");
+  EXPECT_TRUE(endsSoon(child));
+}
+
 TEST(AgentKill, AtExitEveryProgramIsKilledWithoutAnEvent) {
   // Flagged as batch mode, the exit leaves the user's bridge discovery file alone.
   auto app = testing::makeAgentApp(20514, true);
@@ -296,11 +309,9 @@ TEST(AgentKill, AtExitEveryProgramIsKilledWithoutAnEvent) {
 TEST(AgentKill, AFailedWriteClosesTheInput) {
   auto app = testing::makeAgentApp();
   EventLog log(*app);
-  start(*app, "c", "never-answers");
-  ASSERT_TRUE(log.waitFor(2));
-  // The program's standard input closes with the program's end, which its output
-  // outlives here: the sleeping child keeps the output open.
-  ::kill(pidFrom(linesOf(log.events()), "pid:"), SIGKILL);
+  start(*app, "c", "closes-input");
+  ASSERT_TRUE(log.waitFor(1));
+  // The program runs on with its input closed: nothing else holds the pipe's far end.
   std::string error;
   for (int i = 0; i < 500 && error.empty(); ++i) {
     auto reply = call(*app, "agent_send_raw", {{"conversationId", "c"}, {"line", "x"}});
@@ -311,23 +322,30 @@ TEST(AgentKill, AFailedWriteClosesTheInput) {
   ASSERT_TRUE(call(*app, "agent_kill", {{"conversationId", "c"}}).ok);
 }
 
-TEST(AgentKill, NoProgramOutlivesAKilledEditor) {
+TEST(AgentKill, NoProgramOrItsChildOutlivesAKilledEditor) {
   const std::string pidFile = std::filesystem::temp_directory_path() / ("dad-orphan-" + std::to_string(::getpid()));
   std::filesystem::remove(pidFile);
   auto helper = startPiped({DAD_ORPHAN_HELPER, inheritedEnvironment()}, {pidFile}, ".");
   ASSERT_TRUE(helper) << helper.error();
   pid_t program = -1;
-  for (int i = 0; i < 1000 && program <= 0; ++i) {
+  pid_t child = -1;
+  for (int i = 0; i < 1000 && child <= 0; ++i) {
     std::ifstream in(pidFile);
-    long value = 0;
-    if (in >> value) program = static_cast<pid_t>(value);
+    long programPid = 0;
+    long childPid = 0;
+    if (in >> programPid >> childPid) {
+      program = static_cast<pid_t>(programPid);
+      child = static_cast<pid_t>(childPid);
+    }
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_GT(program, 0);
+  ASSERT_GT(child, 0);
   EXPECT_FALSE(ended(program));
-  helper->process->kill();
+  EXPECT_FALSE(ended(child));
+  ::kill(helper->process->pid(), SIGKILL);
   waitNow(*helper->process);
   EXPECT_TRUE(endsSoon(program));
+  EXPECT_TRUE(endsSoon(child));
   std::filesystem::remove(pidFile);
 }
 

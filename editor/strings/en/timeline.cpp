@@ -164,6 +164,7 @@ void addTimelineStrings(TableBuilder& t) {
   });
   t.text("timeline.previewRow", "Frame Previews");
   t.text("timeline.previewLabel", "preview");
+  t.text("timeline.layersCorner", "layers");
   t.text("timeline.previewCellHint", "Click to go to this frame");
   t.text("timeline.fpsHint", "Playback speed (1–24 fps)");
   t.text("timeline.layerClipped", "Clip to layer below");

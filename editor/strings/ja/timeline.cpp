@@ -160,6 +160,7 @@ void addTimelineStrings(TableBuilder& t) {
        [](Args a) { return argText(a, 0) + " フレームを折りたたみ中 — ヘッダーをクリックで展開"; });
   t.text("timeline.previewRow", "フレームプレビュー");
   t.text("timeline.previewLabel", "プレビュー");
+  t.text("timeline.layersCorner", "レイヤー");
   t.text("timeline.previewCellHint", "クリックでこのフレームへ");
   t.text("timeline.fpsHint", "再生速度（1〜24 fps）");
   t.text("timeline.layerClipped", "下のレイヤーでクリップ");

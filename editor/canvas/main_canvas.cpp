@@ -1,0 +1,982 @@
+#include "editor/canvas/main_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "editor/canvas/canvas_overlays.h"
+#include "editor/core/colour/color.h"
+#include "editor/core/raster/brush.h"
+#include "editor/core/raster/iso_line.h"
+#include "editor/core/raster/shape_raster.h"
+#include "editor/formats/settings/settings_schema.h"
+#include "editor/formats/view/zoom.h"
+#include "editor/state/canvas_wiring.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/pen_stroke.h"
+#include "editor/state/selection_cells.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tool_brushes.h"
+
+namespace dad {
+
+namespace {
+
+const QColor kInk(0x14, 0x14, 0x1a);
+const QColor kAccent(0x5e, 0x78, 0xb4);
+const QColor kFloatAnts(0xe8, 0xc2, 0x4a);
+
+QColor colorOf(std::string_view text) {
+  const Rgba c = unpackRgba(parseColor(text));
+  return QColor(c.r, c.g, c.b, c.a);
+}
+
+std::string settingText(const SettingsSource& settings, std::string_view key, std::string_view fallback) {
+  const Json value = settings ? settings(key) : Json();
+  const std::string text = value.is_string() ? value.get<std::string>() : std::string(fallback);
+  return resolveAutoColor(key, text);
+}
+
+int settingInt(const SettingsSource& settings, std::string_view key, int fallback) {
+  const Json value = settings ? settings(key) : Json();
+  return value.is_number() ? value.get<int>() : fallback;
+}
+
+PointerMods modsOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier), m.testFlag(Qt::MetaModifier),
+          m.testFlag(Qt::ControlModifier)};
+}
+
+std::optional<PointerButton> buttonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return PointerButton::Primary;
+    case Qt::RightButton: return PointerButton::Secondary;
+    case Qt::MiddleButton: return PointerButton::Middle;
+    default: return std::nullopt;
+  }
+}
+
+GestureKey gestureKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Escape: return GestureKey::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GestureKey::Enter;
+    case Qt::Key_Backspace: return GestureKey::Backspace;
+    case Qt::Key_Shift: return GestureKey::Shift;
+    case Qt::Key_Alt: return GestureKey::Alt;
+    default: return GestureKey::Other;
+  }
+}
+
+bool isDrawingTool(ToolId tool) {
+  return tool != ToolId::Eyedropper && tool != ToolId::Zoom && tool != ToolId::Hand && tool != ToolId::Move &&
+         tool != ToolId::SelectRect && tool != ToolId::SelectLasso && tool != ToolId::SelectWand &&
+         tool != ToolId::Slice && tool != ToolId::Transform && tool != ToolId::Puppet && tool != ToolId::Mesh;
+}
+
+Qt::CursorShape cursorFor(ToolId tool) {
+  switch (tool) {
+    case ToolId::Move: return Qt::SizeAllCursor;
+    case ToolId::Transform:
+    case ToolId::Puppet:
+    case ToolId::Mesh: return Qt::ArrowCursor;
+    case ToolId::Hand: return Qt::OpenHandCursor;
+    case ToolId::Eyedropper: return Qt::PointingHandCursor;
+    default: return Qt::CrossCursor;
+  }
+}
+
+// Dash lengths in screen pixels, as a pen of the given width counts them.
+QPen dashedPen(const QColor& color, double width, double on, double off, double offset) {
+  QPen pen(color, width);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setDashPattern({on / width, off / width});
+  pen.setDashOffset(offset / width);
+  return pen;
+}
+
+// The border of a set of cells: each side whose neighbour is not in the set, as
+// screen segments `inset` pixels inside that side.
+std::vector<QLineF> borderOf(const CellSet& cells, const CanvasMapping& m, double inset) {
+  std::vector<std::uint8_t> mask(static_cast<std::size_t>(m.width * m.height), 0);
+  auto at = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < m.width && y < m.height && mask[static_cast<std::size_t>(y * m.width + x)];
+  };
+  for (const PixelPoint& c : cells)
+    if (m.inDocument(c)) mask[static_cast<std::size_t>(c.y * m.width + c.x)] = 1;
+  std::vector<QLineF> lines;
+  const double p = m.pixelSize;
+  for (const PixelPoint& c : cells) {
+    if (!m.inDocument(c)) continue;
+    const double x0 = m.stageX(c.x), y0 = m.stageY(c.y), x1 = x0 + p, y1 = y0 + p;
+    if (!at(c.x, c.y - 1)) lines.emplace_back(x0, y0 + inset, x1, y0 + inset);
+    if (!at(c.x, c.y + 1)) lines.emplace_back(x0, y1 - inset, x1, y1 - inset);
+    if (!at(c.x - 1, c.y)) lines.emplace_back(x0 + inset, y0, x0 + inset, y1);
+    if (!at(c.x + 1, c.y)) lines.emplace_back(x1 - inset, y0, x1 - inset, y1);
+  }
+  return lines;
+}
+
+// Runs of neighbouring cells in a row as one rectangle each.
+QRegion regionOf(const CellSet& cells, const CanvasMapping& m) {
+  CellSet sorted = cells;
+  std::sort(sorted.begin(), sorted.end(), [](PixelPoint a, PixelPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  QVector<QRect> rects;
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i + 1;
+    while (j < sorted.size() && sorted[j].y == sorted[i].y && sorted[j].x == sorted[j - 1].x + 1) ++j;
+    rects.push_back(QRect(m.stageX(sorted[i].x), m.stageY(sorted[i].y),
+                          static_cast<int>(j - i) * m.pixelSize, m.pixelSize));
+    i = j;
+  }
+  QRegion region;
+  region.setRects(rects.constData(), static_cast<int>(rects.size()));
+  return region;
+}
+
+}  // namespace
+
+MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler scheduler, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      state_(state),
+      settings_(std::move(settings)),
+      scheduler_(std::move(scheduler)),
+      input_(canvasReadsFor(state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; }),
+             [this] {
+               CanvasCallbacks c = canvasCallbacksFor(state_, [this] {
+                 if (state_.currentTool() == ToolId::Eyedropper)
+                   state_.setCurrentTool(static_cast<ToolId>(lastDrawingTool_));
+               });
+               c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
+               return c;
+             }()),
+      playback_(scheduler_, PlaybackSource{
+                                [this] { return static_cast<int>(state_.snapshot()->frames.size()); },
+                                [this] {
+                                  const auto& frames = state_.snapshot()->frames;
+                                  for (std::size_t i = 0; i < frames.size(); ++i)
+                                    if (frames[i].id == state_.activeFrameId()) return static_cast<int>(i);
+                                  return 0;
+                                },
+                                [this](int i) -> std::optional<double> {
+                                  const auto& frames = state_.snapshot()->frames;
+                                  if (i < 0 || i >= static_cast<int>(frames.size())) return std::nullopt;
+                                  return frames[static_cast<std::size_t>(i)].durationMs;
+                                },
+                                [this]() -> std::optional<FrameRange> {
+                                  const int count = static_cast<int>(state_.snapshot()->frames.size());
+                                  if (!loopRange_ || loopRange_->end >= count) return std::nullopt;
+                                  return loopRange_;
+                                },
+                                [this]() -> std::string {
+                                  if (!loopRange_) return "forward";
+                                  for (const TagView& tag : state_.snapshot()->tags)
+                                    if (tag.from == loopRange_->start && tag.to == loopRange_->end)
+                                      return tag.direction;
+                                  return "forward";
+                                },
+                                [this](int i) {
+                                  const auto& frames = state_.snapshot()->frames;
+                                  if (i >= 0 && i < static_cast<int>(frames.size()))
+                                    setActiveFrame(state_.frameActions(), frames[static_cast<std::size_t>(i)].id);
+                                }}) {
+  setObjectName("stage");
+  setAccessibleName("Canvas");
+  setFrameShape(QFrame::NoFrame);
+  setMinimumSize(64, 64);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  lastTool_ = static_cast<int>(state_.currentTool());
+  if (isDrawingTool(state_.currentTool())) lastDrawingTool_ = lastTool_;
+  // The slot outlives the canvas harmlessly: the frame may end the state before its
+  // child widgets, so the destructor must not reach the state to disconnect.
+  state_.changed().connect([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) stateChanged();
+  });
+  qApp->installEventFilter(this);
+  textEdit_ = new QLineEdit(viewport());
+  textEdit_->setAccessibleName("Text");
+  textEdit_->hide();
+  connect(textEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { textDraft_ = text.toStdString(); });
+  connect(textEdit_, &QLineEdit::returnPressed, this, [this] {
+    if (const auto box = input_.textBox()) stampTextBox(box->x, box->y);
+    input_.closeTextBox();
+    syncTextBox();
+  });
+  updateCursor();
+}
+
+void MainCanvas::stampTextBox(int x, int y) {
+  const TextStamp stamp = textStamp ? textStamp(textDraft_) : TextStamp{textDraft_, "k4x6", 1, 0, std::nullopt};
+  stampText(state_.toolOperations(), x, y, stamp);
+}
+
+void MainCanvas::syncTextBox() {
+  const auto& box = input_.textBox();
+  if (box == shownTextBox_) return;
+  shownTextBox_ = box;
+  if (!box) {
+    textEdit_->hide();
+    textDraft_.clear();
+    setFocus();
+    return;
+  }
+  // Under the box's cell: eight cells down when no preview gives the text's height.
+  const CanvasMapping m = mapping();
+  textEdit_->move(m.originX + std::max(0, box->x * m.pixelSize - 2), m.originY + (box->y + 8) * m.pixelSize + 6);
+  textEdit_->resize(std::max(120, textEdit_->sizeHint().width()), textEdit_->sizeHint().height());
+  textEdit_->setText(QString::fromStdString(textDraft_));
+  textEdit_->show();
+  textEdit_->setFocus();
+  textEdit_->selectAll();
+}
+
+void MainCanvas::commitOnOutsidePress(QWidget* target) {
+  const SelectionState& sel = state_.selectionState();
+  if (!sel.floating && !sel.moveArmed) return;
+  if (QApplication::activeModalWidget()) return;
+  // The stage itself and the panels marked as shields keep what is in motion.
+  for (QWidget* w = target; w; w = w->parentWidget())
+    if (w == this || w->property("commitShield").toBool()) return;
+  if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
+}
+
+MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
+
+// ---- the mapping and the stage ---------------------------------------------------------
+
+CanvasMapping MainCanvas::mapping() const {
+  const Document& doc = state_.editor().doc();
+  CanvasMapping m;
+  m.width = doc.width;
+  m.height = doc.height;
+  m.pixelSize = pixelSize_;
+  const QSize view = viewport()->size();
+  const int contentW = m.shownWidth() + 2 * margin_.x;
+  const int contentH = m.shownHeight() + 2 * margin_.y;
+  m.originX = contentW <= view.width() ? (view.width() - m.shownWidth()) / 2 : margin_.x - horizontalScrollBar()->value();
+  m.originY = contentH <= view.height() ? (view.height() - m.shownHeight()) / 2 : margin_.y - verticalScrollBar()->value();
+  return m;
+}
+
+void MainCanvas::updateRanges() {
+  const Document& doc = state_.editor().doc();
+  const QSize view = viewport()->size();
+  const int contentW = doc.width * pixelSize_ + 2 * margin_.x;
+  const int contentH = doc.height * pixelSize_ + 2 * margin_.y;
+  horizontalScrollBar()->setRange(0, std::max(0, contentW - view.width()));
+  verticalScrollBar()->setRange(0, std::max(0, contentH - view.height()));
+  horizontalScrollBar()->setPageStep(view.width());
+  verticalScrollBar()->setPageStep(view.height());
+  horizontalScrollBar()->setSingleStep(20);
+  verticalScrollBar()->setSingleStep(20);
+  shownWidth_ = doc.width;
+  shownHeight_ = doc.height;
+}
+
+StageScroll MainCanvas::scroll() const {
+  return {double(horizontalScrollBar()->value()), double(verticalScrollBar()->value())};
+}
+
+void MainCanvas::setScroll(StageScroll s) {
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(s.left)));
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(s.top)));
+  viewport()->update();
+}
+
+void MainCanvas::centreScroll() {
+  const Document& doc = state_.editor().doc();
+  const QSize view = viewport()->size();
+  setScroll(centredScroll(doc.width * pixelSize_ + 2 * margin_.x, doc.height * pixelSize_ + 2 * margin_.y,
+                          view.width(), view.height()));
+}
+
+void MainCanvas::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const QSize view = viewport()->size();
+  if (view.isEmpty()) return;
+  // The middle of the view stays on the same document point while the pad follows the size.
+  const double centreX = horizontalScrollBar()->value() + lastView_.width() / 2.0 - margin_.x;
+  const double centreY = verticalScrollBar()->value() + lastView_.height() / 2.0 - margin_.y;
+  margin_ = stageMarginFor(view.width(), view.height());
+  updateRanges();
+  if (!laidOut_) centreScroll();
+  else setScroll({margin_.x + centreX - view.width() / 2.0, margin_.y + centreY - view.height() / 2.0});
+  laidOut_ = true;
+  lastView_ = view;
+}
+
+void MainCanvas::scrollContentsBy(int, int) { viewport()->update(); }
+
+void MainCanvas::panBy(int dx, int dy) {
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+}
+
+// ---- zoom ------------------------------------------------------------------------------
+
+void MainCanvas::zoomTo(int size, std::optional<QPointF> anchor) {
+  size = std::clamp(size, kMinZoom, kMaxZoom);
+  if (size == pixelSize_) return;
+  const QSize view = viewport()->size();
+  const QPointF at = anchor.value_or(QPointF(view.width() / 2.0, view.height() / 2.0));
+  const ZoomAnchor a = zoomAnchorAt(scroll(), margin_, at.x(), at.y(), pixelSize_);
+  pixelSize_ = size;
+  updateRanges();
+  setScroll(scrollKeeping(a, margin_, pixelSize_));
+  if (onZoomChanged) onZoomChanged(pixelSize_);
+}
+
+void MainCanvas::setPixelSize(int size) {
+  size = std::clamp(size, kMinZoom, kMaxZoom);
+  if (size == pixelSize_) return;
+  pixelSize_ = size;
+  updateRanges();
+  viewport()->update();
+  if (onZoomChanged) onZoomChanged(pixelSize_);
+}
+
+void MainCanvas::zoomIn() { setPixelSize(zoomInFrom(pixelSize_)); }
+void MainCanvas::zoomOut() { setPixelSize(zoomOutFrom(pixelSize_)); }
+void MainCanvas::zoomActualSize() { zoomTo(1); }
+
+void MainCanvas::zoomFit() {
+  const Document& doc = state_.editor().doc();
+  const QSize view = viewport()->size();
+  const int fit = fitZoom(view.width() - 80, view.height() - 80, doc.width, doc.height);
+  if (fit != pixelSize_) {
+    pixelSize_ = fit;
+    updateRanges();
+    if (onZoomChanged) onZoomChanged(pixelSize_);
+  }
+  centreScroll();
+}
+
+void MainCanvas::wheelEvent(QWheelEvent* event) {
+  const bool zoomKey = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  const bool zoomWheel = settingText(settings_, "zoom.wheel", "scroll") == "zoom";
+  // The page's wheel units: about 100 per notch, positive downwards.
+  const QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) * (-100.0 / 120.0)
+                                                     : QPointF(-event->pixelDelta());
+  if (zoomKey || zoomWheel) {
+    const int z = wheelZoomStep(wheelZoom_, pixelSize_, delta.y());
+    if (settingText(settings_, "zoom.center", "cursor") == "view") zoomTo(z);
+    else zoomTo(z, event->position());
+  } else {
+    const ScrollStep step =
+        wheelScrollStep(wheelScroll_, delta.x(), delta.y(), event->modifiers() & Qt::ShiftModifier);
+    panBy(step.dx, step.dy);
+  }
+  event->accept();
+}
+
+// ---- playback --------------------------------------------------------------------------
+
+void MainCanvas::play() { playback_.play(); }
+void MainCanvas::stop() { playback_.stop(); }
+
+void MainCanvas::setShowGrid(bool on) {
+  if (showGrid_ == on) return;
+  showGrid_ = on;
+  viewport()->update();
+}
+
+// ---- what changed ----------------------------------------------------------------------
+
+void MainCanvas::toolMaybeChanged() {
+  const ToolId tool = state_.currentTool();
+  if (static_cast<int>(tool) == lastTool_) return;
+  input_.toolChanged(tool);
+  syncTextBox();
+  lastTool_ = static_cast<int>(tool);
+  if (isDrawingTool(tool)) lastDrawingTool_ = lastTool_;
+  updateCursor();
+  viewport()->update();
+}
+
+void MainCanvas::updateCursor() {
+  Qt::CursorShape shape = cursorFor(state_.currentTool());
+  if (state_.selectionState().floating) shape = Qt::SizeAllCursor;
+  viewport()->setCursor(shape);
+}
+
+QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const {
+  return QRect(m.stageX(x0), m.stageY(y0), (x1 - x0 + 1) * m.pixelSize, (y1 - y0 + 1) * m.pixelSize);
+}
+
+void MainCanvas::stateChanged() {
+  toolMaybeChanged();
+  const CanvasMapping m = mapping();
+  if (m.width != shownWidth_ || m.height != shownHeight_) {
+    updateRanges();
+    viewport()->update();
+  }
+  const PixelsRef pixels = state_.compositePixels();
+  const SelectionState& sel = state_.selectionState();
+  const bool floating = sel.floating.has_value();
+  if (state_.tile() != shownTile_ || (state_.tile() && pixels.get() != shownPixels_.get())) {
+    // The neighbours repeat the canvas all around.
+    shownTile_ = state_.tile();
+    viewport()->update();
+  } else if (sel.selection != shownSelection_ || floating || shownFloating_) {
+    viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
+    updateCursor();
+  } else if (pixels.get() != shownPixels_.get()) {
+    // Only the cells whose colour changed are painted again.
+    const std::size_t size = static_cast<std::size_t>(m.width * m.height) * 4;
+    if (pixels && shownPixels_ && pixels->size() == size && shownPixels_->size() == size) {
+      int x0 = m.width, y0 = m.height, x1 = -1, y1 = -1;
+      const auto* a = reinterpret_cast<const std::uint32_t*>(pixels->data());
+      const auto* b = reinterpret_cast<const std::uint32_t*>(shownPixels_->data());
+      for (int y = 0; y < m.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y * m.width);
+        if (std::memcmp(a + row, b + row, static_cast<std::size_t>(m.width) * 4) == 0) continue;
+        y0 = std::min(y0, y);
+        y1 = y;
+        for (int x = 0; x < m.width; ++x)
+          if (a[row + static_cast<std::size_t>(x)] != b[row + static_cast<std::size_t>(x)]) {
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+          }
+      }
+      if (x1 >= 0) viewport()->update(cellsRect(m, x0, y0, x1, y1));
+    } else {
+      viewport()->update();
+    }
+  }
+  if (marching()) requestAnts();
+}
+
+bool MainCanvas::marching() const {
+  const SelectionState& sel = state_.selectionState();
+  return !sel.selection.empty() || sel.floating || input_.selectionDrag();
+}
+
+void MainCanvas::requestAnts() {
+  if (antsRequested_ || !scheduler_.requestFrame) return;
+  antsRequested_ = true;
+  scheduler_.requestFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    antsRequested_ = false;
+    if (!marching()) return;
+    antsPhase_ = std::fmod(antsPhase_ + 0.4, 8.0);
+    const CanvasMapping m = mapping();
+    viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
+    requestAnts();
+  });
+}
+
+// ---- painting --------------------------------------------------------------------------
+
+QImage MainCanvas::composite() {
+  const PixelsRef pixels = state_.compositePixels();
+  const Document& doc = state_.editor().doc();
+  const std::size_t expected = static_cast<std::size_t>(doc.width * doc.height) * 4;
+  if (!pixels || pixels->size() != expected || doc.width <= 0) return {};
+  if (pixels.get() != shownPixels_.get() || shownImage_.width() != doc.width) {
+    // Converted once per composite, so each paint is one scaled blit.
+    const QImage wrapped(pixels->data(), doc.width, doc.height, doc.width * 4, QImage::Format_RGBA8888);
+    shownImage_ = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    shownPixels_ = pixels;
+  }
+  return shownImage_;
+}
+
+void MainCanvas::paintChecker(QPainter& painter, const QRect& area) {
+  const int size = std::clamp(settingInt(settings_, "checker.size", 8), 2, 64);
+  const QColor c1 = colorOf(settingText(settings_, "checker.color1", "auto"));
+  const QColor c2 = colorOf(settingText(settings_, "checker.color2", "auto"));
+  if (checker_.width() != 2 * size || checker_.toImage().pixelColor(0, 0) != c1 ||
+      checker_.toImage().pixelColor(size, 0) != c2) {
+    QImage tile(2 * size, 2 * size, QImage::Format_RGB32);
+    tile.fill(c2);
+    QPainter t(&tile);
+    t.fillRect(0, 0, size, size, c1);
+    t.fillRect(size, size, size, size, c1);
+    t.end();
+    checker_ = QPixmap::fromImage(tile);
+  }
+  // Fixed to the stage, not to the canvas: the squares stay put while it scrolls.
+  painter.setBrushOrigin(0, 0);
+  painter.fillRect(area, QBrush(checker_));
+}
+
+void MainCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect exposed = event->rect();
+  painter.fillRect(exposed, palette().color(QPalette::Window));
+  const CanvasMapping m = mapping();
+  if (m.width <= 0 || m.height <= 0) return;
+  const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kInk, 1.5));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(canvas).adjusted(-0.75, -0.75, 0.75, 0.75));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QRect area = canvas.intersected(exposed);
+  painter.save();
+  painter.setClipRect(area);
+  if (!area.isEmpty()) {
+    paintChecker(painter, area);
+    const bool front = settingText(settings_, "onion.position", "behind") == "front";
+    if (!front) paintOnion(painter, m);
+    drawCells(painter, m, area, composite());
+    if (front) paintOnion(painter, m);
+  }
+  painter.restore();
+  paintTileNeighbours(painter, m, exposed);
+  painter.save();
+  painter.setClipRect(exposed);
+  paintPreview(painter, m);
+  paintGrid(painter, m, exposed);
+  paintBrushOutline(painter, m);
+  paintSelection(painter, m);
+  paintFloating(painter, m);
+  paintSelectionDrag(painter, m);
+  painter.restore();
+  shownSelection_ = state_.selectionState().selection;
+  shownFloating_ = state_.selectionState().floating.has_value();
+  painter.setClipRect(exposed);
+  paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
+}
+
+void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
+  if (image.isNull() || area.isEmpty()) return;
+  // The cells under the area only, scaled by the zoom as a transform, nearest neighbour.
+  const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  const QRect part = area.intersected(canvas);
+  if (part.isEmpty()) return;
+  const int sx0 = (part.left() - m.originX) / m.pixelSize;
+  const int sy0 = (part.top() - m.originY) / m.pixelSize;
+  const int sx1 = std::min(m.width - 1, (part.right() - m.originX) / m.pixelSize);
+  const int sy1 = std::min(m.height - 1, (part.bottom() - m.originY) / m.pixelSize);
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.setClipRect(part, Qt::IntersectClip);
+  painter.translate(m.stageX(sx0), m.stageY(sy0));
+  painter.scale(m.pixelSize, m.pixelSize);
+  painter.drawImage(QPointF(0, 0), image, QRect(sx0, sy0, sx1 - sx0 + 1, sy1 - sy0 + 1));
+  painter.restore();
+}
+
+void MainCanvas::setOnionSkin(bool on) {
+  if (onion_ == on) return;
+  onion_ = on;
+  viewport()->update();
+}
+
+void MainCanvas::paintOnion(QPainter& painter, const CanvasMapping& m) {
+  if (!onion_ || playing()) return;
+  const RenderSnapshotP& snapshot = state_.snapshot();
+  if (!snapshot->compositeOf) return;
+  const auto& frames = snapshot->frames;
+  int current = -1;
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].id == state_.activeFrameId()) current = static_cast<int>(i);
+  if (current < 0) return;
+  const std::size_t expected = static_cast<std::size_t>(m.width * m.height) * 4;
+  std::vector<Silhouette> kept;
+  // Earlier frames, then later ones; each list from its farthest entry to its nearest.
+  const struct {
+    const char* count;
+    const char* color;
+    int step;
+  } sides[] = {{"onion.before", "onion.prevColor", -1}, {"onion.after", "onion.nextColor", 1}};
+  for (const auto& side : sides) {
+    const QColor tint = colorOf(settingText(settings_, side.color, "#3f589652"));
+    const int count = std::clamp(settingInt(settings_, side.count, 1), 0, 4);
+    for (int n = count - 1; n >= 0; --n) {
+      const int index = current + side.step * (n + 1);
+      if (index < 0 || index >= static_cast<int>(frames.size())) continue;
+      const PixelsRef pixels = snapshot->compositeOf(frames[static_cast<std::size_t>(index)].id);
+      if (!pixels || pixels->size() != expected) continue;
+      const int alpha = std::clamp(static_cast<int>(std::lround(tint.alpha() * std::pow(0.55, n))), 0, 255);
+      const QRgb rgba = qRgba(tint.red(), tint.green(), tint.blue(), alpha);
+      auto found = std::find_if(silhouettes_.begin(), silhouettes_.end(), [&](const Silhouette& s) {
+        return s.pixels.get() == pixels.get() && s.tint == rgba;
+      });
+      Silhouette silhouette;
+      if (found != silhouettes_.end()) {
+        silhouette = *found;
+      } else {
+        QImage image(m.width, m.height, QImage::Format_ARGB32_Premultiplied);
+        const QRgb premultiplied = qPremultiply(rgba);
+        for (int y = 0; y < m.height; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+          for (int x = 0; x < m.width; ++x)
+            line[x] = (*pixels)[static_cast<std::size_t>((y * m.width + x) * 4 + 3)] ? premultiplied : 0;
+        }
+        silhouette = {pixels, rgba, image};
+      }
+      drawCells(painter, m, QRect(m.originX, m.originY, m.shownWidth(), m.shownHeight()), silhouette.image);
+      kept.push_back(std::move(silhouette));
+    }
+  }
+  silhouettes_ = std::move(kept);
+}
+
+void MainCanvas::paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed) {
+  const auto& tile = state_.tile();
+  if (!tile) return;
+  const int rings = std::clamp(settingInt(settings_, "tile.rings", 1), 1, 2);
+  const int rx = (*tile == "x" || *tile == "both") ? rings : 0;
+  const int ry = (*tile == "y" || *tile == "both") ? rings : 0;
+  PixelsRef source = state_.tileScopedPixels();
+  QImage image;
+  if (source && source->size() == static_cast<std::size_t>(m.width * m.height) * 4) {
+    if (source.get() != tilePixels_.get()) {
+      const QImage wrapped(source->data(), m.width, m.height, m.width * 4, QImage::Format_RGBA8888);
+      tileImage_ = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      tilePixels_ = source;
+    }
+    image = tileImage_;
+  } else {
+    image = composite();
+  }
+  const double dim = std::clamp(settingInt(settings_, "tile.dim", 100), 10, 100) / 100.0;
+  const int w = m.shownWidth(), h = m.shownHeight();
+  for (int j = -ry; j <= ry; ++j)
+    for (int i = -rx; i <= rx; ++i) {
+      if (i == 0 && j == 0) continue;
+      CanvasMapping copy = m;
+      copy.originX += i * w;
+      copy.originY += j * h;
+      const QRect area = QRect(copy.originX, copy.originY, w, h).intersected(exposed);
+      if (area.isEmpty()) continue;
+      painter.save();
+      painter.setClipRect(area);
+      paintChecker(painter, area);
+      painter.setOpacity(dim);
+      drawCells(painter, copy, area, image);
+      painter.restore();
+    }
+  if (!settings_ || settings_("tile.seam") != Json(true)) return;
+  const QColor seam = colorOf("#14141a4d");
+  const QRect whole(m.originX - rx * w, m.originY - ry * h, (2 * rx + 1) * w, (2 * ry + 1) * h);
+  for (int i = -rx + 1; i <= rx; ++i) painter.fillRect(QRect(m.originX + i * w, whole.top(), 1, whole.height()), seam);
+  for (int j = -ry + 1; j <= ry; ++j) painter.fillRect(QRect(whole.left(), m.originY + j * h, whole.width(), 1), seam);
+}
+
+void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
+  const QColor color = colorOf(state_.currentColor());
+  const ToolId tool = state_.currentTool();
+  auto fillCells = [&](const std::vector<PixelPoint>& points, const QColor& c) {
+    for (const PixelPoint& p : points)
+      if (m.inDocument(p)) painter.fillRect(m.stageX(p.x), m.stageY(p.y), m.pixelSize, m.pixelSize, c);
+  };
+  auto linePoints = [&](const SnappedSegment& s) {
+    if (s.iso) return isoLinePoints(s.from.x, s.from.y, s.to.x, s.to.y, *s.iso);
+    return rasterizeShape("line", s.from.x, s.from.y, s.to.x, s.to.y).value_or(std::vector<PixelPoint>{});
+  };
+  if (const auto& shape = input_.shapeDrag()) {
+    const auto preset = shapeToolPreset(tool);
+    if (!preset) return;
+    const SnappedSegment s =
+        snappedSegment(preset->shape, shape->anchor, shape->cursor, shape->constrain, shape->fromCenter, input_.iso());
+    if (preset->shape == "line") fillCells(linePoints(s), color);
+    else
+      fillCells(rasterizeShape(preset->shape, s.from.x, s.from.y, s.to.x, s.to.y, preset->filled)
+                    .value_or(std::vector<PixelPoint>{}),
+                color);
+  } else if (const auto& poly = input_.polyline()) {
+    fillCells(linePoints(snappedSegment("line", poly->anchor, poly->cursor, poly->constrain, false, input_.iso())),
+              color);
+  } else if (const auto& lasso = input_.lasso()) {
+    std::vector<PixelPoint> points = lasso->points;
+    if (lasso->clickMode || lasso->straight)
+      points.push_back(
+          snappedSegment("line", points.back(), lasso->cursor, lasso->constrain, false, input_.iso()).to);
+    QPolygonF polygon;
+    for (const PixelPoint& p : points)
+      polygon << QPointF(m.stageX(p.x) + m.pixelSize / 2.0, m.stageY(p.y) + m.pixelSize / 2.0);
+    QColor fill = lasso->fill ? color : kInk;
+    fill.setAlphaF(fill.alphaF() * 0.5f);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPolygon(polygon, Qt::OddEvenFill);
+    if (lasso->clickMode) {
+      painter.setPen(QPen(kInk, 1));
+      painter.setBrush(Qt::white);
+      for (const QPointF& p : polygon) painter.drawEllipse(p, 3, 3);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+  } else if (const auto& g = input_.gradient()) {
+    if (g->anchor == g->cursor) return;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(kAccent, 1));
+    const double half = m.pixelSize / 2.0;
+    painter.drawLine(QPointF(m.stageX(g->anchor.x) + half, m.stageY(g->anchor.y) + half),
+                     QPointF(m.stageX(g->cursor.x) + half, m.stageY(g->cursor.y) + half));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+  }
+}
+
+void MainCanvas::paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed) {
+  if (!showGrid_ || m.pixelSize < settingInt(settings_, "grid.minZoom", 1)) return;
+  // One screen pixel wide, starting at each cell's left and top edge.
+  painter.setPen(QPen(colorOf(settingText(settings_, "grid.color", "auto")), 0));
+  const int top = std::max(m.originY, exposed.top());
+  const int bottom = std::min(m.originY + m.shownHeight(), exposed.bottom() + 1);
+  const int left = std::max(m.originX, exposed.left());
+  const int right = std::min(m.originX + m.shownWidth(), exposed.right() + 1);
+  if (top > bottom || left > right) return;
+  QVector<QLine> lines;
+  for (int x = std::max(0, (left - m.originX) / m.pixelSize); x <= m.width; ++x) {
+    const int sx = m.stageX(x);
+    if (sx > right) break;
+    lines.push_back(QLine(sx, top, sx, bottom));
+  }
+  for (int y = std::max(0, (top - m.originY) / m.pixelSize); y <= m.height; ++y) {
+    const int sy = m.stageY(y);
+    if (sy > bottom) break;
+    lines.push_back(QLine(left, sy, right, sy));
+  }
+  painter.drawLines(lines);
+}
+
+void MainCanvas::paintBrushOutline(QPainter& painter, const CanvasMapping& m) {
+  const ToolId tool = state_.currentTool();
+  const auto& hovered = input_.hovered();
+  if (!hovered || (tool != ToolId::Pen && tool != ToolId::Eraser)) return;
+  if ((tool == ToolId::Pen && input_.stroke()) || input_.shapeDrag() || input_.selectionDrag() ||
+      state_.selectionState().floating)
+    return;
+  const ToolOptions& options = state_.toolOptions();
+  const Brush brush =
+      resolveBrushRef(tool == ToolId::Pen ? options.brushes.pen : options.brushes.eraser, options.customBrushes);
+  const auto offsets = brushOffsets(brush);
+  if (!offsets) return;
+  CellSet cells;
+  brushReach_ = 0;
+  for (const BrushOffset& o : *offsets) {
+    brushReach_ = std::max({brushReach_, std::abs(o.x), std::abs(o.y)});
+    const PixelPoint c{hovered->x + o.x, hovered->y + o.y};
+    if (m.inDocument(c)) cells.push_back(c);
+  }
+  const bool withColor = tool == ToolId::Pen && !state_.currentColor().empty();
+  if (withColor) {
+    QColor fill = colorOf(state_.currentColor());
+    fill.setAlphaF(fill.alphaF() * 0.5f);
+    for (const PixelPoint& c : cells) painter.fillRect(m.stageX(c.x), m.stageY(c.y), m.pixelSize, m.pixelSize, fill);
+    if (offsets->size() == 1) return;
+  }
+  const std::vector<QLineF> border = borderOf(cells, m, 0.5);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(Qt::white, 2));
+  painter.drawLines(border.data(), static_cast<int>(border.size()));
+  painter.setPen(QPen(kInk, 1));
+  painter.drawLines(border.data(), static_cast<int>(border.size()));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void MainCanvas::paintSelection(QPainter& painter, const CanvasMapping& m) {
+  const Selection& selection = state_.selectionState().selection;
+  if (selection.empty()) return;
+  const CellSet cells = selectionCells(selection);
+  painter.setClipRegion(regionOf(cells, m), Qt::IntersectClip);
+  painter.fillRect(QRect(m.originX, m.originY, m.shownWidth(), m.shownHeight()), QColor(63, 88, 150, 51));
+  painter.setClipping(false);
+  const std::vector<QLineF> border = borderOf(cells, m, 0);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(dashedPen(Qt::white, 1.5, 4, 4, -antsPhase_));
+  painter.drawLines(border.data(), static_cast<int>(border.size()));
+  painter.setPen(dashedPen(kInk, 1.5, 4, 4, -antsPhase_ + 4));
+  painter.drawLines(border.data(), static_cast<int>(border.size()));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void MainCanvas::paintFloating(QPainter& painter, const CanvasMapping& m) {
+  const auto& floating = state_.selectionState().floating;
+  if (!floating) return;
+  const int p = m.pixelSize;
+  for (int y = 0; y < floating->height && y < static_cast<int>(floating->pixels.size()); ++y) {
+    const auto& row = floating->pixels[static_cast<std::size_t>(y)];
+    for (int x = 0; x < floating->width && x < static_cast<int>(row.size()); ++x) {
+      const auto& cell = row[static_cast<std::size_t>(x)];
+      if (!cell) continue;
+      const PixelPoint at{floating->x + x, floating->y + y};
+      QColor c = colorOf(*cell);
+      // Cells off the canvas show faintly beyond the frame.
+      if (!m.inDocument(at)) c.setAlphaF(c.alphaF() * 0.35f);
+      painter.fillRect(m.stageX(at.x), m.stageY(at.y), p, p, c);
+    }
+  }
+  const QRectF box(m.stageX(floating->x) + 0.5, m.stageY(floating->y) + 0.5, floating->width * p - 1,
+                   floating->height * p - 1);
+  painter.fillRect(QRectF(box.right() + 0.5, box.top() + 3, 3, box.height() + 0.5), kInk);
+  painter.fillRect(QRectF(box.left() + 3, box.bottom() + 0.5, box.width() + 0.5, 3), kInk);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(dashedPen(kFloatAnts, 1.5, 4, 4, -antsPhase_));
+  painter.drawRect(box);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
+  const auto& drag = input_.selectionDrag();
+  if (!drag) return;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(dashedPen(kAccent, 1.5, 4, 4, -antsPhase_));
+  painter.setBrush(QColor(63, 88, 150, 38));
+  if (drag->lasso) {
+    QPolygonF polygon;
+    for (const CanvasPoint& p : drag->points) polygon << QPointF(m.originX + p.x, m.originY + p.y);
+    if (drag->tip) polygon << QPointF(m.originX + drag->tip->x, m.originY + drag->tip->y);
+    painter.drawPolygon(polygon);
+  } else {
+    const CellSet cells = input_.selectionDragCells();
+    if (!cells.empty()) {
+      const PixelPoint a = cells.front(), b = cells.back();
+      painter.drawRect(QRectF(m.stageX(a.x) + 0.5, m.stageY(a.y) + 0.5, (b.x - a.x + 1) * m.pixelSize - 1,
+                              (b.y - a.y + 1) * m.pixelSize - 1));
+    }
+  }
+  painter.setBrush(Qt::NoBrush);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// ---- the pointer and the keys -----------------------------------------------------------
+
+void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore) {
+  const CanvasMapping m = mapping();
+  const bool previews = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.selectionDrag() ||
+                        input_.gradient();
+  if (previews || busyBefore != input_.busy()) {
+    viewport()->update();
+    return;
+  }
+  if (hoveredBefore == input_.hovered()) return;
+  // The brush outline around the old and the new hovered cell.
+  const int reach = brushReach_ + 1;
+  for (const auto& c : {hoveredBefore, input_.hovered()})
+    if (c) viewport()->update(cellsRect(m, c->x - reach, c->y - reach, c->x + reach, c->y + reach).adjusted(-2, -2, 2, 2));
+}
+
+void MainCanvas::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (pointerFilter && pointerFilter(event, mapping())) return;
+  const QPointF pos = event->position();
+  if (event->button() == Qt::MiddleButton ||
+      (event->button() == Qt::LeftButton && state_.currentTool() == ToolId::Hand)) {
+    panFrom_ = pos.toPoint();
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return;
+  }
+  const auto button = buttonOf(event->button());
+  if (!button) return;
+  const auto hovered = input_.hovered();
+  const bool busy = input_.busy();
+  mods_ = modsOf(event->modifiers());
+  input_.press(*button, pos.x(), pos.y(), mods_);
+  updateAfterPointer(hovered, busy);
+  syncTextBox();
+}
+
+void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (pointerFilter && pointerFilter(event, mapping())) return;
+  const QPointF pos = event->position();
+  if (panFrom_) {
+    const QPoint now = pos.toPoint();
+    panBy(panFrom_->x() - now.x(), panFrom_->y() - now.y());
+    panFrom_ = now;
+    return;
+  }
+  const auto hovered = input_.hovered();
+  const bool busy = input_.busy();
+  mods_ = modsOf(event->modifiers());
+  input_.move(pos.x(), pos.y(), mods_);
+  updateAfterPointer(hovered, busy);
+}
+
+void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (pointerFilter && pointerFilter(event, mapping())) return;
+  if (panFrom_) {
+    panFrom_.reset();
+    updateCursor();
+    return;
+  }
+  const auto button = buttonOf(event->button());
+  if (!button) return;
+  const auto hovered = input_.hovered();
+  const bool busy = input_.busy();
+  mods_ = modsOf(event->modifiers());
+  const QPointF pos = event->position();
+  input_.release(*button, pos.x(), pos.y(), mods_);
+  updateAfterPointer(hovered, busy);
+}
+
+bool MainCanvas::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave) {
+    const auto hovered = input_.hovered();
+    const bool busy = input_.busy();
+    input_.leave();
+    updateAfterPointer(hovered, busy);
+  }
+  if (event->type() == QEvent::ContextMenu && input_.takeMenuSuppression()) return true;
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && isVisible() && target->window() == window()) commitOnOutsidePress(target);
+    return false;
+  }
+  if (watched == textEdit_ && type == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Escape closes the box without stamping and goes no further.
+    input_.closeTextBox();
+    syncTextBox();
+    return true;
+  }
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    return QAbstractScrollArea::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!isVisible() || !widget || widget->window() != window() || key->isAutoRepeat()) return false;
+  const GestureKey gesture = gestureKeyOf(key->key());
+  if (gesture == GestureKey::Other) return false;
+  if (gesture == GestureKey::Shift || gesture == GestureKey::Alt) {
+    if (type == QEvent::ShortcutOverride) return false;
+    const bool down = type == QEvent::KeyPress;
+    if (gesture == GestureKey::Shift) mods_.shift = down;
+    else mods_.alt = down;
+    if (down) input_.keyPress(gesture, mods_);
+    else input_.keyRelease(gesture, mods_);
+    viewport()->update();
+    return false;
+  }
+  if (type == QEvent::KeyRelease) {
+    swallowKey_ = 0;
+    return false;
+  }
+  if (type == QEvent::KeyPress && swallowKey_ == key->key()) {
+    swallowKey_ = 0;
+    return true;
+  }
+  if (!input_.keyPress(gesture, mods_)) return false;
+  viewport()->update();
+  if (type == QEvent::ShortcutOverride) {
+    key->accept();
+    swallowKey_ = key->key();
+  }
+  return true;
+}
+
+}  // namespace dad

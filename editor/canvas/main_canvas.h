@@ -1,0 +1,163 @@
+#pragma once
+// The stage in the middle of the window and the canvas on it: the active frame's
+// composite at a whole zoom over a screen-fixed checkerboard, the tool previews, the
+// pixel grid, the selection with its marching ants and the floating pixels, then the
+// overlays. It scrolls with a pad around the canvas, zooms around a fixed point, plays
+// the animation, and turns the pointer into gestures that the editing state carries out.
+// It keeps no document state of its own.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPixmap>
+
+#include "editor/core/render/composite_types.h"
+#include "editor/state/canvas_input.h"
+#include "editor/state/canvas_mapping.h"
+#include "editor/state/change_signal.h"
+#include "editor/state/playback_clock.h"
+#include "editor/state/scheduler.h"
+#include "editor/state/settings_source.h"
+#include "editor/state/stage_zoom.h"
+#include "editor/state/tool_operations.h"
+
+class QLineEdit;
+class QMouseEvent;
+
+namespace dad {
+
+class EditingState;
+
+class MainCanvas : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  MainCanvas(EditingState& state, SettingsSource settings, Scheduler scheduler, QWidget* parent = nullptr);
+  ~MainCanvas() override;
+
+  CanvasMapping mapping() const;
+  int pixelSize() const { return pixelSize_; }
+  // Zooms to `size` (kept within 1..40) keeping the document point under `anchor` (a
+  // viewport position) in place; the middle of the view without one.
+  void zoomTo(int size, std::optional<QPointF> anchor = std::nullopt);
+  // The zoom changes and the scroll position stays as it is.
+  void setPixelSize(int size);
+  void zoomIn();
+  void zoomOut();
+  void zoomActualSize();
+  void zoomFit();
+  void panBy(int dx, int dy);
+  StageScroll scroll() const;
+  void setScroll(StageScroll scroll);
+  void centreScroll();
+
+  // Playback of the active document, each frame held for its duration.
+  void play();
+  void stop();
+  bool playing() const { return playback_.playing(); }
+  void setLoopRange(std::optional<FrameRange> range) { loopRange_ = range; }
+
+  // Onion skin: earlier and later frames as tinted silhouettes while playback is off.
+  void setOnionSkin(bool on);
+  bool onionSkin() const { return onion_; }
+
+  bool showGrid() const { return showGrid_; }
+  void setShowGrid(bool on);
+  void setIsoSnap(bool on) { isoSnap_ = on; }
+
+  const CanvasInput& input() const { return input_; }
+  // A press, move or release the overlays take before the tools (true: taken).
+  std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
+  // What the text tool stamps for the typed text; the tool options give the font and
+  // scale (the first font at scale 1 without them).
+  std::function<TextStamp(std::string text)> textStamp;
+  // Tells the frame that the zoom changed.
+  std::function<void(int pixelSize)> onZoomChanged;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void stateChanged();
+  void updateRanges();
+  QImage composite();
+  void paintChecker(QPainter& painter, const QRect& area);
+  void paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
+  void paintOnion(QPainter& painter, const CanvasMapping& m);
+  void drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image);
+  void paintPreview(QPainter& painter, const CanvasMapping& m);
+  void paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
+  void paintBrushOutline(QPainter& painter, const CanvasMapping& m);
+  void paintSelection(QPainter& painter, const CanvasMapping& m);
+  void paintFloating(QPainter& painter, const CanvasMapping& m);
+  void paintSelectionDrag(QPainter& painter, const CanvasMapping& m);
+  void requestAnts();
+  bool marching() const;
+  void updateCursor();
+  void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
+  QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
+  void toolMaybeChanged();
+  void syncTextBox();
+  void stampTextBox(int x, int y);
+  void commitOnOutsidePress(QWidget* target);
+
+  EditingState& state_;
+  SettingsSource settings_;
+  Scheduler scheduler_;
+  CanvasInput input_;
+  PlaybackClock playback_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+  int pixelSize_ = 16;
+  StageMargin margin_;
+  QSize lastView_;
+  int swallowKey_ = 0;
+  int brushReach_ = 0;  // how far the brush outline reaches from the hovered cell
+  bool laidOut_ = false;
+  WheelZoom wheelZoom_;
+  WheelScroll wheelScroll_;
+  std::optional<QPoint> panFrom_;
+  bool showGrid_ = true;
+  bool isoSnap_ = false;
+  std::optional<FrameRange> loopRange_;
+
+  // What the last pass drew from, compared by identity to learn what changed.
+  PixelsRef shownPixels_;
+  QImage shownImage_;
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
+  std::vector<std::string> shownSelection_;
+  bool shownFloating_ = false;
+  std::optional<std::string> shownTile_;
+  QPixmap checker_;
+  bool onion_ = false;
+  PixelsRef tilePixels_;
+  QImage tileImage_;
+  // Silhouettes kept while their composite and tint stay the same.
+  struct Silhouette {
+    PixelsRef pixels;
+    QRgb tint = 0;
+    QImage image;
+  };
+  std::vector<Silhouette> silhouettes_;
+  double antsPhase_ = 0;
+  bool antsRequested_ = false;
+  int lastTool_ = -1;
+  int lastDrawingTool_ = 0;
+  PointerMods mods_;
+  QLineEdit* textEdit_ = nullptr;
+  std::optional<PixelPoint> shownTextBox_;
+  std::string textDraft_;
+};
+
+}  // namespace dad

@@ -1,0 +1,93 @@
+#include "editor/state/canvas_wiring.h"
+
+#include "editor/state/pen_stroke.h"
+#include "editor/state/selection_cells.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tool_operations.h"
+
+namespace dad {
+
+namespace {
+
+std::string textOf(const SettingsSource& settings, std::string_view key, std::string fallback) {
+  const Json value = settings ? settings(key) : Json();
+  return value.is_string() ? value.get<std::string>() : fallback;
+}
+
+}  // namespace
+
+CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::function<CanvasMapping()> mapping,
+                           std::function<bool()> isoSnapOn) {
+  CanvasReads r;
+  r.mapping = std::move(mapping);
+  r.tool = [&state] { return state.currentTool(); };
+  r.selection = [&state]() -> std::optional<CellSet> {
+    CellSet cells = selectionCells(state.selectionState().selection);
+    if (cells.empty()) return std::nullopt;
+    return cells;
+  };
+  r.selectionMode = [&state] { return state.selectionState().mode; };
+  r.floating = [&state]() -> std::optional<FloatingBox> {
+    const auto& f = state.selectionState().floating;
+    if (!f) return std::nullopt;
+    return FloatingBox{f->x, f->y, f->width, f->height};
+  };
+  r.lassoFillMode = [&state] { return state.toolOptions().lassoFillMode; };
+  r.lassoSelectMode = [&state] { return state.toolOptions().lassoSelectMode; };
+  r.wraps = [&state] { return state.tile().has_value(); };
+  r.penRightClick = [settings] { return textOf(settings, "pen.rightClick", "menu"); };
+  r.isoSnap = [settings, on = std::move(isoSnapOn)]() -> std::optional<CanvasReads::IsoSnap> {
+    if (!on || !on()) return std::nullopt;
+    CanvasReads::IsoSnap snap;
+    snap.mode = textOf(settings, "iso.snap.mode", "auto");
+    snap.pattern = textOf(settings, "iso.snap.pattern", "2");
+    const Json degrees = settings ? settings("iso.snap.degrees") : Json();
+    if (degrees.is_number()) snap.degrees = degrees.get<double>();
+    return snap;
+  };
+  return r;
+}
+
+CanvasCallbacks canvasCallbacksFor(EditingState& state, std::function<void()> afterEyedrop) {
+  CanvasCallbacks c;
+  EditingState* s = &state;
+  c.onStrokeStart = [s](bool line) { startStroke(s->penStrokes(), line); };
+  c.onPixelDraw = [s](int x, int y, bool erase, bool alt) { setPixel(s->penStrokes(), x, y, erase, alt); };
+  c.onStrokeEnd = [s] { endStroke(s->penStrokes()); };
+  c.onFill = [s](int x, int y) { fill(s->toolOperations(), x, y); };
+  c.onEyedrop = [s, after = std::move(afterEyedrop)](int x, int y) {
+    const auto color = s->getPixelColor(x, y);
+    if (!color || *color == "transparent") return;
+    s->setCurrentColor(*color);
+    if (after) after();
+  };
+  c.onDrawShape = [s](int x0, int y0, int x1, int y1, const std::optional<std::vector<int>>& iso) {
+    drawShape(s->toolOperations(), x0, y0, x1, y1, iso);
+  };
+  c.onDrawPolygon = [s](const std::vector<PixelPoint>& points) { drawPolygon(s->toolOperations(), points, true); };
+  c.onDrawGradient = [s](int x0, int y0, int x1, int y1) { drawGradient(s->toolOperations(), x0, y0, x1, y1); };
+  c.onSelectionChange = [s](const std::optional<CellSet>& cells) {
+    s->setSelection(cells ? selectionTexts(*cells) : Selection{});
+  };
+  c.onClearSelection = [s] { s->editSelection([](SelectionEdits& e) { clearSelection(e); }); };
+  c.onSelectSimilar = [s](int x, int y, SelectionMode mode) {
+    s->editSelection([&](SelectionEdits& e) { selectSimilarAt(e, x, y, mode); });
+  };
+  c.onWandPreview = [s](int x, int y, SelectionMode mode, double tolerance) {
+    s->editSelection([&](SelectionEdits& e) { previewSimilar(e, x, y, mode, tolerance); });
+  };
+  c.onWandPreviewCommit = [s] { s->editSelection([](SelectionEdits& e) { commitSimilarPreview(e); }); };
+  c.onWandPreviewCancel = [s] { s->editSelection([](SelectionEdits& e) { cancelSimilarPreview(e); }); };
+  c.onBeginMove = [s](int x, int y, bool pick, std::optional<bool> all) {
+    return s->editSelection([&](SelectionEdits& e) { return beginMove(e, x, y, pick, all); });
+  };
+  c.onBeginCopyDrag = [s] { return s->editSelection([](SelectionEdits& e) { return beginCopyDrag(e); }); };
+  c.onArmMoveTarget = [s](int x, int y, bool force) {
+    return s->editSelection([&](SelectionEdits& e) { return armMoveTarget(e, x, y, force); });
+  };
+  c.onFloatingMove = [s](int x, int y) { s->editSelection([&](SelectionEdits& e) { setFloatingPos(e, x, y); }); };
+  c.onCommitFloating = [s] { s->editSelection([](SelectionEdits& e) { commitFloating(e); }); };
+  return c;
+}
+
+}  // namespace dad

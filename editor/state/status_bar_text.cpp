@@ -1,0 +1,85 @@
+#include "editor/state/status_bar_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "editor/state/timeline_grid.h"
+
+namespace dad {
+
+std::string_view statusToolName(ToolId tool) {
+  static constexpr std::array<std::pair<ToolId, std::string_view>, 24> names = {{
+      {ToolId::Pen, "Pencil"},           {ToolId::Eraser, "Eraser"},
+      {ToolId::Fill, "Fill"},            {ToolId::Gradient, "Gradient"},
+      {ToolId::LassoFill, "Lasso Fill"}, {ToolId::Eyedropper, "Eyedropper"},
+      {ToolId::Line, "Line"},            {ToolId::Polyline, "Polyline"},
+      {ToolId::IsoShape, "Iso Solid"},   {ToolId::Rect, "Rect"},
+      {ToolId::RectFill, "Rect (fill)"}, {ToolId::Ellipse, "Ellipse"},
+      {ToolId::EllipseFill, "Ellipse (fill)"}, {ToolId::SelectRect, "Select"},
+      {ToolId::SelectLasso, "Lasso"},    {ToolId::SelectWand, "Magic Wand"},
+      {ToolId::Slice, "Slice"},          {ToolId::Text, "Text"},
+      {ToolId::Move, "Move"},            {ToolId::Transform, "Transform"},
+      {ToolId::Puppet, "Puppet"},        {ToolId::Mesh, "Mesh"},
+      {ToolId::Zoom, "Zoom"},            {ToolId::Hand, "Hand"},
+  }};
+  for (const auto& [id, name] : names)
+    if (id == tool) return name;
+  return "";
+}
+
+std::string cursorText(const std::optional<CursorCell>& cell) {
+  if (!cell) return "—, —";
+  return std::to_string(cell->x) + ", " + std::to_string(cell->y);
+}
+
+std::string colorUnderText(const std::optional<ColorUnder>& color) {
+  if (!color) return "—";
+  std::string text = std::to_string(color->r) + " " + std::to_string(color->g) + " " + std::to_string(color->b);
+  if (color->a < 255) text += " " + std::to_string(color->a);
+  return text + " (idx" + std::to_string(color->index) + ")";
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "×" + std::to_string(height); }
+
+std::optional<std::string> tileText(const std::optional<std::string>& tileMode) {
+  if (!tileMode || tileMode->empty()) return std::nullopt;
+  return "tile " + (*tileMode == "both" ? std::string("x+y") : *tileMode);
+}
+
+std::string orderText(int frameNumber) { return "order f" + twoDigits(frameNumber); }
+
+std::string upperColorText(std::string_view color) {
+  std::string text(color);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace dad
+
+namespace dad {
+
+std::optional<SelectionSize> selectionSizeOf(const std::vector<std::string>& cells) {
+  bool any = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const std::string& cell : cells) {
+    const auto comma = cell.find(',');
+    if (comma == std::string::npos) continue;
+    int x = 0, y = 0;
+    const char* mid = cell.data() + comma;
+    const char* end = cell.data() + cell.size();
+    if (std::from_chars(cell.data(), mid, x).ec != std::errc() || std::from_chars(mid + 1, end, y).ec != std::errc())
+      continue;
+    x0 = any ? std::min(x0, x) : x;
+    y0 = any ? std::min(y0, y) : y;
+    x1 = any ? std::max(x1, x) : x;
+    y1 = any ? std::max(y1, y) : y;
+    any = true;
+  }
+  if (!any) return std::nullopt;
+  return SelectionSize{x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace dad

@@ -1,0 +1,81 @@
+#pragma once
+// The side column's tabbed dock: a row of chips, one per library tab present now, over
+// the active tab's content. Panels are added once with their tab's key, title key and
+// a source of their status (present, count, running dot); each refresh re-reads the
+// sources. A tab that appears becomes active; the active tab stays while it exists.
+// A chip's context menu detaches the tab into a floating window; floating tabs are
+// left out of the chips.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "editor/state/dock_tabs.h"
+#include "editor/state/frame_text.h"
+
+class QHBoxLayout;
+class QStackedWidget;
+class QToolButton;
+
+namespace dad {
+
+struct DockTabStatus {
+  bool present = true;
+  std::optional<int> count;
+  bool dot = false;
+};
+using DockTabSource = std::function<DockTabStatus()>;
+
+class PanelDock : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PanelDock(FrameText text, QWidget* parent = nullptr);
+
+  // In the order the chips show. Without a source the tab is always present, uncounted.
+  void addPanel(std::string id, std::string titleKey, QWidget* content, DockTabSource status = {});
+  void refresh();
+  void setText(FrameText text);
+
+  const std::string& activeKey() const { return active_; }
+  void activate(const std::string& id);
+  // The tabs the chips show now, in order.
+  std::vector<DockTab> tabs() const { return shown_; }
+  QWidget* content(const std::string& id) const;
+  std::string label(const std::string& id) const;
+  // Keys whose tab floats in a window of its own.
+  void setFloating(std::vector<std::string> keys);
+  bool present(const std::string& id) const;
+  // Moves a tab's content out to a floating window, and back into the dock.
+  QWidget* takeContent(const std::string& id);
+  void returnContent(const std::string& id);
+
+  std::function<void(const std::string& id)> onActiveChanged;
+  std::function<void(const std::string& id)> onDetach;
+
+ private:
+  struct Panel {
+    std::string id;
+    std::string titleKey;
+    QWidget* content = nullptr;
+    DockTabSource status;
+    QToolButton* chip = nullptr;
+  };
+  const Panel* find(const std::string& id) const;
+  void openChipMenu(const std::string& id, QPoint global);
+
+  FrameText text_;
+  std::vector<Panel> panels_;
+  std::vector<DockTab> shown_;
+  std::vector<std::string> floating_;
+  std::string active_;
+  bool refreshed_ = false;
+  QHBoxLayout* chips_ = nullptr;
+  QStackedWidget* stack_ = nullptr;
+  QWidget* empty_ = nullptr;
+};
+
+}  // namespace dad

@@ -1,0 +1,469 @@
+#include "editor/ui/layer_panel.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/ui/context_menu.h"
+
+namespace dad {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+std::string twoDigits(int n) {
+  std::string s = std::to_string(n);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+ClickModifiers modsOf(Qt::KeyboardModifiers m) {
+  return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier) || m.testFlag(Qt::MetaModifier)};
+}
+
+}  // namespace
+
+LayerPanel::LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hooks, QWidget* parent)
+    : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
+  setObjectName("layerPanel");
+  buildHandlers();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* header = new QHBoxLayout();
+  header->setContentsMargins(6, 2, 6, 2);
+  header->addStretch(1);
+  addGroup_ = new QToolButton(this);
+  addLayer_ = new QToolButton(this);
+  for (QToolButton* b : {addGroup_, addLayer_}) {
+    b->setAutoRaise(true);
+    header->addWidget(b);
+  }
+  column->addLayout(header);
+  connect(addGroup_, &QToolButton::clicked, this, [this] { addGroup(state_.layerActions()); });
+  connect(addLayer_, &QToolButton::clicked, this, [this] { addLayer(state_.layerActions()); });
+
+  rule_ = new QWidget(this);
+  rule_->setObjectName("layerOrderRule");
+  auto* ruleLine = new QHBoxLayout(rule_);
+  ruleLine->setContentsMargins(8, 2, 8, 2);
+  ruleText_ = new QLabel(rule_);
+  ruleLine->addWidget(ruleText_);
+  rule_->hide();
+  column->addWidget(rule_);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  list_ = new QWidget(scroll_);
+  list_->setObjectName("layerList");
+  list_->setFocusPolicy(Qt::StrongFocus);
+  list_->installEventFilter(this);
+  listLayout_ = new QVBoxLayout(list_);
+  listLayout_->setContentsMargins(0, 0, 0, 0);
+  listLayout_->setSpacing(0);
+  listLayout_->addStretch(1);
+  scroll_->setWidget(list_);
+  column->addWidget(scroll_, 1);
+
+  setText(text_);
+  connection_ = state_.changed().connect([this] { sync(); });
+  sync();
+}
+
+LayerPanel::~LayerPanel() { state_.changed().disconnect(connection_); }
+
+void LayerPanel::setText(FrameText text) {
+  text_ = std::move(text);
+  addGroup_->setText(qs(t("timeline.addGroup")));
+  addGroup_->setAccessibleName(addGroup_->text());
+  addLayer_->setText(qs(t("timeline.addLayer")));
+  addLayer_->setAccessibleName(addLayer_->text());
+  list_->setAccessibleName(qs(t("layers.title")));
+  for (auto& [id, row] : byId_) row->retranslate(text_);
+}
+
+void LayerPanel::buildHandlers() {
+  handlers_.press = [this](const std::string& id, QMouseEvent* e) { pressRow(id, e); };
+  handlers_.move = [this](const std::string&, QMouseEvent* e) { dragOver(e); };
+  handlers_.release = [this](const std::string& id, QMouseEvent* e) { releaseRow(id, e); };
+  handlers_.doubleClick = [this](const std::string& id, bool onName) {
+    endDrag();
+    LayerRowWidget* row = rowFor(id);
+    if (!row) return;
+    if (row->row().placement && hooks_.parts && hooks_.parts->enter) {
+      hooks_.parts->enter(id);
+    } else if (onName) {
+      row->startRename();
+    } else if (hooks_.openProperties) {
+      hooks_.openProperties(id);
+    }
+  };
+  handlers_.contextMenu = [this](const std::string& id, QContextMenuEvent* e) {
+    LayerRowWidget* row = rowFor(id);
+    if (row) openMenu(id, row->mapTo(window(), e->pos()));
+    e->accept();
+  };
+  handlers_.visibility = [this](const std::string& id, bool alt) {
+    if (alt)
+      state_.toggleSoloLayer(id);
+    else
+      toggleLayerVisibility(state_.layerActions(), id);
+  };
+  handlers_.lock = [this](const std::string& id) { toggleLayerLocked(state_.layerActions(), id); };
+  handlers_.collapse = [this](const std::string& id) { toggleLayerCollapsed(state_.layerActions(), id); };
+  handlers_.rename = [this](const std::string& id, const std::string& name) {
+    renameLayer(state_.layerActions(), id, name);
+  };
+}
+
+LayerRowWidget* LayerPanel::rowFor(const std::string& id) const {
+  auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+std::vector<LayerRowWidget*> LayerPanel::rows() const {
+  std::vector<LayerRowWidget*> out;
+  for (const std::string& id : order_) out.push_back(rowFor(id));
+  return out;
+}
+
+void LayerPanel::sync() {
+  const RenderSnapshotP& snap = state_.snapshot();
+  std::vector<LayerPanelRow> rows = layerPanelRows(snap->layers, state_.activeLayerId(), state_.selectedLayerIds(),
+                                                   state_.soloLayerId(), snap->layerOrderRule);
+  placeRows(rows);
+  lastUpdated_ = 0;
+  const CanvasSize canvas = snap->canvasSize ? *snap->canvasSize : CanvasSize{};
+  const std::string frame = state_.activeFrameId();
+  for (const LayerPanelRow& r : rows) {
+    LayerRowWidget* row = byId_.at(r.id);
+    bool changed = row->setRow(r, text_);
+    if (!r.group) {
+      const RenderImageP* image = snap->cels.find(r.id + ":" + frame);
+      auto crop = snap->layerCrops.find(r.id);
+      changed = row->setThumb(image ? *image : nullptr, crop == snap->layerCrops.end() ? nullptr : crop->second,
+                              canvas) ||
+                changed;
+    }
+    if (changed) ++lastUpdated_;
+  }
+  shownRows_ = std::move(rows);
+
+  if (snap->layerOrderRule) {
+    const std::string nn = twoDigits(snap->layerOrderRule->frameIndex + 1);
+    ruleText_->setText(qs(t("frameOrder.rule") + " f" + nn));
+    rule_->setToolTip(qs(t("frameOrder.ruleTitle", {nn})));
+    rule_->setAccessibleName(ruleText_->text());
+  }
+  rule_->setVisible(snap->layerOrderRule.has_value());
+  // A drag whose rows went away ends.
+  if (drag_ && !rowFor(drag_->id)) endDrag();
+}
+
+void LayerPanel::placeRows(const std::vector<LayerPanelRow>& rows) {
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  for (const LayerPanelRow& r : rows) ids.push_back(r.id);
+  if (ids == order_) return;
+  std::unordered_map<std::string, LayerRowWidget*> kept;
+  for (const std::string& id : ids) {
+    auto it = byId_.find(id);
+    if (it != byId_.end()) {
+      kept.emplace(id, it->second);
+      byId_.erase(it);
+    } else {
+      kept.emplace(id, new LayerRowWidget(handlers_, list_));
+    }
+  }
+  for (auto& [id, gone] : byId_) {
+    listLayout_->removeWidget(gone);
+    gone->hide();
+    gone->deleteLater();
+  }
+  byId_ = std::move(kept);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    LayerRowWidget* row = byId_.at(ids[i]);
+    listLayout_->removeWidget(row);
+    listLayout_->insertWidget(static_cast<int>(i), row);
+    row->show();
+  }
+  order_ = std::move(ids);
+}
+
+// ---- pointer ---------------------------------------------------------------------------
+
+void LayerPanel::activate(const std::string& id, std::vector<std::string> selection) {
+  state_.setSelectedLayerIds(std::move(selection));
+  if (!id.empty()) setActiveLayer(state_.layerActions(), id);
+}
+
+void LayerPanel::pressRow(const std::string& id, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  list_->setFocus(Qt::MouseFocusReason);
+  drag_ = Drag{id, event->globalPosition().toPoint(), false, {}, std::nullopt, false};
+  const ClickModifiers mods = modsOf(event->modifiers());
+  const auto& selected = state_.selectedLayerIds();
+  const bool inMany = selected.size() >= 2 && std::find(selected.begin(), selected.end(), id) != selected.end();
+  if (!mods.shift && !mods.ctrl && inMany) {
+    drag_->deferredClick = true;  // a drag moves the whole selection; a click picks the row
+    return;
+  }
+  ClickSelection pick = clickSelection(state_.snapshot()->layers, shownRows_, selected, state_.activeLayerId(), id, mods);
+  activate(pick.activate ? id : std::string(), std::move(pick.selected));
+}
+
+void LayerPanel::dragOver(QMouseEvent* event) {
+  if (!drag_ || !(event->buttons() & Qt::LeftButton)) return;
+  const QPoint global = event->globalPosition().toPoint();
+  if (!drag_->moved && (global - drag_->start).manhattanLength() < QApplication::startDragDistance()) return;
+  drag_->moved = true;
+  const QPoint at = list_->mapFromGlobal(global);
+  std::string over;
+  std::optional<DropZone> zone;
+  for (const std::string& id : order_) {
+    LayerRowWidget* row = byId_.at(id);
+    if (!row->geometry().contains(at)) continue;
+    over = id;
+    const double r = static_cast<double>(at.y() - row->y()) / std::max(1, row->height());
+    zone = dropZoneAt(row->row().group, r);
+    break;
+  }
+  if (reorderOnly()) zone = over.empty() || over == drag_->id ? std::nullopt : std::optional(DropZone::Above);
+  if (over == drag_->id) zone.reset();
+  drag_->over = over;
+  drag_->zone = zone;
+  for (const std::string& id : order_) {
+    LayerRowWidget* row = byId_.at(id);
+    row->setDropZone(id == over ? zone : std::nullopt);
+    row->setDimmed(id == drag_->id && !over.empty() && over != drag_->id);
+  }
+  const bool copy = event->modifiers().testFlag(Qt::AltModifier) && !reorderOnly();
+  list_->setCursor(copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+  // Keep the row under the pointer in view near the list's edges.
+  const QPoint inView = scroll_->viewport()->mapFromGlobal(global);
+  if (inView.y() < 12) scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() - 12);
+  if (inView.y() > scroll_->viewport()->height() - 12)
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() + 12);
+}
+
+void LayerPanel::releaseRow(const std::string& id, QMouseEvent* event) {
+  if (!drag_ || event->button() != Qt::LeftButton) return;
+  dragOver(event);
+  Drag drag = *drag_;
+  endDrag();
+  if (drag.over.empty() || drag.over == drag.id || !drag.zone) {
+    if (drag.deferredClick && (!drag.moved || drag.over == drag.id)) activate(id, {id});
+    return;
+  }
+  const bool copy = event->modifiers().testFlag(Qt::AltModifier) && !reorderOnly();
+  auto drop = resolveLayerDrop(state_.snapshot()->layers, state_.selectedLayerIds(), drag.id, drag.over, *drag.zone,
+                               reorderOnly(), copy);
+  if (drop) runDrop(*drop, copy);
+}
+
+void LayerPanel::endDrag() {
+  drag_.reset();
+  list_->unsetCursor();
+  for (auto& [id, row] : byId_) {
+    row->setDropZone(std::nullopt);
+    row->setDimmed(false);
+  }
+}
+
+void LayerPanel::runDrop(const LayerDrop& drop, bool copy) {
+  LayerActions& actions = state_.layerActions();
+  if (copy) {
+    auto copied = copyLayerTo(actions, drop.anchor, drop.index, drop.parentId, drop.ids);
+    if (!copied) reportFailure(copied.error());
+    return;
+  }
+  moveLayerTo(actions, drop.anchor, drop.index, drop.parentId, drop.ids);
+}
+
+// ---- keys ------------------------------------------------------------------------------
+
+bool LayerPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    keyPressEvent(static_cast<QKeyEvent*>(event));
+    return event->isAccepted();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void LayerPanel::keyPressEvent(QKeyEvent* event) {
+  const std::string active = state_.activeLayerId();
+  const auto at = std::find(order_.begin(), order_.end(), active);
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  const int key = event->key();
+  event->accept();
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
+    const bool copy = shift && !reorderOnly();
+    auto drop = stepLayerDrop(state_.snapshot()->layers, state_.selectedLayerIds(), active, key == Qt::Key_Up,
+                              reorderOnly(), copy);
+    if (drop) runDrop(*drop, copy);
+    return;
+  }
+  if ((key == Qt::Key_Up || key == Qt::Key_Down) && at != order_.end()) {
+    auto next = key == Qt::Key_Up ? (at == order_.begin() ? at : at - 1) : (at + 1 == order_.end() ? at : at + 1);
+    activate(*next, {*next});
+    if (LayerRowWidget* row = rowFor(*next)) scroll_->ensureWidgetVisible(row, 0, 0);
+    return;
+  }
+  if (key == Qt::Key_F2 && at != order_.end()) {
+    if (LayerRowWidget* row = rowFor(active)) row->startRename();
+    return;
+  }
+  if (key == Qt::Key_Menu && at != order_.end()) {
+    if (LayerRowWidget* row = rowFor(active)) openMenu(active, row->mapTo(window(), QPoint(row->width() / 2, row->height() / 2)));
+    return;
+  }
+  event->ignore();
+}
+
+// ---- the menu --------------------------------------------------------------------------
+
+void LayerPanel::openMenu(const std::string& id, QPoint windowPos) {
+  endDrag();
+  std::vector<std::string> selection = selectionForMenu(state_.selectedLayerIds(), id);
+  activate(id, selection);
+  const auto* clip = state_.frameActions().ctx.clipboard ? std::get_if<LayerClipboard>(&*state_.frameActions().ctx.clipboard)
+                                                         : nullptr;
+  auto shortcut = [this](std::string_view command) { return hooks_.shortcut ? hooks_.shortcut(command) : std::string(); };
+  LayerMenuInput in{state_.snapshot()->layers,
+                    std::move(selection),
+                    id,
+                    state_.soloLayerId(),
+                    clip ? static_cast<int>(clip->layers.size()) : 0,
+                    hooks_.parts.has_value(),
+                    state_.snapshot()->clips && !state_.snapshot()->clips->empty(),
+                    shortcut("layer.merge"),
+                    shortcut("layer.alphaLock"),
+                    shortcut("layer.clip")};
+  std::vector<ContextMenuItem> items;
+  for (const LayerMenuEntry& entry : layerMenu(in, text_)) {
+    switch (entry.kind) {
+      case LayerMenuEntry::Kind::Separator: items.push_back(ContextMenuItem::separator()); continue;
+      case LayerMenuEntry::Kind::Caption: items.push_back(ContextMenuItem::caption(entry.label)); continue;
+      case LayerMenuEntry::Kind::Entry: break;
+    }
+    ContextMenuItem item = ContextMenuItem::entry(entry.label, [this, entry] { runMenu(entry); });
+    item.kbd = entry.kbd;
+    item.checked = entry.checked;
+    item.disabled = entry.disabled || !bound(entry.action);
+    item.danger = entry.danger;
+    items.push_back(std::move(item));
+  }
+  ContextMenuService* menus = hooks_.menus;
+  if (!menus) {
+    if (!ownMenus_) ownMenus_ = std::make_unique<ContextMenuService>(window());
+    menus = ownMenus_.get();
+  }
+  menus->open(windowPos, std::move(items));
+}
+
+bool LayerPanel::bound(LayerMenuAction action) const {
+  const LayerPartHandlers* parts = hooks_.parts ? &*hooks_.parts : nullptr;
+  using A = LayerMenuAction;
+  switch (action) {
+    case A::Properties: return static_cast<bool>(hooks_.openProperties);
+    case A::EnterPart: return parts && parts->enter;
+    case A::FitPart: return parts && parts->fit;
+    case A::DetachPart: return parts && parts->detach;
+    case A::BakePart: return parts && parts->bake;
+    case A::PartSpriteSheet: return parts && parts->spriteSheet;
+    case A::PartExportQuv: return parts && parts->exportQuv;
+    case A::MakePart: return parts && parts->make;
+    case A::PlacePart: return parts && parts->openPlace;
+    default: return true;
+  }
+}
+
+void LayerPanel::runMenu(const LayerMenuEntry& entry) {
+  LayerActions& actions = state_.layerActions();
+  const std::string id = entry.ids.empty() ? state_.activeLayerId() : entry.ids.back();
+  const LayerPartHandlers* parts = hooks_.parts ? &*hooks_.parts : nullptr;
+  auto part = [&](const std::function<void(const std::string&)>& handler) {
+    if (handler) handler(id);
+  };
+  using A = LayerMenuAction;
+  switch (entry.action) {
+    case A::None: break;
+    case A::Properties:
+      if (hooks_.openProperties) hooks_.openProperties(id);
+      break;
+    case A::Rename:
+      if (LayerRowWidget* row = rowFor(id)) row->startRename();
+      break;
+    case A::Duplicate: duplicateLayer(actions, id); break;
+    case A::Copy: copyLayers(entry.ids); break;
+    case A::Paste: pasteLayers(id); break;
+    case A::Ungroup: ungroupLayers(actions, id); break;
+    case A::ToggleCollapsed: toggleLayerCollapsed(actions, id); break;
+    case A::Group: groupLayers(actions, entry.ids); break;
+    case A::EnterPart: if (parts) part(parts->enter); break;
+    case A::FitPart: if (parts) part(parts->fit); break;
+    case A::DetachPart: if (parts) part(parts->detach); break;
+    case A::BakePart: if (parts) part(parts->bake); break;
+    case A::PartSpriteSheet: if (parts) part(parts->spriteSheet); break;
+    case A::PartExportQuv: if (parts) part(parts->exportQuv); break;
+    case A::MakePart:
+      if (parts && parts->make) parts->make(entry.ids);
+      break;
+    case A::PlacePart:
+      if (parts && parts->openPlace) parts->openPlace();
+      break;
+    case A::Merge: mergeLayers(actions, entry.ids); break;
+    case A::NewLayer: addLayer(actions); break;
+    case A::NewGroup: addGroup(actions); break;
+    case A::ToggleVisible: toggleLayerVisibility(actions, id); break;
+    case A::ToggleSolo: state_.toggleSoloLayer(id); break;
+    case A::ToggleLocked: toggleLayerLocked(actions, id); break;
+    case A::ToggleAlphaLock: toggleLayerAlphaLocked(actions, id); break;
+    case A::ToggleClipped: toggleLayerClipped(actions, id); break;
+    case A::SetLabel: setLayerLabel(actions, id, entry.labelColor ? OpJson(*entry.labelColor) : OpJson(nullptr)); break;
+    case A::Delete: deleteLayer(actions, id); break;
+  }
+}
+
+void LayerPanel::copyLayers(const std::vector<std::string>& ids) {
+  const int n = copyLayersToClipboard(state_.frameActions(), ids);
+  if (n > 0) showNotice(t("notice.layersCopied", {std::to_string(n)}), false);
+}
+
+void LayerPanel::pasteLayers(const std::string& id) {
+  auto pasted = pasteLayersFromClipboard(state_.frameActions(), id);
+  if (!pasted) return;
+  if (!*pasted) {
+    reportFailure(pasted->error());
+    return;
+  }
+  showNotice(t("notice.layersPasted", {std::to_string((*pasted)->count), std::to_string((*pasted)->framesAdded)}), false);
+}
+
+void LayerPanel::showNotice(const std::string& text, bool error) {
+  if (hooks_.notice) hooks_.notice(text, error);
+}
+
+void LayerPanel::reportFailure(const std::string& message) {
+  if (hooks_.opError)
+    hooks_.opError(message);
+  else
+    showNotice(message, true);
+}
+
+}  // namespace dad

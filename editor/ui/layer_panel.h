@@ -1,0 +1,132 @@
+#pragma once
+// The layer panel: the document's layer tree top-most first, with the header's add
+// buttons, the order-rule strip, the rows, multi-selection, dragging to reorder, into
+// groups and out of them (copying with Alt), the same moves from the keyboard, and the
+// right-click menu. Every change goes through the editing state's layer actions; the
+// panel re-reads the state when it changes and updates only the rows that differ.
+//
+// Keys with the list focused: Up and Down make the row above or below active; Alt+Up
+// and Alt+Down move the active layer (or the selection) one row, leaving its group
+// at the group's end; Shift+Alt+Up and Shift+Alt+Down copy it there instead; F2
+// renames; the menu key opens the row's menu.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <QPoint>
+#include <QWidget>
+
+#include "editor/core/model/document.h"
+#include "editor/state/change_signal.h"
+#include "editor/state/frame_text.h"
+#include "editor/state/layer_menu.h"
+#include "editor/state/layer_panel_rules.h"
+#include "editor/ui/layer_row.h"
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class QScrollArea;
+
+namespace dad {
+
+class EditingState;
+class ContextMenuService;
+
+// What the frame binds for placement layers and making parts; a panel without them
+// leaves the part entries out of its menu.
+struct LayerPartHandlers {
+  std::function<void(const std::string& layerId)> enter, fit, detach, bake, spriteSheet, exportQuv;
+  std::function<void(const std::vector<std::string>& layerIds)> make;
+  std::function<void()> openPlace;
+};
+
+struct LayerPanelHooks {
+  std::function<void(const std::string& text, bool error)> notice;
+  std::function<void(std::string_view message)> opError;
+  // A keymap command's shortcut text.
+  std::function<std::string(std::string_view command)> shortcut;
+  std::optional<LayerPartHandlers> parts;
+  std::function<void(const std::string& layerId)> openProperties;
+  // The frame-order editor is active: drags only reorder.
+  std::function<bool()> reorderOnly;
+  ContextMenuService* menus = nullptr;  // the window's; the panel makes its own without
+};
+
+class LayerPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hooks, QWidget* parent = nullptr);
+  ~LayerPanel() override;
+
+  void setText(FrameText text);
+  // Re-reads the state; runs by itself on every change.
+  void sync();
+
+  LayerRowWidget* rowFor(const std::string& id) const;
+  std::vector<LayerRowWidget*> rows() const;
+  // Rows whose contents were updated by the last sync.
+  int lastUpdatedRows() const { return lastUpdated_; }
+  QWidget* list() const { return list_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildHandlers();
+  void placeRows(const std::vector<LayerPanelRow>& rows);
+  void pressRow(const std::string& id, QMouseEvent* event);
+  void dragOver(QMouseEvent* event);
+  void releaseRow(const std::string& id, QMouseEvent* event);
+  void endDrag();
+  void runDrop(const LayerDrop& drop, bool copy);
+  void openMenu(const std::string& id, QPoint windowPos);
+  void runMenu(const LayerMenuEntry& entry);
+  // Whether the frame bound what the entry needs.
+  bool bound(LayerMenuAction action) const;
+  void activate(const std::string& id, std::vector<std::string> selection);
+  void showNotice(const std::string& text, bool error);
+  void copyLayers(const std::vector<std::string>& ids);
+  void pasteLayers(const std::string& id);
+  void reportFailure(const std::string& message);
+  bool reorderOnly() const { return hooks_.reorderOnly && hooks_.reorderOnly(); }
+  std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
+
+  EditingState& state_;
+  FrameText text_;
+  LayerPanelHooks hooks_;
+  LayerRowHandlers handlers_;
+  ChangeSignal::Connection connection_ = 0;
+  std::unique_ptr<ContextMenuService> ownMenus_;
+
+  QToolButton* addGroup_ = nullptr;
+  QToolButton* addLayer_ = nullptr;
+  QWidget* rule_ = nullptr;
+  QLabel* ruleText_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  std::unordered_map<std::string, LayerRowWidget*> byId_;
+  std::vector<std::string> order_;
+  std::vector<LayerPanelRow> shownRows_;
+  int lastUpdated_ = 0;
+
+  struct Drag {
+    std::string id;
+    QPoint start;
+    bool moved = false;
+    std::string over;
+    std::optional<DropZone> zone;
+    bool deferredClick = false;  // a plain press inside a multi-selection
+  };
+  std::optional<Drag> drag_;
+};
+
+}  // namespace dad

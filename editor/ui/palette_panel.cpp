@@ -1,0 +1,1073 @@
+#include "editor/ui/palette_panel.h"
+
+#include <nlohmann/json.hpp>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QFrame>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/core/colour/builtin_palettes.h"
+#include "editor/core/colour/color.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/color_usage.h"
+#include "editor/state/palette_actions.h"
+#include "editor/state/render_snapshot.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/palette_menus.h"
+#include "editor/ui/color_picker.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/number_stepper.h"
+#include "editor/ui/scrim_dialog.h"
+#include "editor/ui/swatch_area.h"
+
+namespace dad {
+namespace {
+
+constexpr int kNoticeMs = 4000;
+constexpr int kMaxColors = 255;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "#RRGGBB" of a colour text, as the menus and dialogs show it.
+std::string shownHex(const std::string& color) { return upper(color.substr(0, 7)); }
+
+QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setText(text);
+  button->setAccessibleName(name);
+  button->setToolTip(name);
+  button->setAutoRaise(true);
+  return button;
+}
+
+// A dialog button named by its label.
+QPushButton* pushButton(const QString& label, QWidget* parent = nullptr) {
+  auto* button = new QPushButton(label, parent);
+  button->setAccessibleName(label);
+  return button;
+}
+
+QIcon colorIcon(const std::string& color, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(color == "transparent" ? QColor(Qt::transparent) : QColor(q(color.substr(0, 7))));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
+    : QWidget(parent), state_(state), props_(std::move(props)) {
+  setObjectName("palettePanel");
+  build();
+  connection_ = state_.changed().connect([this] {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+  });
+  refresh();
+}
+
+PalettePanel::~PalettePanel() {
+  state_.changed().disconnect(connection_);
+  if (slotEditor_) delete slotEditor_.data();
+}
+
+QString PalettePanel::tr(std::string_view key, const std::vector<std::string>& args) const {
+  return q(props_.text ? props_.text(key, args) : std::string(key));
+}
+
+void PalettePanel::build() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 8, 8, 8);
+  column->setSpacing(6);
+
+  // The current colours.
+  auto* slots = new QHBoxLayout();
+  fgSlot_ = smallButton({}, tr("palette.fgSlot"), this);
+  bgSlot_ = smallButton({}, tr("palette.bgSlot"), this);
+  for (auto* slot : {bgSlot_, fgSlot_}) {
+    slot->setIconSize(QSize(20, 20));
+    slot->setCheckable(true);
+  }
+  connect(fgSlot_, &QToolButton::clicked, this, [this] {
+    activeBg_ = false;
+    refresh();
+  });
+  connect(bgSlot_, &QToolButton::clicked, this, [this] {
+    activeBg_ = true;
+    refresh();
+  });
+  slots->addWidget(fgSlot_);
+  slots->addWidget(bgSlot_);
+  auto* about = new QVBoxLayout();
+  auto* line1 = new QHBoxLayout();
+  slotTag_ = new QLabel(this);
+  colorName_ = new QLabel(this);
+  line1->addWidget(slotTag_);
+  line1->addWidget(colorName_, 1);
+  auto* line2 = new QHBoxLayout();
+  indexLabel_ = new QLabel(this);
+  hexLabel_ = new QLabel(this);
+  line2->addWidget(indexLabel_);
+  line2->addWidget(hexLabel_, 1);
+  about->addLayout(line1);
+  about->addLayout(line2);
+  slots->addLayout(about, 1);
+  swap_ = smallButton(QStringLiteral("\u21C4"), {}, this);
+  connect(swap_, &QToolButton::clicked, this, [this] { state_.swapColors(); });
+  transparent_ = smallButton(QStringLiteral("\u2205"), tr("palette.selectTransparent"), this);
+  transparent_->setCheckable(true);
+  connect(transparent_, &QToolButton::clicked, this, [this] { setSlotColor("transparent"); });
+  slots->addWidget(swap_);
+  slots->addWidget(transparent_);
+  column->addLayout(slots);
+
+  picker_ = new ColorPicker({props_.settings, props_.writeSetting, props_.text,
+                             [this](const std::string& color) { setSlotColor(color); }},
+                            this);
+  column->addWidget(picker_);
+
+  auto* opacityRow = new QHBoxLayout();
+  opacity_ = new QSlider(Qt::Horizontal, this);
+  opacity_->setRange(1, 100);
+  opacity_->setAccessibleName(tr("palette.alphaAria"));
+  opacity_->setToolTip(tr("palette.alphaTitle"));
+  opacityText_ = new QLabel(this);
+  opacityText_->setFixedWidth(36);
+  connect(opacity_, &QSlider::valueChanged, this, [this](int value) {
+    if (slotColor() == "transparent") return;
+    setSlotColor(colorWithOpacity(slotColor(), value));
+  });
+  opacityRow->addWidget(opacity_, 1);
+  opacityRow->addWidget(opacityText_);
+  column->addLayout(opacityRow);
+
+  // The palette.
+  auto* header = new QHBoxLayout();
+  variant_ = smallButton({}, tr("palette.variantsAria"), this);
+  variant_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(variant_, &QToolButton::clicked, this, [this] { openVariantMenu(); });
+  size_ = new QLabel(this);
+  actions_ = smallButton(QStringLiteral("\u22EF"), tr("palette.moreAria"), this);
+  connect(actions_, &QToolButton::clicked, this, [this] { openActionsMenu(); });
+  header->addWidget(variant_);
+  header->addStretch(1);
+  header->addWidget(size_);
+  header->addWidget(actions_);
+  column->addLayout(header);
+
+  grid_ = new SwatchArea(SwatchArea::Kind::Grid, this);
+  grid_->setObjectName("paletteGrid");
+  tray_ = new SwatchArea(SwatchArea::Kind::Tray, this);
+  tray_->setObjectName("paletteTray");
+  for (SwatchArea* area : {grid_, tray_}) {
+    area->handlers.press = [this](std::optional<int> index, std::optional<Cell>, QMouseEvent* event) {
+      swatchPress(index, event);
+    };
+    area->handlers.move = [this](QMouseEvent* event) { swatchMove(event); };
+    area->handlers.release = [this](QMouseEvent* event) { swatchRelease(event); };
+    area->handlers.key = [this](QKeyEvent* event) { return swatchKey(event); };
+    area->handlers.context = [this](std::optional<int> index, std::optional<Cell> cell, QPoint global) {
+      openMenu(index, cell, global);
+    };
+    area->handlers.doubleClick = [this](int index) { openSlotEditor(index); };
+  }
+  column->addWidget(grid_);
+
+  auto* trayHeader = new QHBoxLayout();
+  trayTitle_ = new QLabel(this);
+  add_ = smallButton(QStringLiteral("+"), tr("palette.addCurrent"), this);
+  connect(add_, &QToolButton::clicked, this, [this] { addCurrent(); });
+  trayHeader->addWidget(trayTitle_, 1);
+  trayHeader->addWidget(add_);
+  column->addLayout(trayHeader);
+  column->addWidget(tray_);
+  emptyHint_ = new QLabel(tr("palette.emptyHint"), this);
+  column->addWidget(emptyHint_);
+
+  ramps_ = new QWidget(this);
+  auto* rampColumn = new QVBoxLayout(ramps_);
+  rampColumn->setContentsMargins(0, 0, 0, 0);
+  auto* rampHeader = new QHBoxLayout();
+  rampHeader->addWidget(new QLabel(tr("palette.ramps"), ramps_), 1);
+  auto* addRamp = smallButton(tr("palette.addRamp"), tr("palette.addRamp"), ramps_);
+  addRamp->setObjectName("addRamp");
+  connect(addRamp, &QToolButton::clicked, this, [this] { addRampFromSelection(); });
+  rampHeader->addWidget(addRamp);
+  rampColumn->addLayout(rampHeader);
+  rampRows_ = new QVBoxLayout();
+  rampColumn->addLayout(rampRows_);
+  column->addWidget(ramps_);
+
+  noticeLine_ = new QLabel(this);
+  noticeLine_->setObjectName("paletteNotice");
+  noticeLine_->setWordWrap(true);
+  column->addWidget(noticeLine_);
+  column->addStretch(1);
+}
+
+const std::string& PalettePanel::slotColor() const {
+  return activeBg_ ? state_.backgroundColor() : state_.currentColor();
+}
+
+void PalettePanel::setSlotColor(const std::string& color) {
+  if (color == slotColor()) return;
+  if (activeBg_) {
+    state_.setBackgroundColor(color);
+  } else {
+    state_.setCurrentColor(color);
+  }
+}
+
+std::optional<int> PalettePanel::current() const {
+  return currentPaletteIndex(*state_.snapshot()->palette, slotColor());
+}
+
+void PalettePanel::showNotice(std::string text, bool error) {
+  notice_ = std::move(text);
+  noticeLine_->setText(q(*notice_));
+  noticeLine_->setProperty("error", error);
+  const int serial = ++noticeSerial_;
+  QTimer::singleShot(kNoticeMs, this, [this, serial] {
+    if (serial != noticeSerial_) return;
+    notice_.reset();
+    noticeLine_->clear();
+  });
+}
+
+void PalettePanel::showError(const std::optional<std::string>& error) {
+  if (error) showNotice(*error, true);
+}
+
+void PalettePanel::refresh() {
+  refreshQueued_ = false;
+  const RenderSnapshot& snap = *state_.snapshot();
+  const PaletteHex& palette = *snap.palette;
+  const int size = static_cast<int>(palette.size());
+  selection_ = prunedSelection(selection_, size);
+  const std::string& color = slotColor();
+  const auto index = current();
+
+  fgSlot_->setIcon(colorIcon(state_.currentColor(), 20));
+  bgSlot_->setIcon(colorIcon(state_.backgroundColor(), 20));
+  fgSlot_->setChecked(!activeBg_);
+  bgSlot_->setChecked(activeBg_);
+  slotTag_->setText(tr(activeBg_ ? "palette.bgTag" : "palette.fgTag"));
+  std::optional<std::string> name;
+  if (index && static_cast<std::size_t>(*index) < snap.paletteNames.size()) name = snap.paletteNames[std::size_t(*index)];
+  if (!name) name = colorDisplayName(color);
+  colorName_->setText(name ? q(*name) : QString());
+  if (color == "transparent") {
+    indexLabel_->setText(tr("palette.transparent"));
+    indexLabel_->setToolTip({});
+    hexLabel_->setText(tr("palette.transparent"));
+  } else {
+    indexLabel_->setText(index ? q("idx " + std::to_string(*index)) : tr("palette.unregistered"));
+    indexLabel_->setToolTip(index ? tr("palette.idxHint", {std::to_string(*index)}) : tr("palette.unregisteredHint"));
+    hexLabel_->setText(q(upper(color)));
+  }
+  const QString swapName = tr("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
+  swap_->setAccessibleName(swapName);
+  swap_->setToolTip(swapName);
+  transparent_->setChecked(color == "transparent");
+  picker_->setValue(color == "transparent" ? "#000000" : color);
+  {
+    const QSignalBlocker block(opacity_);
+    const int percent = color == "transparent" ? 100 : std::max(1, opacityPercent(color));
+    opacity_->setValue(percent);
+    opacityText_->setText(QString::number(percent) + "%");
+  }
+  size_->setText(QString::number(size - 1) + "/255");
+  const VariantView* active = nullptr;
+  for (const VariantView& v : snap.variants)
+    if (snap.activeVariantId == v.id) active = &v;
+  variant_->setText(active ? q(active->name) + "  " + QString::number(active->overrides) + "/" + QString::number(size - 1)
+                           : tr("palette.variantBase"));
+  variant_->setToolTip(active ? tr("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
+                              : tr("palette.variantBaseHint"));
+
+  // The grid and the tray.
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(palette.size());
+  auto mark = [&](int i) {
+    SwatchMark m;
+    m.index = i;
+    m.color = palette[std::size_t(i)];
+    m.current = index == i;
+    m.selected = std::ranges::find(selection_.indices, i) != selection_.indices.end();
+    m.overridden = std::size_t(i) < snap.paletteOverrides.size() && snap.paletteOverrides[std::size_t(i)];
+    return m;
+  };
+  std::vector<std::pair<Cell, SwatchMark>> placed;
+  for (int i = 1; i < size; ++i)
+    if (positions[std::size_t(i)]) placed.emplace_back(*positions[std::size_t(i)], mark(i));
+  grid_->setGrid(snap.paletteGridCols, shownPaletteRows(positions, snap.paletteGridRows), std::move(placed));
+  std::vector<SwatchMark> tray;
+  for (int i : paletteTray(positions, size)) tray.push_back(mark(i));
+  trayTitle_->setText(tr("palette.tray", {std::to_string(tray.size())}));
+  tray_->setTray(std::move(tray));
+  emptyHint_->setVisible(size <= 1);
+  add_->setEnabled(size - 1 < kMaxColors);
+
+  // The ramps.
+  ramps_->setVisible(!snap.ramps.empty() || selection_.indices.size() >= 2);
+  ramps_->findChild<QToolButton*>("addRamp")->setVisible(selection_.indices.size() >= 2);
+  while (QLayoutItem* item = rampRows_->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  for (const RampView& ramp : snap.ramps) {
+    auto* row = new QToolButton(ramps_);
+    row->setText(q(ramp.name));
+    row->setAccessibleName(q(ramp.name));
+    row->setToolTip(tr("palette.rampHint", {ramp.name}));
+    row->setCheckable(true);
+    row->setChecked(state_.activeRampId() == ramp.id);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(row, &QToolButton::clicked, this, [this, id = ramp.id] {
+      state_.setActiveRampId(state_.activeRampId() == id ? std::nullopt : std::optional<std::string>(id));
+    });
+    rampRows_->addWidget(row);
+  }
+  reportUsageTargets();
+}
+
+void PalettePanel::reportUsageTargets() {
+  std::vector<int> targets;
+  if (auto index = current()) targets.push_back(*index);
+  for (int i : selection_.indices)
+    if (std::ranges::find(targets, i) == targets.end()) targets.push_back(i);
+  if (targets == usageTargets_) return;
+  usageTargets_ = targets;
+  state_.setColorUsageIndices(std::move(targets));
+}
+
+void PalettePanel::swatchPress(std::optional<int> index, QMouseEvent* event) {
+  drag_.reset();
+  if (!index || event->button() != Qt::LeftButton) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  const int size = static_cast<int>(snap.palette->size());
+  const auto mods = event->modifiers();
+  if (mods & (Qt::ControlModifier | Qt::MetaModifier)) {
+    selection_ = toggledSelection(selection_, *index, size);
+    refresh();
+    return;
+  }
+  if (mods & Qt::ShiftModifier) {
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    if (auto run = shiftRange(selection_, current(), *index, positions, size)) {
+      selection_.indices = *run;
+      refresh();
+      return;
+    }
+  }
+  // A plain press: the drag may start here; the click itself picks the colour.
+  drag_ = Drag{draggedIndices(selection_, *index), *index, event->globalPosition().toPoint(), false};
+  if (!(mods & Qt::ShiftModifier) && selection_.indices.size() >= 2 &&
+      std::ranges::find(selection_.indices, *index) != selection_.indices.end())
+    return;  // pressing a member of the selection keeps it for the drag
+  selection_ = {{}, *index};
+  setSlotColor((*snap.palette)[std::size_t(*index)]);
+  refresh();
+}
+
+std::optional<std::optional<Cell>> PalettePanel::dropTargetAt(QPoint global) const {
+  const QPoint inGrid = grid_->mapFromGlobal(global);
+  if (grid_->rect().contains(inGrid)) {
+    if (auto cell = grid_->cellAt(inGrid)) return std::optional<Cell>(*cell);
+    return std::nullopt;
+  }
+  if (tray_->rect().contains(tray_->mapFromGlobal(global))) return std::optional<std::optional<Cell>>(std::optional<Cell>());
+  return std::nullopt;
+}
+
+void PalettePanel::swatchMove(QMouseEvent* event) {
+  if (!drag_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  const QPoint d = global - drag_->start;
+  if (!drag_->moving && std::abs(d.x()) + std::abs(d.y()) < kDragThreshold) return;
+  drag_->moving = true;
+  if (!ghost_) {
+    auto* ghost = new QLabel(window());
+    ghost->setObjectName("paletteGhost");
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto& palette = *state_.snapshot()->palette;
+    QPixmap pixmap(static_cast<int>(std::min<std::size_t>(8, drag_->indices.size())) * 12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    for (std::size_t i = 0; i < drag_->indices.size() && i < 8; ++i)
+      painter.fillRect(int(i) * 12, 0, 12, 12, QColor(q(palette[std::size_t(drag_->indices[i])].substr(0, 7))));
+    ghost->setPixmap(pixmap);
+    if (drag_->indices.size() > 8) ghost->setText(QString::number(drag_->indices.size()));
+    ghost->adjustSize();
+    ghost_ = ghost;
+    ghost->show();
+  }
+  ghost_->move(window()->mapFromGlobal(global) + QPoint(10, 12));
+  ghost_->raise();
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  const auto target = dropTargetAt(global);
+  std::vector<Cell> cells;
+  bool trayLit = false;
+  if (target && *target) {
+    cells = paletteDropPlan(drag_->indices, drag_->pressed, *target, positions, snap.paletteGridCols,
+                            snap.paletteGridRows).targets;
+  } else if (target) {
+    trayLit = std::ranges::any_of(drag_->indices, [&](int i) { return positions[std::size_t(i)].has_value(); });
+  }
+  grid_->setHighlight(std::move(cells), false);
+  tray_->setHighlight({}, trayLit);
+}
+
+void PalettePanel::swatchRelease(QMouseEvent* event) {
+  if (ghost_) ghost_->deleteLater();
+  grid_->setHighlight({}, false);
+  tray_->setHighlight({}, false);
+  std::optional<Drag> drag = std::move(drag_);
+  drag_.reset();
+  if (!drag || !drag->moving) return;
+  const auto target = dropTargetAt(event->globalPosition().toPoint());
+  if (!target) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  const DropPlan plan =
+      paletteDropPlan(drag->indices, drag->pressed, *target, positions, snap.paletteGridCols, snap.paletteGridRows);
+  if (plan.blocked) {
+    showNotice(tr("palette.multiDropBlocked").toStdString(), true);
+    return;
+  }
+  std::optional<std::string> firstError;
+  for (const PaletteMove& move : plan.moves) {
+    auto result = placePaletteColor(state_.paletteActions(), move.index, move.cell);
+    if (!result && !firstError) firstError = result.error();
+  }
+  showError(firstError);
+}
+
+bool PalettePanel::swatchKey(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    return true;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    if (clipboard_ && !clipboard_->colors.empty()) paste();
+    return true;
+  }
+  if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier)) {
+    // The menu of the current colour from the keyboard: placing, unplacing and the rest.
+    if (auto index = current()) {
+      SwatchArea* area = static_cast<SwatchArea*>(QApplication::focusWidget());
+      const QPoint at = area ? area->centreOfIndex(*index) : QPoint();
+      if (area && at.x() >= 0) openMenu(index, std::nullopt, area->mapToGlobal(at));
+    }
+    return true;
+  }
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+    std::vector<int> indices = selection_.indices;
+    if (indices.empty())
+      if (auto index = current()) indices.push_back(*index);
+    if (!indices.empty()) remove(indices);
+    return true;
+  }
+  return false;
+}
+
+void PalettePanel::copySelection() {
+  std::vector<int> indices = selection_.indices;
+  if (indices.empty())
+    if (auto index = current()) indices.push_back(*index);
+  copyIndices(indices);
+}
+
+void PalettePanel::copyIndices(const std::vector<int>& indices) {
+  if (indices.empty()) return;
+  const RenderSnapshot& snap = *state_.snapshot();
+  PaletteClipboard record;
+  for (int i : indices) {
+    record.colors.push_back((*snap.palette)[std::size_t(i)]);
+    record.names.push_back(std::size_t(i) < snap.paletteNames.size() ? snap.paletteNames[std::size_t(i)] : std::nullopt);
+  }
+  setPaletteClipboard(clipboard_, std::move(record));
+  showNotice(tr("palette.copied", {std::to_string(indices.size())}).toStdString());
+}
+
+void PalettePanel::paste() {
+  const PaletteClipboard& clip = *clipboard_;
+  const int added = newColorCount(*state_.snapshot()->palette, clip.colors);
+  auto result = importPalette(state_.paletteActions(), clip.colors, clip.names);
+  if (!result) return showNotice(result.error(), true);
+  if (added == 0) return showNotice(tr("palette.pasteAllExisting").toStdString());
+  showNotice(tr("palette.pasted", {std::to_string(added), std::to_string(int(clip.colors.size()) - added)}).toStdString());
+}
+
+void PalettePanel::remove(std::vector<int> indices) {
+  indices = deletableIndices(indices);
+  if (indices.empty()) return;
+  long long used = 0;
+  for (int i : indices) used += paletteUsageOf(state_.paletteActions(), i);
+  auto run = [this, indices](const OpJson& onUsed) {
+    auto result = indices.size() == 1 ? removePaletteColor(state_.paletteActions(), indices[0], onUsed)
+                                      : removePaletteColors(state_.paletteActions(), indices, onUsed);
+    if (!result) return showNotice(result.error(), true);
+    selection_ = {};
+  };
+  if (used == 0) return run(OpJson());
+  const auto& palette = *state_.snapshot()->palette;
+  const auto currentIndex = current();
+  auto* body = new QLabel;
+  body->setWordWrap(true);
+  body->setTextFormat(Qt::RichText);
+  const QString before = indices.size() == 1 ? tr("palette.removeUsedBefore", {shownHex(palette[std::size_t(indices[0])])})
+                                             : tr("palette.removeUsedManyBefore", {std::to_string(indices.size())});
+  body->setText(before.toHtmlEscaped() + "<b>" + tr("palette.removeUsedPixels", {std::to_string(used)}).toHtmlEscaped() +
+                "</b>" + tr("palette.removeUsedAfter").toHtmlEscaped());
+  std::vector<QWidget*> footer;
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  const bool canMerge = currentIndex && std::ranges::find(indices, *currentIndex) == indices.end();
+  if (canMerge) {
+    auto* merge = pushButton(tr("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
+    merge->setProperty("kind", "primary");
+    connect(merge, &QPushButton::clicked, this, [run, close, target = *currentIndex] {
+      close();
+      run(OpJson{{"mergeTo", target}});
+    });
+    footer.push_back(merge);
+  }
+  auto* clear = pushButton(tr("palette.makeTransparent"));
+  clear->setProperty("kind", "danger");
+  connect(clear, &QPushButton::clicked, this, [run, close] {
+    close();
+    run(OpJson("clear"));
+  });
+  footer.push_back(clear);
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  footer.push_back(cancel);
+  ScrimDialog::Props props;
+  props.title = tr("palette.removeUsedTitle");
+  props.role = QAccessible::AlertMessage;
+  props.body = body;
+  props.footer = footer;
+  props.footerLayout = ScrimDialog::FooterLayout::Stack;
+  props.onDismiss = close;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  cancel->setFocus();
+}
+
+void PalettePanel::addCurrent() {
+  const std::string& color = slotColor();
+  if (color == "transparent") return;
+  if (current()) return showNotice(tr("palette.currentAlreadyIn").toStdString());
+  auto result = addPaletteColor(state_.paletteActions(), color);
+  if (!result) showNotice(result.error(), true);
+}
+
+void PalettePanel::addRampFromSelection() {
+  if (selection_.indices.size() < 2) return;
+  if (addRamp(state_.paletteActions(), selection_.indices)) selection_ = {};
+}
+
+void PalettePanel::openMenu(std::optional<int> index, std::optional<Cell> cell, QPoint global) {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  const RenderSnapshot& snap = *state_.snapshot();
+  const int clip = clipboard_ ? static_cast<int>(clipboard_->colors.size()) : 0;
+  std::vector<SwatchMenuRow> rows;
+  if (index) {
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    SwatchMenuInput in;
+    in.index = *index;
+    in.color = (*snap.palette)[std::size_t(*index)];
+    in.slotColor = slotColor();
+    in.variantActive = snap.activeVariantId.has_value();
+    in.overridden = std::size_t(*index) < snap.paletteOverrides.size() && snap.paletteOverrides[std::size_t(*index)];
+    in.baseColor = std::size_t(*index) < snap.paletteBase.size() ? snap.paletteBase[std::size_t(*index)] : in.color;
+    in.placed = positions[std::size_t(*index)].has_value();
+    in.selected = std::ranges::find(selection_.indices, *index) != selection_.indices.end();
+    in.selectionSize = static_cast<int>(selection_.indices.size());
+    for (int i : selection_.indices) in.placedSelected += positions[std::size_t(i)].has_value() ? 1 : 0;
+    in.clipboardCount = clip;
+    in.highlightOn = state_.colorUsage().on;
+    rows = swatchMenuRows(in);
+  } else if (cell) {
+    const auto currentIndex = current();
+    rows = emptyCellMenuRows(currentIndex ? std::optional<std::string>(slotColor()) : std::nullopt, clip);
+  }
+  if (rows.empty()) return;
+  std::vector<ContextMenuItem> items;
+  for (const SwatchMenuRow& row : rows) {
+    const std::string label = tr(row.key, row.args).toStdString();
+    if (row.kind == SwatchMenuRow::Kind::Separator) {
+      items.push_back(ContextMenuItem::separator());
+      continue;
+    }
+    if (row.kind == SwatchMenuRow::Kind::Caption) {
+      items.push_back(ContextMenuItem::caption(label));
+      continue;
+    }
+    ContextMenuItem item = ContextMenuItem::entry(label, [this, row, target = index, cell] {
+      if (row.action == SwatchAction::PlaceCurrent) {
+        if (auto currentIndex = current()) showError([&]() -> std::optional<std::string> {
+            auto result = placePaletteColor(state_.paletteActions(), *currentIndex, cell);
+            return result ? std::nullopt : std::optional<std::string>(result.error());
+          }());
+        return;
+      }
+      if (row.action == SwatchAction::Paste && !target) return paste();
+      if (target) runMenuAction(row, *target);
+    });
+    item.checked = row.checked;
+    item.danger = row.danger;
+    item.disabled = row.disabled;
+    items.push_back(std::move(item));
+  }
+  menus_->open(window()->mapFromGlobal(global), std::move(items));
+}
+
+void PalettePanel::runMenuAction(const SwatchMenuRow& row, int index) {
+  const RenderSnapshot& snap = *state_.snapshot();
+  const std::string color = (*snap.palette)[std::size_t(index)];
+  auto report = [this](const Result<>& result) {
+    if (!result) showNotice(result.error(), true);
+  };
+  auto placedSelected = [&] {
+    std::vector<int> out;
+    for (int i : selection_.indices)
+      if (std::size_t(i) < snap.palettePositions.size() && snap.palettePositions[std::size_t(i)]) out.push_back(i);
+    return out;
+  };
+  switch (row.action) {
+    case SwatchAction::SetCurrent: setSlotColor(color); break;
+    case SwatchAction::SelectPixels: {
+      const auto mode = state_.selectionState().mode;
+      const int n = state_.editSelection([&](SelectionEdits& s) { return selectPaletteIndex(s, index, mode); });
+      if (n > 0) {
+        showNotice(tr("palette.selectPixelsResult", {std::to_string(n)}).toStdString());
+      } else {
+        showNotice(tr("palette.selectPixelsNone").toStdString(), true);
+      }
+      break;
+    }
+    case SwatchAction::Highlight:
+      if (!state_.colorUsage().on) setSlotColor(color);
+      state_.setColorUsageOn(!state_.colorUsage().on);
+      break;
+    case SwatchAction::EditColor: openSlotEditor(index); break;
+    case SwatchAction::Replace:
+      if (snap.activeVariantId) {
+        report(setVariantColor(state_.paletteActions(), *snap.activeVariantId, index, slotColor()));
+      } else if (current()) {
+        showNotice(tr("palette.colorAlreadyIn").toStdString());
+      } else {
+        report(setPaletteColor(state_.paletteActions(), index, slotColor()));
+      }
+      break;
+    case SwatchAction::BackToBase:
+      if (snap.activeVariantId) {
+        const OpResult result = state_.runOp(
+            {{"op", "setVariantColor"}, {"variantId", *snap.activeVariantId}, {"index", index}, {"color", nullptr}});
+        if (!result.ok) showNotice(result.error, true);
+      }
+      break;
+    case SwatchAction::Name: openNameDialog(index); break;
+    case SwatchAction::Unplace: report(placePaletteColor(state_.paletteActions(), index, std::nullopt)); break;
+    case SwatchAction::GenerateInBetweens: break;
+    case SwatchAction::Copy:
+      copyIndices(row.key == "palette.copySelected" ? selection_.indices : std::vector<int>{index});
+      break;
+    case SwatchAction::Paste: paste(); break;
+    case SwatchAction::SortHue: report(sortPaletteColors(state_.paletteActions(), placedSelected(), "hue")); break;
+    case SwatchAction::SortSaturation:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "saturation"));
+      break;
+    case SwatchAction::SortLightness:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "lightness"));
+      break;
+    case SwatchAction::SortAlpha: report(sortPaletteColors(state_.paletteActions(), placedSelected(), "alpha")); break;
+    case SwatchAction::SortReverse:
+      report(sortPaletteColors(state_.paletteActions(), placedSelected(), "reverse"));
+      break;
+    case SwatchAction::DeleteSelected: remove(selection_.indices); break;
+    case SwatchAction::Delete: remove({index}); break;
+    case SwatchAction::PlaceCurrent:
+    case SwatchAction::None: break;
+  }
+}
+
+void PalettePanel::openNameDialog(int index) {
+  const RenderSnapshot& snap = *state_.snapshot();
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->addWidget(new QLabel(q(upper((*snap.palette)[std::size_t(index)])), body));
+  auto* field = new QLineEdit(body);
+  field->setMaxLength(64);
+  field->setPlaceholderText(tr("palette.namePlaceholder"));
+  field->setAccessibleName(tr("palette.nameTitle"));
+  if (std::size_t(index) < snap.paletteNames.size() && snap.paletteNames[std::size_t(index)])
+    field->setText(q(*snap.paletteNames[std::size_t(index)]));
+  column->addWidget(field);
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  auto save = [this, field, index, close] {
+    const std::string name = field->text().toStdString();
+    close();
+    auto result = setPaletteColorName(state_.paletteActions(), index, name);
+    if (!result) showNotice(result.error(), true);
+  };
+  auto* saveButton = pushButton(tr("palette.nameSave"));
+  saveButton->setProperty("kind", "primary");
+  connect(saveButton, &QPushButton::clicked, this, save);
+  connect(field, &QLineEdit::returnPressed, this, save);
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  ScrimDialog::Props props;
+  props.title = tr("palette.nameTitle");
+  props.body = body;
+  props.footer = {cancel, saveButton};
+  props.onDismiss = close;
+  props.width = 320;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  field->setFocus();
+}
+
+QWidget* PalettePanel::popover(const char* name, QWidget* anchor) {
+  if (popover_) popover_->deleteLater();
+  auto* box = new QFrame(window());
+  box->setObjectName(name);
+  box->setFrameShape(QFrame::StyledPanel);
+  box->setAutoFillBackground(true);
+  box->setAccessibleName(QString::fromUtf8(name));
+  popover_ = box;
+  // Right-aligned under the anchor, 4 px below it, inside the window.
+  QTimer::singleShot(0, box, [this, box, anchor] {
+    box->adjustSize();
+    const QPoint below = anchor->mapTo(window(), QPoint(anchor->width(), anchor->height() + 4));
+    const int x = std::clamp(below.x() - box->width(), 8, std::max(8, window()->width() - box->width() - 8));
+    int y = below.y();
+    if (y + box->height() > window()->height() - 8) y = anchor->mapTo(window(), QPoint(0, 0)).y() - 4 - box->height();
+    box->move(x, std::max(8, y));
+    box->show();
+    box->raise();
+  });
+  return box;
+}
+
+void PalettePanel::openVariantMenu() {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  if (menus_->menu()) return menus_->close();  // a second click closes its own menu
+  const RenderSnapshot& snap = *state_.snapshot();
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(tr("palette.variantsAria").toStdString()));
+  auto choose = [this](std::optional<std::string> id) {
+    setActiveVariant(state_.paletteActions(), id);
+    if (id && !variantNoticeShown_) {
+      variantNoticeShown_ = true;
+      showNotice(tr("palette.variantFirstSwitch").toStdString());
+    }
+  };
+  ContextMenuItem base = ContextMenuItem::entry(tr("palette.variantBase").toStdString(), [choose] { choose(std::nullopt); });
+  base.checked = !snap.activeVariantId;
+  items.push_back(base);
+  std::string activeName = tr("palette.variantBase").toStdString();
+  const VariantView* active = nullptr;
+  for (const VariantView& v : snap.variants) {
+    ContextMenuItem item = ContextMenuItem::entry(v.name, [choose, id = v.id] { choose(id); });
+    item.checked = snap.activeVariantId == v.id;
+    item.kbd = tr("palette.variantChanged", {std::to_string(v.overrides)}).toStdString();
+    items.push_back(item);
+    if (snap.activeVariantId == v.id) {
+      activeName = v.name;
+      active = &v;
+    }
+  }
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem duplicate = ContextMenuItem::entry(tr("palette.variantDuplicate", {activeName}).toStdString(), [this] {
+    if (!addVariant(state_.paletteActions())) return showNotice(tr("palette.variantLimit").toStdString());
+    if (!variantNoticeShown_) {
+      variantNoticeShown_ = true;
+      showNotice(tr("palette.variantFirstSwitch").toStdString());
+    }
+  });
+  duplicate.disabled = snap.variants.size() >= 16;
+  items.push_back(duplicate);
+  if (active) {
+    items.push_back(ContextMenuItem::entry(tr("palette.variantRenameMenu").toStdString(), [this, id = active->id,
+                                                                                          name = active->name] {
+      auto* box = popover("variantRename", variant_);
+      auto* row = new QHBoxLayout(box);
+      auto* field = new QLineEdit(q(name), box);
+      field->setAccessibleName(tr("palette.variantRename"));
+      row->addWidget(field);
+      connect(field, &QLineEdit::returnPressed, this, [this, field, id] {
+        const std::string text = field->text().trimmed().toStdString();
+        if (popover_) popover_->deleteLater();
+        if (!text.empty()) showError([&]() -> std::optional<std::string> {
+            auto result = renameVariant(state_.paletteActions(), id, text);
+            return result ? std::nullopt : std::optional<std::string>(result.error());
+          }());
+      });
+      QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        field->selectAll();
+      });
+    }));
+    ContextMenuItem remove = ContextMenuItem::entry(
+        tr("palette.variantDeleteMenu").toStdString(),
+        [this, id = active->id, name = active->name, n = active->overrides] { confirmDeleteVariant(id, name, n); });
+    remove.danger = true;
+    items.push_back(remove);
+  }
+  menus_->open(variant_->mapTo(window(), QPoint(0, variant_->height() + 4)), std::move(items));
+}
+
+void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string& name, int overrides) {
+  auto close = [this] {
+    if (dialog_) dialog_->deleteLater();
+  };
+  auto* remove = pushButton(tr("common.delete"));
+  remove->setProperty("kind", "danger");
+  connect(remove, &QPushButton::clicked, this, [this, id, close] {
+    close();
+    auto result = deleteVariant(state_.paletteActions(), id);
+    if (!result) showNotice(result.error(), true);
+  });
+  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  connect(cancel, &QPushButton::clicked, this, close);
+  auto* body = new QLabel(tr("palette.variantDeleteBody", {std::to_string(overrides)}));
+  body->setWordWrap(true);
+  ScrimDialog::Props props;
+  props.title = tr("palette.variantDeleteTitle", {name});
+  props.role = QAccessible::AlertMessage;
+  props.body = body;
+  props.footer = {remove, cancel};
+  props.onDismiss = close;
+  auto* dialog = new ScrimDialog(window(), std::move(props));
+  dialog_ = dialog;
+  dialog->show();
+  cancel->setFocus();
+}
+
+void PalettePanel::openActionsMenu() {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  if (menus_->menu()) return menus_->close();
+  if (popover_) popover_->deleteLater();
+  const RenderSnapshot& snap = *state_.snapshot();
+  PalettePositions positions = snap.palettePositions;
+  positions.resize(snap.palette->size());
+  auto source = [](const std::function<void()>& run) {
+    return [run] {
+      if (run) run();
+    };
+  };
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(tr("palette.import").toStdString()));
+  items.push_back(ContextMenuItem::entry(tr("palette.importPreset").toStdString(), [this] { openPresets(); }));
+  ContextMenuItem file = ContextMenuItem::entry(tr("palette.importFile").toStdString(), source(props_.importFile));
+  file.kbd = ".hex .gpl";
+  items.push_back(file);
+  items.push_back(ContextMenuItem::entry(tr("palette.importLospec").toStdString(), source(props_.importLospec)));
+  items.push_back(ContextMenuItem::entry(tr("palette.importImage").toStdString(), source(props_.importImage)));
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem grid = ContextMenuItem::entry(tr("palette.gridSizeMenu").toStdString(), [this] { openGridSize(); });
+  grid.kbd = std::to_string(snap.paletteGridCols) + " \u00D7 " +
+             std::to_string(shownPaletteRows(positions, snap.paletteGridRows));
+  items.push_back(grid);
+  ContextMenuOptions options;
+  options.align = MenuAlign::End;
+  menus_->open(actions_->mapTo(window(), QPoint(actions_->width(), actions_->height() + 4)), std::move(items), options);
+}
+
+void PalettePanel::openGridSize() {
+  auto* box = popover("paletteGridSize", actions_);
+  auto* column = new QVBoxLayout(box);
+  column->addWidget(new QLabel(tr("palette.gridSizeTitle"), box));
+  auto stepper = [this, box, column](const char* label, const char* down, const char* up, bool cols) {
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(tr(label), box), 1);
+    NumberStepper::Props props;
+    props.size = NumberStepper::Size::Sm;
+    props.decrementLabel = tr(down);
+    props.incrementLabel = tr(up);
+    props.onChange = [this, cols](double value) {
+      auto result = cols ? setPaletteGridCols(state_.paletteActions(), static_cast<int>(value))
+                         : setPaletteGridRows(state_.paletteActions(), static_cast<int>(value));
+      if (!result) showNotice(result.error(), true);
+    };
+    auto* widget = new NumberStepper(props, box);
+    row->addWidget(widget);
+    column->addLayout(row);
+    return widget;
+  };
+  NumberStepper* cols = stepper("palette.gridCols", "palette.gridColsDown", "palette.gridColsUp", true);
+  NumberStepper* rows = stepper("palette.gridRows", "palette.gridRowsDown", "palette.gridRowsUp", false);
+  // The steppers follow the document, agents' changes included.
+  auto sync = [this, cols, rows] {
+    const RenderSnapshot& snap = *state_.snapshot();
+    PalettePositions positions = snap.palettePositions;
+    positions.resize(snap.palette->size());
+    const Cell used = usedPaletteExtent(positions);
+    cols->setRange({double(std::max(1, used.x + 1)), 64, 1});
+    cols->setValue(snap.paletteGridCols);
+    rows->setRange({double(std::max(1, used.y + 1)), 256, 1});
+    rows->setValue(shownPaletteRows(positions, snap.paletteGridRows));
+  };
+  sync();
+  const auto connection = state_.changed().connect([box, sync] {
+    QMetaObject::invokeMethod(box, sync, Qt::QueuedConnection);
+  });
+  connect(box, &QObject::destroyed, this, [this, connection] { state_.changed().disconnect(connection); });
+}
+
+void PalettePanel::openPresets() {
+  auto* box = popover("palettePresets", actions_);
+  auto* column = new QVBoxLayout(box);
+  const auto& catalog = paletteCatalog();
+  auto* footer = new QLabel(box);
+  auto showChoice = [this, footer] {
+    const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
+    std::string credit;
+    if (entry.source) credit = entry.author ? tr("palette.presetCredit", {*entry.author}).toStdString()
+                                            : tr("palette.presetCreditNone").toStdString();
+    footer->setText(tr("palette.presetOption", {entry.name, std::to_string(entry.colors.size())}) +
+                    (credit.empty() ? QString() : "\n" + q(credit)));
+  };
+  const char* groupKeys[] = {"palette.presetGroupBasic", "palette.presetGroupHardware", "palette.presetGroupCommunity"};
+  for (const PaletteGroup& group : paletteCatalogByGroup()) {
+    const auto at = std::ranges::find(paletteGroups, group.group);
+    column->addWidget(new QLabel(tr(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), box));
+    for (const PaletteCatalogEntry* entry : group.entries) {
+      const std::size_t i = std::size_t(entry - catalog.data());
+      auto* row = smallButton(tr("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
+                              q(entry->name), box);
+      row->setCheckable(true);
+      row->setChecked(i == presetChoice_);
+      connect(row, &QToolButton::clicked, this, [this, i, box, row, showChoice] {
+        presetChoice_ = i;
+        for (auto* other : box->findChildren<QToolButton*>()) other->setChecked(other == row);
+        showChoice();
+      });
+      column->addWidget(row);
+    }
+  }
+  column->addWidget(footer);
+  showChoice();
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
+  auto* import = pushButton(tr("palette.import"), box);
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (popover_) popover_->deleteLater();
+  });
+  connect(import, &QPushButton::clicked, this, [this] {
+    const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
+    if (popover_) popover_->deleteLater();
+    std::vector<std::optional<std::string>> names;
+    if (entry.names)
+      for (const std::string& name : *entry.names) names.push_back(name);
+    auto result = importPalette(state_.paletteActions(), entry.colors, names);
+    if (!result) return showNotice(result.error(), true);
+    showNotice(tr("palette.imported", {entry.name}).toStdString());
+  });
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(import);
+  column->addLayout(buttons);
+}
+
+// A popover over the window: the slot's colour changes live while it is open and
+// becomes one step when it closes with a changed colour.
+void PalettePanel::openSlotEditor(int index) {
+  if (slotEditor_) closeSlotEditor(true);
+  const RenderSnapshot& snap = *state_.snapshot();
+  slotEditorIndex_ = index;
+  slotEditorStart_ = (*snap.palette)[std::size_t(index)];
+  auto* box = new QFrame(window());
+  box->setObjectName("slotEditor");
+  box->setFrameShape(QFrame::StyledPanel);
+  box->setAutoFillBackground(true);
+  box->setAccessibleName(tr("palette.editColorTitle"));
+  auto* column = new QVBoxLayout(box);
+  column->addWidget(new QLabel(tr("palette.editColorTitle"), box));
+  const std::string variant = snap.activeVariantId ? [&] {
+    for (const VariantView& v : snap.variants)
+      if (v.id == *snap.activeVariantId) return v.name;
+    return std::string();
+  }() : tr("palette.variantBase").toStdString();
+  column->addWidget(new QLabel(tr("palette.editColorSubject", {std::to_string(index), variant}), box));
+  auto live = [this](const std::string& color) {
+    auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, color, true);
+    if (!result) showNotice(result.error(), true);
+  };
+  const std::string start = slotEditorStart_;
+  const std::string rgb = start == "transparent" ? "#000000" : start.substr(0, 7);
+  auto* alpha = new QSlider(Qt::Horizontal, box);
+  alpha->setRange(1, 100);
+  alpha->setAccessibleName(tr("palette.alphaAria"));
+  alpha->setValue(std::max(1, opacityPercent(start)));
+  auto* picker = new ColorPicker(
+      {props_.settings, props_.writeSetting, props_.text,
+       [live, alpha](const std::string& c) { live(colorWithOpacity(c, alpha->value())); }},
+      box);
+  picker->setValue(rgb);
+  connect(alpha, &QSlider::valueChanged, this,
+          [live, picker, alpha] { live(colorWithOpacity(picker->value(), alpha->value())); });
+  column->addWidget(picker);
+  column->addWidget(alpha);
+  const long long used = paletteUsageOf(state_.paletteActions(), index);
+  column->addWidget(new QLabel(tr("palette.editColorUsage", {std::to_string(used)}), box));
+  auto* buttons = new QHBoxLayout();
+  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
+  auto* apply = pushButton(tr("palette.shiftApply"), box);
+  connect(cancel, &QPushButton::clicked, this, [this] { closeSlotEditor(false); });
+  connect(apply, &QPushButton::clicked, this, [this] { closeSlotEditor(true); });
+  buttons->addStretch(1);
+  buttons->addWidget(cancel);
+  buttons->addWidget(apply);
+  column->addLayout(buttons);
+  slotEditor_ = box;
+  box->adjustSize();
+  const QPoint at = mapTo(window(), QPoint(0, 0)) - QPoint(box->width() + 8, 0);
+  box->move(std::max(8, at.x()), std::max(8, at.y()));
+  box->show();
+  box->raise();
+}
+
+void PalettePanel::closeSlotEditor(bool commit) {
+  if (!slotEditor_) return;
+  slotEditor_->deleteLater();
+  slotEditor_ = nullptr;
+  const std::string now = (*state_.snapshot()->palette)[std::size_t(slotEditorIndex_)];
+  if (!commit || now == slotEditorStart_) {
+    cancelSlotEdit(state_.paletteActions());
+    return;
+  }
+  auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, now, false);
+  if (!result) showNotice(result.error(), true);
+}
+
+}  // namespace dad

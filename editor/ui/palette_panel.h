@@ -1,0 +1,149 @@
+#pragma once
+// The palette panel at the top of the side column: the foreground and background
+// slots with the colour picker and the opacity slider, the palette's placed grid and
+// unsorted tray with single, range and multi-selection, dragging swatches to place
+// them, copying, pasting and deleting colours, and the ramps made from a selection.
+// Every document change goes through the editing state's palette actions; the panel
+// re-reads the state after each of its changes, so agents' edits show at once.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "editor/core/values/json.h"
+#include "editor/state/change_signal.h"
+#include "editor/state/frame_text.h"
+#include "editor/state/palette_clipboard.h"
+#include "editor/state/palette_panel_rules.h"
+#include "editor/state/settings_source.h"
+
+class QLabel;
+class QSlider;
+class QToolButton;
+class QVBoxLayout;
+
+namespace dad {
+
+class ContextMenuService;
+struct SwatchMenuRow;
+class EditingState;
+class ColorPicker;
+class SwatchArea;
+class Segment;
+
+class PalettePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Props {
+    SettingsSource settings;
+    std::function<void(std::string_view key, const Json& value)> writeSetting;
+    FrameText text;
+    std::function<std::string()> swapShortcut;  // the `color.swap` chord's text
+    // The frame's import sources; a source left out does nothing.
+    std::function<void()> importFile;
+    std::function<void()> importLospec;
+    std::function<void()> importImage;
+  };
+
+  // The state must outlive the panel.
+  PalettePanel(EditingState& state, Props props, QWidget* parent = nullptr);
+  ~PalettePanel() override;
+
+  void refresh();
+  // What tests and the frame read.
+  const SwatchSelection& selection() const { return selection_; }
+  const std::optional<std::string>& notice() const { return notice_; }
+  SwatchArea* grid() const { return grid_; }
+  SwatchArea* tray() const { return tray_; }
+  bool editingBackground() const { return activeBg_; }
+  QWidget* slotEditor() const { return slotEditor_; }
+
+ private:
+  QString tr(std::string_view key, const std::vector<std::string>& args = {}) const;
+  void build();
+  void showNotice(std::string text, bool error = false);
+  void showError(const std::optional<std::string>& error);
+  const std::string& slotColor() const;
+  void setSlotColor(const std::string& color);
+  std::optional<int> current() const;
+  void swatchPress(std::optional<int> index, QMouseEvent* event);
+  void swatchMove(QMouseEvent* event);
+  void swatchRelease(QMouseEvent* event);
+  bool swatchKey(QKeyEvent* event);
+  void copySelection();
+  void paste();
+  void remove(std::vector<int> indices);
+  void addCurrent();
+  void addRampFromSelection();
+  std::optional<std::optional<Cell>> dropTargetAt(QPoint global) const;  // outer none: nowhere
+  void reportUsageTargets();
+  void openMenu(std::optional<int> index, std::optional<Cell> cell, QPoint global);
+  void runMenuAction(const SwatchMenuRow& row, int index);
+  void openNameDialog(int index);
+  void openSlotEditor(int index);
+  void closeSlotEditor(bool commit);
+  void copyIndices(const std::vector<int>& indices);
+  void openVariantMenu();
+  void openActionsMenu();
+  void openGridSize();
+  void openPresets();
+  void confirmDeleteVariant(const std::string& id, const std::string& name, int overrides);
+  QWidget* popover(const char* name, QWidget* anchor);
+
+  EditingState& state_;
+  Props props_;
+  ChangeSignal::Connection connection_ = 0;
+  bool refreshQueued_ = false;
+  bool activeBg_ = false;
+  SwatchSelection selection_;
+  PaletteClipboardSlot clipboard_;
+  std::optional<std::string> notice_;
+  int noticeSerial_ = 0;
+  std::vector<int> usageTargets_;
+  struct Drag {
+    std::vector<int> indices;
+    int pressed = 0;
+    QPoint start;
+    bool moving = false;
+  };
+  std::optional<Drag> drag_;
+
+  QToolButton* fgSlot_ = nullptr;
+  QToolButton* bgSlot_ = nullptr;
+  QLabel* slotTag_ = nullptr;
+  QLabel* colorName_ = nullptr;
+  QLabel* indexLabel_ = nullptr;
+  QLabel* hexLabel_ = nullptr;
+  QToolButton* swap_ = nullptr;
+  QToolButton* transparent_ = nullptr;
+  ColorPicker* picker_ = nullptr;
+  QSlider* opacity_ = nullptr;
+  QLabel* opacityText_ = nullptr;
+  QLabel* size_ = nullptr;
+  QToolButton* variant_ = nullptr;
+  QToolButton* actions_ = nullptr;
+  bool variantNoticeShown_ = false;
+  std::size_t presetChoice_ = 0;
+  QPointer<QWidget> popover_;
+  SwatchArea* grid_ = nullptr;
+  QLabel* trayTitle_ = nullptr;
+  SwatchArea* tray_ = nullptr;
+  QLabel* emptyHint_ = nullptr;
+  QToolButton* add_ = nullptr;
+  QWidget* ramps_ = nullptr;
+  QVBoxLayout* rampRows_ = nullptr;
+  QLabel* noticeLine_ = nullptr;
+  QPointer<QWidget> ghost_;
+  QPointer<QWidget> dialog_;
+  QPointer<QWidget> slotEditor_;
+  std::string slotEditorStart_;
+  int slotEditorIndex_ = 0;
+  std::unique_ptr<ContextMenuService> menus_;
+};
+
+}  // namespace dad

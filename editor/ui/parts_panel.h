@@ -1,0 +1,74 @@
+#pragma once
+// The parts ("symbols") tab of the dock: the document's parts in the parts tree's
+// order with a thumbnail, the name and the size, frames and uses. The selected row is
+// the part last chosen (while the active layer stays) or the one the active layer
+// places; its trailing button places the part. Double-click or Enter reveals a part,
+// Up and Down move among the rows that can be chosen, and the context menu places,
+// enters, renames in place and exports.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QWidget>
+
+#include "editor/state/change_signal.h"
+#include "editor/state/frame_text.h"
+#include "editor/state/parts_panel_rows.h"
+
+class QVBoxLayout;
+class QLineEdit;
+
+namespace dad {
+
+class EditingState;
+class ContextMenuService;
+class PartListRow;
+
+struct PartsPanelHooks {
+  std::function<void(const std::string& text, bool error)> notice;
+  std::function<void(std::string_view message)> opError;
+  // What the frame binds for entering and exporting parts; absent ones are disabled.
+  std::function<void(const std::string& clipId)> reveal, exportQuv, spriteSheet;
+  ContextMenuService* menus = nullptr;
+};
+
+class PartsPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  PartsPanel(EditingState& state, FrameText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
+  ~PartsPanel() override;
+
+  void setText(FrameText text);
+  void sync();
+  const std::optional<std::string>& selectedId() const { return selected_; }
+  PartListRow* rowFor(const std::string& id) const;
+  void choose(const std::string& id);
+  void place(const std::string& id);
+  void startRename(const std::string& id);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void openMenu(const std::string& id, QPoint windowPos);
+  void rebuildRows();
+
+  EditingState& state_;
+  FrameText text_;
+  PartsPanelHooks hooks_;
+  ChangeSignal::Connection connection_ = 0;
+  std::unique_ptr<ContextMenuService> ownMenus_;
+  QWidget* list_ = nullptr;
+  QVBoxLayout* listLayout_ = nullptr;
+  std::vector<PartRow> rows_;
+  std::vector<PartListRow*> widgets_;
+  std::optional<PartChoice> choice_;
+  std::optional<std::string> selected_;
+  PartViewsP shownViews_;
+};
+
+}  // namespace dad

@@ -1,0 +1,163 @@
+#include "editor/ui/side_panel.h"
+
+#include <algorithm>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "editor/ui/dock.h"
+#include "editor/ui/side_panel_float.h"
+
+namespace dad {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The handle above the dock: dragging up grows the dock.
+class DockSplitter : public QWidget {
+ public:
+  explicit DockSplitter(SidePanel* panel) : QWidget(panel), panel_(panel) {
+    setObjectName("dockSplitter");
+    setFixedHeight(5);
+    setCursor(Qt::SizeVerCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    startY_ = e->globalPosition().y();
+    startHeight_ = panel_->dockHeight();
+    dragging_ = true;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (dragging_) panel_->setDockHeight(startHeight_ - static_cast<int>(e->globalPosition().y() - startY_));
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+  void mouseDoubleClickEvent(QMouseEvent*) override { panel_->setDockHeight(defaultDockHeight); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, height() / 2, width(), height() / 2);
+  }
+
+ private:
+  SidePanel* panel_;
+  double startY_ = 0;
+  int startHeight_ = 0;
+  bool dragging_ = false;
+};
+
+}  // namespace
+
+SidePanel::SidePanel(FrameText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), store_(store), floatHost_(floatHost) {
+  setObjectName("sidePanel");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  top_ = new QWidget(this);
+  top_->setObjectName("panelTopSlot");
+  auto* topLayout = new QVBoxLayout(top_);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(top_, 1);
+  splitter_ = new DockSplitter(this);
+  column->addWidget(splitter_);
+  dock_ = new PanelDock(text_, this);
+  column->addWidget(dock_);
+  dock_->onDetach = [this](const std::string& key) { detach(key); };
+  floats_ = loadPanelFloats(store_);
+  setText(text_);
+  setDockHeight(dockHeight_);
+}
+
+SidePanel::~SidePanel() = default;
+
+void SidePanel::setDockHeight(int height) {
+  // All the way down leaves its chips; up it leaves the panels above 168 px.
+  // Before it is laid out there is nothing to measure.
+  const int cap = isVisible() ? std::max(minDockHeight, dockHeight_ + top_->height() - 168) : height;
+  dockHeight_ = std::clamp(height, minDockHeight, std::max(minDockHeight, cap));
+  dock_->setFixedHeight(dockHeight_);
+}
+
+void SidePanel::setText(FrameText text) {
+  text_ = std::move(text);
+  splitter_->setAccessibleName(qs(text_("dock.resizeAria", {})));
+  splitter_->setToolTip(qs(text_("dock.resizeHint", {})));
+  dock_->setText(text_);
+  syncFloats();
+}
+
+void SidePanel::refresh() {
+  dock_->refresh();
+  syncFloats();
+}
+
+FloatingPanelWindow* SidePanel::floatWindow(const std::string& key) const {
+  auto it = windows_.find(key);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void SidePanel::detach(const std::string& key) {
+  const FloatPosition at = detachPosition(floatHost_ ? floatHost_->width() : 0, static_cast<int>(windows_.size()));
+  detachPanel(floats_, key, at.x, at.y);
+  changed();
+}
+
+void SidePanel::dockBack(const std::string& key) {
+  dockPanel(floats_, key);
+  changed();
+}
+
+void SidePanel::changed() {
+  savePanelFloats(store_, floats_);
+  syncFloats();
+}
+
+void SidePanel::syncFloats() {
+  if (!floatHost_) return;
+  std::vector<std::string> floating;
+  for (const PanelFloat& f : floats_) floating.push_back(f.key);
+  // Windows whose record went back to the dock give their content back.
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    if (std::find(floating.begin(), floating.end(), it->first) != floating.end()) {
+      ++it;
+      continue;
+    }
+    it->second->content()->hide();
+    dock_->returnContent(it->first);
+    it->second->deleteLater();
+    it = windows_.erase(it);
+  }
+  dock_->setFloating(floating);
+  for (const PanelFloat& f : floats_) {
+    FloatingPanelWindow* window = floatWindow(f.key);
+    if (!window && dock_->content(f.key)) {
+      window = new FloatingPanelWindow(f.key, floatHost_);
+      window->setContent(dock_->takeContent(f.key));
+      const std::string key = f.key;
+      window->onGeometry = [this, key](QRect g) {
+        resizePanelFloat(floats_, key, g.width(), g.height(), g.x(), g.y());
+        savePanelFloats(store_, floats_);
+      };
+      window->onFocus = [this, key] {
+        if (!floats_.empty() && floats_.back().key == key) return;
+        focusPanelFloat(floats_, key);
+        savePanelFloats(store_, floats_);
+      };
+      window->onDock = [this, key] { dockBack(key); };
+      windows_.emplace(f.key, window);
+    }
+    if (!window) continue;
+    const std::string label = dock_->label(f.key);
+    window->setTexts(qs(label), qs(text_("panelFloat.aria", {label})), qs(text_("panelFloat.dock", {})),
+                     qs(text_("panelFloat.dockHint", {})));
+    window->setGeometry(f.x, f.y, f.w, f.h);
+    // A record whose tab is absent stays stored, its window hidden.
+    window->setVisible(dock_->present(f.key));
+    window->raise();  // in stored order: the last ends on top
+  }
+}
+
+}  // namespace dad

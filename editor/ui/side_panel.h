@@ -1,0 +1,62 @@
+#pragma once
+// The work area's side column: a slot on top for the palette panel, the splitter that
+// sets the dock's height (dragging all the way down collapses it to its chips; a
+// double-click resets it to 180 px), and the tabbed dock. It also keeps the dock tabs that float
+// as windows over the work area, restoring them from the user's store and writing the
+// list again after every change.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "editor/state/dock_tabs.h"
+#include "editor/state/frame_text.h"
+
+namespace dad {
+
+class PanelDock;
+class FloatingPanelWindow;
+class KeyValueStore;
+
+inline constexpr int defaultDockHeight = 180;
+inline constexpr int minDockHeight = 33;
+
+class SidePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Floating windows live in `floatHost` (the work area).
+  SidePanel(FrameText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent = nullptr);
+  ~SidePanel() override;
+
+  QWidget* topSlot() const { return top_; }
+  PanelDock* dock() const { return dock_; }
+  int dockHeight() const { return dockHeight_; }
+  void setDockHeight(int height);
+  void setText(FrameText text);
+  // Re-reads the dock's tabs and places the floating windows.
+  void refresh();
+
+  const PanelFloats& floats() const { return floats_; }
+  FloatingPanelWindow* floatWindow(const std::string& key) const;
+  void detach(const std::string& key);
+  void dockBack(const std::string& key);
+
+ private:
+  void syncFloats();
+  void changed();
+
+  FrameText text_;
+  KeyValueStore& store_;
+  QWidget* floatHost_;
+  QWidget* top_ = nullptr;
+  QWidget* splitter_ = nullptr;
+  PanelDock* dock_ = nullptr;
+  int dockHeight_ = defaultDockHeight;
+  PanelFloats floats_;
+  std::map<std::string, FloatingPanelWindow*> windows_;
+};
+
+}  // namespace dad

@@ -1,0 +1,119 @@
+#include "editor/ui/status_bar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+
+#include "editor/core/colour/builtin_palettes.h"
+
+namespace dad::ui {
+
+namespace {
+
+QLabel* segment(QWidget* parent, QHBoxLayout* row, const char* name, bool rule = true) {
+  if (rule) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFixedWidth(1);
+    row->addWidget(line);
+  }
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setAccessibleName(name);
+  row->addWidget(label);
+  return label;
+}
+
+QLabel* chip(QWidget* parent, QHBoxLayout* row) {
+  auto* label = new QLabel(parent);
+  label->setFixedSize(10, 10);
+  row->addWidget(label);
+  return label;
+}
+
+void paintChip(QLabel* label, const std::string& color) {
+  const bool clear = color.empty() || color == "transparent";
+  label->setStyleSheet(clear ? QStringLiteral("border: 1px solid palette(mid);")
+                             : QStringLiteral("background: %1; border: 1px solid palette(mid);")
+                                   .arg(QString::fromStdString(color.substr(0, 7))));
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+  setObjectName("statusBar");
+  setFixedHeight(24);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 0, 8, 0);
+  row->setSpacing(6);
+  tool_ = segment(this, row, "statusTool", false);
+  pos_ = segment(this, row, "statusPos");
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::VLine);
+  row->addWidget(line);
+  underChip_ = chip(this, row);
+  under_ = new QLabel(this);
+  under_->setObjectName("statusColorUnder");
+  under_->setAccessibleName("statusColorUnder");
+  row->addWidget(under_);
+  size_ = segment(this, row, "statusSize");
+  sel_ = segment(this, row, "statusSelection");
+  tile_ = segment(this, row, "statusTile");
+  order_ = segment(this, row, "statusOrder");
+  // The notice keeps the status line's name and style.
+  notice_ = segment(this, row, "statusLine");
+  notice_->setAccessibleName("Status");
+  notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(notice_, 1);
+  row->setStretchFactor(notice_, 1);
+  colorChip_ = chip(this, row);
+  colorName_ = new QLabel(this);
+  colorName_->setObjectName("statusColorName");
+  row->addWidget(colorName_);
+  colorText_ = new QLabel(this);
+  colorText_->setObjectName("statusColor");
+  colorText_->setAccessibleName("statusColor");
+  row->addWidget(colorText_);
+  zoom_ = segment(this, row, "statusZoom");
+}
+
+void StatusBar::show(const StatusBarInput& in) {
+  tool_->setText(q(std::string(statusToolName(in.tool))));
+  pos_->setText(q("pos " + cursorText(in.cursor)));
+  underChip_->setVisible(in.under.has_value());
+  if (in.under) paintChip(underChip_, in.under->hex);
+  under_->setText(q(colorUnderText(in.under)));
+  size_->setText(q(sizeText(in.width, in.height)));
+  sel_->setVisible(in.selection.has_value());
+  if (in.selection) sel_->setText(q("sel " + sizeText(in.selection->width, in.selection->height)));
+  const auto tile = tileText(in.tileMode);
+  tile_->setVisible(tile.has_value());
+  tile_->setText(q(tile.value_or("")));
+  order_->setVisible(in.orderFrame.has_value());
+  if (in.orderFrame) {
+    order_->setText(q(orderText(*in.orderFrame)));
+    order_->setToolTip(q(in.orderTitle));
+  }
+  const bool error = in.notice && in.notice->kind == NoticeKind::Error;
+  const std::string text = in.notice ? in.notice->text : in.hint.value_or("");
+  notice_->setText(q(text));
+  notice_->setToolTip(q(text));
+  notice_->setAccessibleDescription(q(text));
+  if (notice_->property("kind").toString() != (error ? "error" : "info")) {
+    notice_->setProperty("kind", error ? "error" : "info");
+    notice_->style()->unpolish(notice_);
+    notice_->style()->polish(notice_);
+  }
+  if (in.notice) lastSeq_ = in.notice->seq;
+  paintChip(colorChip_, in.currentColor);
+  const auto name = colorDisplayName(in.currentColor);
+  colorName_->setVisible(name.has_value());
+  colorName_->setText(q(name.value_or("")));
+  colorText_->setText(q(upperColorText(in.currentColor)));
+  zoom_->setText(QString::number(in.zoomPercent) + "%");
+}
+
+}  // namespace dad::ui

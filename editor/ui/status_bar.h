@@ -1,0 +1,60 @@
+#pragma once
+// The status bar at the bottom of the window: the tool, the cursor cell, the colour
+// under it, the canvas size, the selection, wrap and layer-order notes, the notice (or
+// the standing hint), the current colour and the zoom.
+
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "editor/state/frame_notice.h"
+#include "editor/state/status_bar_text.h"
+#include "editor/state/tool_ids.h"
+
+class QLabel;
+
+namespace dad::ui {
+
+struct StatusBarInput {
+  ToolId tool = ToolId::Pen;
+  std::optional<CursorCell> cursor;
+  int width = 0;
+  int height = 0;
+  std::string currentColor;
+  int zoomPercent = 100;
+  std::optional<ColorUnder> under;
+  std::optional<SelectionSize> selection;
+  std::optional<std::string> tileMode;
+  std::optional<int> orderFrame;  // 1-based
+  std::string orderTitle;
+  std::optional<NoticeState> notice;
+  std::optional<std::string> hint;
+};
+
+class StatusBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StatusBar(QWidget* parent = nullptr);
+  void show(const StatusBarInput& in);
+
+  QLabel* noticeLabel() const { return notice_; }
+
+ private:
+  QLabel* tool_;
+  QLabel* pos_;
+  QLabel* underChip_;
+  QLabel* under_;
+  QLabel* size_;
+  QLabel* sel_;
+  QLabel* tile_;
+  QLabel* order_;
+  QLabel* notice_;
+  QLabel* colorChip_;
+  QLabel* colorName_;
+  QLabel* colorText_;
+  QLabel* zoom_;
+  std::int64_t lastSeq_ = -1;
+};
+
+}  // namespace dad::ui

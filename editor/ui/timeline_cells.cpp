@@ -1,0 +1,1255 @@
+#include "editor/ui/timeline_cells.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "editor/core/colour/color.h"
+#include "editor/core/values/js_value.h"
+#include "editor/formats/view/timeline_layout.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/tween_session.h"
+#include "editor/state/wave_session.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/timeline_view.h"
+
+namespace dad::ui {
+
+namespace {
+
+QColor colorOf(const std::string& text, QColor fallback) {
+  if (text.empty()) return fallback;
+  const Color c = parseColor(text);
+  const Rgba rgba = unpackRgba(c);
+  if (rgba.a == 0) return fallback;
+  return QColor(rgba.r, rgba.g, rgba.b, rgba.a);
+}
+
+QColor bandColor(SpanKind kind) {
+  switch (kind) {
+    case SpanKind::Link: return QColor(74, 144, 226);
+    case SpanKind::Tween: return QColor(155, 100, 220);
+    case SpanKind::Part: return QColor(230, 150, 60);
+  }
+  return QColor(128, 128, 128);
+}
+
+SelectionMode opaqueMode(Qt::KeyboardModifiers mods) {
+  const bool alt = mods & Qt::AltModifier;
+  const bool shift = mods & Qt::ShiftModifier;
+  if (alt && shift) return SelectionMode::Intersect;
+  if (alt) return SelectionMode::Subtract;
+  if (shift) return SelectionMode::Add;
+  return SelectionMode::New;
+}
+
+// The platform's command key: Cmd on macOS, Ctrl elsewhere (Qt maps both to Control).
+bool commandKey(Qt::KeyboardModifiers mods) { return mods & Qt::ControlModifier; }
+
+std::vector<std::string> frameIdsOf(const RenderSnapshot& snap, int start, int end) {
+  std::vector<std::string> ids;
+  for (int f = std::max(start, 0); f <= end && f < static_cast<int>(snap.frames.size()); ++f)
+    ids.push_back(snap.frames[static_cast<std::size_t>(f)].id);
+  return ids;
+}
+
+ContextMenuItem entry(std::string label, std::function<void()> run, bool enabled = true) {
+  ContextMenuItem item = ContextMenuItem::entry(std::move(label), std::move(run));
+  item.disabled = !enabled;
+  return item;
+}
+
+}  // namespace
+
+TimelineGrid::TimelineGrid(TimelineView& owner, QWidget* parent) : QAbstractScrollArea(parent), owner_(owner) {
+  setObjectName("timelineGrid");
+  setAccessibleName(QString::fromStdString(owner_.text("timeline.headHint")));
+  setFrameShape(QFrame::NoFrame);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
+  horizontalScrollBar()->setSingleStep(kFrameColumnWidth);
+  verticalScrollBar()->setSingleStep(kLayerRowHeight);
+}
+
+// ---- data -----------------------------------------------------------------------------------
+
+void TimelineGrid::buildRows() {
+  rows_.clear();
+  std::unordered_map<std::string, const LayerView*> byId;
+  for (const LayerView& layer : snap_->layers) byId.emplace(layer.id, &layer);
+  for (auto it = snap_->layers.rbegin(); it != snap_->layers.rend(); ++it) {
+    int depth = 0;
+    bool hidden = false;
+    for (auto parent = it->parentId; parent;) {
+      auto found = byId.find(*parent);
+      if (found == byId.end()) break;
+      ++depth;
+      hidden = hidden || found->second->collapsed;
+      parent = found->second->parentId;
+    }
+    if (!hidden) rows_.push_back({&*it, depth});
+  }
+}
+
+void TimelineGrid::refresh() {
+  snap_ = owner_.deps().editing.snapshot();
+  const TimelineState& state = owner_.state();
+  buildRows();
+  columns_ = timelineColumns(static_cast<int>(snap_->frames.size()), snap_->tags, state.collapsedTags);
+  const QFontMetrics metrics(font());
+  bands_ = tagBands(snap_->tags, columns_, [&](const std::string& label) {
+    auto [it, fresh] = labelWidths_.try_emplace(label, 0);
+    if (fresh) it->second = metrics.horizontalAdvance(QString::fromStdString(label));
+    return it->second;
+  });
+  spans_.clear();
+  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+  for (const TimelineRow& row : rows_) spans_.push_back(layerSpans(*row.layer, snap_->frames, links, snap_->tweens));
+  const std::string& activeId = owner_.deps().editing.activeFrameId();
+  activeFrame_ = 0;
+  for (std::size_t i = 0; i < snap_->frames.size(); ++i)
+    if (snap_->frames[i].id == activeId) activeFrame_ = static_cast<int>(i);
+  activeLayer_ = owner_.deps().editing.activeLayerId();
+  // Pictures of cels that are gone go with them.
+  std::erase_if(celImages_, [](const auto& entry) { return entry.second.source.use_count() <= 1; });
+  updateScrollBars();
+  requestPreviews();
+  viewport()->update();
+}
+
+int TimelineGrid::laneHeight() const {
+  const int lanes = laneCount(bands_);
+  return lanes ? lanes * kTagLaneHeight + 3 : 0;
+}
+
+int TimelineGrid::headerHeight() const {
+  return laneHeight() + kFrameHeaderHeight + (owner_.deps().previewsOn() ? kPreviewRowHeight : 0);
+}
+
+void TimelineGrid::updateScrollBars() {
+  const int contentW = static_cast<int>(columns_.size()) * kFrameColumnWidth;
+  const int contentH = static_cast<int>(rows_.size()) * kLayerRowHeight;
+  const int viewW = std::max(0, viewport()->width() - nameWidth_);
+  const int viewH = std::max(0, viewport()->height() - headerHeight());
+  horizontalScrollBar()->setRange(0, std::max(0, contentW - viewW));
+  horizontalScrollBar()->setPageStep(std::max(viewW, 1));
+  verticalScrollBar()->setRange(0, std::max(0, contentH - viewH));
+  verticalScrollBar()->setPageStep(std::max(viewH, 1));
+}
+
+void TimelineGrid::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  updateScrollBars();
+}
+
+void TimelineGrid::scrollContentsBy(int, int) {
+  requestPreviews();
+  viewport()->update();
+}
+
+void TimelineGrid::revealActiveFrame() {
+  const int column = columnOfFrame(columns_, activeFrame_);
+  if (column < 0) return;
+  const double viewW = viewport()->width();
+  // The scroll offset here excludes the name column, which stays put.
+  const auto target = scrollToReveal(column, horizontalScrollBar()->value(), viewW, nameWidth_, kFrameColumnWidth);
+  if (target) horizontalScrollBar()->setValue(static_cast<int>(*target));
+}
+
+// ---- geometry -------------------------------------------------------------------------------
+
+QRect TimelineGrid::cellRect(int row, int column) const {
+  return {nameWidth_ + column * kFrameColumnWidth - horizontalScrollBar()->value(),
+          headerHeight() + row * kLayerRowHeight - verticalScrollBar()->value(), kFrameColumnWidth,
+          kLayerRowHeight};
+}
+
+QRect TimelineGrid::headerRect(int column) const {
+  return {nameWidth_ + column * kFrameColumnWidth - horizontalScrollBar()->value(), laneHeight(), kFrameColumnWidth,
+          kFrameHeaderHeight};
+}
+
+QRect TimelineGrid::nameRect(int row) const {
+  return {0, headerHeight() + row * kLayerRowHeight - verticalScrollBar()->value(), nameWidth_, kLayerRowHeight};
+}
+
+QRect TimelineGrid::tagRect(int tag) const {
+  for (const TagBand& band : bands_)
+    if (band.tag == tag)
+      return {nameWidth_ + static_cast<int>(band.left) - horizontalScrollBar()->value(),
+              band.lane * kTagLaneHeight + 1, static_cast<int>(band.width), kTagLaneHeight - 2};
+  return {};
+}
+
+int TimelineGrid::columnAtX(int x) const {
+  const int rel = x - nameWidth_ + horizontalScrollBar()->value();
+  if (rel < 0) return -1;
+  const int column = rel / kFrameColumnWidth;
+  return column < static_cast<int>(columns_.size()) ? column : -1;
+}
+
+int TimelineGrid::rowAtY(int y) const {
+  const int rel = y - headerHeight() + verticalScrollBar()->value();
+  if (rel < 0) return -1;
+  const int row = rel / kLayerRowHeight;
+  return row < static_cast<int>(rows_.size()) ? row : -1;
+}
+
+TimelineGrid::Hit TimelineGrid::hitAt(QPoint pos) const {
+  Hit hit;
+  hit.column = columnAtX(pos.x());
+  if (hit.column >= 0) hit.frame = columns_[static_cast<std::size_t>(hit.column)].first;
+  if (pos.y() < headerHeight()) {
+    if (pos.x() < nameWidth_) {
+      hit.zone = Zone::Corner;
+    } else if (pos.y() < laneHeight()) {
+      hit.zone = Zone::Lane;
+      for (const TagBand& band : bands_)
+        if (tagRect(band.tag).contains(pos)) hit.tag = band.tag;
+    } else {
+      hit.zone = pos.y() < laneHeight() + kFrameHeaderHeight ? Zone::Header : Zone::Preview;
+    }
+    return hit;
+  }
+  hit.row = rowAtY(pos.y());
+  if (hit.row < 0) return hit;
+  hit.zone = pos.x() < nameWidth_ ? Zone::Name : Zone::Cell;
+  return hit;
+}
+
+std::string TimelineGrid::layerIdOfRow(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return rows_[static_cast<std::size_t>(row)].layer->id;
+}
+
+bool TimelineGrid::layerLocked(const std::string& layerId) const {
+  std::unordered_map<std::string, const LayerView*> byId;
+  for (const LayerView& layer : snap_->layers) byId.emplace(layer.id, &layer);
+  for (std::optional<std::string> id = layerId; id;) {
+    auto it = byId.find(*id);
+    if (it == byId.end()) return false;
+    if (it->second->locked) return true;
+    id = it->second->parentId;
+  }
+  return false;
+}
+
+GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
+  const std::string far = layerIdOfRow(g.bRow);
+  std::vector<std::string> rowOrder;
+  for (const TimelineRow& row : rows_) rowOrder.push_back(row.layer->id);
+  const Document& doc = owner_.deps().editing.editor().doc();
+  const std::string& frameId = snap_->frames[static_cast<std::size_t>(g.a)].id;
+  auto layers = layersInRange(doc.layers, rowOrder, nullptr, frameId, g.layerId, far);
+  return {std::move(layers), std::min(g.a, g.b), std::max(g.a, g.b)};
+}
+
+// ---- pictures -------------------------------------------------------------------------------
+
+// A cel's picture as its 28 px thumbnail, sampled straight from the palette indices
+// (nearest neighbour) and kept while the snapshot hands out the same image.
+const QImage* TimelineGrid::celImage(const RenderImageP& image) {
+  if (!image || !image->pixels || !image->palette || !snap_->canvasSize) return nullptr;
+  auto [it, fresh] = celImages_.try_emplace(image.get());
+  if (!fresh) return &it->second.image;
+  const int w = snap_->canvasSize->width;
+  const int h = snap_->canvasSize->height;
+  const Pixels& px = *image->pixels;
+  std::vector<QRgb> colors;
+  for (const std::string& hex : *image->palette) {
+    const Rgba c = unpackRgba(parseColor(hex == "transparent" ? "" : hex));
+    colors.push_back(qRgba(c.r, c.g, c.b, c.a));
+  }
+  const QSize fit = QSize(w, h).scaled(28, 28, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  QImage out(fit, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  for (int y = 0; y < fit.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const auto sy = static_cast<std::size_t>(y * h / fit.height());
+    for (int x = 0; x < fit.width(); ++x) {
+      const auto sx = static_cast<std::size_t>(x * w / fit.width());
+      const std::size_t at = sy * static_cast<std::size_t>(w) + sx;
+      const std::uint8_t index = at < px.size() ? px[at] : 0;
+      if (index && index < colors.size()) line[x] = qPremultiply(colors[index]);
+    }
+  }
+  it->second = {image, std::move(out)};
+  return &it->second.image;
+}
+
+const QImage* TimelineGrid::previewImage(int frame) {
+  const std::string& id = snap_->frames[static_cast<std::size_t>(frame)].id;
+  auto it = previews_.find(id);
+  return it == previews_.end() ? nullptr : &it->second.image;
+}
+
+// Frame composites are made after the paint that shows their place, one batch per pass.
+void TimelineGrid::requestPreviews() {
+  if (previewsPending_ || !owner_.deps().previewsOn()) return;
+  previewsPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    previewsPending_ = false;
+    if (!snap_ || !snap_->compositeOf || !snap_->canvasSize) return;
+    const IndexSpan cols = visibleSpan(horizontalScrollBar()->value(), viewport()->width() - nameWidth_, 0,
+                                       kFrameColumnWidth, static_cast<int>(columns_.size()));
+    bool any = false;
+    for (int c = cols.first; c < cols.last; ++c) {
+      const std::string& id = snap_->frames[static_cast<std::size_t>(columns_[static_cast<std::size_t>(c)].first)].id;
+      PixelsRef pixels = snap_->compositeOf(id);
+      CachedPreview& cached = previews_[id];
+      if (!pixels || cached.source == pixels) continue;
+      const int w = snap_->canvasSize->width;
+      const int h = snap_->canvasSize->height;
+      if (pixels->size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) continue;
+      cached.source = pixels;
+      const QImage full(pixels->data(), w, h, w * 4, QImage::Format_RGBA8888);
+      const int scale = std::max(1, 34 / std::max(w, h));
+      const QSize size = QSize(w * scale, h * scale).boundedTo(QSize(34, 34));
+      cached.image = full.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      any = true;
+    }
+    if (any) viewport()->update();
+  });
+}
+
+// ---- painting -------------------------------------------------------------------------------
+
+void TimelineGrid::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  if (!snap_) return;
+  const QPalette& pal = palette();
+  p.fillRect(viewport()->rect(), pal.color(QPalette::Base));
+  const int header = headerHeight();
+  paintedColumns_ = visibleSpan(horizontalScrollBar()->value(), viewport()->width() - nameWidth_, 0,
+                                kFrameColumnWidth, static_cast<int>(columns_.size()));
+  paintedRows_ = visibleSpan(verticalScrollBar()->value(), viewport()->height() - header, 0, kLayerRowHeight,
+                             static_cast<int>(rows_.size()));
+  p.save();
+  p.setClipRect(QRect(nameWidth_, header, viewport()->width() - nameWidth_, viewport()->height() - header));
+  paintCells(p, paintedRows_, paintedColumns_);
+  paintDrags(p);
+  p.restore();
+  p.save();
+  p.setClipRect(QRect(0, header, nameWidth_, viewport()->height() - header));
+  paintNames(p, paintedRows_);
+  p.restore();
+  p.save();
+  p.setClipRect(QRect(nameWidth_, 0, viewport()->width() - nameWidth_, header));
+  p.fillRect(QRect(nameWidth_, 0, viewport()->width(), header), pal.color(QPalette::Window));
+  paintLane(p, paintedColumns_);
+  paintHeaders(p, paintedColumns_);
+  if (owner_.deps().previewsOn()) paintPreviews(p, paintedColumns_);
+  std::optional<int> dropGap;
+  if (frameDrag_ && frameDrag_->active) dropGap = frameDrag_->gap;
+  if (tagDrag_ && tagDrag_->active && tagDrag_->edge == TagDrag::Edge::Move) dropGap = tagDrag_->gap;
+  if (dropGap) {
+    const int x = nameWidth_ + static_cast<int>(gapX(columns_, *dropGap)) - horizontalScrollBar()->value();
+    p.fillRect(QRect(x - 1, 0, 2, header), pal.color(QPalette::Highlight));
+  }
+  if (tagDrag_ && tagDrag_->active && tagDrag_->edge != TagDrag::Edge::Move) {
+    const int c0 = columnOfFrame(columns_, tagDrag_->from);
+    const int c1 = columnOfFrame(columns_, tagDrag_->to);
+    const QRect span = headerRect(c0).united(headerRect(c1));
+    p.setPen(QPen(pal.color(QPalette::Highlight), 2));
+    p.drawRect(QRect(span.left(), 0, span.width(), laneHeight()).adjusted(1, 1, -2, -2));
+  }
+  p.restore();
+  // The corner.
+  p.fillRect(QRect(0, 0, nameWidth_, header), pal.color(QPalette::Window));
+  p.setPen(pal.color(QPalette::PlaceholderText));
+  p.drawText(QRect(8, laneHeight(), nameWidth_ - 8, kFrameHeaderHeight), Qt::AlignVCenter | Qt::AlignLeft,
+             QString::fromStdString(owner_.text("timeline.layersCorner")));
+  p.setPen(pal.color(QPalette::Mid));
+  p.drawLine(nameWidth_ - 1, 0, nameWidth_ - 1, viewport()->height());
+  p.drawLine(0, header - 1, viewport()->width(), header - 1);
+}
+
+void TimelineGrid::paintLane(QPainter& p, IndexSpan) {
+  if (bands_.empty()) return;
+  const auto loop = loopIndices(owner_.state().loop, snap_->frames);
+  QFont small = font();
+  small.setPixelSize(10);
+  p.setFont(small);
+  for (const TagBand& band : bands_) {
+    const TagView& tag = snap_->tags[static_cast<std::size_t>(band.tag)];
+    const QRect r = tagRect(band.tag);
+    if (r.right() < nameWidth_ || r.left() > viewport()->width()) continue;
+    const QColor color = colorOf(tag.color, palette().color(QPalette::Highlight));
+    const bool active = loop && loop->start == tag.from && loop->end == tag.to;
+    QColor fill = color;
+    fill.setAlpha(active ? 200 : 90);
+    p.fillRect(r, fill);
+    p.setPen(active ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::Text));
+    const QString label = QString::fromStdString(tagLaneLabel(tag));
+    p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(small).elidedText(label, Qt::ElideRight, std::max(r.width() - 4, 160)));
+  }
+  p.setFont(font());
+}
+
+void TimelineGrid::paintHeaders(QPainter& p, IndexSpan cols) {
+  const QPalette& pal = palette();
+  const auto loop = loopIndices(owner_.state().loop, snap_->frames);
+  QFont small = font();
+  small.setPixelSize(9);
+  for (int c = cols.first; c < cols.last; ++c) {
+    const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+    const QRect r = headerRect(c);
+    const bool active = activeFrame_ >= column.first && activeFrame_ <= column.last;
+    const bool inLoop = loop && column.first >= loop->start && column.last <= loop->end;
+    if (inLoop) p.fillRect(r, pal.color(QPalette::Highlight).lighter(170));
+    if (active) p.fillRect(r, pal.color(QPalette::Highlight));
+    p.setPen(active ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    if (column.collapsed()) {
+      const TagView& tag = snap_->tags[static_cast<std::size_t>(*column.tag)];
+      p.fillRect(QRect(r.left(), r.top(), r.width(), 2), colorOf(tag.color, pal.color(QPalette::Highlight)));
+      p.drawText(r, Qt::AlignCenter, QStringLiteral("…"));
+      continue;
+    }
+    const FrameView& frame = snap_->frames[static_cast<std::size_t>(column.first)];
+    p.setFont(font());
+    p.drawText(r.adjusted(0, 2, 0, -14), Qt::AlignCenter, QString::fromStdString(twoDigits(column.first + 1)));
+    p.setFont(small);
+    p.drawText(r.adjusted(0, 18, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+               QString::number(static_cast<int>(frame.durationMs)));
+    p.setFont(font());
+    if (frame.hasLayerOrder) {
+      QPainterPath mark;
+      mark.moveTo(r.left() + 2, r.top() + 2);
+      mark.lineTo(r.left() + 8, r.top() + 2);
+      mark.lineTo(r.left() + 2, r.top() + 8);
+      p.fillPath(mark, pal.color(QPalette::Highlight));
+    }
+    p.setPen(pal.color(QPalette::Midlight));
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+  }
+}
+
+void TimelineGrid::paintPreviews(QPainter& p, IndexSpan cols) {
+  const int top = laneHeight() + kFrameHeaderHeight;
+  for (int c = cols.first; c < cols.last; ++c) {
+    const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+    const QRect r(headerRect(c).left(), top, kFrameColumnWidth, kPreviewRowHeight);
+    if (column.collapsed()) {
+      p.drawText(r, Qt::AlignCenter, QStringLiteral("…"));
+      continue;
+    }
+    const QImage* image = previewImage(column.first);
+    if (!image || image->isNull()) continue;
+    p.drawImage(r.center() - QPoint(image->width() / 2, image->height() / 2), *image);
+  }
+}
+
+void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
+  const QPalette& pal = palette();
+  const auto& selected = owner_.deps().editing.selectedLayerIds();
+  const auto& solo = owner_.deps().editing.soloLayerId();
+  for (int r = rowSpan.first; r < rowSpan.last; ++r) {
+    const TimelineRow& row = rows_[static_cast<std::size_t>(r)];
+    const LayerView& layer = *row.layer;
+    const QRect rect = nameRect(r);
+    const bool active = layer.id == activeLayer_;
+    const bool picked = std::ranges::find(selected, layer.id) != selected.end();
+    p.fillRect(rect, active ? pal.color(QPalette::Highlight).lighter(160)
+                            : (picked ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window)));
+    int x = 4 + 14 * row.depth + (layer.clipped ? 10 : 0);
+    p.setPen(pal.color(QPalette::Text));
+    const int mid = rect.top() + rect.height() / 2;
+    // Visibility, then the lock, then the group's arrow and the name.
+    p.drawText(QRect(x, mid - 8, 16, 16), Qt::AlignCenter,
+               layer.visible ? QStringLiteral("●") : QStringLiteral("○"));
+    x += 18;
+    p.drawText(QRect(x, mid - 8, 16, 16), Qt::AlignCenter, layer.locked ? QStringLiteral("🔒") : QStringLiteral("·"));
+    x += 18;
+    if (layer.kind == "group") {
+      p.drawText(QRect(x, mid - 8, 12, 16), Qt::AlignCenter, layer.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
+      x += 14;
+    }
+    QString name = QString::fromStdString(layer.name);
+    if (solo && *solo == layer.id) name += QStringLiteral(" ◎");
+    int right = rect.right() - 4;
+    if (layer.kind != "group" && layer.opacity < 0.995) {
+      const QString badge = QString::number(static_cast<int>(std::lround(layer.opacity * 100))) + "%";
+      p.drawText(QRect(right - 34, mid - 8, 34, 16), Qt::AlignRight | Qt::AlignVCenter, badge);
+      right -= 38;
+    }
+    if (layer.outline) {
+      p.drawText(QRect(right - 28, mid - 8, 28, 16), Qt::AlignRight | Qt::AlignVCenter,
+                 QString::number(layer.outline->width) + "px");
+      right -= 32;
+    }
+    p.setPen(layer.visible ? pal.color(QPalette::Text) : pal.color(QPalette::PlaceholderText));
+    p.drawText(QRect(x, rect.top(), std::max(right - x, 0), rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(font()).elidedText(name, Qt::ElideRight, std::max(right - x, 0)));
+    p.setPen(pal.color(QPalette::Midlight));
+    p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+  }
+}
+
+void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
+  const QPalette& pal = palette();
+  const TimelineState& state = owner_.state();
+  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+  const int firstVisibleFrame =
+      columns_.empty() ? 0 : columns_[static_cast<std::size_t>(std::clamp(horizontalScrollBar()->value() / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1))].first;
+  std::optional<GridCelRange> shownRange = state.celRange;
+  if (rangeGesture_) shownRange = rangeOf(*rangeGesture_);
+  const QColor accent = pal.color(QPalette::Highlight);
+  for (int r = rowSpan.first; r < rowSpan.last; ++r) {
+    const LayerView& layer = *rows_[static_cast<std::size_t>(r)].layer;
+    const bool activeRow = layer.id == activeLayer_;
+    const bool inRange = shownRange && std::ranges::find(shownRange->layerIds, layer.id) != shownRange->layerIds.end();
+    for (int c = cols.first; c < cols.last; ++c) {
+      const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+      const QRect rect = cellRect(r, c);
+      const bool activeColumn = activeFrame_ >= column.first && activeFrame_ <= column.last;
+      QColor base = (activeRow || activeColumn) ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Base);
+      p.fillRect(rect, base);
+      if (inRange && column.first >= shownRange->start && column.last <= shownRange->end) {
+        QColor tint = accent;
+        tint.setAlpha(60);
+        p.fillRect(rect, tint);
+      }
+      p.setPen(pal.color(QPalette::Midlight));
+      p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+      p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+      if (column.collapsed() || layer.kind == "group") continue;
+      const FrameView& frame = snap_->frames[static_cast<std::size_t>(column.first)];
+      const std::string key = layer.id + ":" + frame.id;
+      const CellLook look = cellLook(spans_[static_cast<std::size_t>(r)], column.first, firstVisibleFrame,
+                                     links.contains(key));
+      if (look.span) {
+        const CelSpan& span = *look.span;
+        QRect band(rect.left(), rect.bottom() - 6, rect.width(), 4);
+        if (column.first == span.start) band.setLeft(band.left() + 3);
+        if (column.last == span.end) band.setRight(band.right() - 3);
+        p.fillRect(band, bandColor(span.kind));
+        if (look.tweenInner) p.fillRect(QRect(rect.center().x() - 1, band.top(), 3, 4), pal.color(QPalette::Base));
+      }
+      if (look.loneLink) p.fillRect(QRect(rect.right() - 6, rect.top() + 3, 4, 4), bandColor(SpanKind::Link));
+      if (!look.thumb) continue;
+      const QImage* image = nullptr;
+      if (look.span && look.span->kind == SpanKind::Part && layer.placement && snap_->clips) {
+        for (const PartView& part : *snap_->clips)
+          if (part.id == layer.placement->clipId && part.thumb && part.thumb->pixels) {
+            // A part's picture is part-sized, not canvas-sized: drawn through its own size.
+            (void)part;
+          }
+      } else {
+        std::string source = key;
+        if (look.tweenInner && look.span) source = layer.id + ":" + snap_->frames[static_cast<std::size_t>(look.span->start)].id;
+        if (const RenderImageP* found = snap_->cels.find(source)) image = celImage(*found);
+      }
+      const QRect box(rect.left() + 6, rect.top() + 3, 28, 28);
+      if (image) {
+        p.fillRect(box, pal.color(QPalette::Window));
+        p.drawImage(box.center() - QPoint(image->width() / 2 - 1, image->height() / 2 - 1), *image);
+      } else if (!look.span) {
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawEllipse(box.center(), 2, 2);
+      }
+      if (!layer.visible) {
+        QColor veil = pal.color(QPalette::Base);
+        veil.setAlpha(140);
+        p.fillRect(rect, veil);
+      }
+      if (activeRow && activeColumn) {
+        p.setPen(QPen(accent, 2));
+        p.drawRect(rect.adjusted(1, 1, -2, -2));
+      }
+    }
+  }
+}
+
+void TimelineGrid::paintDrags(QPainter& p) {
+  if (frameDrag_ && frameDrag_->active && frameDrag_->gap) {
+    const int x = nameWidth_ + static_cast<int>(gapX(columns_, *frameDrag_->gap)) - horizontalScrollBar()->value();
+    p.fillRect(QRect(x - 1, headerHeight(), 2, viewport()->height()), palette().color(QPalette::Highlight));
+  }
+  if (celDrag_ && celDrag_->active && celDrag_->overRow >= 0) {
+    const int length = celDrag_->range.end - celDrag_->range.start;
+    const int c0 = columnOfFrame(columns_, celDrag_->overStart);
+    const int c1 = columnOfFrame(columns_, std::min(celDrag_->overStart + length, static_cast<int>(snap_->frames.size()) - 1));
+    if (c0 < 0 || c1 < 0) return;
+    const QRect area = cellRect(celDrag_->overRow, c0).united(cellRect(celDrag_->overRow, c1));
+    p.setPen(QPen(celDrag_->blocked ? QColor(220, 60, 60) : palette().color(QPalette::Highlight), 2,
+                  celDrag_->copy ? Qt::DashLine : Qt::SolidLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(area.adjusted(1, 1, -2, -2));
+  }
+}
+
+// ---- gestures -------------------------------------------------------------------------------
+
+void TimelineGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const Hit hit = hitAt(event->position().toPoint());
+  switch (hit.zone) {
+    case Zone::Header: pressHeader(event, hit); break;
+    case Zone::Preview:
+      if (hit.frame >= 0) owner_.selectFrame(hit.frame);
+      break;
+    case Zone::Cell: pressCell(event, hit); break;
+    case Zone::Name: pressName(event, hit); break;
+    case Zone::Lane: pressLane(event->position().toPoint(), hit); break;
+    case Zone::Corner:
+      if (onColumnResizer(event->position().toPoint()))
+        columnResize_ = ColumnResize{static_cast<int>(event->position().x()), nameWidth_};
+      break;
+    default: break;
+  }
+}
+
+void TimelineGrid::pressHeader(QMouseEvent* event, const Hit& hit) {
+  if (hit.column < 0) return;
+  const TimelineColumn& column = columns_[static_cast<std::size_t>(hit.column)];
+  if (column.collapsed()) {
+    owner_.mutableState().collapsedTags.erase(snap_->tags[static_cast<std::size_t>(*column.tag)].id);
+    owner_.refresh();
+    return;
+  }
+  const int frame = column.first;
+  if (event->modifiers() & Qt::ShiftModifier) {
+    if (frame != activeFrame_) owner_.setLoop(loopOver(snap_->frames, activeFrame_, frame));
+    return;
+  }
+  const auto loop = loopIndices(owner_.state().loop, snap_->frames);
+  const QPoint pos = event->position().toPoint();
+  if (loop && frame >= loop->start && frame <= loop->end) {
+    frameDrag_ = FrameDrag{loop->start, loop->end, frame, pos, false, false, std::nullopt};
+  } else if (frame == activeFrame_) {
+    frameDrag_ = FrameDrag{frame, frame, frame, pos, false, false, std::nullopt};
+  } else {
+    loopGesture_ = LoopGesture{frame, frame};
+  }
+}
+
+void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
+  if (hit.column < 0 || hit.row < 0) return;
+  const std::string layerId = layerIdOfRow(hit.row);
+  const int frame = hit.frame;
+  const std::string& frameId = snap_->frames[static_cast<std::size_t>(frame)].id;
+  EditingState& editing = owner_.deps().editing;
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (commandKey(mods)) {
+    editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, layerId, frameId, opaqueMode(mods)); });
+    return;
+  }
+  const bool activeInRows = std::ranges::any_of(rows_, [&](const TimelineRow& r) { return r.layer->id == activeLayer_; });
+  if ((mods & Qt::ShiftModifier) && activeInRows) {
+    RangeGesture g{activeLayer_, 0, activeFrame_, hit.row, frame};
+    owner_.setCelRange(rangeOf(g));
+    return;
+  }
+  const auto& range = owner_.state().celRange;
+  const QPoint pos = event->position().toPoint();
+  if (range && range->layerIds.size() == 1 && range->layerIds[0] == layerId && frame >= range->start &&
+      frame <= range->end) {
+    celDrag_ = CelDrag{*range, frame, pos, false, false, -1, -1, false};
+    return;
+  }
+  rangeGesture_ = RangeGesture{layerId, hit.row, frame, hit.row, frame};
+  viewport()->update();
+}
+
+void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
+  const TimelineRow& row = rows_[static_cast<std::size_t>(hit.row)];
+  LayerActions& layers = owner_.deps().editing.layerActions();
+  const int x = static_cast<int>(event->position().x()) - (4 + 14 * row.depth + (row.layer->clipped ? 10 : 0));
+  const std::string id = row.layer->id;
+  if (x >= 0 && x < 18) {
+    if (event->modifiers() & Qt::AltModifier) {
+      owner_.deps().editing.toggleSoloLayer(id);
+    } else {
+      toggleLayerVisibility(layers, id);
+    }
+    return;
+  }
+  if (x >= 18 && x < 36) {
+    toggleLayerLocked(layers, id);
+    return;
+  }
+  if (row.layer->kind == "group" && x >= 36 && x < 50) {
+    toggleLayerCollapsed(layers, id);
+    return;
+  }
+  setActiveLayer(layers, id);
+  owner_.deps().editing.setSelectedLayerIds({id});
+}
+
+bool TimelineGrid::onColumnResizer(QPoint pos) const {
+  return pos.y() < headerHeight() && pos.x() >= nameWidth_ - 5 && pos.x() < nameWidth_;
+}
+
+std::optional<TimelineGrid::TagDrag::Edge> TimelineGrid::tagEdgeAt(QPoint pos, int tag) const {
+  const TagView& t = snap_->tags[static_cast<std::size_t>(tag)];
+  if (owner_.state().collapsedTags.contains(t.id) || (tagField_ && tagField_->isVisible())) return std::nullopt;
+  const QRect r = tagRect(tag);
+  if (std::abs(pos.x() - r.left()) <= 3) return TagDrag::Edge::From;
+  if (std::abs(pos.x() - r.right()) <= 3) return TagDrag::Edge::To;
+  return std::nullopt;
+}
+
+void TimelineGrid::pressLane(QPoint pos, const Hit& hit) {
+  if (hit.tag < 0) return;
+  const TagView& tag = snap_->tags[static_cast<std::size_t>(hit.tag)];
+  const auto edge = tagEdgeAt(pos, hit.tag);
+  tagDrag_ = TagDrag{hit.tag, edge.value_or(TagDrag::Edge::Move), pos, false, std::nullopt, tag.from, tag.to};
+}
+
+void TimelineGrid::moveTagDrag(QPoint pos) {
+  TagDrag& drag = *tagDrag_;
+  if (!drag.active && std::abs(pos.x() - drag.start.x()) >= kDragStartDistance) drag.active = true;
+  if (!drag.active) return;
+  const TagView& tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
+  const double x = pos.x() - nameWidth_ + horizontalScrollBar()->value();
+  if (drag.edge == TagDrag::Edge::Move) {
+    drag.gap = nearestGap(x, columns_, static_cast<int>(snap_->frames.size()), tag.from, tag.to, snap_->tags);
+    viewport()->setCursor(Qt::DragMoveCursor);
+  } else {
+    // The nearest frame centre; a collapsed column offers its first and last frame.
+    const int column = std::clamp(static_cast<int>(x) / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1);
+    const TimelineColumn& c = columns_[static_cast<std::size_t>(column)];
+    const double within = x - column * kFrameColumnWidth;
+    const int frame = within < kFrameColumnWidth / 2.0 ? c.first : c.last;
+    if (drag.edge == TagDrag::Edge::From) drag.from = std::min(frame, tag.to);
+    if (drag.edge == TagDrag::Edge::To) drag.to = std::max(frame, tag.from);
+    viewport()->setCursor(Qt::SizeHorCursor);
+  }
+  viewport()->update();
+}
+
+void TimelineGrid::finishTagDrag() {
+  const TagDrag drag = *tagDrag_;
+  tagDrag_.reset();
+  const TagView tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
+  if (!drag.active) {
+    // A click: a collapsed tag expands, any other becomes the loop range.
+    if (owner_.state().collapsedTags.contains(tag.id)) {
+      owner_.mutableState().collapsedTags.erase(tag.id);
+      owner_.refresh();
+    } else {
+      owner_.setLoop(loopOver(snap_->frames, tag.from, tag.to));
+    }
+    return;
+  }
+  if (drag.edge == TagDrag::Edge::Move) {
+    if (drag.gap) owner_.dropFrames(tag.from, tag.to, *drag.gap, false);
+    return;
+  }
+  if (drag.from == tag.from && drag.to == tag.to) return;
+  const auto set = setTagRange(owner_.deps().editing.frameActions(), tag.id,
+                               snap_->frames[static_cast<std::size_t>(drag.from)].id,
+                               snap_->frames[static_cast<std::size_t>(drag.to)].id);
+  if (!set) owner_.deps().showOpError(set.error());
+}
+
+void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const Hit hit = hitAt(pos);
+  if (frameDrag_) {
+    if (!frameDrag_->active && std::abs(pos.x() - frameDrag_->start.x()) >= kDragStartDistance) frameDrag_->active = true;
+    if (frameDrag_->active) {
+      frameDrag_->copy = event->modifiers() & Qt::AltModifier;
+      frameDrag_->gap = nearestGap(pos.x() - nameWidth_ + horizontalScrollBar()->value(), columns_,
+                                   static_cast<int>(snap_->frames.size()), frameDrag_->from, frameDrag_->to,
+                                   snap_->tags);
+      viewport()->setCursor(frameDrag_->copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+      viewport()->update();
+    }
+    return;
+  }
+  if (loopGesture_) {
+    if (hit.zone == Zone::Header && hit.frame >= 0 && hit.frame != loopGesture_->b) {
+      loopGesture_->b = hit.frame;
+      owner_.setLoop(loopOver(snap_->frames, loopGesture_->a, loopGesture_->b));
+    }
+    return;
+  }
+  if (rangeGesture_) {
+    const int column = std::clamp(columnAtX(std::max(pos.x(), nameWidth_)), 0, static_cast<int>(columns_.size()) - 1);
+    const int far = columnAtX(pos.x()) < 0 && pos.x() > nameWidth_ ? static_cast<int>(columns_.size()) - 1 : column;
+    const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
+    const int row = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
+    const int frame = columns_[static_cast<std::size_t>(far)].first;
+    if (frame != rangeGesture_->b || row != rangeGesture_->bRow) {
+      rangeGesture_->b = frame;
+      rangeGesture_->bRow = row;
+      viewport()->update();
+    }
+    return;
+  }
+  if (celDrag_) {
+    if (!celDrag_->active && (pos - celDrag_->start).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
+    if (celDrag_->active) moveCelDrag(pos, event->modifiers() & Qt::AltModifier);
+    return;
+  }
+  if (tagDrag_) {
+    moveTagDrag(pos);
+    return;
+  }
+  if (columnResize_) {
+    nameWidth_ = std::clamp(columnResize_->startWidth + pos.x() - columnResize_->startX, kMinNameColumnWidth,
+                            kMaxNameColumnWidth);
+    updateScrollBars();
+    viewport()->update();
+    return;
+  }
+  viewport()->setCursor(onColumnResizer(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
+  // Titles of what lies under the pointer.
+  QString tip;
+  if (hit.zone == Zone::Header) tip = QString::fromStdString(owner_.text("timeline.headHint"));
+  if (hit.zone == Zone::Name && hit.row >= 0)
+    tip = QString::fromStdString(owner_.text("timeline.layerRowHint", {rows_[static_cast<std::size_t>(hit.row)].layer->name}));
+  if (hit.zone == Zone::Cell && hit.row >= 0 && hit.frame >= 0) {
+    const LayerView& layer = *rows_[static_cast<std::size_t>(hit.row)].layer;
+    const std::string key = layer.id + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
+    const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+    const CellLook look = cellLook(spans_[static_cast<std::size_t>(hit.row)], hit.frame, hit.frame, links.contains(key));
+    if (look.tweenInner) tip = QString::fromStdString(owner_.text("timeline.tweenLockedHint"));
+    else if (look.span && look.span->kind == SpanKind::Tween && hit.frame == look.span->start)
+      tip = QString::fromStdString(owner_.text("timeline.tweenStartHint"));
+    else if (auto it = links.find(key); it != links.end()) {
+      const auto shared = std::ranges::count_if(links, [&](const auto& e) {
+        return e.second == it->second && e.first.starts_with(layer.id + ":");
+      });
+      tip = QString::fromStdString(owner_.text("timeline.linkedCelTitle", {std::to_string(shared)}));
+    }
+  }
+  if (onColumnResizer(pos)) tip = QString::fromStdString(owner_.text("timeline.colResizeHint"));
+  if (hit.zone == Zone::Lane && hit.tag >= 0 && tagEdgeAt(pos, hit.tag)) {
+    tip = QString::fromStdString(owner_.text("timeline.tagResizeHint"));
+  } else if (hit.zone == Zone::Lane && hit.tag >= 0) {
+    const TagView& tag = snap_->tags[static_cast<std::size_t>(hit.tag)];
+    const std::string dir = owner_.text(tag.direction == "reverse" ? "timeline.dirReverse"
+                                        : tag.direction == "pingpong" ? "timeline.dirPingpong"
+                                                                      : "timeline.dirForward");
+    const bool folded = owner_.state().collapsedTags.contains(tag.id);
+    tip = QString::fromStdString(owner_.text(folded ? "timeline.tagBandCollapsedHint" : "timeline.tagBandHint",
+                                             {tag.name, dir, frameRangeText(tag.from, tag.to)}));
+  }
+  viewport()->setToolTip(tip);
+}
+
+void TimelineGrid::moveCelDrag(QPoint pos, bool copy) {
+  CelDrag& drag = *celDrag_;
+  drag.copy = copy;
+  const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
+  const int row = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
+  const int column = std::clamp(columnAtX(std::max(pos.x(), nameWidth_)), 0, static_cast<int>(columns_.size()) - 1);
+  drag.overRow = row;
+  drag.overStart = celDropStart(columns_[static_cast<std::size_t>(column)].first, drag.press, drag.range.start);
+  const std::string target = layerIdOfRow(row);
+  const LayerView* targetLayer = rows_[static_cast<std::size_t>(row)].layer;
+  drag.blocked = celDropBlocked(layerLocked(drag.range.layerIds[0]), layerLocked(target), copy) ||
+                 targetLayer->kind == "group";
+  viewport()->setCursor(drag.blocked ? Qt::ForbiddenCursor : (copy ? Qt::DragCopyCursor : Qt::DragMoveCursor));
+  viewport()->update();
+}
+
+void TimelineGrid::finishCelDrag() {
+  const CelDrag drag = *celDrag_;
+  celDrag_.reset();
+  const std::string& source = drag.range.layerIds[0];
+  if (!drag.active) {
+    setActiveLayer(owner_.deps().editing.layerActions(), source);
+    owner_.selectFrame(drag.press);
+    owner_.setCelRange(GridCelRange{{source}, drag.press, drag.press});
+    return;
+  }
+  const std::string target = layerIdOfRow(drag.overRow);
+  if (!celDropRuns(drag.copy, target == source, drag.overStart == drag.range.start)) return;
+  const auto result = dropCels(owner_.deps().editing.frameActions(),
+                               CelSource{source, frameIdsOf(*snap_, drag.range.start, drag.range.end)},
+                               CelTarget{target, drag.overStart}, drag.copy);
+  if (!result) {
+    owner_.deps().showOpError(result.error());
+    return;
+  }
+  owner_.setCelRange(rangeAfterDrop(drag.range, target, drag.overStart,
+                                    static_cast<int>(owner_.deps().editing.snapshot()->frames.size())));
+}
+
+void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  viewport()->unsetCursor();
+  if (frameDrag_) {
+    const FrameDrag drag = *frameDrag_;
+    frameDrag_.reset();
+    if (drag.active && drag.gap) {
+      owner_.dropFrames(drag.from, drag.to, *drag.gap, drag.copy);
+    } else if (!drag.active) {
+      owner_.selectFrame(drag.press);
+    }
+    viewport()->update();
+    return;
+  }
+  if (loopGesture_) {
+    const LoopGesture g = *loopGesture_;
+    loopGesture_.reset();
+    if (g.a == g.b) {
+      owner_.selectFrame(g.a);
+    } else {
+      owner_.setLoop(loopOver(snap_->frames, g.a, g.b));
+    }
+    return;
+  }
+  if (rangeGesture_) {
+    const RangeGesture g = *rangeGesture_;
+    rangeGesture_.reset();
+    if (g.a == g.b && g.aRow == g.bRow) {
+      setActiveLayer(owner_.deps().editing.layerActions(), g.layerId);
+      owner_.selectFrame(g.a);
+      owner_.setCelRange(GridCelRange{{g.layerId}, g.a, g.a});
+    } else {
+      owner_.setCelRange(rangeOf(g));
+    }
+    viewport()->update();
+    return;
+  }
+  if (celDrag_) finishCelDrag();
+  if (tagDrag_) finishTagDrag();
+  columnResize_.reset();
+  viewport()->update();
+}
+
+void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const Hit hit = hitAt(event->position().toPoint());
+  if (hit.zone == Zone::Header && hit.column >= 0 && !columns_[static_cast<std::size_t>(hit.column)].collapsed()) {
+    frameDrag_.reset();
+    loopGesture_.reset();
+    editDuration(hit.frame);
+  } else if (hit.zone == Zone::Lane && hit.tag >= 0) {
+    tagDrag_.reset();
+    renameTag(hit.tag);
+  } else if (onColumnResizer(event->position().toPoint())) {
+    nameWidth_ = kNameColumnWidth;
+    updateScrollBars();
+    viewport()->update();
+  } else {
+    mousePressEvent(event);
+  }
+}
+
+void TimelineGrid::editDuration(int frame) {
+  owner_.selectFrame(frame);
+  if (!durationField_) {
+    durationField_ = new QLineEdit(viewport());
+    durationField_->setAccessibleName(QString::fromStdString(owner_.text("timeline.durationAria")));
+    auto commit = [this] {
+      if (durationFrame_ < 0 || !durationField_->isVisible()) return;
+      const int frameIndex = durationFrame_;
+      durationFrame_ = -1;
+      durationField_->hide();
+      const auto ms = durationEntry(durationField_->text().toStdString());
+      const auto& frames = owner_.deps().editing.snapshot()->frames;
+      if (ms && frameIndex < static_cast<int>(frames.size()))
+        setFrameDuration(owner_.deps().editing.frameActions(), frames[static_cast<std::size_t>(frameIndex)].id, *ms);
+    };
+    connect(durationField_, &QLineEdit::editingFinished, this, commit);
+    durationField_->installEventFilter(this);
+  }
+  durationFrame_ = frame;
+  const QRect r = headerRect(columnOfFrame(columns_, frame));
+  durationField_->setGeometry(r.adjusted(1, 8, -1, -8));
+  durationField_->setText(QString::number(static_cast<int>(snap_->frames[static_cast<std::size_t>(frame)].durationMs)));
+  durationField_->show();
+  durationField_->setFocus();
+  durationField_->selectAll();
+}
+
+void TimelineGrid::renameTag(int tag) {
+  if (!tagField_) {
+    tagField_ = new QLineEdit(viewport());
+    tagField_->setAccessibleName(QString::fromStdString(owner_.text("timeline.tagNameAria")));
+    connect(tagField_, &QLineEdit::editingFinished, this, [this] {
+      if (tagFieldTag_ < 0 || !tagField_->isVisible()) return;
+      const int index = tagFieldTag_;
+      tagFieldTag_ = -1;
+      tagField_->hide();
+      const auto& tags = owner_.deps().editing.snapshot()->tags;
+      if (index >= static_cast<int>(tags.size())) return;
+      const std::string name = jsTrim(tagField_->text().toStdString());
+      const TagView& t = tags[static_cast<std::size_t>(index)];
+      if (name.empty() || name == t.name) return;
+      const auto renamed = dad::renameTag(owner_.deps().editing.frameActions(), t.id, name);
+      if (!renamed) owner_.deps().showNotice(renamed.error(), NoticeKind::Error);
+    });
+  }
+  tagFieldTag_ = tag;
+  tagField_->setGeometry(tagRect(tag).adjusted(0, -1, 60, 1));
+  tagField_->setText(QString::fromStdString(snap_->tags[static_cast<std::size_t>(tag)].name));
+  tagField_->show();
+  tagField_->setFocus();
+  tagField_->selectAll();
+}
+
+void TimelineGrid::startRenameTag(const std::string& tagId) {
+  for (std::size_t t = 0; t < snap_->tags.size(); ++t)
+    if (snap_->tags[t].id == tagId) renameTag(static_cast<int>(t));
+}
+
+// ---- menus ----------------------------------------------------------------------------------
+
+void TimelineGrid::contextMenuEvent(QContextMenuEvent* event) {
+  frameDrag_.reset();
+  loopGesture_.reset();
+  rangeGesture_.reset();
+  celDrag_.reset();
+  const Hit hit = hitAt(event->pos());
+  std::vector<ContextMenuItem> items;
+  if ((hit.zone == Zone::Header || hit.zone == Zone::Preview) && hit.frame >= 0) items = frameMenu(hit.frame);
+  if (hit.zone == Zone::Cell && hit.frame >= 0) items = celMenu(hit.row, hit.frame);
+  if (hit.zone == Zone::Lane && hit.tag >= 0) items = tagMenu(hit.tag);
+  if (hit.zone == Zone::Name) items = nameMenu(hit.row);
+  if (hit.zone == Zone::Corner) {
+    ContextMenuItem item = entry(owner_.text("timeline.previewRow"), [this] {
+      owner_.deps().setPreviewsOn(!owner_.deps().previewsOn());
+    });
+    item.checked = owner_.deps().previewsOn();
+    items.push_back(item);
+  }
+  if (!items.empty()) owner_.menus().open(event, std::move(items));
+}
+
+std::vector<ContextMenuItem> TimelineGrid::frameMenu(int frame) {
+  owner_.selectFrame(frame);
+  const int count = static_cast<int>(snap_->frames.size());
+  const auto loop = loopIndices(owner_.state().loop, snap_->frames);
+  const FrameMenuState state = frameMenuState(frame, count, loop, snap_->tags);
+  const std::string frameId = snap_->frames[static_cast<std::size_t>(frame)].id;
+  std::vector<ContextMenuItem> items;
+  std::vector<std::string> imageLayers;
+  for (const TimelineRow& row : rows_)
+    if (row.layer->kind != "group") imageLayers.push_back(row.layer->id);
+  items.push_back(entry(owner_.text("timeline.selectFrameCels"),
+                        [this, imageLayers, frame] { owner_.setCelRange(GridCelRange{imageLayers, frame, frame}); },
+                        !imageLayers.empty()));
+  items.push_back(ContextMenuItem::separator());
+  items.push_back(entry(owner_.text("timeline.newFrame"), [this] { owner_.addFrameAfterActive(); }));
+  items.push_back(entry(owner_.text("timeline.duplicateFrame"), [this, frameId] { owner_.duplicateFrameAt(frameId); }));
+  ContextMenuItem left = entry(owner_.text("timeline.moveFrameLeft"), [this, frame] { owner_.nudgeFrame(frame, -1); },
+                               state.moveLeft);
+  left.kbd = owner_.deps().shortcut("timeline.moveFrameLeft");
+  items.push_back(left);
+  ContextMenuItem right = entry(owner_.text("timeline.moveFrameRight"), [this, frame] { owner_.nudgeFrame(frame, 1); },
+                                state.moveRight);
+  right.kbd = owner_.deps().shortcut("timeline.moveFrameRight");
+  items.push_back(right);
+  ContextMenuItem del = entry(owner_.text("timeline.deleteFrame"), [this, frame] { owner_.deleteFrames({frame}); },
+                              state.deleteFrame);
+  del.danger = true;
+  items.push_back(del);
+  if (state.deleteSelected && loop) {
+    std::vector<int> all;
+    for (int f = loop->start; f <= loop->end; ++f) all.push_back(f);
+    ContextMenuItem many = entry(owner_.text("timeline.deleteFrames", {std::to_string(*state.deleteSelected)}),
+                                 [this, all] { owner_.deleteFrames(all); }, state.deleteSelectedEnabled);
+    many.danger = true;
+    items.push_back(many);
+  }
+  if (!state.removableTags.empty()) {
+    items.push_back(ContextMenuItem::separator());
+    for (int t : state.removableTags) {
+      const TagView tag = snap_->tags[static_cast<std::size_t>(t)];
+      items.push_back(entry(owner_.text("timeline.tagRemoveFrame", {tag.name}), [this, tag, frameId] {
+        const auto removed = removeFrameFromTag(owner_.deps().editing.frameActions(), tag.id, frameId);
+        if (!removed) owner_.deps().showOpError(removed.error());
+      }));
+    }
+  }
+  items.push_back(ContextMenuItem::separator());
+  items.push_back(entry(owner_.text("timeline.loopToTag"), [this] { owner_.addTagFromLoop(); }, state.hasLoop));
+  items.push_back(entry(owner_.text("timeline.loopClear"), [this] { owner_.setLoop(std::nullopt); }, state.hasLoop));
+  return items;
+}
+
+std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
+  const std::string layerId = layerIdOfRow(row);
+  const auto& range = owner_.state().celRange;
+  GridCelRange target{{layerId}, frame, frame};
+  if (range && frame >= range->start && frame <= range->end &&
+      std::ranges::find(range->layerIds, layerId) != range->layerIds.end()) {
+    target = *range;
+  } else {
+    setActiveLayer(owner_.deps().editing.layerActions(), layerId);
+    owner_.selectFrame(frame);
+    owner_.setCelRange(std::nullopt);
+  }
+  EditingState& editing = owner_.deps().editing;
+  FrameActions& fa = editing.frameActions();
+  const CelClipboard* stored = fa.ctx.clipboard ? std::get_if<CelClipboard>(&*fa.ctx.clipboard) : nullptr;
+  const bool clipboardCels = stored != nullptr;
+  const CelMenuState state = celMenuState({target, layerId, frame, *snap_, clipboardCels});
+  const std::string frameId = snap_->frames[static_cast<std::size_t>(frame)].id;
+  const std::vector<std::string> frames = frameIdsOf(*snap_, target.start, target.end);
+  std::vector<ContextMenuItem> items;
+  ContextMenuItem opaque = entry(owner_.text("timeline.loadCelSelection"), [&editing, layerId, frameId] {
+    editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, layerId, frameId, SelectionMode::New); });
+  });
+  opaque.kbd = "Ctrl";
+  items.push_back(opaque);
+  items.push_back(ContextMenuItem::separator());
+  items.push_back(entry(owner_.text("timeline.linkCels"), [this, target] { owner_.linkRange(target, true); }, state.link));
+  items.push_back(entry(owner_.text("timeline.unlinkCels"), [this, target] { owner_.linkRange(target, false); },
+                        state.unlink));
+  items.push_back(ContextMenuItem::separator());
+  const int n = state.frames * state.layers;
+  items.push_back(entry(state.frames > 1 ? owner_.text("timeline.copyCels", {std::to_string(state.frames)})
+                                         : owner_.text("timeline.copyCel"),
+                        [this, layerId, frames] {
+                          const int copied = copyCelsToClipboard(owner_.deps().editing.frameActions(), layerId, frames);
+                          if (copied > 0)
+                            owner_.deps().showNotice(owner_.text("notice.celsCopied", {std::to_string(copied)}),
+                                                     NoticeKind::Info);
+                        },
+                        state.copy));
+  if (clipboardCels) {
+    items.push_back(entry(owner_.text("timeline.pasteCelsHere", {std::to_string(stored->entries.size())}),
+                          [this, layerId, start = target.start] {
+                            auto pasted = pasteCelsFromClipboard(owner_.deps().editing.frameActions(), layerId, start);
+                            if (!pasted) return;
+                            if (!*pasted) {
+                              owner_.deps().showOpError(pasted->error());
+                              return;
+                            }
+                            owner_.deps().showNotice(owner_.text("notice.celsPasted",
+                                                                 {std::to_string((*pasted)->count),
+                                                                  std::to_string((*pasted)->framesAdded)}),
+                                                     NoticeKind::Info);
+                          },
+                          state.paste));
+  }
+  items.push_back(entry(n > 1 ? owner_.text("timeline.clearCels", {std::to_string(n)}) : owner_.text("timeline.clearCel"),
+                        [this, target] { owner_.clearRange(target); }, state.clearOrFlip));
+  items.push_back(entry(owner_.text("menu.edit.flipH"), [this, target] { owner_.flipRange(target, false); },
+                        state.clearOrFlip));
+  items.push_back(entry(owner_.text("menu.edit.flipV"), [this, target] { owner_.flipRange(target, true); },
+                        state.clearOrFlip));
+  items.push_back(ContextMenuItem::separator());
+  items.push_back(entry(owner_.text("timeline.duplicateFrame"), [this, frameId] { owner_.duplicateFrameAt(frameId); }));
+  ContextMenuItem del = entry(owner_.text("timeline.deleteFrame"), [this, frame] { owner_.deleteFrames({frame}); },
+                              state.deleteFrame);
+  del.danger = true;
+  items.push_back(del);
+  if (state.deleteSelected) {
+    std::vector<int> all;
+    for (int f = target.start; f <= target.end; ++f) all.push_back(f);
+    ContextMenuItem many = entry(owner_.text("timeline.deleteFrames", {std::to_string(*state.deleteSelected)}),
+                                 [this, all] {
+                                   owner_.setCelRange(std::nullopt);
+                                   owner_.deleteFrames(all);
+                                 },
+                                 state.deleteSelectedEnabled);
+    many.danger = true;
+    items.push_back(many);
+  }
+  if (state.keyframes) {
+    const std::string from = frames.front();
+    const std::string to = frames.back();
+    const std::string layer = target.layerIds[0];
+    items.push_back(ContextMenuItem::separator());
+    items.push_back(ContextMenuItem::caption(owner_.text("timeline.keyframeLabel")));
+    const std::pair<const char*, const char*> kinds[] = {
+        {"timeline.keyframeFree", "freeTransform"}, {"timeline.keyframeMesh", "mesh"}, {"timeline.keyframePuppet", "puppet"}};
+    for (const auto& [key, kind] : kinds)
+      items.push_back(entry(owner_.text(key), [&editing, layer, from, to, k = std::string(kind)] {
+        beginTweenSpanSession(editing.tweenSessions(), layer, from, to, k);
+      }, state.keyframesEnabled));
+    items.push_back(entry(owner_.text("timeline.pathAnimate"), [&editing, layer, from, to] {
+      beginTweenPathSession(editing.tweenSessions(), layer, from, to);
+    }, state.keyframesEnabled));
+    items.push_back(entry(owner_.text("timeline.waveAnimate"), [&editing, layer, from, to] {
+      beginTweenWaveSession(editing.tweenSessions(), layer, from, to);
+    }, state.keyframesEnabled));
+  }
+  if (state.tween) {
+    const TweenView tween = snap_->tweens[static_cast<std::size_t>(*state.tween)];
+    items.push_back(ContextMenuItem::separator());
+    items.push_back(ContextMenuItem::caption(owner_.text("timeline.tweenLabel", {std::to_string(tween.frameIds.size())})));
+    items.push_back(entry(owner_.text("timeline.tweenEdit"), [&editing, id = tween.id] {
+      openTweenSpan(editing.tweenSessions(), id);
+    }, tween.kind != "rotate"));
+    items.push_back(entry(owner_.text("timeline.tweenBake"), [this, id = tween.id] {
+      const auto baked = bakeTweenSpan(owner_.deps().editing.tweenSessions(), id);
+      if (!baked) {
+        owner_.deps().showOpError(baked.error());
+        return;
+      }
+      owner_.deps().showNotice(owner_.text("notice.tweenBaked"), NoticeKind::Info);
+    }));
+    items.push_back(ContextMenuItem::caption(owner_.text("timeline.easingLabel")));
+    const std::pair<const char*, const char*> easings[] = {{"timeline.easingLinear", "linear"},
+                                                          {"timeline.easingIn", "easeIn"},
+                                                          {"timeline.easingOut", "easeOut"},
+                                                          {"timeline.easingInOut", "easeInOut"}};
+    for (const auto& [key, easing] : easings) {
+      ContextMenuItem item = entry(owner_.text(key), [this, id = tween.id, e = std::string(easing)] {
+        const auto set = setTweenEasing(owner_.deps().editing.tweenSessions(), id, e);
+        if (!set) owner_.deps().showOpError(set.error());
+      });
+      item.checked = tween.easing == easing;
+      items.push_back(item);
+    }
+  }
+  return items;
+}
+
+std::vector<ContextMenuItem> TimelineGrid::tagMenu(int index) {
+  const TagView tag = snap_->tags[static_cast<std::size_t>(index)];
+  const bool folded = owner_.state().collapsedTags.contains(tag.id);
+  std::vector<ContextMenuItem> items;
+  items.push_back(entry(owner_.text("common.rename"), [this, index] { renameTag(index); }));
+  items.push_back(entry(owner_.text(folded ? "timeline.tagExpand" : "timeline.tagCollapse"), [this, id = tag.id, folded] {
+    if (folded) {
+      owner_.mutableState().collapsedTags.erase(id);
+    } else {
+      owner_.mutableState().collapsedTags.insert(id);
+    }
+    owner_.refresh();
+  }));
+  items.push_back(ContextMenuItem::caption(owner_.text("timeline.tagDirectionLabel")));
+  const std::pair<const char*, const char*> directions[] = {
+      {"timeline.dirForward", "forward"}, {"timeline.dirReverse", "reverse"}, {"timeline.dirPingpong", "pingpong"}};
+  for (const auto& [key, direction] : directions) {
+    ContextMenuItem item = entry(owner_.text(key), [this, id = tag.id, d = std::string(direction)] {
+      setTagDirection(owner_.deps().editing.frameActions(), id, d);
+    });
+    item.checked = tag.direction == direction;
+    items.push_back(item);
+  }
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem del = entry(owner_.text("timeline.tagDelete"), [this, id = tag.id] {
+    deleteTag(owner_.deps().editing.frameActions(), id);
+  });
+  del.danger = true;
+  items.push_back(del);
+  return items;
+}
+
+std::vector<ContextMenuItem> TimelineGrid::nameMenu(int row) {
+  std::vector<ContextMenuItem> items;
+  if (row < 0) return items;
+  const LayerView& layer = *rows_[static_cast<std::size_t>(row)].layer;
+  if (layer.kind == "group") return items;
+  const int last = static_cast<int>(snap_->frames.size()) - 1;
+  items.push_back(entry(owner_.text("timeline.selectLayerCels"), [this, id = layer.id, last] {
+    owner_.setCelRange(GridCelRange{{id}, 0, last});
+  }));
+  return items;
+}
+
+}  // namespace dad::ui

@@ -1,0 +1,199 @@
+#pragma once
+// The timeline's painted grid: the tag lane, the frame headers, the frame previews,
+// the layer-name column and one cell per layer row and frame column, with their
+// gestures (frame drags, loop and cel ranges, cel drags, tag clicks) and context menus.
+// Only the rows and columns in view, and a few more, are painted.
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include "editor/state/context_menu_item.h"
+#include "editor/state/render_snapshot.h"
+#include "editor/state/timeline_cells.h"
+#include "editor/state/timeline_grid.h"
+
+class QLineEdit;
+
+namespace dad::ui {
+
+class TimelineView;
+
+// One row of the grid: a layer, top first, inside no collapsed group.
+struct TimelineRow {
+  const LayerView* layer = nullptr;
+  int depth = 0;
+};
+
+class TimelineGrid : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TimelineGrid(TimelineView& owner, QWidget* parent = nullptr);
+
+  // Takes the snapshot and the timeline state in; repaints.
+  void refresh();
+  // Opens the tag's name for editing in place.
+  void startRenameTag(const std::string& tagId);
+  // Scrolls so that the active frame's column is in view.
+  void revealActiveFrame();
+
+  // Geometry in the viewport's coordinates, for tests and the painter alike.
+  int headerHeight() const;
+  int laneHeight() const;
+  int nameWidth() const { return nameWidth_; }
+  QRect cellRect(int row, int column) const;
+  QRect headerRect(int column) const;
+  QRect nameRect(int row) const;
+  QRect tagRect(int tag) const;
+  const std::vector<TimelineRow>& rows() const { return rows_; }
+  const std::vector<TimelineColumn>& columns() const { return columns_; }
+  // The rows and columns the last paint covered.
+  IndexSpan paintedRows() const { return paintedRows_; }
+  IndexSpan paintedColumns() const { return paintedColumns_; }
+  QLineEdit* durationField() const { return durationField_; }
+  QLineEdit* tagField() const { return tagField_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  enum class Zone { None, Corner, Lane, Header, Preview, Name, Cell };
+  struct Hit {
+    Zone zone = Zone::None;
+    int row = -1;
+    int column = -1;
+    int frame = -1;  // the column's first frame
+    int tag = -1;    // a tag band under the pointer
+  };
+  struct FrameDrag {
+    int from = 0;
+    int to = 0;
+    int press = 0;
+    QPoint start;
+    bool active = false;
+    bool copy = false;
+    std::optional<int> gap;
+  };
+  struct TagDrag {
+    enum class Edge { Move, From, To };
+    int tag = 0;
+    Edge edge = Edge::Move;
+    QPoint start;
+    bool active = false;
+    std::optional<int> gap;  // a move's drop gap
+    int from = 0;            // an edge drag's range so far
+    int to = 0;
+  };
+  struct ColumnResize {
+    int startX = 0;
+    int startWidth = 0;
+  };
+  struct LoopGesture {
+    int a = 0;
+    int b = 0;
+  };
+  struct RangeGesture {
+    std::string layerId;
+    int aRow = 0;
+    int a = 0;
+    int bRow = 0;
+    int b = 0;
+  };
+  struct CelDrag {
+    GridCelRange range;
+    int press = 0;
+    QPoint start;
+    bool active = false;
+    bool copy = false;
+    int overRow = -1;
+    int overStart = -1;
+    bool blocked = false;
+  };
+
+  Hit hitAt(QPoint pos) const;
+  int frameAreaLeft() const { return nameWidth_; }
+  int columnAtX(int x) const;
+  int rowAtY(int y) const;
+  void updateScrollBars();
+  void buildRows();
+  const QImage* celImage(const RenderImageP& image);
+  const QImage* previewImage(int frame);
+  void requestPreviews();
+
+  void paintLane(QPainter& p, IndexSpan cols);
+  void paintHeaders(QPainter& p, IndexSpan cols);
+  void paintPreviews(QPainter& p, IndexSpan cols);
+  void paintNames(QPainter& p, IndexSpan rows);
+  void paintCells(QPainter& p, IndexSpan rows, IndexSpan cols);
+  void paintDrags(QPainter& p);
+
+  void pressHeader(QMouseEvent* event, const Hit& hit);
+  void pressCell(QMouseEvent* event, const Hit& hit);
+  void pressName(QMouseEvent* event, const Hit& hit);
+  void pressLane(QPoint pos, const Hit& hit);
+  void moveTagDrag(QPoint pos);
+  void finishTagDrag();
+  std::optional<TagDrag::Edge> tagEdgeAt(QPoint pos, int tag) const;
+  bool onColumnResizer(QPoint pos) const;
+  void moveCelDrag(QPoint pos, bool copy);
+  void finishCelDrag();
+  void editDuration(int frame);
+  void renameTag(int tag);
+  std::vector<ContextMenuItem> frameMenu(int frame);
+  std::vector<ContextMenuItem> celMenu(int row, int frame);
+  std::vector<ContextMenuItem> tagMenu(int tag);
+  std::vector<ContextMenuItem> nameMenu(int row);
+  std::string layerIdOfRow(int row) const;
+  bool layerLocked(const std::string& layerId) const;
+  GridCelRange rangeOf(const RangeGesture& g) const;
+
+  TimelineView& owner_;
+  RenderSnapshotP snap_;
+  std::vector<TimelineRow> rows_;
+  std::vector<TimelineColumn> columns_;
+  std::vector<TagBand> bands_;
+  std::vector<std::vector<CelSpan>> spans_;  // per row
+  int nameWidth_ = kNameColumnWidth;
+  int activeFrame_ = 0;
+  std::string activeLayer_;
+  IndexSpan paintedRows_, paintedColumns_;
+
+  std::optional<FrameDrag> frameDrag_;
+  std::optional<LoopGesture> loopGesture_;
+  std::optional<RangeGesture> rangeGesture_;
+  std::optional<CelDrag> celDrag_;
+  std::optional<TagDrag> tagDrag_;
+  std::optional<ColumnResize> columnResize_;
+  bool pressedOnBand_ = false;
+
+  QLineEdit* durationField_ = nullptr;
+  int durationFrame_ = -1;
+  QLineEdit* tagField_ = nullptr;
+  int tagFieldTag_ = -1;
+
+  struct CachedImage {
+    RenderImageP source;
+    QImage image;
+  };
+  std::unordered_map<const RenderImage*, CachedImage> celImages_;
+  struct CachedPreview {
+    PixelsRef source;
+    QImage image;
+  };
+  std::unordered_map<std::string, CachedPreview> previews_;
+  bool previewsPending_ = false;
+  std::unordered_map<std::string, double> labelWidths_;
+};
+
+}  // namespace dad::ui

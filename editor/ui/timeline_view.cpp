@@ -1,0 +1,443 @@
+#include "editor/ui/timeline_view.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/tool_operations.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/number_stepper.h"
+#include "editor/ui/timeline_cells.h"
+
+namespace dad::ui {
+
+namespace {
+
+QToolButton* barButton(QWidget* parent, const QString& glyph, const QString& name, bool checkable = false) {
+  auto* button = new QToolButton(parent);
+  button->setText(glyph);
+  button->setAccessibleName(name);
+  button->setToolTip(name);
+  button->setCheckable(checkable);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<std::string> idsOf(const std::vector<FrameView>& frames, int start, int end) {
+  std::vector<std::string> ids;
+  for (int f = std::max(start, 0); f <= end && f < static_cast<int>(frames.size()); ++f)
+    ids.push_back(frames[static_cast<std::size_t>(f)].id);
+  return ids;
+}
+
+}  // namespace
+
+TimelineView::TimelineView(TimelineDeps deps, QWidget* parent) : QWidget(parent), deps_(std::move(deps)) {
+  setObjectName("timeline");
+  setAccessibleName(q(text("timeline.headHint")));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  buildBar();
+  column->addWidget(bar_);
+  grid_ = new TimelineGrid(*this, this);
+  grid_->setMinimumHeight(110);
+  column->addWidget(grid_, 1);
+  refresh();
+}
+
+TimelineView::~TimelineView() = default;
+
+std::string TimelineView::text(std::string_view key, const std::vector<std::string>& args) const {
+  return deps_.text ? deps_.text(key, args) : std::string(key);
+}
+
+ContextMenuService& TimelineView::menus() {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  return *menus_;
+}
+
+void TimelineView::buildBar() {
+  bar_ = new QWidget(this);
+  bar_->setObjectName("timelineBar");
+  bar_->setFixedHeight(30);
+  auto* row = new QHBoxLayout(bar_);
+  row->setContentsMargins(6, 0, 6, 0);
+  row->setSpacing(2);
+  first_ = barButton(bar_, "⏮", q(text("timeline.firstFrame")));
+  prev_ = barButton(bar_, "◀", q(text("timeline.prevFrame")));
+  play_ = barButton(bar_, "▶", q(text("timeline.play")));
+  next_ = barButton(bar_, "▶", q(text("timeline.nextFrame")));
+  last_ = barButton(bar_, "⏭", q(text("timeline.lastFrame")));
+  next_->setText("▸");
+  prev_->setText("◂");
+  connect(first_, &QToolButton::clicked, this, [this] { step(FrameStep::First); });
+  connect(prev_, &QToolButton::clicked, this, [this] { step(FrameStep::Prev); });
+  connect(play_, &QToolButton::clicked, this, [this] { togglePlay(); });
+  connect(next_, &QToolButton::clicked, this, [this] { step(FrameStep::Next); });
+  connect(last_, &QToolButton::clicked, this, [this] { step(FrameStep::Last); });
+  play_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(play_, &QToolButton::customContextMenuRequested, this, [this](const QPoint& at) {
+    ContextMenuItem item = ContextMenuItem::entry(text("menu.view.animPreview"), [this] {
+      if (deps_.onOpenAnimPreview) deps_.onOpenAnimPreview();
+    });
+    item.disabled = deps_.editing.snapshot()->frames.size() <= 1 || !deps_.onOpenAnimPreview;
+    menus().open(play_->mapTo(window(), at), {item});
+  });
+  for (QToolButton* b : {first_, prev_, play_, next_, last_}) row->addWidget(b);
+
+  NumberStepper::Props fps;
+  fps.value = state_.fps;
+  fps.range = StepperRange{kMinFps, kMaxFps, 1};
+  fps.unit = "fps";
+  fps.format = [](double v) { return twoDigits(static_cast<int>(v)); };
+  fps.size = NumberStepper::Size::Sm;
+  fps.decrementLabel = q(text("timeline.fpsDown"));
+  fps.incrementLabel = q(text("timeline.fpsUp"));
+  fps.onChange = [this](double v) { setFps(static_cast<int>(v)); };
+  fps_ = new NumberStepper(std::move(fps), bar_);
+  fps_->setToolTip(q(text("timeline.fpsHint")));
+  fps_->setAccessibleName(q(text("timeline.fpsHint")));
+  row->addWidget(fps_);
+
+  onion_ = barButton(bar_, "◐", q(text("menu.view.onionSkin")), true);
+  connect(onion_, &QToolButton::clicked, this, [this](bool on) {
+    state_.onion = on;
+    changed_.notify();
+  });
+  cycle_ = barButton(bar_, "◌", q(text("timeline.cyclePreview")), true);
+  connect(cycle_, &QToolButton::clicked, this, [this] { deps_.editing.toggleCyclePreview(); });
+  tagList_ = barButton(bar_, "#", q(text("timeline.tagListHint")));
+  connect(tagList_, &QToolButton::clicked, this, [this] { openTagList(tagList_); });
+  for (QToolButton* b : {onion_, cycle_, tagList_}) row->addWidget(b);
+
+  celChip_ = new QWidget(bar_);
+  celChip_->setObjectName("celRangeChip");
+  celChip_->setToolTip(q(text("timeline.celRangeHint")));
+  auto* celRow = new QHBoxLayout(celChip_);
+  celRow->setContentsMargins(6, 0, 0, 0);
+  celRow->setSpacing(2);
+  celChipText_ = new QLabel(celChip_);
+  celChipAction_ = barButton(celChip_, "", "");
+  celChipClear_ = barButton(celChip_, "×", q(text("canvas.deselect")));
+  connect(celChipAction_, &QToolButton::clicked, this, [this] {
+    if (!state_.celRange) return;
+    const auto action = celRangeAction(*state_.celRange, deps_.editing.snapshot()->frames,
+                                       *deps_.editing.snapshot()->celLinks);
+    linkRange(*state_.celRange, action == ChipAction::Link);
+  });
+  connect(celChipClear_, &QToolButton::clicked, this, [this] { setCelRange(std::nullopt); });
+  celRow->addWidget(celChipText_);
+  celRow->addWidget(celChipAction_);
+  celRow->addWidget(celChipClear_);
+  row->addWidget(celChip_);
+
+  loopChip_ = new QWidget(bar_);
+  loopChip_->setObjectName("loopChip");
+  loopChip_->setToolTip(q(text("timeline.loopChipHint")));
+  auto* loopRow = new QHBoxLayout(loopChip_);
+  loopRow->setContentsMargins(6, 0, 0, 0);
+  loopRow->setSpacing(2);
+  loopChipText_ = new QLabel(loopChip_);
+  loopTag_ = barButton(loopChip_, q(text("timeline.addTagChip")), q(text("timeline.loopToTagHint")));
+  loopClear_ = barButton(loopChip_, "×", q(text("timeline.loopClearHint")));
+  connect(loopTag_, &QToolButton::clicked, this, [this] { addTagFromLoop(); });
+  connect(loopClear_, &QToolButton::clicked, this, [this] { setLoop(std::nullopt); });
+  loopRow->addWidget(loopChipText_);
+  loopRow->addWidget(loopTag_);
+  loopRow->addWidget(loopClear_);
+  row->addWidget(loopChip_);
+
+  row->addStretch(1);
+  counter_ = new QLabel(bar_);
+  counter_->setObjectName("frameCounter");
+  row->addWidget(counter_);
+  duplicate_ = barButton(bar_, "⧉", q(text("timeline.duplicateFrame")));
+  add_ = barButton(bar_, "+", q(text("timeline.addEmptyFrame")));
+  collapse_ = barButton(bar_, "▾", q(text("timeline.collapse")));
+  connect(duplicate_, &QToolButton::clicked, this, [this] { duplicateFrameAt(std::nullopt); });
+  connect(add_, &QToolButton::clicked, this, [this] { addFrameAfterActive(); });
+  connect(collapse_, &QToolButton::clicked, this, [this] {
+    state_.collapsed = !state_.collapsed;
+    refresh();
+    if (!state_.collapsed) grid_->revealActiveFrame();
+  });
+  for (QToolButton* b : {duplicate_, add_, collapse_}) row->addWidget(b);
+}
+
+void TimelineView::refresh() {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  // A loop or cel range over frames that are gone goes with them.
+  if (state_.loop && !loopIndices(state_.loop, snap->frames)) state_.loop.reset();
+  if (state_.celRange && state_.celRange->end >= static_cast<int>(snap->frames.size())) state_.celRange.reset();
+  std::erase_if(state_.collapsedTags, [&](const std::string& id) {
+    return std::ranges::none_of(snap->tags, [&](const TagView& t) { return t.id == id; });
+  });
+  refreshBar();
+  grid_->setVisible(!state_.collapsed);
+  if (!state_.collapsed) grid_->refresh();
+}
+
+void TimelineView::refreshBar() {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  const int count = static_cast<int>(snap->frames.size());
+  int active = 0;
+  for (int i = 0; i < count; ++i)
+    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
+  auto tip = [this](QToolButton* b, std::string_view label, std::string_view command) {
+    const std::string chord = deps_.shortcut ? deps_.shortcut(command) : std::string();
+    b->setToolTip(q(text(label)) + (chord.empty() ? QString() : " (" + q(chord) + ")"));
+  };
+  tip(first_, "timeline.firstFrame", "timeline.firstFrame");
+  tip(prev_, "timeline.prevFrame", "timeline.prevFrame");
+  tip(next_, "timeline.nextFrame", "timeline.nextFrame");
+  tip(last_, "timeline.lastFrame", "timeline.lastFrame");
+  const char* playKey = state_.playing ? "timeline.stop" : "timeline.play";
+  play_->setText(state_.playing ? "■" : "▶");
+  play_->setAccessibleName(q(text(playKey)));
+  tip(play_, playKey, "timeline.togglePlay");
+  for (QToolButton* b : {first_, prev_, next_, last_}) b->setEnabled(count > 1);
+  fps_->setValue(state_.fps);
+  onion_->setChecked(state_.onion);
+  const bool cycling = std::ranges::any_of(snap->ramps, [](const RampView& r) { return r.cycle && r.cycle->enabled; });
+  cycle_->setVisible(cycling);
+  tagList_->setVisible(!snap->tags.empty());
+
+  celChip_->setVisible(state_.celRange.has_value());
+  if (state_.celRange) {
+    const GridCelRange& range = *state_.celRange;
+    std::string chip = celRangeChipText(range);
+    if (range.layerIds.size() > 1) chip += text("timeline.celRangeLayers", {std::to_string(range.layerIds.size())});
+    celChipText_->setText(q(chip));
+    const ChipAction action = celRangeAction(range, snap->frames, *snap->celLinks);
+    celChipAction_->setVisible(action != ChipAction::None);
+    const char* key = action == ChipAction::Unlink ? "timeline.unlinkAct" : "timeline.linkAct";
+    celChipAction_->setText(q(text(key)));
+    celChipAction_->setAccessibleName(q(text(key)));
+    celChipAction_->setToolTip(
+        q(text(action == ChipAction::Unlink ? "timeline.unlinkCelsHint" : "timeline.linkCelsHint")));
+  }
+  const auto loop = loopIndices(state_.loop, snap->frames);
+  loopChip_->setVisible(loop.has_value());
+  if (loop) loopChipText_->setText(q("loop " + frameRangeText(loop->start, loop->end)));
+  counter_->setText(q(twoDigits(active + 1) + " / " + twoDigits(count)));
+  collapse_->setText(state_.collapsed ? "▴" : "▾");
+  const char* collapseKey = state_.collapsed ? "timeline.expand" : "timeline.collapse";
+  collapse_->setAccessibleName(q(text(collapseKey)));
+  collapse_->setToolTip(q(text(collapseKey)));
+}
+
+// ---- actions ----------------------------------------------------------------------------------
+
+void TimelineView::selectFrame(int index) {
+  const auto& frames = deps_.editing.snapshot()->frames;
+  if (index < 0 || index >= static_cast<int>(frames.size())) return;
+  setActiveFrame(deps_.editing.frameActions(), frames[static_cast<std::size_t>(index)].id);
+  grid_->refresh();
+  grid_->revealActiveFrame();
+}
+
+void TimelineView::step(FrameStep how) {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  const int count = static_cast<int>(snap->frames.size());
+  int active = 0;
+  for (int i = 0; i < count; ++i)
+    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
+  selectFrame(stepFrameInRange(active, count, loopIndices(state_.loop, snap->frames), how));
+}
+
+void TimelineView::togglePlay() {
+  state_.playing = !state_.playing;
+  if (playTimer_) killTimer(playTimer_);
+  playTimer_ = 0;
+  pingpong_ = 1;
+  if (state_.playing) {
+    const auto& frames = deps_.editing.snapshot()->frames;
+    double ms = 100;
+    for (const FrameView& f : frames)
+      if (f.id == deps_.editing.activeFrameId()) ms = f.durationMs;
+    playTimer_ = startTimer(static_cast<int>(std::max(ms, 10.0)), Qt::PreciseTimer);
+  }
+  refreshBar();
+  changed_.notify();
+}
+
+void TimelineView::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != playTimer_) return QWidget::timerEvent(event);
+  playTick();
+}
+
+void TimelineView::playTick() {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  const int count = static_cast<int>(snap->frames.size());
+  int active = 0;
+  for (int i = 0; i < count; ++i)
+    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
+  const auto loop = loopIndices(state_.loop, snap->frames);
+  std::string direction = "forward";
+  for (const TagView& tag : snap->tags)
+    if (loop && tag.from == loop->start && tag.to == loop->end) direction = tag.direction;
+  const PlaybackStep next = nextPlaybackFrame(active, count, loop, direction, pingpong_);
+  pingpong_ = next.pingpongDir;
+  selectFrame(next.next);
+  killTimer(playTimer_);
+  playTimer_ = startTimer(static_cast<int>(std::max(snap->frames[static_cast<std::size_t>(next.next)].durationMs, 10.0)),
+                          Qt::PreciseTimer);
+}
+
+void TimelineView::setFps(int fps) {
+  fps = std::clamp(fps, kMinFps, kMaxFps);
+  if (fps == state_.fps) return;
+  retimeFrames(deps_.editing.frameActions(), frameMsOfFps(state_.fps), frameMsOfFps(fps));
+  state_.fps = fps;
+  refreshBar();
+}
+
+void TimelineView::addFrameAfterActive() { addFrame(deps_.editing.frameActions(), frameMsOfFps(state_.fps)); }
+
+void TimelineView::duplicateFrameAt(const std::optional<std::string>& frameId) {
+  duplicateFrame(deps_.editing.frameActions(), frameId);
+}
+
+void TimelineView::deleteFrames(const std::vector<int>& indices) {
+  const auto& frames = deps_.editing.snapshot()->frames;
+  std::vector<std::string> ids;
+  for (int i : indices)
+    if (i >= 0 && i < static_cast<int>(frames.size())) ids.push_back(frames[static_cast<std::size_t>(i)].id);
+  if (ids.empty() || ids.size() >= frames.size()) return;
+  if (ids.size() == 1) {
+    deleteFrame(deps_.editing.frameActions(), ids[0]);
+  } else {
+    dad::deleteFrames(deps_.editing.frameActions(), ids);
+  }
+}
+
+void TimelineView::nudgeFrame(int index, int direction) {
+  const auto& frames = deps_.editing.snapshot()->frames;
+  const auto gap = nudgeGap(index, direction, static_cast<int>(frames.size()));
+  if (!gap || index < 0 || index >= static_cast<int>(frames.size())) return;
+  const auto moved = moveFrames(deps_.editing.frameActions(), {frames[static_cast<std::size_t>(index)].id}, *gap);
+  if (!moved) deps_.showOpError(moved.error());
+}
+
+void TimelineView::dropFrames(int from, int to, int gap, bool copy) {
+  const FrameDrop drop = frameDropOf(gap, from, to, copy);
+  if (drop == FrameDrop::None) return;
+  const auto ids = idsOf(deps_.editing.snapshot()->frames, from, to);
+  const auto done = drop == FrameDrop::Copy ? copyFramesTo(deps_.editing.frameActions(), ids, gap)
+                                            : moveFrames(deps_.editing.frameActions(), ids, gap);
+  if (!done) deps_.showOpError(done.error());
+}
+
+void TimelineView::setLoop(std::optional<LoopRange> loop) {
+  if (state_.loop == loop) return;
+  state_.loop = std::move(loop);
+  refresh();
+  changed_.notify();
+}
+
+void TimelineView::setCelRange(std::optional<GridCelRange> range) {
+  if (state_.celRange == range) return;
+  state_.celRange = std::move(range);
+  refresh();
+  changed_.notify();
+}
+
+std::optional<std::string> TimelineView::addTagFromLoop() {
+  const auto loop = loopIndices(state_.loop, deps_.editing.snapshot()->frames);
+  if (!loop) return std::nullopt;
+  auto id = addTag(deps_.editing.frameActions(), state_.loop->fromId, state_.loop->toId);
+  if (!id) return std::nullopt;
+  refresh();
+  grid_->startRenameTag(*id);
+  return id;
+}
+
+void TimelineView::linkRange(const GridCelRange& range, bool link) {
+  const auto ids = idsOf(deps_.editing.snapshot()->frames, range.start, range.end);
+  const LayersOutcome outcome = link ? linkCels(deps_.editing.frameActions(), range.layerIds, ids)
+                                     : unlinkCels(deps_.editing.frameActions(), range.layerIds, ids);
+  if (outcome.error) deps_.showOpError(*outcome.error);
+  setCelRange(std::nullopt);
+}
+
+void TimelineView::clearRange(const GridCelRange& range) {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  const LayersOutcome outcome = clearCels(deps_.editing.frameActions(), range.layerIds, idsOf(snap->frames, range.start, range.end));
+  if (outcome.error) {
+    deps_.showOpError(*outcome.error);
+    return;
+  }
+  if (outcome.changed > 0) return;
+  if (range.layerIds.size() == 1) {
+    std::string name;
+    for (const LayerView& layer : snap->layers)
+      if (layer.id == range.layerIds[0]) name = layer.name;
+    deps_.showNotice(text("notice.clearCelsNothing", {name}), NoticeKind::Error);
+  } else {
+    deps_.showNotice(text("notice.clearCelsNothingLayers", {std::to_string(range.layerIds.size())}), NoticeKind::Error);
+  }
+}
+
+void TimelineView::flipRange(const GridCelRange& range, bool vertical) {
+  CelRange cels{range.layerIds, idsOf(deps_.editing.snapshot()->frames, range.start, range.end)};
+  const FlipOutcome outcome = flipPixels(deps_.editing.toolOperations(), vertical ? "y" : "x", cels);
+  if (outcome.error) {
+    deps_.showOpError(*outcome.error);
+  } else if (outcome.changed == 0) {
+    deps_.showNotice(text("notice.flipNothing"), NoticeKind::Error);
+  }
+}
+
+void TimelineView::openTagList(QWidget* anchor) {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(text("timeline.tagListLabel")));
+  for (const TagView& tag : snap->tags) {
+    const std::string dir = text(tag.direction == "reverse"    ? "timeline.dirReverse"
+                                 : tag.direction == "pingpong" ? "timeline.dirPingpong"
+                                                               : "timeline.dirForward");
+    std::string label = tag.name + "  " + frameRangeText(tag.from, tag.to) + "  " + dir;
+    if (state_.collapsedTags.contains(tag.id)) label += text("timeline.tagListCollapsedSuffix");
+    items.push_back(ContextMenuItem::entry(label, [this, tag] {
+      state_.collapsedTags.erase(tag.id);
+      state_.loop = loopOver(deps_.editing.snapshot()->frames, tag.from, tag.to);
+      selectFrame(tag.from);
+      refresh();
+      changed_.notify();
+    }));
+  }
+  menus().open(anchor->mapTo(window(), QPoint(0, anchor->height())), std::move(items));
+}
+
+bool TimelineView::runKey(KeyAction action) {
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  int active = 0;
+  for (std::size_t i = 0; i < snap->frames.size(); ++i)
+    if (snap->frames[i].id == deps_.editing.activeFrameId()) active = static_cast<int>(i);
+  switch (action) {
+    case KeyAction::FirstFrame: step(FrameStep::First); return true;
+    case KeyAction::LastFrame: step(FrameStep::Last); return true;
+    case KeyAction::PrevFrame: step(FrameStep::Prev); return true;
+    case KeyAction::NextFrame: step(FrameStep::Next); return true;
+    case KeyAction::TogglePlay: togglePlay(); return true;
+    case KeyAction::MoveFrameLeft: nudgeFrame(active, -1); return true;
+    case KeyAction::MoveFrameRight: nudgeFrame(active, 1); return true;
+    case KeyAction::ClearCels:
+      if (!state_.celRange) return false;
+      clearRange(*state_.celRange);
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace dad::ui

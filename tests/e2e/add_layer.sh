@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A layer added from the layer panel, end to end on a virtual display: a click on the
+# panel's "Add layer" button, the save dialog answered by typing a path, and the new
+# layer found in the saved file.
+# add_layer.sh <program>
+program=$1
+source "$(dirname "$0")/xvfb_session.sh"
+
+startProgram
+xdotool windowsize --sync "$window" 1200 800
+xdotool windowfocus --sync "$window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The side column's 240 px stand at the window's right edge, the dock's 180 px at its
+# foot above the status line; "Add layer" is the rightmost button of the layer
+# panel's header, under the dock's chips.
+x=$((WIDTH - 44))
+y=$((HEIGHT - 167))
+xdotool mousemove --window "$window" "$x" "$y" click 1
+sleep 0.3
+xdotool key --window "$window" ctrl+s
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Save" | head -1) || {
+  echo "no save dialog"
+  cat "$session/program.log"
+  exit 1
+}
+target="$session/layered.quv"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 5 "$target"
+xdotool key Return
+for _ in $(seq 1 100); do [[ -s "$target" ]] && break; sleep 0.1; done
+[[ -s "$target" ]] || { echo "nothing was saved"; cat "$session/program.log"; exit 1; }
+python3 - "$target" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+names = [l["name"] for l in doc["layers"]]
+assert len(names) == 2, names
+print("saved", sys.argv[1], "with layers", names)
+PY

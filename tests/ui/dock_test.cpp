@@ -1,0 +1,126 @@
+#include "editor/ui/dock.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "editor/state/dock_tabs.h"
+#include "editor/state/key_value_store.h"
+#include "editor/ui/side_panel.h"
+#include "editor/ui/side_panel_float.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::findByName;
+
+std::string keyArgs(std::string_view key, const std::vector<std::string>& args) {
+  std::string out(key);
+  for (const auto& a : args) out += ":" + a;
+  return out;
+}
+
+struct DockTest : ::testing::Test {
+  std::unique_ptr<QWidget> window = test::shownWindow(1200, 700);
+  MemoryKeyValueStore store;
+  SidePanel* side = nullptr;
+  int slices = 0;
+  std::vector<std::string> activations;
+  QLabel* layers = nullptr;
+  QLabel* sliceList = nullptr;
+
+  void start() {
+    side = new SidePanel(keyArgs, store, window.get(), window.get());
+    side->setGeometry(900, 0, 240, 700);
+    layers = new QLabel("layers");
+    sliceList = new QLabel("slices");
+    side->dock()->addPanel("layers", "layers.title", layers, [] { return DockTabStatus{true, 3, false}; });
+    side->dock()->addPanel("slice", "slice.title", sliceList, [this] { return DockTabStatus{slices > 0, slices, false}; });
+    side->dock()->onActiveChanged = [this](const std::string& key) { activations.push_back(key); };
+    side->show();
+    side->refresh();
+    QApplication::processEvents();
+  }
+  QToolButton* chip(const QString& name) { return findByName<QToolButton>(window.get(), name); }
+};
+
+TEST_F(DockTest, ChipsFollowTheTabsAndANewTabBecomesActive) {
+  start();
+  EXPECT_EQ(side->dock()->activeKey(), "layers");
+  ASSERT_TRUE(chip("layers.title (3)"));
+  EXPECT_FALSE(chip("slice.title (1)"));
+  EXPECT_TRUE(layers->isVisible());
+
+  slices = 1;  // the first slice was made
+  side->refresh();
+  EXPECT_EQ(side->dock()->activeKey(), "slice");
+  EXPECT_TRUE(sliceList->isVisible());
+  EXPECT_EQ(activations.back(), "slice");
+
+  QTest::mouseClick(chip("layers.title (3)"), Qt::LeftButton);
+  EXPECT_EQ(side->dock()->activeKey(), "layers");
+  slices = 0;
+  side->refresh();
+  EXPECT_FALSE(chip("slice.title (0)"));
+  EXPECT_EQ(side->dock()->activeKey(), "layers");
+
+  auto* splitter = findByName<QWidget>(window.get(), "dock.resizeAria");
+  ASSERT_TRUE(splitter);
+  EXPECT_EQ(splitter->toolTip(), "dock.resizeHint");
+  side->setDockHeight(0);
+  EXPECT_EQ(side->dock()->height(), minDockHeight);
+  QApplication::processEvents();
+  side->setDockHeight(5000);  // the panels above keep 168 px
+  EXPECT_EQ(side->dockHeight(), 700 - 5 - 168);
+  QTest::mouseDClick(splitter, Qt::LeftButton);
+  EXPECT_EQ(side->dockHeight(), defaultDockHeight);
+}
+
+TEST_F(DockTest, DetachedTabsFloatAreStoredAndGoBack) {
+  start();
+  side->detach("layers");
+  side->detach("layers");  // raises the one window
+  EXPECT_EQ(side->floats(), (PanelFloats{{"layers", 1200 - 256, 48, 240, 380}}));
+  FloatingPanelWindow* w = side->floatWindow("layers");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->accessibleName(), "panelFloat.aria:layers.title");
+  EXPECT_EQ(layers->parentWidget(), w);
+  EXPECT_FALSE(chip("layers.title (3)"));
+  EXPECT_EQ(readStored(store, panelFloatsKey), panelFloatsText(side->floats()));
+
+  // Moving the bar stores the new place.
+  QWidget* bar = w->findChild<QWidget*>("floatingPanelBar");
+  const QPoint grab = bar->rect().center() + QPoint(-40, 0);
+  QTest::mousePress(bar, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(bar, grab + QPoint(-100, 30));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, grab + QPoint(-100, 30));
+  EXPECT_EQ(side->floats()[0].x, 1200 - 256 - 100);
+  EXPECT_EQ(side->floats()[0].y, 48 + 30);
+
+  QTest::mouseClick(findByName<QToolButton>(w, "panelFloat.dock"), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(side->floats().empty());
+  EXPECT_TRUE(chip("layers.title (3)"));
+  EXPECT_EQ(readStored(store, panelFloatsKey), "[]");
+}
+
+TEST_F(DockTest, StoredFloatsReturnWithTheirTab) {
+  savePanelFloats(store, {{"slice", 10, 20, 300, 200}});
+  start();
+  FloatingPanelWindow* w = side->floatWindow("slice");
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->isVisible());  // no slices yet: the record stays
+  slices = 2;
+  side->refresh();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->geometry(), QRect(10, 20, 300, 200));
+  EXPECT_FALSE(chip("slice.title (2)"));
+}
+
+}  // namespace
+}  // namespace dad

@@ -1,0 +1,367 @@
+// The timeline, the status bar and the import dialogs inside the frame: clicks, drags
+// and typing reach the document as one undo step each, and agents' edits show at once.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "editor/formats/export/png_codec.h"
+#include "editor/formats/psd/psd_writer.h"
+#include "editor/ops/op_result.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/pending_import.h"
+#include "editor/ui/timeline_cells.h"
+#include "editor/ui/timeline_view.h"
+#include "tests/ui/frame_fixture.h"
+
+namespace dad::test {
+
+namespace {
+
+struct TimelineFixture : FrameFixture {
+  ui::TimelineView& timeline() { return *frame->timeline(); }
+  ui::TimelineGrid& grid() { return *timeline().grid(); }
+  QWidget* viewport() { return grid().viewport(); }
+  Editor& editor() { return frame->editing().editor(); }
+  const Document& doc() { return editor().doc(); }
+  std::size_t steps() { return editor().undoStack().size(); }
+  std::string frameId(int i) { return doc().frames[static_cast<std::size_t>(i)]->id; }
+  std::string layerId(int i) { return doc().layers[static_cast<std::size_t>(i)]->id; }
+
+  void op(const Json& json) {
+    const OpResult result = frame->editing().runOp(json);
+    ASSERT_TRUE(result.ok) << json.dump() << ": " << result.error;
+    settle();
+  }
+
+  void mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(viewport()->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, mods);
+    QApplication::sendEvent(viewport(), &event);
+  }
+  void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(QEvent::MouseButtonPress, from, mods);
+    mouse(QEvent::MouseMove, from + (to - from) / 2, mods);
+    mouse(QEvent::MouseMove, to, mods);
+    mouse(QEvent::MouseButtonRelease, to, mods);
+    settle();
+  }
+  void clickAt(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(QEvent::MouseButtonPress, at, mods);
+    mouse(QEvent::MouseButtonRelease, at, mods);
+    settle();
+  }
+  // The grid row showing the layer.
+  int rowOf(const std::string& id) {
+    const auto& rows = grid().rows();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].layer->id == id) return static_cast<int>(r);
+    return -1;
+  }
+  QPoint cell(const std::string& layer, int column) { return grid().cellRect(rowOf(layer), column).center(); }
+  QPoint header(int column) { return grid().headerRect(column).center(); }
+  std::string statusOf(const char* name) { return frame->findChild<QLabel*>(name)->text().toStdString(); }
+  QAbstractButton* button(const std::string& name) { return named<QAbstractButton>(frame.get(), name); }
+  std::vector<double> durations() {
+    std::vector<double> out;
+    for (const auto& f : doc().frames) out.push_back(f->durationMs);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(TimelineFixture, OneFrameDisablesSteppingAndEachNewFrameIsOneUndoStep) {
+  start();
+  for (const char* name : {"en:timeline.firstFrame", "en:timeline.prevFrame", "en:timeline.nextFrame",
+                           "en:timeline.lastFrame"}) {
+    ASSERT_TRUE(button(name)) << name;
+    EXPECT_FALSE(button(name)->isEnabled()) << name;
+  }
+  const std::size_t before = steps();
+  click("en:timeline.addEmptyFrame");
+  click("en:timeline.duplicateFrame");
+  EXPECT_EQ(doc().frames.size(), 3u);
+  EXPECT_EQ(steps(), before + 2);
+  EXPECT_EQ(frame->findChild<QLabel*>("frameCounter")->text(), "03 / 03");
+  EXPECT_TRUE(button("en:timeline.firstFrame")->isEnabled());
+  click("en:timeline.firstFrame");
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(0));
+  click("en:timeline.prevFrame");  // wraps around
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(2));
+  frame->editing().undo();
+  settle();
+  EXPECT_EQ(doc().frames.size(), 2u);
+  EXPECT_EQ(frame->findChild<QLabel*>("frameCounter")->text().right(2), "02");
+}
+
+TEST_F(TimelineFixture, ChangingTheSpeedRetimesFramesOfTheOldDefaultOnly) {
+  start();
+  op({{"op", "addFrame"}, {"durationMs", 150}});
+  click("en:timeline.fpsUp");
+  click("en:timeline.fpsUp");
+  EXPECT_EQ(timeline().state().fps, 12);
+  EXPECT_EQ(durations(), (std::vector<double>{83, 150}));
+  click("en:timeline.addEmptyFrame");
+  EXPECT_EQ(std::ranges::count(durations(), 83.0), 2);
+}
+
+TEST_F(TimelineFixture, DraggingAFrameHeaderMovesItAnAltDragCopiesAndItsOwnPlaceChangesNothing) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addFrame"}});
+  const std::vector<std::string> ids = {frameId(0), frameId(1), frameId(2)};
+  timeline().selectFrame(0);
+  settle();
+  const std::size_t before = steps();
+
+  drag(header(0), header(0) + QPoint(15, 0));  // onto its own place: nothing
+  EXPECT_EQ(steps(), before);
+
+  drag(header(0), header(2) + QPoint(18, 0));  // to the end
+  EXPECT_EQ((std::vector<std::string>{frameId(0), frameId(1), frameId(2)}),
+            (std::vector<std::string>{ids[1], ids[2], ids[0]}));
+  EXPECT_EQ(steps(), before + 1);
+
+  timeline().selectFrame(2);
+  settle();
+  drag(header(2), header(0) - QPoint(18, 0), Qt::AltModifier);  // a copy at the front
+  EXPECT_EQ(doc().frames.size(), 4u);
+  EXPECT_EQ(frameId(3), ids[0]);
+  EXPECT_EQ(steps(), before + 2);
+}
+
+TEST_F(TimelineFixture, ShiftClickOnAHeaderMakesTheLoopRangeAndItsTagButtonAddsATag) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addFrame"}});
+  timeline().selectFrame(0);
+  settle();
+  clickAt(header(2), Qt::ShiftModifier);
+  ASSERT_TRUE(timeline().state().loop);
+  EXPECT_EQ(frame->findChild<QWidget*>("loopChip")->findChild<QLabel*>()->text(), "loop 01–03");
+  const std::size_t before = steps();
+  click("en:timeline.loopToTagHint");
+  ASSERT_EQ(doc().tags.size(), 1u);
+  EXPECT_EQ(doc().tags[0]->name, "tag-1");
+  EXPECT_EQ(steps(), before + 1);
+  ASSERT_TRUE(grid().tagField());
+  EXPECT_TRUE(grid().tagField()->isVisible());  // renaming starts at once
+  QTest::keyClicks(grid().tagField(), "walk");
+  QTest::keyClick(grid().tagField(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(doc().tags[0]->name, "walk");
+
+  click("en:timeline.loopClearHint");
+  EXPECT_FALSE(timeline().state().loop);
+  clickAt(grid().tagRect(0).center());  // the tag's band sets the loop again
+  EXPECT_TRUE(timeline().state().loop);
+}
+
+TEST_F(TimelineFixture, DraggingATagsEdgeResizesItAndDraggingItsBandMovesItsFrames) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  const std::vector<std::string> ids = {frameId(0), frameId(1), frameId(2), frameId(3)};
+  op({{"op", "addTag"}, {"name", "walk"}, {"fromFrameId", ids[0]}, {"toFrameId", ids[1]}});
+  const std::size_t before = steps();
+  const QRect band = grid().tagRect(0);
+  drag(QPoint(band.right(), band.center().y()), QPoint(header(2).x() + 4, band.center().y()));
+  EXPECT_EQ(doc().tags[0]->toFrameId, ids[2]);
+  EXPECT_EQ(steps(), before + 1);
+
+  const QRect wider = grid().tagRect(0);
+  drag(wider.center(), QPoint(header(3).x() + 18, wider.center().y()));  // to the end
+  EXPECT_EQ((std::vector<std::string>{frameId(0), frameId(1), frameId(2), frameId(3)}),
+            (std::vector<std::string>{ids[3], ids[0], ids[1], ids[2]}));
+  EXPECT_EQ(steps(), before + 2);
+}
+
+TEST_F(TimelineFixture, TheDurationFieldTakesOnlyPositiveNumbersWithinLimits) {
+  start();
+  const std::pair<const char*, double> entries[] = {{"0", 100}, {"-5", 100}, {"ab", 100}, {"5", 10}, {"99999", 10000}};
+  for (const auto& [typed, want] : entries) {
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, header(0));
+    settle();
+    QLineEdit* field = grid().durationField();
+    ASSERT_TRUE(field && field->isVisible());
+    EXPECT_EQ(field->accessibleName(), "en:timeline.durationAria");
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(doc().frames[0]->durationMs, want) << typed;
+  }
+}
+
+TEST_F(TimelineFixture, DraggingOutCelsShowsTheChipWhoseLinkIsOneUndoStep) {
+  start();
+  op({{"op", "addFrame"}});
+  const std::string layer = layerId(0);
+  drag(cell(layer, 0), cell(layer, 1));
+  ASSERT_TRUE(timeline().state().celRange);
+  EXPECT_EQ(frame->findChild<QWidget*>("celRangeChip")->findChild<QLabel*>()->text(), "cel 01–02");
+  const std::size_t before = steps();
+  click("en:timeline.linkAct");
+  const auto& links = *frame->editing().snapshot()->celLinks;
+  EXPECT_TRUE(links.contains(layer + ":" + frameId(0)));
+  EXPECT_TRUE(links.contains(layer + ":" + frameId(1)));
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(timeline().state().celRange);  // the link clears the range
+}
+
+TEST_F(TimelineFixture, CelsDraggedOntoALockedLayerAreRefusedWithTheTranslatedError) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  (*ensureCel(editor().doc(), base, frameId(0))->pixels)[0] = 1;
+  (*ensureCel(editor().doc(), ink, frameId(0))->pixels)[1] = 1;
+  editor().doc().layers[1]->locked = true;
+  frame->editing().rebuild();
+  settle();
+
+  clickAt(cell(base, 0));  // the cel becomes the range
+  ASSERT_TRUE(timeline().state().celRange);
+  const std::size_t before = steps();
+  drag(cell(base, 0), cell(ink, 1));
+  EXPECT_EQ(steps(), before);
+  EXPECT_EQ(statusOf("statusLine"), "en:opError.layerLocked");
+
+  // A copy from the locked layer to a free one lands.
+  clickAt(cell(ink, 0));
+  drag(cell(ink, 0), cell(base, 1), Qt::AltModifier);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_TRUE(frame->editing().snapshot()->cels.find(base + ":" + frameId(1)));
+}
+
+TEST_F(TimelineFixture, AgentsEditsShowAtOnce) {
+  start();
+  frame->editing().runOp({{"op", "addFrame"}});
+  frame->editing().runOp({{"op", "addTag"}, {"name", "run"}, {"fromFrameId", frameId(0)}, {"toFrameId", frameId(1)}});
+  settle();
+  EXPECT_EQ(grid().columns().size(), 2u);
+  EXPECT_GT(grid().laneHeight(), 0);
+  EXPECT_TRUE(button("en:timeline.tagListHint"));
+  EXPECT_EQ(frame->findChild<QLabel*>("frameCounter")->text().right(2), "02");
+}
+
+TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
+  start();
+  for (int i = 0; i < 63; ++i) {
+    frame->editing().runOp({{"op", "addFrame"}});
+    frame->editing().runOp({{"op", "addLayer"}});
+  }
+  settle();
+  grid().repaint();
+  const IndexSpan cols = grid().paintedColumns();
+  const IndexSpan rows = grid().paintedRows();
+  EXPECT_EQ(grid().columns().size(), 64u);
+  EXPECT_EQ(grid().rows().size(), 64u);
+  EXPECT_LT(cols.last - cols.first, 40);
+  EXPECT_LT(rows.last - rows.first, 20);
+  grid().horizontalScrollBar()->setValue(grid().horizontalScrollBar()->maximum());
+  grid().repaint();
+  EXPECT_EQ(grid().paintedColumns().last, 64);
+}
+
+TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
+  start();
+  frame->editing().toggleTileMode();
+  settle();
+  EXPECT_EQ(statusOf("statusTool"), "Pencil");
+  EXPECT_EQ(statusOf("statusPos"), "pos —, —");
+  EXPECT_EQ(statusOf("statusSize"), "32×32");
+  EXPECT_EQ(statusOf("statusTile"), "tile x+y");
+  frame->editing().setCurrentColor("#a0b1c2");
+  settle();
+  EXPECT_EQ(statusOf("statusColor"), "#A0B1C2");
+}
+
+TEST_F(TimelineFixture, AnImportedPictureOpensTheDialogAtItsUpscaleAndLandsOnANewLayer) {
+  start();
+  std::vector<std::uint8_t> rgba(320 * 320 * 4);
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * 320 + x) * 4;
+      rgba[at] = static_cast<std::uint8_t>(((x / 10 + y / 10) % 2) * 200);
+      rgba[at + 1] = 40;
+      rgba[at + 2] = 90;
+      rgba[at + 3] = 255;
+    }
+  const auto png = encodePng(rgba, 320, 320);
+  ASSERT_TRUE(png);
+  beginImageImport(frame->io(), *png, path("art.png"));
+  settle();
+  auto* tenth = named<QRadioButton>(frame.get(), "1/10");
+  ASSERT_TRUE(tenth);
+  EXPECT_TRUE(tenth->isChecked());
+  EXPECT_TRUE(named<QRadioButton>(frame.get(), "en:dialog.import.intentEdit")->isChecked());
+  EXPECT_NE(frame->findChild<QLabel*>("importSizeLine")->text().toStdString().find("→ 32 × 32"), std::string::npos);
+  const std::size_t layers = doc().layers.size();
+  const std::size_t before = steps();
+  click("en:dialog.import.confirm");
+  EXPECT_EQ(doc().layers.size(), layers + 1);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(frame->io().pendingImport);
+}
+
+TEST_F(TimelineFixture, APsdOpensItsDialogAndImportsAsANewTab) {
+  start();
+  Document source = createDocument(8, 6);
+  (*ensureCel(source, source.layers.front()->id, source.frames.front()->id)->pixels)[0] = 1;
+  const auto psd = encodePsd(source);
+  ASSERT_TRUE(psd);
+  frame->flows().ctx.openPsdImport(*psd, "sky");
+  settle();
+  EXPECT_TRUE(named<QRadioButton>(frame.get(), "en:dialog.psd.modeLayers")->isChecked());
+  click("en:dialog.psd.confirm");
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "sky"}));
+  EXPECT_EQ(doc().width, 8);
+  EXPECT_EQ(doc().height, 6);
+}
+
+TEST_F(TimelineFixture, CanvasSizeKeepsItsLimitsAndAnchorsTheArt) {
+  start();
+  frame->menuActions().run("onCanvasSize");
+  settle();
+  auto* width = named<QLineEdit>(frame.get(), "en:dialog.canvasSize.width");
+  ASSERT_TRUE(width);
+  width->clear();
+  click("en:dialog.common.apply");  // a blank field keeps the dialog open
+  EXPECT_TRUE(named<QLineEdit>(frame.get(), "en:dialog.canvasSize.width"));
+  QTest::keyClicks(width, "250");
+  click("en:dialog.canvasSize.anchor.c");
+  const std::size_t before = steps();
+  click("en:dialog.common.apply");
+  EXPECT_EQ(doc().width, 200);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(named<QLineEdit>(frame.get(), "en:dialog.canvasSize.width"));
+}
+
+TEST_F(TimelineFixture, DocumentSettingsRefuseASmallBaseSizeAndClearingItUnsetsIt) {
+  start();
+  op({{"op", "setDocMeta"}, {"meta", {{"baseSize", 16}}}});
+  frame->menuActions().run("onDocSettings");
+  settle();
+  auto* base = named<QLineEdit>(frame.get(), "en:doc.baseSize");
+  ASSERT_TRUE(base);
+  base->selectAll();
+  QTest::keyClicks(base, "3");
+  EXPECT_FALSE(button("en:dialog.common.apply")->isEnabled());
+  base->clear();
+  EXPECT_TRUE(button("en:dialog.common.apply")->isEnabled());
+  click("en:doc.role.tile");
+  click("en:dialog.common.apply");
+  EXPECT_EQ(doc().meta.baseSize, std::nullopt);
+  EXPECT_EQ(doc().meta.role, "tile");
+  EXPECT_EQ(doc().tile, "both");  // a tile role turns wrap on
+}
+
+}  // namespace dad::test

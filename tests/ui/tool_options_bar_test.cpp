@@ -1,0 +1,154 @@
+#include "editor/ui/tool_options_bar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/palette_actions.h"
+#include "editor/state/render_snapshot.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::findByName;
+
+struct ToolBarWidget : ::testing::Test {
+  test::UiFixture f;
+  Json settings = Json::object();
+  std::unique_ptr<QWidget> window = test::shownWindow(1400, 200);
+  ToolOptionsBar* bar = nullptr;
+  std::vector<bool> isoSnapCalls;
+
+  void SetUp() override {
+    bar = new ToolOptionsBar(
+        f.s(), [this](std::string_view key) { return settings.contains(key) ? settings[std::string(key)] : Json(); },
+        [](std::string_view key, const std::vector<std::string>&) { return std::string(key); }, IconSource{},
+        window.get());
+    bar->handlers.writeSetting = [this](std::string_view key, const Json& value) { settings[std::string(key)] = value; };
+    bar->handlers.onIsoSnapChange = [this](bool on) { isoSnapCalls.push_back(on); };
+    bar->resize(1400, 32);
+    bar->show();
+    settle();
+  }
+  void TearDown() override { window.reset(); }
+  void settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  QAbstractButton* button(const char* name) { return findByName<QAbstractButton>(bar, name); }
+  void click(const char* name) {
+    auto* b = button(name);
+    ASSERT_TRUE(b) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+    settle();
+  }
+  void tool(ToolId id) {
+    f.s().setCurrentTool(id);
+    settle();
+  }
+};
+
+TEST_F(ToolBarWidget, ShadeWithoutARampShowsSolidAndComesBackWithOne) {
+  f.s().setToolInk(InkTool::Pen, Ink::Shade);
+  settle();
+  ASSERT_TRUE(button("tool.shade.label"));
+  EXPECT_FALSE(button("tool.shade.label")->isEnabled());
+  EXPECT_TRUE(button("tool.ink.solid")->isChecked());
+  EXPECT_EQ(button("tool.shade.label")->toolTip(), "tool.shade.needRamp");
+  for (const char* c : {"#000000", "#ffffff"}) ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), c));
+  const auto ramp = addRamp(f.s().paletteActions(), {1, 2});
+  ASSERT_TRUE(ramp);
+  settle();
+  EXPECT_TRUE(button("tool.shade.label")->isChecked());
+  EXPECT_TRUE(button("tool.shade.darker"));  // the direction group follows
+}
+
+TEST_F(ToolBarWidget, AlphaButtonsNeedASemiTransparentColour) {
+  f.s().setToolInk(InkTool::Pen, Ink::Blend);
+  f.s().setCurrentColor("#ff0000");
+  settle();
+  EXPECT_FALSE(button("tool.blend.mix")->isEnabled());
+  EXPECT_TRUE(button("tool.blend.replace")->isChecked());
+  f.s().setCurrentColor("#ff000080");
+  settle();
+  EXPECT_TRUE(button("tool.blend.mix")->isChecked());
+  click("tool.blend.replace");
+  EXPECT_EQ(f.s().toolOptions().inks.inks.pen, Ink::Solid);
+}
+
+TEST_F(ToolBarWidget, SizeButtonsAndDragChangeTheBrush) {
+  click("tool.brush.sizeUp");
+  click("tool.brush.sizeUp");
+  EXPECT_EQ(f.s().toolOptions().brushes.pen.size, 3);
+  auto* number = findByName<QLabel>(bar, "tool.brush.sizeTitle");
+  ASSERT_TRUE(number);
+  const QPoint start = number->rect().center();
+  QTest::mousePress(number, Qt::LeftButton, {}, start);
+  QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 0)), number->mapToGlobal(QPointF(start + QPoint(40, 0))),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(number, &move);
+  settle();
+  EXPECT_EQ(f.s().toolOptions().brushes.pen.size, 13);
+  QMouseEvent far(QEvent::MouseMove, QPointF(start + QPoint(-4000, 0)), number->mapToGlobal(QPointF(start)),
+                  Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(number, &far);
+  QTest::mouseRelease(number, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(f.s().toolOptions().brushes.pen.size, 1);
+  EXPECT_FALSE(button("tool.brush.sizeDown")->isEnabled());
+}
+
+TEST_F(ToolBarWidget, StairPresetSwitchesIsoSnapOnInOneClick) {
+  tool(ToolId::Line);
+  click("tool.iso.stair2");
+  EXPECT_EQ(settings["iso.snap.mode"], "fixed");
+  EXPECT_EQ(settings["iso.snap.pattern"], "2");
+  EXPECT_EQ(isoSnapCalls, (std::vector<bool>{true}));
+}
+
+TEST_F(ToolBarWidget, RatioKeepsTheChamferOnItsStep) {
+  tool(ToolId::IsoShape);
+  f.s().setIsoShapeChamfer(4);
+  settle();
+  click("3:1");
+  EXPECT_EQ(f.s().toolOptions().isoShapeChamfer, 3);
+  EXPECT_EQ(settings["iso.guide.ratioW"], 3);
+  click("1:1");
+  EXPECT_EQ(f.s().toolOptions().isoShapeChamfer, 3);
+}
+
+TEST_F(ToolBarWidget, TileScopeFollowsTheTileAxes) {
+  click("tile.axis.x");
+  EXPECT_TRUE(findByName<QWidget>(bar, "tile.scopeAria"));
+  EXPECT_TRUE(button("tile.axis.x")->isChecked());
+  click("tile.axis.x");
+  EXPECT_FALSE(findByName<QWidget>(bar, "tile.scopeAria"));
+}
+
+TEST_F(ToolBarWidget, ToolsWithoutOptionsShowAnEmptyBar) {
+  for (ToolId id : {ToolId::Eyedropper, ToolId::Slice, ToolId::Zoom, ToolId::Hand}) {
+    tool(id);
+    EXPECT_TRUE(bar->findChildren<QAbstractButton*>().empty() ||
+                std::ranges::none_of(bar->findChildren<QAbstractButton*>(), [&](auto* b) { return b->isVisibleTo(window.get()); }))
+        << toolName(id);
+  }
+}
+
+TEST_F(ToolBarWidget, MirrorsAndSelectionModesReachTheState) {
+  click("symmetry.mirror.x");
+  ASSERT_TRUE(f.s().symmetry());
+  EXPECT_EQ(f.s().symmetry()->mirrors, (std::vector<std::string>{"x"}));
+  tool(ToolId::SelectRect);
+  click("tool.select.modeSubtract");
+  EXPECT_EQ(f.s().selectionState().mode, SelectionMode::Subtract);
+  EXPECT_TRUE(button("tool.select.modeSubtract")->isChecked());
+}
+
+}  // namespace
+}  // namespace dad
