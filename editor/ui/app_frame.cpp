@@ -441,7 +441,6 @@ void AppFrame::settingsChanged() {
   }
   applyLanguage();
   refresh();
-  openStartFiles();
 }
 
 void AppFrame::applyLanguage() {

@@ -22,7 +22,7 @@
 #include "editor/ui/app_frame.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/file_drop_filter.h"
-#include "editor/ui/stage_view.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_key_filter.h"
 #include "editor/ui/transform_bar.h"
