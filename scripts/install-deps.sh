@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   clang libclang-rt-14-dev
   libbrotli-dev fonts-dotgothic16
+  qt6-svg-dev
 )
 
 missing=()

@@ -192,58 +192,6 @@ void AppFrame::onInkFeedback(std::string_view code) {
   });
 }
 
-void AppFrame::buildActions() {
-  actions_.set("onNewTab", [this] { newTab(*tabs_); });
-  actions_.set("onOpen", [this] { openFromDialog(*flows_); });
-  actions_.set("onSave", [this] { saveActive(); });
-  actions_.set("onSaveAs", [this] { saveActiveAs(); });
-  actions_.set("onCloseTab", [this] { requestCloseTab(*tabs_, tabs_->activeTabId); });
-  actions_.set("onQuit", [this] {
-    if (window()) window()->close();
-  });
-  actions_.set("onUndo", [this] {
-    const Json toggle = args_.settings.get("undo.toggleMode");
-    if (toggle.is_boolean() && toggle.get<bool>()) {
-      editing_->toggleLastState();
-    } else {
-      editing_->undo();
-    }
-  });
-  actions_.set("onStepBackward", [this] { editing_->undo(); });
-  actions_.set("onRedo", [this] { editing_->redo(); });
-  actions_.set("onImportImage", [this] { importImage(*io_); });
-  actions_.set("onCanvasSize", [this] { openCanvasSize(); });
-  actions_.set("onDocSettings", [this] { openDocSettings(); });
-}
-
-MenuStateInput AppFrame::menuInput() const {
-  MenuStateInput in;
-  const Editor& editor = editing_->editor();
-  in.canUndo = !editor.undoStack().empty();
-  in.canRedo = !editor.redoStack().empty();
-  const Json toggle = args_.settings.get("undo.toggleMode");
-  in.undoToggleMode = toggle.is_boolean() && toggle.get<bool>();
-  in.clipboardHasImage = io_->clipboardHasImage;
-  in.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
-  return in;
-}
-
-KeyContext AppFrame::keyContext() const {
-  KeyContext context;
-  context.modalOpen = promptOpen();
-  context.insideShell = insideShell(args_.host);
-  context.tool = editing_->currentTool();
-  context.frameCount = static_cast<int>(editing_->snapshot()->frames.size());
-  return context;
-}
-
-// The frame runs the menu's actions; the other outcomes belong to the canvas and its
-// sessions, which come later.
-void AppFrame::runKey(const KeyOutcome& outcome) {
-  if (outcome.action == KeyAction::Menu) actions_.run(outcome.menuAction);
-  if (timeline_) timeline_->runKey(outcome.action);
-}
-
 void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
 
 void AppFrame::saveActiveAs() { saveActiveTabAs(*flows_, [](std::optional<std::string>) {}); }
@@ -261,7 +209,9 @@ void AppFrame::buildLayout() {
   column->addWidget(menuBarSlot_);
   menuBar_ = new AppMenuBar(menuBarSlot_, [this](std::string_view key) -> std::optional<std::string> {
     return text(key);
-  }, actions_);
+  }, actions_, keyPlatformOf(args_.systemPlatform) == KeyPlatform::Mac, [this](std::string_view name) {
+    return iconFrom(args_.icons, name, IconStyle{16, 1.9, false});
+  });
   menuBarSlot_->layout()->addWidget(menuBar_);
 
   tabBar_ = new TabBar(this);
@@ -306,7 +256,7 @@ void AppFrame::buildLayout() {
   middle->addWidget(toolRailSlot_);
   rail_ = new ToolRail(
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
-      [this](std::string_view command) { return keymap_.display(command); }, IconSource{}, toolRailSlot_);
+      [this](std::string_view command) { return keymap_.display(command); }, args_.icons, toolRailSlot_);
   toolRailSlot_->layout()->addWidget(rail_);
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
@@ -416,6 +366,7 @@ void AppFrame::refresh() {
   side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
+  deferredExport_.afterRefresh(insidePart(), actions_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
   // Agents read what this pass showed.
@@ -455,7 +406,7 @@ void AppFrame::showClosePrompt() {
   const Tab* tab = pendingClose(*tabs_);
   if (!tab) return;
   promptedCloseId_ = tab->id;
-  if (prompt_) prompt_->close();
+  closePrompt();
   auto choose = [this](CloseChoice choice) {
     return [this, choice] {
       promptedCloseId_.clear();
@@ -470,7 +421,14 @@ void AppFrame::showClosePrompt() {
                      {text("dialog.close.dontSave"), "danger", choose(CloseChoice::Discard), false},
                      {text("menu.file.save"), "primary", choose(CloseChoice::Save), false}};
   content.onDismiss = choose(CloseChoice::Cancel);
-  prompt_ = new FramePrompt(this, std::move(content));
+  prompt_ = showPrompt(this, std::move(content));
+}
+
+void AppFrame::closePrompt() {
+  if (!prompt_) return;
+  prompt_->hide();
+  prompt_->deleteLater();
+  prompt_ = nullptr;
 }
 
 bool AppFrame::closeRequested() {
@@ -480,7 +438,7 @@ bool AppFrame::closeRequested() {
 }
 
 void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
-  if (prompt_) prompt_->close();
+  closePrompt();
   PromptContent content;
   content.title = text("dialog.quit.title");
   content.body = text("dialog.quit.body");
@@ -491,7 +449,7 @@ void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
                         if (args_.destroyWindow) args_.destroyWindow();
                       },
                       false}};
-  prompt_ = new FramePrompt(this, std::move(content));
+  prompt_ = showPrompt(this, std::move(content));
 }
 
 }  // namespace dad::ui

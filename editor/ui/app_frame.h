@@ -9,6 +9,7 @@
 // the describe context and the document host that agents read.
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,9 +34,12 @@
 #include "editor/state/menu_actions.h"
 #include "editor/state/menu_state.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
 #include "editor/ui/status_bar.h"
+#include "editor/state/tool_operations.h"
+#include "editor/ui/icon_source.h"
 #include "editor/ui/theme/theme.h"
 
 namespace dad {
@@ -75,11 +79,44 @@ struct AppFrameArgs {
   QString styleSheet;
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
+  IconSource icons;  // none draws no icons
 };
 
 struct ShadeRefusal {
   ShadeSide side = ShadeSide::Dark;
   int nonce = 0;
+};
+
+// What the stage shows besides the document: guides, onion skin, focus mode, the zoom
+// and playback. The canvas and the timeline read it; the menus and keys change it.
+struct FrameView {
+  double zoom = 16;
+  bool showGrid = true;
+  bool showBaseGrid = true;
+  bool showIsoGuide = false;
+  bool isoSnap = false;
+  bool showOnion = false;
+  bool focusOn = false;
+  bool playing = false;
+  int fps = 10;
+};
+
+// What views built elsewhere (the canvas, the timeline, parts navigation, the reference
+// image, the dialogs) tell the frame; unset, each reads as "nothing of that kind".
+struct FrameHooks {
+  std::function<std::optional<CelRange>()> celRange;  // the timeline's cel range
+  std::function<bool()> insidePart;
+  std::function<void()> leaveAllParts;
+  std::function<void()> leaveOnePart;
+  std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
+  std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
+  std::function<bool()> canvasResizeDrag;   // a canvas resize drag runs
+  std::function<bool()> frameOrderEditing;  // a per-frame layer order is being edited
+  std::function<bool()> sliceSelected;      // with the slice tool, a slice is selected
+  std::function<void()> deleteSelectedSlice;
+  std::function<void()> screenEyedropper;
+  std::function<void(double zoom)> zoomAtMiddle;  // the zoom anchored at the view's middle
+  std::function<bool()> ranRecipe;  // the active tab ran a recipe in this run
 };
 
 class AppFrame : public QWidget {
@@ -106,6 +143,16 @@ class AppFrame : public QWidget {
 
   // The frame's entries of the menus' action table.
   const MenuActions& menuActions() const { return actions_; }
+  // A view built elsewhere takes over a menu entry (dialogs, the canvas, floating
+  // windows); until then entries that need it do nothing.
+  void setMenuAction(std::string_view name, std::function<void()> handler);
+  // The same for a key outcome the frame cannot run alone.
+  void setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler);
+  FrameHooks& hooks() { return hooks_; }
+  FrameView& view() { return view_; }
+  const FrameView& view() const { return view_; }
+  // The flags the menus show now.
+  MenuState menuState() const { return menuStateFrom(menuInput()); }
   // What the window's key dispatch needs to know now, and the running of its outcome.
   KeyContext keyContext() const;
   void runKey(const KeyOutcome& outcome);
@@ -148,7 +195,24 @@ class AppFrame : public QWidget {
   void buildLayout();
   void buildSidePanel();
   void buildActions();
+  void buildEditActions();
+  void buildViewActions();
+  void buildFileActions();
+  void exportAction(std::string_view name, std::function<void()> run);
+  void viewChanged();
   MenuStateInput menuInput() const;
+  bool insidePart() const { return hooks_.insidePart && hooks_.insidePart(); }
+  std::string activeLayerName() const;
+  void refuse(std::string_view key, const std::vector<std::string>& args = {}, NoticeKind kind = NoticeKind::Error);
+  struct EditRefusal {
+    EditResult result;
+    const char* key;
+  };
+  void refuseEdit(EditResult result, std::initializer_list<EditRefusal> own, const char* otherwise);
+  void nudge(const KeyOutcome& outcome);
+  void stepFrame(int step);
+  void brushSize(int delta);
+  void mergeActive();
   void scheduleRefresh();
   StatusBarInput statusInput(std::optional<std::string> standing) const;
   void settingsChanged();
@@ -156,6 +220,7 @@ class AppFrame : public QWidget {
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
   void onInkFeedback(std::string_view code);
   void showClosePrompt();
+  void closePrompt();
   void showQuitPrompt(const std::vector<std::string>& titles);
   void saveActive();
   void saveActiveAs();
@@ -195,6 +260,10 @@ class AppFrame : public QWidget {
   bool refreshed_ = false;
   std::optional<TimerId> refreshTimer_;
   MenuActions actions_;
+  DeferredExport deferredExport_;
+  std::map<KeyAction, std::function<void(const KeyOutcome&)>> keyHandlers_;
+  FrameHooks hooks_;
+  FrameView view_;
   std::string promptedCloseId_;
 
   QWidget* menuBarSlot_ = nullptr;

@@ -1,21 +1,19 @@
 #pragma once
-// A stand-in for the shared modal overlay until it is in the tree: a translucent scrim
-// over the frame with a centred panel of a title, a body and a row of buttons. Escape
-// and a press on the scrim dismiss it. Never a nested event loop.
+// The frame's prompts (closing a dirty tab, quitting with unsaved tabs): a modal box
+// over the scrim with a title, a body, an optional list and a row of buttons. Escape
+// and a click on the scrim dismiss it. Never a nested event loop.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <QWidget>
-
-class QPushButton;
+#include "editor/ui/scrim_dialog.h"
 
 namespace dad::ui {
 
 struct PromptButton {
   std::string label;
-  std::string role;  // "", "danger" or "primary": a style property
+  std::string role;  // "", "danger" or "primary"
   std::function<void()> onClick;
   bool initialFocus = false;
 };
@@ -28,23 +26,8 @@ struct PromptContent {
   std::function<void()> onDismiss;
 };
 
-class FramePrompt : public QWidget {
-  Q_OBJECT
- public:
-  // Covers the parent and shows itself at once; deletes itself when closed.
-  FramePrompt(QWidget* parent, PromptContent content);
-  void closePrompt();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(class QMouseEvent* event) override;
-  void paintEvent(class QPaintEvent* event) override;
-  void keyPressEvent(class QKeyEvent* event) override;
-
- private:
-  void dismiss();
-  PromptContent content_;
-  QWidget* panel_ = nullptr;
-};
+// Shown at once over the window; a button or a dismissal closes it (it deletes itself)
+// before its handler runs.
+ScrimDialog* showPrompt(QWidget* window, PromptContent content);
 
 }  // namespace dad::ui

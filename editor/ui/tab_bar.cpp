@@ -20,18 +20,28 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-// Four small squares, the lower right one filled.
-QPixmap documentGlyph(const QColor& ink) {
-  QPixmap pixmap(12, 12);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setPen(ink);
-  painter.drawRect(1, 1, 4, 4);
-  painter.drawRect(7, 1, 4, 4);
-  painter.drawRect(1, 7, 4, 4);
-  painter.fillRect(7, 7, 5, 5, ink);
-  return pixmap;
-}
+// Four small squares, the lower right one filled, in the text colour the palette has
+// when it paints (so a theme change shows at once), drawn at the screen's own pixels.
+class DocumentGlyph : public QWidget {
+ public:
+  explicit DocumentGlyph(QWidget* parent) : QWidget(parent) {
+    setObjectName("tabMark");
+    setFixedSize(12, 12);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const QRect& square : {QRect(1, 1, 4, 4), QRect(7, 1, 4, 4), QRect(1, 7, 4, 4)}) {
+      painter.fillRect(QRect(square.x(), square.y(), square.width() + 1, 1), ink);
+      painter.fillRect(QRect(square.x(), square.bottom() + 1, square.width() + 1, 1), ink);
+      painter.fillRect(QRect(square.x(), square.y(), 1, square.height() + 1), ink);
+      painter.fillRect(QRect(square.right() + 1, square.y(), 1, square.height() + 1), ink);
+    }
+    painter.fillRect(QRect(7, 7, 5, 5), ink);
+  }
+};
 
 // Escape ends renaming without a change; Enter or leaving commits.
 class RenameField : public QLineEdit {
@@ -75,9 +85,7 @@ class TabChip : public QFrame {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 4, 0);
     row->setSpacing(6);
-    auto* glyph = new QLabel(this);
-    glyph->setPixmap(documentGlyph(palette().color(QPalette::WindowText)));
-    row->addWidget(glyph);
+    row->addWidget(new DocumentGlyph(this));
     if (bar->renamingId_ == tab.id) {
       auto* field = new RenameField(qs(tab.title), this);
       field->setAccessibleName(qs(bar->text("tab.renameAria")));

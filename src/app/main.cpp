@@ -14,6 +14,7 @@
 #include "src/lib/file_access.h"
 #include "src/lib/heap_tuning.h"
 #include "src/lib/lifecycle.h"
+#include "src/lib/local_storage.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
 
@@ -71,6 +72,9 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
     std::fprintf(stderr, "%s\n", dlerror());
     return kFailedStart;
   }
+  // Local storage is a preference: a bad file gives the defaults and a line on stderr.
+  dad::host::FileKeyValueStore localStore(dad::host::localStorageFile(app.config.identifier),
+                                          [](const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); });
   dad::app::WindowLaunch launch;
   launch.argc = &argc;
   launch.argv = argv;
@@ -78,6 +82,7 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   launch.windowLabel = app.config.windowLabel;
   launch.quitFd = quitFd;
   launch.host = hostLink(app);
+  launch.host.localStore = &localStore;
   launch.onReady = [&app] { dad::host::startServers(app); };
   launch.onExit = [&app] { dad::host::onExit(app); };
   return entry(&launch);

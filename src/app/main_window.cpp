@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QDir>
 #include <QLocale>
 #include <QMainWindow>
@@ -7,7 +8,10 @@
 #include <QStyleFactory>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config/embedded_assets.h"
 #include "editor/mcp/agent_wiring.h"
@@ -17,7 +21,9 @@
 #include "editor/strings/string_table.h"
 #include "editor/ui/app_frame.h"
 #include "editor/ui/key_filter.h"
+#include "editor/ui/icon_source.h"
 #include "editor/ui/qt_scheduler.h"
+#include "editor/ui/theme/app_fonts.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
 #include "src/app/window_platform.h"
@@ -52,6 +58,23 @@ dad::FrameLanguage languageOf(std::string_view setting) {
   return language;
 }
 
+dad::AssetText assetText(const dad::config::AssetProvider* assets) {
+  return [assets](std::string_view key) { return assets ? assets->get(key) : std::nullopt; };
+}
+
+// The packaged fonts, with Geist as the interface's font at the platform's size.
+void useAppFonts(const dad::config::AssetProvider* assets) {
+  if (!assets) return;
+  std::vector<std::string> keys;
+  for (const auto& entry : assets->list())
+    if (dad::ui::isFontKey(entry.key)) keys.emplace_back(entry.key);
+  const auto families = dad::ui::registerAppFonts(keys, assetText(assets));
+  if (std::find(families.begin(), families.end(), dad::ui::kUiFontFamily) == families.end()) return;
+  QFont font = QApplication::font();
+  font.setFamilies({dad::ui::kUiFontFamily});
+  QApplication::setFont(font);
+}
+
 QString styleSheet(const dad::config::AssetProvider* assets) {
   const auto text = assets ? assets->get("/assets/app.qss") : std::nullopt;
   return text ? QString::fromStdString(*text) : QString();
@@ -59,21 +82,24 @@ QString styleSheet(const dad::config::AssetProvider* assets) {
 
 // The settings, the frame over them and the agents' request loop on its editing state.
 struct Editor {
-  dad::MemoryKeyValueStore store;
+  dad::MemoryKeyValueStore runOnly;  // without the host's file
+  dad::KeyValueStore& store;
   dad::SettingsStore settings;
   dad::ui::AppFrame* frame;
   dad::AgentTouches touches;
   std::function<void()> stopAgents;
 
-  Editor(const dad::HostServices& services, const dad::config::AssetProvider* assets, MainWindow& window)
-      : settings({services, store, dad::ui::qtScheduler(&window),
+  Editor(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
+      : store(link.localStore ? *link.localStore : runOnly),
+        settings({services, store, dad::ui::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
     frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
-                                   QSysInfo::productType().toStdString(), styleSheet(assets),
+                                   QSysInfo::productType().toStdString(), styleSheet(link.assets),
                                    [&window] {
                                      window.discarded = true;
                                      window.close();
-                                   }});
+                                   },
+                                   dad::svgIconSource(assetText(link.assets))});
     window.setCentralWidget(frame);
     // The keymap owns the window's keys.
     qApp->installEventFilter(new dad::KeyFilter(
@@ -94,13 +120,14 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   QApplication qt(*launch->argc, launch->argv);
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
   QApplication::setStyle(QStyleFactory::create("Fusion"));
+  useAppFonts(launch->host.assets);
   MainWindow window;  // hidden until the shell is ready
   window.setObjectName(QString::fromStdString(launch->windowLabel));
   window.setWindowTitle("Dad Oderov - Pixel Editor");
   window.resize(1280, 800);
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
-  auto editor = std::make_unique<Editor>(host->services(), launch->host.assets, window);
+  auto editor = std::make_unique<Editor>(host->services(), launch->host, window);
   // The platform commands reach the clipboard and the desktop's handlers while the window lives.
   const dad::app::PlatformAttachment platform(launch->host);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {

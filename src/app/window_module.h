@@ -10,6 +10,7 @@
 #include "config/embedded_assets.h"
 #include "editor/core/native_command.h"
 #include "editor/state/host_services.h"
+#include "editor/state/key_value_store.h"
 #include "src/lib/host_events.h"
 #include "src/lib/platform_commands.h"
 
@@ -31,6 +32,9 @@ struct HostLink {
   const config::AssetProvider* assets = nullptr;
   // Installs the window's clipboard and handler hooks; empty ones detach.
   std::function<void(host::PlatformHooks hooks)> attachPlatform;
+  // The per-user local storage file (tool options, panel places); the host's, so one
+  // writer keeps it. Null keeps the values for this run only.
+  KeyValueStore* localStore = nullptr;
 };
 
 struct WindowLaunch {

@@ -90,6 +90,13 @@ Result<std::optional<std::string>> FileKeyValueStore::get(std::string_view key) 
 Result<> FileKeyValueStore::set(std::string_view key, std::string_view text) {
   values_.insert_or_assign(std::string(key), std::string(text));
   if (file_.empty()) return fail("no application-data folder for local storage");
+  Result<> written = writeValues();
+  if (!written && log_)
+    log_("local storage: cannot write " + file_.string() + " (" + written.error() + "); the value holds for this run");
+  return written;
+}
+
+Result<> FileKeyValueStore::writeValues() {
   if (keepAside_) TRY(keepDamagedFileAside());
   std::error_code ec;
   fs::create_directories(file_.parent_path(), ec);

@@ -37,6 +37,7 @@ class FileKeyValueStore final : public KeyValueStore {
   Result<> set(std::string_view key, std::string_view text) override;
 
  private:
+  Result<> writeValues();
   Result<> keepDamagedFileAside();
 
   std::filesystem::path file_;

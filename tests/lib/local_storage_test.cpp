@@ -123,6 +123,11 @@ TEST(LocalStorage, WithoutAWritableFolderValuesLastTheRun) {
     ASSERT_FALSE(written);
     EXPECT_FALSE(written.error().empty());
     EXPECT_EQ(value(store, "k"), "v");
+    // A failed write is said once more; without a file there was nothing to write.
+    ASSERT_EQ(log.messages.size(), file.empty() ? 1u : 2u);
+    if (!file.empty()) {
+      EXPECT_NE(log.messages[1].find("cannot write"), std::string::npos);
+    }
   }
   EXPECT_EQ(readFile(blocker), "a file, not a folder");
 }

@@ -116,7 +116,7 @@ struct FrameFixture : ::testing::Test {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
     frame = std::make_unique<ui::AppFrame>(ui::AppFrameArgs{services(), *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
-                                                            [this] { ++destroyed; }});
+                                                            [this] { ++destroyed; }, {}});
     frame->resize(900, 600);
     frame->show();
     settle();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/ui/theme/theme.h"
 #include "tests/ui/frame_fixture.h"
 
 namespace dad {
@@ -46,14 +48,30 @@ struct TabBarFixture : ::testing::Test {
   QWidget* chip(const std::string& title) { return test::named<QWidget>(&bar, title); }
 };
 
+// The document mark is drawn in the text colour of the theme in force, also after a
+// switch (it was once painted dark on the dark theme).
+TEST_F(TabBarFixture, TheTabMarkTakesTheThemesTextColour) {
+  const QPalette saved = QApplication::palette();
+  for (const QPalette& palette : {ui::darkPalette(), ui::lightPalette(), ui::darkPalette()}) {
+    QApplication::setPalette(palette);
+    QApplication::processEvents();
+    auto* mark = chip("walk.quv")->findChild<QWidget*>("tabMark");
+    ASSERT_TRUE(mark);
+    const QImage image = mark->grab().toImage();
+    EXPECT_EQ(image.pixelColor(9, 9).rgb(), palette.color(QPalette::WindowText).rgb());  // the filled square
+    EXPECT_NE(image.pixelColor(3, 3).rgb(), palette.color(QPalette::WindowText).rgb());  // an open square
+  }
+  QApplication::setPalette(saved);
+}
+
 TEST_F(TabBarFixture, ShowsTabsWithTheirButtonsAndTexts) {
   EXPECT_EQ(bar.accessibleName(), "en:tab.listAria");
   ASSERT_TRUE(chip("walk.quv"));
   EXPECT_EQ(chip("walk.quv")->toolTip(), "en:tab.dragHint(walk.quv)");
   EXPECT_TRUE(chip("untitled-1")->property("selected").toBool());
   // Only the dirty tab has the dot.
-  EXPECT_EQ(chip("walk.quv")->findChildren<QLabel*>().size(), 3);
-  EXPECT_EQ(chip("untitled-1")->findChildren<QLabel*>().size(), 2);
+  EXPECT_EQ(chip("walk.quv")->findChildren<QLabel*>().size(), 2);
+  EXPECT_EQ(chip("untitled-1")->findChildren<QLabel*>().size(), 1);
   auto* close = test::named<QToolButton>(&bar, "en:tab.closeTabAria(walk.quv)");
   ASSERT_TRUE(close);
   EXPECT_EQ(close->toolTip(), "en:menu.file.closeTab (Ctrl+W)");

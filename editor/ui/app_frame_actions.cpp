@@ -1,0 +1,519 @@
+// The frame's answers to menu entries and global keys: the action table the menus run,
+// the flags they show, what the key dispatch is told, and the running of its outcomes.
+#include <algorithm>
+
+#include "editor/core/model/document.h"
+#include "editor/formats/view/playback.h"
+#include "editor/state/canvas_size.h"
+#include "editor/state/color_usage.h"
+#include "editor/state/export_files.h"
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/pending_import.h"
+#include "editor/state/selection_edits.h"
+#include "editor/state/slice_actions.h"
+#include "editor/state/tween_session.h"
+#include "editor/state/warp_session.h"
+#include "editor/state/wave_session.h"
+#include "editor/ui/app_frame.h"
+
+namespace dad::ui {
+
+namespace {
+
+constexpr double kMinZoom = 1;
+constexpr double kMaxZoom = 40;
+constexpr double kZoomStep = 2;
+
+bool boolSetting(const SettingsStore& settings, std::string_view key) {
+  const Json value = settings.get(key);
+  return value.is_boolean() && value.get<bool>();
+}
+
+
+int indexOfFrame(const Document& doc, const std::string& frameId) {
+  for (std::size_t i = 0; i < doc.frames.size(); ++i)
+    if (doc.frames[i]->id == frameId) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::string> frameIdsOf(const Document& doc) {
+  std::vector<std::string> ids;
+  for (const FrameP& frame : doc.frames) ids.push_back(frame->id);
+  return ids;
+}
+
+}  // namespace
+
+void AppFrame::setMenuAction(std::string_view name, std::function<void()> handler) {
+  if (isExportAction(name)) return exportAction(name, std::move(handler));
+  actions_.set(name, std::move(handler));
+}
+
+void AppFrame::setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler) {
+  keyHandlers_.insert_or_assign(action, std::move(handler));
+}
+
+std::string AppFrame::activeLayerName() const {
+  const LayerP layer = findLayer(editing_->editor().doc(), editing_->activeLayerId());
+  return layer ? layer->name : std::string();
+}
+
+void AppFrame::refuse(std::string_view key, const std::vector<std::string>& args, NoticeKind kind) {
+  showNotice(text(key, args), kind);
+  ++refusals_;
+}
+
+// A cut, fill or delete that did not go through: a locked or hidden layer says so, the
+// other results their own text, else the fallback with the layer's name.
+void AppFrame::refuseEdit(EditResult result, std::initializer_list<EditRefusal> own, const char* otherwise) {
+  if (result == EditResult::Locked) return refuse("notice.layerLocked");
+  if (result == EditResult::Hidden) return refuse("notice.editHidden");
+  for (const EditRefusal& row : own)
+    if (row.result == result) return refuse(row.key);
+  refuse(otherwise, {activeLayerName()});
+}
+
+// Exports come from the main document: asked for inside a part, the part levels are
+// left first and the export runs after the next refresh.
+void AppFrame::exportAction(std::string_view name, std::function<void()> run) {
+  const std::string action(name);
+  actions_.set(action, [this, action, run = std::move(run)] {
+    if (deferredExport_.defer(action, insidePart())) {
+      if (hooks_.leaveAllParts) hooks_.leaveAllParts();
+      showNotice(text("notice.exportFromMain"));
+      scheduleRefresh();
+      return;
+    }
+    if (run) run();
+  });
+}
+
+void AppFrame::viewChanged() { scheduleRefresh(); }
+
+void AppFrame::buildActions() {
+  buildFileActions();
+  buildEditActions();
+  buildViewActions();
+}
+
+void AppFrame::buildFileActions() {
+  actions_.set("onNewTab", [this] { newTab(*tabs_); });
+  actions_.set("onOpen", [this] { openFromDialog(*flows_); });
+  actions_.set("onSave", [this] { saveActive(); });
+  actions_.set("onSaveAs", [this] { saveActiveAs(); });
+  actions_.set("onCloseTab", [this] { requestCloseTab(*tabs_, tabs_->activeTabId); });
+  actions_.set("onQuit", [this] {
+    if (window()) window()->close();
+  });
+  actions_.set("onImportImage", [this] { importImage(*io_); });
+  // The dialogs and panels of these come with their own views (setMenuAction).
+  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onImportPart",
+                           "onNewAutotileTemplate", "onOpenTimelapse"})
+    actions_.set(name, {});
+  exportAction("onExportPng", [this] { exportPng(*io_); });
+  exportAction("onExportGif", [this] { exportGif(*io_); });
+  exportAction("onExportAse", [this] { exportAse(*io_, editing_->exportDoc()); });
+  exportAction("onExportPsd", [this] { exportPsd(*io_, editing_->exportDoc()); });
+  for (const char* name : {"onExportVariants", "onExportSequence", "onExportSpriteSheet", "onExportRecipe",
+                           "onRepeatExport", "onExportAutotile"})
+    exportAction(name, {});
+}
+
+void AppFrame::buildEditActions() {
+  auto selection = [this](auto edit) { return editing_->editSelection(edit); };
+  actions_.set("onUndo", [this] {
+    if (boolSetting(args_.settings, "undo.toggleMode")) {
+      editing_->toggleLastState();
+    } else {
+      editing_->undo();
+    }
+  });
+  actions_.set("onStepBackward", [this] { editing_->undo(); });
+  actions_.set("onRedo", [this] { editing_->redo(); });
+  actions_.set("onCopy", [this, selection] {
+    if (selection([](SelectionEdits& s) { return copySelection(s); }) != EditResult::Ok)
+      refuse("notice.copyNothing", {activeLayerName()});
+  });
+  actions_.set("onCut", [this, selection] {
+    const EditResult result = selection([](SelectionEdits& s) { return cutSelection(s); });
+    if (result == EditResult::Ok || result == EditResult::None) return;
+    refuseEdit(result, {}, "notice.eraseNothing");
+  });
+  actions_.set("onPaste", [selection] { selection([](SelectionEdits& s) { paste(s); }); });
+  actions_.set("onPasteImage", [this] { pasteImageFlow(*flows_); });
+  auto fillWith = [this, selection](bool background) {
+    const EditResult result =
+        selection([background](SelectionEdits& s) { return background ? fillSelectionBg(s) : fillSelection(s); });
+    if (result == EditResult::Ok) return;
+    refuseEdit(result, {{EditResult::PaletteFull, "notice.fillPaletteFull"}}, "notice.fillNothing");
+  };
+  actions_.set("onFillSelection", [fillWith] { fillWith(false); });
+  actions_.set("onFillSelectionBg", [fillWith] { fillWith(true); });
+  actions_.set("onFreeTransform", [this] { editing_->setCurrentTool(ToolId::Transform); });
+  actions_.set("onLayerViaCopy", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Copy); });
+  actions_.set("onLayerViaCut", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Cut); });
+  actions_.set("onTrimLayerToSelection", [this, selection] {
+    const EditResult result = selection([](SelectionEdits& s) { return trimLayerToSelection(s); });
+    if (result == EditResult::Locked) refuse("notice.layerLocked");
+    if (result == EditResult::Hidden) refuse("notice.editHidden");
+  });
+  actions_.set("onCreateSlice", [this] { addSliceFromSelection(editing_->sliceActions()); });
+  actions_.set("onNewBrush", [this, selection] {
+    switch (selection([](SelectionEdits& s) { return createBrushFromSelection(s); })) {
+      case BrushResult::Ok: editing_->setCurrentTool(ToolId::Pen); break;
+      case BrushResult::NoSelection: showNotice(text("notice.brushNoSelection")); break;
+      case BrushResult::TooLarge: refuse("notice.brushTooLarge"); break;
+      case BrushResult::Empty: refuse("notice.brushEmpty"); break;
+    }
+  });
+  auto flip = [this](const std::string& axis) {
+    const std::optional<CelRange> range = hooks_.celRange ? hooks_.celRange() : std::nullopt;
+    const FlipOutcome outcome = flipPixels(editing_->toolOperations(), axis, range);
+    if (outcome.error) return showOpError(*outcome.error);
+    if (outcome.changed == 0) refuse("notice.flipNothing");
+  };
+  actions_.set("onFlipHorizontal", [flip] { flip("x"); });
+  actions_.set("onFlipVertical", [flip] { flip("y"); });
+  // The active layer, or every image layer, across every frame.
+  auto flipAll = [this](const std::string& axis, bool document) {
+    const Document& doc = editing_->editor().doc();
+    CelRange range{{}, frameIdsOf(doc)};
+    if (document) {
+      for (const LayerP& layer : doc.layers)
+        if (layer->kind == LayerKind::Image) range.layerIds.push_back(layer->id);
+    } else if (!editing_->activeLayerId().empty()) {
+      range.layerIds.push_back(editing_->activeLayerId());
+    }
+    if (range.layerIds.empty()) return;
+    const std::string layers = std::to_string(range.layerIds.size());
+    const std::string frames = std::to_string(range.frameIds.size());
+    const std::string name = activeLayerName();
+    const FlipOutcome outcome = flipPixels(editing_->toolOperations(), axis, range);
+    if (outcome.error) return showOpError(*outcome.error);
+    if (document) {
+      showNotice(text("notice.flipDocument", {axis, layers, frames}));
+    } else {
+      showNotice(text("notice.flipLayerFrames", {axis, name, frames}));
+    }
+  };
+  actions_.set("onFlipLayerFramesH", [flipAll] { flipAll("x", false); });
+  actions_.set("onFlipLayerFramesV", [flipAll] { flipAll("y", false); });
+  actions_.set("onFlipDocumentH", [flipAll] { flipAll("x", true); });
+  actions_.set("onFlipDocumentV", [flipAll] { flipAll("y", true); });
+  for (const auto& [name, direction] : {std::pair{"onMirrorHalfL2R", "l2r"}, std::pair{"onMirrorHalfR2L", "r2l"},
+                                        std::pair{"onMirrorHalfT2B", "t2b"}, std::pair{"onMirrorHalfB2T", "b2t"}}) {
+    const std::string dir = direction;
+    actions_.set(name, [this, dir] {
+      const OpResult result = mirrorHalf(editing_->toolOperations(), dir);
+      if (!result.ok) showOpError(result.error);
+    });
+  }
+  actions_.set("onTrimCanvas", [this] {
+    if (!trimCanvas(editing_->toolOperations())) showNotice(text("notice.canvasEmpty"));
+  });
+  actions_.set("onCenterContent", [this] {
+    if (!centerContent(editing_->toolOperations())) showNotice(text("notice.canvasEmpty"));
+  });
+  actions_.set("onCropToSelection", [this] { cropToSelection(editing_->toolOperations()); });
+  actions_.set("onClear", [this] { clearCanvas(editing_->toolOperations()); });
+  actions_.set("onCanvasSize", [this] { openCanvasSize(); });
+  actions_.set("onDocSettings", [this] { openDocSettings(); });
+  // The resize drag comes with the canvas's session bars.
+  actions_.set("onResizeByDrag", {});
+  actions_.set("onSelectAll", [selection] { selection([](SelectionEdits& s) { selectAll(s); }); });
+  actions_.set("onInvertSelection", [selection] { selection([](SelectionEdits& s) { invertSelection(s); }); });
+  actions_.set("onDeselect", [this, selection] {
+    const bool floating = editing_->selectionState().floating.has_value();
+    selection([floating](SelectionEdits& s) {
+      if (floating) {
+        cancelFloating(s);
+      } else {
+        clearSelection(s);
+      }
+    });
+  });
+  actions_.set("onSaveSelection", [this] { saveSelection(editing_->sliceActions(), std::nullopt); });
+}
+
+void AppFrame::buildViewActions() {
+  auto toggle = [this](bool FrameView::*flag) {
+    return [this, flag] {
+      view_.*flag = !(view_.*flag);
+      viewChanged();
+    };
+  };
+  auto flipSetting = [this](const char* key) {
+    return [this, key] { args_.settings.setSetting(key, !boolSetting(args_.settings, key)); };
+  };
+  actions_.set("onToggleGrid", toggle(&FrameView::showGrid));
+  actions_.set("onToggleBaseGrid", [this] {
+    if (!editing_->editor().doc().meta.baseSize) {
+      actions_.run("onDocSettings");
+      return;
+    }
+    view_.showBaseGrid = !view_.showBaseGrid;
+    viewChanged();
+  });
+  actions_.set("onToggleIsoGuide", toggle(&FrameView::showIsoGuide));
+  actions_.set("onToggleIsoSnap", toggle(&FrameView::isoSnap));
+  actions_.set("onToggleOnion", toggle(&FrameView::showOnion));
+  actions_.set("onToggleFocusMode", toggle(&FrameView::focusOn));
+  actions_.set("onToggleSymmetry", [this] { editing_->toggleSymmetry(); });
+  actions_.set("onToggleTileMode", [this] { editing_->toggleTileMode(); });
+  actions_.set("onToggleSlices", flipSetting("slice.overlay"));
+  actions_.set("onToggleStageTransparent", flipSetting("stage.transparent"));
+  actions_.set("onToggleColorUsage", [this] { editing_->setColorUsageOn(!editing_->colorUsage().on); });
+  auto zoomBy = [this](double step) {
+    return [this, step] {
+      view_.zoom = std::clamp(view_.zoom + step, kMinZoom, kMaxZoom);
+      viewChanged();
+    };
+  };
+  actions_.set("onZoomIn", zoomBy(kZoomStep));
+  actions_.set("onZoomOut", zoomBy(-kZoomStep));
+  actions_.set("onZoomActualSize", [this] {
+    if (hooks_.zoomAtMiddle) return hooks_.zoomAtMiddle(1);
+    view_.zoom = 1;
+    viewChanged();
+  });
+  // Fit, the reference image and the floating windows come with the canvas and floats.
+  for (const char* name : {"onZoomFit", "onToggleUnderlay", "onOpenPreview", "onOpenAnimPreview", "onOpenTerrainView"})
+    actions_.set(name, {});
+}
+
+MenuStateInput AppFrame::menuInput() const {
+  MenuStateInput in;
+  Editor& editor = editing_->editor();
+  const Document& doc = editor.doc();
+  const SelectionState& selection = editing_->selectionState();
+  in.canUndo = !editor.undoStack().empty();
+  in.canRedo = !editor.redoStack().empty();
+  in.undoToggleMode = boolSetting(args_.settings, "undo.toggleMode");
+  in.canCopy = canCopy(editing_->selectionEdits());
+  in.selectionSize = static_cast<int>(selection.selection.size());
+  in.floating = selection.floating.has_value();
+  in.canPaste = canPaste(editing_->selectionEdits());
+  in.clipboardHasImage = io_->clipboardHasImage;
+  in.variantCount = doc.palette && doc.palette->variants ? static_cast<int>(doc.palette->variants->size()) : 0;
+  in.exportedThisRun = hooks_.ranRecipe && hooks_.ranRecipe();
+  in.recipeCount = doc.exports ? static_cast<int>(doc.exports->size()) : 0;
+  in.showGrid = view_.showGrid;
+  in.showBaseGrid = view_.showBaseGrid;
+  in.hasBaseSize = doc.meta.baseSize.has_value();
+  in.showIsoGuide = view_.showIsoGuide;
+  in.isoSnap = view_.isoSnap;
+  in.symmetryOn = editing_->symmetry().has_value();
+  in.tileOn = editing_->tile().has_value();
+  in.focusOn = view_.focusOn;
+  in.stageClear = boolSetting(args_.settings, "stage.transparent");
+  in.showOnion = view_.showOnion;
+  in.underlayVisible = hooks_.underlayVisible ? hooks_.underlayVisible() : std::nullopt;
+  in.showSlices = boolSetting(args_.settings, "slice.overlay");
+  in.colorUsageOn = editing_->colorUsage().on;
+  in.zoom = view_.zoom;
+  in.frameCount = static_cast<int>(doc.frames.size());
+  return in;
+}
+
+KeyContext AppFrame::keyContext() const {
+  auto holds = [](const std::function<bool()>& hook) { return hook && hook(); };
+  const SelectionState& selection = editing_->selectionState();
+  const TweenSessions& sessions = editing_->tweenSessions();
+  KeyContext context;
+  context.modalOpen = promptOpen() || holds(hooks_.modalOpen);
+  context.canvasResizeDrag = holds(hooks_.canvasResizeDrag);
+  context.frameOrderEditing = holds(hooks_.frameOrderEditing);
+  context.insideShell = insideShell(args_.host);
+  context.session = sessions.waveSession   ? KeySession::Wave
+                    : sessions.pathSession ? KeySession::Path
+                    : editing_->transform() ? KeySession::Transform
+                                            : KeySession::None;
+  context.undoToggleMode = boolSetting(args_.settings, "undo.toggleMode");
+  context.tool = editing_->currentTool();
+  context.floating = selection.floating.has_value();
+  context.hasSelection = !selection.selection.empty();
+  context.insidePart = insidePart();
+  context.frameCount = static_cast<int>(editing_->editor().doc().frames.size());
+  context.celRange = hooks_.celRange && hooks_.celRange().has_value();
+  context.sliceSelected = holds(hooks_.sliceSelected);
+  const ToolOptions& options = editing_->toolOptions();
+  const ToolBrush& brush = context.tool == ToolId::Eraser ? options.brushes.eraser : options.brushes.pen;
+  context.customBrush = brush.kind == BrushKind::Custom;
+  return context;
+}
+
+void AppFrame::nudge(const KeyOutcome& outcome) {
+  const ToolId tool = editing_->currentTool();
+  const bool several = editing_->selectedLayerIds().size() >= 2;
+  editing_->editSelection([&](SelectionEdits& s) {
+    if (!s.ctx.state.floating) {
+      // The move tool lifts from its move scope, a selection tool from the active layer
+      // or the selected layers.
+      const std::optional<bool> scope = tool == ToolId::Move ? std::nullopt : std::optional<bool>(several);
+      if (!beginMove(s, 0, 0, false, scope)) return;
+    }
+    nudgeFloating(s, outcome.dx, outcome.dy);
+  });
+}
+
+void AppFrame::stepFrame(int step) {
+  const Document& doc = editing_->editor().doc();
+  const int count = static_cast<int>(doc.frames.size());
+  const int current = indexOfFrame(doc, editing_->activeFrameId());
+  if (count == 0 || current < 0) return;
+  const FrameStep kinds[] = {FrameStep::First, FrameStep::Prev, FrameStep::Next, FrameStep::Last};
+  const int next = stepFrameInRange(current, count, std::nullopt, kinds[step]);
+  if (next != current) setActiveFrame(editing_->frameActions(), doc.frames[static_cast<std::size_t>(next)]->id);
+}
+
+void AppFrame::brushSize(int delta) {
+  const ToolId tool = editing_->currentTool();
+  if (tool != ToolId::Pen && tool != ToolId::Eraser) return;
+  const ToolBrushes& brushes = editing_->toolOptions().brushes;
+  const ToolBrush& brush = tool == ToolId::Pen ? brushes.pen : brushes.eraser;
+  if (brush.kind == BrushKind::Custom) return;
+  BrushChange change;
+  change.size = std::clamp(brush.size + delta, 1, 64);
+  editing_->setToolBrush(tool, change);
+}
+
+// Every outcome of the key dispatch; the text-field ones are the key filter's, and a
+// view built elsewhere may take any other over with setKeyHandler.
+void AppFrame::runKey(const KeyOutcome& outcome) {
+  if (auto it = keyHandlers_.find(outcome.action); it != keyHandlers_.end() && it->second)
+    return it->second(outcome);
+  if (timeline_ && timeline_->runKey(outcome.action)) return;
+  TweenSessions& sessions = editing_->tweenSessions();
+  const std::string layer = editing_->activeLayerId();
+  auto selection = [this](auto edit) { editing_->editSelection(edit); };
+  auto moveFrameBy = [this](int by) {
+    const Document& doc = editing_->editor().doc();
+    const int at = indexOfFrame(doc, editing_->activeFrameId());
+    const int to = at + by;
+    if (at < 0 || to < 0 || to >= static_cast<int>(doc.frames.size())) return;
+    moveFrame(editing_->frameActions(), editing_->activeFrameId(), to);
+  };
+  switch (outcome.action) {
+    case KeyAction::None:
+    case KeyAction::TextCopy:
+    case KeyAction::TextCut:
+    case KeyAction::TextPaste:
+    case KeyAction::TextSelectAll: break;
+    case KeyAction::Menu: actions_.run(outcome.menuAction); break;
+    case KeyAction::SessionApply: {
+      Result<> applied;
+      if (sessions.waveSession) {
+        applied = applyWaveSession(sessions);
+      } else if (sessions.pathSession) {
+        applied = applyPathSession(sessions);
+      } else if (editing_->transform()) {
+        applied = commitTransform(editing_->warpActions());
+      }
+      if (!applied) showOpError(applied.error());
+      break;
+    }
+    case KeyAction::SessionCancel:
+      if (sessions.waveSession) {
+        cancelWaveSession(sessions);
+      } else if (sessions.pathSession) {
+        cancelPathSession(sessions);
+      } else if (editing_->transform()) {
+        cancelTransform(editing_->warpActions());
+      }
+      break;
+    case KeyAction::PathRemoveLastPoint: removeLastPathPoint(sessions); break;
+    case KeyAction::DuplicateLayer:
+      if (!layer.empty()) duplicateLayer(editing_->layerActions(), layer);
+      break;
+    case KeyAction::CommitFloating: selection([](SelectionEdits& s) { commitFloating(s); }); break;
+    case KeyAction::TogglePlay:
+      view_.playing = !view_.playing;
+      viewChanged();
+      break;
+    case KeyAction::NewLayer: addLayer(editing_->layerActions()); break;
+    case KeyAction::MoveFrameLeft: moveFrameBy(-1); break;
+    case KeyAction::MoveFrameRight: moveFrameBy(1); break;
+    case KeyAction::Nudge: nudge(outcome); break;
+    case KeyAction::FirstFrame: stepFrame(0); break;
+    case KeyAction::PrevFrame: stepFrame(1); break;
+    case KeyAction::NextFrame: stepFrame(2); break;
+    case KeyAction::LastFrame: stepFrame(3); break;
+    case KeyAction::DeleteSlice:
+      if (hooks_.deleteSelectedSlice) hooks_.deleteSelectedSlice();
+      break;
+    case KeyAction::ClearCels: {
+      const std::optional<CelRange> range = hooks_.celRange ? hooks_.celRange() : std::nullopt;
+      if (!range) break;
+      const LayersOutcome cleared = clearCels(editing_->frameActions(), range->layerIds, range->frameIds);
+      if (cleared.error) {
+        showOpError(*cleared.error);
+      } else if (cleared.changed == 0 && range->layerIds.size() == 1) {
+        refuse("notice.clearCelsNothing", {activeLayerName()});
+      } else if (cleared.changed == 0) {
+        refuse("notice.clearCelsNothingLayers", {std::to_string(range->layerIds.size())});
+      }
+      break;
+    }
+    case KeyAction::DeleteSelection: {
+      EditResult result = EditResult::Ok;
+      editing_->editSelection([&result](SelectionEdits& s) { result = deleteSelection(s); });
+      if (result == EditResult::Ok || result == EditResult::None) break;
+      refuseEdit(result, {}, "notice.eraseNothing");
+      break;
+    }
+    case KeyAction::ScreenEyedropper:
+      if (hooks_.screenEyedropper) hooks_.screenEyedropper();
+      break;
+    case KeyAction::SwapColors: editing_->swapColors(); break;
+    case KeyAction::ToggleAlphaLock:
+      if (!layer.empty()) toggleLayerAlphaLocked(editing_->layerActions(), layer);
+      break;
+    case KeyAction::ToggleClip:
+      if (!layer.empty()) toggleLayerClipped(editing_->layerActions(), layer);
+      break;
+    case KeyAction::MergeLayer: mergeActive(); break;
+    case KeyAction::ZoomLevel:
+      if (hooks_.zoomAtMiddle) {
+        hooks_.zoomAtMiddle(outcome.zoom);
+      } else {
+        view_.zoom = outcome.zoom;
+        viewChanged();
+      }
+      break;
+    case KeyAction::BrushSizeUp: brushSize(1); break;
+    case KeyAction::BrushSizeDown: brushSize(-1); break;
+    case KeyAction::CancelFloating: selection([](SelectionEdits& s) { cancelFloating(s); }); break;
+    case KeyAction::SwitchToPen: editing_->setCurrentTool(ToolId::Pen); break;
+    case KeyAction::ClearSelection: {
+      const bool move = editing_->currentTool() == ToolId::Move;
+      selection([move](SelectionEdits& s) {
+        if (move) disarmMoveTarget(s);
+        clearSelection(s);
+      });
+      break;
+    }
+    case KeyAction::LeavePart:
+      if (hooks_.leaveOnePart) hooks_.leaveOnePart();
+      break;
+  }
+}
+
+// Two or more selected layers merge together; a group merges alone; else the active
+// layer goes down into the sibling right below it (none below: nothing).
+void AppFrame::mergeActive() {
+  const std::vector<std::string>& selected = editing_->selectedLayerIds();
+  if (selected.size() >= 2) return mergeLayers(editing_->layerActions(), selected);
+  const Document& doc = editing_->editor().doc();
+  const LayerP active = findLayer(doc, editing_->activeLayerId());
+  if (!active) return;
+  if (active->kind == LayerKind::Group) return mergeLayers(editing_->layerActions(), {active->id});
+  LayerP below;
+  for (const LayerP& layer : doc.layers) {
+    if (layer == active) break;
+    if (layer->parentId == active->parentId) below = layer;
+  }
+  if (below) mergeLayers(editing_->layerActions(), {below->id, active->id});
+}
+
+}  // namespace dad::ui

@@ -1,0 +1,335 @@
+// The frame's menu actions, the flags the menus show and the running of key outcomes,
+// over the real editing state.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "editor/state/frame_actions.h"
+#include "editor/state/layer_actions.h"
+#include "editor/state/menu_model.h"
+#include "editor/state/pen_stroke.h"
+#include "editor/state/selection_edits.h"
+#include "editor/ui/scrim_dialog.h"
+#include "tests/ui/frame_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::FrameFixture;
+
+struct FrameActionsTest : FrameFixture {
+  void run(std::string_view action) {
+    frame->menuActions().run(action);
+    settle();
+  }
+  MenuState state() { return frame->menuState(); }
+  std::string notice() {
+    const auto& current = frame->notices().current();
+    return current ? current->text : std::string();
+  }
+  void drawPixel(int x, int y) {
+    PenStrokes& pen = frame->editing().penStrokes();
+    startStroke(pen);
+    setPixel(pen, x, y);
+    endStroke(pen);
+    settle();
+  }
+  void key(KeyAction action, int dx = 0, int dy = 0, int zoom = 0) {
+    KeyOutcome outcome;
+    outcome.action = action;
+    outcome.consumed = true;
+    outcome.dx = dx;
+    outcome.dy = dy;
+    outcome.zoom = zoom;
+    frame->runKey(outcome);
+    settle();
+  }
+  int frameIndex() {
+    const Document& doc = frame->editing().editor().doc();
+    for (std::size_t i = 0; i < doc.frames.size(); ++i)
+      if (doc.frames[i]->id == frame->editing().activeFrameId()) return static_cast<int>(i);
+    return -1;
+  }
+  const Layer& activeLayer() {
+    return *findLayer(frame->editing().editor().doc(), frame->editing().activeLayerId());
+  }
+};
+
+TEST_F(FrameActionsTest, EveryActionTheMenusCanNameHasAnEntry) {
+  start();
+  for (const std::string& name : menuActionNames()) EXPECT_TRUE(frame->menuActions().has(name)) << name;
+}
+
+TEST_F(FrameActionsTest, SelectionEntriesFollowTheSelection) {
+  start();
+  EXPECT_FALSE(state().hasSelection);
+  EXPECT_FALSE(state().canDeselect);
+
+  run("onSelectAll");
+  EXPECT_TRUE(state().hasSelection);
+  EXPECT_TRUE(state().canSaveSelection);
+  EXPECT_TRUE(state().canDeselect);
+
+  // Nothing drawn yet: the copy is refused with the layer's name.
+  const int refusals = frame->refusalCount();
+  run("onCopy");
+  EXPECT_EQ(notice(), "en:notice.copyNothing(" + activeLayer().name + ")");
+  EXPECT_EQ(frame->refusalCount(), refusals + 1);
+
+  run("onInvertSelection");
+  EXPECT_FALSE(state().hasSelection);
+
+  // Filling without a selection fills the canvas and can be undone.
+  run("onFillSelection");
+  EXPECT_TRUE(state().canUndo);
+  run("onSelectAll");
+  run("onCopy");
+  EXPECT_TRUE(state().canPaste);
+  run("onPaste");
+  EXPECT_TRUE(frame->editing().selectionState().floating);
+  EXPECT_TRUE(state().canDeselect);
+  run("onDeselect");  // cancels the floating pixels first
+  EXPECT_FALSE(frame->editing().selectionState().floating);
+  run("onDeselect");
+  EXPECT_FALSE(state().hasSelection);
+}
+
+TEST_F(FrameActionsTest, ViewTogglesFlipTheirFlagBothWays) {
+  start();
+  struct Case {
+    const char* action;
+    std::function<bool(const MenuState&)> flag;
+  };
+  const Case cases[] = {
+      {"onToggleGrid", [](const MenuState& s) { return s.showGrid; }},
+      {"onToggleIsoGuide", [](const MenuState& s) { return s.showIsoGuide; }},
+      {"onToggleIsoSnap", [](const MenuState& s) { return s.isoSnap; }},
+      {"onToggleOnion", [](const MenuState& s) { return s.showOnion; }},
+      {"onToggleFocusMode", [](const MenuState& s) { return s.focusOn; }},
+      {"onToggleSymmetry", [](const MenuState& s) { return s.symmetryOn; }},
+      {"onToggleTileMode", [](const MenuState& s) { return s.tileOn; }},
+      {"onToggleColorUsage", [](const MenuState& s) { return s.colorUsageOn; }},
+      {"onToggleSlices", [](const MenuState& s) { return s.showSlices; }},
+      {"onToggleStageTransparent", [](const MenuState& s) { return s.stageClear; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    const bool before = c.flag(state());
+    run(c.action);
+    EXPECT_EQ(c.flag(state()), !before);
+    run(c.action);
+    EXPECT_EQ(c.flag(state()), before);
+  }
+  // The two settings are written to the settings file like any other change.
+  run("onToggleStageTransparent");
+  EXPECT_TRUE(state().stageClear);
+  clock.advance(kSettingsSaveDelayMs);
+  EXPECT_EQ(nlohmann::json::parse(test::readFile(settingsFile())).at("stage.transparent"), true);
+}
+
+TEST_F(FrameActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {
+  start();
+  EXPECT_EQ(frame->view().zoom, 16);
+  for (int i = 0; i < 20; ++i) run("onZoomIn");
+  EXPECT_EQ(frame->view().zoom, 40);
+  EXPECT_FALSE(state().canZoomIn);
+  EXPECT_TRUE(state().canZoomOut);
+  for (int i = 0; i < 30; ++i) run("onZoomOut");
+  EXPECT_EQ(frame->view().zoom, 1);
+  EXPECT_FALSE(state().canZoomOut);
+  key(KeyAction::ZoomLevel, 0, 0, 8);
+  EXPECT_EQ(frame->view().zoom, 8);
+}
+
+TEST_F(FrameActionsTest, BaseGridWithoutABaseSizeOpensTheDocumentSettings) {
+  start();
+  int opened = 0;
+  frame->setMenuAction("onDocSettings", [&] { ++opened; });
+  const bool shown = state().showBaseGrid;
+  run("onToggleBaseGrid");
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(state().showBaseGrid, shown);
+  EXPECT_FALSE(state().hasBaseSize);
+}
+
+TEST_F(FrameActionsTest, AnExportAskedForInsideAPartRunsOnceThePartsAreLeft) {
+  start();
+  bool inside = true;
+  int left = 0;
+  frame->hooks().insidePart = [&] { return inside; };
+  frame->hooks().leaveAllParts = [&] {
+    ++left;
+    inside = false;
+  };
+  int exported = 0;
+  frame->setMenuAction("onExportSpriteSheet", [&] { ++exported; });
+  frame->menuActions().run("onExportSpriteSheet");
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(exported, 0);
+  EXPECT_EQ(notice(), "en:notice.exportFromMain");
+  settle();
+  EXPECT_EQ(exported, 1);
+  settle();
+  EXPECT_EQ(exported, 1);  // once
+  run("onExportSpriteSheet");
+  EXPECT_EQ(exported, 2);
+  EXPECT_EQ(left, 1);
+
+  // The frame's own PNG export: the save dialog opens only after the part is left.
+  inside = true;
+  frame->menuActions().run("onExportPng");
+  EXPECT_TRUE(shell.dialogs.empty());
+  settle();
+  ASSERT_EQ(shell.dialogs.size(), 1u);
+  EXPECT_EQ(shell.dialog().kind, "save");
+}
+
+TEST_F(FrameActionsTest, RefusedEditsSayWhyAndPlayTheRefusal) {
+  start();
+  struct Case {
+    const char* action;
+    std::function<void()> before;
+    std::string notice;
+    int refused;
+  };
+  auto selectAll = [this] { run("onSelectAll"); };
+  const std::string layer = activeLayer().name;
+  const Case cases[] = {
+      {"onTrimCanvas", {}, "en:notice.canvasEmpty", 0},
+      {"onCenterContent", {}, "en:notice.canvasEmpty", 0},
+      {"onFlipHorizontal", {}, "en:notice.flipNothing", 1},
+      {"onNewBrush", {}, "en:notice.brushNoSelection", 0},
+      {"onNewBrush", selectAll, "en:notice.brushEmpty", 1},
+      {"onCut",
+       [&] {
+         selectAll();
+         toggleLayerLocked(frame->editing().layerActions(), frame->editing().activeLayerId());
+       },
+       "en:notice.layerLocked", 1},
+      {"onFillSelectionBg", {}, "en:notice.layerLocked", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action + std::string(" ") + c.notice);
+    if (c.before) c.before();
+    const int refusals = frame->refusalCount();
+    run(c.action);
+    EXPECT_EQ(notice(), c.notice);
+    EXPECT_EQ(frame->refusalCount(), refusals + c.refused);
+  }
+  EXPECT_FALSE(layer.empty());
+}
+
+TEST_F(FrameActionsTest, FlipsOverEveryFrameSayHowMuchTheyFlipped) {
+  start();
+  drawPixel(1, 1);
+  addFrame(frame->editing().frameActions(), 100);
+  settle();
+  run("onFlipLayerFramesH");
+  EXPECT_EQ(notice(), "en:notice.flipLayerFrames(x," + activeLayer().name + ",2)");
+  run("onFlipDocumentV");
+  EXPECT_EQ(notice(), "en:notice.flipDocument(y,1,2)");
+  run("onMirrorHalfR2L");
+  EXPECT_TRUE(state().canUndo);
+}
+
+TEST_F(FrameActionsTest, KeyOutcomesRunOnTheEditingState) {
+  start();
+  EditingState& editing = frame->editing();
+  const std::string fg = editing.currentColor(), bg = editing.backgroundColor();
+  key(KeyAction::SwapColors);
+  EXPECT_EQ(editing.currentColor(), bg);
+  EXPECT_EQ(editing.backgroundColor(), fg);
+
+  const std::size_t layers = editing.editor().doc().layers.size();
+  key(KeyAction::NewLayer);
+  key(KeyAction::DuplicateLayer);
+  EXPECT_EQ(editing.editor().doc().layers.size(), layers + 2);
+  key(KeyAction::ToggleAlphaLock);
+  EXPECT_TRUE(activeLayer().alphaLocked);
+
+  key(KeyAction::BrushSizeUp);
+  key(KeyAction::BrushSizeUp);
+  EXPECT_EQ(editing.toolOptions().brushes.pen.size, 3);
+  key(KeyAction::BrushSizeDown);
+  EXPECT_EQ(editing.toolOptions().brushes.pen.size, 2);
+
+  key(KeyAction::TogglePlay);
+  EXPECT_TRUE(frame->view().playing);
+  editing.setCurrentTool(ToolId::Eraser);
+  key(KeyAction::SwitchToPen);
+  EXPECT_EQ(editing.currentTool(), ToolId::Pen);
+
+  // Frame stepping and moving over three frames.
+  addFrame(editing.frameActions(), 100);
+  addFrame(editing.frameActions(), 100);
+  settle();
+  key(KeyAction::FirstFrame);
+  EXPECT_EQ(frameIndex(), 0);
+  key(KeyAction::NextFrame);
+  EXPECT_EQ(frameIndex(), 1);
+  key(KeyAction::LastFrame);
+  EXPECT_EQ(frameIndex(), 2);
+  key(KeyAction::PrevFrame);
+  EXPECT_EQ(frameIndex(), 1);
+  const std::string moved = editing.activeFrameId();
+  key(KeyAction::MoveFrameRight);
+  EXPECT_EQ(editing.editor().doc().frames[2]->id, moved);
+
+  // A view built elsewhere takes an outcome over.
+  int handled = 0;
+  frame->setKeyHandler(KeyAction::TogglePlay, [&](const KeyOutcome&) { ++handled; });
+  key(KeyAction::TogglePlay);
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(frame->view().playing);
+}
+
+TEST_F(FrameActionsTest, ArrowKeysLiftTheSelectionThenNudgeIt) {
+  start();
+  drawPixel(3, 3);
+  EditingState& editing = frame->editing();
+  run("onSelectAll");
+  editing.setCurrentTool(ToolId::Move);
+  KeyContext context = frame->keyContext();
+  EXPECT_TRUE(context.hasSelection);
+  EXPECT_FALSE(context.floating);
+  key(KeyAction::Nudge, 8, 0);
+  ASSERT_TRUE(editing.selectionState().floating);
+  const int x = editing.selectionState().floating->x;
+  EXPECT_EQ(x, editing.selectionState().floating->originX.value_or(0) + 8);
+  key(KeyAction::Nudge, -1, 0);
+  EXPECT_EQ(editing.selectionState().floating->x, x - 1);
+  EXPECT_TRUE(frame->keyContext().floating);
+  key(KeyAction::CommitFloating);
+  EXPECT_FALSE(editing.selectionState().floating);
+}
+
+TEST_F(FrameActionsTest, KeysWaitWhileAPromptIsOpen) {
+  start();
+  EXPECT_FALSE(frame->keyContext().modalOpen);
+  frame->editing().editor().touch();
+  frame->menuActions().run("onCloseTab");
+  settle();
+  EXPECT_TRUE(frame->keyContext().modalOpen);
+  bool dialogOpen = true;
+  frame->hooks().modalOpen = [&] { return dialogOpen; };
+  click("en:dialog.common.cancel");
+  EXPECT_TRUE(frame->keyContext().modalOpen);  // another dialog of the modal set
+  dialogOpen = false;
+  EXPECT_FALSE(frame->keyContext().modalOpen);
+
+  // The prompt is the shared dialog: a click on its scrim answers Cancel.
+  frame->menuActions().run("onCloseTab");
+  settle();
+  ASSERT_EQ(ScrimDialog::shownDialogs().size(), 1u);
+  ScrimDialog* prompt = ScrimDialog::shownDialogs().front();
+  QTest::mouseClick(prompt, Qt::LeftButton, {}, QPoint(4, 4));
+  settle();
+  EXPECT_FALSE(frame->promptOpen());
+  EXPECT_TRUE(ScrimDialog::shownDialogs().empty());
+  EXPECT_EQ(titles(), std::vector<std::string>{"untitled-1"});
+}
+
+}  // namespace
+}  // namespace dad
