@@ -16,6 +16,7 @@
 #include "editor/state/warp_session.h"
 #include "editor/state/wave_session.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/timeline_view.h"
 
 namespace dad::ui {
 
