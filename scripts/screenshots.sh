@@ -40,3 +40,9 @@ sleep 0.5
 import -window "$window" "$out/canvas-zoomed.png"
 stopProgram
 echo "$out/canvas-zoomed.png"
+# The timeline over the maximal document: 64 layers by 64 frames.
+maximalWriter="$root/build/bench/dad_maximal_document"
+if [[ -x "$maximalWriter" ]]; then
+  "$maximalWriter" "$out/maximal.quv"
+  shot timeline-maximal '{}' "$out/maximal.quv"
+fi

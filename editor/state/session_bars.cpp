@@ -6,19 +6,6 @@
 #include <cstdio>
 
 namespace dad {
-namespace {
-
-struct KindKey {
-  std::string_view kind;
-  std::string_view key;
-};
-constexpr std::array kTransformModes = {KindKey{"puppet", "bar.modePuppet"},
-                                        KindKey{"mesh", "bar.modeMesh"},
-                                        KindKey{"bezierMesh", "bar.modeBezierMesh"},
-                                        KindKey{"freeTransform", "bar.modeFreeTransform"}};
-
-}  // namespace
-
 std::vector<SessionBar> sessionBars(const RunningSessions& running) {
   const std::array<std::pair<bool, SessionBar>, 6> rows = {{
       {running.transformKind.has_value(), SessionBar::Transform},
@@ -33,13 +20,6 @@ std::vector<SessionBar> sessionBars(const RunningSessions& running) {
     if (on) bars.push_back(bar);
   }
   return bars;
-}
-
-std::string_view transformModeKey(std::string_view kind) {
-  for (const auto& row : kTransformModes) {
-    if (row.kind == kind) return row.key;
-  }
-  return "bar.modeFreeTransform";
 }
 
 int FieldRange::clamp(double value) const {

@@ -25,8 +25,6 @@ struct RunningSessions {
 
 // The running sessions' bars, in the order they are shown.
 std::vector<SessionBar> sessionBars(const RunningSessions& running);
-// The transform bar's mode label key for a session kind.
-std::string_view transformModeKey(std::string_view kind);
 
 // A typed or stepped value kept within its field's range (rounded to a whole number).
 struct FieldRange {

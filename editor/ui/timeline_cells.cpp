@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
@@ -114,9 +115,18 @@ void TimelineGrid::refresh() {
     if (fresh) it->second = metrics.horizontalAdvance(QString::fromStdString(label));
     return it->second;
   });
-  spans_.clear();
-  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
-  for (const TimelineRow& row : rows_) spans_.push_back(layerSpans(*row.layer, snap_->frames, links, snap_->tweens));
+  SpanSource source{snap_->celLinks, {}, snap_->tweens, {}};
+  for (const FrameView& f : snap_->frames) source.frameIds.push_back(f.id);
+  for (const TimelineRow& row : rows_) {
+    const auto& placed = row.layer->placement;
+    source.rowKeys.push_back(row.layer->id + (placed ? ":" + std::to_string(placed->from) + "-" + std::to_string(placed->to) : ""));
+  }
+  if (!(source == spanSource_) || spans_.size() != rows_.size()) {
+    spans_.clear();
+    const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+    for (const TimelineRow& row : rows_) spans_.push_back(layerSpans(*row.layer, snap_->frames, links, snap_->tweens));
+    spanSource_ = std::move(source);
+  }
   const std::string& activeId = owner_.deps().editing.activeFrameId();
   activeFrame_ = 0;
   for (std::size_t i = 0; i < snap_->frames.size(); ++i)
@@ -758,12 +768,53 @@ void TimelineGrid::finishTagDrag() {
 }
 
 void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  pointerMoved(event->position().toPoint(), event->modifiers());
+}
+
+// Near the grid's edges a range gesture or a frame drag scrolls it, each display frame
+// while the pointer stays there, once the pointer has moved 4 px from its first move.
+void TimelineGrid::autoScroll() {
+  const bool ranging = rangeGesture_.has_value();
+  const bool framing = frameDrag_ && frameDrag_->active;
+  if (!ranging && !framing) {
+    scrollAnchor_.reset();
+    return;
+  }
+  if (!scrollAnchor_) scrollAnchor_ = lastPos_;
+  if ((lastPos_ - *scrollAnchor_).manhattanLength() <= kDragStartDistance && !autoScrollTimer_.isActive()) return;
+  const double dx = edgeScrollSpeed(lastPos_.x(), nameWidth_, viewport()->width(), kFrameColumnWidth);
+  const double dy = ranging ? edgeScrollSpeed(lastPos_.y(), headerHeight(), viewport()->height(), kLayerRowHeight) : 0;
+  if (dx == 0 && dy == 0) {
+    autoScrollTimer_.stop();
+    return;
+  }
+  if (!autoScrollTimer_.isActive()) autoScrollTimer_.start(16, this);
+}
+
+void TimelineGrid::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != autoScrollTimer_.timerId()) return QAbstractScrollArea::timerEvent(event);
+  const bool ranging = rangeGesture_.has_value();
+  const bool framing = frameDrag_ && frameDrag_->active;
+  const double dx = edgeScrollSpeed(lastPos_.x(), nameWidth_, viewport()->width(), kFrameColumnWidth);
+  const double dy = ranging ? edgeScrollSpeed(lastPos_.y(), headerHeight(), viewport()->height(), kLayerRowHeight) : 0;
+  if ((!ranging && !framing) || (dx == 0 && dy == 0)) {
+    autoScrollTimer_.stop();
+    return;
+  }
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(std::lround(dx)));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(std::lround(dy)));
+  pointerMoved(lastPos_, lastMods_);
+}
+
+void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
+  lastPos_ = pos;
+  lastMods_ = mods;
+  autoScroll();
   const Hit hit = hitAt(pos);
   if (frameDrag_) {
     if (!frameDrag_->active && std::abs(pos.x() - frameDrag_->start.x()) >= kDragStartDistance) frameDrag_->active = true;
     if (frameDrag_->active) {
-      frameDrag_->copy = event->modifiers() & Qt::AltModifier;
+      frameDrag_->copy = mods & Qt::AltModifier;
       frameDrag_->gap = nearestGap(pos.x() - nameWidth_ + horizontalScrollBar()->value(), columns_,
                                    static_cast<int>(snap_->frames.size()), frameDrag_->from, frameDrag_->to,
                                    snap_->tags);
@@ -794,7 +845,7 @@ void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
   }
   if (celDrag_) {
     if (!celDrag_->active && (pos - celDrag_->start).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
-    if (celDrag_->active) moveCelDrag(pos, event->modifiers() & Qt::AltModifier);
+    if (celDrag_->active) moveCelDrag(pos, mods & Qt::AltModifier);
     return;
   }
   if (tagDrag_) {
@@ -886,6 +937,8 @@ void TimelineGrid::finishCelDrag() {
 void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   viewport()->unsetCursor();
+  autoScrollTimer_.stop();
+  scrollAnchor_.reset();
   if (frameDrag_) {
     const FrameDrag drag = *frameDrag_;
     frameDrag_.reset();

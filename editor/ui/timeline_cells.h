@@ -4,12 +4,14 @@
 // gestures (frame drags, loop and cel ranges, cel drags, tag clicks) and context menus.
 // Only the rows and columns in view, and a few more, are painted.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QImage>
 
 #include "editor/state/context_menu_item.h"
@@ -66,6 +68,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   enum class Zone { None, Corner, Lane, Header, Preview, Name, Cell };
@@ -122,6 +125,8 @@ class TimelineGrid : public QAbstractScrollArea {
   };
 
   Hit hitAt(QPoint pos) const;
+  void pointerMoved(QPoint pos, Qt::KeyboardModifiers mods);
+  void autoScroll();
   int frameAreaLeft() const { return nameWidth_; }
   int columnAtX(int x) const;
   int rowAtY(int y) const;
@@ -164,6 +169,21 @@ class TimelineGrid : public QAbstractScrollArea {
   std::vector<TimelineColumn> columns_;
   std::vector<TagBand> bands_;
   std::vector<std::vector<CelSpan>> spans_;  // per row
+  // What the spans were made from: the same links, frames, tweens and rows make the same.
+  struct SpanSource {
+    CelLinksP links;
+    std::vector<std::string> frameIds;
+    std::vector<TweenView> tweens;
+    std::vector<std::string> rowKeys;
+    bool operator==(const SpanSource& o) const {
+      return links == o.links && frameIds == o.frameIds && rowKeys == o.rowKeys &&
+             std::equal(tweens.begin(), tweens.end(), o.tweens.begin(), o.tweens.end(),
+                        [](const TweenView& a, const TweenView& b) {
+                          return a.id == b.id && a.layerId == b.layerId && a.frameIds == b.frameIds;
+                        });
+    }
+  };
+  SpanSource spanSource_;
   int nameWidth_ = kNameColumnWidth;
   int activeFrame_ = 0;
   std::string activeLayer_;
@@ -176,6 +196,10 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<TagDrag> tagDrag_;
   std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
+  QBasicTimer autoScrollTimer_;
+  QPoint lastPos_;
+  Qt::KeyboardModifiers lastMods_;
+  std::optional<QPoint> scrollAnchor_;
 
   QLineEdit* durationField_ = nullptr;
   int durationFrame_ = -1;

@@ -429,7 +429,6 @@ bool TimelineView::runKey(KeyAction action) {
     case KeyAction::LastFrame: step(FrameStep::Last); return true;
     case KeyAction::PrevFrame: step(FrameStep::Prev); return true;
     case KeyAction::NextFrame: step(FrameStep::Next); return true;
-    case KeyAction::TogglePlay: togglePlay(); return true;
     case KeyAction::MoveFrameLeft: nudgeFrame(active, -1); return true;
     case KeyAction::MoveFrameRight: nudgeFrame(active, 1); return true;
     case KeyAction::ClearCels:

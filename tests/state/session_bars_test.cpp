@@ -3,6 +3,7 @@
 
 #include "editor/state/action_feedback.h"
 #include "editor/state/session_bars.h"
+#include "editor/state/transform_readout.h"
 
 namespace dad {
 namespace {

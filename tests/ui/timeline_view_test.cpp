@@ -264,11 +264,32 @@ TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
   const IndexSpan rows = grid().paintedRows();
   EXPECT_EQ(grid().columns().size(), 64u);
   EXPECT_EQ(grid().rows().size(), 64u);
-  EXPECT_LT(cols.last - cols.first, 40);
+  // Only the columns that fit the view, the two cut at its edges and the overscan.
+  const int fitting = (grid().viewport()->width() - grid().nameWidth()) / kFrameColumnWidth + 2 + kGridOverscan;
+  EXPECT_LE(cols.last - cols.first, fitting);
+  EXPECT_LT(cols.last - cols.first, 64);
   EXPECT_LT(rows.last - rows.first, 20);
   grid().horizontalScrollBar()->setValue(grid().horizontalScrollBar()->maximum());
   grid().repaint();
   EXPECT_EQ(grid().paintedColumns().last, 64);
+}
+
+TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
+  start();
+  for (int i = 0; i < 40; ++i) frame->editing().runOp({{"op", "addFrame"}});
+  settle();
+  const std::string layer = layerId(0);
+  const QPoint from = cell(layer, 0);
+  mouse(QEvent::MouseButtonPress, from);
+  mouse(QEvent::MouseMove, from + QPoint(10, 0));
+  const QPoint edge(viewport()->width() - 4, from.y());
+  mouse(QEvent::MouseMove, edge);
+  QTest::qWait(150);
+  EXPECT_GT(grid().horizontalScrollBar()->value(), 0);
+  mouse(QEvent::MouseButtonRelease, edge);
+  settle();
+  ASSERT_TRUE(timeline().state().celRange);
+  EXPECT_GT(timeline().state().celRange->end, 20);
 }
 
 TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
