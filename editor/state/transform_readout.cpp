@@ -24,4 +24,11 @@ std::optional<TransformReadout> transformScaleAngle(const DeformerParams& params
   return r;
 }
 
+std::string_view transformModeKey(std::string_view kind) {
+  if (kind == "puppet") return "bar.modePuppet";
+  if (kind == "mesh") return "bar.modeMesh";
+  if (kind == "bezierMesh") return "bar.modeBezierMesh";
+  return "bar.modeFreeTransform";
+}
+
 }  // namespace dad

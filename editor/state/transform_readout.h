@@ -1,6 +1,6 @@
 #pragma once
-// What the bar of a free transform shows: the box's scale and turn against its source
-// corners.
+// What the bar of a running transform session shows: its mode and, for a free
+// transform, the box's scale and turn against its source corners.
 
 #include <optional>
 #include <string_view>
@@ -18,5 +18,8 @@ struct TransformReadout {
 // From the corners (top-left, top-right, bottom-right, bottom-left) and the source
 // corners; nothing without both or for a collapsed source.
 std::optional<TransformReadout> transformScaleAngle(const DeformerParams& params);
+
+// The bar's mode key for the session's kind.
+std::string_view transformModeKey(std::string_view kind);
 
 }  // namespace dad

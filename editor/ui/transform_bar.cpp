@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/session_bars.h"
 #include "editor/state/transform_readout.h"
 #include "editor/state/warp_session.h"
 
