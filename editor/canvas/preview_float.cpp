@@ -54,7 +54,13 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     if (moved && host_.geometryCommit) host_.geometryCommit(*list_.find(in_.record.id));
   };
   onFocus = [this] { list_.focusFloat(in_.record.id); };
-  onMove = [this](double x, double y) { list_.moveFloat(in_.record.id, x, y); };
+  onMove = [this](double x, double y) {
+    const QWidget* stage = parentWidget();
+    const double stageW = stage && stage->width() > 0 ? stage->width() : 4000;
+    const double stageH = stage && stage->height() > 0 ? stage->height() : 4000;
+    const Point2 at = keptOnStage(x, y, width(), stageW, stageH);
+    list_.moveFloat(in_.record.id, at.x, at.y);
+  };
   onMoveEnd = [this] {
     if (const FloatWindow* f = list_.find(in_.record.id); f && host_.geometryCommit) host_.geometryCommit(*f);
   };
@@ -72,7 +78,12 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     onMoveEnd();
   };
   onTogglePin = [this] { list_.toggleFloatPin(in_.record.id); };
-  onClose = [this] { list_.closeFloat(in_.record.id); };
+  // Closing stores the place first, so the next preview opens there.
+  onClose = [this] {
+    const std::string id = in_.record.id;
+    if (const FloatWindow* f = list_.find(id); f && host_.geometryCommit) host_.geometryCommit(*f);
+    list_.closeFloat(id);
+  };
   onTitleDoubleClick = [this] {
     if (host_.activateTab) host_.activateTab(in_.record.tabId);
   };
@@ -187,9 +198,13 @@ void PreviewFloat::stopTimer() {
 }
 
 void PreviewFloat::armPlayback() {
-  stopTimer();
-  if (!playing_ || synced() || !isVisibleTo(parentWidget()) || !host_.scheduler.after) return;
   const int frame = shownFrame();
+  const bool run = playing_ && !synced() && isVisibleTo(parentWidget()) && host_.scheduler.after;
+  // Other changes leave a step that is already on its way alone.
+  if (run && timer_ && armedFrame_ == frame) return;
+  stopTimer();
+  if (!run) return;
+  armedFrame_ = frame;
   const double duration = doc().frames[static_cast<std::size_t>(frame)]->durationMs;
   const double delay = std::max(20.0, duration > 0 ? duration : 100.0);
   timer_ = host_.scheduler.after(delay, [this, frame] {

@@ -75,6 +75,7 @@ class PreviewFloat : public FloatingWindow {
   bool startedOnce_ = false;
   int pingpong_ = 1;
   std::optional<TimerId> timer_;
+  int armedFrame_ = -1;
   std::optional<FloatPan> pan_;
   QPointF panStart_;
   std::optional<FloatResize> resize_;

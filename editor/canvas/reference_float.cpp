@@ -32,7 +32,13 @@ ReferenceFloat::ReferenceFloat(FloatList& list, FloatHost& host, QWidget* parent
     if (e->button() == Qt::LeftButton && eyedrop_) pickAt(e->position());
   };
   onFocus = [this] { list_.focusFloat(record_.id); };
-  onMove = [this](double x, double y) { list_.moveFloat(record_.id, x, y); };
+  onMove = [this](double x, double y) {
+    const QWidget* stage = parentWidget();
+    const double stageW = stage && stage->width() > 0 ? stage->width() : 4000;
+    const double stageH = stage && stage->height() > 0 ? stage->height() : 4000;
+    const Point2 at = keptOnStage(x, y, width(), stageW, stageH);
+    list_.moveFloat(record_.id, at.x, at.y);
+  };
   onGripPress = [this](FloatEdge edge) {
     const bool odd = record_.rot % 2 != 0;
     const double iw = odd ? record_.height : record_.width;

@@ -111,6 +111,11 @@ std::vector<std::string> orientationParts(ViewOrientation o) {
   return parts;
 }
 
+Point2 keptOnStage(double x, double y, double windowW, double stageW, double stageH) {
+  return {std::clamp(x, -(windowW - 48), std::max(-(windowW - 48), stageW - 48)),
+          std::clamp(y, 0.0, std::max(0.0, stageH - 24))};
+}
+
 int previewZoomStep(double zoom, int step) { return std::clamp(static_cast<int>(jsRound(zoom)) + step, 1, 20); }
 
 bool edgeHasE(FloatEdge e) { return e == FloatEdge::E || e == FloatEdge::NE || e == FloatEdge::SE; }

@@ -12,6 +12,11 @@
 
 namespace dad {
 
+struct Point2 {
+  double x = 0;
+  double y = 0;
+};
+
 // ---- the document preview ------------------------------------------------------------------
 
 struct PreviewSizeInput {
@@ -66,6 +71,10 @@ SliceFit fitPreviewToSlice(double sx, double sy, double sw, double sh, ViewOrien
 // ...); empty for the plain view. "180°" is a fixed mark.
 std::vector<std::string> orientationParts(ViewOrientation o);
 
+// Where a dragged window may go: at least 48 pixels of it stay inside the stage
+// horizontally and its title bar vertically.
+Point2 keptOnStage(double x, double y, double windowW, double stageW, double stageH);
+
 // The zoom buttons: round(zoom) + step within 1..20.
 int previewZoomStep(double zoom, int step);
 
@@ -77,11 +86,6 @@ bool edgeHasE(FloatEdge e);
 bool edgeHasW(FloatEdge e);
 bool edgeHasN(FloatEdge e);
 bool edgeHasS(FloatEdge e);
-
-struct Point2 {
-  double x = 0;
-  double y = 0;
-};
 
 // Dragging a window: where it goes for the pointer's position.
 struct FloatDrag {

@@ -210,6 +210,15 @@ std::vector<FloatWindow> floatsFromFile(const Json& file, const Document& doc, d
   return out;
 }
 
+std::optional<UnderlayView> underlayView(const FloatList& list, const std::string& tabId) {
+  const FloatWindow* f = placedImage(list, tabId);
+  if (!f || !f->placed->visible) return std::nullopt;
+  const ImagePlacement& p = *f->placed;
+  const bool odd = f->rot % 2 != 0;
+  return UnderlayView{f->source, p.x, p.y, (odd ? f->height : f->width) * p.scale, (odd ? f->width : f->height) * p.scale,
+                      f->rot, f->flipH, f->flipV, p.opacity, p.above, p.desaturate};
+}
+
 std::optional<ReferenceSummary> referenceSummary(const FloatList& list, const std::string& tabId) {
   const FloatWindow* f = placedImage(list, tabId);
   if (!f) return std::nullopt;

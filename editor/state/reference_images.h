@@ -33,6 +33,20 @@ Json floatsFileJson(const FloatList& list, const std::string& tabId, const Docum
 // windows only for terrains that exist, reference images that decode.
 std::vector<FloatWindow> floatsFromFile(const Json& file, const Document& doc, double stageW, double stageH);
 
+// What the canvas draws for the tab's underlay: the image, its rectangle in canvas
+// pixels (the oriented image times the scale) and how; nothing while it is hidden.
+struct UnderlayView {
+  FloatImageP source;
+  double x = 0, y = 0, w = 0, h = 0;
+  int rot = 0;
+  bool flipH = false;
+  bool flipV = false;
+  double opacity = 0.5;
+  bool above = false;
+  bool desaturate = false;
+};
+std::optional<UnderlayView> underlayView(const FloatList& list, const std::string& tabId);
+
 // The placed reference of the tab, for the agents' describe.
 std::optional<ReferenceSummary> referenceSummary(const FloatList& list, const std::string& tabId);
 // quv_set_reference on the active tab; throws with the agents' message on bad input.

@@ -26,6 +26,7 @@
 #include "editor/state/file_io.h"
 #include "editor/state/frame_feedback.h"
 #include "editor/state/frame_notice.h"
+#include "editor/state/frame_tools.h"
 #include "editor/state/frame_text.h"
 #include "editor/state/host_services.h"
 #include "editor/state/key_dispatch.h"
@@ -288,6 +289,7 @@ class AppFrame : public QWidget {
   TransformBar* transformBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
+  ToolMemory toolMemory_;
 };
 
 }  // namespace dad::ui

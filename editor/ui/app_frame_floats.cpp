@@ -14,6 +14,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/state/file_drop.h"
 #include "editor/state/float_list.h"
+#include "editor/state/frame_tools.h"
 #include "editor/state/reference_images.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tool_keys.h"
@@ -29,13 +30,6 @@
 namespace dad::ui {
 
 namespace {
-
-bool isWarpTool(ToolId t) { return t == ToolId::Transform || t == ToolId::Puppet || t == ToolId::Mesh; }
-
-std::string warpKind(ToolId t) {
-  if (t == ToolId::Transform) return "freeTransform";
-  return std::string(toolName(t));
-}
 
 // A picture for a reference window: at most 2,048 pixels on its long side.
 FloatImageP floatImageOf(const PendingImport& picture) {
@@ -67,15 +61,7 @@ void AppFrame::commitFloatingPixels() {
   editing_->editSelection([](SelectionEdits& s) { commitFloating(s); });
 }
 
-// The frame's full tool switch: floating pixels committed, a warp session ended or
-// begun as the tools require.
-void AppFrame::switchTool(ToolId tool) {
-  commitFloatingPixels();
-  const ToolId current = editing_->currentTool();
-  if (isWarpTool(current) && tool != current) cancelTransform(editing_->warpActions());
-  if (isWarpTool(tool) && tool != current) beginTransform(editing_->warpActions(), warpKind(tool));
-  editing_->setCurrentTool(tool);
-}
+void AppFrame::switchTool(ToolId tool) { dad::switchTool(*editing_, toolMemory_, tool); }
 
 void AppFrame::openDroppedPaths(const std::vector<std::string>& paths) {
   // Outside the desktop shell a drop does nothing.
@@ -109,8 +95,8 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
   host.scheduler = args_.scheduler;
   host.activateTab = [this](const std::string& id) { activateTab(*tabs_, id); };
   host.eyedrop = [this](const std::string& color) {
-    editing_->setCurrentColor(color);
-    if (!toolKeys_->springHeld()) editing_->setCurrentTool(ToolId::Pen);
+    toolMemory_.springHeld = toolKeys_->springHeld();
+    pickColor(*editing_, toolMemory_, color);
   };
   host.geometryCommit = [this](const FloatWindow& f) {
     if (f.kind != FloatKind::Doc) return;
@@ -240,13 +226,24 @@ void AppFrame::refreshFloats() {
   floats_->pruneFloats(open);
   floatLayer_->sync();
   toolKeys_->noteTool(editing_->currentTool());
+  noteCurrentTool(toolMemory_, editing_->currentTool());
+  toolMemory_.springHeld = toolKeys_->springHeld();
   showTransformSession(
       *transformBar_, *editing_, [this](std::string_view key) { return text(key); },
       [this] {
-        if (isWarpTool(editing_->currentTool())) editing_->setCurrentTool(ToolId::Pen);
+        if (auto notice = applyTransformSession(*editing_, toolMemory_)) {
+          if (!notice->error.empty()) {
+            showOpError(notice->error);
+          } else {
+            showNotice(text(notice->key));
+          }
+        }
         scheduleRefresh();
       },
-      [this](const std::string& error) { showNotice(error, NoticeKind::Error); });
+      [this] {
+        cancelTransformSession(*editing_, toolMemory_);
+        scheduleRefresh();
+      });
 }
 
 }  // namespace dad::ui

@@ -73,8 +73,8 @@ void TransformBar::setContent(const std::string& mode,
   }
 }
 
-void showTransformSession(TransformBar& bar, EditingState& editing, const BarText& text,
-                          const std::function<void()>& ended, const std::function<void(const std::string&)>& failed) {
+void showTransformSession(TransformBar& bar, const EditingState& editing, const BarText& text,
+                          std::function<void()> apply, std::function<void()> cancel) {
   const std::optional<WarpSession>& session = editing.transform();
   if (!session) {
     bar.hide();
@@ -87,20 +87,9 @@ void showTransformSession(TransformBar& bar, EditingState& editing, const BarTex
       readout.emplace_back("H", std::to_string(r->heightPercent) + "%");
       readout.emplace_back("∠", QString::number(r->degrees, 'f', 1).toStdString() + "°");
     }
-  EditingState* state = &editing;
-  BarAction cancel{text("dialog.common.cancel"), "secondary", [state, ended] {
-                     cancelTransform(state->warpActions());
-                     if (ended) ended();
-                   }};
-  BarAction apply{text("dialog.common.apply"), "primary", [state, ended, failed] {
-                    const Result<> done = commitTransform(state->warpActions());
-                    if (!done) {
-                      if (failed) failed(done.error());
-                      return;
-                    }
-                    if (ended) ended();
-                  }};
-  bar.setContent(text(transformModeKey(session->params.kind)), readout, {std::move(cancel), std::move(apply)});
+  bar.setContent(text(transformModeKey(session->params.kind)), readout,
+                 {{text("dialog.common.cancel"), "secondary", std::move(cancel)},
+                  {text("dialog.common.apply"), "primary", std::move(apply)}});
   bar.show();
 }
 

@@ -49,9 +49,8 @@ class TransformBar : public QFrame {
 
 using BarText = std::function<std::string(std::string_view key)>;
 
-// Shows the bar for the running transform, hides it without one. `ended` runs after
-// Apply succeeded or Cancel; an Apply that fails hands its error to `failed`.
-void showTransformSession(TransformBar& bar, EditingState& editing, const BarText& text,
-                          const std::function<void()>& ended, const std::function<void(const std::string&)>& failed);
+// Shows the bar for the running transform, hides it without one.
+void showTransformSession(TransformBar& bar, const EditingState& editing, const BarText& text,
+                          std::function<void()> apply, std::function<void()> cancel);
 
 }  // namespace dad::ui

@@ -29,6 +29,7 @@ using canvas::ReferenceFloat;
 
 struct FloatsFixture : FrameFixture {
   std::vector<std::string> handedOver;  // what take_pending_open_files answers
+  int takes = 0;
 
   // The frame over the fixture's shell, whose host also hands over start-up paths.
   void startWithPending() {
@@ -36,6 +37,7 @@ struct FloatsFixture : FrameFixture {
     auto inner = host.invoke;
     host.invoke = [this, inner](std::string_view name, const Json& args) {
       if (name == "take_pending_open_files") {
+        ++takes;
         Json paths = Json::array();
         for (const auto& p : handedOver) paths.push_back(p);
         handedOver.clear();
@@ -131,6 +133,10 @@ TEST_F(FloatsFixture, PathsHandedOverAtStartOpenAsTabs) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "one.quv", "two.quv"}));
   EXPECT_EQ(frame->tabs().tabs[1].filePath, "/cli/one.quv");
   EXPECT_EQ(frame->editing().editor().doc().width, 9);
+  // The host's list is asked for once, at start only.
+  settings->setSetting("ui.language", "ja");
+  settle();
+  EXPECT_EQ(takes, 1);
 }
 
 TEST_F(FloatsFixture, SavedWindowsComeBackWhenTheDocumentOpensOnce) {

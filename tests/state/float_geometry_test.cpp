@@ -112,6 +112,11 @@ TEST(FloatGestures, OrientationAndZoomSteps) {
   EXPECT_TRUE(orientationParts({}).empty());
   EXPECT_EQ(orientationParts({2, true, true}), (std::vector<std::string>{"180°", "float.orientFlipH", "float.orientFlipV"}));
   EXPECT_EQ(orientationParts({3, false, false}), (std::vector<std::string>{"float.orientLeft90"}));
+  const Point2 kept = keptOnStage(-500, 900, 100, 800, 600);
+  EXPECT_EQ(kept.x, -52);
+  EXPECT_EQ(kept.y, 576);
+  EXPECT_EQ(keptOnStage(900, -3, 100, 800, 600).x, 752);
+  EXPECT_EQ(keptOnStage(900, -3, 100, 800, 600).y, 0);
   EXPECT_EQ(previewZoomStep(20, 1), 20);
   EXPECT_EQ(previewZoomStep(2.6, -1), 2);
   EXPECT_EQ(previewZoomStep(1, -1), 1);

@@ -63,6 +63,12 @@ TEST(ReferenceImages, AgentsSetAndGetTheUnderlay) {
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->name, "reference");
   EXPECT_EQ(referenceSummary(list, "tab-2"), std::nullopt);
+  const auto view = underlayView(list, "tab-1");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->w, 16);
+  EXPECT_EQ(view->opacity, 1);
+  list.patchPlacement(list.records().back().id, {.visible = false});
+  EXPECT_FALSE(underlayView(list, "tab-1"));  // hidden: nothing to draw
   const auto got = getMcpReference(list, "tab-1", 4);
   ASSERT_TRUE(got);
   EXPECT_EQ((*got)["width"], 4);
