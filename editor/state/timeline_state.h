@@ -26,8 +26,6 @@ struct TimelineState {
   std::set<std::string> collapsedTags;
   std::optional<GridCelRange> celRange;
   bool collapsed = false;
-  bool playing = false;
-  bool onion = false;
 };
 
 // The loop range as frame indices, low end first; none when a frame is gone.

@@ -280,6 +280,10 @@ void AppFrame::buildLayout() {
        [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
+  timeline_->setStageHooks({[this] { runKey(KeyOutcome{.action = KeyAction::TogglePlay}); },
+                            [this] { return stage_->playing(); },
+                            [this] { actions_.run("onToggleOnion"); },
+                            [this] { return view_.showOnion; }});
   column->addWidget(timeline_);
   buildFloats(column);
   status_ = new StatusBar(this);
@@ -362,6 +366,7 @@ void AppFrame::refresh() {
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
   timeline_->refresh();
+  stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));
   status_->show(statusInput(std::move(standing)));
   if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});

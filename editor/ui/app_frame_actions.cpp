@@ -467,7 +467,7 @@ void AppFrame::runKey(const KeyOutcome& outcome) {
       break;
     case KeyAction::CommitFloating: selection([](SelectionEdits& s) { commitFloating(s); }); break;
     case KeyAction::TogglePlay:
-      view_.playing = !view_.playing;
+      view_.playing = !stage_->playing();
       viewChanged();
       break;
     case KeyAction::NewLayer: addLayer(editing_->layerActions()); break;

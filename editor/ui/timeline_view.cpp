@@ -110,9 +110,9 @@ void TimelineView::buildBar() {
   row->addWidget(fps_);
 
   onion_ = barButton(bar_, "◐", q(text("menu.view.onionSkin")), true);
-  connect(onion_, &QToolButton::clicked, this, [this](bool on) {
-    state_.onion = on;
-    changed_.notify();
+  connect(onion_, &QToolButton::clicked, this, [this] {
+    if (stage_.toggleOnion) stage_.toggleOnion();
+    refreshBar();
   });
   cycle_ = barButton(bar_, "◌", q(text("timeline.cyclePreview")), true);
   connect(cycle_, &QToolButton::clicked, this, [this] { deps_.editing.toggleCyclePreview(); });
@@ -201,13 +201,14 @@ void TimelineView::refreshBar() {
   tip(prev_, "timeline.prevFrame", "timeline.prevFrame");
   tip(next_, "timeline.nextFrame", "timeline.nextFrame");
   tip(last_, "timeline.lastFrame", "timeline.lastFrame");
-  const char* playKey = state_.playing ? "timeline.stop" : "timeline.play";
-  play_->setText(state_.playing ? "■" : "▶");
+  const bool playing = stage_.playing && stage_.playing();
+  const char* playKey = playing ? "timeline.stop" : "timeline.play";
+  play_->setText(playing ? "■" : "▶");
   play_->setAccessibleName(q(text(playKey)));
   tip(play_, playKey, "timeline.togglePlay");
   for (QToolButton* b : {first_, prev_, next_, last_}) b->setEnabled(count > 1);
   fps_->setValue(state_.fps);
-  onion_->setChecked(state_.onion);
+  onion_->setChecked(stage_.onion && stage_.onion());
   const bool cycling = std::ranges::any_of(snap->ramps, [](const RampView& r) { return r.cycle && r.cycle->enabled; });
   cycle_->setVisible(cycling);
   tagList_->setVisible(!snap->tags.empty());
@@ -255,43 +256,14 @@ void TimelineView::step(FrameStep how) {
   selectFrame(stepFrameInRange(active, count, loopIndices(state_.loop, snap->frames), how));
 }
 
-void TimelineView::togglePlay() {
-  state_.playing = !state_.playing;
-  if (playTimer_) killTimer(playTimer_);
-  playTimer_ = 0;
-  pingpong_ = 1;
-  if (state_.playing) {
-    const auto& frames = deps_.editing.snapshot()->frames;
-    double ms = 100;
-    for (const FrameView& f : frames)
-      if (f.id == deps_.editing.activeFrameId()) ms = f.durationMs;
-    playTimer_ = startTimer(static_cast<int>(std::max(ms, 10.0)), Qt::PreciseTimer);
-  }
+void TimelineView::setStageHooks(StageHooks hooks) {
+  stage_ = std::move(hooks);
   refreshBar();
-  changed_.notify();
 }
 
-void TimelineView::timerEvent(QTimerEvent* event) {
-  if (event->timerId() != playTimer_) return QWidget::timerEvent(event);
-  playTick();
-}
-
-void TimelineView::playTick() {
-  const RenderSnapshotP snap = deps_.editing.snapshot();
-  const int count = static_cast<int>(snap->frames.size());
-  int active = 0;
-  for (int i = 0; i < count; ++i)
-    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
-  const auto loop = loopIndices(state_.loop, snap->frames);
-  std::string direction = "forward";
-  for (const TagView& tag : snap->tags)
-    if (loop && tag.from == loop->start && tag.to == loop->end) direction = tag.direction;
-  const PlaybackStep next = nextPlaybackFrame(active, count, loop, direction, pingpong_);
-  pingpong_ = next.pingpongDir;
-  selectFrame(next.next);
-  killTimer(playTimer_);
-  playTimer_ = startTimer(static_cast<int>(std::max(snap->frames[static_cast<std::size_t>(next.next)].durationMs, 10.0)),
-                          Qt::PreciseTimer);
+void TimelineView::togglePlay() {
+  if (stage_.togglePlay) stage_.togglePlay();
+  refreshBar();
 }
 
 void TimelineView::setFps(int fps) {

@@ -68,6 +68,14 @@ class TimelineView : public QWidget {
   std::string text(std::string_view key, const std::vector<std::string>& args = {}) const;
   void selectFrame(int index);
   void step(FrameStep step);
+  // Playback and the onion skin belong to the stage's view; the frame hands them over.
+  struct StageHooks {
+    std::function<void()> togglePlay;
+    std::function<bool()> playing;
+    std::function<void()> toggleOnion;
+    std::function<bool()> onion;
+  };
+  void setStageHooks(StageHooks hooks);
   void togglePlay();
   void setFps(int fps);
   void addFrameAfterActive();
@@ -86,7 +94,6 @@ class TimelineView : public QWidget {
  private:
   void buildBar();
   void refreshBar();
-  void playTick();
 
   TimelineDeps deps_;
   TimelineState state_;
@@ -115,11 +122,7 @@ class TimelineView : public QWidget {
   QToolButton* duplicate_ = nullptr;
   QToolButton* add_ = nullptr;
   QToolButton* collapse_ = nullptr;
-  int playTimer_ = 0;
-  int pingpong_ = 1;
-
- protected:
-  void timerEvent(QTimerEvent* event) override;
+  StageHooks stage_;
 };
 
 }  // namespace dad::ui

@@ -252,6 +252,29 @@ TEST_F(TimelineFixture, AgentsEditsShowAtOnce) {
   EXPECT_EQ(frame->findChild<QLabel*>("frameCounter")->text().right(2), "02");
 }
 
+// The bar's play and onion buttons drive the stage's one playback and view, not a
+// clock of their own.
+TEST_F(TimelineFixture, PlayAndOnionButtonsDriveTheStage) {
+  start();
+  op({{"op", "addFrame"}, {"durationMs", 100}});
+  click("en:timeline.firstFrame");
+  click("en:timeline.play");
+  EXPECT_TRUE(frame->view().playing);
+  ASSERT_TRUE(button("en:timeline.stop"));
+  clock.advance(100);
+  settle();
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(1));
+  click("en:timeline.stop");
+  EXPECT_FALSE(frame->view().playing);
+  clock.advance(1000);
+  settle();
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(1));
+
+  click("en:menu.view.onionSkin");
+  EXPECT_TRUE(frame->view().showOnion);
+  EXPECT_TRUE(button("en:menu.view.onionSkin")->isChecked());
+}
+
 TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
   start();
   for (int i = 0; i < 63; ++i) {
