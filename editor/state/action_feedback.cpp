@@ -9,6 +9,12 @@ FeedbackNotice refused(std::string_view key, std::optional<std::string> argument
   return {.key = std::string(key), .kind = NoticeKind::Error, .refuse = true, .argument = std::move(argument)};
 }
 
+FeedbackNotice info(std::string_view key) {
+  FeedbackNotice notice;
+  notice.key = key;
+  return notice;
+}
+
 // The locked and hidden layer texts, which every pixel edit shares.
 std::optional<FeedbackNotice> layerStateNotice(EditResult result) {
   if (result == EditResult::Locked) return refused("notice.layerLocked");
@@ -41,7 +47,7 @@ std::optional<FeedbackNotice> trimLayerFeedback(EditResult result) { return laye
 std::optional<FeedbackNotice> brushFeedback(BrushResult result) {
   switch (result) {
     case BrushResult::Ok: return std::nullopt;
-    case BrushResult::NoSelection: return FeedbackNotice{.key = "notice.brushNoSelection"};
+    case BrushResult::NoSelection: return info("notice.brushNoSelection");
     case BrushResult::TooLarge: return refused("notice.brushTooLarge");
     case BrushResult::Empty: return refused("notice.brushEmpty");
   }
@@ -49,8 +55,8 @@ std::optional<FeedbackNotice> brushFeedback(BrushResult result) {
 }
 
 std::optional<FeedbackNotice> brushImageFeedback(BrushResult result) {
-  if (result == BrushResult::TooLarge) return FeedbackNotice{.key = "notice.brushTooLarge"};
-  if (result == BrushResult::Empty) return FeedbackNotice{.key = "notice.brushEmpty"};
+  if (result == BrushResult::TooLarge) return info("notice.brushTooLarge");
+  if (result == BrushResult::Empty) return info("notice.brushEmpty");
   return std::nullopt;
 }
 

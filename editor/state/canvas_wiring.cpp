@@ -76,8 +76,8 @@ CanvasCallbacks canvasCallbacksFor(EditingState& state,
   };
   c.onWandPreviewCommit = [s] { s->editSelection([](SelectionEdits& e) { commitSimilarPreview(e); }); };
   c.onWandPreviewCancel = [s] { s->editSelection([](SelectionEdits& e) { cancelSimilarPreview(e); }); };
-  c.onBeginMove = [s](int x, int y, bool pick, std::optional<bool> all) {
-    return s->editSelection([&](SelectionEdits& e) { return beginMove(e, x, y, pick, all); });
+  c.onBeginMove = [s](int x, int y, bool pickLayer, std::optional<bool> all) {
+    return s->editSelection([&](SelectionEdits& e) { return beginMove(e, x, y, pickLayer, all); });
   };
   c.onBeginCopyDrag = [s] { return s->editSelection([](SelectionEdits& e) { return beginCopyDrag(e); }); };
   c.onArmMoveTarget = [s](int x, int y, bool force) {

@@ -133,14 +133,14 @@ bool transformFromMoveFrame(EditingState& state, ToolMemory& memory) {
 std::optional<SessionNotice> applyTransformSession(EditingState& state, ToolMemory& memory) {
   const bool tween = tweenPending(state);
   if (auto done = commitTransform(state.warpActions()); !done) {
-    return SessionNotice{.error = done.error()};
+    return SessionNotice{.key = "", .error = done.error()};
   }
   if (memory.returnTool == ToolId::Move) {
     state.editSelection([](SelectionEdits& s) { disarmMoveTarget(s); });
   }
   returnFromSession(state, memory);
   if (!tween) return std::nullopt;
-  return SessionNotice{.key = "notice.tweenCreated"};
+  return SessionNotice{.key = "notice.tweenCreated", .error = ""};
 }
 
 void cancelTransformSession(EditingState& state, ToolMemory& memory) {
@@ -154,7 +154,7 @@ std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory) 
   cancelTransform(state.warpActions());
   memory.returnTool = ToolId::Pen;
   setTool(state, memory, ToolId::Pen);
-  return SessionNotice{.key = "notice.warpCancelled"};
+  return SessionNotice{.key = "notice.warpCancelled", .error = ""};
 }
 
 }  // namespace dad

@@ -280,7 +280,11 @@ void AppFrame::buildLayout() {
        [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
-  timeline_->setStageHooks({[this] { runKey(KeyOutcome{.action = KeyAction::TogglePlay}); },
+  timeline_->setStageHooks({[this] {
+                              KeyOutcome play;
+                              play.action = KeyAction::TogglePlay;
+                              runKey(play);
+                            },
                             [this] { return stage_->playing(); },
                             [this] { actions_.run("onToggleOnion"); },
                             [this] { return view_.showOnion; }});

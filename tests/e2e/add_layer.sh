@@ -18,18 +18,8 @@ x=$((WIDTH - 44))
 y=$((HEIGHT - 304))
 xdotool mousemove --window "$window" "$x" "$y" click 1
 sleep 0.3
-xdotool key --window "$window" ctrl+s
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Save" | head -1) || {
-  echo "no save dialog"
-  cat "$session/program.log"
-  exit 1
-}
 target="$session/layered.quv"
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 5 "$target"
-xdotool key Return
-for _ in $(seq 1 100); do [[ -s "$target" ]] && break; sleep 0.1; done
-[[ -s "$target" ]] || { echo "nothing was saved"; cat "$session/program.log"; exit 1; }
+saveThroughDialog "$target"
 python3 - "$target" <<'PY'
 import json, sys
 doc = json.load(open(sys.argv[1]))

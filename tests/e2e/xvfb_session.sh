@@ -48,3 +48,20 @@ stopProgram() {
   wait "$program_pid" 2>/dev/null || true
   program_pid=""
 }
+
+# saveThroughDialog <path>: Ctrl+S, the save dialog answered by typing the path, and a
+# wait for the file; the test ends with the program's log when either does not come.
+saveThroughDialog() {
+  local target=$1 dialog
+  xdotool key --window "$window" ctrl+s
+  dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Save" | head -1) || {
+    echo "no save dialog"
+    cat "$session/program.log"
+    exit 1
+  }
+  xdotool windowfocus --sync "$dialog"
+  xdotool type --delay 5 "$target"
+  xdotool key Return
+  for _ in $(seq 1 100); do [[ -s "$target" ]] && break; sleep 0.1; done
+  [[ -s "$target" ]] || { echo "nothing was saved"; cat "$session/program.log"; exit 1; }
+}
