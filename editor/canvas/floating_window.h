@@ -38,7 +38,8 @@ struct FloatHost {
   // Hands a reference image to the canvas underlay.
   std::function<void(const std::string& floatId)> placeUnderlay;
 
-  QString tr(std::string_view key, const std::vector<std::string>& args = {}) const {
+  // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
+  QString textFor(std::string_view key, const std::vector<std::string>& args = {}) const {
     return QString::fromStdString(text ? text(key, args) : std::string(key));
   }
 };

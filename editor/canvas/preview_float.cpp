@@ -124,10 +124,10 @@ void PreviewFloat::setInput(PreviewInput input) {
   if (first && in_.record.autoplay && doc().frames.size() >= 2 && !synced()) playing_ = true;
   if (doc().frames.size() < 2 || synced()) playing_ = false;
   const FloatWindow& f = in_.record;
-  setAccessibleName(host_.tr("float.windowAria", {in_.title}));
-  setTitle(QString::fromStdString(in_.title), host_.tr("float.barHint"));
-  setPinned(f.pinned, host_.tr(f.pinned ? "float.pinOnHint" : "float.pinOffHint"));
-  setChromeTexts(host_.tr("float.pinAria"), host_.tr("float.closeAria"), host_.tr("float.closeHint"));
+  setAccessibleName(host_.textFor("float.windowAria", {in_.title}));
+  setTitle(QString::fromStdString(in_.title), host_.textFor("float.barHint"));
+  setPinned(f.pinned, host_.textFor(f.pinned ? "float.pinOnHint" : "float.pinOffHint"));
+  setChromeTexts(host_.textFor("float.pinAria"), host_.textFor("float.closeAria"), host_.textFor("float.closeHint"));
   refreshPicture();
   rebuildFooter();
   const PreviewSize s = viewSize();
@@ -230,28 +230,28 @@ void PreviewFloat::rebuildFooter() {
   if (!parts.empty()) {
     std::string description;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i) description += host_.tr("float.orientJoin").toStdString();
-      description += parts[i].starts_with("float.") ? host_.tr(parts[i]).toStdString() : parts[i];
+      if (i) description += host_.textFor("float.orientJoin").toStdString();
+      description += parts[i].starts_with("float.") ? host_.textFor(parts[i]).toStdString() : parts[i];
     }
-    auto* reset = addFooterButton(QString::fromUtf8("⟲"), host_.tr("float.orientResetAria"),
+    auto* reset = addFooterButton(QString::fromUtf8("⟲"), host_.textFor("float.orientResetAria"),
                                   [this, id] { list_.resetFloatOrient(id); });
-    reset->setToolTip(host_.tr("float.orientResetHint", {description}));
+    reset->setToolTip(host_.textFor("float.orientResetHint", {description}));
   }
   const int count = static_cast<int>(doc().frames.size());
   if (count >= 2) {
     if (in_.activeTab) {
-      auto* sync = addFooterButton(QString::fromUtf8("⇄"), host_.tr("float.sync"), [this, id] {
+      auto* sync = addFooterButton(QString::fromUtf8("⇄"), host_.textFor("float.sync"), [this, id] {
         const bool on = !synced();
         list_.setFloatSync(id, on, in_.canvasFrame);
         if (on) playing_ = false;
       });
       sync->setCheckable(true);
       sync->setChecked(synced());
-      sync->setToolTip(host_.tr(synced() ? "float.syncOnHint" : "float.syncOffHint"));
+      sync->setToolTip(host_.textFor(synced() ? "float.syncOnHint" : "float.syncOffHint"));
     }
     if (!synced()) {
       auto* play = addFooterButton(playing_ ? QString::fromUtf8("■") : QString::fromUtf8("▶"),
-                                   host_.tr(playing_ ? "float.playStop" : "float.play"), [this, id] {
+                                   host_.textFor(playing_ ? "float.playStop" : "float.play"), [this, id] {
                                      playing_ = !playing_;
                                      if (const FloatWindow* rec = list_.find(id)) {
                                        PreviewInput again = in_;
@@ -259,15 +259,15 @@ void PreviewFloat::rebuildFooter() {
                                        setInput(std::move(again));
                                      }
                                    });
-      play->setToolTip(host_.tr("float.playHint"));
+      play->setToolTip(host_.textFor("float.playHint"));
       const int frame = shownFrame();
-      addFooterButton(QString::fromUtf8("‹"), host_.tr("float.prevFrame"), [this, id, frame] {
+      addFooterButton(QString::fromUtf8("‹"), host_.textFor("float.prevFrame"), [this, id, frame] {
         list_.setFloatFrame(id, frame - 1);
       })->setEnabled(frame > 0);
       auto* counter = new QLabel(QString("%1/%2").arg(frame + 1).arg(count), footer()->parentWidget());
-      counter->setAccessibleName(host_.tr("float.frameCtl"));
+      counter->setAccessibleName(host_.textFor("float.frameCtl"));
       footer()->addWidget(counter);
-      addFooterButton(QString::fromUtf8("›"), host_.tr("float.nextFrame"), [this, id, frame] {
+      addFooterButton(QString::fromUtf8("›"), host_.textFor("float.nextFrame"), [this, id, frame] {
         list_.setFloatFrame(id, frame + 1);
       })->setEnabled(frame < count - 1);
     }
@@ -278,15 +278,15 @@ void PreviewFloat::rebuildFooter() {
     const PreviewSize s = viewSize();
     list_.setFloatZoom(id, next, ViewBox{double(s.boxW), double(s.boxH)});
   };
-  addFooterButton("-", host_.tr("float.zoomOut"), [zoomBy] { zoomBy(-1); })->setEnabled(f.zoom > 1);
+  addFooterButton("-", host_.textFor("float.zoomOut"), [zoomBy] { zoomBy(-1); })->setEnabled(f.zoom > 1);
   auto* percent = new QLabel(QString::fromStdString(percentText(f.zoom)), footer()->parentWidget());
-  percent->setAccessibleName(host_.tr("float.zoomCtl"));
+  percent->setAccessibleName(host_.textFor("float.zoomCtl"));
   footer()->addWidget(percent);
-  addFooterButton("+", host_.tr("float.zoomIn"), [zoomBy] { zoomBy(1); })->setEnabled(f.zoom < 20);
-  auto* flipH = addFooterButton(QString::fromUtf8("⇋"), host_.tr("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); });
+  addFooterButton("+", host_.textFor("float.zoomIn"), [zoomBy] { zoomBy(1); })->setEnabled(f.zoom < 20);
+  auto* flipH = addFooterButton(QString::fromUtf8("⇋"), host_.textFor("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); });
   flipH->setCheckable(true);
   flipH->setChecked(f.flipH);
-  auto* flipV = addFooterButton(QString::fromUtf8("⇵"), host_.tr("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); });
+  auto* flipV = addFooterButton(QString::fromUtf8("⇵"), host_.textFor("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); });
   flipV->setCheckable(true);
   flipV->setChecked(f.flipV);
   footer()->addStretch(1);
@@ -305,8 +305,8 @@ void PreviewFloat::fitSlice(const Slice& slice) {
 std::vector<ContextMenuItem> PreviewFloat::menuItems() {
   const FloatWindow f = in_.record;
   const std::string id = f.id;
-  const auto tr = [this](std::string_view key, const std::vector<std::string>& args = {}) {
-    return host_.tr(key, args).toStdString();
+  const auto textFor = [this](std::string_view key, const std::vector<std::string>& args = {}) {
+    return host_.textFor(key, args).toStdString();
   };
   const auto checked = [](ContextMenuItem item, bool on) {
     item.checked = on;
@@ -326,53 +326,53 @@ std::vector<ContextMenuItem> PreviewFloat::menuItems() {
   const double fitZoom = docFloatZoomFor(doc().width, doc().height, s.effW, s.effH);
   const bool oriented = f.rot != 0 || f.flipH || f.flipV;
   std::vector<ContextMenuItem> items;
-  items.push_back(checked(ContextMenuItem::entry(tr("float.pin"), [this, id] { list_.toggleFloatPin(id); }), f.pinned));
-  items.push_back(disabled(ContextMenuItem::entry(tr("float.zoomReset", {jsNumberToString(fitZoom)}),
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.pin"), [this, id] { list_.toggleFloatPin(id); }), f.pinned));
+  items.push_back(disabled(ContextMenuItem::entry(textFor("float.zoomReset", {jsNumberToString(fitZoom)}),
                                                   [this, id, fitZoom] {
                                                     list_.setFloatZoom(id, fitZoom);
                                                     if (const FloatWindow* rec = list_.find(id); rec && host_.geometryCommit)
                                                       host_.geometryCommit(*rec);
                                                   }),
                            f.zoom == fitZoom));
-  items.push_back(ContextMenuItem::entry(tr("float.editTab"), [this] {
+  items.push_back(ContextMenuItem::entry(textFor("float.editTab"), [this] {
     if (host_.activateTab) host_.activateTab(in_.record.tabId);
   }));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.showOnAllTabs"),
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.showOnAllTabs"),
                                                  [this, id, on = f.tabOnly] { list_.setFloatTabOnly(id, !on); }),
                           !f.tabOnly));
   items.push_back(ContextMenuItem::separator());
-  items.push_back(ContextMenuItem::entry(tr("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); }));
-  items.push_back(ContextMenuItem::entry(tr("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); }));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); }), f.flipH));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); }), f.flipV));
-  items.push_back(ContextMenuItem::entry(tr("float.flipDiagMain"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Main); }));
-  items.push_back(ContextMenuItem::entry(tr("float.flipDiagAnti"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Anti); }));
-  items.push_back(disabled(ContextMenuItem::entry(tr("float.orientReset"), [this, id] { list_.resetFloatOrient(id); }),
+  items.push_back(ContextMenuItem::entry(textFor("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); }));
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); }), f.flipH));
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); }), f.flipV));
+  items.push_back(ContextMenuItem::entry(textFor("float.flipDiagMain"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Main); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.flipDiagAnti"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Anti); }));
+  items.push_back(disabled(ContextMenuItem::entry(textFor("float.orientReset"), [this, id] { list_.resetFloatOrient(id); }),
                            !oriented));
   if (doc().tile)
-    items.push_back(checked(ContextMenuItem::entry(tr("float.tiled"),
+    items.push_back(checked(ContextMenuItem::entry(textFor("float.tiled"),
                                                    [this, id, on = f.tiled != false] { list_.setFloatTiled(id, !on); }),
                             f.tiled != false));
   if (!doc().slices.empty()) {
     items.push_back(ContextMenuItem::separator());
-    items.push_back(heading(tr("float.fitSlice")));
+    items.push_back(heading(textFor("float.fitSlice")));
     for (const Slice& slice : doc().slices)
       items.push_back(ContextMenuItem::entry(slice.name, [this, slice] { fitSlice(slice); }));
   }
   const auto& variants = doc().palette->variants;
   if (variants && !variants->empty()) {
     items.push_back(ContextMenuItem::separator());
-    items.push_back(heading(tr("float.variantLabel")));
-    items.push_back(checked(ContextMenuItem::entry(tr("float.variantFollow"), [this, id] { list_.setFloatVariant(id, std::nullopt); }),
+    items.push_back(heading(textFor("float.variantLabel")));
+    items.push_back(checked(ContextMenuItem::entry(textFor("float.variantFollow"), [this, id] { list_.setFloatVariant(id, std::nullopt); }),
                             !f.variantId));
-    items.push_back(checked(ContextMenuItem::entry(tr("palette.variantBase"), [this, id] { list_.setFloatVariant(id, ""); }),
+    items.push_back(checked(ContextMenuItem::entry(textFor("palette.variantBase"), [this, id] { list_.setFloatVariant(id, ""); }),
                             f.variantId && f.variantId->empty()));
     for (const PaletteVariant& v : *variants)
       items.push_back(checked(ContextMenuItem::entry(v.name, [this, id, vid = v.id] { list_.setFloatVariant(id, vid); }),
                               f.variantId == v.id));
   }
   items.push_back(ContextMenuItem::separator());
-  items.push_back(ContextMenuItem::entry(tr("float.closeWindow"), [this, id] { list_.closeFloat(id); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.closeWindow"), [this, id] { list_.closeFloat(id); }));
   return items;
 }
 

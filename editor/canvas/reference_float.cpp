@@ -80,10 +80,10 @@ void ReferenceFloat::setInput(const FloatWindow& record, bool eyedropActive) {
                  : QImage();
   }
   const QString name = QString::fromStdString(record_.name);
-  setAccessibleName(host_.tr("float.refWindowAria", {record_.name}));
-  setTitle(name, host_.tr("float.refBarHint"));
-  setPinned(record_.pinned, host_.tr(record_.pinned ? "float.pinOnHint" : "float.pinOffHint"));
-  setChromeTexts(host_.tr("float.pinAria"), host_.tr("float.closeAria"), host_.tr("float.refCloseHint"));
+  setAccessibleName(host_.textFor("float.refWindowAria", {record_.name}));
+  setTitle(name, host_.textFor("float.refBarHint"));
+  setPinned(record_.pinned, host_.textFor(record_.pinned ? "float.pinOnHint" : "float.pinOffHint"));
+  setChromeTexts(host_.textFor("float.pinAria"), host_.textFor("float.closeAria"), host_.textFor("float.refCloseHint"));
   rebuildFooter();
   picture_->setFixedSize(pictureSize());
   adjustSize();
@@ -126,24 +126,24 @@ void ReferenceFloat::rebuildFooter() {
   if (!parts.empty()) {
     std::string description;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i) description += host_.tr("float.orientJoin").toStdString();
-      description += parts[i].starts_with("float.") ? host_.tr(parts[i]).toStdString() : parts[i];
+      if (i) description += host_.textFor("float.orientJoin").toStdString();
+      description += parts[i].starts_with("float.") ? host_.textFor(parts[i]).toStdString() : parts[i];
     }
-    addFooterButton(QString::fromUtf8("⟲"), host_.tr("float.orientResetAria"), [this, id] {
+    addFooterButton(QString::fromUtf8("⟲"), host_.textFor("float.orientResetAria"), [this, id] {
       list_.resetFloatOrient(id);
-    })->setToolTip(host_.tr("float.orientResetHint", {description}));
+    })->setToolTip(host_.textFor("float.orientResetHint", {description}));
   }
-  addFooterButton(QString::fromUtf8("↶"), host_.tr("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); });
-  addFooterButton(QString::fromUtf8("↷"), host_.tr("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); });
-  auto* flipH = addFooterButton(QString::fromUtf8("⇋"), host_.tr("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); });
+  addFooterButton(QString::fromUtf8("↶"), host_.textFor("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); });
+  addFooterButton(QString::fromUtf8("↷"), host_.textFor("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); });
+  auto* flipH = addFooterButton(QString::fromUtf8("⇋"), host_.textFor("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); });
   flipH->setCheckable(true);
   flipH->setChecked(record_.flipH);
-  auto* flipV = addFooterButton(QString::fromUtf8("⇵"), host_.tr("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); });
+  auto* flipV = addFooterButton(QString::fromUtf8("⇵"), host_.textFor("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); });
   flipV->setCheckable(true);
   flipV->setChecked(record_.flipV);
-  addFooterButton(QString::fromUtf8("↘"), host_.tr("float.flipDiagMain"),
+  addFooterButton(QString::fromUtf8("↘"), host_.textFor("float.flipDiagMain"),
                   [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Main); });
-  addFooterButton(QString::fromUtf8("↗"), host_.tr("float.flipDiagAnti"),
+  addFooterButton(QString::fromUtf8("↗"), host_.textFor("float.flipDiagAnti"),
                   [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Anti); });
   footer()->addStretch(1);
 }
@@ -151,8 +151,8 @@ void ReferenceFloat::rebuildFooter() {
 std::vector<ContextMenuItem> ReferenceFloat::menuItems() {
   const FloatWindow f = record_;
   const std::string id = f.id;
-  const auto tr = [this](std::string_view key, const std::vector<std::string>& args = {}) {
-    return host_.tr(key, args).toStdString();
+  const auto textFor = [this](std::string_view key, const std::vector<std::string>& args = {}) {
+    return host_.textFor(key, args).toStdString();
   };
   const auto checked = [](ContextMenuItem item, bool on) {
     item.checked = on;
@@ -161,34 +161,34 @@ std::vector<ContextMenuItem> ReferenceFloat::menuItems() {
   const double fitZoom = imageFloatZoomFor(f.width, f.height);
   const bool oriented = f.rot != 0 || f.flipH || f.flipV;
   std::vector<ContextMenuItem> items;
-  items.push_back(checked(ContextMenuItem::entry(tr("float.pin"), [this, id] { list_.toggleFloatPin(id); }), f.pinned));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.showOnAllTabs"),
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.pin"), [this, id] { list_.toggleFloatPin(id); }), f.pinned));
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.showOnAllTabs"),
                                                  [this, id, on = f.tabOnly] { list_.setFloatTabOnly(id, !on); }),
                           !f.tabOnly));
-  ContextMenuItem reset = ContextMenuItem::entry(tr("float.zoomReset", {jsNumberToString(fitZoom)}),
+  ContextMenuItem reset = ContextMenuItem::entry(textFor("float.zoomReset", {jsNumberToString(fitZoom)}),
                                                  [this, id, fitZoom] { list_.setFloatZoom(id, fitZoom); });
   reset.disabled = f.zoom == fitZoom;
   items.push_back(reset);
-  items.push_back(checked(ContextMenuItem::entry(tr("float.smooth"), [this, id, on = f.smooth] {
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.smooth"), [this, id, on = f.smooth] {
                             list_.setFloatSmooth(id, !on);
                           }),
                           f.smooth));
   items.push_back(ContextMenuItem::separator());
-  items.push_back(ContextMenuItem::entry(tr("float.placeUnderlay"), [this, id] {
+  items.push_back(ContextMenuItem::entry(textFor("float.placeUnderlay"), [this, id] {
     if (host_.placeUnderlay) host_.placeUnderlay(id);
   }));
   items.push_back(ContextMenuItem::separator());
-  items.push_back(ContextMenuItem::entry(tr("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); }));
-  items.push_back(ContextMenuItem::entry(tr("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); }));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); }), f.flipH));
-  items.push_back(checked(ContextMenuItem::entry(tr("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); }), f.flipV));
-  items.push_back(ContextMenuItem::entry(tr("float.flipDiagMain"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Main); }));
-  items.push_back(ContextMenuItem::entry(tr("float.flipDiagAnti"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Anti); }));
-  ContextMenuItem orient = ContextMenuItem::entry(tr("float.orientReset"), [this, id] { list_.resetFloatOrient(id); });
+  items.push_back(ContextMenuItem::entry(textFor("float.rotateRight"), [this, id] { list_.rotateFloat(id, 1); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.rotateLeft"), [this, id] { list_.rotateFloat(id, -1); }));
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.flipH"), [this, id] { list_.flipFloat(id, 'h'); }), f.flipH));
+  items.push_back(checked(ContextMenuItem::entry(textFor("float.flipV"), [this, id] { list_.flipFloat(id, 'v'); }), f.flipV));
+  items.push_back(ContextMenuItem::entry(textFor("float.flipDiagMain"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Main); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.flipDiagAnti"), [this, id] { list_.flipFloatDiag(id, ViewDiagonal::Anti); }));
+  ContextMenuItem orient = ContextMenuItem::entry(textFor("float.orientReset"), [this, id] { list_.resetFloatOrient(id); });
   orient.disabled = !oriented;
   items.push_back(orient);
   items.push_back(ContextMenuItem::separator());
-  items.push_back(ContextMenuItem::entry(tr("float.closeWindow"), [this, id] { list_.closeFloat(id); }));
+  items.push_back(ContextMenuItem::entry(textFor("float.closeWindow"), [this, id] { list_.closeFloat(id); }));
   return items;
 }
 

@@ -139,7 +139,7 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
   column->setSpacing(4);
   auto* top = new QHBoxLayout();
   auto* tabs = new SegmentedControl(this);
-  tabs->setAccessibleName(tr("picker.modeAria"));
+  tabs->setAccessibleName(textFor("picker.modeAria"));
   const char* labels[] = {"OKHSL", "HSV", "RGB"};
   for (int i = 0; i < 3; ++i) {
     modes_[i] = tabs->addSegment(new Segment(false, tabs));
@@ -154,7 +154,7 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
   top->addStretch(1);
   top->addWidget(new QLabel(QStringLiteral("#"), this));
   hex_ = new QLineEdit(this);
-  hex_->setAccessibleName(tr("picker.hexAria"));
+  hex_->setAccessibleName(textFor("picker.hexAria"));
   hex_->setFixedWidth(78);
   hex_->installEventFilter(this);
   connect(hex_, &QLineEdit::returnPressed, this, [this] { applyHex(); });
@@ -169,7 +169,7 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
   square_->setParent(squarePage);
   strip_ = new PickerStrip(*this);
   strip_->setParent(squarePage);
-  strip_->setAccessibleName(tr("picker.hueAria"));
+  strip_->setAccessibleName(textFor("picker.hueAria"));
   squareRow->addWidget(square_);
   squareRow->addWidget(strip_);
   squareRow->addStretch(1);
@@ -187,7 +187,7 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
     grid->addWidget(channels_[i], i, 1);
     channelFields_[i] = new QLineEdit(rgbPage);
     channelFields_[i]->setValidator(new QIntValidator(0, 255, channelFields_[i]));
-    channelFields_[i]->setAccessibleName(tr("picker.channelValueAria", {std::string(names[i])}));
+    channelFields_[i]->setAccessibleName(textFor("picker.channelValueAria", {std::string(names[i])}));
     channelFields_[i]->setFixedWidth(40);
     grid->addWidget(channelFields_[i], i, 2);
     auto channelSet = [this, i](int value) {
@@ -213,7 +213,7 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
   sync();
 }
 
-QString ColorPicker::tr(std::string_view key, const std::vector<std::string>& args) const {
+QString ColorPicker::textFor(std::string_view key, const std::vector<std::string>& args) const {
   return q(props_.text ? props_.text(key, args) : std::string(key));
 }
 
@@ -296,7 +296,7 @@ void ColorPicker::sync() {
   for (int i = 0; i < 3; ++i) modes_[i]->setActive(m == kModes[i]);
   if (!hex_->hasFocus()) hex_->setText(q(hexFieldText(value_)));
   body_->setCurrentIndex(m == "rgb" ? 1 : 0);
-  square_->setAccessibleName(tr(m == "okhsl" ? "picker.squareAriaOkhsl" : "picker.squareAriaHsv"));
+  square_->setAccessibleName(textFor(m == "okhsl" ? "picker.squareAriaOkhsl" : "picker.squareAriaHsv"));
   const int sp = static_cast<int>(std::lround(s_ * 100)), vp = static_cast<int>(std::lround(v_ * 100));
   square_->setAccessibleDescription(
       q("S " + std::to_string(sp) + "% / " + (m == "okhsl" ? "L " : "V ") + std::to_string(vp) + "%"));

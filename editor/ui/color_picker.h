@@ -54,7 +54,8 @@ class ColorPicker : public QWidget {
   void reportFromHsv();
   void applyHex();
   void sync();
-  QString tr(std::string_view key, const std::vector<std::string>& args = {}) const;
+  // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
+  QString textFor(std::string_view key, const std::vector<std::string>& args = {}) const;
   // The colour of the square at (s, v) for the current mode and hue.
   QColor sampleColor(double h, double s, double v) const;
 

@@ -93,7 +93,7 @@ PalettePanel::~PalettePanel() {
   if (slotEditor_) delete slotEditor_.data();
 }
 
-QString PalettePanel::tr(std::string_view key, const std::vector<std::string>& args) const {
+QString PalettePanel::textFor(std::string_view key, const std::vector<std::string>& args) const {
   return q(props_.text ? props_.text(key, args) : std::string(key));
 }
 
@@ -104,8 +104,8 @@ void PalettePanel::build() {
 
   // The current colours.
   auto* slots = new QHBoxLayout();
-  fgSlot_ = smallButton({}, tr("palette.fgSlot"), this);
-  bgSlot_ = smallButton({}, tr("palette.bgSlot"), this);
+  fgSlot_ = smallButton({}, textFor("palette.fgSlot"), this);
+  bgSlot_ = smallButton({}, textFor("palette.bgSlot"), this);
   for (auto* slot : {bgSlot_, fgSlot_}) {
     slot->setIconSize(QSize(20, 20));
     slot->setCheckable(true);
@@ -136,7 +136,7 @@ void PalettePanel::build() {
   slots->addLayout(about, 1);
   swap_ = smallButton(QStringLiteral("\u21C4"), {}, this);
   connect(swap_, &QToolButton::clicked, this, [this] { state_.swapColors(); });
-  transparent_ = smallButton(QStringLiteral("\u2205"), tr("palette.selectTransparent"), this);
+  transparent_ = smallButton(QStringLiteral("\u2205"), textFor("palette.selectTransparent"), this);
   transparent_->setCheckable(true);
   connect(transparent_, &QToolButton::clicked, this, [this] { setSlotColor("transparent"); });
   slots->addWidget(swap_);
@@ -151,8 +151,8 @@ void PalettePanel::build() {
   auto* opacityRow = new QHBoxLayout();
   opacity_ = new QSlider(Qt::Horizontal, this);
   opacity_->setRange(1, 100);
-  opacity_->setAccessibleName(tr("palette.alphaAria"));
-  opacity_->setToolTip(tr("palette.alphaTitle"));
+  opacity_->setAccessibleName(textFor("palette.alphaAria"));
+  opacity_->setToolTip(textFor("palette.alphaTitle"));
   opacityText_ = new QLabel(this);
   opacityText_->setFixedWidth(36);
   connect(opacity_, &QSlider::valueChanged, this, [this](int value) {
@@ -165,11 +165,11 @@ void PalettePanel::build() {
 
   // The palette.
   auto* header = new QHBoxLayout();
-  variant_ = smallButton({}, tr("palette.variantsAria"), this);
+  variant_ = smallButton({}, textFor("palette.variantsAria"), this);
   variant_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(variant_, &QToolButton::clicked, this, [this] { openVariantMenu(); });
   size_ = new QLabel(this);
-  actions_ = smallButton(QStringLiteral("\u22EF"), tr("palette.moreAria"), this);
+  actions_ = smallButton(QStringLiteral("\u22EF"), textFor("palette.moreAria"), this);
   connect(actions_, &QToolButton::clicked, this, [this] { openActionsMenu(); });
   header->addWidget(variant_);
   header->addStretch(1);
@@ -197,21 +197,21 @@ void PalettePanel::build() {
 
   auto* trayHeader = new QHBoxLayout();
   trayTitle_ = new QLabel(this);
-  add_ = smallButton(QStringLiteral("+"), tr("palette.addCurrent"), this);
+  add_ = smallButton(QStringLiteral("+"), textFor("palette.addCurrent"), this);
   connect(add_, &QToolButton::clicked, this, [this] { addCurrent(); });
   trayHeader->addWidget(trayTitle_, 1);
   trayHeader->addWidget(add_);
   column->addLayout(trayHeader);
   column->addWidget(tray_);
-  emptyHint_ = new QLabel(tr("palette.emptyHint"), this);
+  emptyHint_ = new QLabel(textFor("palette.emptyHint"), this);
   column->addWidget(emptyHint_);
 
   ramps_ = new QWidget(this);
   auto* rampColumn = new QVBoxLayout(ramps_);
   rampColumn->setContentsMargins(0, 0, 0, 0);
   auto* rampHeader = new QHBoxLayout();
-  rampHeader->addWidget(new QLabel(tr("palette.ramps"), ramps_), 1);
-  auto* addRamp = smallButton(tr("palette.addRamp"), tr("palette.addRamp"), ramps_);
+  rampHeader->addWidget(new QLabel(textFor("palette.ramps"), ramps_), 1);
+  auto* addRamp = smallButton(textFor("palette.addRamp"), textFor("palette.addRamp"), ramps_);
   addRamp->setObjectName("addRamp");
   connect(addRamp, &QToolButton::clicked, this, [this] { addRampFromSelection(); });
   rampHeader->addWidget(addRamp);
@@ -273,21 +273,21 @@ void PalettePanel::refresh() {
   bgSlot_->setIcon(colorIcon(state_.backgroundColor(), 20));
   fgSlot_->setChecked(!activeBg_);
   bgSlot_->setChecked(activeBg_);
-  slotTag_->setText(tr(activeBg_ ? "palette.bgTag" : "palette.fgTag"));
+  slotTag_->setText(textFor(activeBg_ ? "palette.bgTag" : "palette.fgTag"));
   std::optional<std::string> name;
   if (index && static_cast<std::size_t>(*index) < snap.paletteNames.size()) name = snap.paletteNames[std::size_t(*index)];
   if (!name) name = colorDisplayName(color);
   colorName_->setText(name ? q(*name) : QString());
   if (color == "transparent") {
-    indexLabel_->setText(tr("palette.transparent"));
+    indexLabel_->setText(textFor("palette.transparent"));
     indexLabel_->setToolTip({});
-    hexLabel_->setText(tr("palette.transparent"));
+    hexLabel_->setText(textFor("palette.transparent"));
   } else {
-    indexLabel_->setText(index ? q("idx " + std::to_string(*index)) : tr("palette.unregistered"));
-    indexLabel_->setToolTip(index ? tr("palette.idxHint", {std::to_string(*index)}) : tr("palette.unregisteredHint"));
+    indexLabel_->setText(index ? q("idx " + std::to_string(*index)) : textFor("palette.unregistered"));
+    indexLabel_->setToolTip(index ? textFor("palette.idxHint", {std::to_string(*index)}) : textFor("palette.unregisteredHint"));
     hexLabel_->setText(q(upper(color)));
   }
-  const QString swapName = tr("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
+  const QString swapName = textFor("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
   swap_->setAccessibleName(swapName);
   swap_->setToolTip(swapName);
   transparent_->setChecked(color == "transparent");
@@ -303,9 +303,9 @@ void PalettePanel::refresh() {
   for (const VariantView& v : snap.variants)
     if (snap.activeVariantId == v.id) active = &v;
   variant_->setText(active ? q(active->name) + "  " + QString::number(active->overrides) + "/" + QString::number(size - 1)
-                           : tr("palette.variantBase"));
-  variant_->setToolTip(active ? tr("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
-                              : tr("palette.variantBaseHint"));
+                           : textFor("palette.variantBase"));
+  variant_->setToolTip(active ? textFor("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
+                              : textFor("palette.variantBaseHint"));
 
   // The grid and the tray.
   PalettePositions positions = snap.palettePositions;
@@ -325,7 +325,7 @@ void PalettePanel::refresh() {
   grid_->setGrid(snap.paletteGridCols, shownPaletteRows(positions, snap.paletteGridRows), std::move(placed));
   std::vector<SwatchMark> tray;
   for (int i : paletteTray(positions, size)) tray.push_back(mark(i));
-  trayTitle_->setText(tr("palette.tray", {std::to_string(tray.size())}));
+  trayTitle_->setText(textFor("palette.tray", {std::to_string(tray.size())}));
   tray_->setTray(std::move(tray));
   emptyHint_->setVisible(size <= 1);
   add_->setEnabled(size - 1 < kMaxColors);
@@ -344,7 +344,7 @@ void PalettePanel::refresh() {
     auto* row = new QToolButton(ramps_);
     row->setText(q(ramp.name));
     row->setAccessibleName(q(ramp.name));
-    row->setToolTip(tr("palette.rampHint", {ramp.name}));
+    row->setToolTip(textFor("palette.rampHint", {ramp.name}));
     row->setCheckable(true);
     row->setChecked(state_.activeRampId() == ramp.id);
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -461,7 +461,7 @@ void PalettePanel::swatchRelease(QMouseEvent* event) {
   const DropPlan plan =
       paletteDropPlan(drag->indices, drag->pressed, *target, positions, snap.paletteGridCols, snap.paletteGridRows);
   if (plan.blocked) {
-    showNotice(tr("palette.multiDropBlocked").toStdString(), true);
+    showNotice(textFor("palette.multiDropBlocked").toStdString(), true);
     return;
   }
   std::optional<std::string> firstError;
@@ -516,7 +516,7 @@ void PalettePanel::copyIndices(const std::vector<int>& indices) {
     record.names.push_back(std::size_t(i) < snap.paletteNames.size() ? snap.paletteNames[std::size_t(i)] : std::nullopt);
   }
   setPaletteClipboard(clipboard_, std::move(record));
-  showNotice(tr("palette.copied", {std::to_string(indices.size())}).toStdString());
+  showNotice(textFor("palette.copied", {std::to_string(indices.size())}).toStdString());
 }
 
 void PalettePanel::paste() {
@@ -524,8 +524,8 @@ void PalettePanel::paste() {
   const int added = newColorCount(*state_.snapshot()->palette, clip.colors);
   auto result = importPalette(state_.paletteActions(), clip.colors, clip.names);
   if (!result) return showNotice(result.error(), true);
-  if (added == 0) return showNotice(tr("palette.pasteAllExisting").toStdString());
-  showNotice(tr("palette.pasted", {std::to_string(added), std::to_string(int(clip.colors.size()) - added)}).toStdString());
+  if (added == 0) return showNotice(textFor("palette.pasteAllExisting").toStdString());
+  showNotice(textFor("palette.pasted", {std::to_string(added), std::to_string(int(clip.colors.size()) - added)}).toStdString());
 }
 
 void PalettePanel::remove(std::vector<int> indices) {
@@ -545,17 +545,17 @@ void PalettePanel::remove(std::vector<int> indices) {
   auto* body = new QLabel;
   body->setWordWrap(true);
   body->setTextFormat(Qt::RichText);
-  const QString before = indices.size() == 1 ? tr("palette.removeUsedBefore", {shownHex(palette[std::size_t(indices[0])])})
-                                             : tr("palette.removeUsedManyBefore", {std::to_string(indices.size())});
-  body->setText(before.toHtmlEscaped() + "<b>" + tr("palette.removeUsedPixels", {std::to_string(used)}).toHtmlEscaped() +
-                "</b>" + tr("palette.removeUsedAfter").toHtmlEscaped());
+  const QString before = indices.size() == 1 ? textFor("palette.removeUsedBefore", {shownHex(palette[std::size_t(indices[0])])})
+                                             : textFor("palette.removeUsedManyBefore", {std::to_string(indices.size())});
+  body->setText(before.toHtmlEscaped() + "<b>" + textFor("palette.removeUsedPixels", {std::to_string(used)}).toHtmlEscaped() +
+                "</b>" + textFor("palette.removeUsedAfter").toHtmlEscaped());
   std::vector<QWidget*> footer;
   auto close = [this] {
     if (dialog_) dropWidget(dialog_);
   };
   const bool canMerge = currentIndex && std::ranges::find(indices, *currentIndex) == indices.end();
   if (canMerge) {
-    auto* merge = pushButton(tr("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
+    auto* merge = pushButton(textFor("palette.mergeTo", {shownHex(palette[std::size_t(*currentIndex)])}));
     merge->setProperty("kind", "primary");
     connect(merge, &QPushButton::clicked, this, [run, close, target = *currentIndex] {
       close();
@@ -563,18 +563,18 @@ void PalettePanel::remove(std::vector<int> indices) {
     });
     footer.push_back(merge);
   }
-  auto* clear = pushButton(tr("palette.makeTransparent"));
+  auto* clear = pushButton(textFor("palette.makeTransparent"));
   clear->setProperty("kind", "danger");
   connect(clear, &QPushButton::clicked, this, [run, close] {
     close();
     run(OpJson("clear"));
   });
   footer.push_back(clear);
-  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  auto* cancel = pushButton(textFor("dialog.common.cancel"));
   connect(cancel, &QPushButton::clicked, this, close);
   footer.push_back(cancel);
   ScrimDialog::Props props;
-  props.title = tr("palette.removeUsedTitle");
+  props.title = textFor("palette.removeUsedTitle");
   props.role = QAccessible::AlertMessage;
   props.body = body;
   props.footer = footer;
@@ -589,7 +589,7 @@ void PalettePanel::remove(std::vector<int> indices) {
 void PalettePanel::addCurrent() {
   const std::string& color = slotColor();
   if (color == "transparent") return;
-  if (current()) return showNotice(tr("palette.currentAlreadyIn").toStdString());
+  if (current()) return showNotice(textFor("palette.currentAlreadyIn").toStdString());
   auto result = addPaletteColor(state_.paletteActions(), color);
   if (!result) showNotice(result.error(), true);
 }
@@ -628,7 +628,7 @@ void PalettePanel::openMenu(std::optional<int> index, std::optional<Cell> cell, 
   if (rows.empty()) return;
   std::vector<ContextMenuItem> items;
   for (const SwatchMenuRow& row : rows) {
-    const std::string label = tr(row.key, row.args).toStdString();
+    const std::string label = textFor(row.key, row.args).toStdString();
     if (row.kind == SwatchMenuRow::Kind::Separator) {
       items.push_back(ContextMenuItem::separator());
       continue;
@@ -674,9 +674,9 @@ void PalettePanel::runMenuAction(const SwatchMenuRow& row, int index) {
       const auto mode = state_.selectionState().mode;
       const int n = state_.editSelection([&](SelectionEdits& s) { return selectPaletteIndex(s, index, mode); });
       if (n > 0) {
-        showNotice(tr("palette.selectPixelsResult", {std::to_string(n)}).toStdString());
+        showNotice(textFor("palette.selectPixelsResult", {std::to_string(n)}).toStdString());
       } else {
-        showNotice(tr("palette.selectPixelsNone").toStdString(), true);
+        showNotice(textFor("palette.selectPixelsNone").toStdString(), true);
       }
       break;
     }
@@ -689,7 +689,7 @@ void PalettePanel::runMenuAction(const SwatchMenuRow& row, int index) {
       if (snap.activeVariantId) {
         report(setVariantColor(state_.paletteActions(), *snap.activeVariantId, index, slotColor()));
       } else if (current()) {
-        showNotice(tr("palette.colorAlreadyIn").toStdString());
+        showNotice(textFor("palette.colorAlreadyIn").toStdString());
       } else {
         report(setPaletteColor(state_.paletteActions(), index, slotColor()));
       }
@@ -733,8 +733,8 @@ void PalettePanel::openNameDialog(int index) {
   column->addWidget(new QLabel(q(upper((*snap.palette)[std::size_t(index)])), body));
   auto* field = new QLineEdit(body);
   field->setMaxLength(64);
-  field->setPlaceholderText(tr("palette.namePlaceholder"));
-  field->setAccessibleName(tr("palette.nameTitle"));
+  field->setPlaceholderText(textFor("palette.namePlaceholder"));
+  field->setAccessibleName(textFor("palette.nameTitle"));
   if (std::size_t(index) < snap.paletteNames.size() && snap.paletteNames[std::size_t(index)])
     field->setText(q(*snap.paletteNames[std::size_t(index)]));
   column->addWidget(field);
@@ -747,14 +747,14 @@ void PalettePanel::openNameDialog(int index) {
     auto result = setPaletteColorName(state_.paletteActions(), index, name);
     if (!result) showNotice(result.error(), true);
   };
-  auto* saveButton = pushButton(tr("palette.nameSave"));
+  auto* saveButton = pushButton(textFor("palette.nameSave"));
   saveButton->setProperty("kind", "primary");
   connect(saveButton, &QPushButton::clicked, this, save);
   connect(field, &QLineEdit::returnPressed, this, save);
-  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  auto* cancel = pushButton(textFor("dialog.common.cancel"));
   connect(cancel, &QPushButton::clicked, this, close);
   ScrimDialog::Props props;
-  props.title = tr("palette.nameTitle");
+  props.title = textFor("palette.nameTitle");
   props.body = body;
   props.footer = {cancel, saveButton};
   props.onDismiss = close;
@@ -792,23 +792,23 @@ void PalettePanel::openVariantMenu() {
   if (menus_->menu()) return menus_->close();  // a second click closes its own menu
   const RenderSnapshot& snap = *state_.snapshot();
   std::vector<ContextMenuItem> items;
-  items.push_back(ContextMenuItem::caption(tr("palette.variantsAria").toStdString()));
+  items.push_back(ContextMenuItem::caption(textFor("palette.variantsAria").toStdString()));
   auto choose = [this](std::optional<std::string> id) {
     setActiveVariant(state_.paletteActions(), id);
     if (id && !variantNoticeShown_) {
       variantNoticeShown_ = true;
-      showNotice(tr("palette.variantFirstSwitch").toStdString());
+      showNotice(textFor("palette.variantFirstSwitch").toStdString());
     }
   };
-  ContextMenuItem base = ContextMenuItem::entry(tr("palette.variantBase").toStdString(), [choose] { choose(std::nullopt); });
+  ContextMenuItem base = ContextMenuItem::entry(textFor("palette.variantBase").toStdString(), [choose] { choose(std::nullopt); });
   base.checked = !snap.activeVariantId;
   items.push_back(base);
-  std::string activeName = tr("palette.variantBase").toStdString();
+  std::string activeName = textFor("palette.variantBase").toStdString();
   const VariantView* active = nullptr;
   for (const VariantView& v : snap.variants) {
     ContextMenuItem item = ContextMenuItem::entry(v.name, [choose, id = v.id] { choose(id); });
     item.checked = snap.activeVariantId == v.id;
-    item.kbd = tr("palette.variantChanged", {std::to_string(v.overrides)}).toStdString();
+    item.kbd = textFor("palette.variantChanged", {std::to_string(v.overrides)}).toStdString();
     items.push_back(item);
     if (snap.activeVariantId == v.id) {
       activeName = v.name;
@@ -816,22 +816,22 @@ void PalettePanel::openVariantMenu() {
     }
   }
   items.push_back(ContextMenuItem::separator());
-  ContextMenuItem duplicate = ContextMenuItem::entry(tr("palette.variantDuplicate", {activeName}).toStdString(), [this] {
-    if (!addVariant(state_.paletteActions())) return showNotice(tr("palette.variantLimit").toStdString());
+  ContextMenuItem duplicate = ContextMenuItem::entry(textFor("palette.variantDuplicate", {activeName}).toStdString(), [this] {
+    if (!addVariant(state_.paletteActions())) return showNotice(textFor("palette.variantLimit").toStdString());
     if (!variantNoticeShown_) {
       variantNoticeShown_ = true;
-      showNotice(tr("palette.variantFirstSwitch").toStdString());
+      showNotice(textFor("palette.variantFirstSwitch").toStdString());
     }
   });
   duplicate.disabled = snap.variants.size() >= 16;
   items.push_back(duplicate);
   if (active) {
-    items.push_back(ContextMenuItem::entry(tr("palette.variantRenameMenu").toStdString(), [this, id = active->id,
+    items.push_back(ContextMenuItem::entry(textFor("palette.variantRenameMenu").toStdString(), [this, id = active->id,
                                                                                           name = active->name] {
       auto* box = popover("variantRename", variant_);
       auto* row = new QHBoxLayout(box);
       auto* field = new QLineEdit(q(name), box);
-      field->setAccessibleName(tr("palette.variantRename"));
+      field->setAccessibleName(textFor("palette.variantRename"));
       row->addWidget(field);
       connect(field, &QLineEdit::returnPressed, this, [this, field, id] {
         const std::string text = field->text().trimmed().toStdString();
@@ -847,7 +847,7 @@ void PalettePanel::openVariantMenu() {
       });
     }));
     ContextMenuItem remove = ContextMenuItem::entry(
-        tr("palette.variantDeleteMenu").toStdString(),
+        textFor("palette.variantDeleteMenu").toStdString(),
         [this, id = active->id, name = active->name, n = active->overrides] { confirmDeleteVariant(id, name, n); });
     remove.danger = true;
     items.push_back(remove);
@@ -859,19 +859,19 @@ void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string
   auto close = [this] {
     if (dialog_) dropWidget(dialog_);
   };
-  auto* remove = pushButton(tr("common.delete"));
+  auto* remove = pushButton(textFor("common.delete"));
   remove->setProperty("kind", "danger");
   connect(remove, &QPushButton::clicked, this, [this, id, close] {
     close();
     auto result = deleteVariant(state_.paletteActions(), id);
     if (!result) showNotice(result.error(), true);
   });
-  auto* cancel = pushButton(tr("dialog.common.cancel"));
+  auto* cancel = pushButton(textFor("dialog.common.cancel"));
   connect(cancel, &QPushButton::clicked, this, close);
-  auto* body = new QLabel(tr("palette.variantDeleteBody", {std::to_string(overrides)}));
+  auto* body = new QLabel(textFor("palette.variantDeleteBody", {std::to_string(overrides)}));
   body->setWordWrap(true);
   ScrimDialog::Props props;
-  props.title = tr("palette.variantDeleteTitle", {name});
+  props.title = textFor("palette.variantDeleteTitle", {name});
   props.role = QAccessible::AlertMessage;
   props.body = body;
   props.footer = {remove, cancel};
@@ -895,15 +895,15 @@ void PalettePanel::openActionsMenu() {
     };
   };
   std::vector<ContextMenuItem> items;
-  items.push_back(ContextMenuItem::caption(tr("palette.import").toStdString()));
-  items.push_back(ContextMenuItem::entry(tr("palette.importPreset").toStdString(), [this] { openPresets(); }));
-  ContextMenuItem file = ContextMenuItem::entry(tr("palette.importFile").toStdString(), source(props_.importFile));
+  items.push_back(ContextMenuItem::caption(textFor("palette.import").toStdString()));
+  items.push_back(ContextMenuItem::entry(textFor("palette.importPreset").toStdString(), [this] { openPresets(); }));
+  ContextMenuItem file = ContextMenuItem::entry(textFor("palette.importFile").toStdString(), source(props_.importFile));
   file.kbd = ".hex .gpl";
   items.push_back(file);
-  items.push_back(ContextMenuItem::entry(tr("palette.importLospec").toStdString(), source(props_.importLospec)));
-  items.push_back(ContextMenuItem::entry(tr("palette.importImage").toStdString(), source(props_.importImage)));
+  items.push_back(ContextMenuItem::entry(textFor("palette.importLospec").toStdString(), source(props_.importLospec)));
+  items.push_back(ContextMenuItem::entry(textFor("palette.importImage").toStdString(), source(props_.importImage)));
   items.push_back(ContextMenuItem::separator());
-  ContextMenuItem grid = ContextMenuItem::entry(tr("palette.gridSizeMenu").toStdString(), [this] { openGridSize(); });
+  ContextMenuItem grid = ContextMenuItem::entry(textFor("palette.gridSizeMenu").toStdString(), [this] { openGridSize(); });
   grid.kbd = std::to_string(snap.paletteGridCols) + " \u00D7 " +
              std::to_string(shownPaletteRows(positions, snap.paletteGridRows));
   items.push_back(grid);
@@ -915,14 +915,14 @@ void PalettePanel::openActionsMenu() {
 void PalettePanel::openGridSize() {
   auto* box = popover("paletteGridSize", actions_);
   auto* column = new QVBoxLayout(box);
-  column->addWidget(new QLabel(tr("palette.gridSizeTitle"), box));
+  column->addWidget(new QLabel(textFor("palette.gridSizeTitle"), box));
   auto stepper = [this, box, column](const char* label, const char* down, const char* up, bool cols) {
     auto* row = new QHBoxLayout();
-    row->addWidget(new QLabel(tr(label), box), 1);
+    row->addWidget(new QLabel(textFor(label), box), 1);
     NumberStepper::Props props;
     props.size = NumberStepper::Size::Sm;
-    props.decrementLabel = tr(down);
-    props.incrementLabel = tr(up);
+    props.decrementLabel = textFor(down);
+    props.incrementLabel = textFor(up);
     props.onChange = [this, cols](double value) {
       auto result = cols ? setPaletteGridCols(state_.paletteActions(), static_cast<int>(value))
                          : setPaletteGridRows(state_.paletteActions(), static_cast<int>(value));
@@ -961,18 +961,18 @@ void PalettePanel::openPresets() {
   auto showChoice = [this, footer] {
     const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
     std::string credit;
-    if (entry.source) credit = entry.author ? tr("palette.presetCredit", {*entry.author}).toStdString()
-                                            : tr("palette.presetCreditNone").toStdString();
-    footer->setText(tr("palette.presetOption", {entry.name, std::to_string(entry.colors.size())}) +
+    if (entry.source) credit = entry.author ? textFor("palette.presetCredit", {*entry.author}).toStdString()
+                                            : textFor("palette.presetCreditNone").toStdString();
+    footer->setText(textFor("palette.presetOption", {entry.name, std::to_string(entry.colors.size())}) +
                     (credit.empty() ? QString() : "\n" + q(credit)));
   };
   const char* groupKeys[] = {"palette.presetGroupBasic", "palette.presetGroupHardware", "palette.presetGroupCommunity"};
   for (const PaletteGroup& group : paletteCatalogByGroup()) {
     const auto at = std::ranges::find(paletteGroups, group.group);
-    column->addWidget(new QLabel(tr(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), box));
+    column->addWidget(new QLabel(textFor(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), box));
     for (const PaletteCatalogEntry* entry : group.entries) {
       const std::size_t i = std::size_t(entry - catalog.data());
-      auto* row = smallButton(tr("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
+      auto* row = smallButton(textFor("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
                               q(entry->name), box);
       row->setCheckable(true);
       row->setChecked(i == presetChoice_);
@@ -987,8 +987,8 @@ void PalettePanel::openPresets() {
   column->addWidget(footer);
   showChoice();
   auto* buttons = new QHBoxLayout();
-  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
-  auto* import = pushButton(tr("palette.import"), box);
+  auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
+  auto* import = pushButton(textFor("palette.import"), box);
   connect(cancel, &QPushButton::clicked, this, [this] {
     if (popover_) dropWidget(popover_);
   });
@@ -1000,7 +1000,7 @@ void PalettePanel::openPresets() {
       for (const std::string& name : *entry.names) names.push_back(name);
     auto result = importPalette(state_.paletteActions(), entry.colors, names);
     if (!result) return showNotice(result.error(), true);
-    showNotice(tr("palette.imported", {entry.name}).toStdString());
+    showNotice(textFor("palette.imported", {entry.name}).toStdString());
   });
   buttons->addStretch(1);
   buttons->addWidget(cancel);
@@ -1019,15 +1019,15 @@ void PalettePanel::openSlotEditor(int index) {
   box->setObjectName("slotEditor");
   box->setFrameShape(QFrame::StyledPanel);
   box->setAutoFillBackground(true);
-  box->setAccessibleName(tr("palette.editColorTitle"));
+  box->setAccessibleName(textFor("palette.editColorTitle"));
   auto* column = new QVBoxLayout(box);
-  column->addWidget(new QLabel(tr("palette.editColorTitle"), box));
+  column->addWidget(new QLabel(textFor("palette.editColorTitle"), box));
   const std::string variant = snap.activeVariantId ? [&] {
     for (const VariantView& v : snap.variants)
       if (v.id == *snap.activeVariantId) return v.name;
     return std::string();
-  }() : tr("palette.variantBase").toStdString();
-  column->addWidget(new QLabel(tr("palette.editColorSubject", {std::to_string(index), variant}), box));
+  }() : textFor("palette.variantBase").toStdString();
+  column->addWidget(new QLabel(textFor("palette.editColorSubject", {std::to_string(index), variant}), box));
   auto live = [this](const std::string& color) {
     auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, color, true);
     if (!result) showNotice(result.error(), true);
@@ -1036,7 +1036,7 @@ void PalettePanel::openSlotEditor(int index) {
   const std::string rgb = start == "transparent" ? "#000000" : start.substr(0, 7);
   auto* alpha = new QSlider(Qt::Horizontal, box);
   alpha->setRange(1, 100);
-  alpha->setAccessibleName(tr("palette.alphaAria"));
+  alpha->setAccessibleName(textFor("palette.alphaAria"));
   alpha->setValue(std::max(1, opacityPercent(start)));
   auto* picker = new ColorPicker(
       {props_.settings, props_.writeSetting, props_.text,
@@ -1048,10 +1048,10 @@ void PalettePanel::openSlotEditor(int index) {
   column->addWidget(picker);
   column->addWidget(alpha);
   const long long used = paletteUsageOf(state_.paletteActions(), index);
-  column->addWidget(new QLabel(tr("palette.editColorUsage", {std::to_string(used)}), box));
+  column->addWidget(new QLabel(textFor("palette.editColorUsage", {std::to_string(used)}), box));
   auto* buttons = new QHBoxLayout();
-  auto* cancel = pushButton(tr("dialog.common.cancel"), box);
-  auto* apply = pushButton(tr("palette.shiftApply"), box);
+  auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
+  auto* apply = pushButton(textFor("palette.shiftApply"), box);
   connect(cancel, &QPushButton::clicked, this, [this] { closeSlotEditor(false); });
   connect(apply, &QPushButton::clicked, this, [this] { closeSlotEditor(true); });
   buttons->addStretch(1);

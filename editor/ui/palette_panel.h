@@ -64,7 +64,8 @@ class PalettePanel : public QWidget {
   QWidget* slotEditor() const { return slotEditor_; }
 
  private:
-  QString tr(std::string_view key, const std::vector<std::string>& args = {}) const;
+  // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
+  QString textFor(std::string_view key, const std::vector<std::string>& args = {}) const;
   void build();
   void showNotice(std::string text, bool error = false);
   void showError(const std::optional<std::string>& error);

@@ -139,7 +139,7 @@ ToolOptionsBar::~ToolOptionsBar() {
   closeLibrary();
 }
 
-QString ToolOptionsBar::tr(std::string_view key, const std::vector<std::string>& args) const {
+QString ToolOptionsBar::textFor(std::string_view key, const std::vector<std::string>& args) const {
   return q(text_ ? text_(key, args) : std::string(key));
 }
 
@@ -200,7 +200,7 @@ void ToolOptionsBar::rebuild() {
       case BarGroup::LassoFillMode: addLassoMode(true); break;
       case BarGroup::LassoSelectMode: addLassoMode(false); break;
       case BarGroup::FillSampleAll:
-        addToggle(tr("tool.fill.allLayers"), tr("tool.fill.allLayersTitle"),
+        addToggle(textFor("tool.fill.allLayers"), textFor("tool.fill.allLayersTitle"),
                   [this] { return state_.toolOptions().fillSampleAllLayers; },
                   [this] { state_.setFillSampleAllLayers(!state_.toolOptions().fillSampleAllLayers); });
         break;
@@ -219,7 +219,7 @@ void ToolOptionsBar::rebuild() {
       case BarGroup::Brush: addName(*layout.nameKey); addBrush(); break;
       case BarGroup::Alpha: addAlpha(); break;
       case BarGroup::PixelPerfect:
-        addToggle(tr("tool.pixelPerfect.label"), tr("tool.pixelPerfect.title"),
+        addToggle(textFor("tool.pixelPerfect.label"), textFor("tool.pixelPerfect.title"),
                   [this] { return state_.toolOptions().pixelPerfect; },
                   [this] { state_.setPixelPerfect(!state_.toolOptions().pixelPerfect); })
             ->setIcon(pictureIcon({5, 5, {0,0,0,0,1, 0,0,0,1,0, 0,0,1,0,0, 0,1,0,0,0, 1,0,0,0,0}}, 2,
@@ -227,7 +227,7 @@ void ToolOptionsBar::rebuild() {
         break;
       case BarGroup::Stairs: addStairs(); break;
       case BarGroup::ShapeOutline:
-        addToggle(tr("tool.shape.outline"), tr("tool.shape.outlineTitle"),
+        addToggle(textFor("tool.shape.outline"), textFor("tool.shape.outlineTitle"),
                   [this] { return state_.toolOptions().shapeOutline; },
                   [this] { state_.setShapeOutline(!state_.toolOptions().shapeOutline); });
         break;
@@ -243,7 +243,7 @@ void ToolOptionsBar::rebuild() {
 }
 
 void ToolOptionsBar::addName(const std::string& key) {
-  auto* name = new QLabel(tr(key), this);
+  auto* name = new QLabel(textFor(key), this);
   name->setObjectName("toolName");
   row_->addWidget(name);
 }
@@ -256,9 +256,9 @@ void ToolOptionsBar::addDivider() {
 }
 
 SegmentedControl* ToolOptionsBar::addGroup(std::string_view ariaKey, std::string_view labelKey) {
-  if (!labelKey.empty()) row_->addWidget(new QLabel(tr(labelKey), this));
+  if (!labelKey.empty()) row_->addWidget(new QLabel(textFor(labelKey), this));
   auto* group = new SegmentedControl(this);
-  group->setAccessibleName(tr(ariaKey));
+  group->setAccessibleName(textFor(ariaKey));
   row_->addWidget(group);
   return group;
 }
@@ -300,7 +300,7 @@ void ToolOptionsBar::addMoveScope() {
   for (const Row& r : {Row{MoveScope::Active, "tool.move.scopeActive", "tool.move.scopeActiveTitle"},
                        Row{MoveScope::All, "tool.move.scopeAll", "tool.move.scopeAllTitle"},
                        Row{MoveScope::Auto, "tool.move.scopeAuto", "tool.move.scopeAutoTitle"}})
-    addSegment(group, tr(r.label), tr(r.title), [this, s = r.scope] { return state_.toolOptions().moveScope == s; },
+    addSegment(group, textFor(r.label), textFor(r.title), [this, s = r.scope] { return state_.toolOptions().moveScope == s; },
                [this, s = r.scope] { state_.setMoveScope(s); });
 }
 
@@ -316,9 +316,9 @@ void ToolOptionsBar::addLassoMode(bool fill) {
       state_.setLassoSelectMode(mode);
     }
   };
-  addSegment(group, tr("lassoFill.freehand"), tr("lassoFill.freehandHint"),
+  addSegment(group, textFor("lassoFill.freehand"), textFor("lassoFill.freehandHint"),
              [current] { return current() == LassoMode::Freehand; }, [set] { set(LassoMode::Freehand); });
-  addSegment(group, tr("lassoFill.polygon"), tr("lassoFill.polygonHint"),
+  addSegment(group, textFor("lassoFill.polygon"), textFor("lassoFill.polygonHint"),
              [current] { return current() == LassoMode::Polygon; }, [set] { set(LassoMode::Polygon); });
 }
 
@@ -326,18 +326,18 @@ void ToolOptionsBar::addInk(int kind) {
   const bool shadeAllowed = kind == 0;
   auto shown = [this, kind] { return shownInk(inkOf(state_.toolOptions().inks, kind), activeRamp(state_) != nullptr); };
   auto* group = addGroup("tool.ink.aria", "tool.ink.label");
-  addSegment(group, tr("tool.ink.solid"), tr("tool.ink.solidTitle"), [shown] { return shown() == Ink::Solid; },
+  addSegment(group, textFor("tool.ink.solid"), textFor("tool.ink.solidTitle"), [shown] { return shown() == Ink::Solid; },
              [this, kind] { state_.setToolInk(inkKind(kind), Ink::Solid); });
   if (shadeAllowed) {
-    Segment* shade = addSegment(group, tr("tool.shade.label"), {}, [shown] { return shown() == Ink::Shade; },
+    Segment* shade = addSegment(group, textFor("tool.shade.label"), {}, [shown] { return shown() == Ink::Shade; },
                                 [this] { state_.setToolInk(InkTool::Pen, Ink::Shade); },
                                 [this] { return activeRamp(state_) != nullptr; });
     syncs_.push_back({[this, shade] {
       const RampView* ramp = activeRamp(state_);
-      shade->setToolTip(ramp ? tr("tool.shade.hint", {ramp->name}) : tr("tool.shade.needRamp"));
+      shade->setToolTip(ramp ? textFor("tool.shade.hint", {ramp->name}) : textFor("tool.shade.needRamp"));
     }});
   }
-  addSegment(group, tr("tool.ink.dither"), tr("tool.ink.ditherTitle"), [shown] { return shown() == Ink::Dither; },
+  addSegment(group, textFor("tool.ink.dither"), textFor("tool.ink.ditherTitle"), [shown] { return shown() == Ink::Dither; },
              [this, kind] { state_.setToolInk(inkKind(kind), Ink::Dither); });
   const Ink now = shown();
   if (now == Ink::Shade) {
@@ -349,16 +349,16 @@ void ToolOptionsBar::addInk(int kind) {
       state_.setShadeDir(d);
     };
     const std::string name = ramp ? ramp->name : std::string();
-    Segment* darker = addSegment(dir, QStringLiteral("\u2212") + tr("tool.shade.darker"),
-                                 tr("tool.shade.darkerTitle", {name}),
+    Segment* darker = addSegment(dir, QStringLiteral("\u2212") + textFor("tool.shade.darker"),
+                                 textFor("tool.shade.darkerTitle", {name}),
                                  [this] { return state_.toolOptions().inks.shadeDir == ShadeDir::Darker; },
                                  [setDir] { setDir(ShadeDir::Darker); });
-    Segment* lighter = addSegment(dir, tr("tool.shade.lighter") + QStringLiteral("\uFF0B"),
-                                  tr("tool.shade.lighterTitle", {name}),
+    Segment* lighter = addSegment(dir, textFor("tool.shade.lighter") + QStringLiteral("\uFF0B"),
+                                  textFor("tool.shade.lighterTitle", {name}),
                                   [this] { return state_.toolOptions().inks.shadeDir == ShadeDir::Lighter; },
                                   [setDir] { setDir(ShadeDir::Lighter); });
-    darker->setAccessibleName(tr("tool.shade.darker"));
-    lighter->setAccessibleName(tr("tool.shade.lighter"));
+    darker->setAccessibleName(textFor("tool.shade.darker"));
+    lighter->setAccessibleName(textFor("tool.shade.lighter"));
     if (ends) {
       darker->setIcon(chipIcon(ends->dark));
       lighter->setIcon(chipIcon(ends->light));
@@ -374,19 +374,19 @@ void ToolOptionsBar::addInk(int kind) {
     auto* patterns = addGroup("tool.ink.patternAria");
     for (std::string_view id : ditherPatternIds) {
       const std::string key = "tool.ink.pattern." + std::string(id);
-      Segment* button = addSegment(patterns, {}, tr(key),
+      Segment* button = addSegment(patterns, {}, textFor(key),
                                    [this, id] { return state_.toolOptions().inks.pattern == id; },
                                    [this, id] { state_.setDitherPattern(std::string(id)); });
-      button->setAccessibleName(tr(key));
+      button->setAccessibleName(textFor(key));
       button->setIcon(pictureIcon(ditherTilePicture(id), 2, palette().color(QPalette::ButtonText)));
       button->setIconSize(QSize(16, 12));
       button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     auto* bg = addGroup("tool.ink.bgAria");
-    addSegment(bg, tr("tool.ink.bgTransparent"), tr("tool.ink.bgTransparentTitle"),
+    addSegment(bg, textFor("tool.ink.bgTransparent"), textFor("tool.ink.bgTransparentTitle"),
                [this] { return state_.toolOptions().inks.ditherBg == DitherBg::Transparent; },
                [this] { state_.setDitherBg(DitherBg::Transparent); });
-    addSegment(bg, tr("tool.ink.bgColor"), tr("tool.ink.bgColorTitle"),
+    addSegment(bg, textFor("tool.ink.bgColor"), textFor("tool.ink.bgColorTitle"),
                [this] { return state_.toolOptions().inks.ditherBg == DitherBg::Bg; },
                [this] { state_.setDitherBg(DitherBg::Bg); });
   }
@@ -396,53 +396,53 @@ void ToolOptionsBar::addAlpha() {
   auto* group = addGroup("tool.blend.aria", "tool.blend.label");
   auto enabled = [this] { return alphaGroupEnabled(state_.currentColor()); };
   Segment* replace = addSegment(
-      group, tr("tool.blend.replace"), {},
+      group, textFor("tool.blend.replace"), {},
       [this] { return !mixActive(state_.currentColor(), state_.toolOptions().inks.inks.pen); },
       [this] { state_.setToolInk(InkTool::Pen, Ink::Solid); }, enabled);
   Segment* mix = addSegment(
-      group, tr("tool.blend.mix"), {},
+      group, textFor("tool.blend.mix"), {},
       [this] { return mixActive(state_.currentColor(), state_.toolOptions().inks.inks.pen); },
       [this] { state_.setToolInk(InkTool::Pen, Ink::Blend); }, enabled);
   syncs_.push_back({[this, replace, mix, enabled] {
     (void)this;
     const bool on = enabled();
-    replace->setToolTip(on ? tr("tool.blend.replaceTitle") : tr("tool.blend.needAlpha"));
-    mix->setToolTip(on ? tr("tool.blend.mixTitle") : tr("tool.blend.needAlpha"));
+    replace->setToolTip(on ? textFor("tool.blend.replaceTitle") : textFor("tool.blend.needAlpha"));
+    mix->setToolTip(on ? textFor("tool.blend.mixTitle") : textFor("tool.blend.needAlpha"));
   }});
 }
 
 void ToolOptionsBar::addGradient() {
   auto* group = addGroup("tool.gradient.sourceAria");
-  addSegment(group, tr("tool.gradient.fgbg"), tr("tool.gradient.fgbgTitle"),
+  addSegment(group, textFor("tool.gradient.fgbg"), textFor("tool.gradient.fgbgTitle"),
              [this] {
                return !(state_.toolOptions().gradient.source == GradientSource::Ramp && activeRamp(state_));
              },
              [this] { state_.setGradientOpts({GradientSource::FgBg, {}, {}}); });
   Segment* ramp = addSegment(
-      group, tr("tool.gradient.ramp"), {},
+      group, textFor("tool.gradient.ramp"), {},
       [this] { return state_.toolOptions().gradient.source == GradientSource::Ramp && activeRamp(state_); },
       [this] { state_.setGradientOpts({GradientSource::Ramp, {}, {}}); },
       [this] { return activeRamp(state_) != nullptr; });
   syncs_.push_back({[this, ramp] {
     const RampView* active = activeRamp(state_);
-    ramp->setToolTip(active ? tr("tool.gradient.rampTitle", {active->name}) : tr("tool.gradient.needRamp"));
+    ramp->setToolTip(active ? textFor("tool.gradient.rampTitle", {active->name}) : textFor("tool.gradient.needRamp"));
     if (active && !active->colors.empty()) {
       ramp->setIcon(chipIcon(active->colors.front()));
       ramp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
   }});
-  addToggle(tr("tool.gradient.bands"), tr("tool.gradient.bandsTitle"),
+  addToggle(textFor("tool.gradient.bands"), textFor("tool.gradient.bandsTitle"),
             [this] { return state_.toolOptions().gradient.bands; },
             [this] { state_.setGradientOpts({{}, !state_.toolOptions().gradient.bands, {}}); });
-  addToggle(tr("tool.gradient.reverse"), tr("tool.gradient.reverseTitle"),
+  addToggle(textFor("tool.gradient.reverse"), textFor("tool.gradient.reverseTitle"),
             [this] { return state_.toolOptions().gradient.reverse; },
             [this] { state_.setGradientOpts({{}, {}, !state_.toolOptions().gradient.reverse}); });
 }
 
 void ToolOptionsBar::addText() {
   auto* field = new QLineEdit(this);
-  field->setPlaceholderText(tr("tool.text.placeholder"));
-  field->setAccessibleName(tr("tool.text.placeholder"));
+  field->setPlaceholderText(textFor("tool.text.placeholder"));
+  field->setAccessibleName(textFor("tool.text.placeholder"));
   field->setFixedWidth(140);
   textField_ = field;
   row_->addWidget(field);
@@ -455,7 +455,7 @@ void ToolOptionsBar::addText() {
   auto* fonts = addGroup("tool.text.fontAria");
   for (const BitmapFontInfo& font : listBitmapFonts()) {
     const std::string key = "tool.text.font." + font.id;
-    const QString label = tr(key) == q(key) ? q(font.name) : tr(key);
+    const QString label = textFor(key) == q(key) ? q(font.name) : textFor(key);
     addSegment(fonts, label, q(font.name), [this, id = font.id] { return inputs_.textFont == id; },
                [this, id = font.id] {
                  if (handlers.onTextFontChange) handlers.onTextFontChange(id);
@@ -467,8 +467,8 @@ void ToolOptionsBar::addText() {
     props.range = range;
     props.size = NumberStepper::Size::Sm;
     props.format = std::move(format);
-    props.decrementLabel = tr(down);
-    props.incrementLabel = tr(up);
+    props.decrementLabel = textFor(down);
+    props.incrementLabel = textFor(up);
     props.onChange = [set = std::move(set)](double v) { set(static_cast<int>(v)); };
     auto* widget = new NumberStepper(props, this);
     row_->addWidget(widget);
@@ -480,13 +480,13 @@ void ToolOptionsBar::addText() {
             if (handlers.onTextScaleChange) handlers.onTextScaleChange(v);
           },
           [](double v) { return "\u00D7" + std::to_string(static_cast<int>(v)); })
-      ->setToolTip(tr("tool.text.scaleTitle"));
-  row_->addWidget(new QLabel(tr("tool.text.spacing"), this));
+      ->setToolTip(textFor("tool.text.scaleTitle"));
+  row_->addWidget(new QLabel(textFor("tool.text.spacing"), this));
   stepper({-4, 16, 1}, "tool.text.spacingDown", "tool.text.spacingUp", [this] { return inputs_.textSpacing; },
           [this](int v) {
             if (handlers.onTextSpacingChange) handlers.onTextSpacingChange(v);
           });
-  row_->addWidget(new QLabel(tr("tool.text.lineHeight"), this));
+  row_->addWidget(new QLabel(textFor("tool.text.lineHeight"), this));
   auto leading = [this] {
     const DecodedBitmapFont* font = getBitmapFont(inputs_.textFont);
     return shownLeading(inputs_.textLineHeight, font ? std::optional<int>(font->lineHeight) : std::nullopt);
@@ -499,7 +499,7 @@ void ToolOptionsBar::addText() {
     warning->setObjectName("missingChars");
     row_->addWidget(warning);
     syncs_.push_back({[this, warning] {
-      warning->setText(tr("tool.text.missing", {missingCharsText(inputs_.missingChars)}));
+      warning->setText(textFor("tool.text.missing", {missingCharsText(inputs_.missingChars)}));
     }});
   }
 }
@@ -509,7 +509,7 @@ void ToolOptionsBar::addIso() {
   for (const auto& [kind, key] : {std::pair{IsoShapeKind::Cube, "tool.isoShape.cube"},
                                   std::pair{IsoShapeKind::Cylinder, "tool.isoShape.cylinder"},
                                   std::pair{IsoShapeKind::Cone, "tool.isoShape.cone"}})
-    addSegment(kinds, tr(key), tr(key), [this, k = kind] { return state_.toolOptions().isoShapeKind == k; },
+    addSegment(kinds, textFor(key), textFor(key), [this, k = kind] { return state_.toolOptions().isoShapeKind == k; },
                [this, k = kind] { state_.setIsoShapeKind(k); });
   auto ratioW = [this] {
     const Json w = setting("iso.guide.ratioW");
@@ -519,7 +519,7 @@ void ToolOptionsBar::addIso() {
   for (const IsoRatio ratio : kIsoRatios) {
     const std::string label = std::to_string(ratio.w) + ":" + std::to_string(ratio.h);
     addSegment(
-        ratios, q(label), tr("tool.isoShape.ratioTitle", {label}),
+        ratios, q(label), textFor("tool.isoShape.ratioTitle", {label}),
         [this, ratio] {
           const Json w = setting("iso.guide.ratioW"), h = setting("iso.guide.ratioH");
           return w == Json(ratio.w) && h == Json(ratio.h);
@@ -533,19 +533,19 @@ void ToolOptionsBar::addIso() {
           syncAll();
         });
   }
-  addToggle(tr("tool.isoShape.edges"), tr("tool.isoShape.edgesTitle"),
+  addToggle(textFor("tool.isoShape.edges"), textFor("tool.isoShape.edgesTitle"),
             [this] { return state_.toolOptions().isoShapeEdges; },
             [this] { state_.setIsoShapeEdges(!state_.toolOptions().isoShapeEdges); });
   if (state_.toolOptions().isoShapeKind != IsoShapeKind::Cube) return;
-  row_->addWidget(new QLabel(tr("tool.isoShape.chamfer"), this));
+  row_->addWidget(new QLabel(textFor("tool.isoShape.chamfer"), this));
   NumberStepper::Props props;
   props.size = NumberStepper::Size::Sm;
   props.unit = QStringLiteral("px");
-  props.decrementLabel = tr("tool.isoShape.chamferDown");
-  props.incrementLabel = tr("tool.isoShape.chamferUp");
+  props.decrementLabel = textFor("tool.isoShape.chamferDown");
+  props.incrementLabel = textFor("tool.isoShape.chamferUp");
   props.onChange = [this](double v) { state_.setIsoShapeChamfer(std::clamp(v, 0.0, 64.0)); };
   auto* chamfer = new NumberStepper(props, this);
-  chamfer->setToolTip(tr("tool.isoShape.chamferTitle"));
+  chamfer->setToolTip(textFor("tool.isoShape.chamferTitle"));
   row_->addWidget(chamfer);
   syncs_.push_back({[this, chamfer, ratioW] {
     chamfer->setRange({0, 64, double(std::max(1, ratioW()))});
@@ -564,17 +564,17 @@ void ToolOptionsBar::addSelectionMode() {
                        Row{SelectionMode::Add, "tool.select.modeAdd", "\u229E"},
                        Row{SelectionMode::Subtract, "tool.select.modeSubtract", "\u229F"},
                        Row{SelectionMode::Intersect, "tool.select.modeIntersect", "\u22A1"}})
-    addSegment(group, q(r.glyph), tr(r.key),
+    addSegment(group, q(r.glyph), textFor(r.key),
                [this, m = r.mode] { return state_.selectionState().mode == m; },
                [this, m = r.mode] { state_.editSelection([m](SelectionEdits& s) { setSelectionMode(s, m); }); })
-        ->setAccessibleName(tr(r.key));
+        ->setAccessibleName(textFor(r.key));
 }
 
 void ToolOptionsBar::addWandToggles() {
-  addToggle(tr("tool.selectWand.contiguous"), tr("tool.selectWand.contiguousTitle"),
+  addToggle(textFor("tool.selectWand.contiguous"), textFor("tool.selectWand.contiguousTitle"),
             [this] { return state_.toolOptions().wandContiguous; },
             [this] { state_.setWandContiguous(!state_.toolOptions().wandContiguous); });
-  addToggle(tr("tool.selectWand.allLayers"), tr("tool.selectWand.allLayersTitle"),
+  addToggle(textFor("tool.selectWand.allLayers"), textFor("tool.selectWand.allLayersTitle"),
             [this] { return state_.toolOptions().wandSampleAllLayers; },
             [this] { state_.setWandSampleAllLayers(!state_.toolOptions().wandSampleAllLayers); });
 }
@@ -587,12 +587,12 @@ void ToolOptionsBar::addBrush() {
   auto* shapes = addGroup("tool.brush.shapeAria");
   for (const auto& [kind, key] : {std::pair{BrushKind::Round, "tool.brush.round"},
                                   std::pair{BrushKind::Square, "tool.brush.square"}})
-    addSegment(shapes, tr(key), tr(key), [brush, k = kind] { return brush().kind == k; },
+    addSegment(shapes, textFor(key), textFor(key), [brush, k = kind] { return brush().kind == k; },
                [this, tool, k = kind] { state_.setToolBrush(tool, BrushChange{k, {}, {}, {}}); });
   if (tool == ToolId::Pen) {
     auto* custom = shapes->addSegment(new Segment(true, shapes));
-    custom->setAccessibleName(tr("tool.brush.custom"));
-    custom->setToolTip(tr("tool.brush.custom"));
+    custom->setAccessibleName(textFor("tool.brush.custom"));
+    custom->setToolTip(textFor("tool.brush.custom"));
     custom->setIconSize(QSize(16, 16));
     connect(custom, &QToolButton::clicked, this, [this, custom] { toggleLibrary(custom); });
     syncs_.push_back({[this, custom] {
@@ -614,15 +614,15 @@ void ToolOptionsBar::addBrush() {
   sizeRow->setSpacing(0);
   auto* minus = new Segment(false, size);
   minus->setText(QStringLiteral("\u2212"));
-  minus->setAccessibleName(tr("tool.brush.sizeDown"));
-  minus->setToolTip(tr("tool.brush.sizeDown"));
+  minus->setAccessibleName(textFor("tool.brush.sizeDown"));
+  minus->setToolTip(textFor("tool.brush.sizeDown"));
   auto* number = new BrushSizeScrub([brush] { return brush().size; }, setSize, size);
-  number->setAccessibleName(tr("tool.brush.sizeTitle"));
-  number->setToolTip(tr("tool.brush.sizeTitle"));
+  number->setAccessibleName(textFor("tool.brush.sizeTitle"));
+  number->setToolTip(textFor("tool.brush.sizeTitle"));
   auto* plus = new Segment(false, size);
   plus->setText(QStringLiteral("\uFF0B"));
-  plus->setAccessibleName(tr("tool.brush.sizeUp"));
-  plus->setToolTip(tr("tool.brush.sizeUp"));
+  plus->setAccessibleName(textFor("tool.brush.sizeUp"));
+  plus->setToolTip(textFor("tool.brush.sizeUp"));
   sizeRow->addWidget(minus);
   sizeRow->addWidget(number);
   sizeRow->addWidget(plus);
@@ -647,7 +647,7 @@ void ToolOptionsBar::addStairs() {
   auto snapOn = [this] {
     if (!inputs_.isoSnap && handlers.onIsoSnapChange) handlers.onIsoSnapChange(true);
   };
-  addSegment(group, tr("tool.iso.auto"), tr("tool.iso.autoTitle"), [active] { return active() == "auto"; },
+  addSegment(group, textFor("tool.iso.auto"), textFor("tool.iso.autoTitle"), [active] { return active() == "auto"; },
              [this, snapOn] {
                writeSetting("iso.snap.mode", "auto");
                snapOn();
@@ -655,14 +655,14 @@ void ToolOptionsBar::addStairs() {
              });
   for (const StairPreset& preset : stairPresets()) {
     Segment* button = addSegment(
-        group, {}, tr(preset.titleKey), [active, v = preset.value] { return active() == v; },
+        group, {}, textFor(preset.titleKey), [active, v = preset.value] { return active() == v; },
         [this, snapOn, v = std::string(preset.value)] {
           writeSetting("iso.snap.mode", "fixed");
           writeSetting("iso.snap.pattern", v);
           snapOn();
           syncAll();
         });
-    button->setAccessibleName(tr(preset.titleKey));
+    button->setAccessibleName(textFor(preset.titleKey));
     button->setIcon(pictureIcon(isoStairPicture(preset.pattern), 1, palette().color(QPalette::ButtonText)));
     button->setIconSize(QSize(14, 6));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -673,7 +673,7 @@ void ToolOptionsBar::addSymmetry() {
   auto* group = addGroup("symmetry.label", "symmetry.label");
   for (const auto& [axis, glyph] : {std::pair{"x", "\u2502"}, std::pair{"y", "\u2500"}, std::pair{"d", "\u2572"},
                                     std::pair{"a", "\u2571"}}) {
-    const QString label = tr(std::string("symmetry.mirror.") + axis);
+    const QString label = textFor(std::string("symmetry.mirror.") + axis);
     addSegment(group, q(glyph), label, [this, a = axis] { return hasMirror(state_, a); },
                [this, a = axis] { state_.toggleMirror(a); })
         ->setAccessibleName(label);
@@ -687,7 +687,7 @@ void ToolOptionsBar::addTile() {
     return tile && (*tile == axis || *tile == "both");
   };
   for (const auto& [axis, glyph] : {std::pair{"x", "\u2194"}, std::pair{"y", "\u2195"}}) {
-    const QString label = tr(std::string("tile.axis.") + axis);
+    const QString label = textFor(std::string("tile.axis.") + axis);
     addSegment(group, q(glyph), label, [pressed, a = axis] { return pressed(a); },
                [this, a = axis] { state_.toggleTileAxis(a); })
         ->setAccessibleName(label);
@@ -700,7 +700,7 @@ void ToolOptionsBar::addTile() {
   };
   for (const auto& [value, key] : {std::pair{"all", "tile.scopeAll"}, std::pair{"group", "tile.scopeGroup"},
                                    std::pair{"layer", "tile.scopeLayer"}})
-    addSegment(scopes, tr(key), tr(std::string(key) + "Title"), [scope, v = value] { return scope() == v; },
+    addSegment(scopes, textFor(key), textFor(std::string(key) + "Title"), [scope, v = value] { return scope() == v; },
                [this, v = value] {
                  writeSetting("tile.scope", v);
                  syncAll();
@@ -713,7 +713,7 @@ void ToolOptionsBar::toggleLibrary(QWidget* anchor) {
   box->setObjectName("brushLibrary");
   box->setFrameShape(QFrame::StyledPanel);
   box->setAutoFillBackground(true);
-  box->setAccessibleName(tr("tool.brush.libraryAria"));
+  box->setAccessibleName(textFor("tool.brush.libraryAria"));
   new QVBoxLayout(box);
   library_ = box;
   libraryAnchor_ = anchor;
@@ -791,10 +791,10 @@ void ToolOptionsBar::fillLibrary() {
   };
   if (pen.kind == BrushKind::Custom) {
     auto* modes = new SegmentedControl(library_);
-    modes->setAccessibleName(tr("tool.brush.modeAria"));
+    modes->setAccessibleName(textFor("tool.brush.modeAria"));
     for (const auto& [mode, key] : {std::pair{BrushMode::Colors, "tool.brush.modeColors"},
                                     std::pair{BrushMode::Mask, "tool.brush.modeMask"}}) {
-      Segment* segment = modes->addSegment(button(tr(key), tr(std::string(key) + "Title"), modes));
+      Segment* segment = modes->addSegment(button(textFor(key), textFor(std::string(key) + "Title"), modes));
       segment->setActive(pen.mode == mode);
       connect(segment, &QToolButton::clicked, this,
               [this, m = mode] { state_.setToolBrush(ToolId::Pen, BrushChange{{}, {}, {}, m}); });
@@ -802,7 +802,7 @@ void ToolOptionsBar::fillLibrary() {
     column->addWidget(modes);
   }
   if (options.customBrushes.empty()) {
-    column->addWidget(new QLabel(tr("tool.brush.customEmpty"), library_));
+    column->addWidget(new QLabel(textFor("tool.brush.customEmpty"), library_));
   } else {
     auto* grid = new QWidget(library_);
     auto* cells = new QGridLayout(grid);
@@ -830,10 +830,10 @@ void ToolOptionsBar::fillLibrary() {
   auto* footer = new QHBoxLayout(footerBox);
   footer->setContentsMargins(0, 0, 0, 0);
   if (currentBrush) {
-    auto* name = button(q(currentBrush->name), tr("tool.brush.rename"), footerBox);
-    name->setAccessibleName(tr("tool.brush.rename"));
+    auto* name = button(q(currentBrush->name), textFor("tool.brush.rename"), footerBox);
+    name->setAccessibleName(textFor("tool.brush.rename"));
     auto* field = new QLineEdit(footerBox);
-    field->setAccessibleName(tr("tool.brush.rename"));
+    field->setAccessibleName(textFor("tool.brush.rename"));
     field->hide();
     connect(name, &QToolButton::clicked, this, [this, name, field, text = q(currentBrush->name)] {
       renaming_ = true;
@@ -853,17 +853,17 @@ void ToolOptionsBar::fillLibrary() {
     footer->addWidget(name);
     footer->addWidget(field);
   }
-  auto* import = button(tr("tool.brush.importPng"), tr("tool.brush.importPng"), footerBox);
+  auto* import = button(textFor("tool.brush.importPng"), textFor("tool.brush.importPng"), footerBox);
   connect(import, &QToolButton::clicked, this, [this] {
     if (handlers.onImportBrushPng) handlers.onImportBrushPng();
   });
   footer->addWidget(import);
   if (currentBrush) {
-    auto* exportPng = button(tr("tool.brush.exportPng"), tr("tool.brush.exportPng"), footerBox);
+    auto* exportPng = button(textFor("tool.brush.exportPng"), textFor("tool.brush.exportPng"), footerBox);
     connect(exportPng, &QToolButton::clicked, this, [this, id = currentBrush->id] {
       if (handlers.onExportBrushPng) handlers.onExportBrushPng(id);
     });
-    auto* remove = button(tr("tool.brush.delete"), tr("tool.brush.delete"), footerBox);
+    auto* remove = button(textFor("tool.brush.delete"), textFor("tool.brush.delete"), footerBox);
     connect(remove, &QToolButton::clicked, this, [this, id = currentBrush->id] {
       renaming_ = false;
       state_.deleteCustomBrush(id);

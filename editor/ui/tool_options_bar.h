@@ -85,7 +85,8 @@ class ToolOptionsBar : public QWidget {
   std::string shapeKey() const;
   void rebuild();
   void syncAll();
-  QString tr(std::string_view key, const std::vector<std::string>& args = {}) const;
+  // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
+  QString textFor(std::string_view key, const std::vector<std::string>& args = {}) const;
   Json setting(std::string_view key) const;
   void writeSetting(std::string_view key, const Json& value);
 

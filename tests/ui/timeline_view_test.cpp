@@ -299,7 +299,8 @@ TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
 
 TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
   start();
-  for (int i = 0; i < 40; ++i) frame->editing().runOp({{"op", "addFrame"}});
+  // More frames than the widest window shows.
+  for (int i = 0; i < 80; ++i) frame->editing().runOp({{"op", "addFrame"}});
   settle();
   const std::string layer = layerId(0);
   const QPoint from = cell(layer, 0);
