@@ -473,8 +473,12 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
     const QRect rect = nameRect(r);
     const bool active = layer.id == activeLayer_;
     const bool picked = std::ranges::find(selected, layer.id) != selected.end();
-    p.fillRect(rect, active ? pal.color(QPalette::Highlight).lighter(160)
-                            : (picked ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window)));
+    // The active row is tinted with the accent over the window colour, so its text stays
+    // readable in the light and the dark theme alike.
+    QColor activeTint = pal.color(QPalette::Highlight);
+    activeTint.setAlphaF(0.35f);
+    p.fillRect(rect, picked && !active ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window));
+    if (active) p.fillRect(rect, activeTint);
     int x = 4 + 14 * row.depth + (layer.clipped ? 10 : 0);
     p.setPen(pal.color(QPalette::Text));
     const int mid = rect.top() + rect.height() / 2;
