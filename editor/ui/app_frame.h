@@ -205,11 +205,7 @@ class AppFrame : public QWidget {
   bool insidePart() const { return hooks_.insidePart && hooks_.insidePart(); }
   std::string activeLayerName() const;
   void refuse(std::string_view key, const std::vector<std::string>& args = {}, NoticeKind kind = NoticeKind::Error);
-  struct EditRefusal {
-    EditResult result;
-    const char* key;
-  };
-  void refuseEdit(EditResult result, std::initializer_list<EditRefusal> own, const char* otherwise);
+  void showFeedback(const std::optional<FeedbackNotice>& notice);
   void nudge(const KeyOutcome& outcome);
   void stepFrame(int step);
   void brushSize(int delta);

@@ -16,6 +16,7 @@
 #include "editor/state/warp_session.h"
 #include "editor/state/wave_session.h"
 #include "editor/canvas/main_canvas.h"
+#include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
@@ -67,14 +68,13 @@ void AppFrame::refuse(std::string_view key, const std::vector<std::string>& args
   ++refusals_;
 }
 
-// A cut, fill or delete that did not go through: a locked or hidden layer says so, the
-// other results their own text, else the fallback with the layer's name.
-void AppFrame::refuseEdit(EditResult result, std::initializer_list<EditRefusal> own, const char* otherwise) {
-  if (result == EditResult::Locked) return refuse("notice.layerLocked");
-  if (result == EditResult::Hidden) return refuse("notice.editHidden");
-  for (const EditRefusal& row : own)
-    if (row.result == result) return refuse(row.key);
-  refuse(otherwise, {activeLayerName()});
+// What an action that did not go as asked shows, and whether it counts as a refusal.
+void AppFrame::showFeedback(const std::optional<FeedbackNotice>& notice) {
+  if (!notice) return;
+  std::vector<std::string> noticeArgs;
+  if (notice->argument) noticeArgs.push_back(*notice->argument);
+  if (notice->refuse) return refuse(notice->key, noticeArgs, notice->kind);
+  showNotice(text(notice->key, noticeArgs), notice->kind);
 }
 
 // Exports come from the main document: asked for inside a part, the part levels are
@@ -171,21 +171,17 @@ void AppFrame::buildEditActions() {
   actions_.set("onStepBackward", [this] { editing_->undo(); });
   actions_.set("onRedo", [this] { editing_->redo(); });
   actions_.set("onCopy", [this, selection] {
-    if (selection([](SelectionEdits& s) { return copySelection(s); }) != EditResult::Ok)
-      refuse("notice.copyNothing", {activeLayerName()});
+    showFeedback(copyFeedback(selection([](SelectionEdits& s) { return copySelection(s); }), activeLayerName()));
   });
   actions_.set("onCut", [this, selection] {
-    const EditResult result = selection([](SelectionEdits& s) { return cutSelection(s); });
-    if (result == EditResult::Ok || result == EditResult::None) return;
-    refuseEdit(result, {}, "notice.eraseNothing");
+    showFeedback(eraseFeedback(selection([](SelectionEdits& s) { return cutSelection(s); }), activeLayerName()));
   });
   actions_.set("onPaste", [selection] { selection([](SelectionEdits& s) { paste(s); }); });
   actions_.set("onPasteImage", [this] { pasteImageFlow(*flows_); });
   auto fillWith = [this, selection](bool background) {
     const EditResult result =
         selection([background](SelectionEdits& s) { return background ? fillSelectionBg(s) : fillSelection(s); });
-    if (result == EditResult::Ok) return;
-    refuseEdit(result, {{EditResult::PaletteFull, "notice.fillPaletteFull"}}, "notice.fillNothing");
+    showFeedback(fillFeedback(result, activeLayerName()));
   };
   actions_.set("onFillSelection", [fillWith] { fillWith(false); });
   actions_.set("onFillSelectionBg", [fillWith] { fillWith(true); });
@@ -193,24 +189,19 @@ void AppFrame::buildEditActions() {
   actions_.set("onLayerViaCopy", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Copy); });
   actions_.set("onLayerViaCut", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Cut); });
   actions_.set("onTrimLayerToSelection", [this, selection] {
-    const EditResult result = selection([](SelectionEdits& s) { return trimLayerToSelection(s); });
-    if (result == EditResult::Locked) refuse("notice.layerLocked");
-    if (result == EditResult::Hidden) refuse("notice.editHidden");
+    showFeedback(trimLayerFeedback(selection([](SelectionEdits& s) { return trimLayerToSelection(s); })));
   });
   actions_.set("onCreateSlice", [this] { addSliceFromSelection(editing_->sliceActions()); });
   actions_.set("onNewBrush", [this, selection] {
-    switch (selection([](SelectionEdits& s) { return createBrushFromSelection(s); })) {
-      case BrushResult::Ok: editing_->setCurrentTool(ToolId::Pen); break;
-      case BrushResult::NoSelection: showNotice(text("notice.brushNoSelection")); break;
-      case BrushResult::TooLarge: refuse("notice.brushTooLarge"); break;
-      case BrushResult::Empty: refuse("notice.brushEmpty"); break;
-    }
+    const BrushResult result = selection([](SelectionEdits& s) { return createBrushFromSelection(s); });
+    if (result == BrushResult::Ok) editing_->setCurrentTool(ToolId::Pen);
+    showFeedback(brushFeedback(result));
   });
   auto flip = [this](const std::string& axis) {
     const std::optional<CelRange> range = hooks_.celRange ? hooks_.celRange() : std::nullopt;
     const FlipOutcome outcome = flipPixels(editing_->toolOperations(), axis, range);
     if (outcome.error) return showOpError(*outcome.error);
-    if (outcome.changed == 0) refuse("notice.flipNothing");
+    if (outcome.changed == 0) showFeedback(flipNothing());
   };
   actions_.set("onFlipHorizontal", [flip] { flip("x"); });
   actions_.set("onFlipVertical", [flip] { flip("y"); });
@@ -497,8 +488,7 @@ void AppFrame::runKey(const KeyOutcome& outcome) {
     case KeyAction::DeleteSelection: {
       EditResult result = EditResult::Ok;
       editing_->editSelection([&result](SelectionEdits& s) { result = deleteSelection(s); });
-      if (result == EditResult::Ok || result == EditResult::None) break;
-      refuseEdit(result, {}, "notice.eraseNothing");
+      showFeedback(eraseFeedback(result, activeLayerName()));
       break;
     }
     case KeyAction::ScreenEyedropper:
