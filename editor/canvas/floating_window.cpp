@@ -220,4 +220,11 @@ bool FloatingWindow::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
+Point2 FloatingWindow::placeOnStage(double x, double y) const {
+  const QWidget* stage = parentWidget();
+  const double stageW = stage && stage->width() > 0 ? stage->width() : 4000;
+  const double stageH = stage && stage->height() > 0 ? stage->height() : 4000;
+  return keptOnStage(x, y, width(), stageW, stageH);
+}
+
 }  // namespace dad::canvas

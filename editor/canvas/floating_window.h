@@ -82,6 +82,8 @@ class FloatingWindow : public QFrame {
   void setPinned(bool pinned, const QString& hint);
   void setChromeTexts(const QString& pinName, const QString& closeName, const QString& closeHint);
   QWidget* body() const { return body_; }
+  // Where a drag to (x, y) leaves the window: kept on the stage it floats over.
+  Point2 placeOnStage(double x, double y) const;
   QHBoxLayout* footer() const { return footer_; }
   QToolButton* addFooterButton(const QString& text, const QString& name, std::function<void()> onClick);
   // The grips follow the window's size.

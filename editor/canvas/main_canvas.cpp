@@ -16,7 +16,6 @@
 
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
-#include "editor/canvas/canvas_overlays.h"
 #include "editor/canvas/overlay_layer.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
@@ -604,7 +603,6 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownSelection_ = state_.selectionState().selection;
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
-  paintOverlays(painter, CanvasOverlayContext{m, state_, input_, exposed, antsPhase_});
   overlays_->paint(painter, m);
 }
 
@@ -925,8 +923,8 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   if (pointerFilter && pointerFilter(event, mapping())) return;
   const QPointF pos = event->position();
-  if (event->button() == Qt::MiddleButton ||
-      (event->button() == Qt::LeftButton && state_.currentTool() == ToolId::Hand)) {
+  // The hand tool's drag goes to the navigation overlay; the middle button pans here.
+  if (event->button() == Qt::MiddleButton) {
     panFrom_ = pos.toPoint();
     viewport()->setCursor(Qt::ClosedHandCursor);
     return;

@@ -55,10 +55,7 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
   };
   onFocus = [this] { list_.focusFloat(in_.record.id); };
   onMove = [this](double x, double y) {
-    const QWidget* stage = parentWidget();
-    const double stageW = stage && stage->width() > 0 ? stage->width() : 4000;
-    const double stageH = stage && stage->height() > 0 ? stage->height() : 4000;
-    const Point2 at = keptOnStage(x, y, width(), stageW, stageH);
+    const Point2 at = placeOnStage(x, y);
     list_.moveFloat(in_.record.id, at.x, at.y);
   };
   onMoveEnd = [this] {

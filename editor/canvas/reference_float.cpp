@@ -33,10 +33,7 @@ ReferenceFloat::ReferenceFloat(FloatList& list, FloatHost& host, QWidget* parent
   };
   onFocus = [this] { list_.focusFloat(record_.id); };
   onMove = [this](double x, double y) {
-    const QWidget* stage = parentWidget();
-    const double stageW = stage && stage->width() > 0 ? stage->width() : 4000;
-    const double stageH = stage && stage->height() > 0 ? stage->height() : 4000;
-    const Point2 at = keptOnStage(x, y, width(), stageW, stageH);
+    const Point2 at = placeOnStage(x, y);
     list_.moveFloat(record_.id, at.x, at.y);
   };
   onGripPress = [this](FloatEdge edge) {

@@ -115,7 +115,6 @@ struct FrameHooks {
   std::function<bool()> sliceSelected;      // with the slice tool, a slice is selected
   std::function<void()> deleteSelectedSlice;
   std::function<void()> screenEyedropper;
-  std::function<void(double zoom)> zoomAtMiddle;  // the zoom anchored at the view's middle
   std::function<bool()> ranRecipe;  // the active tab ran a recipe in this run
 };
 

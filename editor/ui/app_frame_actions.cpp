@@ -25,10 +25,6 @@ namespace dad::ui {
 
 namespace {
 
-constexpr double kMinZoom = 1;
-constexpr double kMaxZoom = 40;
-constexpr double kZoomStep = 2;
-
 bool boolSetting(const SettingsStore& settings, std::string_view key) {
   const Json value = settings.get(key);
   return value.is_boolean() && value.get<bool>();
@@ -124,7 +120,6 @@ void AppFrame::wireStage() {
   actions_.set("onZoomOut", [this] { stage_->zoomOut(); });
   actions_.set("onZoomFit", [this] { stage_->zoomFit(); });
   actions_.set("onZoomActualSize", [this] { stage_->zoomActualSize(); });
-  hooks_.zoomAtMiddle = [this](double zoom) { stage_->zoomTo(static_cast<int>(zoom)); };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
   viewChanged();
@@ -294,21 +289,8 @@ void AppFrame::buildViewActions() {
   actions_.set("onToggleSlices", flipSetting("slice.overlay"));
   actions_.set("onToggleStageTransparent", flipSetting("stage.transparent"));
   actions_.set("onToggleColorUsage", [this] { editing_->setColorUsageOn(!editing_->colorUsage().on); });
-  auto zoomBy = [this](double step) {
-    return [this, step] {
-      view_.zoom = std::clamp(view_.zoom + step, kMinZoom, kMaxZoom);
-      viewChanged();
-    };
-  };
-  actions_.set("onZoomIn", zoomBy(kZoomStep));
-  actions_.set("onZoomOut", zoomBy(-kZoomStep));
-  actions_.set("onZoomActualSize", [this] {
-    if (hooks_.zoomAtMiddle) return hooks_.zoomAtMiddle(1);
-    view_.zoom = 1;
-    viewChanged();
-  });
-  // Fit, the reference image and the floating windows come with the canvas and floats.
-  for (const char* name : {"onZoomFit", "onToggleUnderlay", "onOpenPreview", "onOpenAnimPreview", "onOpenTerrainView"})
+  // Zoom belongs to the stage (wireStage); the floats set the preview entries.
+  for (const char* name : {"onToggleUnderlay", "onOpenPreview", "onOpenAnimPreview", "onOpenTerrainView"})
     actions_.set(name, {});
 }
 
@@ -503,12 +485,7 @@ void AppFrame::runKey(const KeyOutcome& outcome) {
       break;
     case KeyAction::MergeLayer: mergeActive(); break;
     case KeyAction::ZoomLevel:
-      if (hooks_.zoomAtMiddle) {
-        hooks_.zoomAtMiddle(outcome.zoom);
-      } else {
-        view_.zoom = outcome.zoom;
-        viewChanged();
-      }
+      stage_->zoomTo(outcome.zoom);
       break;
     case KeyAction::BrushSizeUp: brushSize(1); break;
     case KeyAction::BrushSizeDown: brushSize(-1); break;

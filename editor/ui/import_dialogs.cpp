@@ -67,6 +67,27 @@ ScrimDialog* openDialog(QWidget* window, ScrimDialog::Props props, std::function
   return dialog;
 }
 
+void closeDialog(ScrimDialog* dialog) {
+  dialog->hide();
+  dialog->deleteLater();
+}
+
+// The button closes the dialog, then runs `then` when there is one.
+void closeOnClick(QPushButton* button, ScrimDialog* dialog, std::function<void()> then) {
+  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, then = std::move(then)] {
+    closeDialog(dialog);
+    if (then) then();
+  });
+}
+
+// The first text field takes the focus with its text selected.
+void focusFirstField(QWidget* body) {
+  if (auto* field = body->findChild<QLineEdit*>()) {
+    field->setFocus();
+    field->selectAll();
+  }
+}
+
 // Enter in a field runs the dialog's default.
 class EnterFilter : public QObject {
  public:
@@ -232,13 +253,11 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
   p.footer = {cancel, confirm};
   ScrimDialog* dialog = openDialog(window, std::move(p), body->props().onCancel);
   QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, body] {
-    dialog->hide();
-    dialog->deleteLater();
+    closeDialog(dialog);
     if (body->props().onCancel) body->props().onCancel();
   });
   QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, body] {
-    dialog->hide();
-    dialog->deleteLater();
+    closeDialog(dialog);
     const ImportDestination dest = body->destination();
     const ImageSize size = dest == ImportDestination::Reference
                                ? ImageSize{body->props().originalWidth, body->props().originalHeight}
@@ -305,16 +324,11 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   auto onConfirm = props.onConfirm;
   auto onCancel = props.onCancel;
   ScrimDialog* dialog = openDialog(window, std::move(p), onCancel);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, onCancel] {
-    dialog->hide();
-    dialog->deleteLater();
-    if (onCancel) onCancel();
-  });
+  closeOnClick(cancel, dialog, onCancel);
   QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, modes, fold, onConfirm] {
     const std::string mode = modes->checkedId() == 1 ? "composite" : "layers";
     const bool folded = !fold || fold->isChecked();
-    dialog->hide();
-    dialog->deleteLater();
+    closeDialog(dialog);
     if (onConfirm) onConfirm(mode, folded);
   });
   confirm->setFocus();
@@ -342,11 +356,7 @@ ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const Impo
   p.body = body;
   p.footer = {ok};
   ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
-  QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, onClose] {
-    dialog->hide();
-    dialog->deleteLater();
-    if (onClose) onClose();
-  });
+  closeOnClick(ok, dialog, onClose);
   ok->setFocus();
   return dialog;
 }
@@ -425,16 +435,9 @@ ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizePr
   p.footer = {cancel, apply};
   ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
   *holder = dialog;
-  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, onClose] {
-    dialog->hide();
-    dialog->deleteLater();
-    if (onClose) onClose();
-  });
+  closeOnClick(cancel, dialog, onClose);
   QObject::connect(apply, &QPushButton::clicked, body, [body] { body->apply(); });
-  if (auto* field = body->findChild<QLineEdit*>()) {
-    field->setFocus();
-    field->selectAll();
-  }
+  focusFirstField(body);
   return dialog;
 }
 
@@ -531,16 +534,9 @@ ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, Docume
   p.footer = {cancel, apply};
   ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
   *holder = dialog;
-  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, onClose] {
-    dialog->hide();
-    dialog->deleteLater();
-    if (onClose) onClose();
-  });
+  closeOnClick(cancel, dialog, onClose);
   QObject::connect(apply, &QPushButton::clicked, body, [body] { body->apply(); });
-  if (auto* field = body->findChild<QLineEdit*>()) {
-    field->setFocus();
-    field->selectAll();
-  }
+  focusFirstField(body);
   return dialog;
 }
 

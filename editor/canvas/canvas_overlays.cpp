@@ -1,7 +1,0 @@
-#include "editor/canvas/canvas_overlays.h"
-
-namespace dad {
-
-void paintOverlays(QPainter&, const CanvasOverlayContext&) {}
-
-}  // namespace dad
