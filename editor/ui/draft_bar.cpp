@@ -1,5 +1,7 @@
 #include "editor/ui/draft_bar.h"
 
+#include <QPushButton>
+
 namespace dad::ui {
 namespace {
 

@@ -174,7 +174,7 @@ class StepField : public QLineEdit {
     bool ok = false;
     const double now = text().toDouble(&ok);
     setText(QString::number(range_.clamp((ok ? now : range_.min) + direction * step_)));
-    emit editingFinished();
+    Q_EMIT editingFinished();
   }
 
  private:

@@ -1,8 +1,6 @@
 #pragma once
 // The bar shown while a modal edit runs: its groups of controls above a foot with the
 // mode text and the actions, and the small parts the session bars build it from.
-// `showTransformSession` fills it for the editing state's running transform (free
-// transform, puppet, mesh).
 
 #include <functional>
 #include <optional>
@@ -34,7 +32,7 @@ struct BarAction {
   std::function<void()> onClick;
   bool enabled = true;
   bool active = false;  // a toggle's pressed state
-  std::string hint;     // the tooltip
+  std::string hint = {};  // the tooltip
 };
 
 using Readout = std::vector<std::pair<std::string, std::string>>;
@@ -87,7 +85,7 @@ QLineEdit* barField(QWidget* parent, const std::string& name, int value, FieldRa
 struct BarChoice {
   std::string id;
   std::string label;
-  std::string hint;
+  std::string hint = {};
 };
 // One segment per choice, the current one pressed.
 QWidget* barSegments(QWidget* parent, const std::string& name, const std::vector<BarChoice>& choices,

@@ -1,5 +1,7 @@
 #include "editor/ui/tween_bar.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 
 #include "editor/state/editing_state.h"

@@ -1,5 +1,7 @@
 #include "editor/ui/warp_bar.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <nlohmann/json.hpp>
 
