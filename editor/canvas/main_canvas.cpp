@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/overlay_layer.h"
+#include "editor/canvas/overlay_transform.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
@@ -303,7 +305,7 @@ void MainCanvas::openContextMenu(QContextMenuEvent* event) {
   ctx.showGrid = showGrid_;
   if (menuContext) menuContext(ctx);
   if (onCanvas) openCanvasContextMenu(*menus_, event, ctx, menuActions, menuLabels);
-  else openStageContextMenu(*menus_, event, false, ctx, menuActions, menuLabels);
+  else openStageContextMenu(*menus_, event, resizeFrame && resizeFrame(), ctx, menuActions, menuLabels);
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -613,6 +615,10 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   overlays_->paint(painter, m);
+  if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
+    painter.translate(m.originX, m.originY);
+    paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
+  }
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
@@ -930,6 +936,7 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
 
 void MainCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (resizeFramePointer(event)) return;
   if (pointerFilter && pointerFilter(event, mapping())) return;
   const QPointF pos = event->position();
   // The hand tool's drag goes to the navigation overlay; the middle button pans here.
@@ -949,6 +956,7 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (resizeFramePointer(event)) return;
   if (pointerFilter && pointerFilter(event, mapping())) return;
   const QPointF pos = event->position();
   if (panFrom_) {
@@ -965,6 +973,7 @@ void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (resizeFramePointer(event)) return;
   if (pointerFilter && pointerFilter(event, mapping())) return;
   if (panFrom_) {
     panFrom_.reset();
@@ -979,6 +988,49 @@ void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
   input_.release(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
+}
+
+bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
+  const std::optional<ResizeDraft> frame = resizeFrame ? resizeFrame() : std::nullopt;
+  if (!frame) {
+    resizeDrag_.reset();
+    return false;
+  }
+  const CanvasMapping m = mapping();
+  const CanvasPoint c = m.toCanvas(event->position().x(), event->position().y());
+  const Point at{c.x, c.y};
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (event->button() != Qt::LeftButton) return false;
+      resizeDrag_ = pressResizeHandle(*frame, m.pixelSize, at);
+      return resizeDrag_.has_value();
+    case QEvent::MouseMove: {
+      if (resizeDrag_) {
+        const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+        if (auto next = moveResizeHandle(*resizeDrag_, *frame, at, m.pixelSize, shift); next && onResizeFrameChange)
+          onResizeFrameChange(*next);
+        return true;
+      }
+      const std::string handle = resizeHandleAt(*frame, m.pixelSize, at);
+      if (!handle.empty()) {
+        static const std::map<std::string, Qt::CursorShape> shapes = {{"nwse-resize", Qt::SizeFDiagCursor},
+                                                                      {"nesw-resize", Qt::SizeBDiagCursor},
+                                                                      {"ns-resize", Qt::SizeVerCursor},
+                                                                      {"ew-resize", Qt::SizeHorCursor}};
+        viewport()->setCursor(shapes.at(resizeHandleCursor(handle)));
+      } else if (overResizeHandle_) {
+        updateCursor();
+      }
+      overResizeHandle_ = !handle.empty();
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!resizeDrag_) return false;
+      resizeDrag_.reset();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Only the overlays read double clicks (a double click on a symmetry axis resets it).

@@ -20,6 +20,7 @@
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
+#include "editor/state/resize_frame.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
@@ -94,6 +95,10 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // The canvas-resize frame while a resize drag is open, relative to the canvas; its
+  // handles take the pointer before the overlays and the tools.
+  std::function<std::optional<ResizeDraft>()> resizeFrame;
+  std::function<void(const ResizeDraft&)> onResizeFrameChange;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -133,6 +138,7 @@ class MainCanvas : public QAbstractScrollArea {
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
+  bool resizeFramePointer(QMouseEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -185,6 +191,8 @@ class MainCanvas : public QAbstractScrollArea {
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
+  std::optional<ResizeHandleDrag> resizeDrag_;
+  bool overResizeHandle_ = false;
 };
 
 }  // namespace dad

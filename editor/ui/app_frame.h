@@ -68,6 +68,7 @@ class TabBar;
 class TimelineView;
 class FramePrompt;
 class TransformBar;
+class SessionBars;
 
 struct AppFrameArgs {
   HostServices host;
@@ -178,10 +179,11 @@ class AppFrame : public QWidget {
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
 
-  // The floating windows, the tool keys and the transform bar.
+  // The floating windows, the tool keys and the session bars with their drafts.
   FloatList& floats() { return *floats_; }
   ToolKeys& toolKeys() { return *toolKeys_; }
-  TransformBar* transformBar() const { return transformBar_; }
+  SessionBars* sessionBars() const { return sessionBars_; }
+  TransformBar* transformBar() const;
   // Dropped files: documents open in tabs, a picture goes to the image import.
   void openDroppedPaths(const std::vector<std::string>& paths);
   // The full tool switch of the tool keys and menus.
@@ -222,6 +224,7 @@ class AppFrame : public QWidget {
   void saveActive();
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
+  void buildSessionBars(QVBoxLayout* column);
   void refreshFloats();
   void openStartFiles();
   void commitFloatingPixels();
@@ -282,7 +285,7 @@ class AppFrame : public QWidget {
   std::unique_ptr<FloatList> floats_;
   canvas::FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
-  TransformBar* transformBar_ = nullptr;
+  SessionBars* sessionBars_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;

@@ -18,6 +18,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 
@@ -244,8 +245,7 @@ void AppFrame::buildEditActions() {
   actions_.set("onClear", [this] { clearCanvas(editing_->toolOperations()); });
   actions_.set("onCanvasSize", [this] { openCanvasSize(); });
   actions_.set("onDocSettings", [this] { openDocSettings(); });
-  // The resize drag comes with the canvas's session bars.
-  actions_.set("onResizeByDrag", {});
+  actions_.set("onResizeByDrag", [this] { sessionBars_->beginCanvasResize(); });
   actions_.set("onSelectAll", [selection] { selection([](SelectionEdits& s) { selectAll(s); }); });
   actions_.set("onInvertSelection", [selection] { selection([](SelectionEdits& s) { invertSelection(s); }); });
   actions_.set("onDeselect", [this, selection] {
