@@ -157,9 +157,11 @@ bool NavigationOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (down && typingInto(QApplication::focusWidget())) return false;
     if (!down && !spacePan_ && !spaceZoom_) return false;
     const auto mods = key->modifiers();
+    const bool panning = spacePan_;
     spaceZoom_ = down && (mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier));
     spacePan_ = down && !spaceZoom_;
     refresh();
+    if (spacePan_ && !panning && onSpacePanStart) onSpacePanStart();
     return true;
   }
   if (!isVisible()) return false;

@@ -38,6 +38,9 @@ class NavigationOverlay : public QWidget {
   const NavigationGesture& gesture() const { return gesture_; }
   bool spacePan() const { return spacePan_; }
   bool spaceZoom() const { return spaceZoom_; }
+  // Space panning begins (Space pressed alone); the overlay's own grab cursor shows
+  // either way.
+  std::function<void()> onSpacePanStart;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -93,6 +93,12 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // The iso-shape tool: the guide's ratio gives no solid; the stage of its drag changed.
+  std::function<void()> onIsoRatioUnsupported;
+  std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
+  // A drag on a handle of the move tool's frame turns it into a free transform; true
+  // when one started. Without it the canvas starts it with its own tool memory.
+  std::function<bool()> onMoveFrameActivate;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -123,6 +129,7 @@ class MainCanvas : public QAbstractScrollArea {
   void requestAnts();
   bool marching() const;
   void updateCursor();
+  std::string cursorName() const;
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
@@ -131,6 +138,7 @@ class MainCanvas : public QAbstractScrollArea {
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
+  void pressOutside(QObject* watched, QMouseEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -182,6 +190,9 @@ class MainCanvas : public QAbstractScrollArea {
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
+  const QEvent* lastOutsidePress_ = nullptr;
+  std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
+  std::string shownCursor_;  // a press climbing to the parents counts once
 };
 
 }  // namespace dad
