@@ -72,6 +72,11 @@ NavigationOverlay::NavigationOverlay(QAbstractScrollArea* stage, NavigationInput
   hide();
 }
 
+void NavigationOverlay::takeKeysFirst() {
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
+}
+
 NavMode NavigationOverlay::mode() const {
   return inputs_.mode ? inputs_.mode(spacePan_, spaceZoom_) : NavMode::None;
 }

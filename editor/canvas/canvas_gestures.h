@@ -41,6 +41,9 @@ class NavigationOverlay : public QWidget {
   // Space panning begins (Space pressed alone); the overlay's own grab cursor shows
   // either way.
   std::function<void()> onSpacePanStart;
+  // The overlay takes Space before the window's other key filters, installed later,
+  // that would consume it.
+  void takeKeysFirst();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -36,6 +36,8 @@
 #include "editor/state/slice_editing.h"
 #include "editor/state/symmetry_centre_drag.h"
 #include "editor/state/tool_brushes.h"
+#include "editor/state/warp_session.h"
+#include "editor/state/warp_session_view.h"
 #include "editor/ui/context_menu.h"
 
 namespace dad {
@@ -249,12 +251,17 @@ void MainCanvas::syncTextBox() {
 
 void MainCanvas::commitOnOutsidePress(QWidget* target) {
   const SelectionState& sel = state_.selectionState();
-  if (!sel.floating && !sel.moveArmed) return;
+  const bool transformArmed = warpSessionView(state_.transform()).transformCorners.has_value();
+  if (!sel.floating && !sel.moveArmed && !transformArmed) return;
   if (QApplication::activeModalWidget()) return;
   // The stage itself and the panels marked as shields keep what is in motion.
   for (QWidget* w = target; w; w = w->parentWidget())
     if (w == this || w->property("commitShield").toBool()) return;
-  if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  if (transformArmed) {
+    if (onCommitTransform) onCommitTransform();
+    else (void)commitTransform(state_.warpActions());
+  }
+  else if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
   else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
 }
 

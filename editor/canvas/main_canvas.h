@@ -99,6 +99,8 @@ class MainCanvas : public QAbstractScrollArea {
   // A drag on a handle of the move tool's frame turns it into a free transform; true
   // when one started. Without it the canvas starts it with its own tool memory.
   std::function<bool()> onMoveFrameActivate;
+  // A press elsewhere in the window applies an armed free transform.
+  std::function<void()> onCommitTransform;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -133,6 +133,17 @@ void AppFrame::wireStage() {
   };
   stage_->menuLabels = {uiTextOf([this]() -> const FrameText& { return lang_.text; }),
                         [this](std::string_view command) { return keymap_.display(command); }};
+  stage_->onMoveFrameActivate = [this] { return transformFromMoveFrame(*editing_, toolMemory_); };
+  stage_->onCommitTransform = [this] {
+    if (auto notice = applyTransformSession(*editing_, toolMemory_)) {
+      if (!notice->error.empty()) {
+        showOpError(notice->error);
+      } else {
+        showNotice(text(notice->key));
+      }
+    }
+    scheduleRefresh();
+  };
   // Inside the shell the host is asked for its hand cursor too; it may refuse.
   stage_->navigation().onSpacePanStart = [this] {
     if (insideShell(args_.host)) (void)args_.host.invoke("set_hand_cursor", Json::object());
