@@ -99,6 +99,14 @@ class MainCanvas : public QAbstractScrollArea {
   // handles take the pointer before the overlays and the tools.
   std::function<std::optional<ResizeDraft>()> resizeFrame;
   std::function<void(const ResizeDraft&)> onResizeFrameChange;
+  // The iso-shape tool: the guide's ratio gives no solid; the stage of its drag changed.
+  std::function<void()> onIsoRatioUnsupported;
+  std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
+  // A drag on a handle of the move tool's frame turns it into a free transform; true
+  // when one started. Without it the canvas starts it with its own tool memory.
+  std::function<bool()> onMoveFrameActivate;
+  // A press elsewhere in the window applies an armed free transform.
+  std::function<void()> onCommitTransform;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -130,6 +138,7 @@ class MainCanvas : public QAbstractScrollArea {
   void requestAnts();
   bool marching() const;
   void updateCursor();
+  std::string cursorName() const;
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
@@ -139,6 +148,7 @@ class MainCanvas : public QAbstractScrollArea {
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
   bool resizeFramePointer(QMouseEvent* event);
+  void pressOutside(QObject* watched, QMouseEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -193,6 +203,9 @@ class MainCanvas : public QAbstractScrollArea {
   std::string textDraft_;
   std::optional<ResizeHandleDrag> resizeDrag_;
   bool overResizeHandle_ = false;
+  const QEvent* lastOutsidePress_ = nullptr;
+  std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
+  std::string shownCursor_;  // a press climbing to the parents counts once
 };
 
 }  // namespace dad

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/colour/builtin_palettes.h"
+#include "editor/state/canvas_hint_input.h"
 #include "editor/state/frame_describe.h"
 #include "editor/state/frame_status.h"
 #include "editor/state/canvas_size.h"
@@ -371,6 +372,8 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
+  else if (auto hint = canvasHintKey(canvasHintInputFor(*editing_, stage_->input().isoStage() == IsoStage::Height)))
+    standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));
   status_->show(statusInput(std::move(standing)));

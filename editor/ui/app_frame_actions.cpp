@@ -15,6 +15,8 @@
 #include "editor/state/tween_session.h"
 #include "editor/state/warp_session.h"
 #include "editor/state/wave_session.h"
+#include "editor/canvas/canvas_context_menu.h"
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
@@ -121,6 +123,37 @@ void AppFrame::wireStage() {
   actions_.set("onZoomOut", [this] { stage_->zoomOut(); });
   actions_.set("onZoomFit", [this] { stage_->zoomFit(); });
   actions_.set("onZoomActualSize", [this] { stage_->zoomActualSize(); });
+  stage_->onIsoRatioUnsupported = [this] { showNotice(text("notice.isoRatioUnsupported"), NoticeKind::Error); };
+  stage_->onIsoStageChange = [this](std::optional<IsoStage>) { scheduleRefresh(); };
+  for (const CanvasMenuRoute& route : canvasMenuRoutes())
+    stage_->menuActions.*route.slot = [this, name = route.action] { actions_.run(name); };
+  stage_->menuActions.onDeleteSelection = [this] {
+    KeyOutcome del;
+    del.action = KeyAction::DeleteSelection;
+    runKey(del);
+  };
+  stage_->menuLabels = {uiTextOf([this]() -> const FrameText& { return lang_.text; }),
+                        [this](std::string_view command) { return keymap_.display(command); }};
+  stage_->onMoveFrameActivate = [this] { return transformFromMoveFrame(*editing_, toolMemory_); };
+  stage_->onCommitTransform = [this] {
+    if (auto notice = applyTransformSession(*editing_, toolMemory_)) {
+      if (!notice->error.empty()) {
+        showOpError(notice->error);
+      } else {
+        showNotice(text(notice->key));
+      }
+    }
+    scheduleRefresh();
+  };
+  // Inside the shell the host is asked for its hand cursor too; it may refuse.
+  stage_->navigation().onSpacePanStart = [this] {
+    if (insideShell(args_.host)) (void)args_.host.invoke("set_hand_cursor", Json::object());
+  };
+  stage_->menuContext = [this](CanvasMenuContext& ctx) {
+    ctx.canPasteImage = io_->clipboardHasImage;
+    ctx.showGrid = view_.showGrid;
+    ctx.showOnion = view_.showOnion;
+  };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
   viewChanged();

@@ -24,6 +24,7 @@
 #include "editor/ui/app_frame.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/file_drop_filter.h"
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_key_filter.h"
@@ -210,6 +211,7 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
       this, *toolKeys_, [this]() -> const ResolvedKeymap& { return keymap_; }, [this] { return !promptOpen() && !sessionBars_->resizeDragShown() && !sessionBars_->frameOrderEditing(); },
       this);
   qApp->installEventFilter(toolKeyFilter_);
+  stage_->navigation().takeKeysFirst();
 
   new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
 }
