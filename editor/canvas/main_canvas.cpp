@@ -16,6 +16,7 @@
 
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
+#include "editor/canvas/overlay_editors.h"
 #include "editor/canvas/overlay_layer.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
@@ -258,9 +259,11 @@ void MainCanvas::commitOnOutsidePress(QWidget* target) {
 
 void MainCanvas::installOverlays() {
   overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
+  edits_ = new CanvasEditOverlays(state_, viewport());
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
   pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) {
+    if (edits_->pointer(event, m)) return true;
     const bool taken = overlays_->pointer(event, m);
     if (taken && overlays_->takeChange()) viewport()->update();
     return taken;
@@ -584,10 +587,12 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(area);
   if (!area.isEmpty()) {
     paintChecker(painter, area);
+    edits_->paintUnder(painter, m);
     const bool front = settingText(settings_, "onion.position", "behind") == "front";
     if (!front) paintOnion(painter, m);
     drawCells(painter, m, area, composite());
     if (front) paintOnion(painter, m);
+    edits_->paintAbove(painter, m);
   }
   painter.restore();
   paintTileNeighbours(painter, m, exposed);
@@ -604,6 +609,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   overlays_->paint(painter, m);
+  edits_->paintEditors(painter, m);
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {

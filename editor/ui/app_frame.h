@@ -37,6 +37,7 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/state/underlay.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -68,6 +69,7 @@ class TabBar;
 class TimelineView;
 class FramePrompt;
 class TransformBar;
+class UnderlayBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -221,6 +223,8 @@ class AppFrame : public QWidget {
   void saveActive();
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
+  void buildUnderlay(QVBoxLayout* column);
+  void refreshUnderlay();
   void refreshFloats();
   void openStartFiles();
   void commitFloatingPixels();
@@ -282,6 +286,8 @@ class AppFrame : public QWidget {
   canvas::FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
   TransformBar* transformBar_ = nullptr;
+  std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay
+  UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;

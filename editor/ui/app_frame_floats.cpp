@@ -111,10 +111,8 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
     menus_->open(mapFromGlobal(global), std::move(items));
   };
   host.placeUnderlay = [this](const std::string& id) {
-    const FloatWindow* f = floats_->find(id);
-    if (!f) return;
-    const Document& doc = editing_->editor().doc();
-    floats_->placeFloat(id, fittedPlacement(f->width, f->height, f->rot, doc.width, doc.height));
+    references_->place(id);
+    scheduleRefresh();
   };
   canvas::FloatLayerSource source;
   source.tabs = [this]() -> const TabList& { return *tabs_; };
@@ -189,6 +187,7 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
 
   transformBar_ = new TransformBar(this);
   column->addWidget(transformBar_);
+  buildUnderlay(column);
 
   toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
       [this] { return editing_->currentTool(); },
@@ -228,6 +227,7 @@ void AppFrame::refreshFloats() {
   toolKeys_->noteTool(editing_->currentTool());
   noteCurrentTool(toolMemory_, editing_->currentTool());
   toolMemory_.springHeld = toolKeys_->springHeld();
+  refreshUnderlay();
   showTransformSession(
       *transformBar_, *editing_, [this](std::string_view key) { return text(key); },
       [this] {
