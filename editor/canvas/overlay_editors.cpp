@@ -133,6 +133,7 @@ void CanvasEditOverlays::sync() {
   if (!now.adjusting && rectEditor_.dragging()) rectEditor_.cancel();
   if (!now.path && path_.dragging()) path_.cancel();
   if (!now.mesh && mesh_.dragging()) mesh_.cancel();
+  if (now.mesh) mesh_.syncGrid(*now.mesh);
   const bool same = now.underlay == shown_.underlay && now.adjusting == shown_.adjusting &&
                     now.part == shown_.part && now.partX == shown_.partX && now.partY == shown_.partY &&
                     now.path == shown_.path && now.mesh == shown_.mesh;

@@ -75,9 +75,10 @@ class MeshOverlay {
   // Whether what it shows changed since the last call.
   bool takeChange();
   void cancel();
+  // A mesh of another grid empties the selection.
+  void syncGrid(const MeshData& mesh);
 
  private:
-  void syncGrid(const MeshData& mesh);
   bool press(QMouseEvent* event, const CanvasMapping& m, const MeshData& mesh);
 
   struct Drag {

@@ -111,6 +111,7 @@ struct FrameHooks {
   std::function<void()> leaveAllParts;
   std::function<void()> leaveOnePart;
   std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
+  std::function<std::optional<PartUnderlay>()> partUnderlay;  // the enclosing level while a part is entered
   std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
   std::function<bool()> canvasResizeDrag;   // a canvas resize drag runs
   std::function<bool()> frameOrderEditing;  // a per-frame layer order is being edited

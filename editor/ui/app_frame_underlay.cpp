@@ -46,6 +46,7 @@ void AppFrame::buildUnderlay(QVBoxLayout* column) {
     references_->setAdjust(false);
     scheduleRefresh();
   };
+  source.part = [this] { return hooks_.partUnderlay ? hooks_.partUnderlay() : std::nullopt; };
   stage_->edits().setSource(std::move(source));
 
   UnderlayBarActions bar;
