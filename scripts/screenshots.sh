@@ -105,3 +105,39 @@ sleep 0.5
 import -window "$window" "$out/layers-many.png"
 stopProgram
 echo "$out/layers-many.png"
+
+# The canvas with a reference image laid under the sample's pixels, half opaque: the
+# document file brings the placed reference back with it.
+underlaid="$session/underlay.quv"
+python3 - "$sample" "$underlaid" <<'PY'
+import base64, json, struct, sys, zlib
+doc = json.load(open(sys.argv[1]))
+w = h = 16
+rows = b"".join(b"\0" + b"".join(bytes((x * 16, y * 16, 200, 255)) for x in range(w)) for y in range(h))
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) \
+    + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+scale = min(doc["width"], doc["height"]) / w
+doc["floats"] = [{"kind": "image", "x": 0, "y": 16, "zoom": 1, "pinned": False, "rot": 0, "flipH": False,
+                  "flipV": False, "tabOnly": True, "name": "gradient", "smooth": True,
+                  "png": base64.b64encode(png).decode(),
+                  "placed": {"x": 0, "y": 0, "scale": scale, "opacity": 0.6, "above": False,
+                             "desaturate": False, "visible": True}}]
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+shot canvas-underlay '{}' "$underlaid"
+
+# The mesh tool's grid over the sample, the pointer over its middle showing the line a
+# click would add.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2)) $((HEIGHT / 2))
+xdotool key --window "$window" k
+sleep 0.3
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 + 3)) $((HEIGHT / 2 - 20))
+sleep 0.5
+import -window "$window" "$out/canvas-mesh.png"
+stopProgram
+echo "$out/canvas-mesh.png"

@@ -20,6 +20,7 @@
 #include "editor/canvas/canvas_cursors.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/iso_preview.h"
+#include "editor/canvas/overlay_editors.h"
 #include "editor/canvas/overlay_layer.h"
 #include "editor/canvas/overlay_transform.h"
 #include "editor/core/colour/color.h"
@@ -289,9 +290,11 @@ void MainCanvas::installOverlays() {
     return onMoveFrameActivate ? onMoveFrameActivate() : transformFromMoveFrame(state_, *toolMemory_);
   };
   overlays_->moveGestureRunning = [this] { return input_.pendingMove() || input_.floatingDrag(); };
+  edits_ = new CanvasEditOverlays(state_, viewport());
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
   pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) {
+    if (edits_->pointer(event, m)) return true;
     const bool taken = overlays_->pointer(event, m);
     if (taken && overlays_->takeChange()) viewport()->update();
     return taken;
@@ -663,10 +666,12 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(area);
   if (!area.isEmpty()) {
     paintChecker(painter, area);
+    edits_->paintUnder(painter, m);
     const bool front = settingText(settings_, "onion.position", "behind") == "front";
     if (!front) paintOnion(painter, m);
     drawCells(painter, m, area, composite());
     if (front) paintOnion(painter, m);
+    edits_->paintAbove(painter, m);
   }
   painter.restore();
   paintTileNeighbours(painter, m, exposed);
@@ -683,6 +688,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   overlays_->paint(painter, m);
+  edits_->paintEditors(painter, m);
   if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
     painter.translate(m.originX, m.originY);
     paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());

@@ -33,6 +33,7 @@ class QNativeGestureEvent;
 
 namespace dad {
 
+class CanvasEditOverlays;
 class CanvasOverlayLayer;
 class ContextMenuService;
 class EditingState;
@@ -79,6 +80,8 @@ class MainCanvas : public QAbstractScrollArea {
   // The guides and warp handles over the canvas, and the zoom and pan overlay.
   CanvasOverlayLayer& overlays() { return *overlays_; }
   NavigationOverlay& navigation() { return *navigation_; }
+  // The underlays and the underlay, path and mesh editors.
+  CanvasEditOverlays& edits() { return *edits_; }
   // The right-click menus: the editing state's own entries are filled in; the frame adds
   // the others, the labels and what only it knows (onion skin, underlay, image paste).
   CanvasMenuActions menuActions;
@@ -197,6 +200,7 @@ class MainCanvas : public QAbstractScrollArea {
   PointerMods mods_;
   std::unique_ptr<CanvasOverlayLayer> overlays_;
   NavigationOverlay* navigation_ = nullptr;
+  CanvasEditOverlays* edits_ = nullptr;
   ContextMenuService* menus_ = nullptr;  // made at the first right click
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;

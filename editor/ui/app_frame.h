@@ -37,6 +37,7 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/state/underlay.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -69,6 +70,7 @@ class TimelineView;
 class FramePrompt;
 class TransformBar;
 class SessionBars;
+class UnderlayBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -110,6 +112,7 @@ struct FrameHooks {
   std::function<void()> leaveAllParts;
   std::function<void()> leaveOnePart;
   std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
+  std::function<std::optional<PartUnderlay>()> partUnderlay;  // the enclosing level while a part is entered
   std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
   std::function<bool()> canvasResizeDrag;   // a canvas resize drag runs
   std::function<bool()> frameOrderEditing;  // a per-frame layer order is being edited
@@ -225,6 +228,8 @@ class AppFrame : public QWidget {
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
   void buildSessionBars(QVBoxLayout* column);
+  void buildUnderlay(QVBoxLayout* column);
+  void refreshUnderlay();
   void refreshFloats();
   void openStartFiles();
   void commitFloatingPixels();
@@ -286,6 +291,8 @@ class AppFrame : public QWidget {
   canvas::FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
   SessionBars* sessionBars_ = nullptr;
+  std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay
+  UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;

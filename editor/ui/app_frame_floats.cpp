@@ -114,10 +114,8 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
     menus_->open(mapFromGlobal(global), std::move(items));
   };
   host.placeUnderlay = [this](const std::string& id) {
-    const FloatWindow* f = floats_->find(id);
-    if (!f) return;
-    const Document& doc = editing_->editor().doc();
-    floats_->placeFloat(id, fittedPlacement(f->width, f->height, f->rot, doc.width, doc.height));
+    references_->place(id);
+    scheduleRefresh();
   };
   canvas::FloatLayerSource source;
   source.tabs = [this]() -> const TabList& { return *tabs_; };
@@ -191,6 +189,7 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
   };
 
   buildSessionBars(column);
+  buildUnderlay(column);
 
   toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
       [this] { return editing_->currentTool(); },
@@ -272,6 +271,7 @@ void AppFrame::refreshFloats() {
   noteCurrentTool(toolMemory_, editing_->currentTool());
   toolMemory_.springHeld = toolKeys_->springHeld();
   sessionBars_->refresh();
+  refreshUnderlay();
 }
 
 }  // namespace dad::ui
