@@ -345,7 +345,7 @@ void AppFrame::buildSidePanel() {
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
-                                               std::move(parts), {}, {}, nullptr});
+                                               std::move(parts), [this] { return view_.playing; }, {}, nullptr});
   partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
