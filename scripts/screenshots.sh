@@ -107,7 +107,7 @@ stopProgram
 echo "$out/layers-many.png"
 
 # The parts panel over a document rich in parts: nested parts, unused ones and many
-# uses, shown by choosing the dock's symbol tab.
+# uses. The dock shows its symbol tab for such a document by itself.
 parted="$session/many-parts.quv"
 python3 - "$sample" "$parted" <<'PY'
 import base64, json, sys
@@ -134,14 +134,16 @@ doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + [
                    "x": i, "y": 0, "easing": "linear"}} for i, c in enumerate(places)]
 json.dump(doc, open(sys.argv[2], "w"), indent=2)
 PY
+mkdir -p "$HOME/.dadoderov"
 printf '{}\n' >"$HOME/.dadoderov/settings.json"
 startProgram "$parted"
 xdotool windowsize --sync "$window" 1280 1000
 sleep 1
-# The symbol tab is the dock's second tab, at the top left of the dock under the
-# palette; the dock's tab row sits 208 px over the window's foot by default.
+# The splitter 431 px over the window's foot, dragged up: the timeline gives its room
+# to the list, so that every part shows.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 150)) $((HEIGHT - 196)) click 1
+xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 431)) mousedown 1 \
+  mousemove --window "$window" $((WIDTH - 120)) 160 mouseup 1
 sleep 0.5
 import -window "$window" "$out/parts-panel.png"
 stopProgram
