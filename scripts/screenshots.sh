@@ -141,3 +141,46 @@ sleep 0.5
 import -window "$window" "$out/canvas-mesh.png"
 stopProgram
 echo "$out/canvas-mesh.png"
+
+# The parts panel over a document rich in parts: nested parts, unused ones and many
+# uses. The dock shows its symbol tab for such a document by itself.
+parted="$session/many-parts.quv"
+python3 - "$sample" "$parted" <<'PY'
+import base64, json, sys
+doc = json.load(open(sys.argv[1]))
+def image(w, h, seed):
+    return base64.b64encode(bytes(((x + y + seed) % 3) + 1 for y in range(h) for x in range(w))).decode()
+def clip(cid, name, size, frames, inner=()):
+    layers = [{"id": f"{cid}-art", "name": name, "visible": True, "opacity": 1}]
+    for i, child in enumerate(inner):
+        layers.append({"id": f"{cid}-use-{i}", "name": child, "visible": True, "opacity": 1, "kind": "clip",
+                       "placement": {"clipId": child, "from": 0, "to": frames - 1, "phase": 0, "repeat": "loop",
+                                     "x": i, "y": i, "easing": "linear"}})
+    return {"id": cid, "name": name, "width": size, "height": size, "frames": [{"durationMs": 100}] * frames,
+            "layers": layers, "images": [image(size, size, n) for n in range(frames)],
+            "cels": [{"layer": 0, "frame": f, "image": f} for f in range(frames)]}
+clips = [clip("clip-eye", "Eye", 2, 1), clip("clip-head", "Head", 4, 2, ["clip-eye", "clip-eye"]),
+         clip("clip-body", "Body", 6, 4, ["clip-head"]), clip("clip-tree", "Tree", 8, 1),
+         clip("clip-coin", "Coin spin", 3, 6), clip("clip-spare", "Spare", 2, 1)]
+doc["clips"] = clips
+places = ["clip-body", "clip-tree", "clip-tree", "clip-coin", "clip-coin", "clip-coin"]
+doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + [
+    {"id": f"layer-place-{i}", "name": c, "visible": True, "opacity": 1, "kind": "clip",
+     "placement": {"clipId": c, "from": 0, "to": len(doc["frames"]) - 1, "phase": 0, "repeat": "loop",
+                   "x": i, "y": 0, "easing": "linear"}} for i, c in enumerate(places)]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+mkdir -p "$HOME/.dadoderov"
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$parted"
+xdotool windowsize --sync "$window" 1280 1000
+sleep 1
+# The splitter 431 px over the window's foot, dragged up: the timeline gives its room
+# to the list, so that every part shows.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 431)) mousedown 1 \
+  mousemove --window "$window" $((WIDTH - 120)) 160 mouseup 1
+sleep 0.5
+import -window "$window" "$out/parts-panel.png"
+stopProgram
+echo "$out/parts-panel.png"

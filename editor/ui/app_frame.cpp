@@ -30,6 +30,7 @@
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
@@ -328,7 +329,13 @@ void AppFrame::buildSidePanel() {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
   auto opError = [this](std::string_view message) { showOpError(message); };
+  partCommands_ = std::make_unique<PartCommands>(PartCommands{*editing_, *io_, this, current, notice, opError, {}});
+  const PartCommands& commands = *partCommands_;
+  actions_.set("onImportPart", [&commands] { importPartFromFile(commands); });
   LayerPartHandlers parts;
+  parts.make = [&commands](const std::vector<std::string>& layerIds) { openMakePart(commands, layerIds); };
+  parts.openPlace = [&commands] { openPlacePart(commands); };
+  parts.exportQuv = [&commands](const std::string& layerId) { exportPlacedPartQuv(commands, layerId); };
   parts.fit = [this](const std::string& layerId) {
     if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
       showNotice(text("notice.partFitted", {std::to_string(n)}));
@@ -346,7 +353,9 @@ void AppFrame::buildSidePanel() {
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
                                                std::move(parts), [this] { return view_.playing; }, {}, nullptr});
-  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {},
+                                                   [&commands](const std::string& id) { exportPartQuv(commands, id); },
+                                                   {}, nullptr});
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
   });

@@ -59,6 +59,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+struct PartCommands;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -282,6 +283,7 @@ class AppFrame : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;
   QPointer<QWidget> importDialog_;

@@ -176,8 +176,8 @@ void AppFrame::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onImportPart",
-                           "onNewAutotileTemplate", "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onNewAutotileTemplate",
+                           "onOpenTimelapse"})
     actions_.set(name, {});
   exportAction("onExportPng", [this] { exportPng(*io_); });
   exportAction("onExportGif", [this] { exportGif(*io_); });
