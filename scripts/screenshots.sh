@@ -92,3 +92,19 @@ sleep 0.5
 import -window "$window" "$out/layers-many.png"
 stopProgram
 echo "$out/layers-many.png"
+
+# The palette panel with the Lospec import dialog open over the sample: the actions
+# button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
+sleep 0.5
+xdotool key --window "$window" Down Down Down Return
+sleep 0.5
+xdotool type --delay 5 "resurrect-64"
+sleep 0.3
+import -window "$window" "$out/palette-lospec.png"
+stopProgram
+echo "$out/palette-lospec.png"
