@@ -27,6 +27,7 @@
 #include "editor/state/tool_keys.h"
 #include "editor/state/layer_panel_rules.h"
 #include "editor/state/part_actions.h"
+#include "editor/state/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/layer_panel.h"
@@ -268,7 +269,7 @@ void AppFrame::buildLayout() {
   middle->addWidget(stage_, 1);
   buildSidePanel();
   middle->addWidget(side_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn());
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
