@@ -43,7 +43,20 @@ echo "$out/canvas-zoomed.png"
 # The timeline over the maximal document: 64 layers by 64 frames.
 maximalWriter="$root/build/bench/dad_maximal_document"
 if [[ -x "$maximalWriter" ]]; then
-  "$maximalWriter" "$out/maximal.quv"
+  # Cropped to 96 x 96 so the file stays under the 64 MiB that a file handed over at
+  # start may have; the timeline's 64 x 64 cells are what the shot is for.
+  "$maximalWriter" "$session/maximal-full.quv"
+  python3 - "$session/maximal-full.quv" "$out/maximal.quv" <<'PY'
+import base64, json, sys
+doc = json.load(open(sys.argv[1]))
+side, width = 96, doc["width"]
+def crop(text):
+    raw = base64.b64decode(text)
+    return base64.b64encode(b"".join(raw[y * width:y * width + side] for y in range(side))).decode()
+doc["images"] = [crop(image) for image in doc["images"]]
+doc["width"] = doc["height"] = side
+json.dump(doc, open(sys.argv[2], "w"))
+PY
   shot timeline-maximal '{}' "$out/maximal.quv"
 fi
 # The palette panel over the sample document: the side column's top of the window shot.

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
 
 #include "editor/canvas/canvas_context_menu.h"
@@ -432,6 +433,14 @@ void MainCanvas::wheelEvent(QWheelEvent* event) {
     panBy(step.dx, step.dy);
   }
   event->accept();
+}
+
+bool MainCanvas::pinchEvent(QNativeGestureEvent* event) {
+  if (event->gestureType() == Qt::BeginNativeGesture) beginPinch(pinch_, pixelSize_);
+  if (event->gestureType() != Qt::ZoomNativeGesture) return true;
+  if (pinch_.startZoom == 0) beginPinch(pinch_, pixelSize_);
+  zoomTo(pinchZoomStep(pinch_, event->value()), event->position());
+  return true;
 }
 
 // ---- playback --------------------------------------------------------------------------
@@ -978,6 +987,7 @@ void MainCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 bool MainCanvas::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::NativeGesture) return pinchEvent(static_cast<QNativeGestureEvent*>(event));
   if (event->type() == QEvent::Leave) {
     const auto hovered = input_.hovered();
     const bool busy = input_.busy();

@@ -28,6 +28,7 @@
 class QContextMenuEvent;
 class QLineEdit;
 class QMouseEvent;
+class QNativeGestureEvent;
 
 namespace dad {
 
@@ -103,6 +104,7 @@ class MainCanvas : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool pinchEvent(QNativeGestureEvent* event);
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -147,6 +149,7 @@ class MainCanvas : public QAbstractScrollArea {
   bool laidOut_ = false;
   WheelZoom wheelZoom_;
   WheelScroll wheelScroll_;
+  PinchZoom pinch_;
   std::optional<QPoint> panFrom_;
   bool showGrid_ = true;
   bool isoSnap_ = false;

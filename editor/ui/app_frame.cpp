@@ -1,5 +1,6 @@
 #include "editor/ui/app_frame.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QEvent>
@@ -32,6 +33,7 @@
 #include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/import_dialogs.h"
+#include "editor/ui/scrim_dialog.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
@@ -527,6 +529,11 @@ void AppFrame::openImageImport() {
     scheduleRefresh();
   };
   importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
+}
+
+bool AppFrame::promptOpen() const {
+  const auto dialogs = findChildren<ScrimDialog*>();
+  return std::any_of(dialogs.begin(), dialogs.end(), [](const ScrimDialog* d) { return d->isVisible(); });
 }
 
 void AppFrame::openCanvasSize() {

@@ -162,7 +162,8 @@ class AppFrame : public QWidget {
   // The window was asked to close: true when it may close now; with unsaved tabs the
   // quit prompt opens instead.
   bool closeRequested();
-  bool promptOpen() const { return prompt_ && prompt_->isVisible(); }
+  // Any dialog of the window counts: prompts, imports, canvas size, settings.
+  bool promptOpen() const;
 
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }

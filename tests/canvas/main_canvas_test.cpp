@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -364,6 +366,21 @@ TEST(MainCanvas, EyedropperPicksTheCellAndHandsBackToTheColourTool) {
   f.release(1, 1);
   EXPECT_EQ(f.s().currentColor(), "#ff0000");
   EXPECT_EQ(f.s().currentTool(), ToolId::Pen);
+}
+
+TEST(MainCanvas, PinchZoomsFromWhereItStartedAroundTheFingers) {
+  CanvasFixture f(8);
+  const QPoint centre = f.at(3, 3);
+  auto gesture = [&](Qt::NativeGestureType type, double value) {
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(centre),
+                              QPointF(centre), QPointF(f.view()->mapToGlobal(centre)), value, QPointF());
+    QApplication::sendEvent(f.view(), &event);
+  };
+  gesture(Qt::BeginNativeGesture, 0);
+  gesture(Qt::ZoomNativeGesture, 0.5);
+  EXPECT_EQ(f.canvas->pixelSize(), 12);
+  EXPECT_EQ(f.at(3, 3), centre);  // the cell under the fingers stays put
+  gesture(Qt::EndNativeGesture, 0);
 }
 
 }  // namespace
