@@ -197,3 +197,28 @@ sleep 0.3
 import -window "$window" "$out/palette-lospec.png"
 stopProgram
 echo "$out/palette-lospec.png"
+
+# The timeline over the maximal document (64 layers by 64 frames), opened through the
+# Open dialog (a file handed over at start stops at 64 MiB), its splitter dragged up so
+# the grid fills most of the window.
+if [[ -f "$out/maximal.quv" ]]; then
+  printf '{}\n' >"$HOME/.dadoderov/settings.json"
+  startProgram
+  xdotool windowsize --sync "$window" 1280 1000
+  xdotool windowfocus --sync "$window"
+  xdotool key --window "$window" ctrl+o
+  if dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Open" | head -1); then
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 5 "$out/maximal.quv"
+    xdotool key Return
+    sleep 6
+  fi
+  # The timeline's splitter stands 145 px over the 24 px status line at first.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 167)) mousedown 1 \
+    mousemove --window "$window" $((WIDTH / 2)) 360 mouseup 1
+  sleep 0.5
+  import -window "$window" "$out/timeline-open-maximal.png"
+  stopProgram
+  echo "$out/timeline-open-maximal.png"
+fi

@@ -40,6 +40,8 @@
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/state/timeline_resize.h"
+#include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
@@ -268,6 +270,10 @@ void AppFrame::buildLayout() {
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();
+  auto* sideHandle = new SplitterHandle(false, this);
+  sideHandle->setObjectName("sidePanelResizer");
+  sideHandle->onDrag = [this](QPoint at) { side_->setFixedWidth(sidePanelWidthAt(window()->width(), at.x())); };
+  middle->addWidget(sideHandle);
   middle->addWidget(side_);
   palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
@@ -282,9 +288,13 @@ void AppFrame::buildLayout() {
          const Json on = args_.settings.get("timeline.preview");
          return !on.is_boolean() || on.get<bool>();
        },
-       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
+       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {},
+       [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
+  timeline_->setWorkArea([this, middle] {
+    return TimelineView::WorkArea{stage_->mapTo(window(), QPoint(0, 0)).y(), middle->minimumSize().height()};
+  });
   timeline_->setStageHooks({[this] {
                               KeyOutcome play;
                               play.action = KeyAction::TogglePlay;
@@ -325,7 +335,7 @@ void AppFrame::buildSidePanel() {
   const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_ = new SidePanel(current, args_.store, this, this);
   side_->setObjectName("panelColumn");
-  side_->setFixedWidth(240);
+  side_->setFixedWidth(kDefaultSidePanelWidth);
   auto notice = [this](const std::string& message, bool error) {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
