@@ -149,7 +149,8 @@ void AppFrame::wireStage() {
   stage_->navigation().onSpacePanStart = [this] {
     if (insideShell(args_.host)) (void)args_.host.invoke("set_hand_cursor", Json::object());
   };
-  stage_->menuContext = [this](CanvasMenuContext& ctx) {
+  stage_->menuContext = [this, before = stage_->menuContext](CanvasMenuContext& ctx) {
+    if (before) before(ctx);
     ctx.canPasteImage = io_->clipboardHasImage;
     ctx.showGrid = view_.showGrid;
     ctx.showOnion = view_.showOnion;
