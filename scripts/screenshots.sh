@@ -129,9 +129,6 @@ shot canvas-underlay '{}' "$underlaid"
 
 # The mesh tool's grid over the sample, the pointer over its middle showing the line a
 # click would add.
-
-# The palette panel with the Lospec import dialog open over the sample: the actions
-# button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
 printf '{}\n' >"$HOME/.dadoderov/settings.json"
 startProgram "$sample"
 sleep 1
@@ -188,15 +185,6 @@ import -window "$window" "$out/parts-panel.png"
 stopProgram
 echo "$out/parts-panel.png"
 
-xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
-sleep 0.5
-xdotool key --window "$window" Down Down Down Return
-sleep 0.5
-xdotool type --delay 5 "resurrect-64"
-sleep 0.3
-import -window "$window" "$out/palette-lospec.png"
-stopProgram
-echo "$out/palette-lospec.png"
 
 # The timeline over the maximal document (64 layers by 64 frames), opened through the
 # Open dialog (a file handed over at start stops at 64 MiB), its splitter dragged up so
@@ -222,3 +210,19 @@ if [[ -f "$out/maximal.quv" ]]; then
   stopProgram
   echo "$out/timeline-open-maximal.png"
 fi
+
+# The palette panel with the Lospec import dialog open over the sample: the actions
+# button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
+sleep 0.5
+xdotool key --window "$window" Down Down Down Return
+sleep 0.5
+xdotool type --delay 5 "resurrect-64"
+sleep 0.3
+import -window "$window" "$out/palette-lospec.png"
+stopProgram
+echo "$out/palette-lospec.png"
