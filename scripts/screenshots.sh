@@ -175,12 +175,6 @@ printf '{}\n' >"$HOME/.dadoderov/settings.json"
 startProgram "$parted"
 xdotool windowsize --sync "$window" 1280 1000
 sleep 1
-# The splitter 431 px over the window's foot, dragged up: the timeline gives its room
-# to the list, so that every part shows.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 431)) mousedown 1 \
-  mousemove --window "$window" $((WIDTH - 120)) 160 mouseup 1
-sleep 0.5
 import -window "$window" "$out/parts-panel.png"
 stopProgram
 echo "$out/parts-panel.png"
