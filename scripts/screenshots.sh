@@ -180,29 +180,34 @@ stopProgram
 echo "$out/parts-panel.png"
 
 
-# The timeline over the maximal document (64 layers by 64 frames), opened through the
-# Open dialog (a file handed over at start stops at 64 MiB), its splitter dragged up so
-# the grid fills most of the window.
+# The timeline over the maximal document, taller: its splitter dragged up so the grid
+# shows many rows, and frame 04 with a layer order of its own, so an order-gap column
+# shows the rows that change.
 if [[ -f "$out/maximal.quv" ]]; then
+  ordered="$session/maximal-ordered.quv"
+  python3 - "$out/maximal.quv" "$ordered" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+roots = [l["id"] for l in doc["layers"] if not l.get("parentId")]
+order = [l["id"] for l in doc["layers"]]
+a, b = order.index(roots[-1]), order.index(roots[-2])
+order[a], order[b] = order[b], order[a]
+doc["frames"][3]["layerOrder"] = order
+json.dump(doc, open(sys.argv[2], "w"))
+PY
   printf '{}\n' >"$HOME/.dadoderov/settings.json"
-  startProgram
+  startProgram "$ordered"
   xdotool windowsize --sync "$window" 1280 1000
   xdotool windowfocus --sync "$window"
-  xdotool key --window "$window" ctrl+o
-  if dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Open" | head -1); then
-    xdotool windowfocus --sync "$dialog"
-    xdotool type --delay 5 "$out/maximal.quv"
-    xdotool key Return
-    sleep 6
-  fi
+  sleep 2
   # The timeline's splitter stands 145 px over the 24 px status line at first.
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 167)) mousedown 1 \
-    mousemove --window "$window" $((WIDTH / 2)) 360 mouseup 1
+    mousemove --window "$window" $((WIDTH / 2)) 420 mouseup 1
   sleep 0.5
-  import -window "$window" "$out/timeline-open-maximal.png"
+  import -window "$window" "$out/timeline-tall.png"
   stopProgram
-  echo "$out/timeline-open-maximal.png"
+  echo "$out/timeline-tall.png"
 fi
 
 # The palette panel with the Lospec import dialog open over the sample: the actions

@@ -29,6 +29,7 @@
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_key_filter.h"
 #include "editor/ui/session_bar.h"
+#include "editor/ui/timeline_view.h"
 
 namespace dad::ui {
 
@@ -250,6 +251,10 @@ void AppFrame::buildSessionBars(QVBoxLayout* column) {
   column->addWidget(sessionBars_);
   hooks_.canvasResizeDrag = [this] { return sessionBars_->resizeDragShown(); };
   hooks_.frameOrderEditing = [this] { return sessionBars_->frameOrderEditing(); };
+  // The timeline begins the frame-order draft from a frame's menu and drags its rows.
+  timeline_->setFrameOrderHooks({[this] { return frameOrderDraft(sessionBars_->frameOrder()); },
+                                 [this](const std::string& id) { sessionBars_->beginFrameOrder(id); },
+                                 [this](const std::string& id, int to) { return sessionBars_->dragFrameOrder(id, to); }});
   stage_->resizeFrame = [this] { return sessionBars_->resizeFrame(); };
   stage_->onResizeFrameChange = [this](const ResizeDraft& frame) { sessionBars_->moveResizeFrame(frame); };
   stage_->menuActions.onBeginCanvasResize = [this] { sessionBars_->beginCanvasResize(); };

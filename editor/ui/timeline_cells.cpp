@@ -309,11 +309,15 @@ GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
 // A cel's picture as its 28 px thumbnail, sampled straight from the palette indices
 // (nearest neighbour) and kept while the snapshot hands out the same image.
 const QImage* TimelineGrid::celImage(const RenderImageP& image) {
-  if (!image || !image->pixels || !image->palette || !snap_->canvasSize) return nullptr;
+  if (!snap_->canvasSize) return nullptr;
+  return celImage(image, snap_->canvasSize->width, snap_->canvasSize->height);
+}
+
+// Pictures of other sizes (a part's, which is part-sized) go the same way.
+const QImage* TimelineGrid::celImage(const RenderImageP& image, int w, int h) {
+  if (!image || !image->pixels || !image->palette || w <= 0 || h <= 0) return nullptr;
   auto [it, fresh] = celImages_.try_emplace(image.get());
   if (!fresh) return &it->second.image;
-  const int w = snap_->canvasSize->width;
-  const int h = snap_->canvasSize->height;
   const Pixels& px = *image->pixels;
   std::vector<QRgb> colors;
   for (const std::string& hex : *image->palette) {
@@ -618,10 +622,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
       const QImage* image = nullptr;
       if (look.span && look.span->kind == SpanKind::Part && layer.placement && snap_->clips) {
         for (const PartView& part : *snap_->clips)
-          if (part.id == layer.placement->clipId && part.thumb && part.thumb->pixels) {
-            // A part's picture is part-sized, not canvas-sized: drawn through its own size.
-            (void)part;
-          }
+          if (part.id == layer.placement->clipId) image = celImage(part.thumb, part.width, part.height);
       } else {
         std::string source = key;
         if (look.tweenInner && look.span) source = layer.id + ":" + snap_->frames[static_cast<std::size_t>(look.span->start)].id;

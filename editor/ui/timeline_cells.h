@@ -160,6 +160,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void updateScrollBars();
   void buildRows();
   const QImage* celImage(const RenderImageP& image);
+  const QImage* celImage(const RenderImageP& image, int width, int height);
   const QImage* previewImage(int frame);
   void requestPreviews();
 

@@ -21,6 +21,7 @@
 #include "editor/state/part_actions.h"
 #include "editor/state/pending_import.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
@@ -695,6 +696,29 @@ TEST_F(TimelineFixture, TheWorkAreaSplittersSizeTheTimelineAndTheSideColumnWithi
     dragHandle(sideHandle, QPoint(x, 200));
     EXPECT_EQ(side->width(), want) << x;
   }
+}
+
+TEST_F(TimelineFixture, TheFramesOrderEditorStartsFromTheHeaderMenuAndAppliesAsOneStep) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1)};
+  timeline().selectFrame(1);
+  settle();
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  ui::SessionBars& bars = *frame->sessionBars();
+  ASSERT_TRUE(bars.frameOrderEditing());
+  ASSERT_TRUE(grid().columns()[1].orderGap);
+  const std::size_t before = steps();
+  vdrag(cellAt(0, 1), cellAt(1, 1));  // the top row under the other
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{layers[0], layers[1]}));
+  EXPECT_EQ(steps(), before);
+  applyFrameOrder(bars.frameOrder());
+  settle();
+  ASSERT_TRUE(doc().frames[1]->layerOrder);
+  EXPECT_EQ(*doc().frames[1]->layerOrder, (std::vector<std::string>{layers[1], layers[0]}));
+  EXPECT_FALSE(doc().frames[0]->layerOrder);
+  EXPECT_EQ(steps(), before + 1);
 }
 
 }  // namespace dad::test
