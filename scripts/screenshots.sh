@@ -225,3 +225,20 @@ sleep 0.3
 import -window "$window" "$out/palette-lospec.png"
 stopProgram
 echo "$out/palette-lospec.png"
+
+# The layer panel over the maximal document with a layer's properties dialog open, by a
+# double-click on the second row's thumbnail (320 px over the window's foot).
+if [[ -x "$maximalWriter" ]]; then
+  printf '{}\n' >"$HOME/.dadoderov/settings.json"
+  startProgram "$out/maximal.quv"
+  xdotool windowsize --sync "$window" 1280 1000
+  xdotool windowfocus --sync "$window"
+  sleep 2  # the resize settles before the rows are measured from the foot
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH - 155)) $((HEIGHT - 320)) \
+    mousedown 1 sleep 0.03 mouseup 1 sleep 0.05 mousedown 1 sleep 0.03 mouseup 1
+  sleep 0.5
+  import -window "$window" "$out/layer-properties-maximal.png"
+  stopProgram
+  echo "$out/layer-properties-maximal.png"
+fi
