@@ -20,6 +20,7 @@
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
+#include "editor/state/resize_frame.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
@@ -28,9 +29,11 @@
 class QContextMenuEvent;
 class QLineEdit;
 class QMouseEvent;
+class QNativeGestureEvent;
 
 namespace dad {
 
+class CanvasEditOverlays;
 class CanvasOverlayLayer;
 class ContextMenuService;
 class EditingState;
@@ -77,6 +80,8 @@ class MainCanvas : public QAbstractScrollArea {
   // The guides and warp handles over the canvas, and the zoom and pan overlay.
   CanvasOverlayLayer& overlays() { return *overlays_; }
   NavigationOverlay& navigation() { return *navigation_; }
+  // The underlays and the underlay, path and mesh editors.
+  CanvasEditOverlays& edits() { return *edits_; }
   // The right-click menus: the editing state's own entries are filled in; the frame adds
   // the others, the labels and what only it knows (onion skin, underlay, image paste).
   CanvasMenuActions menuActions;
@@ -93,6 +98,18 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // The canvas-resize frame while a resize drag is open, relative to the canvas; its
+  // handles take the pointer before the overlays and the tools.
+  std::function<std::optional<ResizeDraft>()> resizeFrame;
+  std::function<void(const ResizeDraft&)> onResizeFrameChange;
+  // The iso-shape tool: the guide's ratio gives no solid; the stage of its drag changed.
+  std::function<void()> onIsoRatioUnsupported;
+  std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
+  // A drag on a handle of the move tool's frame turns it into a free transform; true
+  // when one started. Without it the canvas starts it with its own tool memory.
+  std::function<bool()> onMoveFrameActivate;
+  // A press elsewhere in the window applies an armed free transform.
+  std::function<void()> onCommitTransform;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -103,6 +120,7 @@ class MainCanvas : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool pinchEvent(QNativeGestureEvent* event);
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -123,6 +141,7 @@ class MainCanvas : public QAbstractScrollArea {
   void requestAnts();
   bool marching() const;
   void updateCursor();
+  std::string cursorName() const;
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
@@ -131,6 +150,8 @@ class MainCanvas : public QAbstractScrollArea {
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
+  bool resizeFramePointer(QMouseEvent* event);
+  void pressOutside(QObject* watched, QMouseEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -147,6 +168,7 @@ class MainCanvas : public QAbstractScrollArea {
   bool laidOut_ = false;
   WheelZoom wheelZoom_;
   WheelScroll wheelScroll_;
+  PinchZoom pinch_;
   std::optional<QPoint> panFrom_;
   bool showGrid_ = true;
   bool isoSnap_ = false;
@@ -178,10 +200,16 @@ class MainCanvas : public QAbstractScrollArea {
   PointerMods mods_;
   std::unique_ptr<CanvasOverlayLayer> overlays_;
   NavigationOverlay* navigation_ = nullptr;
+  CanvasEditOverlays* edits_ = nullptr;
   ContextMenuService* menus_ = nullptr;  // made at the first right click
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
+  std::optional<ResizeHandleDrag> resizeDrag_;
+  bool overResizeHandle_ = false;
+  const QEvent* lastOutsidePress_ = nullptr;
+  std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
+  std::string shownCursor_;  // a press climbing to the parents counts once
 };
 
 }  // namespace dad

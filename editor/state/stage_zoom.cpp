@@ -34,6 +34,14 @@ int wheelZoomStep(WheelZoom& wheel, int zoom, double delta) {
   return static_cast<int>(std::lround(wheel.running));
 }
 
+void beginPinch(PinchZoom& pinch, int zoom) { pinch = {zoom, 1}; }
+
+int pinchZoomStep(PinchZoom& pinch, double step) {
+  pinch.scale = std::max(0.0, pinch.scale * (1 + step));
+  const double z = std::clamp(pinch.startZoom * pinch.scale, double(kMinZoom), double(kMaxZoom));
+  return static_cast<int>(std::lround(z));
+}
+
 ScrollStep wheelScrollStep(WheelScroll& wheel, double deltaX, double deltaY, bool shift) {
   double x = deltaX;
   double y = deltaY;

@@ -46,6 +46,15 @@ struct WheelZoom {
 // `delta` in the page's wheel units (positive scrolls down, zooms out); the new zoom.
 int wheelZoomStep(WheelZoom& wheel, int zoom, double delta);
 
+// A pinch: the zoom it started at times the gesture's scale so far, kept within 1..40.
+struct PinchZoom {
+  int startZoom = 0;
+  double scale = 1;
+};
+void beginPinch(PinchZoom& pinch, int zoom);
+// `step` is the gesture's change of scale since its last event (0.1 is 10% more).
+int pinchZoomStep(PinchZoom& pinch, double step);
+
 // Scrolling by wheel deltas in pixels; fractions wait for the next event.
 struct WheelScroll {
   double restX = 0;

@@ -58,6 +58,17 @@ TEST(StageZoom, WheelZoomKeepsFractionsAndResyncsAfterDrift) {
   EXPECT_EQ(wheelZoomStep(top, 40, -20), 40);
 }
 
+TEST(StageZoom, PinchScalesTheZoomItStartedAt) {
+  PinchZoom pinch;
+  beginPinch(pinch, 8);
+  EXPECT_EQ(pinchZoomStep(pinch, 0.25), 10);   // 8 x 1.25
+  EXPECT_EQ(pinchZoomStep(pinch, 0.2), 12);    // 8 x 1.5: steps multiply, not add
+  EXPECT_EQ(pinchZoomStep(pinch, -0.9), 1);    // 8 x 0.15 = 1.2
+  EXPECT_EQ(pinchZoomStep(pinch, -5), 1);      // never below 1, never negative
+  beginPinch(pinch, 30);
+  EXPECT_EQ(pinchZoomStep(pinch, 1), 40);      // never above 40
+}
+
 TEST(StageZoom, WheelScrollKeepsFractionsAndShiftScrollsSideways) {
   WheelScroll wheel;
   EXPECT_EQ(wheelScrollStep(wheel, 0, 0.6, false), (ScrollStep{0, 0}));

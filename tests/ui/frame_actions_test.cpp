@@ -322,6 +322,15 @@ TEST_F(FrameActionsTest, KeysWaitWhileAPromptIsOpen) {
   EXPECT_FALSE(frame->promptOpen());
   EXPECT_TRUE(ScrimDialog::shownDialogs().empty());
   EXPECT_EQ(titles(), std::vector<std::string>{"untitled-1"});
+
+  // The frame's own dialogs count too: keys wait while the canvas size dialog is up.
+  frame->menuActions().run("onCanvasSize");
+  settle();
+  ASSERT_EQ(ScrimDialog::shownDialogs().size(), 1u);
+  EXPECT_TRUE(frame->keyContext().modalOpen);
+  ScrimDialog::shownDialogs().front()->close();
+  settle();
+  EXPECT_FALSE(frame->keyContext().modalOpen);
 }
 
 }  // namespace

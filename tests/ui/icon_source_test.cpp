@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
 #include <QPixmap>
@@ -142,6 +144,30 @@ TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
   for (const char* family : {ui::kUiFontFamily, ui::kMonoFontFamily, ui::kPixelFontFamily})
     EXPECT_NE(std::find(families.begin(), families.end(), QString(family)), families.end()) << family;
   EXPECT_TRUE(QFontDatabase::families().contains(ui::kUiFontFamily));
+}
+
+// Qt keeps one face per family and style, so a second subset under the family's name
+// would take Latin text over and hand its glyphs to a fallback font, after the window
+// had been laid out with Geist's widths.
+TEST(AppFonts, TheLaterFilesKeepLatinTextInGeist) {
+  auto keysWhere = [](bool firstFrame) {
+    std::vector<std::string> keys;
+    for (const auto& entry : config::embeddedAssetTable().entries)
+      if (ui::isFontKey(entry.key) && ui::neededForFirstFrame(entry.key) == firstFrame) keys.emplace_back(entry.key);
+    return keys;
+  };
+  QFontDatabase::removeAllApplicationFonts();
+  ui::registerAppFonts(keysWhere(true), packaged());
+  QFont font;
+  font.setFamilies({ui::kUiFontFamily});
+  font.setPixelSize(13);
+  const QString text = "untitled-1 v6-parts.quv Layer 64";
+  const int before = QFontMetrics(font).horizontalAdvance(text);
+  const QString faceBefore = QFontInfo(font).family();
+  ui::registerAppFonts(keysWhere(false), packaged());
+  EXPECT_EQ(QFontMetrics(font).horizontalAdvance(text), before);
+  EXPECT_EQ(QFontInfo(font).family(), faceBefore);
+  EXPECT_EQ(faceBefore, QString(ui::kUiFontFamily));
 }
 
 }  // namespace

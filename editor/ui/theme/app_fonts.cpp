@@ -12,6 +12,12 @@ bool isFontKey(std::string_view key) {
   return key.starts_with("/assets/") && (key.ends_with(".woff2") || key.ends_with(".ttf"));
 }
 
+bool shadowsLatinSubset(std::string_view key) {
+  const bool subsetted = key.starts_with("/assets/geist-");
+  const bool latin = key.find("-latin-") != std::string_view::npos && key.find("-latin-ext-") == std::string_view::npos;
+  return subsetted && !latin;
+}
+
 bool neededForFirstFrame(std::string_view key) {
   return key == "/assets/geist-latin-wght-normal.woff2" || key == "/assets/geist-mono-latin-400-normal.woff2";
 }
@@ -19,6 +25,7 @@ bool neededForFirstFrame(std::string_view key) {
 std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, const AssetText& assets) {
   std::vector<QString> families;
   for (const std::string& key : keys) {
+    if (shadowsLatinSubset(key)) continue;
     const auto bytes = assets ? assets(key) : std::nullopt;
     const int id = bytes ? QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(*bytes)) : -1;
     if (id < 0) {
