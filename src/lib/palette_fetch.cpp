@@ -1,10 +1,8 @@
 #include "src/lib/palette_fetch.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include <curl/curl.h>
-
+#include "src/lib/curl_library.h"
 #include "src/lib/path_text.h"
 
 namespace dad::host {
@@ -74,6 +72,7 @@ bool isSuccess(long code) { return code >= 200 && code <= 299; }
 // The body of a successful reply, up to the limit; the bodies of failing replies are
 // not kept, so their status is what the caller hears.
 struct Download {
+  const CurlLibrary* curl = nullptr;
   CURL* handle = nullptr;
   std::size_t limit = 0;
   std::string body;
@@ -84,7 +83,7 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
   auto& download = *static_cast<Download*>(user);
   const std::size_t bytes = size * count;
   long code = 0;
-  curl_easy_getinfo(download.handle, CURLINFO_RESPONSE_CODE, &code);
+  download.curl->easyGetinfo(download.handle, CURLINFO_RESPONSE_CODE, &code);
   if (!isSuccess(code)) return bytes;
   if (download.body.size() + bytes > download.limit) {
     download.overLimit = true;
@@ -95,23 +94,22 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
 }
 
 struct EasyHandle {
-  CURL* handle = curl_easy_init();
+  explicit EasyHandle(const CurlLibrary& library) : curl(library), handle(library.easyInit()) {}
+  EasyHandle(const EasyHandle&) = delete;
+  EasyHandle& operator=(const EasyHandle&) = delete;
   ~EasyHandle() {
-    if (handle) curl_easy_cleanup(handle);
+    if (handle) curl.easyCleanup(handle);
   }
+  const CurlLibrary& curl;
+  CURL* handle;
 };
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // Redirects may not leave the catalogue's own scheme, so an https catalogue is never
 // read over plain http.
 const char* schemeOf(const std::string& url) { return url.starts_with("http://") ? "http" : "https"; }
 
-std::string clientMessage(CURLcode code, const char* detail) {
-  return *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
+std::string clientMessage(const CurlLibrary& curl, CURLcode code, const char* detail) {
+  return *detail ? std::string(detail) : std::string(curl.easyStrerror(code));
 }
 
 }  // namespace
@@ -134,28 +132,30 @@ std::string httpStatusText(long code) {
 
 CommandReply fetchLospecPalette(const std::string& slug, const CatalogueClient& client) {
   if (!isLospecSlug(slug)) return CommandReply::failure("invalid slug: " + slug);
-  initCurlOnce();
-  EasyHandle easy;
-  if (!easy.handle) return CommandReply::failure(curl_easy_strerror(CURLE_FAILED_INIT));
+  const CurlLibrary& curl = curlLibrary();
+  if (!curl.error.empty()) return CommandReply::failure(curl.error);
+  EasyHandle easy(curl);
+  if (!easy.handle) return CommandReply::failure(curl.easyStrerror(CURLE_FAILED_INIT));
   CURL* h = easy.handle;
   const std::string url = client.baseUrl + "/palette-list/" + slug + ".json";
   char detail[CURL_ERROR_SIZE] = "";
-  Download download{h, client.replyLimit, {}, false};
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, schemeOf(client.baseUrl));
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf(client.baseUrl));
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.timeout.count()));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // pool threads: no SIGALRM for name look-ups
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, keepBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &download);
-  const CURLcode result = curl_easy_perform(h);
-  if (download.overLimit) return CommandReply::failure(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED));
-  if (result != CURLE_OK) return CommandReply::failure(clientMessage(result, detail));
+  Download download{&curl, h, client.replyLimit, {}, false};
+  const auto set = curl.easySetopt;
+  set(h, CURLOPT_ERRORBUFFER, detail);
+  set(h, CURLOPT_URL, url.c_str());
+  set(h, CURLOPT_PROTOCOLS_STR, schemeOf(client.baseUrl));
+  set(h, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf(client.baseUrl));
+  set(h, CURLOPT_FOLLOWLOCATION, 1L);
+  set(h, CURLOPT_MAXREDIRS, 10L);
+  set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.timeout.count()));
+  set(h, CURLOPT_NOSIGNAL, 1L);  // pool threads: no SIGALRM for name look-ups
+  set(h, CURLOPT_WRITEFUNCTION, keepBody);
+  set(h, CURLOPT_WRITEDATA, &download);
+  const CURLcode result = curl.easyPerform(h);
+  if (download.overLimit) return CommandReply::failure(curl.easyStrerror(CURLE_FILESIZE_EXCEEDED));
+  if (result != CURLE_OK) return CommandReply::failure(clientMessage(curl, result, detail));
   long code = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code);
   if (code == 404) return CommandReply::failure("not_found");
   if (!isSuccess(code)) return CommandReply::failure(httpStatusText(code));
   return CommandReply::success(lossyUtf8(download.body));
