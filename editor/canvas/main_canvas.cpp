@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -630,7 +631,7 @@ QImage MainCanvas::composite() {
   return shownImage_;
 }
 
-void MainCanvas::paintChecker(QPainter& painter, const QRect& area) {
+const QPixmap& MainCanvas::checkerTile() {
   const int size = std::clamp(settingInt(settings_, "checker.size", 8), 2, 64);
   const QColor c1 = colorOf(settingText(settings_, "checker.color1", "auto"));
   const QColor c2 = colorOf(settingText(settings_, "checker.color2", "auto"));
@@ -644,36 +645,33 @@ void MainCanvas::paintChecker(QPainter& painter, const QRect& area) {
     t.end();
     checker_ = QPixmap::fromImage(tile);
   }
+  return checker_;
+}
+
+void MainCanvas::paintChecker(QPainter& painter, const QRect& area) {
+  const QPixmap& tile = checkerTile();
   // Fixed to the stage, not to the canvas: the squares stay put while it scrolls.
   painter.setBrushOrigin(0, 0);
-  painter.fillRect(area, QBrush(checker_));
+  painter.fillRect(area, QBrush(tile));
 }
 
 void MainCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRect exposed = event->rect();
-  painter.fillRect(exposed, palette().color(QPalette::Window));
   const CanvasMapping m = mapping();
-  if (m.width <= 0 || m.height <= 0) return;
   const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  // The opaque checkerboard covers the canvas: only the stage around it gets its colour.
+  for (const QRect& around : QRegion(exposed) - QRegion(canvas))
+    painter.fillRect(around, palette().color(QPalette::Window));
+  if (m.width <= 0 || m.height <= 0) return;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(kInk, 1.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRectF(canvas).adjusted(-0.75, -0.75, 0.75, 0.75));
   painter.setRenderHint(QPainter::Antialiasing, false);
   const QRect area = canvas.intersected(exposed);
-  painter.save();
-  painter.setClipRect(area);
-  if (!area.isEmpty()) {
-    paintChecker(painter, area);
-    edits_->paintUnder(painter, m);
-    const bool front = settingText(settings_, "onion.position", "behind") == "front";
-    if (!front) paintOnion(painter, m);
-    drawCells(painter, m, area, composite());
-    if (front) paintOnion(painter, m);
-    edits_->paintAbove(painter, m);
-  }
-  painter.restore();
+  rasterShown_ = false;
+  if (!area.isEmpty()) paintCanvasCells(painter, m, area);
   paintTileNeighbours(painter, m, exposed);
   painter.save();
   painter.setClipRect(exposed);
@@ -693,6 +691,29 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
     painter.translate(m.originX, m.originY);
     paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
   }
+}
+
+void MainCanvas::paintCanvasCells(QPainter& painter, const CanvasMapping& m, const QRect& area) {
+  // Without silhouettes between the checkerboard and the cells, the kept raster serves; it
+  // holds the grid too unless a tool preview is drawn between the cells and the grid.
+  rasterShown_ = (!onion_ || playing()) && !edits_->showsUnderlay();
+  if (rasterShown_) {
+    const bool preview = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.gradient();
+    updateStageRaster(raster_, m, viewport()->rect(), composite(), checkerTile(),
+                      preview ? std::nullopt : gridColor());
+    blitStageRaster(painter, raster_, area);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(area);
+  paintChecker(painter, area);
+  edits_->paintUnder(painter, m);
+  const bool front = settingText(settings_, "onion.position", "behind") == "front";
+  if (!front) paintOnion(painter, m);
+  drawCells(painter, m, area, composite());
+  if (front) paintOnion(painter, m);
+  edits_->paintAbove(painter, m);
+  painter.restore();
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
@@ -869,27 +890,23 @@ void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
   }
 }
 
+std::optional<QColor> MainCanvas::gridColor() const {
+  if (!showGrid_ || pixelSize_ < settingInt(settings_, "grid.minZoom", 1)) return std::nullopt;
+  return colorOf(settingText(settings_, "grid.color", "auto"));
+}
+
 void MainCanvas::paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed) {
-  if (!showGrid_ || m.pixelSize < settingInt(settings_, "grid.minZoom", 1)) return;
-  // One screen pixel wide, starting at each cell's left and top edge.
-  painter.setPen(QPen(colorOf(settingText(settings_, "grid.color", "auto")), 0));
-  const int top = std::max(m.originY, exposed.top());
-  const int bottom = std::min(m.originY + m.shownHeight(), exposed.bottom() + 1);
-  const int left = std::max(m.originX, exposed.left());
-  const int right = std::min(m.originX + m.shownWidth(), exposed.right() + 1);
-  if (top > bottom || left > right) return;
-  QVector<QLine> lines;
-  for (int x = std::max(0, (left - m.originX) / m.pixelSize); x <= m.width; ++x) {
-    const int sx = m.stageX(x);
-    if (sx > right) break;
-    lines.push_back(QLine(sx, top, sx, bottom));
+  const std::optional<QColor> color = gridColor();
+  if (!color) return;
+  // The kept raster holds the grid over the canvas it shows, unless previews lie between.
+  if (!raster_.grid || !rasterShown_) return paintGridLines(painter, m, exposed, *color);
+  // The lines around it, a clip rectangle at a time: lines clip fast only to rectangles.
+  for (const QRect& around : QRegion(exposed) - QRegion(raster_.visible)) {
+    painter.save();
+    painter.setClipRect(around, Qt::IntersectClip);
+    paintGridLines(painter, m, around, *color);
+    painter.restore();
   }
-  for (int y = std::max(0, (top - m.originY) / m.pixelSize); y <= m.height; ++y) {
-    const int sy = m.stageY(y);
-    if (sy > bottom) break;
-    lines.push_back(QLine(left, sy, right, sy));
-  }
-  painter.drawLines(lines);
 }
 
 void MainCanvas::paintBrushOutline(QPainter& painter, const CanvasMapping& m) {

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "editor/canvas/stage_raster.h"
 #include "editor/core/render/composite_types.h"
 #include "editor/state/canvas_input.h"
 #include "editor/state/canvas_menus.h"
@@ -128,11 +129,14 @@ class MainCanvas : public QAbstractScrollArea {
   void stateChanged();
   void updateRanges();
   QImage composite();
+  const QPixmap& checkerTile();
   void paintChecker(QPainter& painter, const QRect& area);
+  void paintCanvasCells(QPainter& painter, const CanvasMapping& m, const QRect& area);
   void paintTileNeighbours(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
   void paintOnion(QPainter& painter, const CanvasMapping& m);
   void drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image);
   void paintPreview(QPainter& painter, const CanvasMapping& m);
+  std::optional<QColor> gridColor() const;
   void paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
   void paintBrushOutline(QPainter& painter, const CanvasMapping& m);
   void paintSelection(QPainter& painter, const CanvasMapping& m);
@@ -183,6 +187,8 @@ class MainCanvas : public QAbstractScrollArea {
   bool shownFloating_ = false;
   std::optional<std::string> shownTile_;
   QPixmap checker_;
+  StageRaster raster_;
+  bool rasterShown_ = false;  // this paint blitted the raster
   bool onion_ = false;
   PixelsRef tilePixels_;
   QImage tileImage_;

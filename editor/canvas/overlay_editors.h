@@ -45,6 +45,8 @@ class CanvasEditOverlays : public QObject {
   void paintUnder(QPainter& p, const CanvasMapping& m);
   // Over the drawing: the reference when it is above.
   void paintAbove(QPainter& p, const CanvasMapping& m);
+  // Whether either underlay shows: then the canvas cannot serve its kept raster.
+  bool showsUnderlay() const { return underlayView() || (source_.part && source_.part()); }
   // The editors, over everything else.
   void paintEditors(QPainter& p, const CanvasMapping& m);
   // A press, move, release or double click; true when an editor took it.
