@@ -138,6 +138,9 @@ void CanvasEditOverlays::sync() {
                     now.part == shown_.part && now.partX == shown_.partX && now.partY == shown_.partY &&
                     now.path == shown_.path && now.mesh == shown_.mesh;
   if (!now.adjusting && !now.path && !now.mesh) showCursor(std::nullopt);
+  // Enter and Escape end adjusting before the window's keys see them: installed again,
+  // this filter runs first.
+  if (now.adjusting && !shown_.adjusting) qApp->installEventFilter(this);
   shown_ = std::move(now);
   if (!same) viewport_->update();
 }
