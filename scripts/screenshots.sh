@@ -129,6 +129,9 @@ shot canvas-underlay '{}' "$underlaid"
 
 # The mesh tool's grid over the sample, the pointer over its middle showing the line a
 # click would add.
+
+# The palette panel with the Lospec import dialog open over the sample: the actions
+# button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
 printf '{}\n' >"$HOME/.dadoderov/settings.json"
 startProgram "$sample"
 sleep 1
@@ -141,3 +144,81 @@ sleep 0.5
 import -window "$window" "$out/canvas-mesh.png"
 stopProgram
 echo "$out/canvas-mesh.png"
+
+# The parts panel over a document rich in parts: nested parts, unused ones and many
+# uses. The dock shows its symbol tab for such a document by itself.
+parted="$session/many-parts.quv"
+python3 - "$sample" "$parted" <<'PY'
+import base64, json, sys
+doc = json.load(open(sys.argv[1]))
+def image(w, h, seed):
+    return base64.b64encode(bytes(((x + y + seed) % 3) + 1 for y in range(h) for x in range(w))).decode()
+def clip(cid, name, size, frames, inner=()):
+    layers = [{"id": f"{cid}-art", "name": name, "visible": True, "opacity": 1}]
+    for i, child in enumerate(inner):
+        layers.append({"id": f"{cid}-use-{i}", "name": child, "visible": True, "opacity": 1, "kind": "clip",
+                       "placement": {"clipId": child, "from": 0, "to": frames - 1, "phase": 0, "repeat": "loop",
+                                     "x": i, "y": i, "easing": "linear"}})
+    return {"id": cid, "name": name, "width": size, "height": size, "frames": [{"durationMs": 100}] * frames,
+            "layers": layers, "images": [image(size, size, n) for n in range(frames)],
+            "cels": [{"layer": 0, "frame": f, "image": f} for f in range(frames)]}
+clips = [clip("clip-eye", "Eye", 2, 1), clip("clip-head", "Head", 4, 2, ["clip-eye", "clip-eye"]),
+         clip("clip-body", "Body", 6, 4, ["clip-head"]), clip("clip-tree", "Tree", 8, 1),
+         clip("clip-coin", "Coin spin", 3, 6), clip("clip-spare", "Spare", 2, 1)]
+doc["clips"] = clips
+places = ["clip-body", "clip-tree", "clip-tree", "clip-coin", "clip-coin", "clip-coin"]
+doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + [
+    {"id": f"layer-place-{i}", "name": c, "visible": True, "opacity": 1, "kind": "clip",
+     "placement": {"clipId": c, "from": 0, "to": len(doc["frames"]) - 1, "phase": 0, "repeat": "loop",
+                   "x": i, "y": 0, "easing": "linear"}} for i, c in enumerate(places)]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+mkdir -p "$HOME/.dadoderov"
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$parted"
+xdotool windowsize --sync "$window" 1280 1000
+sleep 1
+# The splitter 431 px over the window's foot, dragged up: the timeline gives its room
+# to the list, so that every part shows.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 431)) mousedown 1 \
+  mousemove --window "$window" $((WIDTH - 120)) 160 mouseup 1
+sleep 0.5
+import -window "$window" "$out/parts-panel.png"
+stopProgram
+echo "$out/parts-panel.png"
+
+xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
+sleep 0.5
+xdotool key --window "$window" Down Down Down Return
+sleep 0.5
+xdotool type --delay 5 "resurrect-64"
+sleep 0.3
+import -window "$window" "$out/palette-lospec.png"
+stopProgram
+echo "$out/palette-lospec.png"
+
+# The timeline over the maximal document (64 layers by 64 frames), opened through the
+# Open dialog (a file handed over at start stops at 64 MiB), its splitter dragged up so
+# the grid fills most of the window.
+if [[ -f "$out/maximal.quv" ]]; then
+  printf '{}\n' >"$HOME/.dadoderov/settings.json"
+  startProgram
+  xdotool windowsize --sync "$window" 1280 1000
+  xdotool windowfocus --sync "$window"
+  xdotool key --window "$window" ctrl+o
+  if dialog=$(timeout 15 xdotool search --sync --onlyvisible --name "Open" | head -1); then
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 5 "$out/maximal.quv"
+    xdotool key Return
+    sleep 6
+  fi
+  # The timeline's splitter stands 145 px over the 24 px status line at first.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 167)) mousedown 1 \
+    mousemove --window "$window" $((WIDTH / 2)) 360 mouseup 1
+  sleep 0.5
+  import -window "$window" "$out/timeline-open-maximal.png"
+  stopProgram
+  echo "$out/timeline-open-maximal.png"
+fi

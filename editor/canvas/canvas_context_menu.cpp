@@ -46,6 +46,32 @@ CanvasMenuActions editingMenuActions(EditingState& state) {
   return a;
 }
 
+const std::vector<CanvasMenuRoute>& canvasMenuRoutes() {
+  using A = CanvasMenuActions;
+  static const std::vector<CanvasMenuRoute> routes = {
+      {&A::onCopy, "onCopy"},
+      {&A::onCut, "onCut"},
+      {&A::onLayerViaCopy, "onLayerViaCopy"},
+      {&A::onLayerViaCut, "onLayerViaCut"},
+      {&A::onFillSelection, "onFillSelection"},
+      {&A::onTrimLayerToSelection, "onTrimLayerToSelection"},
+      {&A::onCropToSelection, "onCropToSelection"},
+      {&A::onCreateSliceFromSelection, "onCreateSlice"},
+      {&A::onNewBrushFromSelection, "onNewBrush"},
+      {&A::onPaste, "onPaste"},
+      {&A::onPasteImage, "onPasteImage"},
+      {&A::onInvertSelection, "onInvertSelection"},
+      {&A::onClearSelection, "onDeselect"},
+      {&A::onOpenCanvasSize, "onCanvasSize"},
+      {&A::onBeginCanvasResize, "onResizeByDrag"},
+      {&A::onTrimCanvas, "onTrimCanvas"},
+      {&A::onCenterContent, "onCenterContent"},
+      {&A::onToggleGrid, "onToggleGrid"},
+      {&A::onToggleOnion, "onToggleOnion"},
+  };
+  return routes;
+}
+
 CanvasMenuContext canvasMenuContextFor(const EditingState& state, std::optional<PixelPoint> cell) {
   CanvasMenuContext ctx;
   ctx.currentTool = std::string(toolName(state.currentTool()));

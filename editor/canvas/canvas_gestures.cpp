@@ -72,6 +72,11 @@ NavigationOverlay::NavigationOverlay(QAbstractScrollArea* stage, NavigationInput
   hide();
 }
 
+void NavigationOverlay::takeKeysFirst() {
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
+}
+
 NavMode NavigationOverlay::mode() const {
   return inputs_.mode ? inputs_.mode(spacePan_, spaceZoom_) : NavMode::None;
 }
@@ -157,9 +162,11 @@ bool NavigationOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (down && typingInto(QApplication::focusWidget())) return false;
     if (!down && !spacePan_ && !spaceZoom_) return false;
     const auto mods = key->modifiers();
+    const bool panning = spacePan_;
     spaceZoom_ = down && (mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::MetaModifier));
     spacePan_ = down && !spaceZoom_;
     refresh();
+    if (spacePan_ && !panning && onSpacePanStart) onSpacePanStart();
     return true;
   }
   if (!isVisible()) return false;

@@ -38,6 +38,12 @@ class NavigationOverlay : public QWidget {
   const NavigationGesture& gesture() const { return gesture_; }
   bool spacePan() const { return spacePan_; }
   bool spaceZoom() const { return spaceZoom_; }
+  // Space panning begins (Space pressed alone); the overlay's own grab cursor shows
+  // either way.
+  std::function<void()> onSpacePanStart;
+  // The overlay takes Space before the window's other key filters, installed later,
+  // that would consume it.
+  void takeKeysFirst();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,15 +17,19 @@
 #include <QWheelEvent>
 
 #include "editor/canvas/canvas_context_menu.h"
+#include "editor/canvas/canvas_cursors.h"
 #include "editor/canvas/canvas_gestures.h"
+#include "editor/canvas/iso_preview.h"
 #include "editor/canvas/overlay_editors.h"
 #include "editor/canvas/overlay_layer.h"
+#include "editor/canvas/overlay_transform.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/shape_raster.h"
 #include "editor/formats/settings/settings_schema.h"
 #include "editor/formats/view/zoom.h"
+#include "editor/state/canvas_cursor.h"
 #include "editor/state/canvas_wiring.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/frame_actions.h"
@@ -32,7 +37,11 @@
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edits.h"
+#include "editor/state/slice_editing.h"
+#include "editor/state/symmetry_centre_drag.h"
 #include "editor/state/tool_brushes.h"
+#include "editor/state/warp_session.h"
+#include "editor/state/warp_session_view.h"
 #include "editor/ui/context_menu.h"
 
 namespace dad {
@@ -82,18 +91,6 @@ GestureKey gestureKeyOf(int key) {
     case Qt::Key_Shift: return GestureKey::Shift;
     case Qt::Key_Alt: return GestureKey::Alt;
     default: return GestureKey::Other;
-  }
-}
-
-Qt::CursorShape cursorFor(ToolId tool) {
-  switch (tool) {
-    case ToolId::Move: return Qt::SizeAllCursor;
-    case ToolId::Transform:
-    case ToolId::Puppet:
-    case ToolId::Mesh: return Qt::ArrowCursor;
-    case ToolId::Hand: return Qt::OpenHandCursor;
-    case ToolId::Eyedropper: return Qt::PointingHandCursor;
-    default: return Qt::CrossCursor;
   }
 }
 
@@ -152,13 +149,22 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
       state_(state),
       settings_(std::move(settings)),
       scheduler_(std::move(scheduler)),
-      input_(canvasReadsFor(state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; }),
+      input_(canvasReadsFor(
+                 state, settings_, [this] { return mapping(); }, [this] { return isoSnap_; },
+                 [this] { return overlays_ && overlays_->showIsoGuide && overlays_->showIsoGuide(); }),
              [this] {
                CanvasCallbacks c = canvasCallbacksFor(state_, [this](const std::optional<std::string>& color) {
                  if (onPickColor) onPickColor(color);
                  else pickColor(state_, *toolMemory_, color);
                });
                c.onTextStamp = [this](int x, int y) { stampTextBox(x, y); };
+               c.onIsoRatioUnsupported = [this] {
+                 if (onIsoRatioUnsupported) onIsoRatioUnsupported();
+               };
+               c.onIsoStageChange = [this](std::optional<IsoStage> stage) {
+                 viewport()->update();
+                 if (onIsoStageChange) onIsoStageChange(stage);
+               };
                return c;
              }()),
       playback_(scheduler_, PlaybackSource{
@@ -249,17 +255,41 @@ void MainCanvas::syncTextBox() {
 
 void MainCanvas::commitOnOutsidePress(QWidget* target) {
   const SelectionState& sel = state_.selectionState();
-  if (!sel.floating && !sel.moveArmed) return;
+  const bool transformArmed = warpSessionView(state_.transform()).transformCorners.has_value();
+  if (!sel.floating && !sel.moveArmed && !transformArmed) return;
   if (QApplication::activeModalWidget()) return;
   // The stage itself and the panels marked as shields keep what is in motion.
   for (QWidget* w = target; w; w = w->parentWidget())
     if (w == this || w->property("commitShield").toBool()) return;
-  if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  if (transformArmed) {
+    if (onCommitTransform) onCommitTransform();
+    else (void)commitTransform(state_.warpActions());
+  }
+  else if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
   else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
+}
+
+// A press anywhere else in the window: the gestures that follow the pointer there
+// commit or cancel, and what is in motion is committed unless a shield took the press.
+void MainCanvas::pressOutside(QObject* watched, QMouseEvent* event) {
+  auto* target = qobject_cast<QWidget*>(watched);
+  if (!target || !isVisible() || target->window() != window() || event == lastOutsidePress_) return;
+  lastOutsidePress_ = event;
+  if (event->button() == Qt::LeftButton) commitOnOutsidePress(target);
+  if (target == viewport() || viewport()->isAncestorOf(target)) return;
+  if (const auto button = buttonOf(event->button())) {
+    const bool busy = input_.busy();
+    input_.pressOutside(*button);
+    updateAfterPointer(input_.hovered(), busy);
+  }
 }
 
 void MainCanvas::installOverlays() {
   overlays_ = std::make_unique<CanvasOverlayLayer>(state_, settings_);
+  overlays_->moveFrameActivate = [this] {
+    return onMoveFrameActivate ? onMoveFrameActivate() : transformFromMoveFrame(state_, *toolMemory_);
+  };
+  overlays_->moveGestureRunning = [this] { return input_.pendingMove() || input_.floatingDrag(); };
   edits_ = new CanvasEditOverlays(state_, viewport());
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
@@ -306,7 +336,7 @@ void MainCanvas::openContextMenu(QContextMenuEvent* event) {
   ctx.showGrid = showGrid_;
   if (menuContext) menuContext(ctx);
   if (onCanvas) openCanvasContextMenu(*menus_, event, ctx, menuActions, menuLabels);
-  else openStageContextMenu(*menus_, event, false, ctx, menuActions, menuLabels);
+  else openStageContextMenu(*menus_, event, resizeFrame && resizeFrame(), ctx, menuActions, menuLabels);
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -472,9 +502,48 @@ void MainCanvas::toolMaybeChanged() {
 }
 
 void MainCanvas::updateCursor() {
-  Qt::CursorShape shape = cursorFor(state_.currentTool());
-  if (state_.selectionState().floating) shape = Qt::SizeAllCursor;
-  viewport()->setCursor(shape);
+  const std::string name = cursorName();
+  if (name == shownCursor_) return;
+  shownCursor_ = name;
+  viewport()->setCursor(canvasQCursor(name));
+}
+
+std::string MainCanvas::cursorName() const {
+  const CanvasMapping m = mapping();
+  const CanvasPoint c = pointerAt_ ? m.toCanvas(pointerAt_->x(), pointerAt_->y()) : CanvasPoint{-1, -1};
+  // The transform frame lies over the canvas and names its handles' cursors.
+  if (pointerAt_) {
+    if (std::string over = overlays_->cursorAt(pointerAt_->x(), pointerAt_->y(), m); !over.empty()) return over;
+  }
+  const bool overCanvas = m.overCanvas(c);
+  if (pointerAt_ && !overCanvas && !input_.busy() && !overlays_->dragging()) return "default";
+  const SelectionState& sel = state_.selectionState();
+  const Document& doc = state_.editor().doc();
+  const Point at{c.x, c.y};
+  const PixelPoint cell = m.cellAt(c);
+  CanvasCursorInput in;
+  in.tool = state_.currentTool();
+  in.floating = sel.floating.has_value();
+  in.mods = cursorFollowsModifiers(in.tool, in.floating) ? mods_ : PointerMods{};
+  if (in.tool == ToolId::Slice) {
+    const SliceEditing& slices = overlays_->sliceEditing();
+    in.sliceDrag = slices.dragCursorKind();
+    in.sliceHandle = slices.active() ? slices.resizeHandle().value_or("")
+                                     : sliceHandleAt(doc.slices, state_.sliceActions().selectedSliceId, m.pixelSize, at);
+    in.overSlice = overCanvas && sliceAtCell(doc.slices, cell.x, cell.y);
+  }
+  in.axis = overlays_->centreDragging() ||
+            (overCanvas && nearSymmetryAxis(state_.symmetry(), doc.width, doc.height, m.pixelSize, at));
+  if (sel.floating) in.overFloating = FloatingBox{sel.floating->x, sel.floating->y, sel.floating->width, sel.floating->height}.contains(cell);
+  if (const auto& drag = input_.selectionDrag()) in.dragMode = drag->mode;
+  in.selectionMode = sel.mode;
+  if (const auto& hovered = input_.hovered(); hovered && (in.tool == ToolId::SelectRect || in.tool == ToolId::SelectLasso)) {
+    const std::string key = std::to_string(hovered->x) + "," + std::to_string(hovered->y);
+    in.hoveredInSelection = std::find(sel.selection.begin(), sel.selection.end(), key) != sel.selection.end();
+  }
+  in.strokeRunning = input_.stroke().has_value();
+  in.altEyedrop = input_.altEyedropping();
+  return canvasCursorName(in);
 }
 
 QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const {
@@ -482,6 +551,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 }
 
 void MainCanvas::stateChanged() {
+  input_.syncIsoKey();
   toolMaybeChanged();
   if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
@@ -619,6 +689,10 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(exposed);
   overlays_->paint(painter, m);
   edits_->paintEditors(painter, m);
+  if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
+    painter.translate(m.originX, m.originY);
+    paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
+  }
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
@@ -782,6 +856,8 @@ void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
       for (const QPointF& p : polygon) painter.drawEllipse(p, 3, 3);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
+  } else if (const auto solid = input_.isoSolid()) {
+    paintIsoPreview(painter, m, *solid, isoPreviewColorsFor(state_), color);
   } else if (const auto& g = input_.gradient()) {
     if (g->anchor == g->cursor) return;
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -922,7 +998,7 @@ void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
 void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore) {
   const CanvasMapping m = mapping();
   const bool previews = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.selectionDrag() ||
-                        input_.gradient();
+                        input_.gradient() || input_.isoShape();
   if (previews || busyBefore != input_.busy()) {
     viewport()->update();
     return;
@@ -936,11 +1012,14 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
 
 void MainCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (resizeFramePointer(event)) return;
+  pointerAt_ = event->position();
   if (pointerFilter && pointerFilter(event, mapping())) return;
   const QPointF pos = event->position();
   // The hand tool's drag goes to the navigation overlay; the middle button pans here.
   if (event->button() == Qt::MiddleButton) {
     panFrom_ = pos.toPoint();
+    shownCursor_ = "grabbing";
     viewport()->setCursor(Qt::ClosedHandCursor);
     return;
   }
@@ -952,25 +1031,31 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
   input_.press(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
   syncTextBox();
+  updateCursor();
 }
 
 void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
-  if (pointerFilter && pointerFilter(event, mapping())) return;
+  if (resizeFramePointer(event)) return;
   const QPointF pos = event->position();
+  pointerAt_ = pos;
+  mods_ = modsOf(event->modifiers());
   if (panFrom_) {
     const QPoint now = pos.toPoint();
     panBy(panFrom_->x() - now.x(), panFrom_->y() - now.y());
     panFrom_ = now;
     return;
   }
-  const auto hovered = input_.hovered();
-  const bool busy = input_.busy();
-  mods_ = modsOf(event->modifiers());
-  input_.move(pos.x(), pos.y(), mods_);
-  updateAfterPointer(hovered, busy);
+  if (!pointerFilter || !pointerFilter(event, mapping())) {
+    const auto hovered = input_.hovered();
+    const bool busy = input_.busy();
+    input_.move(pos.x(), pos.y(), mods_);
+    updateAfterPointer(hovered, busy);
+  }
+  updateCursor();
 }
 
 void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (resizeFramePointer(event)) return;
   if (pointerFilter && pointerFilter(event, mapping())) return;
   if (panFrom_) {
     panFrom_.reset();
@@ -985,6 +1070,50 @@ void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
   input_.release(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
+  updateCursor();
+}
+
+bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
+  const std::optional<ResizeDraft> frame = resizeFrame ? resizeFrame() : std::nullopt;
+  if (!frame) {
+    resizeDrag_.reset();
+    return false;
+  }
+  const CanvasMapping m = mapping();
+  const CanvasPoint c = m.toCanvas(event->position().x(), event->position().y());
+  const Point at{c.x, c.y};
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (event->button() != Qt::LeftButton) return false;
+      resizeDrag_ = pressResizeHandle(*frame, m.pixelSize, at);
+      return resizeDrag_.has_value();
+    case QEvent::MouseMove: {
+      if (resizeDrag_) {
+        const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+        if (auto next = moveResizeHandle(*resizeDrag_, *frame, at, m.pixelSize, shift); next && onResizeFrameChange)
+          onResizeFrameChange(*next);
+        return true;
+      }
+      const std::string handle = resizeHandleAt(*frame, m.pixelSize, at);
+      if (!handle.empty()) {
+        static const std::map<std::string, Qt::CursorShape> shapes = {{"nwse-resize", Qt::SizeFDiagCursor},
+                                                                      {"nesw-resize", Qt::SizeBDiagCursor},
+                                                                      {"ns-resize", Qt::SizeVerCursor},
+                                                                      {"ew-resize", Qt::SizeHorCursor}};
+        viewport()->setCursor(shapes.at(resizeHandleCursor(handle)));
+      } else if (overResizeHandle_) {
+        updateCursor();
+      }
+      overResizeHandle_ = !handle.empty();
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!resizeDrag_) return false;
+      resizeDrag_.reset();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Only the overlays read double clicks (a double click on a symmetry axis resets it).
@@ -999,6 +1128,8 @@ bool MainCanvas::viewportEvent(QEvent* event) {
     const bool busy = input_.busy();
     input_.leave();
     updateAfterPointer(hovered, busy);
+    pointerAt_.reset();
+    updateCursor();
   }
   if (event->type() == QEvent::ContextMenu) {
     const bool suppressed = input_.takeMenuSuppression();
@@ -1010,9 +1141,8 @@ bool MainCanvas::viewportEvent(QEvent* event) {
 
 bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    auto* target = qobject_cast<QWidget*>(watched);
-    if (target && isVisible() && target->window() == window()) commitOnOutsidePress(target);
+  if (type == QEvent::MouseButtonPress) {
+    pressOutside(watched, static_cast<QMouseEvent*>(event));
     return false;
   }
   if (watched == textEdit_ && type == QEvent::KeyPress &&
@@ -1037,6 +1167,7 @@ bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
     if (down) input_.keyPress(gesture, mods_);
     else input_.keyRelease(gesture, mods_);
     viewport()->update();
+    updateCursor();
     return false;
   }
   if (type == QEvent::KeyRelease) {

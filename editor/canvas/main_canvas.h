@@ -20,6 +20,7 @@
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
+#include "editor/state/resize_frame.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
@@ -97,6 +98,18 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // The canvas-resize frame while a resize drag is open, relative to the canvas; its
+  // handles take the pointer before the overlays and the tools.
+  std::function<std::optional<ResizeDraft>()> resizeFrame;
+  std::function<void(const ResizeDraft&)> onResizeFrameChange;
+  // The iso-shape tool: the guide's ratio gives no solid; the stage of its drag changed.
+  std::function<void()> onIsoRatioUnsupported;
+  std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
+  // A drag on a handle of the move tool's frame turns it into a free transform; true
+  // when one started. Without it the canvas starts it with its own tool memory.
+  std::function<bool()> onMoveFrameActivate;
+  // A press elsewhere in the window applies an armed free transform.
+  std::function<void()> onCommitTransform;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -128,6 +141,7 @@ class MainCanvas : public QAbstractScrollArea {
   void requestAnts();
   bool marching() const;
   void updateCursor();
+  std::string cursorName() const;
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
@@ -136,6 +150,8 @@ class MainCanvas : public QAbstractScrollArea {
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
+  bool resizeFramePointer(QMouseEvent* event);
+  void pressOutside(QObject* watched, QMouseEvent* event);
 
   EditingState& state_;
   SettingsSource settings_;
@@ -189,6 +205,11 @@ class MainCanvas : public QAbstractScrollArea {
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
+  std::optional<ResizeHandleDrag> resizeDrag_;
+  bool overResizeHandle_ = false;
+  const QEvent* lastOutsidePress_ = nullptr;
+  std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
+  std::string shownCursor_;  // a press climbing to the parents counts once
 };
 
 }  // namespace dad

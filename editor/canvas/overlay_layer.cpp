@@ -17,6 +17,7 @@
 #include "editor/state/symmetry_centre_drag.h"
 #include "editor/state/tool_ids.h"
 #include "editor/state/warp_edits.h"
+#include "editor/state/warp_session.h"
 #include "editor/state/warp_session_view.h"
 
 namespace dad {
@@ -43,14 +44,28 @@ CanvasOverlayLayer::CanvasOverlayLayer(EditingState& state, SettingsSource setti
 
 std::optional<TransformFrameView> CanvasOverlayLayer::frameView(const CanvasMapping& m) const {
   const WarpSessionView view = warpSessionView(state_.transform());
-  if (!view.transformCorners || view.transformCorners->size() != 4 || !view.transformPivot) return std::nullopt;
   TransformFrameView v;
-  for (size_t k = 0; k < 4; ++k) v.corners[k] = (*view.transformCorners)[k];
-  v.pivot = *view.transformPivot;
+  if (view.transformCorners && view.transformCorners->size() == 4 && view.transformPivot) {
+    for (size_t k = 0; k < 4; ++k) v.corners[k] = (*view.transformCorners)[k];
+    v.pivot = *view.transformPivot;
+  } else if (const auto box = moveFrame()) {
+    const double x0 = box->x, y0 = box->y, x1 = box->x + box->w, y1 = box->y + box->h;
+    v.corners = {Point{x0, y0}, Point{x1, y0}, Point{x1, y1}, Point{x0, y1}};
+    v.pivot = {(x0 + x1) / 2, (y0 + y1) / 2};
+    v.dormant = true;
+    v.showHandles = !(moveGestureRunning && moveGestureRunning());
+  } else {
+    return std::nullopt;
+  }
   v.pixelSize = m.pixelSize;
   v.canvasWidth = m.shownWidth();
   v.canvasHeight = m.shownHeight();
   return v;
+}
+
+std::optional<MaskRect> CanvasOverlayLayer::moveFrame() const {
+  if (!moveFrameActivate || state_.currentTool() != ToolId::Move) return std::nullopt;
+  return moveFrameBounds(state_.warpActions());
 }
 
 void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
@@ -119,7 +134,8 @@ bool CanvasOverlayLayer::pointer(QMouseEvent* event, const CanvasMapping& m) {
 bool CanvasOverlayLayer::press(Point at, DragModifiers mods, const CanvasMapping& m) {
   WarpActions& actions = state_.warpActions();
   if (const auto view = frameView(m)) {
-    const TransformFrameCallbacks cb{nullptr, nullptr, [this] { state_.armWarpCheckpoint(); }, nullptr,
+    const TransformFrameCallbacks cb{nullptr, nullptr, [this] { state_.armWarpCheckpoint(); },
+                                     [this] { return moveFrameActivate && moveFrameActivate(); },
                                      [&actions] { (void)commitTransform(actions); }};
     // A press off the frame commits it and goes no further.
     return frame_.press(*view, at, mods, cb) || !view->dormant;
@@ -252,10 +268,15 @@ bool CanvasOverlayLayer::takeChange() {
   const Document& doc = state_.editor().doc();
   const auto selectedSlice = state_.sliceActions().selectedSliceId;
   const auto newSlice = slices_.newSlice();
+  const auto moveBox = moveFrame();
+  const bool moveHandles = !(moveGestureRunning && moveGestureRunning());
   if (warp == shownWarp_ && symmetry == shownSymmetry_ && doc.slices == shownSlices_ &&
-      selectedSlice == shownSelectedSlice_ && newSlice == shownNewSlice_) {
+      selectedSlice == shownSelectedSlice_ && newSlice == shownNewSlice_ && moveBox == shownMoveFrame_ &&
+      moveHandles == shownMoveHandles_) {
     return false;
   }
+  shownMoveFrame_ = moveBox;
+  shownMoveHandles_ = moveHandles;
   shownWarp_ = std::move(warp);
   shownSymmetry_ = symmetry;
   shownSlices_ = doc.slices;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "editor/core/model/selection_mask.h"
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/slice_editing.h"
@@ -29,6 +30,10 @@ class CanvasOverlayLayer {
   std::function<bool()> showBaseGrid;
   std::function<bool()> showIsoGuide;
   std::function<bool()> showSlices;  // the slice tool shows them anyway
+  // The move tool's dormant frame: a drag of its handles starts a free transform when
+  // this answers true; its handles hide while the tool moves pixels.
+  std::function<bool()> moveFrameActivate;
+  std::function<bool()> moveGestureRunning;
 
   // In stage coordinates, the canvas where the mapping says.
   void paint(QPainter& painter, const CanvasMapping& mapping);
@@ -42,9 +47,12 @@ class CanvasOverlayLayer {
   // Whether what the layer shows changed since the last call: the canvas then paints
   // the whole view again.
   bool takeChange();
+  const SliceEditing& sliceEditing() const { return slices_; }
+  bool centreDragging() const { return centreDrag_; }
 
  private:
   std::optional<TransformFrameView> frameView(const CanvasMapping& m) const;
+  std::optional<MaskRect> moveFrame() const;
   bool press(Point at, DragModifiers mods, const CanvasMapping& m);
   bool pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m);
   SliceEditCallbacks sliceCallbacks();
@@ -69,6 +77,8 @@ class CanvasOverlayLayer {
   std::vector<Slice> shownSlices_;
   std::optional<std::string> shownSelectedSlice_;
   std::optional<SliceRect> shownNewSlice_;
+  std::optional<MaskRect> shownMoveFrame_;
+  bool shownMoveHandles_ = true;
 };
 
 }  // namespace dad

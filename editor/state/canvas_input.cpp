@@ -5,6 +5,7 @@
 
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/shape_raster.h"
+#include "editor/state/guide_lines.h"
 
 namespace dad {
 
@@ -83,6 +84,23 @@ std::optional<SelectionMode> modifierSelectionMode(PointerMods mods) {
   return std::nullopt;
 }
 
+IsoSolidDraw isoSolidOf(const IsoShapeGesture& g, const IsoShapeReads& reads) {
+  IsoSolidDraw solid;
+  solid.shape = reads.kind;
+  solid.x = g.anchor.x;
+  solid.y = g.anchor.y;
+  solid.ratioW = g.ratioW;
+  solid.ratioH = g.ratioH;
+  const IsoFootprint footprint = isoRatioFromDrag(g.ratioW, g.cursor.x - g.anchor.x, g.cursor.y - g.anchor.y);
+  const IsoSolidSize size = isoShapeSizeFromDrag(reads.kind, g.ratioW, footprint, g.height.value_or(1));
+  solid.w = size.w;
+  solid.d = size.d;
+  solid.dia = size.dia;
+  solid.h = size.h;
+  solid.chamfer = maxChamfer(g.ratioW, size, reads.chamfer);
+  return solid;
+}
+
 CanvasInput::CanvasInput(CanvasReads reads, CanvasCallbacks callbacks)
     : reads_(std::move(reads)), cb_(std::move(callbacks)) {}
 
@@ -98,7 +116,86 @@ bool CanvasInput::lassoFreehand() const { return lasso_ && !lasso_->clickMode; }
 
 bool CanvasInput::busy() const {
   return stroke_ || shape_ || polyline_ || lasso_ || selDrag_ || wand_ || gradient_ || pendingMove_ ||
-         pendingSelMove_ || floatDrag_ || altEyedrop_;
+         pendingSelMove_ || floatDrag_ || altEyedrop_ || iso_;
+}
+
+// ---- the iso shape -------------------------------------------------------------------
+
+IsoShapeReads CanvasInput::isoReads() const { return reads_.isoShape ? reads_.isoShape() : IsoShapeReads{}; }
+
+std::optional<IsoStage> CanvasInput::isoStage() const {
+  if (!iso_) return std::nullopt;
+  return iso_->height ? IsoStage::Height : IsoStage::Base;
+}
+
+std::optional<IsoSolidDraw> CanvasInput::isoSolid() const {
+  if (!iso_) return std::nullopt;
+  return isoSolidOf(*iso_, isoReads());
+}
+
+void CanvasInput::reportIsoStage() {
+  const std::optional<IsoStage> stage = isoStage();
+  if (stage == shownIsoStage_) return;
+  shownIsoStage_ = stage;
+  call(cb_.onIsoStageChange, stage);
+}
+
+void CanvasInput::dropIso() {
+  iso_.reset();
+  reportIsoStage();
+}
+
+void CanvasInput::syncIsoKey() {
+  if (iso_ && iso_->key != isoReads().draftKey) dropIso();
+}
+
+void CanvasInput::pressIsoShape(PixelPoint cell) {
+  if (swallowIsoPress_) {
+    swallowIsoPress_ = false;
+    return;
+  }
+  const IsoShapeReads r = isoReads();
+  const auto ratio = findIsoRatio(r.ratioW, r.ratioH);
+  if (!ratio) {
+    call(cb_.onIsoRatioUnsupported);
+    return;
+  }
+  PixelPoint anchor = cell;
+  if (r.snapToGuide) {
+    const GridPoint g = snapToIsoGrid(cell.x, cell.y, r.tileW, ratio->first, ratio->second);
+    anchor = {static_cast<int>(g.x), static_cast<int>(g.y)};
+  }
+  iso_ = IsoShapeGesture{r.draftKey, anchor, cell, std::nullopt, cell.y, ratio->first, ratio->second};
+  reportIsoStage();
+}
+
+// The press that fixes the height draws the solid; it is swallowed when it reaches the
+// canvas so it starts no new one.
+void CanvasInput::commitIsoShape() {
+  const IsoShapeReads r = isoReads();
+  const IsoShapeGesture g = *iso_;
+  swallowIsoPress_ = true;
+  dropIso();
+  if (g.key == r.draftKey) call(cb_.onDrawIsoShape, isoSolidOf(g, r));
+}
+
+// A right press ends or cancels the gestures that follow the pointer in the window,
+// and eats the menu it would open.
+bool CanvasInput::cancelWindowGesture() {
+  if (shape_) shape_.reset();
+  else if (polyline_) polyline_.reset();
+  else if (lasso_ && lasso_->clickMode) endLasso();
+  else if (gradient_) gradient_.reset();
+  else if (iso_) dropIso();
+  else return false;
+  suppressMenu_ = true;
+  return true;
+}
+
+void CanvasInput::pressOutside(PointerButton button) {
+  syncIsoKey();
+  if (button == PointerButton::Secondary) cancelWindowGesture();
+  else if (button == PointerButton::Primary && iso_ && iso_->height) commitIsoShape();
 }
 
 bool CanvasInput::takeMenuSuppression() {
@@ -112,19 +209,9 @@ bool CanvasInput::takeMenuSuppression() {
 void CanvasInput::press(PointerButton button, double x, double y, PointerMods mods) {
   const CanvasMapping m = reads_.mapping();
   const CanvasPoint p = m.toCanvas(x, y);
-  if (button == PointerButton::Secondary) {
-    // A right press ends or cancels the window-level gestures and eats the menu.
-    bool took = true;
-    if (shape_) shape_.reset();
-    else if (polyline_) polyline_.reset();
-    else if (lasso_ && lasso_->clickMode) endLasso();
-    else if (gradient_) gradient_.reset();
-    else took = false;
-    if (took) {
-      suppressMenu_ = true;
-      return;
-    }
-  }
+  syncIsoKey();
+  if (button == PointerButton::Secondary && cancelWindowGesture()) return;
+  if (button == PointerButton::Primary && iso_ && iso_->height) commitIsoShape();
   over_ = m.overCanvas(p);
   if (over_) {
     pressCanvas(button, p, mods);
@@ -256,6 +343,9 @@ void CanvasInput::pressTool(ToolId tool, CanvasPoint p, PointerMods mods) {
     return;
   }
   switch (tool) {
+    case ToolId::IsoShape:
+      pressIsoShape(cell);
+      return;
     case ToolId::Gradient:
       gradient_ = GradientGesture{cell, cell, mods.shift};
       return;
@@ -312,6 +402,11 @@ bool CanvasInput::followWindow(CanvasPoint p, PointerMods mods, bool over) {
   const CanvasMapping m = reads_.mapping();
   const PixelPoint c = m.clampedCell(p);
   const PixelPoint cell = m.cellAt(p);
+  if (iso_) {
+    if (iso_->height) iso_->height = std::max(1, iso_->releaseY - cell.y);
+    else iso_->cursor = cell;
+    return true;
+  }
   if (shape_) {
     shape_->cursor = c;
     shape_->constrain = mods.shift;
@@ -399,7 +494,7 @@ void CanvasInput::moveOverCanvas(CanvasPoint p, PointerMods mods) {
     }
     return;
   }
-  if (shape_ || polyline_ || gradient_ || (lasso_ && lasso_->clickMode)) return;
+  if (shape_ || polyline_ || gradient_ || iso_ || (lasso_ && lasso_->clickMode)) return;
   if (floatDrag_) {
     const PixelPoint to = minus(cell, floatDrag_->dx, floatDrag_->dy);
     call(cb_.onFloatingMove, to.x, to.y);
@@ -421,6 +516,16 @@ void CanvasInput::release(PointerButton button, double x, double y, PointerMods 
   const CanvasPoint p = m.toCanvas(x, y);
   const bool over = m.overCanvas(p);
   (void)mods;
+  syncIsoKey();
+  if (iso_) {
+    // The release that ends the base drag fixes it; the height follows the pointer next.
+    if (button == PointerButton::Primary && !iso_->height) {
+      iso_->height = 1;
+      iso_->releaseY = m.cellAt(p).y;
+      reportIsoStage();
+    }
+    return;
+  }
   if (shape_) {
     if (button != PointerButton::Primary) return;
     const ShapeDrag drag = *shape_;
@@ -582,6 +687,7 @@ bool CanvasInput::keyPress(GestureKey key, PointerMods mods) {
       else if (polyline_) polyline_.reset();
       else if (lasso_ && lasso_->clickMode) lasso_.reset();
       else if (gradient_) gradient_.reset();
+      else if (iso_) dropIso();
       else return false;
       return true;
     case GestureKey::Enter:
@@ -620,6 +726,7 @@ void CanvasInput::toolChanged(ToolId tool) {
   polyline_.reset();
   if (tool != ToolId::LassoFill && tool != ToolId::SelectLasso) lasso_.reset();
   gradient_.reset();
+  dropIso();
   if (tool != ToolId::Text) textBox_.reset();
 }
 

@@ -33,6 +33,33 @@ struct PointerMods {
 
 enum class GestureKey { Escape, Enter, Backspace, Shift, Alt, Other };
 
+// What the iso-shape tool reads at a press and at the commit.
+struct IsoShapeReads {
+  std::string kind = "cube";  // cube, cylinder or cone
+  double chamfer = 0;
+  double tileW = 16;  // the iso guide's settings
+  double ratioW = 2;
+  double ratioH = 1;
+  bool snapToGuide = false;  // the iso guide is shown
+  std::string draftKey;      // the tab and the document size; a change drops the shape
+};
+
+enum class IsoStage { Base, Height };
+
+// The solid the iso-shape tool draws: the anchor, the size (w, d for a cube, dia for a
+// cylinder or cone) and the ratio it was started with.
+struct IsoSolidDraw {
+  std::string shape = "cube";
+  int x = 0;
+  int y = 0;
+  std::optional<int> w, d, dia;
+  int h = 1;
+  int ratioW = 2;
+  int ratioH = 1;
+  std::optional<int> chamfer;
+  friend bool operator==(const IsoSolidDraw&, const IsoSolidDraw&) = default;
+};
+
 struct FloatingBox {
   int x = 0;
   int y = 0;
@@ -60,6 +87,7 @@ struct CanvasReads {
     double degrees = 12;
   };
   std::function<std::optional<IsoSnap>()> isoSnap;
+  std::function<IsoShapeReads()> isoShape;
 };
 
 // The operations the gestures report to, named for what they ask.
@@ -84,6 +112,9 @@ struct CanvasCallbacks {
   std::function<void(int x, int y)> onFloatingMove;
   std::function<void()> onCommitFloating;
   std::function<void(int x, int y)> onTextStamp;
+  std::function<void(const IsoSolidDraw& solid)> onDrawIsoShape;
+  std::function<void()> onIsoRatioUnsupported;
+  std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
   std::function<void(std::optional<PixelPoint> cell)> onHover;
 };
 
@@ -163,6 +194,18 @@ struct FloatingDrag {
   int dx = 0;
   int dy = 0;
 };
+struct IsoShapeGesture {
+  std::string key;
+  PixelPoint anchor;
+  PixelPoint cursor;
+  std::optional<int> height;  // none while the base is dragged out
+  int releaseY = 0;
+  int ratioW = 2;
+  int ratioH = 1;
+};
+
+// The solid a two-stage drag describes, with the options read now.
+IsoSolidDraw isoSolidOf(const IsoShapeGesture& gesture, const IsoShapeReads& reads);
 
 class CanvasInput {
  public:
@@ -181,6 +224,11 @@ class CanvasInput {
   void toolChanged(ToolId tool);
   // The text box was stamped or dismissed from its field.
   void closeTextBox() { textBox_.reset(); }
+  // A press elsewhere in the window, outside the canvas widget: it commits or cancels
+  // the gestures that follow the pointer there.
+  void pressOutside(PointerButton button);
+  // Drops an iso shape begun for another tab or document size.
+  void syncIsoKey();
   // A right press that cancelled a gesture eats the next context menu: true once.
   bool takeMenuSuppression();
   // Any gesture owns the pointer now.
@@ -193,8 +241,13 @@ class CanvasInput {
   const std::optional<LassoGesture>& lasso() const { return lasso_; }
   const std::optional<SelectionDrag>& selectionDrag() const { return selDrag_; }
   const std::optional<GradientGesture>& gradient() const { return gradient_; }
+  const std::optional<IsoShapeGesture>& isoShape() const { return iso_; }
+  std::optional<IsoStage> isoStage() const;
+  // The solid the iso shape in progress would draw now.
+  std::optional<IsoSolidDraw> isoSolid() const;
   bool floatingDrag() const { return floatDrag_.has_value(); }
   bool pendingMove() const { return pendingMove_.has_value(); }
+  bool altEyedropping() const { return altEyedrop_; }
   const std::optional<PixelPoint>& hovered() const { return hovered_; }
   const std::optional<PixelPoint>& textBox() const { return textBox_; }
   // The selection drag's cells as they would be taken now.
@@ -218,6 +271,12 @@ class CanvasInput {
   void setModifierFlags(PointerMods mods);
   SelectionMode modeFor(PointerMods mods) const;
   bool lassoFreehand() const;
+  void pressIsoShape(PixelPoint cell);
+  bool cancelWindowGesture();
+  void commitIsoShape();
+  void dropIso();
+  void reportIsoStage();
+  IsoShapeReads isoReads() const;
 
   CanvasReads reads_;
   CanvasCallbacks cb_;
@@ -236,6 +295,9 @@ class CanvasInput {
   bool altEyedrop_ = false;
   std::optional<PixelPoint> textBox_;
   bool suppressMenu_ = false;
+  std::optional<IsoShapeGesture> iso_;
+  std::optional<IsoStage> shownIsoStage_;
+  bool swallowIsoPress_ = false;
 };
 
 }  // namespace dad

@@ -1,5 +1,7 @@
 #include "editor/state/canvas_wiring.h"
 
+#include <cstdint>
+
 #include "editor/state/pen_stroke.h"
 #include "editor/state/selection_cells.h"
 #include "editor/state/selection_edits.h"
@@ -14,10 +16,26 @@ std::string textOf(const SettingsSource& settings, std::string_view key, std::st
   return value.is_string() ? value.get<std::string>() : fallback;
 }
 
+double numberOf(const SettingsSource& settings, std::string_view key, double fallback) {
+  const Json value = settings ? settings(key) : Json();
+  return value.is_number() ? value.get<double>() : fallback;
+}
+
 }  // namespace
 
+IsoSolid isoSolidFor(const IsoSolidDraw& d) {
+  IsoSolid solid;
+  solid.shape = valueIn(isoShapeKindNames, d.shape).value_or(IsoShapeKind::Cube);
+  solid.x = d.x;
+  solid.y = d.y;
+  solid.size = {d.w.value_or(0), d.d.value_or(0), d.h, d.dia.value_or(0)};
+  solid.ratio = {d.ratioW, d.ratioH};
+  solid.chamfer = d.chamfer.value_or(0);
+  return solid;
+}
+
 CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::function<CanvasMapping()> mapping,
-                           std::function<bool()> isoSnapOn) {
+                           std::function<bool()> isoSnapOn, std::function<bool()> isoGuideOn) {
   CanvasReads r;
   r.mapping = std::move(mapping);
   r.tool = [&state] { return state.currentTool(); };
@@ -44,6 +62,21 @@ CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::fu
     const Json degrees = settings ? settings("iso.snap.degrees") : Json();
     if (degrees.is_number()) snap.degrees = degrees.get<double>();
     return snap;
+  };
+  r.isoShape = [&state, settings, guide = std::move(isoGuideOn)] {
+    IsoShapeReads iso;
+    const ToolOptions& options = state.toolOptions();
+    iso.kind = std::string(nameIn(isoShapeKindNames, options.isoShapeKind));
+    iso.chamfer = options.isoShapeChamfer;
+    iso.tileW = numberOf(settings, "iso.guide.tileW", 16);
+    iso.ratioW = numberOf(settings, "iso.guide.ratioW", 2);
+    iso.ratioH = numberOf(settings, "iso.guide.ratioH", 1);
+    iso.snapToGuide = guide && guide();
+    // Another tab has another editor; a resize changes the size.
+    const Document& doc = state.editor().doc();
+    iso.draftKey = std::to_string(reinterpret_cast<std::uintptr_t>(&state.editor())) + ":" +
+                   std::to_string(doc.width) + "x" + std::to_string(doc.height);
+    return iso;
   };
   return r;
 }
@@ -85,6 +118,7 @@ CanvasCallbacks canvasCallbacksFor(EditingState& state,
   };
   c.onFloatingMove = [s](int x, int y) { s->editSelection([&](SelectionEdits& e) { setFloatingPos(e, x, y); }); };
   c.onCommitFloating = [s] { s->editSelection([](SelectionEdits& e) { commitFloating(e); }); };
+  c.onDrawIsoShape = [s](const IsoSolidDraw& solid) { drawIsoShape(s->toolOperations(), isoSolidFor(solid)); };
   return c;
 }
 

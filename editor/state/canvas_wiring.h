@@ -7,12 +7,15 @@
 #include "editor/state/canvas_input.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/settings_source.h"
+#include "editor/state/tool_operations.h"
 
 namespace dad {
 
-// `isoSnapOn` is the frame's iso-snap flag.
+// `isoSnapOn` is the frame's iso-snap flag, `isoGuideOn` whether the iso guide shows.
 CanvasReads canvasReadsFor(EditingState& state, SettingsSource settings, std::function<CanvasMapping()> mapping,
-                           std::function<bool()> isoSnapOn);
+                           std::function<bool()> isoSnapOn, std::function<bool()> isoGuideOn = {});
+// The iso solid as the draw operation takes it.
+IsoSolid isoSolidFor(const IsoSolidDraw& solid);
 // `pick` takes the colour under an eyedrop (nothing off the canvas), which the window
 // makes the foreground before handing back to the last colour tool.
 CanvasCallbacks canvasCallbacksFor(EditingState& state,

@@ -59,6 +59,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+struct PartCommands;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -69,6 +70,7 @@ class TabBar;
 class TimelineView;
 class FramePrompt;
 class TransformBar;
+class SessionBars;
 class UnderlayBar;
 
 struct AppFrameArgs {
@@ -181,10 +183,11 @@ class AppFrame : public QWidget {
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
 
-  // The floating windows, the tool keys and the transform bar.
+  // The floating windows, the tool keys and the session bars with their drafts.
   FloatList& floats() { return *floats_; }
   ToolKeys& toolKeys() { return *toolKeys_; }
-  TransformBar* transformBar() const { return transformBar_; }
+  SessionBars* sessionBars() const { return sessionBars_; }
+  TransformBar* transformBar() const;
   // Dropped files: documents open in tabs, a picture goes to the image import.
   void openDroppedPaths(const std::vector<std::string>& paths);
   // The full tool switch of the tool keys and menus.
@@ -225,6 +228,7 @@ class AppFrame : public QWidget {
   void saveActive();
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
+  void buildSessionBars(QVBoxLayout* column);
   void buildUnderlay(QVBoxLayout* column);
   void refreshUnderlay();
   void refreshFloats();
@@ -279,6 +283,7 @@ class AppFrame : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;
   QPointer<QWidget> importDialog_;
@@ -287,7 +292,7 @@ class AppFrame : public QWidget {
   std::unique_ptr<FloatList> floats_;
   canvas::FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
-  TransformBar* transformBar_ = nullptr;
+  SessionBars* sessionBars_ = nullptr;
   std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay
   UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;

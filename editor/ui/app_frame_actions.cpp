@@ -15,9 +15,12 @@
 #include "editor/state/tween_session.h"
 #include "editor/state/warp_session.h"
 #include "editor/state/wave_session.h"
+#include "editor/canvas/canvas_context_menu.h"
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 
@@ -120,6 +123,37 @@ void AppFrame::wireStage() {
   actions_.set("onZoomOut", [this] { stage_->zoomOut(); });
   actions_.set("onZoomFit", [this] { stage_->zoomFit(); });
   actions_.set("onZoomActualSize", [this] { stage_->zoomActualSize(); });
+  stage_->onIsoRatioUnsupported = [this] { showNotice(text("notice.isoRatioUnsupported"), NoticeKind::Error); };
+  stage_->onIsoStageChange = [this](std::optional<IsoStage>) { scheduleRefresh(); };
+  for (const CanvasMenuRoute& route : canvasMenuRoutes())
+    stage_->menuActions.*route.slot = [this, name = route.action] { actions_.run(name); };
+  stage_->menuActions.onDeleteSelection = [this] {
+    KeyOutcome del;
+    del.action = KeyAction::DeleteSelection;
+    runKey(del);
+  };
+  stage_->menuLabels = {uiTextOf([this]() -> const FrameText& { return lang_.text; }),
+                        [this](std::string_view command) { return keymap_.display(command); }};
+  stage_->onMoveFrameActivate = [this] { return transformFromMoveFrame(*editing_, toolMemory_); };
+  stage_->onCommitTransform = [this] {
+    if (auto notice = applyTransformSession(*editing_, toolMemory_)) {
+      if (!notice->error.empty()) {
+        showOpError(notice->error);
+      } else {
+        showNotice(text(notice->key));
+      }
+    }
+    scheduleRefresh();
+  };
+  // Inside the shell the host is asked for its hand cursor too; it may refuse.
+  stage_->navigation().onSpacePanStart = [this] {
+    if (insideShell(args_.host)) (void)args_.host.invoke("set_hand_cursor", Json::object());
+  };
+  stage_->menuContext = [this](CanvasMenuContext& ctx) {
+    ctx.canPasteImage = io_->clipboardHasImage;
+    ctx.showGrid = view_.showGrid;
+    ctx.showOnion = view_.showOnion;
+  };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
   viewChanged();
@@ -142,8 +176,8 @@ void AppFrame::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onImportPart",
-                           "onNewAutotileTemplate", "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onNewAutotileTemplate",
+                           "onOpenTimelapse"})
     actions_.set(name, {});
   exportAction("onExportPng", [this] { exportPng(*io_); });
   exportAction("onExportGif", [this] { exportGif(*io_); });
@@ -244,8 +278,7 @@ void AppFrame::buildEditActions() {
   actions_.set("onClear", [this] { clearCanvas(editing_->toolOperations()); });
   actions_.set("onCanvasSize", [this] { openCanvasSize(); });
   actions_.set("onDocSettings", [this] { openDocSettings(); });
-  // The resize drag comes with the canvas's session bars.
-  actions_.set("onResizeByDrag", {});
+  actions_.set("onResizeByDrag", [this] { sessionBars_->beginCanvasResize(); });
   actions_.set("onSelectAll", [selection] { selection([](SelectionEdits& s) { selectAll(s); }); });
   actions_.set("onInvertSelection", [selection] { selection([](SelectionEdits& s) { invertSelection(s); }); });
   actions_.set("onDeselect", [this, selection] {

@@ -68,8 +68,11 @@ TEST_F(NavigationOverlayTest, ShowsOnlyWhileAModeIsOnAndCoversTheStage) {
   mode = NavMode::None;
   overlay->refresh();
   EXPECT_FALSE(overlay->isVisible());
-  // Space alone pans while held; with Alt it scrubs the zoom.
+  // Space alone pans while held, and says so once; with Alt it scrubs the zoom.
+  int panStarts = 0;
+  overlay->onSpacePanStart = [&] { ++panStarts; };
   QTest::keyPress(&stage, Qt::Key_Space);
+  EXPECT_EQ(panStarts, 1);
   EXPECT_TRUE(overlay->isVisible());
   EXPECT_TRUE(overlay->spacePan());
   QTest::keyRelease(&stage, Qt::Key_Space);
@@ -78,6 +81,7 @@ TEST_F(NavigationOverlayTest, ShowsOnlyWhileAModeIsOnAndCoversTheStage) {
   EXPECT_TRUE(overlay->spaceZoom());
   QTest::keyRelease(&stage, Qt::Key_Space, Qt::AltModifier);
   EXPECT_FALSE(overlay->isVisible());
+  EXPECT_EQ(panStarts, 1);
 }
 
 TEST_F(NavigationOverlayTest, PanDragScrollsTheStage) {

@@ -385,3 +385,74 @@ TEST(MainCanvas, PinchZoomsFromWhereItStartedAroundTheFingers) {
 
 }  // namespace
 }  // namespace dad
+
+namespace dad {
+namespace {
+
+// The red cells of a render, at each cell's middle.
+std::vector<PixelPoint> redCells(CanvasFixture& f, const QImage& image) {
+  std::vector<PixelPoint> cells;
+  const Document& doc = f.s().editor().doc();
+  for (int y = 0; y < doc.height; ++y)
+    for (int x = 0; x < doc.width; ++x)
+      if (image.pixelColor(f.at(x, y)) == QColor(255, 0, 0)) cells.push_back({x, y});
+  return cells;
+}
+
+TEST(MainCanvas, IsoShapePreviewsItsSolidThenDrawsExactlyThatInOneStep) {
+  CanvasFixture f;
+  std::vector<std::string> stages;
+  f.canvas->onIsoStageChange = [&](std::optional<IsoStage> s) {
+    stages.push_back(!s ? "none" : *s == IsoStage::Base ? "base" : "height");
+  };
+  f.s().setCurrentTool(ToolId::IsoShape);
+  const std::size_t before = f.steps();
+  f.press(6, 20);
+  f.moveTo(10, 18);
+  f.release(10, 18);
+  f.moveTo(10, 14);  // four rows of height
+  const std::vector<PixelPoint> preview = redCells(f, f.render());
+  EXPECT_EQ(f.steps(), before);
+  ASSERT_GT(preview.size(), 10u);
+  f.press(1, 1);  // commits; the canvas starts no new solid from it
+  f.release(1, 1);
+  EXPECT_EQ(f.steps(), before + 1);
+  EXPECT_FALSE(f.canvas->input().isoShape());
+  std::vector<PixelPoint> drawn;
+  const Document& doc = f.s().editor().doc();
+  for (int y = 0; y < doc.height; ++y)
+    for (int x = 0; x < doc.width; ++x)
+      if (f.shown(x, y) == kRed) drawn.push_back({x, y});
+  EXPECT_EQ(drawn, preview);
+  EXPECT_EQ(stages, (std::vector<std::string>{"base", "height", "none"}));
+}
+
+TEST(MainCanvas, CursorFollowsTheToolTheKeysAndTheMoveFrame) {
+  CanvasFixture f;
+  f.drag({2, 2}, {5, 2});
+  f.drag({2, 5}, {5, 5});
+  f.s().setCurrentTool(ToolId::Eraser);
+  f.moveTo(8, 8);
+  EXPECT_EQ(f.view()->cursor().shape(), Qt::BitmapCursor);  // the dot
+  f.s().setCurrentTool(ToolId::Line);
+  f.moveTo(8, 9);
+  EXPECT_EQ(f.view()->cursor().shape(), Qt::CrossCursor);
+
+  // The move tool's frame around the pixels it would take: its corner resizes, and a
+  // drag there turns into a free transform.
+  f.s().setCurrentTool(ToolId::SelectRect);
+  f.drag({1, 1}, {6, 6});
+  f.s().setCurrentTool(ToolId::Move);
+  f.moveTo(3, 3);
+  EXPECT_EQ(f.view()->cursor().shape(), Qt::SizeAllCursor);
+  const CanvasMapping m = f.canvas->mapping();
+  const QPoint corner(m.stageX(2), m.stageY(2));
+  QTest::mouseMove(f.view(), corner);
+  EXPECT_EQ(f.view()->cursor().shape(), Qt::SizeFDiagCursor);
+  QTest::mousePress(f.view(), Qt::LeftButton, {}, corner);
+  EXPECT_EQ(f.s().currentTool(), ToolId::Transform);
+  QTest::mouseRelease(f.view(), Qt::LeftButton, {}, corner);
+}
+
+}  // namespace
+}  // namespace dad

@@ -30,6 +30,7 @@ struct InputFixture {
   bool wraps = false;
   std::string rightClick = "menu";
   std::optional<PixelPoint> liftAt = PixelPoint{0, 0};
+  IsoShapeReads iso{"cube", 0, 16, 2, 1, false, "tab1:8x8"};
   std::vector<std::string> calls;
   CanvasInput input;
 
@@ -46,6 +47,7 @@ struct InputFixture {
     r.lassoSelectMode = [this] { return lassoSelect; };
     r.wraps = [this] { return wraps; };
     r.penRightClick = [this] { return rightClick; };
+    r.isoShape = [this] { return iso; };
     return r;
   }
 
@@ -80,6 +82,18 @@ struct InputFixture {
     c.onArmMoveTarget = [](int, int, bool) { return true; };
     c.onFloatingMove = [this](int x, int y) { log("float " + xy(x, y)); };
     c.onCommitFloating = [this] { log("commit"); };
+    c.onDrawIsoShape = [this](const IsoSolidDraw& d) {
+      std::string text = "iso " + d.shape + " " + xy(d.x, d.y);
+      if (d.w) text += " w" + std::to_string(*d.w) + " d" + std::to_string(*d.d);
+      if (d.dia) text += " dia" + std::to_string(*d.dia);
+      text += " h" + std::to_string(d.h);
+      if (d.chamfer) text += " chamfer" + std::to_string(*d.chamfer);
+      log(text);
+    };
+    c.onIsoRatioUnsupported = [this] { log("unsupported"); };
+    c.onIsoStageChange = [this](std::optional<IsoStage> stage) {
+      log(!stage ? "stage none" : *stage == IsoStage::Base ? "stage base" : "stage height");
+    };
     return c;
   }
 
@@ -356,6 +370,123 @@ TEST(CanvasRules, ModifierSelectionModes) {
   EXPECT_EQ(modifierSelectionMode({.shift = true}), SelectionMode::Add);
   EXPECT_EQ(modifierSelectionMode({.alt = true}), SelectionMode::Subtract);
   EXPECT_EQ(modifierSelectionMode({.meta = true}), std::nullopt);
+}
+
+// ---- the iso shape ---------------------------------------------------------------------
+
+TEST(CanvasInputIso, BaseThenHeightThenAPressDrawsTheSolidAndStartsNoNewOne) {
+  InputFixture f;
+  f.tool = ToolId::IsoShape;
+  f.press(2, 6);
+  f.move(4, 5);
+  f.release(4, 5);  // the base is fixed; the height starts at 1 from y 5
+  f.move(4, 2);     // three rows up
+  f.press(6, 1);    // commits, and is swallowed by the canvas
+  f.release(6, 1);
+  EXPECT_EQ(f.calls, (Calls{"stage base", "stage height", "stage none", "iso cube 2,6 w2 d2 h3"}));
+  EXPECT_FALSE(f.input.isoShape());
+  EXPECT_FALSE(f.input.busy());
+  f.press(1, 1);  // the next press starts a new solid
+  EXPECT_TRUE(f.input.isoShape());
+}
+
+TEST(CanvasInputIso, HeightNeverDropsBelowOneAndTheBaseFollowsOffTheCanvas) {
+  InputFixture f;
+  f.tool = ToolId::IsoShape;
+  f.press(3, 3);
+  f.move(9, 3);  // off the canvas: the unclamped cell
+  EXPECT_EQ(f.input.isoShape()->cursor, (PixelPoint{9, 3}));
+  f.release(9, 3);
+  f.move(9, 7);  // below the release row
+  EXPECT_EQ(f.input.isoShape()->height, 1);
+}
+
+TEST(CanvasInputIso, AnUnsupportedGuideRatioOnlyRaisesTheNotice) {
+  InputFixture f;
+  f.tool = ToolId::IsoShape;
+  f.iso.ratioW = 4;  // 4:2 is 2:1 but is not one of the choices
+  f.iso.ratioH = 2;
+  f.click(2, 2);
+  EXPECT_EQ(f.calls, (Calls{"unsupported"}));
+  EXPECT_FALSE(f.input.isoShape());
+}
+
+TEST(CanvasInputIso, TheShownIsoGuideSnapsTheAnchorToItsLattice) {
+  InputFixture f;
+  f.tool = ToolId::IsoShape;
+  f.iso.snapToGuide = true;
+  f.iso.tileW = 8;  // half tile 4 across, 2 down
+  f.press(5, 3);
+  EXPECT_EQ(f.input.isoShape()->anchor, (PixelPoint{4, 2}));
+  EXPECT_EQ(f.input.isoShape()->cursor, (PixelPoint{5, 3}));
+}
+
+TEST(CanvasInputIso, RightPressEscapeToolChangeAndAnotherTabDropTheShape) {
+  struct Case {
+    const char* name;
+    std::function<void(InputFixture&)> end;
+    bool menuEaten;
+  };
+  const std::vector<Case> cases = {
+      {"right press", [](InputFixture& f) { f.press(1, 1, {}, PointerButton::Secondary); }, true},
+      {"right press outside", [](InputFixture& f) { f.input.pressOutside(PointerButton::Secondary); }, true},
+      {"escape", [](InputFixture& f) { EXPECT_TRUE(f.input.keyPress(GestureKey::Escape, {})); }, false},
+      {"tool change", [](InputFixture& f) { f.input.toolChanged(ToolId::Pen); }, false},
+      {"other tab", [](InputFixture& f) {
+         f.iso.draftKey = "tab2:8x8";
+         f.input.syncIsoKey();
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputFixture f;
+    f.tool = ToolId::IsoShape;
+    f.press(2, 6);
+    f.release(3, 6);
+    c.end(f);
+    EXPECT_FALSE(f.input.isoShape());
+    EXPECT_EQ(f.calls, (Calls{"stage base", "stage height", "stage none"}));
+    EXPECT_EQ(f.input.takeMenuSuppression(), c.menuEaten);
+  }
+}
+
+TEST(CanvasInputIso, ACommittingPressOutsideTheCanvasLeavesTheSwallowForTheNextCanvasPress) {
+  InputFixture f;
+  f.tool = ToolId::IsoShape;
+  f.press(2, 6);
+  f.release(2, 6);
+  f.input.pressOutside(PointerButton::Primary);
+  EXPECT_EQ(f.calls.back(), "iso cube 2,6 w2 d2 h1");
+  f.press(1, 1);
+  EXPECT_FALSE(f.input.isoShape());
+  f.press(1, 1);
+  EXPECT_TRUE(f.input.isoShape());
+}
+
+TEST(CanvasInputIso, SolidSizeAndChamferFromTheDrag) {
+  struct Case {
+    const char* kind;
+    PixelPoint cursor;
+    int height;
+    double chamfer;
+    IsoSolidDraw expected;
+  };
+  // Anchor (0, 8), ratio 2:1: straight up by 2n rows gives a footprint of n by n.
+  const std::vector<Case> cases = {
+      {"cube", {0, 8}, 1, 0, {"cube", 0, 8, 2, 2, std::nullopt, 1, 2, 1, std::nullopt}},
+      {"cube", {0, 4}, 3, 5, {"cube", 0, 8, 4, 4, std::nullopt, 3, 2, 1, std::nullopt}},  // no room
+      {"cube", {0, 0}, 2, 5, {"cube", 0, 8, 8, 8, std::nullopt, 2, 2, 1, 2}},
+      {"cube", {4, 6}, 1, 0, {"cube", 0, 8, 4, 2, std::nullopt, 1, 2, 1, std::nullopt}},  // right grows a
+      {"cylinder", {0, 0}, 2, 5, {"cylinder", 0, 8, std::nullopt, std::nullopt, 16, 2, 2, 1, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.cursor.x) + "," + std::to_string(c.cursor.y));
+    const IsoShapeGesture g{"k", {0, 8}, c.cursor, c.height, 0, 2, 1};
+    IsoShapeReads reads;
+    reads.kind = c.kind;
+    reads.chamfer = c.chamfer;
+    EXPECT_EQ(isoSolidOf(g, reads), c.expected);
+  }
 }
 
 }  // namespace
