@@ -270,7 +270,10 @@ TEST(UnderlayOnCanvas, PartUnderlayFaintlyBehind) {
   UnderlayCanvas f;
   const QColor empty = f.shown(3.5, 3.5);
   UnderlaySource source;
-  source.part = [] { return PartUnderlay{solidImage(8, 8, {0, 0, 0, 255}), -2, -2}; };
+  source.part = [] {
+    const FloatImageP black = solidImage(8, 8, {0, 0, 0, 255});
+    return PartUnderlay{RenderedImage{8, 8, black->rgba}, -2, -2};
+  };
   f.canvas->edits().setSource(std::move(source));
   const QColor under = f.shown(3.5, 3.5);  // the enclosing image at 30 % over the checkerboard
   EXPECT_NEAR(under.red(), empty.red() * 0.7, 2);
