@@ -18,6 +18,12 @@ namespace {
 
 UnderlayRect rectOf(const UnderlayView& v) { return {v.x, v.y, v.w, v.h}; }
 
+bool samePart(const std::optional<PartUnderlay>& a, const std::optional<PartUnderlay>& b) {
+  if (!a || !b) return a.has_value() == b.has_value();
+  return a->x == b->x && a->y == b->y && a->image.width == b->image.width && a->image.height == b->image.height &&
+         a->image.rgba == b->image.rgba;
+}
+
 EdgeDirection directionOf(MeshEdge e) { return e.horizontal ? EdgeDirection::Horizontal : EdgeDirection::Vertical; }
 
 }  // namespace
@@ -122,12 +128,7 @@ void CanvasEditOverlays::sync() {
   Shown now;
   now.underlay = underlayView();
   now.adjusting = adjusting();
-  if (source_.part)
-    if (const auto part = source_.part()) {
-      now.part = part->image;
-      now.partX = part->x;
-      now.partY = part->y;
-    }
+  if (source_.part) now.part = source_.part();
   now.path = pathInput();
   now.mesh = meshData();
   if (!now.adjusting && rectEditor_.dragging()) rectEditor_.cancel();
@@ -135,9 +136,12 @@ void CanvasEditOverlays::sync() {
   if (!now.mesh && mesh_.dragging()) mesh_.cancel();
   if (now.mesh) mesh_.syncGrid(*now.mesh);
   const bool same = now.underlay == shown_.underlay && now.adjusting == shown_.adjusting &&
-                    now.part == shown_.part && now.partX == shown_.partX && now.partY == shown_.partY &&
+                    samePart(now.part, shown_.part) &&
                     now.path == shown_.path && now.mesh == shown_.mesh;
   if (!now.adjusting && !now.path && !now.mesh) showCursor(std::nullopt);
+  // Enter and Escape end adjusting before the window's keys see them: installed again,
+  // this filter runs first.
+  if (now.adjusting && !shown_.adjusting) qApp->installEventFilter(this);
   shown_ = std::move(now);
   if (!same) viewport_->update();
 }

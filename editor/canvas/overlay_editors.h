@@ -81,8 +81,7 @@ class CanvasEditOverlays : public QObject {
   struct Shown {
     std::optional<UnderlayView> underlay;
     bool adjusting = false;
-    FloatImageP part;
-    double partX = 0, partY = 0;
+    std::optional<PartUnderlay> part;
     std::optional<PathOverlayInput> path;
     std::optional<MeshData> mesh;
   };

@@ -51,9 +51,10 @@ void UnderlayPainter::paint(QPainter& p, const CanvasMapping& m, const UnderlayV
 }
 
 void UnderlayPainter::paintPart(QPainter& p, const CanvasMapping& m, const PartUnderlay& part) {
-  if (part.image != partSource_) {
-    partSource_ = part.image;
-    partImage_ = part.image ? toQImage(*part.image) : QImage();
+  const RenderedImage& image = part.image;
+  if (image.width != partSource_.width || image.height != partSource_.height || image.rgba != partSource_.rgba) {
+    partSource_ = image;
+    partImage_ = toQImage(FloatImage{image.width, image.height, image.rgba});
   }
   if (partImage_.isNull()) return;
   const double P = m.pixelSize;

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "editor/state/canvas_mapping.h"
+#include "editor/state/part_navigation.h"
 #include "editor/state/underlay.h"
 
 class QMouseEvent;
@@ -29,7 +30,7 @@ class UnderlayPainter {
   FloatImageP source_;
   bool grey_ = false;
   QImage image_;
-  FloatImageP partSource_;
+  RenderedImage partSource_;
   QImage partImage_;
 };
 

@@ -34,12 +34,7 @@ std::optional<UnderlayHandle> underlayHandleAt(const UnderlayRect& rect, double 
 // The image in grey: each of r, g, b = round(0.299 r + 0.587 g + 0.114 b), alpha kept.
 FloatImage grayscaleImage(const FloatImage& image);
 
-// What the canvas shows of the enclosing level while a part is being edited: its image
-// with the part's origin at (x, y) in it, drawn faintly behind the part.
-struct PartUnderlay {
-  FloatImageP image;
-  double x = 0, y = 0;
-};
+// How strongly the enclosing level shows behind an entered part.
 inline constexpr double kPartUnderlayAlpha = 0.3;
 
 struct CanvasExtent {

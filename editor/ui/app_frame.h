@@ -37,6 +37,7 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/state/part_navigation.h"
 #include "editor/state/underlay.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tool_operations.h"
@@ -229,7 +230,7 @@ class AppFrame : public QWidget {
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
   void buildSessionBars(QVBoxLayout* column);
-  void buildUnderlay(QVBoxLayout* column);
+  void buildUnderlay();
   void refreshUnderlay();
   void refreshFloats();
   void openStartFiles();

@@ -154,6 +154,7 @@ void AppFrame::wireStage() {
     ctx.canPasteImage = io_->clipboardHasImage;
     ctx.showGrid = view_.showGrid;
     ctx.showOnion = view_.showOnion;
+    if (const auto shown = references_->visible()) ctx.underlayMenu = UnderlayMenuState{*shown};
   };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });

@@ -190,7 +190,7 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
   };
 
   buildSessionBars(column);
-  buildUnderlay(column);
+  buildUnderlay();
 
   toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
       [this] { return editing_->currentTool(); },

@@ -1,18 +1,17 @@
 // The frame's part of the reference image under the canvas: the underlay of the active
 // tab, its entries in the View menu and the canvas menu, its frame on the canvas and
 // its bar, refreshed with every pass.
-#include <QVBoxLayout>
-
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/overlay_editors.h"
 #include "editor/core/values/js_value.h"
 #include "editor/state/float_list.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/underlay_bar.h"
 
 namespace dad::ui {
 
-void AppFrame::buildUnderlay(QVBoxLayout* column) {
+void AppFrame::buildUnderlay() {
   references_ = std::make_unique<ReferenceFloats>(
       *floats_, [this] { return tabs_->activeTabId; },
       [this] {
@@ -33,10 +32,6 @@ void AppFrame::buildUnderlay(QVBoxLayout* column) {
   stage_->menuActions.onUnderlayAdjustStart = run(&ReferenceFloats::adjustStart);
   stage_->menuActions.onUnderlayToWindow = run(&ReferenceFloats::toWindow);
   stage_->menuActions.onUnderlayRemove = run(&ReferenceFloats::remove);
-  stage_->menuContext = [this, before = stage_->menuContext](CanvasMenuContext& ctx) {
-    if (before) before(ctx);
-    if (const auto shown = references_->visible()) ctx.underlayMenu = UnderlayMenuState{*shown};
-  };
 
   UnderlaySource source;
   source.view = [this] { return references_->underlayView(); };
@@ -59,7 +54,7 @@ void AppFrame::buildUnderlay(QVBoxLayout* column) {
     scheduleRefresh();
   };
   underlayBar_ = new UnderlayBar([this](std::string_view key) { return text(key); }, std::move(bar), this);
-  column->addWidget(underlayBar_);
+  sessionBars_->placeUnderlayBar(underlayBar_);
 }
 
 void AppFrame::refreshUnderlay() {

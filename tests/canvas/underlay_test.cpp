@@ -237,13 +237,32 @@ TEST(UnderlayOnCanvas, TheFrameMovesScalesAndFinishes) {
   EXPECT_FALSE(f.canvas->edits().adjusting());
 }
 
-TEST(UnderlayOnCanvas, EnterOrEscapeEndsAdjusting) {
+// Takes every key press, as the window's keymap filter does for the keys it binds.
+struct Swallow : QObject {
+  int keys = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    ++keys;
+    return true;
+  }
+};
+
+TEST(UnderlayOnCanvas, EnterOrEscapeEndsAdjustingBeforeTheWindowKeys) {
   for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
     UnderlayCanvas f;
+    Swallow windowKeys;
+    qApp->installEventFilter(&windowKeys);  // after the canvas, as the window does
     f.refs.refs.place(f.refs.add(4, 4));
+    f.canvas->edits().sync();
     f.canvas->setFocus();
     QTest::keyClick(f.canvas, static_cast<Qt::Key>(key));
     EXPECT_EQ(f.done, 1) << key;
+    EXPECT_EQ(windowKeys.keys, 0) << key;
+    f.refs.refs.setAdjust(false);
+    f.canvas->edits().sync();
+    QTest::keyClick(f.canvas, static_cast<Qt::Key>(key));  // not adjusting: the window has it
+    EXPECT_EQ(f.done, 1) << key;
+    EXPECT_EQ(windowKeys.keys, 1) << key;
   }
 }
 
@@ -251,7 +270,10 @@ TEST(UnderlayOnCanvas, PartUnderlayFaintlyBehind) {
   UnderlayCanvas f;
   const QColor empty = f.shown(3.5, 3.5);
   UnderlaySource source;
-  source.part = [] { return PartUnderlay{solidImage(8, 8, {0, 0, 0, 255}), -2, -2}; };
+  source.part = [] {
+    const FloatImageP black = solidImage(8, 8, {0, 0, 0, 255});
+    return PartUnderlay{RenderedImage{8, 8, black->rgba}, -2, -2};
+  };
   f.canvas->edits().setSource(std::move(source));
   const QColor under = f.shown(3.5, 3.5);  // the enclosing image at 30 % over the checkerboard
   EXPECT_NEAR(under.red(), empty.red() * 0.7, 2);
