@@ -195,7 +195,6 @@ class MainCanvas : public QAbstractScrollArea {
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
-  const QEvent* lastOutsidePress_ = nullptr;
   std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
   std::string shownCursor_;  // a press climbing to the parents counts once
 };
