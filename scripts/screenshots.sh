@@ -105,3 +105,123 @@ sleep 0.5
 import -window "$window" "$out/layers-many.png"
 stopProgram
 echo "$out/layers-many.png"
+
+# The canvas with a reference image laid under the sample's pixels, half opaque: the
+# document file brings the placed reference back with it.
+underlaid="$session/underlay.quv"
+python3 - "$sample" "$underlaid" <<'PY'
+import base64, json, struct, sys, zlib
+doc = json.load(open(sys.argv[1]))
+w = h = 16
+rows = b"".join(b"\0" + b"".join(bytes((x * 16, y * 16, 200, 255)) for x in range(w)) for y in range(h))
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) \
+    + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+scale = min(doc["width"], doc["height"]) / w
+doc["floats"] = [{"kind": "image", "x": 0, "y": 16, "zoom": 1, "pinned": False, "rot": 0, "flipH": False,
+                  "flipV": False, "tabOnly": True, "name": "gradient", "smooth": True,
+                  "png": base64.b64encode(png).decode(),
+                  "placed": {"x": 0, "y": 0, "scale": scale, "opacity": 0.6, "above": False,
+                             "desaturate": False, "visible": True}}]
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+shot canvas-underlay '{}' "$underlaid"
+
+# The mesh tool's grid over the sample, the pointer over its middle showing the line a
+# click would add.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2)) $((HEIGHT / 2))
+xdotool key --window "$window" k
+sleep 0.3
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 + 3)) $((HEIGHT / 2 - 20))
+sleep 0.5
+import -window "$window" "$out/canvas-mesh.png"
+stopProgram
+echo "$out/canvas-mesh.png"
+
+# The parts panel over a document rich in parts: nested parts, unused ones and many
+# uses. The dock shows its symbol tab for such a document by itself.
+parted="$session/many-parts.quv"
+python3 - "$sample" "$parted" <<'PY'
+import base64, json, sys
+doc = json.load(open(sys.argv[1]))
+def image(w, h, seed):
+    return base64.b64encode(bytes(((x + y + seed) % 3) + 1 for y in range(h) for x in range(w))).decode()
+def clip(cid, name, size, frames, inner=()):
+    layers = [{"id": f"{cid}-art", "name": name, "visible": True, "opacity": 1}]
+    for i, child in enumerate(inner):
+        layers.append({"id": f"{cid}-use-{i}", "name": child, "visible": True, "opacity": 1, "kind": "clip",
+                       "placement": {"clipId": child, "from": 0, "to": frames - 1, "phase": 0, "repeat": "loop",
+                                     "x": i, "y": i, "easing": "linear"}})
+    return {"id": cid, "name": name, "width": size, "height": size, "frames": [{"durationMs": 100}] * frames,
+            "layers": layers, "images": [image(size, size, n) for n in range(frames)],
+            "cels": [{"layer": 0, "frame": f, "image": f} for f in range(frames)]}
+clips = [clip("clip-eye", "Eye", 2, 1), clip("clip-head", "Head", 4, 2, ["clip-eye", "clip-eye"]),
+         clip("clip-body", "Body", 6, 4, ["clip-head"]), clip("clip-tree", "Tree", 8, 1),
+         clip("clip-coin", "Coin spin", 3, 6), clip("clip-spare", "Spare", 2, 1)]
+doc["clips"] = clips
+places = ["clip-body", "clip-tree", "clip-tree", "clip-coin", "clip-coin", "clip-coin"]
+doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + [
+    {"id": f"layer-place-{i}", "name": c, "visible": True, "opacity": 1, "kind": "clip",
+     "placement": {"clipId": c, "from": 0, "to": len(doc["frames"]) - 1, "phase": 0, "repeat": "loop",
+                   "x": i, "y": 0, "easing": "linear"}} for i, c in enumerate(places)]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+mkdir -p "$HOME/.dadoderov"
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$parted"
+xdotool windowsize --sync "$window" 1280 1000
+sleep 1
+import -window "$window" "$out/parts-panel.png"
+stopProgram
+echo "$out/parts-panel.png"
+
+
+# The timeline over the maximal document, taller: its splitter dragged up so the grid
+# shows many rows, and frame 04 with a layer order of its own, so an order-gap column
+# shows the rows that change.
+if [[ -f "$out/maximal.quv" ]]; then
+  ordered="$session/maximal-ordered.quv"
+  python3 - "$out/maximal.quv" "$ordered" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+roots = [l["id"] for l in doc["layers"] if not l.get("parentId")]
+order = [l["id"] for l in doc["layers"]]
+a, b = order.index(roots[-1]), order.index(roots[-2])
+order[a], order[b] = order[b], order[a]
+doc["frames"][3]["layerOrder"] = order
+json.dump(doc, open(sys.argv[2], "w"))
+PY
+  printf '{}\n' >"$HOME/.dadoderov/settings.json"
+  startProgram "$ordered"
+  xdotool windowsize --sync "$window" 1280 1000
+  xdotool windowfocus --sync "$window"
+  sleep 2
+  # The timeline's splitter stands 145 px over the 24 px status line at first.
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 167)) mousedown 1 \
+    mousemove --window "$window" $((WIDTH / 2)) 420 mouseup 1
+  sleep 0.5
+  import -window "$window" "$out/timeline-tall.png"
+  stopProgram
+  echo "$out/timeline-tall.png"
+fi
+
+# The palette panel with the Lospec import dialog open over the sample: the actions
+# button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
+sleep 0.5
+xdotool key --window "$window" Down Down Down Return
+sleep 0.5
+xdotool type --delay 5 "resurrect-64"
+sleep 0.3
+import -window "$window" "$out/palette-lospec.png"
+stopProgram
+echo "$out/palette-lospec.png"

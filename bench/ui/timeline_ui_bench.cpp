@@ -42,7 +42,7 @@ struct Panels {
     timeline = new ui::TimelineView(
         {*state, [](std::string_view key, const std::vector<std::string>&) { return std::string(key); },
          [](std::string_view) { return std::string(); }, [](std::string, NoticeKind) {}, [](std::string_view) {},
-         [this] { return previews; }, [this](bool on) { previews = on; }, {}},
+         [this] { return previews; }, [this](bool on) { previews = on; }, {}, {}, {}},
         window.get());
     status = new ui::StatusBar(window.get());
     column->addWidget(timeline, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -19,7 +20,9 @@
 #include "editor/canvas/canvas_cursors.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/iso_preview.h"
+#include "editor/canvas/overlay_editors.h"
 #include "editor/canvas/overlay_layer.h"
+#include "editor/canvas/overlay_transform.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
@@ -288,9 +291,11 @@ void MainCanvas::installOverlays() {
     return onMoveFrameActivate ? onMoveFrameActivate() : transformFromMoveFrame(state_, *toolMemory_);
   };
   overlays_->moveGestureRunning = [this] { return input_.pendingMove() || input_.floatingDrag(); };
+  edits_ = new CanvasEditOverlays(state_, viewport());
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };
   pointerFilter = [this](QMouseEvent* event, const CanvasMapping& m) {
+    if (edits_->pointer(event, m)) return true;
     const bool taken = overlays_->pointer(event, m);
     if (taken && overlays_->takeChange()) viewport()->update();
     return taken;
@@ -332,7 +337,7 @@ void MainCanvas::openContextMenu(QContextMenuEvent* event) {
   ctx.showGrid = showGrid_;
   if (menuContext) menuContext(ctx);
   if (onCanvas) openCanvasContextMenu(*menus_, event, ctx, menuActions, menuLabels);
-  else openStageContextMenu(*menus_, event, false, ctx, menuActions, menuLabels);
+  else openStageContextMenu(*menus_, event, resizeFrame && resizeFrame(), ctx, menuActions, menuLabels);
 }
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
@@ -662,10 +667,12 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(area);
   if (!area.isEmpty()) {
     paintChecker(painter, area);
+    edits_->paintUnder(painter, m);
     const bool front = settingText(settings_, "onion.position", "behind") == "front";
     if (!front) paintOnion(painter, m);
     drawCells(painter, m, area, composite());
     if (front) paintOnion(painter, m);
+    edits_->paintAbove(painter, m);
   }
   painter.restore();
   paintTileNeighbours(painter, m, exposed);
@@ -682,6 +689,11 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
   overlays_->paint(painter, m);
+  edits_->paintEditors(painter, m);
+  if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
+    painter.translate(m.originX, m.originY);
+    paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
+  }
 }
 
 void MainCanvas::drawCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& image) {
@@ -1001,6 +1013,7 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
 
 void MainCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (resizeFramePointer(event)) return;
   pointerAt_ = event->position();
   if (pointerFilter && pointerFilter(event, mapping())) return;
   const QPointF pos = event->position();
@@ -1023,6 +1036,7 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (resizeFramePointer(event)) return;
   const QPointF pos = event->position();
   pointerAt_ = pos;
   mods_ = modsOf(event->modifiers());
@@ -1042,6 +1056,7 @@ void MainCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (resizeFramePointer(event)) return;
   if (pointerFilter && pointerFilter(event, mapping())) return;
   if (panFrom_) {
     panFrom_.reset();
@@ -1057,6 +1072,49 @@ void MainCanvas::mouseReleaseEvent(QMouseEvent* event) {
   input_.release(*button, pos.x(), pos.y(), mods_);
   updateAfterPointer(hovered, busy);
   updateCursor();
+}
+
+bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
+  const std::optional<ResizeDraft> frame = resizeFrame ? resizeFrame() : std::nullopt;
+  if (!frame) {
+    resizeDrag_.reset();
+    return false;
+  }
+  const CanvasMapping m = mapping();
+  const CanvasPoint c = m.toCanvas(event->position().x(), event->position().y());
+  const Point at{c.x, c.y};
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (event->button() != Qt::LeftButton) return false;
+      resizeDrag_ = pressResizeHandle(*frame, m.pixelSize, at);
+      return resizeDrag_.has_value();
+    case QEvent::MouseMove: {
+      if (resizeDrag_) {
+        const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+        if (auto next = moveResizeHandle(*resizeDrag_, *frame, at, m.pixelSize, shift); next && onResizeFrameChange)
+          onResizeFrameChange(*next);
+        return true;
+      }
+      const std::string handle = resizeHandleAt(*frame, m.pixelSize, at);
+      if (!handle.empty()) {
+        static const std::map<std::string, Qt::CursorShape> shapes = {{"nwse-resize", Qt::SizeFDiagCursor},
+                                                                      {"nesw-resize", Qt::SizeBDiagCursor},
+                                                                      {"ns-resize", Qt::SizeVerCursor},
+                                                                      {"ew-resize", Qt::SizeHorCursor}};
+        viewport()->setCursor(shapes.at(resizeHandleCursor(handle)));
+      } else if (overResizeHandle_) {
+        updateCursor();
+      }
+      overResizeHandle_ = !handle.empty();
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (!resizeDrag_) return false;
+      resizeDrag_.reset();
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Only the overlays read double clicks (a double click on a symmetry axis resets it).

@@ -20,6 +20,7 @@
 #include "editor/state/canvas_mapping.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/playback_clock.h"
+#include "editor/state/resize_frame.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/stage_zoom.h"
@@ -32,6 +33,7 @@ class QNativeGestureEvent;
 
 namespace dad {
 
+class CanvasEditOverlays;
 class CanvasOverlayLayer;
 class ContextMenuService;
 class EditingState;
@@ -78,6 +80,8 @@ class MainCanvas : public QAbstractScrollArea {
   // The guides and warp handles over the canvas, and the zoom and pan overlay.
   CanvasOverlayLayer& overlays() { return *overlays_; }
   NavigationOverlay& navigation() { return *navigation_; }
+  // The underlays and the underlay, path and mesh editors.
+  CanvasEditOverlays& edits() { return *edits_; }
   // The right-click menus: the editing state's own entries are filled in; the frame adds
   // the others, the labels and what only it knows (onion skin, underlay, image paste).
   CanvasMenuActions menuActions;
@@ -94,6 +98,10 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // The canvas-resize frame while a resize drag is open, relative to the canvas; its
+  // handles take the pointer before the overlays and the tools.
+  std::function<std::optional<ResizeDraft>()> resizeFrame;
+  std::function<void(const ResizeDraft&)> onResizeFrameChange;
   // The iso-shape tool: the guide's ratio gives no solid; the stage of its drag changed.
   std::function<void()> onIsoRatioUnsupported;
   std::function<void(std::optional<IsoStage> stage)> onIsoStageChange;
@@ -142,6 +150,7 @@ class MainCanvas : public QAbstractScrollArea {
   void syncTextBox();
   void stampTextBox(int x, int y);
   void commitOnOutsidePress(QWidget* target);
+  bool resizeFramePointer(QMouseEvent* event);
   void pressOutside(QObject* watched, QMouseEvent* event);
 
   EditingState& state_;
@@ -191,10 +200,13 @@ class MainCanvas : public QAbstractScrollArea {
   PointerMods mods_;
   std::unique_ptr<CanvasOverlayLayer> overlays_;
   NavigationOverlay* navigation_ = nullptr;
+  CanvasEditOverlays* edits_ = nullptr;
   ContextMenuService* menus_ = nullptr;  // made at the first right click
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
   std::string textDraft_;
+  std::optional<ResizeHandleDrag> resizeDrag_;
+  bool overResizeHandle_ = false;
   std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
   std::string shownCursor_;  // a press climbing to the parents counts once
 };

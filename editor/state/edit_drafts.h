@@ -3,12 +3,14 @@
 // dragging its edges, and declaring one frame's own layer order. A draft counts only
 // while the document it was made for still looks as it did: otherwise there is none.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/layer_order.h"
+#include "editor/state/resize_frame.h"
 
 namespace dad {
 
@@ -39,6 +41,36 @@ struct CanvasResizeArgs {
   friend bool operator==(const CanvasResizeArgs&, const CanvasResizeArgs&) = default;
 };
 CanvasResizeArgs canvasResizeArgs(const CanvasResizeDraft& draft);
+// The draft as the canvas's resize frame shows it (whole pixels), and back.
+ResizeDraft resizeFrameOf(const CanvasResizeDraft& draft);
+CanvasRectPatch patchOf(const ResizeDraft& frame);
+
+// What the canvas-resize drag needs from the window around it.
+struct CanvasResizeHooks {
+  std::function<std::string()> activeTabId;
+  std::function<int()> width;  // the document's canvas now
+  std::function<int()> height;
+  std::function<bool()> floating;  // floating pixels exist
+  std::function<void()> commitFloating;
+  std::function<bool()> transformRunning;
+  std::function<void()> dismissTransform;
+  std::function<void(const CanvasResizeArgs&)> resizeCanvas;
+};
+
+struct CanvasResizeFlow {
+  CanvasResizeHooks hooks;
+  std::optional<CanvasResizeDraft> draft;
+};
+
+// The draft while it counts, else null.
+const CanvasResizeDraft* resizeDraft(const CanvasResizeFlow& flow);
+// Commits floating pixels and dismisses a running transform first; starts at the full
+// canvas.
+void beginCanvasResize(CanvasResizeFlow& flow);
+void updateCanvasResizeDraft(CanvasResizeFlow& flow, const CanvasRectPatch& patch);
+// Clears the draft, then resizes the canvas to it when it still counted.
+void applyCanvasResize(CanvasResizeFlow& flow);
+void cancelCanvasResize(CanvasResizeFlow& flow);
 
 // ---- per-frame layer order -------------------------------------------------------------------
 
@@ -59,5 +91,29 @@ bool dragFrameOrder(FrameOrderDraft& draft, const Document& doc, const std::stri
                     const std::vector<std::string>& ids = {});
 // What the canvas previews while the draft runs.
 FrameOrderPreview frameOrderPreview(const FrameOrderDraft& draft);
+
+// What the frame-order draft needs from the window around it.
+struct FrameOrderHooks {
+  std::function<std::string()> activeTabId;
+  std::function<const Document&()> document;
+  // One undoable step; false when nothing changed or it was refused.
+  std::function<bool(const std::string& frameId, const LayerOrder& order)> setFrameLayerOrder;
+  std::function<void(std::optional<FrameOrderPreview>)> onPreviewChange;
+};
+
+struct FrameOrderFlow {
+  FrameOrderHooks hooks;
+  std::optional<FrameOrderDraft> draft;
+};
+
+const FrameOrderDraft* frameOrderDraft(const FrameOrderFlow& flow);
+// Nothing starts for a frame the document lacks.
+void beginFrameOrder(FrameOrderFlow& flow, const std::string& frameId);
+// False when the move is impossible; the draft and its preview stay then.
+bool dragFrameOrder(FrameOrderFlow& flow, const std::string& layerId, int to,
+                    const std::vector<std::string>& ids = {});
+// Both clear the preview; apply writes the order when the draft still counted.
+void applyFrameOrder(FrameOrderFlow& flow);
+void cancelFrameOrder(FrameOrderFlow& flow);
 
 }  // namespace dad

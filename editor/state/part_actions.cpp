@@ -52,13 +52,15 @@ Result<> renamePart(EditingState& state, const std::string& clipId, const std::s
   return done(state.runOp({{"op", "renameClip"}, {"clipId", clipId}, {"name", name}}));
 }
 
-Result<std::string> makePart(EditingState& state, const std::vector<std::string>& layerIds, const std::string& name) {
-  const auto& frames = state.editor().doc().frames;
-  if (layerIds.empty() || frames.empty()) return fail("nothing to make a part of");
+Result<std::string> makePart(EditingState& state, const std::vector<std::string>& layerIds, const std::string& name,
+                             const std::optional<PartFrames>& frames) {
+  const auto& all = state.editor().doc().frames;
+  if (layerIds.empty() || all.empty()) return fail("nothing to make a part of");
+  const PartFrames span = frames.value_or(PartFrames{all.front()->id, all.back()->id});
   auto layer = createdLayer(state.runOp({{"op", "makeClip"},
                                          {"layerIds", layerIds},
-                                         {"fromFrameId", frames.front()->id},
-                                         {"toFrameId", frames.back()->id},
+                                         {"fromFrameId", span.fromFrameId},
+                                         {"toFrameId", span.toFrameId},
                                          {"name", name}}));
   if (!layer) return layer;
   setActiveLayer(state.layerActions(), *layer);

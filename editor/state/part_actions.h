@@ -22,7 +22,12 @@ Result<> detachPart(EditingState& state, const std::string& layerId);
 // The number of document frames whose duration changed.
 int fitPlacementTiming(EditingState& state, const std::string& layerId);
 Result<> renamePart(EditingState& state, const std::string& clipId, const std::string& name);
-// Over all frames; the new placement layer becomes active.
-Result<std::string> makePart(EditingState& state, const std::vector<std::string>& layerIds, const std::string& name);
+// The first and last frame ids of the frames a new part takes.
+struct PartFrames {
+  std::string fromFrameId, toFrameId;
+};
+// Over the frames given, else all frames; the new placement layer becomes active.
+Result<std::string> makePart(EditingState& state, const std::vector<std::string>& layerIds, const std::string& name,
+                             const std::optional<PartFrames>& frames = std::nullopt);
 
 }  // namespace dad

@@ -30,13 +30,6 @@ Json placementJson(const ImagePlacement& p) {
           {"visible", p.visible}};
 }
 
-// The tab's image that lies under the canvas.
-const FloatWindow* placedImage(const FloatList& list, const std::string& tabId) {
-  for (const FloatWindow& f : list.records())
-    if (f.kind == FloatKind::Image && f.tabId == tabId && f.placed && f.source) return &f;
-  return nullptr;
-}
-
 std::optional<double> finiteNumber(const Json& params, const char* key) {
   const Json* v = jsonMember(params, key);
   if (!v || !v->is_number()) return std::nullopt;
@@ -208,6 +201,12 @@ std::vector<FloatWindow> floatsFromFile(const Json& file, const Document& doc, d
     out.push_back(std::move(f));
   }
   return out;
+}
+
+const FloatWindow* placedImage(const FloatList& list, const std::string& tabId) {
+  for (const FloatWindow& f : list.records())
+    if (f.kind == FloatKind::Image && f.tabId == tabId && f.placed && f.source) return &f;
+  return nullptr;
 }
 
 std::optional<UnderlayView> underlayView(const FloatList& list, const std::string& tabId) {

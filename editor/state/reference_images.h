@@ -33,6 +33,9 @@ Json floatsFileJson(const FloatList& list, const std::string& tabId, const Docum
 // windows only for terrains that exist, reference images that decode.
 std::vector<FloatWindow> floatsFromFile(const Json& file, const Document& doc, double stageW, double stageH);
 
+// The tab's image that lies under the canvas, or none.
+const FloatWindow* placedImage(const FloatList& list, const std::string& tabId);
+
 // What the canvas draws for the tab's underlay: the image, its rectangle in canvas
 // pixels (the oriented image times the scale) and how; nothing while it is hidden.
 struct UnderlayView {
@@ -44,6 +47,7 @@ struct UnderlayView {
   double opacity = 0.5;
   bool above = false;
   bool desaturate = false;
+  friend bool operator==(const UnderlayView&, const UnderlayView&) = default;
 };
 std::optional<UnderlayView> underlayView(const FloatList& list, const std::string& tabId);
 

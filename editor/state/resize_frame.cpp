@@ -74,4 +74,18 @@ ResizeDraft dragResizeHandle(const ResizeDraft& at, std::string_view handle, dou
   return d;
 }
 
+std::optional<ResizeHandleDrag> pressResizeHandle(const ResizeDraft& draft, double P, Point screen) {
+  std::string handle = resizeHandleAt(draft, P, screen);
+  if (handle.empty()) return std::nullopt;
+  return ResizeHandleDrag{std::move(handle), screen, draft};
+}
+
+std::optional<ResizeDraft> moveResizeHandle(const ResizeHandleDrag& drag, const ResizeDraft& shown, Point screen,
+                                            double P, bool shift) {
+  const ResizeDraft next =
+      dragResizeHandle(drag.atPress, drag.handle, screen.x - drag.press.x, screen.y - drag.press.y, P, shift);
+  if (next == shown) return std::nullopt;
+  return next;
+}
+
 }  // namespace dad

@@ -47,4 +47,18 @@ std::vector<ScreenRect> resizeShades(const ResizeDraft& draft, double pixelSize,
 ResizeDraft dragResizeHandle(const ResizeDraft& atPress, std::string_view handle, double moveX,
                              double moveY, double pixelSize, bool shift);
 
+// A handle drag in progress: the handle, the press point (screen px) and the frame at
+// the press.
+struct ResizeHandleDrag {
+  std::string handle;
+  Point press;
+  ResizeDraft atPress;
+};
+// A press on one of the frame's handles starts a drag; elsewhere nothing does.
+std::optional<ResizeHandleDrag> pressResizeHandle(const ResizeDraft& draft, double pixelSize, Point screen);
+// The frame the drag gives with the pointer at `screen`; nothing when that is the
+// frame shown already.
+std::optional<ResizeDraft> moveResizeHandle(const ResizeHandleDrag& drag, const ResizeDraft& shown, Point screen,
+                                            double pixelSize, bool shift);
+
 }  // namespace dad

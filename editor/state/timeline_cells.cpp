@@ -137,4 +137,18 @@ CelMenuState celMenuState(const CelMenuInput& in) {
   return state;
 }
 
+FrameRange bandDragRange(BandEdge edge, int from, int to, int grab, int at, int frameCount) {
+  const int last = std::max(frameCount - 1, 0);
+  at = std::clamp(at, 0, last);
+  switch (edge) {
+    case BandEdge::Move: {
+      const int shift = std::clamp(at - grab, -from, last - to);
+      return {from + shift, to + shift};
+    }
+    case BandEdge::From: return {std::min(at, to), to};
+    case BandEdge::To: return {from, std::max(at, from)};
+  }
+  return {from, to};
+}
+
 }  // namespace dad

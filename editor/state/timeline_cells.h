@@ -53,6 +53,13 @@ bool celDropRuns(bool copy, bool sameLayer, bool sameStart);
 // last frame.
 GridCelRange rangeAfterDrop(const GridCelRange& range, const std::string& targetLayerId, int start, int frameCount);
 
+// ---- part bands --------------------------------------------------------------------------
+
+enum class BandEdge { Move, From, To };
+// A placement band's frames after a drag from frame `grab` to frame `at`: a whole move
+// keeps its length inside the timeline; an end stops at the other end.
+FrameRange bandDragRange(BandEdge edge, int from, int to, int grab, int at, int frameCount);
+
 // ---- the cel menu -------------------------------------------------------------------------
 
 struct CelMenuState {

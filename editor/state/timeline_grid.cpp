@@ -34,7 +34,7 @@ std::vector<TimelineColumn> timelineColumns(int frameCount, const std::vector<Ta
 
 int columnOfFrame(const std::vector<TimelineColumn>& columns, int frame) {
   for (std::size_t c = 0; c < columns.size(); ++c)
-    if (frame >= columns[c].first && frame <= columns[c].last) return static_cast<int>(c);
+    if (!columns[c].orderGap && frame >= columns[c].first && frame <= columns[c].last) return static_cast<int>(c);
   return -1;
 }
 
@@ -54,7 +54,7 @@ bool gapAllowed(int gap, int from, int to, const std::vector<TagView>& tags) {
 
 double gapX(const std::vector<TimelineColumn>& columns, int gap) {
   for (std::size_t c = 0; c < columns.size(); ++c)
-    if (gap <= columns[c].first) return static_cast<double>(c) * kFrameColumnWidth;
+    if (!columns[c].orderGap && gap <= columns[c].first) return static_cast<double>(c) * kFrameColumnWidth;
   return static_cast<double>(columns.size()) * kFrameColumnWidth;
 }
 
@@ -70,7 +70,7 @@ std::optional<int> nearestGap(double x, const std::vector<TimelineColumn>& colum
     }
   };
   for (std::size_t c = 0; c < columns.size(); ++c)
-    consider(columns[c].first, static_cast<double>(c) * kFrameColumnWidth);
+    if (!columns[c].orderGap) consider(columns[c].first, static_cast<double>(c) * kFrameColumnWidth);
   consider(frameCount, static_cast<double>(columns.size()) * kFrameColumnWidth);
   return best;
 }

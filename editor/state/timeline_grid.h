@@ -31,11 +31,13 @@ inline constexpr int kMaxFrameMs = 10000;
 inline constexpr int kMinFps = 1;
 inline constexpr int kMaxFps = 24;
 
-// One column: a frame, or the run of frames a collapsed tag folds into one.
+// One column: a frame, or the run of frames a collapsed tag folds into one, or an
+// order gap standing before the frame `first` where the layer order changes.
 struct TimelineColumn {
   int first = 0;  // frame indices, both ends included
   int last = 0;
   std::optional<int> tag;  // the collapsed tag, an index into the tag list
+  bool orderGap = false;
   bool collapsed() const { return tag.has_value(); }
   friend bool operator==(const TimelineColumn&, const TimelineColumn&) = default;
 };
@@ -43,7 +45,7 @@ struct TimelineColumn {
 // A frame covered by several collapsed tags belongs to the first of them in the list.
 std::vector<TimelineColumn> timelineColumns(int frameCount, const std::vector<TagView>& tags,
                                             const std::set<std::string>& collapsedTagIds);
-// The column that shows the frame; -1 for a frame out of range.
+// The column that shows the frame (never an order gap); -1 for a frame out of range.
 int columnOfFrame(const std::vector<TimelineColumn>& columns, int frame);
 
 // Indices [first, last) of the rows or columns worth painting: the ones in view and
@@ -62,7 +64,7 @@ IndexSpan visibleSpan(double offset, double size, double inset, double cell, int
 // overlaps.
 bool gapAllowed(int gap, int from, int to, const std::vector<TagView>& tags);
 // The allowed gap nearest to x (measured from the left of the frame area): the left
-// edge of each column and the end; none when no gap is allowed.
+// edge of each frame or collapsed column and the end; none when no gap is allowed.
 std::optional<int> nearestGap(double x, const std::vector<TimelineColumn>& columns, int frameCount,
                               int from, int to, const std::vector<TagView>& tags);
 // The x of a gap's edge.

@@ -27,9 +27,11 @@
 #include "editor/state/tool_keys.h"
 #include "editor/state/layer_panel_rules.h"
 #include "editor/state/part_actions.h"
+#include "editor/state/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
@@ -38,6 +40,8 @@
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/state/timeline_resize.h"
+#include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
@@ -266,8 +270,12 @@ void AppFrame::buildLayout() {
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();
+  auto* sideHandle = new SplitterHandle(false, this);
+  sideHandle->setObjectName("sidePanelResizer");
+  sideHandle->onDrag = [this](QPoint at) { side_->setFixedWidth(sidePanelWidthAt(window()->width(), at.x())); };
+  middle->addWidget(sideHandle);
   middle->addWidget(side_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, {}, {}, {}}, panelColumn());
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
   column->addLayout(middle, 1);
 
@@ -280,9 +288,13 @@ void AppFrame::buildLayout() {
          const Json on = args_.settings.get("timeline.preview");
          return !on.is_boolean() || on.get<bool>();
        },
-       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {}},
+       [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {},
+       [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
+  timeline_->setWorkArea([this, middle] {
+    return TimelineView::WorkArea{stage_->mapTo(window(), QPoint(0, 0)).y(), middle->minimumSize().height()};
+  });
   timeline_->setStageHooks({[this] {
                               KeyOutcome play;
                               play.action = KeyAction::TogglePlay;
@@ -323,12 +335,18 @@ void AppFrame::buildSidePanel() {
   const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_ = new SidePanel(current, args_.store, this, this);
   side_->setObjectName("panelColumn");
-  side_->setFixedWidth(240);
+  side_->setFixedWidth(kDefaultSidePanelWidth);
   auto notice = [this](const std::string& message, bool error) {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
   auto opError = [this](std::string_view message) { showOpError(message); };
+  partCommands_ = std::make_unique<PartCommands>(PartCommands{*editing_, *io_, this, current, notice, opError, {}});
+  const PartCommands& commands = *partCommands_;
+  actions_.set("onImportPart", [&commands] { importPartFromFile(commands); });
   LayerPartHandlers parts;
+  parts.make = [&commands](const std::vector<std::string>& layerIds) { openMakePart(commands, layerIds); };
+  parts.openPlace = [&commands] { openPlacePart(commands); };
+  parts.exportQuv = [&commands](const std::string& layerId) { exportPlacedPartQuv(commands, layerId); };
   parts.fit = [this](const std::string& layerId) {
     if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
       showNotice(text("notice.partFitted", {std::to_string(n)}));
@@ -345,8 +363,10 @@ void AppFrame::buildSidePanel() {
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
-                                               std::move(parts), {}, {}, nullptr});
-  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {}, {}, {}, nullptr});
+                                               std::move(parts), [this] { return view_.playing; }, {}, nullptr});
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {},
+                                                   [&commands](const std::string& id) { exportPartQuv(commands, id); },
+                                                   {}, nullptr});
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
   });

@@ -37,6 +37,7 @@
 #include "editor/state/selection_edits.h"
 #include "editor/state/settings_store.h"
 #include "editor/state/tab_list.h"
+#include "editor/state/underlay.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -58,6 +59,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+struct PartCommands;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -68,6 +70,8 @@ class TabBar;
 class TimelineView;
 class FramePrompt;
 class TransformBar;
+class SessionBars;
+class UnderlayBar;
 
 struct AppFrameArgs {
   HostServices host;
@@ -109,6 +113,7 @@ struct FrameHooks {
   std::function<void()> leaveAllParts;
   std::function<void()> leaveOnePart;
   std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
+  std::function<std::optional<PartUnderlay>()> partUnderlay;  // the enclosing level while a part is entered
   std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
   std::function<bool()> canvasResizeDrag;   // a canvas resize drag runs
   std::function<bool()> frameOrderEditing;  // a per-frame layer order is being edited
@@ -178,10 +183,11 @@ class AppFrame : public QWidget {
   // The refresh pass, now (it also runs by itself after every change).
   void refresh();
 
-  // The floating windows, the tool keys and the transform bar.
+  // The floating windows, the tool keys and the session bars with their drafts.
   FloatList& floats() { return *floats_; }
   ToolKeys& toolKeys() { return *toolKeys_; }
-  TransformBar* transformBar() const { return transformBar_; }
+  SessionBars* sessionBars() const { return sessionBars_; }
+  TransformBar* transformBar() const;
   // Dropped files: documents open in tabs, a picture goes to the image import.
   void openDroppedPaths(const std::vector<std::string>& paths);
   // The full tool switch of the tool keys and menus.
@@ -222,6 +228,9 @@ class AppFrame : public QWidget {
   void saveActive();
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);
+  void buildSessionBars(QVBoxLayout* column);
+  void buildUnderlay(QVBoxLayout* column);
+  void refreshUnderlay();
   void refreshFloats();
   void openStartFiles();
   void commitFloatingPixels();
@@ -274,6 +283,7 @@ class AppFrame : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;
   QPointer<QWidget> importDialog_;
@@ -282,7 +292,9 @@ class AppFrame : public QWidget {
   std::unique_ptr<FloatList> floats_;
   canvas::FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
-  TransformBar* transformBar_ = nullptr;
+  SessionBars* sessionBars_ = nullptr;
+  std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay
+  UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;

@@ -20,6 +20,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 
@@ -148,7 +149,8 @@ void AppFrame::wireStage() {
   stage_->navigation().onSpacePanStart = [this] {
     if (insideShell(args_.host)) (void)args_.host.invoke("set_hand_cursor", Json::object());
   };
-  stage_->menuContext = [this](CanvasMenuContext& ctx) {
+  stage_->menuContext = [this, before = stage_->menuContext](CanvasMenuContext& ctx) {
+    if (before) before(ctx);
     ctx.canPasteImage = io_->clipboardHasImage;
     ctx.showGrid = view_.showGrid;
     ctx.showOnion = view_.showOnion;
@@ -175,8 +177,8 @@ void AppFrame::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onImportPart",
-                           "onNewAutotileTemplate", "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onNewAutotileTemplate",
+                           "onOpenTimelapse"})
     actions_.set(name, {});
   exportAction("onExportPng", [this] { exportPng(*io_); });
   exportAction("onExportGif", [this] { exportGif(*io_); });
@@ -277,8 +279,7 @@ void AppFrame::buildEditActions() {
   actions_.set("onClear", [this] { clearCanvas(editing_->toolOperations()); });
   actions_.set("onCanvasSize", [this] { openCanvasSize(); });
   actions_.set("onDocSettings", [this] { openDocSettings(); });
-  // The resize drag comes with the canvas's session bars.
-  actions_.set("onResizeByDrag", {});
+  actions_.set("onResizeByDrag", [this] { sessionBars_->beginCanvasResize(); });
   actions_.set("onSelectAll", [selection] { selection([](SelectionEdits& s) { selectAll(s); }); });
   actions_.set("onInvertSelection", [selection] { selection([](SelectionEdits& s) { invertSelection(s); }); });
   actions_.set("onDeselect", [this, selection] {

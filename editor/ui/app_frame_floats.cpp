@@ -15,6 +15,8 @@
 #include "editor/state/file_drop.h"
 #include "editor/state/float_list.h"
 #include "editor/state/frame_tools.h"
+#include "editor/state/canvas_size.h"
+#include "editor/state/layer_actions.h"
 #include "editor/state/reference_images.h"
 #include "editor/state/selection_edits.h"
 #include "editor/state/tool_keys.h"
@@ -26,7 +28,8 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_key_filter.h"
-#include "editor/ui/transform_bar.h"
+#include "editor/ui/session_bar.h"
+#include "editor/ui/timeline_view.h"
 
 namespace dad::ui {
 
@@ -112,10 +115,8 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
     menus_->open(mapFromGlobal(global), std::move(items));
   };
   host.placeUnderlay = [this](const std::string& id) {
-    const FloatWindow* f = floats_->find(id);
-    if (!f) return;
-    const Document& doc = editing_->editor().doc();
-    floats_->placeFloat(id, fittedPlacement(f->width, f->height, f->rot, doc.width, doc.height));
+    references_->place(id);
+    scheduleRefresh();
   };
   canvas::FloatLayerSource source;
   source.tabs = [this]() -> const TabList& { return *tabs_; };
@@ -188,8 +189,8 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
                                                  measured ? stage_->height() : 4000));
   };
 
-  transformBar_ = new TransformBar(this);
-  column->addWidget(transformBar_);
+  buildSessionBars(column);
+  buildUnderlay(column);
 
   toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
       [this] { return editing_->currentTool(); },
@@ -207,12 +208,56 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
       args_.scheduler.nowMs,
   });
   toolKeyFilter_ = new ToolKeyFilter(
-      this, *toolKeys_, [this]() -> const ResolvedKeymap& { return keymap_; }, [this] { return !promptOpen(); },
+      this, *toolKeys_, [this]() -> const ResolvedKeymap& { return keymap_; }, [this] { return !promptOpen() && !sessionBars_->resizeDragShown() && !sessionBars_->frameOrderEditing(); },
       this);
   qApp->installEventFilter(toolKeyFilter_);
   stage_->navigation().takeKeysFirst();
 
   new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
+}
+
+TransformBar* AppFrame::transformBar() const { return sessionBars_->transformBar(); }
+
+void AppFrame::buildSessionBars(QVBoxLayout* column) {
+  SessionBarHooks bars{[this](std::string_view key) { return text(key); },
+                       [this](std::string_view key) { showNotice(text(key)); },
+                       [this](std::string_view message) { showOpError(message); },
+                       [this](std::string_view key) { return args_.settings.get(key); },
+                       [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); },
+                       [this] { return hooks_.celRange ? hooks_.celRange() : std::nullopt; },
+                       [this] {
+                         stage_->viewport()->update();
+                         scheduleRefresh();
+                       }};
+  CanvasResizeHooks resize{[this] { return tabs_->activeTabId; },
+                           [this] { return editing_->editor().doc().width; },
+                           [this] { return editing_->editor().doc().height; },
+                           [this] { return editing_->selectionState().floating.has_value(); },
+                           [this] { commitFloatingPixels(); },
+                           [this] { return editing_->transform().has_value(); },
+                           [this] { cancelTransformSession(*editing_, toolMemory_); },
+                           [this](const CanvasResizeArgs& a) {
+                             resizeCanvas(editing_->toolOperations(), a.width, a.height, a.offsetX, a.offsetY);
+                           }};
+  FrameOrderHooks order{[this] { return tabs_->activeTabId; },
+                        [this]() -> const Document& { return editing_->editor().doc(); },
+                        [this](const std::string& frameId, const LayerOrder& ids) {
+                          return setFrameLayerOrder(editing_->layerActions(), frameId, ids);
+                        },
+                        [this](std::optional<FrameOrderPreview> preview) {
+                          editing_->setFrameOrderPreview(std::move(preview));
+                        }};
+  sessionBars_ = new SessionBars(*editing_, toolMemory_, std::move(bars), std::move(resize), std::move(order), this);
+  column->addWidget(sessionBars_);
+  hooks_.canvasResizeDrag = [this] { return sessionBars_->resizeDragShown(); };
+  hooks_.frameOrderEditing = [this] { return sessionBars_->frameOrderEditing(); };
+  // The timeline begins the frame-order draft from a frame's menu and drags its rows.
+  timeline_->setFrameOrderHooks({[this] { return frameOrderDraft(sessionBars_->frameOrder()); },
+                                 [this](const std::string& id) { sessionBars_->beginFrameOrder(id); },
+                                 [this](const std::string& id, int to) { return sessionBars_->dragFrameOrder(id, to); }});
+  stage_->resizeFrame = [this] { return sessionBars_->resizeFrame(); };
+  stage_->onResizeFrameChange = [this](const ResizeDraft& frame) { sessionBars_->moveResizeFrame(frame); };
+  stage_->menuActions.onBeginCanvasResize = [this] { sessionBars_->beginCanvasResize(); };
 }
 
 void AppFrame::openStartFiles() {
@@ -230,22 +275,8 @@ void AppFrame::refreshFloats() {
   toolKeys_->noteTool(editing_->currentTool());
   noteCurrentTool(toolMemory_, editing_->currentTool());
   toolMemory_.springHeld = toolKeys_->springHeld();
-  showTransformSession(
-      *transformBar_, *editing_, [this](std::string_view key) { return text(key); },
-      [this] {
-        if (auto notice = applyTransformSession(*editing_, toolMemory_)) {
-          if (!notice->error.empty()) {
-            showOpError(notice->error);
-          } else {
-            showNotice(text(notice->key));
-          }
-        }
-        scheduleRefresh();
-      },
-      [this] {
-        cancelTransformSession(*editing_, toolMemory_);
-        scheduleRefresh();
-      });
+  sessionBars_->refresh();
+  refreshUnderlay();
 }
 
 }  // namespace dad::ui

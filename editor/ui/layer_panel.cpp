@@ -80,7 +80,11 @@ LayerPanel::LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hook
   sync();
 }
 
-LayerPanel::~LayerPanel() { state_.changed().disconnect(connection_); }
+LayerPanel::~LayerPanel() {
+  // The dialog follows the same editing state, which may go with the panel.
+  delete properties_.data();
+  state_.changed().disconnect(connection_);
+}
 
 void LayerPanel::setText(FrameText text) {
   text_ = std::move(text);
@@ -104,8 +108,8 @@ void LayerPanel::buildHandlers() {
       hooks_.parts->enter(id);
     } else if (onName) {
       row->startRename();
-    } else if (hooks_.openProperties) {
-      hooks_.openProperties(id);
+    } else {
+      openProperties(id);
     }
   };
   handlers_.contextMenu = [this](const std::string& id, QContextMenuEvent* e) {
@@ -198,11 +202,19 @@ void LayerPanel::placeRows(const std::vector<LayerPanelRow>& rows) {
 void LayerPanel::layoutRows() {
   const int rowHeight = 36;
   list_->setMinimumHeight(rowHeight * static_cast<int>(order_.size()));
+  std::vector<RowSwapAnimation::Row> places;
+  places.reserve(order_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) {
     LayerRowWidget* row = byId_.at(order_[i]);
-    row->setGeometry(0, rowHeight * static_cast<int>(i), list_->width(), rowHeight);
+    places.push_back({order_[i], row, QRect(0, rowHeight * static_cast<int>(i), list_->width(), rowHeight)});
     row->show();
   }
+  swap_.place(places, drag_.has_value() || (hooks_.playing && hooks_.playing()));
+}
+
+void LayerPanel::openProperties(const std::string& id) {
+  if (properties_) properties_->dismiss();
+  properties_ = new LayerPropertiesDialog(state_, text_, id, window());
 }
 
 // ---- pointer ---------------------------------------------------------------------------
@@ -382,7 +394,6 @@ bool LayerPanel::bound(LayerMenuAction action) const {
   const LayerPartHandlers* parts = hooks_.parts ? &*hooks_.parts : nullptr;
   using A = LayerMenuAction;
   switch (action) {
-    case A::Properties: return static_cast<bool>(hooks_.openProperties);
     case A::EnterPart: return parts && parts->enter;
     case A::FitPart: return parts && parts->fit;
     case A::DetachPart: return parts && parts->detach;
@@ -405,9 +416,7 @@ void LayerPanel::runMenu(const LayerMenuEntry& entry) {
   using A = LayerMenuAction;
   switch (entry.action) {
     case A::None: break;
-    case A::Properties:
-      if (hooks_.openProperties) hooks_.openProperties(id);
-      break;
+    case A::Properties: openProperties(id); break;
     case A::Rename:
       if (LayerRowWidget* row = rowFor(id)) row->startRename();
       break;

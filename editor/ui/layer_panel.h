@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include "editor/core/model/document.h"
@@ -26,7 +27,9 @@
 #include "editor/state/frame_text.h"
 #include "editor/state/layer_menu.h"
 #include "editor/state/layer_panel_rules.h"
+#include "editor/ui/layer_properties_dialog.h"
 #include "editor/ui/layer_row.h"
+#include "editor/ui/layer_row_swap.h"
 
 class QLabel;
 class QToolButton;
@@ -52,7 +55,8 @@ struct LayerPanelHooks {
   // A keymap command's shortcut text.
   std::function<std::string(std::string_view command)> shortcut;
   std::optional<LayerPartHandlers> parts;
-  std::function<void(const std::string& layerId)> openProperties;
+  // Playback runs: rows jump to a new order instead of sliding.
+  std::function<bool()> playing;
   // The frame-order editor is active: drags only reorder.
   std::function<bool()> reorderOnly;
   ContextMenuService* menus = nullptr;  // the window's; the panel makes its own without
@@ -74,6 +78,10 @@ class LayerPanel : public QWidget {
   // Rows whose contents were updated by the last sync.
   int lastUpdatedRows() const { return lastUpdated_; }
   QWidget* list() const { return list_; }
+  // Opens the layer's properties dialog over the window, closing another one.
+  void openProperties(const std::string& id);
+  LayerPropertiesDialog* propertiesDialog() const { return properties_; }
+  RowSwapAnimation& rowSwap() { return swap_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -127,6 +135,8 @@ class LayerPanel : public QWidget {
     bool deferredClick = false;  // a plain press inside a multi-selection
   };
   std::optional<Drag> drag_;
+  QPointer<LayerPropertiesDialog> properties_;
+  RowSwapAnimation swap_;
 };
 
 }  // namespace dad

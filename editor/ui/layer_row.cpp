@@ -146,10 +146,18 @@ LayerRowWidget::LayerRowWidget(const LayerRowHandlers& handlers, QWidget* parent
   name_ = new QLabel(this);
   name_->setObjectName("layerName");
   name_->installEventFilter(this);
-  part_ = new QLabel(this);
+  partLine_ = new QWidget(this);
+  partLine_->setObjectName("layerPartLine");
+  auto* partRow = new QHBoxLayout(partLine_);
+  partRow->setContentsMargins(0, 0, 0, 0);
+  partRow->setSpacing(3);
+  partThumb_ = new LayerThumb(22, partLine_);
+  part_ = new QLabel(partLine_);
   part_->setObjectName("layerPartName");
+  partRow->addWidget(partThumb_);
+  partRow->addWidget(part_, 1);
   names->addWidget(name_);
-  names->addWidget(part_);
+  names->addWidget(partLine_);
   line->addLayout(names, 1);
   field_ = new QLineEdit(this);
   field_->setObjectName("layerRename");
@@ -186,7 +194,7 @@ bool LayerRowWidget::setRow(const LayerPanelRow& row, const FrameText& text) {
   thumb_->setVisible(!row.group);
   groupMark_->setVisible(row.group);
   name_->setText(qs(row.name));
-  part_->setVisible(row.placement);
+  partLine_->setVisible(row.placement);
   part_->setText("◇ " + qs(row.clipName));
   moved_->setVisible(row.moved);
   setProperty("active", row.active);
@@ -207,11 +215,16 @@ void LayerRowWidget::retranslate(const FrameText& text) {
   lock_->setToolTip(lock_->accessibleName());
   moved_->setToolTip(qs(text("frameOrder.rowMoved", {})));
   moved_->setAccessibleName(moved_->toolTip());
-  part_->setToolTip(qs(text("timeline.partThumbHint", {row_.clipName})));
+  partLine_->setToolTip(qs(text("timeline.partThumbHint", {row_.clipName})));
   field_->setAccessibleName(qs(text("timeline.layerNameAria", {})));
 }
 
 bool LayerRowWidget::setThumb(RenderImageP image, CropBoxP crop, CanvasSize canvas) {
+  // A placement shows its picture under the name and keeps the box beside it empty.
+  if (row_.placement) {
+    const bool box = thumb_->setImage(nullptr, nullptr, canvas);
+    return partThumb_->setImage(std::move(image), std::move(crop), canvas) || box;
+  }
   return thumb_->setImage(std::move(image), std::move(crop), canvas);
 }
 
@@ -230,7 +243,7 @@ void LayerRowWidget::setDimmed(bool dimmed) {
 void LayerRowWidget::startRename() {
   field_->setText(qs(row_.name));
   name_->hide();
-  part_->hide();
+  partLine_->hide();
   field_->show();
   field_->setFocus();
   field_->selectAll();
@@ -241,7 +254,7 @@ void LayerRowWidget::endRename(bool commit) {
   const std::string text = field_->text().trimmed().toStdString();
   field_->hide();
   name_->show();
-  part_->setVisible(row_.placement);
+  partLine_->setVisible(row_.placement);
   if (commit && !text.empty() && text != row_.name && handlers_.rename) handlers_.rename(row_.id, text);
 }
 

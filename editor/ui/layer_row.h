@@ -53,6 +53,10 @@ class LayerRowWidget : public QWidget {
   QToolButton* visibilityButton() const { return eye_; }
   QToolButton* lockButton() const { return lock_; }
   QToolButton* groupButton() const { return fold_; }
+  LayerThumb* thumb() const { return thumb_; }
+  // A placement's picture under its name, beside the part's name.
+  LayerThumb* partThumb() const { return partThumb_; }
+  QWidget* partLine() const { return partLine_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -75,6 +79,8 @@ class LayerRowWidget : public QWidget {
   LayerThumb* thumb_ = nullptr;
   QWidget* groupMark_ = nullptr;
   QLabel* name_ = nullptr;
+  QWidget* partLine_ = nullptr;
+  LayerThumb* partThumb_ = nullptr;
   QLabel* part_ = nullptr;
   QLabel* moved_ = nullptr;
   QLineEdit* field_ = nullptr;

@@ -27,6 +27,8 @@
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/number_stepper.h"
+#include "editor/ui/palette_dialogs.h"
+#include "editor/ui/palette_shift_popover.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 
@@ -68,6 +70,61 @@ QPushButton* pushButton(const QString& label, QWidget* parent = nullptr) {
   return button;
 }
 
+// A name field: Enter and leaving it keep the text, Escape drops it; either ends it once.
+class RenameField : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void(const QString&)> onCommit;
+  std::function<void()> onCancel;
+  // Ends without a callback (the field is going away for another reason).
+  void detach() {
+    onCommit = nullptr;
+    onCancel = nullptr;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape) {
+      event->accept();
+      auto cancel = std::exchange(onCancel, nullptr);
+      onCommit = nullptr;
+      if (cancel) cancel();
+      return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      event->accept();
+      commit();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    commit();
+  }
+
+ private:
+  void commit() {
+    auto done = std::exchange(onCommit, nullptr);
+    onCancel = nullptr;
+    if (done) done(text());
+  }
+};
+
+void focusAndSelect(QLineEdit* field) {
+  QTimer::singleShot(0, field, [field] {
+    field->setFocus();
+    field->selectAll();
+  });
+}
+
+// The cycle direction's glyph.
+QString directionGlyph(const std::string& direction) {
+  if (direction == "reverse") return QStringLiteral("\u2190");
+  if (direction == "pingpong") return QStringLiteral("\u21C4");
+  return QStringLiteral("\u2192");
+}
+
 QIcon colorIcon(const std::string& color, int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(color == "transparent" ? QColor(Qt::transparent) : QColor(q(color.substr(0, 7))));
@@ -91,6 +148,12 @@ PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
 PalettePanel::~PalettePanel() {
   state_.changed().disconnect(connection_);
   if (slotEditor_) delete slotEditor_.data();
+  // The popovers and dialogs call back into the panel.
+  if (shiftPopover_) {
+    static_cast<VariantShiftPopover*>(shiftPopover_.data())->cancel();
+    delete shiftPopover_.data();
+  }
+  if (dialog_) delete dialog_.data();
 }
 
 QString PalettePanel::textFor(std::string_view key, const std::vector<std::string>& args) const {
@@ -124,15 +187,25 @@ void PalettePanel::build() {
   auto* line1 = new QHBoxLayout();
   slotTag_ = new QLabel(this);
   colorName_ = new QLabel(this);
+  // The index (or "not added") keeps its whole width; the name and the hex text give
+  // way in a narrow column instead.
+  colorName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   line1->addWidget(slotTag_);
   line1->addWidget(colorName_, 1);
   auto* line2 = new QHBoxLayout();
   indexLabel_ = new QLabel(this);
+  indexLabel_->setObjectName("paletteIndex");
+  indexLabel_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   hexLabel_ = new QLabel(this);
+  hexLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  editSlot_ = smallButton(QStringLiteral("\u270E"), {}, this);
+  connect(editSlot_, &QToolButton::clicked, this, [this] {
+    if (auto index = current()) openSlotEditor(*index);
+  });
   line2->addWidget(indexLabel_);
+  line2->addWidget(editSlot_);
   line2->addWidget(hexLabel_, 1);
   about->addLayout(line1);
-  about->addLayout(line2);
   slots->addLayout(about, 1);
   swap_ = smallButton(QStringLiteral("\u21C4"), {}, this);
   connect(swap_, &QToolButton::clicked, this, [this] { state_.swapColors(); });
@@ -142,6 +215,7 @@ void PalettePanel::build() {
   slots->addWidget(swap_);
   slots->addWidget(transparent_);
   column->addLayout(slots);
+  column->addLayout(line2);
 
   picker_ = new ColorPicker({props_.settings, props_.writeSetting, props_.text,
                              [this](const std::string& color) { setSlotColor(color); }},
@@ -171,7 +245,12 @@ void PalettePanel::build() {
   size_ = new QLabel(this);
   actions_ = smallButton(QStringLiteral("\u22EF"), textFor("palette.moreAria"), this);
   connect(actions_, &QToolButton::clicked, this, [this] { openActionsMenu(); });
+  auto* variantField = new RenameField(this);
+  variantField->setAccessibleName(textFor("palette.variantRename"));
+  variantField->hide();
+  variantField_ = variantField;
   header->addWidget(variant_);
+  header->addWidget(variantField_, 1);
   header->addStretch(1);
   header->addWidget(size_);
   header->addWidget(actions_);
@@ -211,6 +290,10 @@ void PalettePanel::build() {
   rampColumn->setContentsMargins(0, 0, 0, 0);
   auto* rampHeader = new QHBoxLayout();
   rampHeader->addWidget(new QLabel(textFor("palette.ramps"), ramps_), 1);
+  blend_ = smallButton(textFor("palette.genRamp"), textFor("palette.genRamp"), ramps_);
+  blend_->setToolTip(textFor("palette.genRampHint"));
+  connect(blend_, &QToolButton::clicked, this, [this] { openBlendDialog(); });
+  rampHeader->addWidget(blend_);
   auto* addRamp = smallButton(textFor("palette.addRamp"), textFor("palette.addRamp"), ramps_);
   addRamp->setObjectName("addRamp");
   connect(addRamp, &QToolButton::clicked, this, [this] { addRampFromSelection(); });
@@ -287,6 +370,15 @@ void PalettePanel::refresh() {
     indexLabel_->setToolTip(index ? textFor("palette.idxHint", {std::to_string(*index)}) : textFor("palette.unregisteredHint"));
     hexLabel_->setText(q(upper(color)));
   }
+  editSlot_->setVisible(color != "transparent" && index.has_value());
+  {
+    std::string variantName = textFor("palette.variantBase").toStdString();
+    for (const VariantView& v : snap.variants)
+      if (snap.activeVariantId == v.id) variantName = v.name;
+    const QString editName = textFor("palette.editColorHint", {variantName});
+    editSlot_->setAccessibleName(editName);
+    editSlot_->setToolTip(editName);
+  }
   const QString swapName = textFor("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
   swap_->setAccessibleName(swapName);
   swap_->setToolTip(swapName);
@@ -333,27 +425,205 @@ void PalettePanel::refresh() {
   // The ramps.
   ramps_->setVisible(!snap.ramps.empty() || selection_.indices.size() >= 2);
   ramps_->findChild<QToolButton*>("addRamp")->setVisible(selection_.indices.size() >= 2);
+  ramps_->findChild<QToolButton*>("addRamp")->setToolTip(textFor("palette.addRampHint", {std::to_string(selection_.indices.size())}));
+  blend_->setVisible(selection_.indices.size() >= 2);
+  rebuildRamps();
+  reportUsageTargets();
+}
+
+void PalettePanel::rebuildRamps() {
+  const RenderSnapshot& snap = *state_.snapshot();
+  // Rebuilt only when what they show changed, so a rename field keeps its text.
+  Json key = Json::array({state_.activeRampId() ? Json(*state_.activeRampId()) : Json(),
+                          renamingRamp_ ? Json(*renamingRamp_) : Json()});
+  for (const RampView& ramp : snap.ramps) {
+    Json cycle = ramp.cycle ? Json::array({ramp.cycle->enabled, ramp.cycle->stepMs, ramp.cycle->direction}) : Json();
+    key.push_back(Json::array({ramp.id, ramp.name, ramp.colors, cycle}));
+  }
+  std::string shown = key.dump();
+  if (shown == rampsShown_) return;
+  rampsShown_ = std::move(shown);
   while (QLayoutItem* item = rampRows_->takeAt(0)) {
     if (QWidget* old = item->widget()) {
-      old->hide();
-      old->deleteLater();
+      for (auto* field : old->findChildren<RenameField*>()) field->detach();
+      dropWidget(old);
     }
     delete item;
   }
   for (const RampView& ramp : snap.ramps) {
-    auto* row = new QToolButton(ramps_);
-    row->setText(q(ramp.name));
-    row->setAccessibleName(q(ramp.name));
-    row->setToolTip(textFor("palette.rampHint", {ramp.name}));
-    row->setCheckable(true);
-    row->setChecked(state_.activeRampId() == ramp.id);
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(row, &QToolButton::clicked, this, [this, id = ramp.id] {
-      state_.setActiveRampId(state_.activeRampId() == id ? std::nullopt : std::optional<std::string>(id));
-    });
+    auto* row = new QWidget(ramps_);
+    row->setObjectName("rampRow");
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    if (renamingRamp_ == ramp.id) {
+      auto* field = new RenameField(q(ramp.name), row);
+      field->setAccessibleName(textFor("palette.rampRename"));
+      field->onCommit = [this, id = ramp.id, old = ramp.name](const QString& text) {
+        renamingRamp_.reset();
+        const std::string name = text.trimmed().toStdString();
+        if (!name.empty() && name != old) {
+          auto result = renameRamp(state_.paletteActions(), id, name);
+          if (!result) showNotice(result.error(), true);
+        }
+        QTimer::singleShot(0, this, [this] { refresh(); });
+      };
+      field->onCancel = [this] {
+        renamingRamp_.reset();
+        QTimer::singleShot(0, this, [this] { refresh(); });
+      };
+      line->addWidget(field, 1);
+      focusAndSelect(field);
+    } else {
+      auto* name = new QToolButton(row);
+      name->setText(q(ramp.name));
+      name->setAccessibleName(q(ramp.name));
+      name->setToolTip(textFor("palette.rampHint", {ramp.name}));
+      name->setCheckable(true);
+      name->setChecked(state_.activeRampId() == ramp.id);
+      name->setAutoRaise(true);
+      connect(name, &QToolButton::clicked, this, [this, id = ramp.id] {
+        state_.setActiveRampId(state_.activeRampId() == id ? std::nullopt : std::optional<std::string>(id));
+      });
+      name->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(name, &QWidget::customContextMenuRequested, this,
+              [this, name, id = ramp.id](QPoint at) { openRampMenu(id, name->mapToGlobal(at)); });
+      line->addWidget(name);
+    }
+    if (ramp.cycle && ramp.cycle->enabled) {
+      auto* glyph = new QLabel(directionGlyph(ramp.cycle->direction), row);
+      glyph->setToolTip(textFor("palette.cycleBadgeHint", {std::to_string(ramp.cycle->stepMs)}));
+      glyph->setAccessibleName(glyph->toolTip());
+      line->addWidget(glyph);
+    }
+    line->addWidget(paletteChips(ramp.colors, 10, row), 1);
     rampRows_->addWidget(row);
+    row->show();
   }
-  reportUsageTargets();
+}
+
+void PalettePanel::openRampMenu(const std::string& rampId, QPoint global) {
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  std::string name;
+  for (const RampView& ramp : state_.snapshot()->ramps)
+    if (ramp.id == rampId) name = ramp.name;
+  std::vector<ContextMenuItem> items;
+  items.push_back(ContextMenuItem::caption(name));
+  items.push_back(ContextMenuItem::entry(textFor("palette.rampRename").toStdString(), [this, rampId] {
+    renamingRamp_ = rampId;
+    rebuildRamps();
+  }));
+  items.push_back(ContextMenuItem::entry(textFor("palette.rampCycle").toStdString(), [this, rampId] { openCycleDialog(rampId); }));
+  items.push_back(ContextMenuItem::separator());
+  ContextMenuItem remove = ContextMenuItem::entry(textFor("common.delete").toStdString(),
+                                                  [this, rampId] { deleteRamp(state_.paletteActions(), rampId); });
+  remove.danger = true;
+  items.push_back(remove);
+  menus_->open(window()->mapFromGlobal(global), std::move(items));
+}
+
+void PalettePanel::closeDialog() {
+  if (dialog_) dropWidget(dialog_);
+}
+
+void PalettePanel::openBlendDialog() {
+  if (selection_.indices.size() < 2) return;
+  const auto& palette = *state_.snapshot()->palette;
+  BlendDialogProps props;
+  props.text = props_.text;
+  props.from = palette[std::size_t(selection_.indices.front())].substr(0, 7);
+  props.to = palette[std::size_t(selection_.indices.back())].substr(0, 7);
+  props.onClose = [this] { closeDialog(); };
+  props.onGenerate = [this](const std::vector<std::string>& colors, bool makeRamp) {
+    auto result = generatePaletteRamp(state_.paletteActions(), colors, makeRamp);
+    if (!result) return showNotice(result.error(), true);
+    selection_ = {};
+    showNotice(textFor("palette.genRampDone", {std::to_string(result->added)}).toStdString());
+    if (result->rampId) renamingRamp_ = result->rampId;
+    refresh();
+  };
+  closeDialog();
+  dialog_ = dad::openBlendDialog(window(), std::move(props));
+}
+
+void PalettePanel::openCycleDialog(const std::string& rampId) {
+  CycleDialogProps props;
+  props.text = props_.text;
+  for (const RampView& ramp : state_.snapshot()->ramps)
+    if (ramp.id == rampId) props.cycle = ramp.cycle;
+  for (const auto& frame : state_.editor().doc().frames)
+    if (std::ranges::find(props.durations, frame->durationMs) == props.durations.end())
+      props.durations.push_back(frame->durationMs);
+  props.onClose = [this] { closeDialog(); };
+  props.onSave = [this, rampId](const RampCycle& cycle) {
+    auto result = setRampCycle(state_.paletteActions(), rampId,
+                               OpJson{{"stepMs", cycle.stepMs}, {"direction", cycle.direction}, {"enabled", cycle.enabled}});
+    if (!result) showNotice(result.error(), true);
+  };
+  closeDialog();
+  dialog_ = dad::openCycleDialog(window(), std::move(props));
+}
+
+void PalettePanel::importFromFile() {
+  if (!props_.pickPaletteFile) return;
+  QPointer<PalettePanel> alive = this;
+  props_.pickPaletteFile([alive](std::optional<PaletteFileText> file) {
+    if (!alive || !file) return;
+    PaletteImportOutcome outcome = paletteFromFile(file->filename, file->text);
+    if (!outcome.palette) return alive->showNotice(outcome.message, true);
+    auto result = importPalette(alive->state_.paletteActions(), outcome.palette->colors, outcome.palette->names);
+    if (!result) return alive->showNotice(result.error(), true);
+    alive->showNotice(alive->textFor("palette.imported", {outcome.palette->title}).toStdString());
+  });
+}
+
+void PalettePanel::openLospecDialog() {
+  LospecDialogProps props;
+  props.text = props_.text;
+  props.onClose = [this] { closeDialog(); };
+  props.onImport = [this](const std::string& input, std::function<void(std::optional<std::string>)> done) {
+    QPointer<PalettePanel> alive = this;
+    paletteFromLospec(input, props_.fetchLospec, [alive, done](PaletteImportOutcome outcome) {
+      if (!alive) return;
+      if (!outcome.palette) {
+        done(outcome.error.key.empty() ? outcome.message
+                                       : alive->textFor(outcome.error.key, outcome.error.args).toStdString());
+        return;
+      }
+      auto result = importPalette(alive->state_.paletteActions(), outcome.palette->colors, outcome.palette->names);
+      if (!result) return done(result.error());
+      done(std::nullopt);
+      alive->closeDialog();
+      alive->showNotice(alive->textFor("palette.imported", {outcome.palette->title}).toStdString());
+    });
+  };
+  closeDialog();
+  dialog_ = dad::openLospecDialog(window(), std::move(props));
+}
+
+void PalettePanel::importFromImage() {
+  if (!props_.pickImage) return;
+  QPointer<PalettePanel> alive = this;
+  props_.pickImage([alive](std::optional<PickedImage> image) {
+    if (!alive || !image) return;
+    ColorStats stats = imageColorStats(image->rgba);
+    if (stats.colors.empty()) return alive->showNotice(alive->textFor("palette.extractEmpty").toStdString());
+    ImageDialogProps props;
+    props.text = alive->props_.text;
+    props.name = image->name;
+    props.stats = std::move(stats);
+    props.onClose = [alive] {
+      if (alive) alive->closeDialog();
+    };
+    props.onImport = [alive, name = image->name](const std::vector<std::string>& colors) {
+      if (!alive) return;
+      auto result = importPalette(alive->state_.paletteActions(), colors, {});
+      if (!result) return alive->showNotice(result.error(), true);
+      alive->showNotice(alive->textFor("palette.imported", {name}).toStdString());
+    };
+    alive->closeDialog();
+    alive->dialog_ = dad::openImageDialog(alive->window(), std::move(props));
+  });
 }
 
 void PalettePanel::reportUsageTargets() {
@@ -596,7 +866,11 @@ void PalettePanel::addCurrent() {
 
 void PalettePanel::addRampFromSelection() {
   if (selection_.indices.size() < 2) return;
-  if (addRamp(state_.paletteActions(), selection_.indices)) selection_ = {};
+  if (auto id = addRamp(state_.paletteActions(), selection_.indices)) {
+    selection_ = {};
+    renamingRamp_ = *id;
+    refresh();
+  }
 }
 
 void PalettePanel::openMenu(std::optional<int> index, std::optional<Cell> cell, QPoint global) {
@@ -703,7 +977,7 @@ void PalettePanel::runMenuAction(const SwatchMenuRow& row, int index) {
       break;
     case SwatchAction::Name: openNameDialog(index); break;
     case SwatchAction::Unplace: report(placePaletteColor(state_.paletteActions(), index, std::nullopt)); break;
-    case SwatchAction::GenerateInBetweens: break;
+    case SwatchAction::GenerateInBetweens: openBlendDialog(); break;
     case SwatchAction::Copy:
       copyIndices(row.key == "palette.copySelected" ? selection_.indices : std::vector<int>{index});
       break;
@@ -817,35 +1091,22 @@ void PalettePanel::openVariantMenu() {
   }
   items.push_back(ContextMenuItem::separator());
   ContextMenuItem duplicate = ContextMenuItem::entry(textFor("palette.variantDuplicate", {activeName}).toStdString(), [this] {
-    if (!addVariant(state_.paletteActions())) return showNotice(textFor("palette.variantLimit").toStdString());
+    const auto id = addVariant(state_.paletteActions());
+    if (!id) return showNotice(textFor("palette.variantLimit").toStdString());
     if (!variantNoticeShown_) {
       variantNoticeShown_ = true;
       showNotice(textFor("palette.variantFirstSwitch").toStdString());
     }
+    for (const VariantView& v : state_.snapshot()->variants)
+      if (v.id == *id) startVariantRename(v.id, v.name, true);
   });
   duplicate.disabled = snap.variants.size() >= 16;
   items.push_back(duplicate);
   if (active) {
-    items.push_back(ContextMenuItem::entry(textFor("palette.variantRenameMenu").toStdString(), [this, id = active->id,
-                                                                                          name = active->name] {
-      auto* box = popover("variantRename", variant_);
-      auto* row = new QHBoxLayout(box);
-      auto* field = new QLineEdit(q(name), box);
-      field->setAccessibleName(textFor("palette.variantRename"));
-      row->addWidget(field);
-      connect(field, &QLineEdit::returnPressed, this, [this, field, id] {
-        const std::string text = field->text().trimmed().toStdString();
-        if (popover_) dropWidget(popover_);
-        if (!text.empty()) showError([&]() -> std::optional<std::string> {
-            auto result = renameVariant(state_.paletteActions(), id, text);
-            return result ? std::nullopt : std::optional<std::string>(result.error());
-          }());
-      });
-      QTimer::singleShot(0, field, [field] {
-        field->setFocus();
-        field->selectAll();
-      });
-    }));
+    items.push_back(ContextMenuItem::entry(textFor("palette.variantRenameMenu").toStdString(),
+                                           [this, id = active->id, name = active->name] { startVariantRename(id, name, false); }));
+    items.push_back(ContextMenuItem::entry(textFor("palette.shiftOpen").toStdString(),
+                                           [this, id = active->id] { openShiftPopover(id); }));
     ContextMenuItem remove = ContextMenuItem::entry(
         textFor("palette.variantDeleteMenu").toStdString(),
         [this, id = active->id, name = active->name, n = active->overrides] { confirmDeleteVariant(id, name, n); });
@@ -853,6 +1114,53 @@ void PalettePanel::openVariantMenu() {
     items.push_back(remove);
   }
   menus_->open(variant_->mapTo(window(), QPoint(0, variant_->height() + 4)), std::move(items));
+}
+
+void PalettePanel::startVariantRename(const std::string& id, const std::string& name, bool justCreated) {
+  auto* field = static_cast<RenameField*>(variantField_);
+  field->setText(q(name));
+  auto end = [this, field] {
+    field->hide();
+    variant_->show();
+  };
+  field->onCommit = [this, end, id, justCreated](const QString& text) {
+    end();
+    const std::string trimmed = text.trimmed().toStdString();
+    if (!trimmed.empty()) {
+      auto result = renameVariant(state_.paletteActions(), id, trimmed);
+      if (!result) showNotice(result.error(), true);
+    }
+    // A fresh duplicate goes on to its colours.
+    if (justCreated) QTimer::singleShot(0, this, [this, id] { openShiftPopover(id); });
+  };
+  field->onCancel = end;
+  variant_->hide();
+  field->show();
+  focusAndSelect(field);
+}
+
+void PalettePanel::openShiftPopover(const std::string& variantId) {
+  if (shiftPopover_) static_cast<VariantShiftPopover*>(shiftPopover_.data())->cancel();
+  const RenderSnapshot& snap = *state_.snapshot();
+  VariantShiftPopover::Props props;
+  props.text = props_.text;
+  for (const VariantView& v : snap.variants)
+    if (v.id == variantId) props.variantName = v.name;
+  props.selectedCount = static_cast<int>(selection_.indices.size());
+  props.allCount = static_cast<int>(snap.palette->size()) - 1;
+  auto target = [indices = selection_.indices](const ColorShift& shift) {
+    return shift.selected ? OpJson{{"indices", indices}} : OpJson("all");
+  };
+  props.onLive = [this, variantId, target](const ColorShift& shift) {
+    auto result = shiftVariantColors(state_.paletteActions(), variantId, target(shift), shift.dh, shift.ds, shift.dl, true);
+    if (!result) showNotice(result.error(), true);
+  };
+  props.onApply = [this, variantId, target](const ColorShift& shift) {
+    auto result = shiftVariantColors(state_.paletteActions(), variantId, target(shift), shift.dh, shift.ds, shift.dl, false);
+    if (!result) showNotice(result.error(), true);
+  };
+  props.onCancel = [this] { cancelVariantShift(state_.paletteActions()); };
+  shiftPopover_ = new VariantShiftPopover(window(), std::move(props));
 }
 
 void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string& name, int overrides) {
@@ -889,19 +1197,14 @@ void PalettePanel::openActionsMenu() {
   const RenderSnapshot& snap = *state_.snapshot();
   PalettePositions positions = snap.palettePositions;
   positions.resize(snap.palette->size());
-  auto source = [](const std::function<void()>& run) {
-    return [run] {
-      if (run) run();
-    };
-  };
   std::vector<ContextMenuItem> items;
   items.push_back(ContextMenuItem::caption(textFor("palette.import").toStdString()));
   items.push_back(ContextMenuItem::entry(textFor("palette.importPreset").toStdString(), [this] { openPresets(); }));
-  ContextMenuItem file = ContextMenuItem::entry(textFor("palette.importFile").toStdString(), source(props_.importFile));
+  ContextMenuItem file = ContextMenuItem::entry(textFor("palette.importFile").toStdString(), [this] { importFromFile(); });
   file.kbd = ".hex .gpl";
   items.push_back(file);
-  items.push_back(ContextMenuItem::entry(textFor("palette.importLospec").toStdString(), source(props_.importLospec)));
-  items.push_back(ContextMenuItem::entry(textFor("palette.importImage").toStdString(), source(props_.importImage)));
+  items.push_back(ContextMenuItem::entry(textFor("palette.importLospec").toStdString(), [this] { openLospecDialog(); }));
+  items.push_back(ContextMenuItem::entry(textFor("palette.importImage").toStdString(), [this] { importFromImage(); }));
   items.push_back(ContextMenuItem::separator());
   ContextMenuItem grid = ContextMenuItem::entry(textFor("palette.gridSizeMenu").toStdString(), [this] { openGridSize(); });
   grid.kbd = std::to_string(snap.paletteGridCols) + " \u00D7 " +

@@ -18,7 +18,9 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/frame_text.h"
 #include "editor/state/palette_clipboard.h"
+#include "editor/state/palette_imports.h"
 #include "editor/state/palette_panel_rules.h"
+#include "editor/state/pending_import.h"
 #include "editor/state/settings_source.h"
 
 class QLabel;
@@ -44,10 +46,11 @@ class PalettePanel : public QWidget {
     std::function<void(std::string_view key, const Json& value)> writeSetting;
     FrameText text;
     std::function<std::string()> swapShortcut;  // the `color.swap` chord's text
-    // The frame's import sources; a source left out does nothing.
-    std::function<void()> importFile;
-    std::function<void()> importLospec;
-    std::function<void()> importImage;
+    // The frame's import sources; a source left out does nothing. Each answers later,
+    // nothing when the user cancelled or the file could not be read.
+    std::function<void(std::function<void(std::optional<PaletteFileText>)>)> pickPaletteFile;
+    LospecFetch fetchLospec;
+    std::function<void(std::function<void(std::optional<PickedImage>)>)> pickImage;
   };
 
   // The state must outlive the panel.
@@ -62,6 +65,7 @@ class PalettePanel : public QWidget {
   SwatchArea* tray() const { return tray_; }
   bool editingBackground() const { return activeBg_; }
   QWidget* slotEditor() const { return slotEditor_; }
+  QWidget* dialog() const { return dialog_; }
 
  private:
   // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
@@ -94,6 +98,16 @@ class PalettePanel : public QWidget {
   void openGridSize();
   void openPresets();
   void confirmDeleteVariant(const std::string& id, const std::string& name, int overrides);
+  void startVariantRename(const std::string& id, const std::string& name, bool justCreated);
+  void openShiftPopover(const std::string& variantId);
+  void rebuildRamps();
+  void openRampMenu(const std::string& rampId, QPoint global);
+  void openBlendDialog();
+  void openCycleDialog(const std::string& rampId);
+  void importFromFile();
+  void openLospecDialog();
+  void importFromImage();
+  void closeDialog();
   QWidget* popover(const char* name, QWidget* anchor);
 
   EditingState& state_;
@@ -120,6 +134,7 @@ class PalettePanel : public QWidget {
   QLabel* colorName_ = nullptr;
   QLabel* indexLabel_ = nullptr;
   QLabel* hexLabel_ = nullptr;
+  QToolButton* editSlot_ = nullptr;
   QToolButton* swap_ = nullptr;
   QToolButton* transparent_ = nullptr;
   ColorPicker* picker_ = nullptr;
@@ -138,6 +153,11 @@ class PalettePanel : public QWidget {
   QToolButton* add_ = nullptr;
   QWidget* ramps_ = nullptr;
   QVBoxLayout* rampRows_ = nullptr;
+  QToolButton* blend_ = nullptr;
+  std::string rampsShown_;  // what the ramp rows were built from
+  std::optional<std::string> renamingRamp_;
+  QWidget* variantField_ = nullptr;
+  QPointer<QWidget> shiftPopover_;
   QLabel* noticeLine_ = nullptr;
   QPointer<QWidget> ghost_;
   QPointer<QWidget> dialog_;

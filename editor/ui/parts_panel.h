@@ -18,13 +18,11 @@
 #include "editor/state/frame_text.h"
 #include "editor/state/parts_panel_rows.h"
 
-class QVBoxLayout;
-class QLineEdit;
-
 namespace dad {
 
 class EditingState;
 class ContextMenuService;
+class PartList;
 class PartListRow;
 
 struct PartsPanelHooks {
@@ -44,30 +42,23 @@ class PartsPanel : public QWidget {
 
   void setText(FrameText text);
   void sync();
-  const std::optional<std::string>& selectedId() const { return selected_; }
+  const std::optional<std::string>& selectedId() const;
   PartListRow* rowFor(const std::string& id) const;
   void choose(const std::string& id);
   void place(const std::string& id);
   void startRename(const std::string& id);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void openMenu(const std::string& id, QPoint windowPos);
-  void rebuildRows();
+  void showRows();
 
   EditingState& state_;
   FrameText text_;
   PartsPanelHooks hooks_;
   ChangeSignal::Connection connection_ = 0;
   std::unique_ptr<ContextMenuService> ownMenus_;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* listLayout_ = nullptr;
-  std::vector<PartRow> rows_;
-  std::vector<PartListRow*> widgets_;
+  PartList* list_ = nullptr;
   std::optional<PartChoice> choice_;
-  std::optional<std::string> selected_;
   PartViewsP shownViews_;
 };
 

@@ -16,6 +16,8 @@
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
 #include "editor/formats/view/timeline_layout.h"
+#include "editor/core/model/layer_order.h"
+#include "editor/state/edit_drafts.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/frame_actions.h"
 #include "editor/state/layer_actions.h"
@@ -86,22 +88,29 @@ TimelineGrid::TimelineGrid(TimelineView& owner, QWidget* parent) : QAbstractScro
 
 // ---- data -----------------------------------------------------------------------------------
 
+// The rows stand in the order of the frame whose order is being edited, else of the
+// active frame; frames that stack their layers otherwise keep their own rows.
 void TimelineGrid::buildRows() {
   rows_.clear();
-  std::unordered_map<std::string, const LayerView*> byId;
-  for (const LayerView& layer : snap_->layers) byId.emplace(layer.id, &layer);
-  for (auto it = snap_->layers.rbegin(); it != snap_->layers.rend(); ++it) {
-    int depth = 0;
-    bool hidden = false;
-    for (auto parent = it->parentId; parent;) {
-      auto found = byId.find(*parent);
-      if (found == byId.end()) break;
-      ++depth;
-      hidden = hidden || found->second->collapsed;
-      parent = found->second->parentId;
-    }
-    if (!hidden) rows_.push_back({&*it, depth});
+  viewById_.clear();
+  for (const LayerView& layer : snap_->layers) viewById_.emplace(layer.id, &layer);
+  const Document& live = owner_.deps().editing.editor().doc();
+  const FrameOrderDraft* draft = owner_.frameOrderDraft();
+  std::optional<Document> previewed = draft ? applyOrderPreview(live, frameOrderPreview(*draft)) : std::nullopt;
+  const Document& doc = previewed ? *previewed : live;
+  const std::string reference = draft ? draft->frameId : owner_.deps().editing.activeFrameId();
+  RowPlan plan = rowPlan(doc, reference, draft != nullptr);
+  orderLayers_ = layersForFrame(doc, reference);
+  orderTarget_.reset();
+  if (draft) orderTarget_ = frameIndexIn(doc.frames, draft->frameId);
+  rowIds_.clear();
+  for (const GridRow& row : plan.rows) {
+    auto it = viewById_.find(row.id);
+    if (it == viewById_.end()) continue;
+    rows_.push_back({it->second, row.depth});
+    rowIds_.push_back(row.id);
   }
+  frameRows_ = std::move(plan.frameRows);
 }
 
 void TimelineGrid::refresh() {
@@ -109,6 +118,7 @@ void TimelineGrid::refresh() {
   const TimelineState& state = owner_.state();
   buildRows();
   columns_ = timelineColumns(static_cast<int>(snap_->frames.size()), snap_->tags, state.collapsedTags);
+  if (frameRows_) columns_ = withOrderGaps(columns_, snap_->frames, *frameRows_, orderTarget_);
   const QFontMetrics metrics(font());
   bands_ = tagBands(snap_->tags, columns_, [&](const std::string& label) {
     auto [it, fresh] = labelWidths_.try_emplace(label, 0);
@@ -117,14 +127,15 @@ void TimelineGrid::refresh() {
   });
   SpanSource source{snap_->celLinks, {}, snap_->tweens, {}};
   for (const FrameView& f : snap_->frames) source.frameIds.push_back(f.id);
-  for (const TimelineRow& row : rows_) {
-    const auto& placed = row.layer->placement;
-    source.rowKeys.push_back(row.layer->id + (placed ? ":" + std::to_string(placed->from) + "-" + std::to_string(placed->to) : ""));
+  for (const LayerView& layer : snap_->layers) {
+    const auto& placed = layer.placement;
+    source.rowKeys.push_back(layer.id + (placed ? ":" + std::to_string(placed->from) + "-" + std::to_string(placed->to) : ""));
   }
-  if (!(source == spanSource_) || spans_.size() != rows_.size()) {
+  if (!(source == spanSource_) || spans_.size() != snap_->layers.size()) {
     spans_.clear();
     const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
-    for (const TimelineRow& row : rows_) spans_.push_back(layerSpans(*row.layer, snap_->frames, links, snap_->tweens));
+    for (const LayerView& layer : snap_->layers)
+      spans_.emplace(layer.id, layerSpans(layer, snap_->frames, links, snap_->tweens));
     spanSource_ = std::move(source);
   }
   const std::string& activeId = owner_.deps().editing.activeFrameId();
@@ -220,7 +231,8 @@ int TimelineGrid::rowAtY(int y) const {
 TimelineGrid::Hit TimelineGrid::hitAt(QPoint pos) const {
   Hit hit;
   hit.column = columnAtX(pos.x());
-  if (hit.column >= 0) hit.frame = columns_[static_cast<std::size_t>(hit.column)].first;
+  if (hit.column >= 0 && !columns_[static_cast<std::size_t>(hit.column)].orderGap)
+    hit.frame = columns_[static_cast<std::size_t>(hit.column)].first;
   if (pos.y() < headerHeight()) {
     if (pos.x() < nameWidth_) {
       hit.zone = Zone::Corner;
@@ -244,6 +256,33 @@ std::string TimelineGrid::layerIdOfRow(int row) const {
   return rows_[static_cast<std::size_t>(row)].layer->id;
 }
 
+const LayerView* TimelineGrid::cellLayer(int row, int frame) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+  if (!frameRows_ || frame < 0 || frame >= static_cast<int>(snap_->frames.size()))
+    return rows_[static_cast<std::size_t>(row)].layer;
+  const auto& ids = rowsOfFrame(*frameRows_, snap_->frames[static_cast<std::size_t>(frame)].id, rowIds_);
+  if (row >= static_cast<int>(ids.size())) return nullptr;
+  auto it = viewById_.find(ids[static_cast<std::size_t>(row)]);
+  return it == viewById_.end() ? nullptr : it->second;
+}
+
+std::string TimelineGrid::cellLayerId(int row, int frame) const {
+  const LayerView* layer = cellLayer(row, frame);
+  return layer ? layer->id : std::string();
+}
+
+const std::vector<CelSpan>& TimelineGrid::spansOf(const std::string& layerId) const {
+  static const std::vector<CelSpan> none;
+  auto it = spans_.find(layerId);
+  return it == spans_.end() ? none : it->second;
+}
+
+int TimelineGrid::frameAtX(int x) const {
+  const int column = std::clamp(columnAtX(std::max(x, nameWidth_)), 0, static_cast<int>(columns_.size()) - 1);
+  const bool past = columnAtX(x) < 0 && x > nameWidth_;
+  return past ? static_cast<int>(snap_->frames.size()) - 1 : columns_[static_cast<std::size_t>(column)].first;
+}
+
 bool TimelineGrid::layerLocked(const std::string& layerId) const {
   std::unordered_map<std::string, const LayerView*> byId;
   for (const LayerView& layer : snap_->layers) byId.emplace(layer.id, &layer);
@@ -257,11 +296,10 @@ bool TimelineGrid::layerLocked(const std::string& layerId) const {
 }
 
 GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
-  const std::string far = layerIdOfRow(g.bRow);
-  std::vector<std::string> rowOrder;
-  for (const TimelineRow& row : rows_) rowOrder.push_back(row.layer->id);
-  const Document& doc = owner_.deps().editing.editor().doc();
+  const std::string far = cellLayerId(g.bRow, g.a);
   const std::string& frameId = snap_->frames[static_cast<std::size_t>(g.a)].id;
+  const std::vector<std::string> rowOrder = frameRows_ ? rowsOfFrame(*frameRows_, frameId, rowIds_) : rowIds_;
+  const Document& doc = owner_.deps().editing.editor().doc();
   auto layers = layersInRange(doc.layers, rowOrder, nullptr, frameId, g.layerId, far);
   return {std::move(layers), std::min(g.a, g.b), std::max(g.a, g.b)};
 }
@@ -271,11 +309,15 @@ GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
 // A cel's picture as its 28 px thumbnail, sampled straight from the palette indices
 // (nearest neighbour) and kept while the snapshot hands out the same image.
 const QImage* TimelineGrid::celImage(const RenderImageP& image) {
-  if (!image || !image->pixels || !image->palette || !snap_->canvasSize) return nullptr;
+  if (!snap_->canvasSize) return nullptr;
+  return celImage(image, snap_->canvasSize->width, snap_->canvasSize->height);
+}
+
+// Pictures of other sizes (a part's, which is part-sized) go the same way.
+const QImage* TimelineGrid::celImage(const RenderImageP& image, int w, int h) {
+  if (!image || !image->pixels || !image->palette || w <= 0 || h <= 0) return nullptr;
   auto [it, fresh] = celImages_.try_emplace(image.get());
   if (!fresh) return &it->second.image;
-  const int w = snap_->canvasSize->width;
-  const int h = snap_->canvasSize->height;
   const Pixels& px = *image->pixels;
   std::vector<QRgb> colors;
   for (const std::string& hex : *image->palette) {
@@ -316,6 +358,7 @@ void TimelineGrid::requestPreviews() {
                                        kFrameColumnWidth, static_cast<int>(columns_.size()));
     bool any = false;
     for (int c = cols.first; c < cols.last; ++c) {
+      if (columns_[static_cast<std::size_t>(c)].orderGap) continue;
       const std::string& id = snap_->frames[static_cast<std::size_t>(columns_[static_cast<std::size_t>(c)].first)].id;
       PixelsRef pixels = snap_->compositeOf(id);
       CachedPreview& cached = previews_[id];
@@ -418,6 +461,10 @@ void TimelineGrid::paintHeaders(QPainter& p, IndexSpan cols) {
   for (int c = cols.first; c < cols.last; ++c) {
     const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
     const QRect r = headerRect(c);
+    if (column.orderGap) {
+      p.fillRect(r, pal.color(QPalette::Window).darker(orderTarget_ == column.first ? 120 : 106));
+      continue;
+    }
     const bool active = activeFrame_ >= column.first && activeFrame_ <= column.last;
     const bool inLoop = loop && column.first >= loop->start && column.last <= loop->end;
     if (inLoop) p.fillRect(r, pal.color(QPalette::Highlight).lighter(170));
@@ -453,6 +500,7 @@ void TimelineGrid::paintPreviews(QPainter& p, IndexSpan cols) {
   for (int c = cols.first; c < cols.last; ++c) {
     const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
     const QRect r(headerRect(c).left(), top, kFrameColumnWidth, kPreviewRowHeight);
+    if (column.orderGap) continue;
     if (column.collapsed()) {
       p.drawText(r, Qt::AlignCenter, QStringLiteral("…"));
       continue;
@@ -522,16 +570,28 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   std::optional<GridCelRange> shownRange = state.celRange;
   if (rangeGesture_) shownRange = rangeOf(*rangeGesture_);
   const QColor accent = pal.color(QPalette::Highlight);
+  for (int c = cols.first; c < cols.last; ++c) {
+    if (columns_[static_cast<std::size_t>(c)].orderGap) paintOrderGap(p, c, rowSpan);
+  }
   for (int r = rowSpan.first; r < rowSpan.last; ++r) {
-    const LayerView& layer = *rows_[static_cast<std::size_t>(r)].layer;
-    const bool activeRow = layer.id == activeLayer_;
-    const bool inRange = shownRange && std::ranges::find(shownRange->layerIds, layer.id) != shownRange->layerIds.end();
     for (int c = cols.first; c < cols.last; ++c) {
       const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+      if (column.orderGap) continue;
+      const LayerView* shown = cellLayer(r, column.first);
+      if (!shown) continue;
+      const LayerView& layer = *shown;
+      const bool activeRow = layer.id == activeLayer_;
+      const bool inRange =
+          shownRange && std::ranges::find(shownRange->layerIds, layer.id) != shownRange->layerIds.end();
       const QRect rect = cellRect(r, c);
       const bool activeColumn = activeFrame_ >= column.first && activeFrame_ <= column.last;
       QColor base = (activeRow || activeColumn) ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Base);
       p.fillRect(rect, base);
+      if (orderTarget_ && column.first == *orderTarget_) {
+        QColor tint = accent;
+        tint.setAlpha(36);
+        p.fillRect(rect, tint);
+      }
       if (inRange && column.first >= shownRange->start && column.last <= shownRange->end) {
         QColor tint = accent;
         tint.setAlpha(60);
@@ -543,8 +603,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
       if (column.collapsed() || layer.kind == "group") continue;
       const FrameView& frame = snap_->frames[static_cast<std::size_t>(column.first)];
       const std::string key = layer.id + ":" + frame.id;
-      const CellLook look = cellLook(spans_[static_cast<std::size_t>(r)], column.first, firstVisibleFrame,
-                                     links.contains(key));
+      const CellLook look = cellLook(spansOf(layer.id), column.first, firstVisibleFrame, links.contains(key));
       if (look.span) {
         const CelSpan& span = *look.span;
         QRect band(rect.left(), rect.bottom() - 6, rect.width(), 4);
@@ -552,16 +611,18 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
         if (column.last == span.end) band.setRight(band.right() - 3);
         p.fillRect(band, bandColor(span.kind));
         if (look.tweenInner) p.fillRect(QRect(rect.center().x() - 1, band.top(), 3, 4), pal.color(QPalette::Base));
+        // A part band's ends carry grips that move one end.
+        if (span.kind == SpanKind::Part) {
+          if (column.first == span.start) p.fillRect(QRect(rect.left() + 1, rect.top() + 8, 3, 18), bandColor(span.kind));
+          if (column.last == span.end) p.fillRect(QRect(rect.right() - 3, rect.top() + 8, 3, 18), bandColor(span.kind));
+        }
       }
       if (look.loneLink) p.fillRect(QRect(rect.right() - 6, rect.top() + 3, 4, 4), bandColor(SpanKind::Link));
       if (!look.thumb) continue;
       const QImage* image = nullptr;
       if (look.span && look.span->kind == SpanKind::Part && layer.placement && snap_->clips) {
         for (const PartView& part : *snap_->clips)
-          if (part.id == layer.placement->clipId && part.thumb && part.thumb->pixels) {
-            // A part's picture is part-sized, not canvas-sized: drawn through its own size.
-            (void)part;
-          }
+          if (part.id == layer.placement->clipId) image = celImage(part.thumb, part.width, part.height);
       } else {
         std::string source = key;
         if (look.tweenInner && look.span) source = layer.id + ":" + snap_->frames[static_cast<std::size_t>(look.span->start)].id;
@@ -571,6 +632,9 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
       if (image) {
         p.fillRect(box, pal.color(QPalette::Window));
         p.drawImage(box.center() - QPoint(image->width() / 2 - 1, image->height() / 2 - 1), *image);
+      } else if (look.span && look.span->kind == SpanKind::Part) {
+        p.setPen(QPen(bandColor(SpanKind::Part), 1));
+        p.drawRect(box.adjusted(2, 2, -3, -3));
       } else if (!look.span) {
         p.setPen(pal.color(QPalette::Mid));
         p.drawEllipse(box.center(), 2, 2);
@@ -588,7 +652,66 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   }
 }
 
+// One curve per layer from its row before the gap to its row after it: thin and faint
+// where the layer keeps its row, bold where it moves (in the accent before the frame
+// whose order is being edited).
+void TimelineGrid::paintOrderGap(QPainter& p, int c, IndexSpan rowSpan) {
+  const QPalette& pal = palette();
+  const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+  const QRect top = cellRect(rowSpan.first, c);
+  const int height = static_cast<int>(rows_.size()) * kLayerRowHeight;
+  p.fillRect(QRect(top.left(), headerHeight(), kFrameColumnWidth, viewport()->height()),
+             pal.color(QPalette::Window));
+  if (!frameRows_ || c == 0 || column.first <= 0) return;
+  const auto& before = rowsOfFrame(*frameRows_, snap_->frames[static_cast<std::size_t>(columns_[static_cast<std::size_t>(c - 1)].last)].id, rowIds_);
+  const auto& after = rowsOfFrame(*frameRows_, snap_->frames[static_cast<std::size_t>(column.first)].id, rowIds_);
+  const bool target = orderTarget_ && *orderTarget_ == column.first;
+  const double x0 = top.left();
+  const double y0 = headerHeight() - verticalScrollBar()->value() + kLayerRowHeight / 2.0;
+  p.save();
+  p.setClipRect(QRect(top.left(), headerHeight(), kFrameColumnWidth, std::min(height, viewport()->height())),
+                Qt::IntersectClip);
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const OrderCurve& curve : orderCurves(before, after)) {
+    const double y1 = y0 + curve.from * kLayerRowHeight;
+    const double y2 = y0 + curve.to * kLayerRowHeight;
+    QPainterPath path(QPointF(x0, y1));
+    path.cubicTo(QPointF(x0 + 18, y1), QPointF(x0 + 22, y2), QPointF(x0 + kFrameColumnWidth, y2));
+    const bool moved = curve.from != curve.to;
+    QColor faint = pal.color(QPalette::Mid);
+    faint.setAlpha(110);
+    p.setPen(QPen(moved ? (target ? pal.color(QPalette::Highlight) : pal.color(QPalette::Text)) : faint, moved ? 2 : 1));
+    p.drawPath(path);
+  }
+  p.restore();
+}
+
 void TimelineGrid::paintDrags(QPainter& p) {
+  if (rowDrag_ && rowDrag_->active && rowDrag_->overRow >= 0) {
+    const QRect row = nameRect(rowDrag_->overRow);
+    const int y = rowDrag_->zone == DropZone::Below ? row.bottom() : row.top();
+    const QColor mark = palette().color(QPalette::Highlight);
+    if (rowDrag_->zone == DropZone::Into) {
+      p.setPen(QPen(mark, 2));
+      p.drawRect(QRect(nameWidth_, row.top(), viewport()->width() - nameWidth_, row.height()).adjusted(1, 1, -2, -2));
+    } else {
+      p.fillRect(QRect(nameWidth_, y - 1, viewport()->width() - nameWidth_, 2), mark);
+    }
+  }
+  if (bandDrag_) {
+    const int row = [&] {
+      for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].layer->id == bandDrag_->layerId) return static_cast<int>(r);
+      return -1;
+    }();
+    const int c0 = columnOfFrame(columns_, bandDrag_->from);
+    const int c1 = columnOfFrame(columns_, bandDrag_->to);
+    if (row >= 0 && c0 >= 0 && c1 >= 0) {
+      p.setPen(QPen(bandColor(SpanKind::Part), 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(cellRect(row, c0).united(cellRect(row, c1)).adjusted(1, 1, -2, -2));
+    }
+  }
   if (frameDrag_ && frameDrag_->active && frameDrag_->gap) {
     const int x = nameWidth_ + static_cast<int>(gapX(columns_, *frameDrag_->gap)) - horizontalScrollBar()->value();
     p.fillRect(QRect(x - 1, headerHeight(), 2, viewport()->height()), palette().color(QPalette::Highlight));
@@ -628,7 +751,7 @@ void TimelineGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void TimelineGrid::pressHeader(QMouseEvent* event, const Hit& hit) {
-  if (hit.column < 0) return;
+  if (hit.column < 0 || hit.frame < 0) return;
   const TimelineColumn& column = columns_[static_cast<std::size_t>(hit.column)];
   if (column.collapsed()) {
     owner_.mutableState().collapsedTags.erase(snap_->tags[static_cast<std::size_t>(*column.tag)].id);
@@ -652,12 +775,23 @@ void TimelineGrid::pressHeader(QMouseEvent* event, const Hit& hit) {
 }
 
 void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
-  if (hit.column < 0 || hit.row < 0) return;
-  const std::string layerId = layerIdOfRow(hit.row);
+  if (hit.column < 0 || hit.row < 0 || hit.frame < 0) return;
   const int frame = hit.frame;
+  const LayerView* shown = cellLayer(hit.row, frame);
+  if (!shown) return;
+  const std::string layerId = shown->id;
   const std::string& frameId = snap_->frames[static_cast<std::size_t>(frame)].id;
   EditingState& editing = owner_.deps().editing;
   const Qt::KeyboardModifiers mods = event->modifiers();
+  const QPoint at = event->position().toPoint();
+  // While a frame's order is edited, the frames it governs drag their rows; nothing else.
+  if (orderTarget_) {
+    const FrameRange governed = governedFrames(snap_->frames, *orderTarget_);
+    if (frame >= governed.start && frame <= governed.end)
+      rowDrag_ = RowDrag{layerId, at, false, true, -1, DropZone::Above, false};
+    return;
+  }
+  if (mods == Qt::NoModifier && pressBand(at, hit.row, hit.column, *shown)) return;
   if (commandKey(mods)) {
     editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, layerId, frameId, opaqueMode(mods)); });
     return;
@@ -669,10 +803,9 @@ void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
     return;
   }
   const auto& range = owner_.state().celRange;
-  const QPoint pos = event->position().toPoint();
   if (range && range->layerIds.size() == 1 && range->layerIds[0] == layerId && frame >= range->start &&
       frame <= range->end) {
-    celDrag_ = CelDrag{*range, frame, pos, false, false, -1, -1, false};
+    celDrag_ = CelDrag{*range, frame, at, false, false, -1, -1, false};
     return;
   }
   rangeGesture_ = RangeGesture{layerId, hit.row, frame, hit.row, frame};
@@ -701,7 +834,100 @@ void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
     return;
   }
   setActiveLayer(layers, id);
-  owner_.deps().editing.setSelectedLayerIds({id});
+  if (!orderTarget_) owner_.deps().editing.setSelectedLayerIds({id});
+  rowDrag_ = RowDrag{id, event->position().toPoint(), false, orderTarget_.has_value(), -1, DropZone::Above, false};
+}
+
+// The band's grips at its first and last frame move one end; its picture in the first
+// cell in view moves it whole.
+bool TimelineGrid::pressBand(QPoint pos, int row, int column, const LayerView& layer) {
+  if (!layer.placement || layer.placement->from < 0) return false;
+  const int frame = columns_[static_cast<std::size_t>(column)].first;
+  const auto& spans = spansOf(layer.id);
+  const auto span = std::ranges::find_if(spans, [&](const CelSpan& s) {
+    return s.kind == SpanKind::Part && frame >= s.start && frame <= s.end;
+  });
+  if (span == spans.end()) return false;
+  const QRect rect = cellRect(row, column);
+  std::optional<BandEdge> edge;
+  if (frame == span->start && pos.x() < rect.left() + 6) edge = BandEdge::From;
+  else if (frame == span->end && pos.x() > rect.right() - 6) edge = BandEdge::To;
+  if (!edge) {
+    const int firstVisible = columns_[static_cast<std::size_t>(std::clamp(horizontalScrollBar()->value() / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1))].first;
+    const CellLook look = cellLook(spans, frame, firstVisible, false);
+    if (look.thumb && QRect(rect.left() + 6, rect.top() + 3, 28, 28).contains(pos)) edge = BandEdge::Move;
+  }
+  if (!edge) return false;
+  bandDrag_ = BandDrag{layer.id, *edge, span->start, span->end, frame, span->start, span->end};
+  return true;
+}
+
+void TimelineGrid::moveBandDrag(QPoint pos) {
+  BandDrag& drag = *bandDrag_;
+  const int at = frameAtX(pos.x());
+  const FrameRange range = bandDragRange(drag.edge, drag.from0, drag.to0, drag.grab, at,
+                                         static_cast<int>(snap_->frames.size()));
+  // A whole move that leaves its column drops the cel range and any other gesture.
+  if (drag.edge == BandEdge::Move && at != drag.grab) {
+    if (owner_.state().celRange) owner_.setCelRange(std::nullopt);
+    rangeGesture_.reset();
+    celDrag_.reset();
+  }
+  drag.from = range.start;
+  drag.to = range.end;
+  viewport()->setCursor(drag.edge == BandEdge::Move ? Qt::ClosedHandCursor : Qt::SizeHorCursor);
+  viewport()->update();
+}
+
+void TimelineGrid::finishBandDrag() {
+  const BandDrag drag = *bandDrag_;
+  bandDrag_.reset();
+  if (drag.from == drag.from0 && drag.to == drag.to0) return;
+  const auto& frames = snap_->frames;
+  const OpResult result = owner_.deps().editing.runOp(
+      {{"op", "setPlacement"}, {"layerId", drag.layerId}, {"fromFrameId", frames[static_cast<std::size_t>(drag.from)].id},
+       {"toFrameId", frames[static_cast<std::size_t>(drag.to)].id}});
+  if (!result.ok) owner_.deps().showOpError(result.error);
+}
+
+void TimelineGrid::moveRowDrag(QPoint pos, bool copy) {
+  RowDrag& drag = *rowDrag_;
+  if (!drag.active && std::abs(pos.y() - drag.start.y()) >= kDragStartDistance) drag.active = true;
+  if (!drag.active) return;
+  const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
+  drag.overRow = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
+  const LayerView& over = *rows_[static_cast<std::size_t>(drag.overRow)].layer;
+  const double within = (rel - drag.overRow * kLayerRowHeight) / double{kLayerRowHeight};
+  drag.zone = drag.reorderOnly ? DropZone::Above : dropZoneAt(over.kind == "group", within);
+  drag.copy = copy && !drag.reorderOnly;
+  viewport()->setCursor(drag.copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
+  viewport()->update();
+}
+
+// In the frame-order editor a drop only reorders the layer among its siblings, in the
+// draft; otherwise it lands by its zone, as in the layer panel.
+void TimelineGrid::finishRowDrag() {
+  const RowDrag drag = *rowDrag_;
+  rowDrag_.reset();
+  if (!drag.active || drag.overRow < 0) return;
+  const std::string target = layerIdOfRow(drag.overRow);
+  if (target.empty() || target == drag.layerId) return;
+  if (drag.reorderOnly) {
+    const auto to = reorderIndex(orderLayers_, drag.layerId, target);
+    const auto& hooks = owner_.frameOrderHooks();
+    if (to && hooks.drag) hooks.drag(drag.layerId, *to);
+    return;
+  }
+  EditingState& editing = owner_.deps().editing;
+  const auto drop = resolveLayerDrop(snap_->layers, editing.selectedLayerIds(), drag.layerId, target, drag.zone,
+                                     false, drag.copy);
+  if (!drop) return;
+  if (drag.copy) {
+    const auto copied = copyLayerTo(editing.layerActions(), drop->anchor, drop->index, drop->parentId, drop->ids);
+    if (!copied) owner_.deps().showOpError(copied.error());
+    return;
+  }
+  moveLayerTo(editing.layerActions(), drop->anchor, drop->index, drop->parentId, drop->ids);
 }
 
 bool TimelineGrid::onColumnResizer(QPoint pos) const {
@@ -847,6 +1073,14 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
     }
     return;
   }
+  if (rowDrag_) {
+    moveRowDrag(pos, mods & Qt::AltModifier);
+    return;
+  }
+  if (bandDrag_) {
+    moveBandDrag(pos);
+    return;
+  }
   if (celDrag_) {
     if (!celDrag_->active && (pos - celDrag_->start).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
     if (celDrag_->active) moveCelDrag(pos, mods & Qt::AltModifier);
@@ -870,16 +1104,16 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
   if (hit.zone == Zone::Name && hit.row >= 0)
     tip = QString::fromStdString(owner_.text("timeline.layerRowHint", {rows_[static_cast<std::size_t>(hit.row)].layer->name}));
   if (hit.zone == Zone::Cell && hit.row >= 0 && hit.frame >= 0) {
-    const LayerView& layer = *rows_[static_cast<std::size_t>(hit.row)].layer;
-    const std::string key = layer.id + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
+    const std::string layerId = cellLayerId(hit.row, hit.frame);
+    const std::string key = layerId + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
     const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
-    const CellLook look = cellLook(spans_[static_cast<std::size_t>(hit.row)], hit.frame, hit.frame, links.contains(key));
+    const CellLook look = cellLook(spansOf(layerId), hit.frame, hit.frame, links.contains(key));
     if (look.tweenInner) tip = QString::fromStdString(owner_.text("timeline.tweenLockedHint"));
     else if (look.span && look.span->kind == SpanKind::Tween && hit.frame == look.span->start)
       tip = QString::fromStdString(owner_.text("timeline.tweenStartHint"));
     else if (auto it = links.find(key); it != links.end()) {
       const auto shared = std::ranges::count_if(links, [&](const auto& e) {
-        return e.second == it->second && e.first.starts_with(layer.id + ":");
+        return e.second == it->second && e.first.starts_with(layerId + ":");
       });
       tip = QString::fromStdString(owner_.text("timeline.linkedCelTitle", {std::to_string(shared)}));
     }
@@ -907,8 +1141,9 @@ void TimelineGrid::moveCelDrag(QPoint pos, bool copy) {
   const int column = std::clamp(columnAtX(std::max(pos.x(), nameWidth_)), 0, static_cast<int>(columns_.size()) - 1);
   drag.overRow = row;
   drag.overStart = celDropStart(columns_[static_cast<std::size_t>(column)].first, drag.press, drag.range.start);
-  const std::string target = layerIdOfRow(row);
-  const LayerView* targetLayer = rows_[static_cast<std::size_t>(row)].layer;
+  const LayerView* targetLayer = cellLayer(row, drag.overStart);
+  if (!targetLayer) targetLayer = rows_[static_cast<std::size_t>(row)].layer;
+  const std::string target = targetLayer->id;
   drag.blocked = celDropBlocked(layerLocked(drag.range.layerIds[0]), layerLocked(target), copy) ||
                  targetLayer->kind == "group";
   viewport()->setCursor(drag.blocked ? Qt::ForbiddenCursor : (copy ? Qt::DragCopyCursor : Qt::DragMoveCursor));
@@ -925,7 +1160,8 @@ void TimelineGrid::finishCelDrag() {
     owner_.setCelRange(GridCelRange{{source}, drag.press, drag.press});
     return;
   }
-  const std::string target = layerIdOfRow(drag.overRow);
+  const std::string target = cellLayerId(drag.overRow, drag.overStart);
+  if (target.empty()) return;
   if (!celDropRuns(drag.copy, target == source, drag.overStart == drag.range.start)) return;
   const auto result = dropCels(owner_.deps().editing.frameActions(),
                                CelSource{source, frameIdsOf(*snap_, drag.range.start, drag.range.end)},
@@ -979,13 +1215,15 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (celDrag_) finishCelDrag();
   if (tagDrag_) finishTagDrag();
+  if (rowDrag_) finishRowDrag();
+  if (bandDrag_) finishBandDrag();
   columnResize_.reset();
   viewport()->update();
 }
 
 void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const Hit hit = hitAt(event->position().toPoint());
-  if (hit.zone == Zone::Header && hit.column >= 0 && !columns_[static_cast<std::size_t>(hit.column)].collapsed()) {
+  if (hit.zone == Zone::Header && hit.frame >= 0 && !columns_[static_cast<std::size_t>(hit.column)].collapsed()) {
     frameDrag_.reset();
     loopGesture_.reset();
     editDuration(hit.frame);
@@ -1066,6 +1304,8 @@ void TimelineGrid::contextMenuEvent(QContextMenuEvent* event) {
   loopGesture_.reset();
   rangeGesture_.reset();
   celDrag_.reset();
+  rowDrag_.reset();
+  bandDrag_.reset();
   const Hit hit = hitAt(event->pos());
   std::vector<ContextMenuItem> items;
   if ((hit.zone == Zone::Header || hit.zone == Zone::Preview) && hit.frame >= 0) items = frameMenu(hit.frame);
@@ -1118,6 +1358,16 @@ std::vector<ContextMenuItem> TimelineGrid::frameMenu(int frame) {
     many.danger = true;
     items.push_back(many);
   }
+  items.push_back(ContextMenuItem::separator());
+  const auto& order = owner_.frameOrderHooks();
+  items.push_back(entry(owner_.text("timeline.frameOrderStart"), [begin = order.begin, frameId] { begin(frameId); },
+                        static_cast<bool>(order.begin)));
+  if (snap_->frames[static_cast<std::size_t>(frame)].hasLayerOrder)
+    items.push_back(entry(owner_.text("timeline.frameOrderClear"), [this, frameId] {
+      const OpResult cleared = owner_.deps().editing.runOp(
+          {{"op", "setFrameLayerOrder"}, {"frameId", frameId}, {"order", nullptr}});
+      if (!cleared.ok) owner_.deps().showOpError(cleared.error);
+    }));
   if (!state.removableTags.empty()) {
     items.push_back(ContextMenuItem::separator());
     for (int t : state.removableTags) {
@@ -1135,7 +1385,8 @@ std::vector<ContextMenuItem> TimelineGrid::frameMenu(int frame) {
 }
 
 std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
-  const std::string layerId = layerIdOfRow(row);
+  const std::string layerId = cellLayerId(row, frame);
+  if (layerId.empty()) return {};
   const auto& range = owner_.state().celRange;
   GridCelRange target{{layerId}, frame, frame};
   if (range && frame >= range->start && frame <= range->end &&

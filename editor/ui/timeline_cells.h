@@ -16,8 +16,10 @@
 
 #include "editor/state/context_menu_item.h"
 #include "editor/state/render_snapshot.h"
+#include "editor/state/layer_panel_rules.h"
 #include "editor/state/timeline_cells.h"
 #include "editor/state/timeline_grid.h"
+#include "editor/state/timeline_rows.h"
 
 class QLineEdit;
 
@@ -58,6 +60,10 @@ class TimelineGrid : public QAbstractScrollArea {
   IndexSpan paintedColumns() const { return paintedColumns_; }
   QLineEdit* durationField() const { return durationField_; }
   QLineEdit* tagField() const { return tagField_; }
+  // Each frame's rows where they differ from the grid's own rows; none without orders.
+  const std::optional<FrameRows>& frameRows() const { return frameRows_; }
+  // The layer a cell shows: the one standing in that row in that frame's rows.
+  std::string cellLayerId(int row, int frame) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +119,27 @@ class TimelineGrid : public QAbstractScrollArea {
     int bRow = 0;
     int b = 0;
   };
+  // A layer row dragged up or down (in the name column, or in the cells of the frames
+  // whose order is being edited).
+  struct RowDrag {
+    std::string layerId;
+    QPoint start;
+    bool active = false;
+    bool reorderOnly = false;
+    int overRow = -1;
+    DropZone zone = DropZone::Above;
+    bool copy = false;
+  };
+  // A part placement's band moved whole or by one end.
+  struct BandDrag {
+    std::string layerId;
+    BandEdge edge = BandEdge::Move;
+    int from0 = 0;
+    int to0 = 0;
+    int grab = 0;
+    int from = 0;
+    int to = 0;
+  };
   struct CelDrag {
     GridCelRange range;
     int press = 0;
@@ -133,6 +160,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void updateScrollBars();
   void buildRows();
   const QImage* celImage(const RenderImageP& image);
+  const QImage* celImage(const RenderImageP& image, int width, int height);
   const QImage* previewImage(int frame);
   void requestPreviews();
 
@@ -153,6 +181,15 @@ class TimelineGrid : public QAbstractScrollArea {
   bool onColumnResizer(QPoint pos) const;
   void moveCelDrag(QPoint pos, bool copy);
   void finishCelDrag();
+  void moveRowDrag(QPoint pos, bool copy);
+  void finishRowDrag();
+  bool pressBand(QPoint pos, int row, int column, const LayerView& layer);
+  void moveBandDrag(QPoint pos);
+  void finishBandDrag();
+  void paintOrderGap(QPainter& p, int column, IndexSpan rows);
+  const LayerView* cellLayer(int row, int frame) const;
+  const std::vector<CelSpan>& spansOf(const std::string& layerId) const;
+  int frameAtX(int x) const;
   void editDuration(int frame);
   void renameTag(int tag);
   std::vector<ContextMenuItem> frameMenu(int frame);
@@ -168,7 +205,12 @@ class TimelineGrid : public QAbstractScrollArea {
   std::vector<TimelineRow> rows_;
   std::vector<TimelineColumn> columns_;
   std::vector<TagBand> bands_;
-  std::vector<std::vector<CelSpan>> spans_;  // per row
+  std::unordered_map<std::string, std::vector<CelSpan>> spans_;  // per layer
+  std::unordered_map<std::string, const LayerView*> viewById_;
+  std::vector<std::string> rowIds_;  // the grid's own rows, top first
+  std::optional<FrameRows> frameRows_;
+  std::vector<LayerP> orderLayers_;  // the grid's frame's layers, bottom to top
+  std::optional<int> orderTarget_;   // the frame whose order is being edited
   // What the spans were made from: the same links, frames, tweens and rows make the same.
   struct SpanSource {
     CelLinksP links;
@@ -194,6 +236,8 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<RangeGesture> rangeGesture_;
   std::optional<CelDrag> celDrag_;
   std::optional<TagDrag> tagDrag_;
+  std::optional<RowDrag> rowDrag_;
+  std::optional<BandDrag> bandDrag_;
   std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
   QBasicTimer autoScrollTimer_;

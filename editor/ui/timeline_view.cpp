@@ -8,12 +8,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/state/action_feedback.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/frame_actions.h"
 #include "editor/state/tool_operations.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/number_stepper.h"
+#include "editor/state/timeline_resize.h"
 #include "editor/ui/timeline_cells.h"
+#include "editor/ui/timeline_resize.h"
 
 namespace dad::ui {
 
@@ -32,6 +35,14 @@ QToolButton* barButton(QWidget* parent, const QString& glyph, const QString& nam
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
+// The transport's pictures come from the icon set: the interface font has no glyphs for
+// them. Without a source (tests) the buttons keep a text mark.
+void showGlyph(QToolButton* button, const IconSource& icons, std::string_view icon, const QString& fallback) {
+  const QIcon picture = iconFrom(icons, icon, IconStyle{16, 1.9, false});
+  button->setIcon(picture);
+  button->setText(picture.isNull() ? fallback : QString());
+}
+
 std::vector<std::string> idsOf(const std::vector<FrameView>& frames, int start, int end) {
   std::vector<std::string> ids;
   for (int f = std::max(start, 0); f <= end && f < static_cast<int>(frames.size()); ++f)
@@ -47,12 +58,40 @@ TimelineView::TimelineView(TimelineDeps deps, QWidget* parent) : QWidget(parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  heightHandle_ = new SplitterHandle(true, this);
+  heightHandle_->setObjectName("timelineResizer");
+  heightHandle_->onDrag = [this](QPoint at) {
+    const WorkArea area = workArea_ ? workArea_() : WorkArea{};
+    setTimelineHeight(timelineHeightAt(window()->height(), at.y(), area.top, area.minHeight));
+  };
+  heightHandle_->onReset = [this] { setTimelineHeight(std::nullopt); };
+  column->addWidget(heightHandle_);
   buildBar();
   column->addWidget(bar_);
   grid_ = new TimelineGrid(*this, this);
-  grid_->setMinimumHeight(110);
   column->addWidget(grid_, 1);
   refresh();
+}
+
+void TimelineView::setTimelineHeight(std::optional<int> height) {
+  if (height_ == height) return;
+  height_ = height;
+  applyHeight();
+}
+
+// A chosen height is the whole strip's; without one the layout sizes it, and with the
+// previews row on the grid stops at its cap.
+void TimelineView::applyHeight() {
+  if (height_ && !state_.collapsed) {
+    setFixedHeight(*height_);
+    grid_->setMinimumHeight(0);
+    grid_->setMaximumHeight(QWIDGETSIZE_MAX);
+    return;
+  }
+  setMinimumHeight(0);
+  setMaximumHeight(QWIDGETSIZE_MAX);
+  grid_->setMinimumHeight(kMinTimelineHeight);
+  grid_->setMaximumHeight(deps_.previewsOn && deps_.previewsOn() ? kPreviewGridCap : QWIDGETSIZE_MAX);
 }
 
 TimelineView::~TimelineView() = default;
@@ -73,13 +112,15 @@ void TimelineView::buildBar() {
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(6, 0, 6, 0);
   row->setSpacing(2);
-  first_ = barButton(bar_, "⏮", q(text("timeline.firstFrame")));
-  prev_ = barButton(bar_, "◀", q(text("timeline.prevFrame")));
-  play_ = barButton(bar_, "▶", q(text("timeline.play")));
-  next_ = barButton(bar_, "▶", q(text("timeline.nextFrame")));
-  last_ = barButton(bar_, "⏭", q(text("timeline.lastFrame")));
-  next_->setText("▸");
-  prev_->setText("◂");
+  first_ = barButton(bar_, "", q(text("timeline.firstFrame")));
+  prev_ = barButton(bar_, "", q(text("timeline.prevFrame")));
+  play_ = barButton(bar_, "", q(text("timeline.play")));
+  next_ = barButton(bar_, "", q(text("timeline.nextFrame")));
+  last_ = barButton(bar_, "", q(text("timeline.lastFrame")));
+  showGlyph(first_, deps_.icons, kTransportIcons.first, "|◂");
+  showGlyph(prev_, deps_.icons, kTransportIcons.prev, "◂");
+  showGlyph(next_, deps_.icons, kTransportIcons.next, "▸");
+  showGlyph(last_, deps_.icons, kTransportIcons.last, "▸|");
   connect(first_, &QToolButton::clicked, this, [this] { step(FrameStep::First); });
   connect(prev_, &QToolButton::clicked, this, [this] { step(FrameStep::Prev); });
   connect(play_, &QToolButton::clicked, this, [this] { togglePlay(); });
@@ -161,9 +202,11 @@ void TimelineView::buildBar() {
   counter_ = new QLabel(bar_);
   counter_->setObjectName("frameCounter");
   row->addWidget(counter_);
-  duplicate_ = barButton(bar_, "⧉", q(text("timeline.duplicateFrame")));
-  add_ = barButton(bar_, "+", q(text("timeline.addEmptyFrame")));
-  collapse_ = barButton(bar_, "▾", q(text("timeline.collapse")));
+  duplicate_ = barButton(bar_, "", q(text("timeline.duplicateFrame")));
+  add_ = barButton(bar_, "", q(text("timeline.addEmptyFrame")));
+  collapse_ = barButton(bar_, "", q(text("timeline.collapse")));
+  showGlyph(duplicate_, deps_.icons, kTransportIcons.duplicate, "⧉");
+  showGlyph(add_, deps_.icons, kTransportIcons.add, "+");
   connect(duplicate_, &QToolButton::clicked, this, [this] { duplicateFrameAt(std::nullopt); });
   connect(add_, &QToolButton::clicked, this, [this] { addFrameAfterActive(); });
   connect(collapse_, &QToolButton::clicked, this, [this] {
@@ -184,7 +227,18 @@ void TimelineView::refresh() {
   });
   refreshBar();
   grid_->setVisible(!state_.collapsed);
+  heightHandle_->setVisible(!state_.collapsed);
+  applyHeight();
   if (!state_.collapsed) grid_->refresh();
+}
+
+void TimelineView::setFrameOrderHooks(FrameOrderHooks hooks) {
+  frameOrder_ = std::move(hooks);
+  refresh();
+}
+
+const FrameOrderDraft* TimelineView::frameOrderDraft() const {
+  return frameOrder_.draft ? frameOrder_.draft() : nullptr;
 }
 
 void TimelineView::refreshBar() {
@@ -203,7 +257,7 @@ void TimelineView::refreshBar() {
   tip(last_, "timeline.lastFrame", "timeline.lastFrame");
   const bool playing = stage_.playing && stage_.playing();
   const char* playKey = playing ? "timeline.stop" : "timeline.play";
-  play_->setText(playing ? "■" : "▶");
+  showGlyph(play_, deps_.icons, playing ? kTransportIcons.stop : kTransportIcons.play, playing ? "■" : "▶");
   play_->setAccessibleName(q(text(playKey)));
   tip(play_, playKey, "timeline.togglePlay");
   for (QToolButton* b : {first_, prev_, next_, last_}) b->setEnabled(count > 1);
@@ -231,7 +285,8 @@ void TimelineView::refreshBar() {
   loopChip_->setVisible(loop.has_value());
   if (loop) loopChipText_->setText(q("loop " + frameRangeText(loop->start, loop->end)));
   counter_->setText(q(twoDigits(active + 1) + " / " + twoDigits(count)));
-  collapse_->setText(state_.collapsed ? "▴" : "▾");
+  showGlyph(collapse_, deps_.icons, state_.collapsed ? kTransportIcons.expand : kTransportIcons.collapse,
+            state_.collapsed ? "▴" : "▾");
   const char* collapseKey = state_.collapsed ? "timeline.expand" : "timeline.collapse";
   collapse_->setAccessibleName(q(text(collapseKey)));
   collapse_->setToolTip(q(text(collapseKey)));
@@ -350,14 +405,12 @@ void TimelineView::clearRange(const GridCelRange& range) {
     return;
   }
   if (outcome.changed > 0) return;
-  if (range.layerIds.size() == 1) {
-    std::string name;
+  std::vector<std::string> names;
+  for (const std::string& id : range.layerIds)
     for (const LayerView& layer : snap->layers)
-      if (layer.id == range.layerIds[0]) name = layer.name;
-    deps_.showNotice(text("notice.clearCelsNothing", {name}), NoticeKind::Error);
-  } else {
-    deps_.showNotice(text("notice.clearCelsNothingLayers", {std::to_string(range.layerIds.size())}), NoticeKind::Error);
-  }
+      if (layer.id == id) names.push_back(layer.name);
+  if (names.empty()) names.emplace_back();
+  deps_.showFeedback(clearCelsNothing(names));
 }
 
 void TimelineView::flipRange(const GridCelRange& range, bool vertical) {
@@ -366,7 +419,7 @@ void TimelineView::flipRange(const GridCelRange& range, bool vertical) {
   if (outcome.error) {
     deps_.showOpError(*outcome.error);
   } else if (outcome.changed == 0) {
-    deps_.showNotice(text("notice.flipNothing"), NoticeKind::Error);
+    deps_.showFeedback(flipNothing());
   }
 }
 

@@ -15,14 +15,17 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
+#include "editor/state/frame_feedback.h"
 #include "editor/state/frame_notice.h"
 #include "editor/state/key_dispatch.h"
 #include "editor/state/timeline_state.h"
+#include "editor/ui/icon_source.h"
 
 class QLabel;
 class QToolButton;
 
 namespace dad {
+struct FrameOrderDraft;
 class EditingState;
 class NumberStepper;
 class ContextMenuService;
@@ -31,6 +34,7 @@ class ContextMenuService;
 namespace dad::ui {
 
 class TimelineGrid;
+class SplitterHandle;
 
 using TextOf = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
 
@@ -43,7 +47,25 @@ struct TimelineDeps {
   std::function<bool()> previewsOn;                          // the timeline.preview setting
   std::function<void(bool on)> setPreviewsOn;
   std::function<void()> onOpenAnimPreview;  // may be empty
+  // A notice that may count as a refusal (the frame raises its refusal counter).
+  std::function<void(const FeedbackNotice& notice)> showFeedback;
+  IconSource icons;  // none: the transport shows text marks
 };
+
+// The icon set's names for the bar's buttons.
+struct TransportIcons {
+  std::string_view first = "skip-back";
+  std::string_view prev = "chevron-left";
+  std::string_view play = "play";
+  std::string_view stop = "square";
+  std::string_view next = "chevron-right";
+  std::string_view last = "skip-forward";
+  std::string_view duplicate = "copy-plus";
+  std::string_view add = "plus";
+  std::string_view collapse = "chevron-down";
+  std::string_view expand = "chevron-up";
+};
+inline constexpr TransportIcons kTransportIcons{};
 
 class TimelineView : public QWidget {
   Q_OBJECT
@@ -76,6 +98,29 @@ class TimelineView : public QWidget {
     std::function<bool()> onion;
   };
   void setStageHooks(StageHooks hooks);
+  // The frame's per-frame layer-order editor: begun from a frame's menu, its rows dragged
+  // here; the frame's bar applies or cancels it.
+  struct FrameOrderHooks {
+    std::function<const FrameOrderDraft*()> draft;  // the live draft, or null
+    std::function<void(const std::string& frameId)> begin;
+    // Moves the layer to `to` among its siblings (from the bottom) in the draft.
+    std::function<bool(const std::string& layerId, int to)> drag;
+  };
+  void setFrameOrderHooks(FrameOrderHooks hooks);
+  const FrameOrderHooks& frameOrderHooks() const { return frameOrder_; }
+  // The draft while the editor runs, else null.
+  const FrameOrderDraft* frameOrderDraft() const;
+  // The height the user dragged the timeline to; none keeps the layout's own.
+  std::optional<int> timelineHeight() const { return height_; }
+  void setTimelineHeight(std::optional<int> height);
+  // Where the work area starts in the window and how high its contents must stay: the
+  // timeline leaves it that much, and at least 120 px.
+  struct WorkArea {
+    int top = 0;
+    int minHeight = 0;
+  };
+  void setWorkArea(std::function<WorkArea()> area) { workArea_ = std::move(area); }
+  SplitterHandle* heightHandle() const { return heightHandle_; }
   void togglePlay();
   void setFps(int fps);
   void addFrameAfterActive();
@@ -94,6 +139,7 @@ class TimelineView : public QWidget {
  private:
   void buildBar();
   void refreshBar();
+  void applyHeight();
 
   TimelineDeps deps_;
   TimelineState state_;
@@ -123,6 +169,10 @@ class TimelineView : public QWidget {
   QToolButton* add_ = nullptr;
   QToolButton* collapse_ = nullptr;
   StageHooks stage_;
+  FrameOrderHooks frameOrder_;
+  SplitterHandle* heightHandle_ = nullptr;
+  std::optional<int> height_;
+  std::function<WorkArea()> workArea_;
 };
 
 }  // namespace dad::ui

@@ -38,6 +38,7 @@ using boost::system::error_code;
 constexpr std::string_view kLogTarget = "app_lib::mcp_http";
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
 constexpr auto kDrainWait = std::chrono::seconds(1);
+constexpr std::size_t kDrainLimit = 64u * 1024 * 1024;
 constexpr auto awaitable = asio::as_tuple(asio::use_awaitable);
 
 using Request = http::request<http::string_body>;
@@ -111,16 +112,18 @@ std::optional<HttpAnswer> readFailureAnswer(const error_code& ec) {
   return std::nullopt;
 }
 
-// Half-closes, then reads what the client still sends for a moment, so that a client
-// still uploading sees the answer rather than a reset.
+// Half-closes, then reads what the client still sends while it keeps sending (up to a
+// bound), so that a client still uploading sees the answer rather than a reset. The
+// wait is per read: a slow machine may need several seconds for a large upload.
 asio::awaitable<void> closeGracefully(beast::tcp_stream& stream) {
   error_code ec;
   stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-  stream.expires_after(kDrainWait);
   std::array<char, 64 * 1024> sink;
-  for (;;) {
+  for (std::size_t drained = 0; drained <= kDrainLimit;) {
+    stream.expires_after(kDrainWait);
     auto [readEc, n] = co_await stream.async_read_some(asio::buffer(sink), awaitable);
     if (readEc) break;
+    drained += n;
   }
   stream.socket().close(ec);
 }

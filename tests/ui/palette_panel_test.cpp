@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
@@ -14,6 +16,7 @@
 #include "editor/state/palette_actions.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/ui/color_picker.h"
+#include "editor/ui/palette_shift_popover.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 #include "tests/ui/ui_fixture.h"
@@ -31,6 +34,19 @@ FrameText echoText() {
   };
 }
 
+// The shown context menu, or null.
+QMenu* shownMenu() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+  for (QAction* action : menu->actions())
+    if (action->text().section('\t', 0, 0) == text) return action;
+  return nullptr;
+}
+
 // A panel over a document whose palette holds red, green and blue, the first two placed
 // in row 0 and blue in the tray.
 struct PaletteWidget : ::testing::Test {
@@ -38,6 +54,12 @@ struct PaletteWidget : ::testing::Test {
   Json settings = Json::object();
   std::unique_ptr<QWidget> window = test::shownWindow(320, 900);
   PalettePanel* panel = nullptr;
+  // What the frame's import sources answer; a held answer waits for the test.
+  std::optional<PaletteFileText> pickedFile;
+  std::optional<PickedImage> pickedImage;
+  CommandReply catalogueReply = CommandReply::failure("unset");
+  bool holdCatalogue = false;
+  std::function<void(CommandReply)> heldCatalogue;
 
   void SetUp() override {
     for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), c));
@@ -47,6 +69,15 @@ struct PaletteWidget : ::testing::Test {
     props.settings = [this](std::string_view key) { return settings.contains(key) ? settings[std::string(key)] : Json(); };
     props.writeSetting = [this](std::string_view key, const Json& value) { settings[std::string(key)] = value; };
     props.text = echoText();
+    props.pickPaletteFile = [this](auto done) { done(pickedFile); };
+    props.pickImage = [this](auto done) { done(pickedImage); };
+    props.fetchLospec = [this](const std::string&, std::function<void(CommandReply)> done) {
+      if (holdCatalogue) {
+        heldCatalogue = std::move(done);
+        return;
+      }
+      done(catalogueReply);
+    };
     panel = new PalettePanel(f.s(), props, window.get());
     panel->resize(240, 860);
     panel->show();
@@ -64,6 +95,27 @@ struct PaletteWidget : ::testing::Test {
     return std::size_t(index) < positions.size() ? positions[std::size_t(index)] : std::nullopt;
   }
 
+  std::size_t paletteSize() { return f.s().snapshot()->palette->size(); }
+  void click(QWidget* root, const QString& name) {
+    auto* button = findByName<QAbstractButton>(root, name);
+    ASSERT_TRUE(button) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+  }
+  void selectRedAndGreen() {
+    clickSwatch(panel->grid(), 1);
+    clickSwatch(panel->grid(), 2, Qt::ControlModifier);
+  }
+  // The actions menu's row.
+  void chooseAction(const char* key) {
+    click(panel, "palette.moreAria");
+    QMenu* menu = shownMenu();
+    ASSERT_TRUE(menu);
+    QAction* action = menuAction(menu, key);
+    ASSERT_TRUE(action) << key;
+    action->trigger();
+    settle();
+  }
   void clickSwatch(SwatchArea* area, int index, Qt::KeyboardModifiers mods = {}) {
     QTest::mouseClick(area, Qt::LeftButton, mods, area->centreOfIndex(index));
     settle();
@@ -80,19 +132,6 @@ struct PaletteWidget : ::testing::Test {
     settle();
   }
 };
-
-// The shown context menu, or null.
-QMenu* shownMenu() {
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* m = qobject_cast<QMenu*>(top); m && m->isVisible()) return m;
-  return nullptr;
-}
-
-QAction* menuAction(QMenu* menu, const QString& text) {
-  for (QAction* action : menu->actions())
-    if (action->text().section('\t', 0, 0) == text) return action;
-  return nullptr;
-}
 
 TEST_F(PaletteWidget, PlainClickPicksTheColourForTheActiveSlot) {
   clickSwatch(panel->grid(), 2);
@@ -260,6 +299,11 @@ TEST_F(PaletteWidget, VariantMenuDuplicatesUntilSixteen) {
   ASSERT_EQ(f.s().snapshot()->variants.size(), 1u);
   EXPECT_EQ(f.s().snapshot()->activeVariantId, f.s().snapshot()->variants[0].id);
   EXPECT_EQ(panel->notice(), "palette.variantFirstSwitch");
+  // The duplicate's name field stands in for the picker button until it closes.
+  auto* field = findByName<QLineEdit>(panel, "palette.variantRename");
+  ASSERT_TRUE(field);
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
   while (f.s().snapshot()->variants.size() < 16) ASSERT_TRUE(addVariant(f.s().paletteActions()));
   settle();
   QTest::mouseClick(findByName<QAbstractButton>(panel, "palette.variantsAria"), Qt::LeftButton);
@@ -302,6 +346,309 @@ TEST_F(PaletteWidget, PresetImportAddsTheChosenPalette) {
   EXPECT_GT(f.s().snapshot()->palette->size(), before);
   ASSERT_TRUE(panel->notice());
   EXPECT_TRUE(panel->notice()->starts_with("palette.imported|"));
+}
+
+// The one shown dialog, or null.
+ScrimDialog* shownDialog() {
+  auto dialogs = ScrimDialog::shownDialogs();
+  return dialogs.size() == 1 ? dialogs[0] : nullptr;
+}
+
+TEST_F(PaletteWidget, BlendAddsInBetweensAndTheirRampAsOneStep) {
+  selectRedAndGreen();
+  click(panel, "palette.genRamp");
+  ScrimDialog* dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  // Five steps from red to green: the ends exist, three are new.
+  auto* preview = dialog->findChild<QWidget*>("paletteChips");
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->findChildren<QLabel*>().size(), 5);
+  const std::size_t before = steps();
+  click(dialog, "palette.genRampApply");
+  EXPECT_FALSE(shownDialog());
+  settle();
+  EXPECT_EQ(paletteSize(), 7u);
+  ASSERT_EQ(f.s().snapshot()->ramps.size(), 1u);
+  EXPECT_EQ(f.s().snapshot()->ramps[0].indices.size(), 5u);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(panel->notice(), "palette.genRampDone|3");
+  EXPECT_TRUE(panel->selection().indices.empty());
+  // The new ramp's name is open for renaming.
+  EXPECT_TRUE(findByName<QLineEdit>(panel, "palette.rampRename"));
+  f.s().undo();
+  EXPECT_EQ(paletteSize(), 4u);
+}
+
+TEST_F(PaletteWidget, BlendStepsAndRegisterFlagShapeTheResult) {
+  selectRedAndGreen();
+  click(panel, "palette.genRamp");
+  ScrimDialog* dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  findByName<QSlider>(dialog, "palette.genRampSteps")->setValue(3);
+  findByName<QCheckBox>(dialog, "palette.genRampRegister")->setChecked(false);
+  click(dialog, "palette.genRampApply");
+  EXPECT_EQ(paletteSize(), 5u);
+  EXPECT_TRUE(f.s().snapshot()->ramps.empty());
+}
+
+TEST_F(PaletteWidget, DialogCancelChangesNothing) {
+  selectRedAndGreen();
+  const std::size_t before = steps();
+  click(panel, "palette.genRamp");
+  ASSERT_TRUE(shownDialog());
+  click(shownDialog(), "dialog.common.cancel");
+  EXPECT_FALSE(shownDialog());
+  chooseAction("palette.importLospec");
+  ASSERT_TRUE(shownDialog());
+  QTest::keyClick(shownDialog()->box(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(shownDialog());
+  EXPECT_EQ(steps(), before);
+  EXPECT_EQ(paletteSize(), 4u);
+}
+
+// A ramp of red and green, its name field open.
+struct RampWidget : PaletteWidget {
+  void SetUp() override {
+    PaletteWidget::SetUp();
+    selectRedAndGreen();
+    click(panel, "palette.addRamp");
+  }
+  const RampView& ramp() { return f.s().snapshot()->ramps.at(0); }
+  void openRampMenu() {
+    if (auto* field = findByName<QLineEdit>(panel, "palette.rampRename")) {
+      QTest::keyClick(field, Qt::Key_Escape);
+      settle();
+    }
+    auto* row = findByName<QWidget>(panel, QString::fromStdString(ramp().name));
+    ASSERT_TRUE(row);
+    Q_EMIT row->customContextMenuRequested(QPoint(2, 2));
+    settle();
+  }
+};
+
+TEST_F(RampWidget, NewRampIsNamedInPlaceAndEscapeKeepsTheName) {
+  auto* field = findByName<QLineEdit>(panel, "palette.rampRename");
+  ASSERT_TRUE(field);
+  const std::string generated = ramp().name;
+  field->selectAll();
+  QTest::keyClicks(field, "skin");
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(ramp().name, generated);
+  openRampMenu();
+  menuAction(shownMenu(), "palette.rampRename")->trigger();
+  settle();
+  field = findByName<QLineEdit>(panel, "palette.rampRename");
+  ASSERT_TRUE(field);
+  field->selectAll();
+  QTest::keyClicks(field, "  skin ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(ramp().name, "skin");
+  EXPECT_FALSE(findByName<QLineEdit>(panel, "palette.rampRename"));
+}
+
+TEST_F(RampWidget, CycleDialogSavesTheClampedSpeedAndDirection) {
+  struct Case {
+    const char* speed;
+    const char* direction;
+    int stepMs;
+  };
+  for (const Case& c : {Case{"5", "palette.cycleReverse", 20}, Case{"", "palette.cyclePingpong", 100},
+                        Case{"250", "palette.cycleForward", 250}}) {
+    openRampMenu();
+    menuAction(shownMenu(), "palette.rampCycle")->trigger();
+    settle();
+    ScrimDialog* dialog = shownDialog();
+    ASSERT_TRUE(dialog);
+    auto* speed = findByName<QLineEdit>(dialog, "palette.cycleStep");
+    ASSERT_TRUE(speed);
+    speed->setText(c.speed);
+    click(dialog, c.direction);
+    QTest::keyClick(speed, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(shownDialog());
+    ASSERT_TRUE(ramp().cycle) << c.speed;
+    EXPECT_EQ(ramp().cycle->stepMs, c.stepMs) << c.speed;
+    EXPECT_TRUE(ramp().cycle->enabled);
+  }
+  EXPECT_EQ(ramp().cycle->direction, "forward");
+  // A cycling ramp shows its direction and speed.
+  EXPECT_TRUE(findByName<QLabel>(panel, "palette.cycleBadgeHint|250"));
+}
+
+TEST_F(RampWidget, CycleSnapOffersTheFrameDurations) {
+  ASSERT_TRUE(f.s().runOp({{"op", "addFrame"}}).ok);
+  const std::string second = f.s().editor().doc().frames.back()->id;
+  ASSERT_TRUE(f.s().runOp({{"op", "setFrameDuration"}, {"frameId", second}, {"durationMs", 250}}).ok);
+  openRampMenu();
+  menuAction(shownMenu(), "palette.rampCycle")->trigger();
+  settle();
+  ScrimDialog* dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  for (const char* snap : {"25", "50", "63"}) EXPECT_TRUE(findByName<QAbstractButton>(dialog, snap)) << snap;
+  click(dialog, "63");
+  EXPECT_EQ(findByName<QLineEdit>(dialog, "palette.cycleStep")->text(), "63");
+}
+
+TEST_F(RampWidget, RampMenuDeletes) {
+  openRampMenu();
+  QAction* remove = menuAction(shownMenu(), "common.delete");
+  ASSERT_TRUE(remove);
+  remove->trigger();
+  settle();
+  EXPECT_TRUE(f.s().snapshot()->ramps.empty());
+  EXPECT_FALSE(f.s().activeRampId());
+}
+
+TEST_F(PaletteWidget, LospecImportShowsFailuresInsideAndClosesOnSuccess) {
+  chooseAction("palette.importLospec");
+  ScrimDialog* dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  auto* field = findByName<QLineEdit>(dialog, "palette.lospecTitle");
+  ASSERT_TRUE(field);
+  auto* status = dialog->findChild<QLabel*>("lospecError");
+  QTest::keyClick(field, Qt::Key_Return);  // blank: nothing
+  EXPECT_TRUE(status->isHidden());
+  QTest::keyClicks(field, "Not A Slug!");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(status->text(), "palette.lospecBadUrl");
+  catalogueReply = CommandReply::failure("not_found");
+  field->setText("resurrect-64");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(status->text(), "palette.lospecNotFound|resurrect-64");
+  EXPECT_TRUE(shownDialog());
+  EXPECT_EQ(paletteSize(), 4u);
+
+  // While the catalogue has not answered, the button says so and a second Enter waits.
+  holdCatalogue = true;
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(findByName<QAbstractButton>(dialog, "palette.import")->text() == "palette.lospecBusy");
+  auto answer = std::move(heldCatalogue);
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_FALSE(heldCatalogue);
+  answer(CommandReply::success(R"({"name":"Resurrect","colors":["2e222f","3e3546"]})"));
+  settle();
+  EXPECT_FALSE(shownDialog());
+  EXPECT_EQ(paletteSize(), 6u);
+  EXPECT_EQ(panel->notice(), "palette.imported|Resurrect");
+}
+
+TEST_F(PaletteWidget, FileImportAddsItsColoursUnderItsTitle) {
+  pickedFile = PaletteFileText{"/pals/warm.hex", "ff8800\n00ff00\n"};
+  const std::size_t before = steps();
+  chooseAction("palette.importFile");
+  EXPECT_EQ(paletteSize(), 5u);  // green is in already
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(panel->notice(), "palette.imported|warm.hex");
+  pickedFile = PaletteFileText{"/pals/bad.hex", "zz\n"};
+  chooseAction("palette.importFile");
+  EXPECT_EQ(paletteSize(), 5u);
+  EXPECT_EQ(steps(), before + 1);
+  ASSERT_TRUE(panel->notice());
+}
+
+TEST_F(PaletteWidget, ImageImportExtractsTheOpaqueColours) {
+  // Three opaque colours and one clear pixel.
+  pickedImage = PickedImage{"sprite.png", 2, 2, {255, 0, 0, 255, 1, 2, 3, 255, 9, 9, 9, 255, 0, 0, 0, 0}};
+  chooseAction("palette.importImage");
+  ScrimDialog* dialog = shownDialog();
+  ASSERT_TRUE(dialog);
+  bool statsShown = false;
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    statsShown = statsShown || label->text() == "palette.extractStatsAll|sprite.png|3";
+  EXPECT_TRUE(statsShown);
+  click(dialog, "palette.import");
+  EXPECT_FALSE(shownDialog());
+  EXPECT_EQ(paletteSize(), 6u);  // red was there
+  EXPECT_EQ(panel->notice(), "palette.imported|sprite.png");
+
+  pickedImage = PickedImage{"clear.png", 1, 1, {0, 0, 0, 0}};
+  chooseAction("palette.importImage");
+  EXPECT_FALSE(shownDialog());
+  EXPECT_EQ(panel->notice(), "palette.extractEmpty");
+}
+
+// A variant duplicated from the base, its name field open.
+struct VariantWidget : PaletteWidget {
+  void SetUp() override {
+    PaletteWidget::SetUp();
+    click(panel, "palette.variantsAria");
+    menuAction(shownMenu(), "palette.variantDuplicate|palette.variantBase")->trigger();
+    settle();
+  }
+  VariantShiftPopover* popover() {
+    for (auto* p : window->findChildren<VariantShiftPopover*>())
+      if (p->isVisible()) return p;
+    return nullptr;
+  }
+  std::string variantColor(int index) { return (*f.s().snapshot()->palette)[std::size_t(index)]; }
+};
+
+TEST_F(VariantWidget, DuplicateIsNamedThenAdjusted) {
+  auto* field = findByName<QLineEdit>(panel, "palette.variantRename");
+  ASSERT_TRUE(field);
+  field->selectAll();
+  QTest::keyClicks(field, "night");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(f.s().snapshot()->variants.at(0).name, "night");
+  ASSERT_TRUE(popover());
+  EXPECT_TRUE(findByName<QAbstractButton>(popover(), "palette.shiftScopeAll|3"));
+}
+
+TEST_F(VariantWidget, ShiftIsLiveAndAppliesAsOneStep) {
+  QTest::keyClick(findByName<QLineEdit>(panel, "palette.variantRename"), Qt::Key_Return);
+  settle();
+  ASSERT_TRUE(popover());
+  const std::size_t before = steps();
+  findByName<QSlider>(popover(), "palette.shiftLightAria")->setValue(-40);
+  settle();
+  const std::string live = variantColor(1);
+  EXPECT_NE(live, "#ff0000");
+  EXPECT_EQ(steps(), before);
+  click(popover(), "palette.shiftApply");
+  EXPECT_FALSE(popover());
+  EXPECT_EQ(variantColor(1), live);
+  EXPECT_EQ(steps(), before + 1);
+}
+
+TEST_F(VariantWidget, ShiftCancelAndEscapeRestore) {
+  QTest::keyClick(findByName<QLineEdit>(panel, "palette.variantRename"), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(popover());  // only a fresh name goes on to the shift
+  const std::size_t before = steps();
+  for (bool escape : {false, true}) {
+    click(panel, "palette.variantsAria");
+    menuAction(shownMenu(), "palette.shiftOpen")->trigger();
+    settle();
+    ASSERT_TRUE(popover());
+    findByName<QSlider>(popover(), "palette.shiftHueAria")->setValue(90);
+    settle();
+    EXPECT_NE(variantColor(1), "#ff0000");
+    if (escape) {
+      QTest::keyClick(findByName<QSlider>(popover(), "palette.shiftHueAria"), Qt::Key_Escape);
+    } else {
+      click(popover(), "dialog.common.cancel");
+    }
+    settle();
+    EXPECT_FALSE(popover());
+    EXPECT_EQ(variantColor(1), "#ff0000");
+  }
+  EXPECT_EQ(steps(), before);
+}
+
+TEST_F(PaletteWidget, NotAddedKeepsItsWidthInANarrowColumn) {
+  f.s().setCurrentColor("#f0f8ffcc");  // a named colour, not in the palette, with alpha
+  settle();
+  panel->resize(224, 860);
+  settle();
+  auto* index = panel->findChild<QLabel*>("paletteIndex");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(index->text(), "palette.unregistered");
+  EXPECT_GE(index->width(), index->sizeHint().width());
 }
 
 TEST(ColorPickerWidget, ModeTabsWriteTheSettingAndChannelsKeepAlpha) {

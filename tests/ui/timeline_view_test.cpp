@@ -5,17 +5,25 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
+#include "config/embedded_assets.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ops/op_result.h"
+#include "editor/state/edit_drafts.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/part_actions.h"
 #include "editor/state/pending_import.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
+#include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
 #include "tests/ui/frame_fixture.h"
 
@@ -68,6 +76,37 @@ struct TimelineFixture : FrameFixture {
   QPoint header(int column) { return grid().headerRect(column).center(); }
   std::string statusOf(const char* name) { return frame->findChild<QLabel*>(name)->text().toStdString(); }
   QAbstractButton* button(const std::string& name) { return named<QAbstractButton>(frame.get(), name); }
+  // The grid column of a frame (order gaps take columns of their own).
+  int columnOf(int frameIndex) { return columnOfFrame(grid().columns(), frameIndex); }
+  QPoint cellAt(int row, int frameIndex) { return grid().cellRect(row, columnOf(frameIndex)).center(); }
+  std::vector<std::string> rowIds() {
+    std::vector<std::string> out;
+    for (const auto& row : grid().rows()) out.push_back(row.layer->id);
+    return out;
+  }
+  // Opens the grid's context menu at the point and runs the entry with that text.
+  void runMenuEntry(QPoint at, const std::string& text) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+    QApplication::sendEvent(viewport(), &event);
+    settle();
+    QMenu* menu = timeline().menus().menu();
+    ASSERT_TRUE(menu) << text;
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text().section('\t', 0, 0) == QString::fromStdString(text)) found = a;
+    ASSERT_TRUE(found) << text;
+    ASSERT_TRUE(found->isEnabled()) << text;
+    found->trigger();
+    timeline().menus().close();
+    settle();
+  }
+  void vdrag(QPoint from, QPoint to) {
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, from + QPoint(0, (to - from).y() / 2));
+    mouse(QEvent::MouseMove, to);
+    mouse(QEvent::MouseButtonRelease, to);
+    settle();
+  }
   std::vector<double> durations() {
     std::vector<double> out;
     for (const auto& f : doc().frames) out.push_back(f->durationMs);
@@ -407,6 +446,279 @@ TEST_F(TimelineFixture, DocumentSettingsRefuseASmallBaseSizeAndClearingItUnsetsI
   EXPECT_EQ(doc().meta.baseSize, std::nullopt);
   EXPECT_EQ(doc().meta.role, "tile");
   EXPECT_EQ(doc().tile, "both");  // a tile role turns wrap on
+}
+
+TEST_F(TimelineFixture, ClearingOrFlippingEmptyCelsIsARefusal) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const int refusals = frame->refusalCount();
+  timeline().clearRange({{base}, 0, 1});
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:notice.clearCelsNothing(" + doc().layers[0]->name + ")");
+  EXPECT_EQ(frame->refusalCount(), refusals + 1);
+  timeline().clearRange({{base, ink}, 0, 1});
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:notice.clearCelsNothingLayers(2)");
+  EXPECT_EQ(frame->refusalCount(), refusals + 2);
+  timeline().flipRange({{base}, 0, 0}, false);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:notice.flipNothing");
+  EXPECT_EQ(frame->refusalCount(), refusals + 3);
+
+  // Cels with pixels clear without a word, as one step.
+  (*ensureCel(editor().doc(), base, frameId(1))->pixels)[0] = 1;
+  frame->editing().rebuild();
+  settle();
+  const std::size_t before = steps();
+  timeline().clearRange({{base}, 0, 1});
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(frame->refusalCount(), refusals + 3);
+}
+
+TEST(TimelineBar, EveryButtonIconIsPackaged) {
+  static const config::AssetProvider provider(config::embeddedAssetTable());
+  const IconSource icons = svgIconSource([](std::string_view key) { return provider.get(key); });
+  const ui::TransportIcons names;
+  for (std::string_view name : {names.first, names.prev, names.play, names.stop, names.next, names.last,
+                                names.duplicate, names.add, names.collapse, names.expand})
+    EXPECT_FALSE(icons(name, {}).isNull()) << name;
+}
+
+TEST_F(TimelineFixture, AFramesOwnLayerOrderShowsAnOrderGapAndItsOwnRows) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  timeline().selectFrame(0);
+  settle();
+  EXPECT_FALSE(grid().frameRows());  // no orders: no gaps
+  EXPECT_EQ(grid().columns().size(), 3u);
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  op({{"op", "setFrameLayerOrder"}, {"frameId", frameId(2)}, {"order", {ink, base}}});
+  ASSERT_TRUE(grid().frameRows());
+  ASSERT_EQ(grid().columns().size(), 4u);
+  EXPECT_TRUE(grid().columns()[2].orderGap);
+  EXPECT_EQ(columnOf(2), 3);
+  // Frame 2's cells show its own stacking in the same rows.
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{ink, base}));
+  EXPECT_EQ(grid().cellLayerId(0, 2), base);
+  EXPECT_EQ(grid().cellLayerId(0, 1), ink);
+  // Its header menu clears the order again, as one step.
+  const std::size_t before = steps();
+  runMenuEntry(header(columnOf(2)), "en:timeline.frameOrderClear");
+  EXPECT_FALSE(doc().frames[2]->layerOrder);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(grid().frameRows());
+}
+
+TEST_F(TimelineFixture, TheFrameOrderEditorDragsRowsOfItsFramesWithinTheDraftOnly) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1), layerId(2)};
+  std::optional<FrameOrderDraft> draft;
+  EditingState& editing = frame->editing();
+  ui::TimelineView::FrameOrderHooks hooks;
+  hooks.draft = [&]() -> const FrameOrderDraft* { return draft ? &*draft : nullptr; };
+  hooks.begin = [&](const std::string& id) {
+    draft = beginFrameOrder("tab", doc(), id);
+    editing.setFrameOrderPreview(frameOrderPreview(*draft));
+  };
+  std::vector<std::pair<std::string, int>> drags;
+  hooks.drag = [&](const std::string& id, int to) {
+    drags.emplace_back(id, to);
+    if (!dragFrameOrder(*draft, doc(), id, to)) return false;
+    editing.setFrameOrderPreview(frameOrderPreview(*draft));
+    return true;
+  };
+  timeline().setFrameOrderHooks(hooks);
+  timeline().selectFrame(1);
+  settle();
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->frameId, frameId(1));
+  // A gap stands before the edited frame.
+  ASSERT_TRUE(grid().columns()[1].orderGap);
+  const std::size_t before = steps();
+
+  // The top row dragged to the bottom in frame 2's cells (governed by frame 1's order).
+  vdrag(cellAt(0, 2), cellAt(2, 2));
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0], (std::pair<std::string, int>{layers[2], 0}));
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+  // Frame 0 keeps the document's stacking, which now differs.
+  EXPECT_EQ(grid().cellLayerId(0, 0), layers[2]);
+  EXPECT_EQ(steps(), before);
+  EXPECT_FALSE(doc().frames[1]->layerOrder);
+
+  // Frame 0 is not governed by the edited order: its cells drag nothing, and start no range.
+  vdrag(cellAt(0, 0), cellAt(2, 0));
+  EXPECT_EQ(drags.size(), 1u);
+  EXPECT_FALSE(timeline().state().celRange);
+
+  // The name column reorders only: a drop in the middle of a row does not nest or copy.
+  vdrag(grid().nameRect(2).center(), grid().nameRect(0).center());
+  ASSERT_EQ(drags.size(), 2u);
+  EXPECT_EQ(drags[1], (std::pair<std::string, int>{layers[2], 2}));
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{layers[2], layers[1], layers[0]}));
+  EXPECT_EQ(doc().layers.size(), 3u);
+  EXPECT_EQ(steps(), before);
+}
+
+TEST_F(TimelineFixture, RowsDraggedInTheNameColumnMoveOrCopyTheLayer) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1), layerId(2)};
+  const std::size_t before = steps();
+  // Top dropped on the lower half of the bottom row lands below it.
+  const QRect bottom = grid().nameRect(2);
+  vdrag(grid().nameRect(0).center(), QPoint(bottom.center().x(), bottom.bottom() - 4));
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+  EXPECT_EQ(steps(), before + 1);
+  // With Alt the layer stays and a copy lands.
+  mouse(QEvent::MouseButtonPress, grid().nameRect(0).center(), Qt::AltModifier);
+  mouse(QEvent::MouseMove, grid().nameRect(1).center(), Qt::AltModifier);
+  mouse(QEvent::MouseMove, QPoint(bottom.center().x(), grid().nameRect(2).top() + 4), Qt::AltModifier);
+  mouse(QEvent::MouseButtonRelease, QPoint(bottom.center().x(), grid().nameRect(2).top() + 4), Qt::AltModifier);
+  settle();
+  EXPECT_EQ(doc().layers.size(), 4u);
+  EXPECT_EQ(steps(), before + 2);
+}
+
+TEST_F(TimelineFixture, APartBandMovesWholeByItsPictureAndResizesByItsGrips) {
+  start();
+  for (int i = 0; i < 4; ++i) op({{"op", "addFrame"}});
+  frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layerId(0)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  const auto placed = makePart(frame->editing(), {layerId(0)}, "walk");
+  ASSERT_TRUE(placed) << placed.error();
+  settle();
+  const std::string layer = *placed;
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"fromFrameId", frameId(1)}, {"toFrameId", frameId(2)}});
+  auto range = [&] {
+    for (const auto& l : doc().layers)
+      if (l->id == layer && l->placement) {
+        return std::pair{frameIndexIn(doc().frames, l->placement->fromFrameId),
+                         frameIndexIn(doc().frames, l->placement->toFrameId)};
+      }
+    return std::pair{-1, -1};
+  };
+  ASSERT_EQ(range(), (std::pair{1, 2}));
+  const int row = rowOf(layer);
+  const std::size_t before = steps();
+  // The picture in the band's first cell moves it whole: two frames on, then stopped at the end.
+  const QRect first = grid().cellRect(row, columnOf(1));
+  drag(first.topLeft() + QPoint(14, 12), grid().cellRect(row, columnOf(4)).topLeft() + QPoint(14, 12));
+  EXPECT_EQ(range(), (std::pair{3, 4}));
+  EXPECT_EQ(steps(), before + 1);
+  // The grip at its first frame moves the start only, never past the end.
+  const QRect start = grid().cellRect(row, columnOf(3));
+  drag(QPoint(start.left() + 2, start.center().y()), grid().cellRect(row, columnOf(0)).center());
+  EXPECT_EQ(range(), (std::pair{0, 4}));
+  EXPECT_EQ(steps(), before + 2);
+  const QRect end = grid().cellRect(row, columnOf(4));
+  drag(QPoint(end.right() - 2, end.center().y()), grid().cellRect(row, columnOf(0)).center());
+  EXPECT_EQ(range(), (std::pair{0, 0}));
+  EXPECT_FALSE(timeline().state().celRange);
+}
+
+TEST_F(TimelineFixture, APictureImportedAsAReferenceOpensItsWindowAndLeavesTheDocument) {
+  start();
+  std::vector<std::uint8_t> rgba(64 * 48 * 4, 255);
+  const auto png = encodePng(rgba, 64, 48);
+  ASSERT_TRUE(png);
+  beginImageImport(frame->io(), *png, path("rough.png"));
+  settle();
+  auto* reference = named<QRadioButton>(frame.get(), "en:dialog.import.intentRef");
+  ASSERT_TRUE(reference);
+  reference->click();
+  settle();
+  const std::size_t layers = doc().layers.size();
+  const std::size_t before = steps();
+  click("en:dialog.import.confirm");
+  EXPECT_EQ(doc().layers.size(), layers);
+  EXPECT_EQ(steps(), before);
+  EXPECT_FALSE(frame->io().pendingImport);
+  int windows = 0;
+  for (QWidget* w : frame->findChildren<QWidget*>())
+    if (w->accessibleName().startsWith("en:float.refWindowAria(") && w->isVisible()) ++windows;
+  EXPECT_EQ(windows, 1);
+}
+
+TEST_F(TimelineFixture, TheWorkAreaSplittersSizeTheTimelineAndTheSideColumnWithinLimits) {
+  start();
+  // Presses the handle, moves the pointer to the window point, releases.
+  auto dragHandle = [&](QWidget* handle, QPoint windowPoint) {
+    const QPoint local = handle->mapFrom(handle->window(), windowPoint);
+    QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(handle->mapToGlobal(local)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, local);
+    settle();
+  };
+  frame->resize(1000, 900);
+  settle();
+  QWidget* handle = timeline().heightHandle();
+  ASSERT_TRUE(handle && handle->isVisible());
+  const int height = frame->window()->height();
+  const int stageTop = frame->findChild<QWidget*>("stage")->mapTo(frame->window(), QPoint(0, 0)).y();
+  EXPECT_FALSE(timeline().timelineHeight());
+  dragHandle(handle, QPoint(10, height - 30 - 200));
+  EXPECT_EQ(timeline().timelineHeight(), 200);
+  EXPECT_EQ(timeline().height(), 200);
+  dragHandle(handle, QPoint(10, height - 40));  // near the foot: never below 110
+  EXPECT_EQ(timeline().timelineHeight(), 110);
+  dragHandle(handle, QPoint(10, 0));  // the work area keeps 120 px, and what its panels need
+  ASSERT_TRUE(timeline().timelineHeight());
+  EXPECT_LE(*timeline().timelineHeight(), height - 30 - stageTop - 120);
+  EXPECT_GT(*timeline().timelineHeight(), 200);
+  EXPECT_EQ(frame->window()->height(), height) << "the window had to grow";
+  QTest::mouseDClick(handle, Qt::LeftButton, {}, handle->rect().center());
+  settle();
+  EXPECT_FALSE(timeline().timelineHeight());
+  click("en:timeline.collapse");
+  EXPECT_FALSE(handle->isVisible());  // no splitter while collapsed
+
+  QWidget* side = frame->findChild<QWidget*>("panelColumn");
+  QWidget* sideHandle = frame->findChild<QWidget*>("sidePanelResizer");
+  ASSERT_TRUE(side && sideHandle);
+  EXPECT_EQ(side->width(), 248);
+  const int width = frame->window()->width();
+  const std::pair<int, int> drags[] = {{width - 300, 300}, {width - 20, 200}, {0, 640}};
+  for (const auto& [x, want] : drags) {
+    dragHandle(sideHandle, QPoint(x, 200));
+    EXPECT_EQ(side->width(), want) << x;
+  }
+}
+
+TEST_F(TimelineFixture, TheFramesOrderEditorStartsFromTheHeaderMenuAndAppliesAsOneStep) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1)};
+  timeline().selectFrame(1);
+  settle();
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  ui::SessionBars& bars = *frame->sessionBars();
+  ASSERT_TRUE(bars.frameOrderEditing());
+  ASSERT_TRUE(grid().columns()[1].orderGap);
+  const std::size_t before = steps();
+  vdrag(cellAt(0, 1), cellAt(1, 1));  // the top row under the other
+  EXPECT_EQ(rowIds(), (std::vector<std::string>{layers[0], layers[1]}));
+  EXPECT_EQ(steps(), before);
+  applyFrameOrder(bars.frameOrder());
+  settle();
+  ASSERT_TRUE(doc().frames[1]->layerOrder);
+  EXPECT_EQ(*doc().frames[1]->layerOrder, (std::vector<std::string>{layers[1], layers[0]}));
+  EXPECT_FALSE(doc().frames[0]->layerOrder);
+  EXPECT_EQ(steps(), before + 1);
 }
 
 }  // namespace dad::test

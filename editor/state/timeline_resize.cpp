@@ -1,0 +1,24 @@
+#include "editor/state/timeline_resize.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dad {
+
+namespace {
+
+int whole(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+int sidePanelWidthAt(double windowWidth, double pointerX) {
+  return std::clamp(whole(windowWidth - pointerX), kMinSidePanelWidth, kMaxSidePanelWidth);
+}
+
+int timelineHeightAt(double windowHeight, double pointerY, double workAreaTop, int workAreaMin) {
+  const int wanted = whole(windowHeight - kStatusBarHeight - pointerY);
+  const int most = whole(windowHeight - kStatusBarHeight - workAreaTop - std::max(kMinStageHeight, workAreaMin));
+  return std::max(kMinTimelineHeight, std::min(wanted, most));
+}
+
+}  // namespace dad

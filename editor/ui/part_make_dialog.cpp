@@ -1,0 +1,96 @@
+#include "editor/ui/part_make_dialog.h"
+
+#include <memory>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "editor/ui/button.h"
+#include "editor/ui/scrim_dialog.h"
+
+namespace dad {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+Button* footerButton(const std::string& label, ButtonVariant variant) {
+  Button::Props props;
+  props.label = qs(label);
+  props.variant = variant;
+  auto* button = new Button(props);
+  button->setAccessibleName(qs(label));
+  return button;
+}
+
+// Enter in the name field confirms, as the confirm button would.
+class EnterConfirms : public QObject {
+ public:
+  EnterConfirms(QObject* parent, QPushButton* confirm) : QObject(parent), confirm_(confirm) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (confirm_->isEnabled()) confirm_->click();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPushButton* confirm_;
+};
+
+}  // namespace
+
+ScrimDialog* openMakePartDialog(QWidget* window, const FrameText& text, MakePartDialogProps props) {
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* intro = new QLabel(qs(text("part.makeBody", {std::to_string(props.layers), std::to_string(props.frames)})), body);
+  intro->setWordWrap(true);
+  column->addWidget(intro);
+  auto* label = new QLabel(qs(text("part.nameLabel", {})), body);
+  column->addWidget(label);
+  auto* field = new QLineEdit(qs(props.name), body);
+  field->setAccessibleName(qs(text("part.makeAria", {})));
+  label->setBuddy(field);
+  column->addWidget(field);
+
+  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
+  auto* confirm = footerButton(text("part.makeConfirm", {}), ButtonVariant::Primary);
+  auto holder = std::make_shared<ScrimDialog*>(nullptr);
+  ScrimDialog::Props p;
+  p.title = qs(text("part.makeTitle", {}));
+  p.body = body;
+  p.footer = {cancel, confirm};
+  p.onDismiss = [holder] {
+    if (*holder) (*holder)->deleteLater();
+  };
+  auto* dialog = new ScrimDialog(window, std::move(p));
+  *holder = dialog;
+
+  auto close = [dialog] {
+    dialog->hide();
+    dialog->deleteLater();
+  };
+  auto update = [field, confirm] { confirm->setEnabled(!field->text().trimmed().isEmpty()); };
+  QObject::connect(field, &QLineEdit::textChanged, dialog, update);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, close);
+  QObject::connect(confirm, &QPushButton::clicked, dialog, [field, close, run = std::move(props.onConfirm)] {
+    const std::string name = field->text().trimmed().toStdString();
+    if (name.empty()) return;
+    close();
+    if (run) run(name);
+  });
+  field->installEventFilter(new EnterConfirms(field, confirm));
+  update();
+  dialog->show();
+  field->setFocus();
+  field->selectAll();
+  return dialog;
+}
+
+}  // namespace dad

@@ -1,0 +1,85 @@
+#include "editor/ui/part_place_dialog.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QScrollArea>
+
+#include "editor/ui/button.h"
+#include "editor/ui/part_list.h"
+#include "editor/ui/scrim_dialog.h"
+
+namespace dad {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+Button* footerButton(const std::string& label, ButtonVariant variant) {
+  Button::Props props;
+  props.label = qs(label);
+  props.variant = variant;
+  auto* button = new Button(props);
+  button->setAccessibleName(qs(label));
+  return button;
+}
+
+std::optional<std::string> firstOpenRow(const std::vector<PartRow>& rows) {
+  auto open = std::find_if(rows.begin(), rows.end(), [](const PartRow& r) { return !r.blockedReason; });
+  return open == rows.end() ? std::nullopt : std::optional<std::string>(open->id);
+}
+
+}  // namespace
+
+ScrimDialog* openPlacePartDialog(QWidget* window, const FrameText& text, PlacePartDialogProps props) {
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setMinimumHeight(160);
+  scroll->setMaximumHeight(320);
+  auto* list = new PartList(scroll);
+  list->setTexts({qs(text("part.listAria", {})), {}, {}, {}});
+  std::vector<std::string> details;
+  for (const PartRow& r : props.rows) details.push_back(partRowDetail(r, text));
+  const std::optional<std::string> first = firstOpenRow(props.rows);
+  list->setRows(std::move(props.rows), std::move(details), false);
+  list->setSelected(first);
+  scroll->setWidget(list);
+
+  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
+  auto* confirm = footerButton(text("part.placeConfirm", {}), ButtonVariant::Primary);
+  auto holder = std::make_shared<ScrimDialog*>(nullptr);
+  ScrimDialog::Props p;
+  p.title = qs(text("part.placeTitle", {}));
+  p.width = 400;
+  p.body = scroll;
+  p.footer = {cancel, confirm};
+  p.onDismiss = [holder] {
+    if (*holder) (*holder)->deleteLater();
+  };
+  auto* dialog = new ScrimDialog(window, std::move(p));
+  *holder = dialog;
+
+  auto place = [dialog, run = std::move(props.onPlace)](const std::string& id) {
+    dialog->hide();
+    dialog->deleteLater();
+    if (run) run(id);
+  };
+  list->onChoose = [list, confirm](const std::string& id) {
+    list->setSelected(id);
+    confirm->setEnabled(true);
+  };
+  list->onActivate = place;
+  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] {
+    dialog->hide();
+    dialog->deleteLater();
+  });
+  QObject::connect(confirm, &QPushButton::clicked, dialog, [list, place] {
+    if (list->selected()) place(*list->selected());
+  });
+  confirm->setEnabled(first.has_value());
+  dialog->show();
+  list->setFocus();
+  return dialog;
+}
+
+}  // namespace dad

@@ -1,0 +1,27 @@
+#pragma once
+// The transform session's bar: the mode, the free transform's read-out, the mesh's
+// handles and divisions, the jitter settings, the tween group, and save, cancel and
+// apply.
+
+#include <random>
+
+#include "editor/ui/transform_bar.h"
+
+namespace dad {
+class EditingState;
+struct ToolMemory;
+}  // namespace dad
+
+namespace dad::ui {
+
+// What the bar keeps between sessions.
+struct WarpBarState {
+  int inbetweens = 4;
+  std::mt19937_64 random{std::random_device{}()};
+};
+
+// Shows the bar for the running transform, hides it without one.
+void showWarpSession(TransformBar& bar, EditingState& editing, ToolMemory& memory, WarpBarState& state,
+                     const SessionBarHooks& hooks);
+
+}  // namespace dad::ui

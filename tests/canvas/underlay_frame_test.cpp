@@ -1,0 +1,84 @@
+// The underlay in the window: a reference window laid under the canvas, its bar while
+// adjusting, and the View menu's and the canvas menu's entries.
+#include <gtest/gtest.h>
+
+#include "editor/canvas/main_canvas.h"
+#include "editor/canvas/reference_float.h"
+#include "editor/state/canvas_menus.h"
+#include "editor/state/float_list.h"
+#include "editor/ui/app_frame.h"
+#include "tests/ui/frame_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::FrameFixture;
+
+FloatImageP picture(int w, int h) {
+  auto image = std::make_shared<FloatImage>();
+  image->width = w;
+  image->height = h;
+  image->rgba.assign(static_cast<std::size_t>(w * h * 4), 200);
+  return image;
+}
+
+void runItem(canvas::ReferenceFloat& window, const std::string& label) {
+  for (const ContextMenuItem& item : window.menuItems())
+    if (item.label == label && item.onSelect) return item.onSelect();
+  ADD_FAILURE() << "no menu item " << label;
+}
+
+TEST_F(FrameFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
+  start();
+  FloatList& floats = frame->floats();
+  const std::string id = floats.addImageFloat(frame->tabs().activeTabId, "ref", picture(16, 8), 0, 16, 1);
+  settle();
+  EXPECT_EQ(frame->menuState().underlayVisible, std::nullopt);
+  auto* window = frame->findChild<canvas::ReferenceFloat*>();
+  ASSERT_TRUE(window);
+  runItem(*window, "en:float.placeUnderlay");
+  settle();
+
+  // Fitted into the 32 x 32 canvas and centred, half opaque, with the bar up.
+  ASSERT_TRUE(floats.find(id)->placed);
+  EXPECT_EQ(*floats.find(id)->placed, (ImagePlacement{0, 8, 2, 0.5, false, false, true}));
+  EXPECT_FALSE(window->isVisible());
+  auto* bar = test::named<QWidget>(frame.get(), "Underlay bar");
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(frame->menuState().underlayVisible, true);
+  click("en:underlay.desaturate");
+  EXPECT_TRUE(floats.find(id)->placed->desaturate);
+  click("en:underlay.done");
+  EXPECT_FALSE(bar->isVisible());
+
+  // The View menu hides it; the canvas menu shows its state and brings the frame back.
+  frame->menuActions().run("onToggleUnderlay");
+  settle();
+  EXPECT_EQ(frame->menuState().underlayVisible, false);
+  MainCanvas* stage = frame->findChild<MainCanvas*>();
+  ASSERT_TRUE(stage && stage->menuContext);
+  CanvasMenuContext ctx;
+  stage->menuContext(ctx);
+  ASSERT_TRUE(ctx.underlayMenu);
+  EXPECT_FALSE(ctx.underlayMenu->visible);
+  stage->menuActions.onUnderlayAdjustStart();
+  settle();
+  EXPECT_TRUE(floats.find(id)->placed->visible);
+  EXPECT_TRUE(bar->isVisible());
+
+  click("en:underlay.toWindow");
+  EXPECT_FALSE(floats.find(id)->placed);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(frame->menuState().underlayVisible, std::nullopt);
+
+  runItem(*window, "en:float.placeUnderlay");
+  settle();
+  stage->menuActions.onUnderlayRemove();
+  settle();
+  EXPECT_FALSE(floats.find(id));
+  EXPECT_FALSE(bar->isVisible());
+}
+
+}  // namespace
+}  // namespace dad

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# A frame added from the timeline, end to end on a virtual display: a click on the
+# timeline's "add an empty frame" button, the save dialog answered by typing a path,
+# and the new frame found in the saved file.
+# e2e_add_frame.sh <program>
+program=$1
+source "$(dirname "$0")/xvfb_session.sh"
+
+startProgram
+xdotool windowsize --sync "$window" 1200 800
+xdotool windowfocus --sync "$window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The timeline stands over the 24 px status line at its smallest, 145 px: its 5 px
+# splitter, then the 30 px bar whose last two buttons are "add an empty frame" and
+# "collapse".
+x=$((WIDTH - 43))
+y=$((HEIGHT - 149))
+xdotool mousemove --window "$window" "$x" "$y" click 1
+sleep 0.3
+target="$session/framed.quv"
+saveThroughDialog "$target"
+python3 - "$target" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+frames = doc["frames"]
+assert len(frames) == 2, frames
+# An empty frame at the default speed of 10 fps.
+assert frames[1]["durationMs"] == 100, frames
+print("saved", sys.argv[1], "with frames", frames)
+PY
