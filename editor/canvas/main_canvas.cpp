@@ -274,10 +274,11 @@ void MainCanvas::commitOnOutsidePress(QWidget* target) {
 // commit or cancel, and what is in motion is committed unless a shield took the press.
 void MainCanvas::pressOutside(QObject* watched, QMouseEvent* event) {
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target || !isVisible() || target->window() != window() || event == lastOutsidePress_) return;
-  lastOutsidePress_ = event;
+  // A press the receiver ignores climbs to its parents and comes by again; taking it
+  // twice changes nothing, as each step ends what it finds.
+  if (!target || !isVisible() || target->window() != window()) return;
   if (event->button() == Qt::LeftButton) commitOnOutsidePress(target);
-  if (target == viewport() || viewport()->isAncestorOf(target)) return;
+  if (target == this || target == viewport() || viewport()->isAncestorOf(target)) return;
   if (const auto button = buttonOf(event->button())) {
     const bool busy = input_.busy();
     input_.pressOutside(*button);

@@ -213,7 +213,6 @@ class MainCanvas : public QAbstractScrollArea {
   std::string textDraft_;
   std::optional<ResizeHandleDrag> resizeDrag_;
   bool overResizeHandle_ = false;
-  const QEvent* lastOutsidePress_ = nullptr;
   std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport
   std::string shownCursor_;  // a press climbing to the parents counts once
 };
