@@ -49,7 +49,7 @@ std::optional<OpJson> outlineEdit(bool on, OutlineField field, const OpJson& val
   static const char* const names[] = {"color", "width", "shape", "place"};
   const char* name = names[static_cast<int>(field)];
   if (on) return OpJson{{name, value}};
-  if (field != OutlineField::Color) return std::nullopt;
+  if (field != OutlineField::Ink) return std::nullopt;
   OpJson outline = outlineJson(defaultLayerOutline());
   outline["color"] = value;
   return outline;

@@ -35,7 +35,7 @@ const std::vector<OutlineChoice>& outlinePlaceChoices();
 
 // What switching the toggle sends: the default outline, or null for none.
 OpJson outlineToggled(bool on);
-enum class OutlineField { Color, Width, Shape, Place };
+enum class OutlineField { Ink, Width, Shape, Place };  // Ink: the colour
 // What a click in the editor sends: the changed field alone while the outline is on;
 // while it is off a colour click sends the default outline in that colour (switching
 // it on) and the other fields nothing.

@@ -189,7 +189,7 @@ void OutlineEditor::buildSwatches(const PaletteHex& palette) {
     const int index = static_cast<int>(i);
     b->setAccessibleName(QString::number(index));
     b->setToolTip(qs(palette[i]));
-    connect(b, &QToolButton::clicked, this, [this, index] { send(OutlineField::Color, index); });
+    connect(b, &QToolButton::clicked, this, [this, index] { send(OutlineField::Ink, index); });
     swatchGrid_->addWidget(b, (index - 1) / columns, (index - 1) % columns);
     swatches_.push_back(b);
   }

@@ -33,6 +33,8 @@ startProgram() {
   done
   echo "the window never showed"
   cat "$session/program.log"
+  echo "--- Xvfb on :$display:"
+  cat "$session/xvfb.log"
   exit 1
 }
 

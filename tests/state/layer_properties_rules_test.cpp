@@ -49,8 +49,8 @@ TEST(LayerPropertiesRules, OutlineEditsSendTheChangedFieldOrSwitchOnWithAColour)
       {true, OutlineField::Width, 3, OpJson{{"width", 3}}},
       {true, OutlineField::Shape, "circle", OpJson{{"shape", "circle"}}},
       {true, OutlineField::Place, "both", OpJson{{"place", "both"}}},
-      {true, OutlineField::Color, 4, OpJson{{"color", 4}}},
-      {false, OutlineField::Color, 4, colouredDefault},
+      {true, OutlineField::Ink, 4, OpJson{{"color", 4}}},
+      {false, OutlineField::Ink, 4, colouredDefault},
       {false, OutlineField::Width, 3, std::nullopt},
       {false, OutlineField::Shape, "circle", std::nullopt},
   };

@@ -2,7 +2,7 @@
 # A frame added from the timeline, end to end on a virtual display: a click on the
 # timeline's "add an empty frame" button, the save dialog answered by typing a path,
 # and the new frame found in the saved file.
-# e2e_add_frame.sh <program>
+# add_frame.sh <program>
 program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
