@@ -58,4 +58,13 @@ QSize Button::sizeHint() const { return layout()->sizeHint().expandedTo(QSize(0,
 
 QSize Button::minimumSizeHint() const { return layout()->minimumSize(); }
 
+Button* footerButton(const std::string& label, ButtonVariant variant) {
+  Button::Props props;
+  props.label = QString::fromStdString(label);
+  props.variant = variant;
+  auto* button = new Button(props);
+  button->setAccessibleName(props.label);
+  return button;
+}
+
 }  // namespace dad

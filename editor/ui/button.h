@@ -4,6 +4,8 @@
 // optional icons. Everything else (enabled, tooltip, accessible name, clicked) is the
 // push button's own.
 
+#include <string>
+
 #include <QIcon>
 #include <QPushButton>
 
@@ -38,5 +40,8 @@ class Button : public QPushButton {
  private:
   QLabel* label_ = nullptr;
 };
+
+// A dialog footer's button: the label is its accessible name too.
+Button* footerButton(const std::string& label, ButtonVariant variant);
 
 }  // namespace dad

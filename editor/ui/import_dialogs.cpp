@@ -45,14 +45,6 @@ QRadioButton* choice(QWidget* parent, QButtonGroup* group, QBoxLayout* into, con
   return radio;
 }
 
-Button* footerButton(const std::string& label, ButtonVariant variant) {
-  Button::Props props;
-  props.label = q(label);
-  props.variant = variant;
-  auto* button = new Button(props);
-  button->setAccessibleName(q(label));
-  return button;
-}
 
 // Opens the dialog over the window; it deletes itself once dismissed.
 ScrimDialog* openDialog(QWidget* window, ScrimDialog::Props props, std::function<void()> onCancel) {

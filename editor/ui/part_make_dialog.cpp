@@ -15,14 +15,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-Button* footerButton(const std::string& label, ButtonVariant variant) {
-  Button::Props props;
-  props.label = qs(label);
-  props.variant = variant;
-  auto* button = new Button(props);
-  button->setAccessibleName(qs(label));
-  return button;
-}
 
 // Enter in the name field confirms, as the confirm button would.
 class EnterConfirms : public QObject {

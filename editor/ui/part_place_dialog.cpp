@@ -14,14 +14,6 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-Button* footerButton(const std::string& label, ButtonVariant variant) {
-  Button::Props props;
-  props.label = qs(label);
-  props.variant = variant;
-  auto* button = new Button(props);
-  button->setAccessibleName(qs(label));
-  return button;
-}
 
 std::optional<std::string> firstOpenRow(const std::vector<PartRow>& rows) {
   auto open = std::find_if(rows.begin(), rows.end(), [](const PartRow& r) { return !r.blockedReason; });
