@@ -170,6 +170,7 @@ class AppFrame : public QWidget {
   bool closeRequested();
   // Any dialog of the window counts: prompts, imports, canvas size, settings.
   bool promptOpen() const;
+  void sampleScreenColor();
 
   // Where the menu bar and the tool rail go once they exist.
   QWidget* menuBarSlot() const { return menuBarSlot_; }

@@ -509,7 +509,11 @@ void AppFrame::runKey(const KeyOutcome& outcome) {
       break;
     }
     case KeyAction::ScreenEyedropper:
-      if (hooks_.screenEyedropper) hooks_.screenEyedropper();
+      if (hooks_.screenEyedropper) {
+        hooks_.screenEyedropper();
+      } else {
+        sampleScreenColor();
+      }
       break;
     case KeyAction::SwapColors: editing_->swapColors(); break;
     case KeyAction::ToggleAlphaLock:
@@ -555,6 +559,17 @@ void AppFrame::mergeActive() {
     if (layer->parentId == active->parentId) below = layer;
   }
   if (below) mergeLayers(editing_->layerActions(), {below->id, active->id});
+}
+
+// Inside the shell the host samples the screen; it may refuse (it does on this
+// platform), and a refusal changes nothing.
+void AppFrame::sampleScreenColor() {
+  if (!insideShell(args_.host) || !args_.host.invokeLater) return;
+  args_.host.invokeLater("sample_screen_color", Json::object(), [self = QPointer<AppFrame>(this)](CommandReply reply) {
+    if (!self || !reply.ok || !reply.value.is_string()) return;
+    self->editing_->setCurrentColor(reply.value.get<std::string>());
+    self->scheduleRefresh();
+  });
 }
 
 }  // namespace dad::ui

@@ -38,6 +38,7 @@ struct FakeHost {
   int clipboardReads = 0;
   bool clipboardHasImage = false;
   Json fileStatus = Json{{"kind", "none"}};
+  std::optional<std::string> screenColor;  // what the screen eyedropper answers; none refuses
 
   // The oldest open dialog answered with a path, or cancelled.
   void answer(const std::string& path) { take().answer(path); }
@@ -53,6 +54,10 @@ struct FakeHost {
   HostServices services() {
     HostServices host;
     if (shell) host.invoke = [this](std::string_view name, const Json& args) { return command(name, args); };
+    if (shell)
+      host.invokeLater = [this](std::string_view name, Json args, std::function<void(CommandReply)> done) {
+        done(command(name, args));
+      };
     host.dialogs.openFile = [this](const std::vector<DialogFilter>& f, PathAnswer a) {
       dialogs.push_back({"open", f, "", std::move(a)});
     };
@@ -110,6 +115,8 @@ struct FakeHost {
     commands.emplace_back(name);
     if (name == "clipboard_has_image") return CommandReply::success(clipboardHasImage);
     if (name == "clipboard_file_status") return CommandReply::success(fileStatus);
+    if (name == "sample_screen_color")
+      return screenColor ? CommandReply::success(*screenColor) : CommandReply::failure("unsupported platform");
     if (name == "read_dropped_file") {
       const std::string path = args.at("path").get<std::string>();
       auto it = files.find(path);

@@ -333,5 +333,16 @@ TEST_F(FrameActionsTest, KeysWaitWhileAPromptIsOpen) {
   EXPECT_FALSE(frame->keyContext().modalOpen);
 }
 
+TEST_F(FrameActionsTest, ScreenEyedropperTakesTheHostsColourAndIgnoresItsRefusal) {
+  start();
+  EditingState& editing = frame->editing();
+  editing.setCurrentColor("#123456");
+  key(KeyAction::ScreenEyedropper);
+  EXPECT_EQ(editing.currentColor(), "#123456");  // this platform refuses: nothing changes
+  shell.screenColor = "#abcdef";
+  key(KeyAction::ScreenEyedropper);
+  EXPECT_EQ(editing.currentColor(), "#abcdef");
+}
+
 }  // namespace
 }  // namespace dad
