@@ -5,23 +5,54 @@ set -euo pipefail
 session=$(mktemp -d)
 export HOME="$session/home"
 mkdir -p "$HOME"
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
-xvfb=$!
-read -r -t 10 display <&"$displayfd" || { echo "Xvfb did not start"; cat "$session/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 program_pid=""
+xvfb=""
+
+# Starts Xvfb on a free display and waits until a client can connect to it.
+startXvfb() {
+  local displayfd
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
+  xvfb=$!
+  read -r -t 10 display <&"$displayfd" || return 1
+  exec {displayfd}>&-
+  export DISPLAY=":$display"
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+stopXvfb() {
+  [[ -n "$xvfb" ]] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=""
+}
+
+# A display that a client cannot reach is given up for another.
+startDisplay() {
+  for attempt in 1 2 3; do
+    startXvfb && return 0
+    echo "Xvfb on :${display:-?} did not answer (attempt $attempt)"
+    cat "$session/xvfb.log"
+    stopXvfb
+  done
+  exit 1
+}
 
 endSession() {
   [[ -n "$program_pid" ]] && stopProgram
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  stopXvfb
   rm -rf "$session"
 }
 trap endSession EXIT
+startDisplay
 
-startProgram() {
+# Runs the program and waits for its window; false when it ended first or never showed.
+launchProgram() {
   "$program" "$@" >"$session/program.log" 2>&1 &
   program_pid=$!
   window=""
@@ -31,6 +62,21 @@ startProgram() {
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.02
   done
+  kill -0 "$program_pid" 2>/dev/null && return 1  # still running: the session ends it
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  return 1
+}
+
+startProgram() {
+  launchProgram "$@" && return 0
+  # The display went away under the program: once more on a fresh one.
+  if grep -q "could not connect to display" "$session/program.log"; then
+    echo "the display :$display went away; starting a new one"
+    stopXvfb
+    startDisplay
+    launchProgram "$@" && return 0
+  fi
   echo "the window never showed"
   cat "$session/program.log"
   echo "--- Xvfb on :$display:"
