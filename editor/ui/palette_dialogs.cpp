@@ -49,8 +49,18 @@ LabelledSlider labelledSlider(const QString& name, int low, int high, int value,
   return {slider, shown};
 }
 
-ScrimDialog* showDialog(QWidget* window, const QString& title, QWidget* body, std::vector<QWidget*> footer,
-                        std::function<void()> onClose, int width = 360) {
+
+}  // namespace
+
+QPushButton* paletteDialogButton(const QString& text, const char* kind, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setAccessibleName(text);
+  if (kind) button->setProperty("kind", kind);
+  return button;
+}
+
+ScrimDialog* showPaletteDialog(QWidget* window, const QString& title, QWidget* body, std::vector<QWidget*> footer,
+                               std::function<void()> onClose, int width) {
   ScrimDialog::Props props;
   props.title = title;
   props.body = body;
@@ -60,15 +70,6 @@ ScrimDialog* showDialog(QWidget* window, const QString& title, QWidget* body, st
   auto* dialog = new ScrimDialog(window, std::move(props));
   dialog->show();
   return dialog;
-}
-
-}  // namespace
-
-QPushButton* paletteDialogButton(const QString& text, const char* kind, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setAccessibleName(text);
-  if (kind) button->setProperty("kind", kind);
-  return button;
 }
 
 QWidget* paletteChips(const std::vector<std::string>& colors, int size, QWidget* parent) {
@@ -128,7 +129,7 @@ ScrimDialog* openBlendDialog(QWidget* window, BlendDialogProps props) {
     props.onClose();
     props.onGenerate(chosen, ramp);
   });
-  auto* dialog = showDialog(window, textOf(props.text, "palette.genRampTitle"), body, {cancel, generate}, props.onClose);
+  auto* dialog = showPaletteDialog(window, textOf(props.text, "palette.genRampTitle"), body, {cancel, generate}, props.onClose);
   generate->setFocus();
   return dialog;
 }
@@ -234,7 +235,7 @@ ScrimDialog* openCycleDialog(QWidget* window, CycleDialogProps props) {
   QObject::connect(cancel, &QPushButton::clicked, body, [close = props.onClose] { close(); });
   QObject::connect(saveButton, &QPushButton::clicked, body, save);
   QObject::connect(speed, &QLineEdit::returnPressed, body, save);
-  auto* dialog = showDialog(window, textOf(props.text, "palette.cycleTitle"), body, {cancel, saveButton}, props.onClose);
+  auto* dialog = showPaletteDialog(window, textOf(props.text, "palette.cycleTitle"), body, {cancel, saveButton}, props.onClose);
   speed->setFocus();
   return dialog;
 }

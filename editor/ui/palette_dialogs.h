@@ -24,6 +24,9 @@ class ScrimDialog;
 
 // A dialog button named by its label; kind "primary" or "danger" styles it.
 QPushButton* paletteDialogButton(const QString& label, const char* kind = nullptr, QWidget* parent = nullptr);
+// Shows a palette dialog over the window; onClose also runs when it is dismissed.
+ScrimDialog* showPaletteDialog(QWidget* window, const QString& title, QWidget* body, std::vector<QWidget*> footer,
+                               std::function<void()> onClose, int width = 360);
 // A row of small squares of the colours.
 QWidget* paletteChips(const std::vector<std::string>& colors, int size, QWidget* parent = nullptr);
 

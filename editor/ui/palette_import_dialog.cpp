@@ -68,14 +68,7 @@ ScrimDialog* openLospecDialog(QWidget* window, LospecDialogProps props) {
   QObject::connect(cancel, &QPushButton::clicked, body, [close = props.onClose] { close(); });
   QObject::connect(import, &QPushButton::clicked, body, run);
   QObject::connect(field, &QLineEdit::returnPressed, body, run);
-  ScrimDialog::Props dialogProps;
-  dialogProps.title = textOf(props.text, "palette.lospecTitle");
-  dialogProps.body = body;
-  dialogProps.footer = {cancel, import};
-  dialogProps.onDismiss = props.onClose;
-  dialogProps.width = 380;
-  auto* dialog = new ScrimDialog(window, std::move(dialogProps));
-  dialog->show();
+  auto* dialog = showPaletteDialog(window, textOf(props.text, "palette.lospecTitle"), body, {cancel, import}, props.onClose, 380);
   field->setFocus();
   return dialog;
 }
@@ -138,14 +131,7 @@ ScrimDialog* openImageDialog(QWidget* window, ImageDialogProps props) {
     props.onClose();
     props.onImport(chosen);
   });
-  ScrimDialog::Props dialogProps;
-  dialogProps.title = textOf(props.text, "palette.extractTitle");
-  dialogProps.body = body;
-  dialogProps.footer = {cancel, import};
-  dialogProps.onDismiss = props.onClose;
-  dialogProps.width = 380;
-  auto* dialog = new ScrimDialog(window, std::move(dialogProps));
-  dialog->show();
+  auto* dialog = showPaletteDialog(window, textOf(props.text, "palette.extractTitle"), body, {cancel, import}, props.onClose, 380);
   import->setFocus();
   return dialog;
 }
