@@ -39,7 +39,7 @@ class ClipEditor : public OpContext {
   void run(const CommandStep& step) override;
   void apply(Command command) override;
   // Records a command whose change is already on the part.
-  void pushApplied(Command command);
+  void pushApplied(Command command) override;
   void touch() override;
 
   std::optional<std::string> clipId() const override { return clipId_; }

@@ -26,6 +26,11 @@ void ClipOpContext::apply(Command command) {
   refresh();
 }
 
+void ClipOpContext::pushApplied(Command command) {
+  outer_.pushApplied(clipScopedCommand(clipId_, std::move(command)));
+  refresh();
+}
+
 Result<std::unique_ptr<ClipOpContext>> clipOpContext(OpContext& context,
                                                      const std::string& clipId) {
   if (!findClip(context.doc(), clipId)) return fail("unknown clip: " + clipId);

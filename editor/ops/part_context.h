@@ -27,6 +27,7 @@ class ClipOpContext : public OpContext {
   Document& doc() override { return view_; }
   void run(const CommandStep& step) override;
   void apply(Command command) override;
+  void pushApplied(Command command) override;
   void touch() override { outer_.touch(); }
   std::optional<std::string> clipId() const override { return clipId_; }
 

@@ -4,13 +4,13 @@
 
 namespace dad {
 
-OpResult runActionOp(Editor& editor, const Refresh& refresh, const OpJson& op) {
+OpResult runActionOp(OpContext& editor, const Refresh& refresh, const OpJson& op) {
   OpResult result = applyOp(editor, op);
   if (result.ok && refresh) refresh();
   return result;
 }
 
-TransactionResult runActionOps(Editor& editor, const Refresh& refresh,
+TransactionResult runActionOps(OpContext& editor, const Refresh& refresh,
                                const std::vector<OpJson>& ops) {
   TransactionResult result = applyOps(editor, ops);
   if (result.ok && refresh) refresh();

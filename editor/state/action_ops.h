@@ -16,9 +16,9 @@ namespace dad {
 using Refresh = std::function<void()>;
 
 // Runs the op on the editor and refreshes when it succeeded.
-OpResult runActionOp(Editor& editor, const Refresh& refresh, const OpJson& op);
+OpResult runActionOp(OpContext& editor, const Refresh& refresh, const OpJson& op);
 // The same for a list run as one transaction.
-TransactionResult runActionOps(Editor& editor, const Refresh& refresh,
+TransactionResult runActionOps(OpContext& editor, const Refresh& refresh,
                                const std::vector<OpJson>& ops);
 
 // Nothing on success, else the op's message.

@@ -10,7 +10,7 @@ namespace dad {
 BridgeHost bridgeHostOver(EditingState& state, const EditingStateArgs& frame) {
   EditingState* s = &state;
   BridgeHost host;
-  host.editor = [s]() -> Editor& { return s->editor(); };
+  host.editor = [s]() -> Editor& { return s->rootEditor(); };
   host.afterChange = [s] { s->refreshWithRepair(); };
   host.getActive = [s] { return ActiveIds{s->activeLayerId(), s->activeFrameId()}; };
   host.getSelection = [s] {

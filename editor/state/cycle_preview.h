@@ -16,7 +16,7 @@
 namespace dad {
 
 struct CycleContext {
-  Editor& editor;
+  OpContext& editor;
   const std::string& activeFrameId;
   Scheduler scheduler;
   Refresh onGrid;  // cycleGrid changed

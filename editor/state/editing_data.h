@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ops/clip_editor.h"
 #include "editor/state/color_usage.h"
 #include "editor/state/cycle_preview.h"
 #include "editor/state/deformer_library.h"
@@ -50,7 +51,10 @@ struct EditingData {
   EditingStateArgs args;
   EditingEnvironment env;
 
-  std::shared_ptr<Editor> editor;
+  std::shared_ptr<Editor> editor;  // the tab's document and its history
+  std::unique_ptr<ClipEditor> part;  // the part shown, over `editor`; none at the document
+  // What the views show and the services change: the part, else the document.
+  OpContext& level() const { return part ? static_cast<OpContext&>(*part) : *editor; }
   RenderCache cache;
   RenderSnapshotP snapshot;
   std::string activeFrameId;
@@ -91,7 +95,7 @@ struct EditingData {
   std::optional<ToolOperations> toolOps;
 
   // The canvas size the last build found for the editor it was built for.
-  const Editor* sizeSeenFor = nullptr;
+  const OpContext* sizeSeenFor = nullptr;
   CanvasSize sizeSeen;
 
   bool strokeCompositePending = false;

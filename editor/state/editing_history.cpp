@@ -19,7 +19,7 @@ ChangedCels liftedCels(const MoveLift& lift) {
 }
 
 void clearMissingSoloLayer(EditingData& d) {
-  if (!d.soloLayerId || findLayer(d.editor->doc(), *d.soloLayerId)) return;
+  if (!d.soloLayerId || findLayer(d.level().doc(), *d.soloLayerId)) return;
   d.soloLayerId.reset();
   setSoloLayer(d.cache, std::nullopt);
 }
@@ -34,9 +34,9 @@ void endWarp(EditingData& d) {
 // leaves the selection and the pixels in motion pointing at cells that moved.
 void watchCanvasSize(EditingData& d) {
   const CanvasSize size = *d.snapshot->canvasSize;
-  const bool sameEditor = d.sizeSeenFor == d.editor.get();
+  const bool sameEditor = d.sizeSeenFor == &d.level();
   const bool resized = size.width != d.sizeSeen.width || size.height != d.sizeSeen.height;
-  d.sizeSeenFor = d.editor.get();
+  d.sizeSeenFor = &d.level();
   d.sizeSeen = size;
   if (!sameEditor || !resized) return;
   d.selection.selection.clear();
@@ -51,7 +51,7 @@ void watchCanvasSize(EditingData& d) {
 std::optional<ChangedCels> revertLift(EditingData& d) {
   if (!d.selection.lift) return std::nullopt;
   ChangedCels cels = liftedCels(*d.selection.lift);
-  revertMoveLift(d.selection, d.editor->doc());
+  revertMoveLift(d.selection, d.level().doc());
   noteWrittenInPlace(d.cache);
   return cels;
 }
@@ -69,7 +69,7 @@ std::optional<std::string> topLayerId(const Document& doc) {
 
 void EditingState::rebuild(const ChangedCels* changed) {
   EditingData& d = *d_;
-  d.snapshot = buildRenderSnapshot(*d.editor, d.activeFrameId, d.cache, changed);
+  d.snapshot = buildRenderSnapshot(d.level(), *d.editor, d.activeFrameId, d.cache, changed);
   clearMissingSoloLayer(d);
   watchCanvasSize(d);
   if (d.cycle) restartCyclePreview(*d.cycle);
@@ -79,7 +79,7 @@ void EditingState::rebuild(const ChangedCels* changed) {
 
 void EditingState::refreshWithRepair(const ChangedCels* changed) {
   EditingData& d = *d_;
-  const Document& doc = d.editor->doc();
+  const Document& doc = d.level().doc();
   if (!d.activeLayerId || !findLayer(doc, *d.activeLayerId)) d.activeLayerId = topLayerId(doc);
   if (!findFrame(doc, d.activeFrameId)) d.activeFrameId = lastFrameId(doc);
   rebuild(changed);
@@ -134,13 +134,19 @@ bool EditingState::foldMoveSession() { return revertLift(*d_).has_value(); }
 
 // ---- attaching ------------------------------------------------------------------------------------
 
-void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optional<DocView>& view) {
-  if (!editor) return;
-  EditingData& d = *d_;
+namespace {
+
+// Before another level is shown: the lift goes back into the level it came from, and a
+// stroke in progress ends.
+void leaveLevel(EditingData& d) {
   revertLift(d);
   if (d.strokes) dropStroke(*d.strokes);
+}
 
-  const Document& doc = editor->doc();
+// Takes the view on the level now in `d` (the document or its part): sessions and
+// floating pixels end, the services are made anew.
+void attachLevel(EditingState& state, EditingData& d, const std::optional<DocView>& view) {
+  const Document& doc = d.level().doc();
   d.activeFrameId = view && findFrame(doc, view->activeFrameId)
                         ? view->activeFrameId
                         : (documentFrames(doc).empty() ? std::string() : documentFrames(doc).front()->id);
@@ -159,10 +165,36 @@ void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optio
   resetWarpHistory(d.warpHistory);
   d.layerCounter = static_cast<int>(documentLayers(doc).size());
 
-  // The old editor stays alive until the services made for it are gone.
-  const std::shared_ptr<Editor> previous = std::exchange(d.editor, std::move(editor));
-  emplaceServices(*this, d);
-  rebuild();
+  emplaceServices(state, d);
+  state.rebuild();
 }
+
+}  // namespace
+
+void EditingState::attachEditor(std::shared_ptr<Editor> editor, const std::optional<DocView>& view) {
+  if (!editor) return;
+  EditingData& d = *d_;
+  leaveLevel(d);
+  // The old editors stay alive until the services made for them are gone.
+  const std::shared_ptr<Editor> previous = std::exchange(d.editor, std::move(editor));
+  const std::unique_ptr<ClipEditor> previousPart = std::move(d.part);
+  attachLevel(*this, d, view);
+}
+
+bool EditingState::showPart(const std::optional<std::string>& clipId, const std::optional<DocView>& view) {
+  EditingData& d = *d_;
+  std::unique_ptr<ClipEditor> part;
+  if (clipId) {
+    auto opened = openClipEditor(*d.editor, *clipId);
+    if (!opened) return false;
+    part = std::move(*opened);
+  }
+  leaveLevel(d);
+  const std::unique_ptr<ClipEditor> previousPart = std::exchange(d.part, std::move(part));
+  attachLevel(*this, d, view);
+  return true;
+}
+
+std::optional<std::string> EditingState::shownPart() const { return d_->part ? d_->part->clipId() : std::nullopt; }
 
 }  // namespace dad

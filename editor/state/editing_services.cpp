@@ -106,7 +106,7 @@ void emplaceServices(EditingState& state, EditingData& d) {
   }
   dropServices(d);
   const Hooks h{state, d};
-  Editor& editor = *d.editor;
+  OpContext& editor = d.level();
 
   d.layers.emplace(LayerActions{{editor, d.activeFrameId, d.activeLayerId, d.selection.selection,
                                  d.layerCounter, h.celLocked(), h.resizeCanvas(), h.refresh()},

@@ -47,7 +47,7 @@ EditingState::EditingState(EditingStateArgs args, EditingEnvironment env)
     : d_(std::make_unique<EditingData>(std::move(args), std::move(env))) {
   EditingData& d = *d_;
   d.editor = std::make_shared<Editor>(firstDocument(d.args));
-  const Document& doc = d.editor->doc();
+  const Document& doc = d.level().doc();
   d.activeFrameId = documentFrames(doc).front()->id;
   if (!documentLayers(doc).empty()) d.activeLayerId = documentLayers(doc).front()->id;
   d.symmetry = doc.symmetry;
@@ -73,7 +73,8 @@ const std::string& EditingState::activeFrameId() const { return d_->activeFrameI
 
 // ---- the document -------------------------------------------------------------------------
 
-Editor& EditingState::editor() { return *d_->editor; }
+OpContext& EditingState::editor() { return d_->level(); }
+Editor& EditingState::rootEditor() { return *d_->editor; }
 const std::shared_ptr<Editor>& EditingState::editorHandle() const { return d_->editor; }
 
 DocView EditingState::captureDocView() const {
@@ -97,13 +98,13 @@ Result<std::vector<std::uint8_t>> EditingState::exportGifBytes(bool bakeCycles) 
 // ---- running ------------------------------------------------------------------------------------
 
 OpResult EditingState::applyDocOp(const Json& op) {
-  OpResult result = applyOp(*d_->editor, op);
+  OpResult result = applyOp(d_->level(), op);
   if (result.ok) rebuild();
   return result;
 }
 
 OpResult EditingState::runOp(const Json& op) {
-  OpResult result = applyOp(*d_->editor, op);
+  OpResult result = applyOp(d_->level(), op);
   if (result.ok) refreshWithRepair();
   return result;
 }
@@ -134,10 +135,10 @@ void EditingState::swapColors() {
 }
 
 std::string EditingState::drawingColor() const {
-  return colorForDrawing(d_->editor->doc(), d_->currentColor);
+  return colorForDrawing(d_->level().doc(), d_->currentColor);
 }
 std::string EditingState::secondDrawingColor() const {
-  return colorForDrawing(d_->editor->doc(), d_->backgroundColor);
+  return colorForDrawing(d_->level().doc(), d_->backgroundColor);
 }
 
 ToolId EditingState::currentTool() const { return d_->currentTool; }
@@ -154,11 +155,11 @@ std::optional<std::string> EditingState::getPixelColor(int x, int y) const {
 
 std::optional<std::string_view> EditingState::drawBlock() const {
   if (!d_->activeLayerId) return std::nullopt;
-  return drawBlockOf(d_->editor->doc(), *d_->activeLayerId, d_->activeFrameId);
+  return drawBlockOf(d_->level().doc(), *d_->activeLayerId, d_->activeFrameId);
 }
 
 bool EditingState::celLocked(const std::string& layerId, const std::string& frameId) const {
-  return celBlockOf(d_->editor->doc(), layerId, frameId).has_value();
+  return celBlockOf(d_->level().doc(), layerId, frameId).has_value();
 }
 
 // ---- layers and previews ----------------------------------------------------------------------------
@@ -238,7 +239,7 @@ void EditingState::setColorUsageIndices(std::vector<int> indices) {
 }
 
 std::optional<CellSet> EditingState::colorUsageCells() const {
-  return dad::colorUsageCells(d_->editor->doc(), d_->activeFrameId, d_->colorUsage);
+  return dad::colorUsageCells(d_->level().doc(), d_->activeFrameId, d_->colorUsage);
 }
 
 const CyclePreview& EditingState::cyclePreview() const { return *d_->cycle; }

@@ -108,12 +108,20 @@ class EditingState {
 
   // ---- the document -----------------------------------------------------------------
 
-  Editor& editor();
+  // What the views show and the actions change: the document, or the part entered in it.
+  OpContext& editor();
+  // The tab's whole document and its history (inside a part too).
+  Editor& rootEditor();
   const std::shared_ptr<Editor>& editorHandle() const;
-  // Shows another document: the lift is put back, the view's layer, frame and
-  // selection are taken when the document has them, sessions, strokes and floating
-  // pixels end. Colours, tools, the pixel clipboard and the solo layer stay.
+  // Shows another document at its top level: the lift is put back, the view's layer,
+  // frame and selection are taken when the document has them, sessions, strokes and
+  // floating pixels end. Colours, tools, the pixel clipboard and the solo layer stay.
   void attachEditor(std::shared_ptr<Editor> editor, const std::optional<DocView>& view);
+  // Shows a part of the attached document as the document, or with none the document
+  // itself, the same way; false (nothing changes) for a part the document lacks.
+  bool showPart(const std::optional<std::string>& clipId, const std::optional<DocView>& view);
+  // The part shown, none at the document.
+  std::optional<std::string> shownPart() const;
   DocView captureDocView() const;
   // The document file object.
   Json serialize() const;
@@ -134,8 +142,8 @@ class EditingState {
   OpResult applyDocOp(const Json& op);
   // Repairs and rebuilds on success.
   OpResult runOp(const Json& op);
-  // Applies and records the command on the document's own history, then repairs and
-  // rebuilds.
+  // Applies and records a command made for the whole document (inside a part too),
+  // then repairs and rebuilds.
   void runCommand(Command command);
   // Rebuilds the snapshot; `changed` names the cels written in place, when known.
   void rebuild(const ChangedCels* changed = nullptr);

@@ -14,8 +14,8 @@ namespace {
 
 void setSymmetry(EditingState& state, EditingData& d, std::optional<Symmetry> value) {
   d.symmetry = value;
-  d.editor->doc().symmetry = std::move(value);
-  d.editor->touch();
+  d.level().doc().symmetry = std::move(value);
+  d.level().touch();
   state.rebuild();
 }
 
@@ -29,14 +29,14 @@ void apply(EditingState& state, EditingData& d, TileChange change) {
   if (change.mode == d.tile) return;
   OpJson op = {{"op", "setTileMode"}, {"tile", nullptr}};
   if (change.mode) op["tile"] = *change.mode;
-  if (!applyOp(*d.editor, op).ok) return;
+  if (!applyOp(d.level(), op).ok) return;
   d.tile = std::move(change.mode);
   d.rememberedTile = std::move(change.remembered);
   state.rebuild();
 }
 
-int widthOf(const EditingData& d) { return canvasWidth(d.editor->doc()); }
-int heightOf(const EditingData& d) { return canvasHeight(d.editor->doc()); }
+int widthOf(const EditingData& d) { return canvasWidth(d.level().doc()); }
+int heightOf(const EditingData& d) { return canvasHeight(d.level().doc()); }
 
 }  // namespace
 

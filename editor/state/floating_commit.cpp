@@ -83,7 +83,7 @@ void commitMove(SelectionEdits& s, const FloatingPixels& f) {
   MoveLift lift = std::move(*state.lift);
   state.lift.reset();
   state.moveArmed = false;
-  Editor& editor = s.ctx.editor;
+  OpContext& editor = s.ctx.editor;
   Document& doc = editor.doc();
   WrittenCells written{std::vector<bool>(pixelCount(canvasWidth(doc), canvasHeight(doc))), {}};
   std::vector<Command> commands;

@@ -17,7 +17,7 @@
 namespace dad {
 
 struct FrameContext {
-  Editor& editor;
+  OpContext& editor;
   std::string& activeFrameId;
   std::optional<std::string>& tileMode;  // the editing state's wrap mode: x, y or both
   std::optional<TimelineClipboard>& clipboard;  // one slot for the whole run

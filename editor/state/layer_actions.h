@@ -19,7 +19,7 @@
 namespace dad {
 
 struct LayerContext {
-  Editor& editor;
+  OpContext& editor;
   const std::string& activeFrameId;
   std::optional<std::string>& activeLayerId;
   const std::vector<std::string>& selection;  // "x,y" texts, in the order added

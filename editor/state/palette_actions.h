@@ -17,7 +17,7 @@
 namespace dad {
 
 struct PaletteContext {
-  Editor& editor;
+  OpContext& editor;
   std::string& color;    // the current colour, as a colour text
   std::string& bgColor;  // the background colour
   std::optional<std::string>& activeRampId;

@@ -44,7 +44,7 @@ PartImportOutcome importPartDocument(EditingState& state, const Document& source
   options.containerClipId = containerClipId;
   if (!state.activeLayerId().empty()) options.aboveLayerId = state.activeLayerId();
   options.nearest = nearest;
-  auto made = importClipCommand(state.editor().doc(), source, options);
+  auto made = importClipCommand(state.rootEditor().doc(), source, options);
   if (!made) {
     if (made.error().reason == "paletteFull")
       return {PartImportOutcome::Kind::PaletteFull, {}, made.error().missing};

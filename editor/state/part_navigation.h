@@ -93,6 +93,7 @@ struct PartCrumb {
   std::string label;
   std::string tooltip;                 // "" on the current level
   std::optional<std::size_t> leaveTo;  // the levels kept by a click; none on the current
+  bool operator==(const PartCrumb&) const = default;
 };
 std::vector<PartCrumb> partCrumbs(const Document& root, const std::vector<PartLevel>& path,
                                   const std::string& title, const FrameText& text);

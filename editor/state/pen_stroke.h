@@ -23,7 +23,7 @@ struct ToolOptions;
 
 // What strokes read of the editing state, at call time.
 struct StrokeContext {
-  Editor& editor;
+  OpContext& editor;
   const std::optional<std::string>& activeLayerId;
   const std::string& activeFrameId;
   const ToolId& tool;
@@ -84,7 +84,7 @@ struct StrokeSession {
 
 // Where the previous stroke ended, for a line joined to it.
 struct StrokeEnd {
-  const Editor* editor = nullptr;
+  const OpContext* editor = nullptr;
   int x = 0;
   int y = 0;
 };

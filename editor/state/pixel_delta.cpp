@@ -6,7 +6,7 @@
 
 namespace dad {
 
-bool recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
+bool recordPixelDelta(OpContext& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters) {
   if (positions.empty()) return true;
   Command delta = pixelDeltaCommand(layerId, frameId, std::move(positions), std::move(befores),

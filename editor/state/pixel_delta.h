@@ -14,7 +14,7 @@ namespace dad {
 // alone; otherwise the spans are re-derived now and one step "pixelDelta+tween" holds
 // the delta followed by them. Records nothing when positions is empty. Answers whether
 // the change stayed in that one cel (no span was re-derived).
-bool recordPixelDelta(Editor& editor, const std::string& layerId, const std::string& frameId,
+bool recordPixelDelta(OpContext& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters);
 
 }  // namespace dad

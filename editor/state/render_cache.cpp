@@ -260,8 +260,9 @@ void fillLists(RenderSnapshot& snap, const Document& doc, const std::string& fra
   snap.meta = doc.meta;
 }
 
-bool unchangedSince(const RenderCache& cache, const Editor& editor, const std::string& frameId) {
-  return cache.lastSnapshot && cache.builtFor == &editor && cache.builtAtRevision == editor.revision() &&
+bool unchangedSince(const RenderCache& cache, const OpContext& shown, const Editor& history,
+                    const std::string& frameId) {
+  return cache.lastSnapshot && cache.builtFor == &shown && cache.builtAtRevision == history.revision() &&
          cache.builtForFrame == frameId && !cache.viewOptionsChanged && !cache.writtenInPlace;
 }
 
@@ -281,13 +282,14 @@ void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId) {
   cache.viewOptionsChanged = true;
 }
 
-RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFrameId, RenderCache& cache,
+RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, const std::string& activeFrameId,
+                                    RenderCache& cache,
                                     const ChangedCels* changed) {
-  if (unchangedSince(cache, editor, activeFrameId)) return cache.lastSnapshot;
-  const Document& live = editor.doc();
+  if (unchangedSince(cache, shown, history, activeFrameId)) return cache.lastSnapshot;
+  const Document& live = shown.doc();
   const std::optional<Document> previewed = applyOrderPreview(live, cache.orderPreview);
   // A first build, or one for another editor, compares everything.
-  if (cache.builtFor != &editor) changed = nullptr;
+  if (cache.builtFor != &shown) changed = nullptr;
   Build b(previewed ? *previewed : live);
   b.stamp = ++cache.builds;
 
@@ -309,12 +311,12 @@ RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFra
   cache.emptyComposite = source->empty;
   snap->compositeOf = [source](const std::string& frameId) { return source->of(frameId); };
   snap->canvasSize = cache.canvasSize;
-  snap->canUndo = editor.canUndo();
-  snap->canRedo = editor.canRedo();
+  snap->canUndo = history.canUndo();
+  snap->canRedo = history.canRedo();
   fillLists(*snap, b.doc, activeFrameId, cache);
 
-  cache.builtFor = &editor;
-  cache.builtAtRevision = editor.revision();
+  cache.builtFor = &shown;
+  cache.builtAtRevision = history.revision();
   cache.builtForFrame = activeFrameId;
   cache.viewOptionsChanged = false;
   cache.writtenInPlace = false;

@@ -74,7 +74,7 @@ struct RenderCache {
   CelImages shownCels;
 
   // What the last build was made from.
-  const Editor* builtFor = nullptr;
+  const OpContext* builtFor = nullptr;
   std::int64_t builtAtRevision = -1;
   std::string builtForFrame;
   bool viewOptionsChanged = false;
@@ -93,8 +93,15 @@ struct ChangedCels {
   std::vector<std::string> celKeys;
 };
 
-RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFrameId,
+// `shown` is the document or the part the views show; `history` the document's editor,
+// whose revision and undo stacks stand for both.
+RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, const std::string& activeFrameId,
                                     RenderCache& cache, const ChangedCels* changed = nullptr);
+// The whole document with its own history.
+inline RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& activeFrameId, RenderCache& cache,
+                                           const ChangedCels* changed = nullptr) {
+  return buildRenderSnapshot(editor, editor, activeFrameId, cache, changed);
+}
 
 // Pixels were written into cels in place without a touch (the move tool's lift and its
 // return): the next build looks at the cels although the revision stayed.

@@ -26,7 +26,7 @@ namespace dad {
 // What the selection edits read and change of the editing state; every member is read
 // when an operation runs, never captured.
 struct SelectionContext {
-  Editor& editor;
+  OpContext& editor;
   SelectionState& state;
   std::optional<std::string>& activeLayerId;  // a pick on the canvas sets it
   const std::string& activeFrameId;

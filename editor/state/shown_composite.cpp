@@ -19,7 +19,7 @@ namespace {
 // The session's frame with every target showing its warped source.
 PixelsRef warpPreview(const EditingData& d, const std::optional<Jitter>& jitter) {
   const WarpSession& s = *d.transform;
-  const Document view = documentWithVariant(d.editor->doc());
+  const Document view = documentWithVariant(d.level().doc());
   const int w = canvasWidth(view);
   const int h = canvasHeight(view);
   const DeformerParams params = withJitter(s.params, jitter);
@@ -61,7 +61,7 @@ LayerIdSet scopeLayers(const Document& doc, const Layer& active, const std::stri
 }
 
 PixelsRef tileScopedComposite(const EditingData& d, const std::string& scope) {
-  Document view = documentWithVariant(d.editor->doc());
+  Document view = documentWithVariant(d.level().doc());
   LayerP active = findLayer(view, *d.activeLayerId);
   const LayerIdSet shown = scopeLayers(view, *active, scope);
   for (LayerP& layer : view.layers) {
@@ -93,7 +93,7 @@ void replaceSnapshot(EditingData& d, RenderSnapshot next) {
 void runStrokeComposite(EditingData& d) {
   d.strokeCompositePending = false;
   if (!d.strokes || !strokeInProgress(*d.strokes)) return;
-  const Document& doc = d.editor->doc();
+  const Document& doc = d.level().doc();
   std::optional<Document> ordered = applyOrderPreview(doc, d.cache.orderPreview);
   RenderSnapshot next = *d.snapshot;
   next.compositePixels = std::make_shared<const Pixels>(
@@ -103,7 +103,7 @@ void runStrokeComposite(EditingData& d) {
 
 void runPaletteRefresh(EditingData& d) {
   d.paletteRefreshPending = false;
-  const Document& doc = d.editor->doc();
+  const Document& doc = d.level().doc();
   RenderSnapshot next = *d.snapshot;
   next.compositePixels =
       std::make_shared<const Pixels>(flattenRgbaWithOpacity(documentWithVariant(doc), d.activeFrameId));
@@ -127,7 +127,7 @@ PixelsRef EditingState::compositePixels() {
 PixelsRef EditingState::tileScopedPixels() {
   EditingData& d = *d_;
   const std::string scope = tileScope(d);
-  if (scope == "all" || !d.tile || !d.activeLayerId || !findLayer(d.editor->doc(), *d.activeLayerId))
+  if (scope == "all" || !d.tile || !d.activeLayerId || !findLayer(d.level().doc(), *d.activeLayerId))
     return nullptr;
   TileScoped& c = d.tileScoped;
   if (!c.pixels || c.snapshot != d.snapshot.get() || c.scope != scope ||

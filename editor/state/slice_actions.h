@@ -17,7 +17,7 @@
 namespace dad {
 
 struct SliceContext {
-  Editor& editor;
+  OpContext& editor;
   const std::string& activeFrameId;
   const std::vector<std::string>& selection;  // "x,y" texts, in the order added
   std::function<void(std::vector<std::string>)> setSelection;

@@ -27,7 +27,7 @@ namespace dad {
 
 // The editing state's values, read at call time.
 struct ToolOpContext {
-  Editor& editor;
+  OpContext& editor;
   const std::string& activeFrameId;
   const std::optional<std::string>& activeLayerId;
   const ToolId& currentTool;

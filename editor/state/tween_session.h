@@ -47,7 +47,7 @@ struct WaveSession {
 };
 
 struct TweenContext {
-  Editor& editor;
+  OpContext& editor;
   std::string& activeFrameId;
   std::optional<std::string>& activeLayerId;
   const std::vector<std::string>& selection;  // "x,y" texts, in the order added

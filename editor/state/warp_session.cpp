@@ -249,7 +249,7 @@ void endWarpSession(std::optional<WarpSession>& transform, WarpHistory& history)
 Result<> commitTransform(WarpActions& a) {
   if (!a.ctx.transform) return {};
   const WarpSession& s = *a.ctx.transform;
-  Editor& editor = a.ctx.editor;
+  OpContext& editor = a.ctx.editor;
   const OpJson params = deformerParamsJson(jitteredParams(s.params, a.ctx.jitter));
   if (s.tweenRange) {
     const std::string layerId = s.targets.empty() ? std::string() : s.targets[0].layerId;

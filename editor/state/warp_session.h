@@ -60,7 +60,7 @@ struct FloatingExtent {
 };
 
 struct WarpContext {
-  Editor& editor;
+  OpContext& editor;
   std::string& activeFrameId;
   const std::optional<std::string>& activeLayerId;
   const std::vector<std::string>& selectedLayerIds;

@@ -37,7 +37,7 @@ void cancelWaveSession(TweenSessions& t);
 // ---- the preview -----------------------------------------------------------------------
 
 struct WavePreviewContext {
-  Editor& editor;
+  OpContext& editor;
   const std::optional<WaveSession>& session;
   Scheduler scheduler;
   Refresh onGrid;  // waveGrid changed

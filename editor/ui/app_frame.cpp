@@ -118,7 +118,13 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   TabContext tabContext;
   tabContext.captureDocView = [this] { return editing_->captureDocView(); };
   tabContext.attachEditor = [this](const std::shared_ptr<Editor>& editor, const std::optional<DocView>& view) {
+    // Another tab starts at its document, whatever part this one was in.
+    if (parts_) parts_->forget();
     editing_->attachEditor(editor, view);
+  };
+  // A tab is always left, and so kept, at its document.
+  tabContext.flushPendingEdits = [this] {
+    if (parts_) parts_->leaveAll();
   };
   tabContext.saveTab = [this](const Tab& tab, SavedPath done) { saveTabFile(*flows_, tab.id, std::move(done)); };
   tabContext.settings = settings.source();
@@ -133,6 +139,8 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
       [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
   wireImports();
+
+  buildPartNavigation();
 
   // 19. the frame's actions, then the layout.
   buildActions();
@@ -247,6 +255,7 @@ void AppFrame::buildLayout() {
   };
   tabBar_->handlers.onNew = [this] { newTab(*tabs_); };
   column->addWidget(tabBar_);
+  placeBreadcrumbs(column);
   optionsBar_ = new ToolOptionsBar(*editing_, args_.settings.source(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, IconSource{}, this);
   optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
   optionsBar_->handlers.onIsoSnapChange = [this](bool on) { view_.isoSnap = on; scheduleRefresh(); };
@@ -340,10 +349,12 @@ void AppFrame::buildSidePanel() {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
   auto opError = [this](std::string_view message) { showOpError(message); };
-  partCommands_ = std::make_unique<PartCommands>(PartCommands{*editing_, *io_, this, current, notice, opError, {}});
+  partCommands_ = std::make_unique<PartCommands>(
+      PartCommands{*editing_, *io_, this, current, notice, opError, [this] { return parts_->currentPart(); }});
   const PartCommands& commands = *partCommands_;
   actions_.set("onImportPart", [&commands] { importPartFromFile(commands); });
   LayerPartHandlers parts;
+  parts.enter = [this](const std::string& layerId) { enterPart(layerId); };
   parts.make = [&commands](const std::vector<std::string>& layerIds) { openMakePart(commands, layerIds); };
   parts.openPlace = [&commands] { openPlacePart(commands); };
   parts.exportQuv = [&commands](const std::string& layerId) { exportPlacedPartQuv(commands, layerId); };
@@ -364,7 +375,8 @@ void AppFrame::buildSidePanel() {
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
                                                std::move(parts), [this] { return view_.playing; }, {}, nullptr});
-  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {},
+  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError,
+                                                   [this](const std::string& id) { revealPart(id); },
                                                    [&commands](const std::string& id) { exportPartQuv(commands, id); },
                                                    {}, nullptr});
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
@@ -386,6 +398,7 @@ void AppFrame::scheduleRefresh() {
 }
 
 void AppFrame::refresh() {
+  refreshParts();
   std::vector<TabBarTab> shown;
   for (const Tab& tab : tabs_->tabs) shown.push_back({tab.id, tab.title, isTabDirty(tab), !tab.filePath});
   tabBar_->setTabs(std::move(shown), tabs_->activeTabId);

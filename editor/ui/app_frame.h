@@ -60,6 +60,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+class PartBreadcrumbs;
 struct PartCommands;
 }  // namespace dad
 
@@ -246,6 +247,12 @@ class AppFrame : public QWidget {
   void openImageImport();
   void openCanvasSize();
   void openDocSettings();
+  // Part navigation (app_frame_parts.cpp).
+  void buildPartNavigation();
+  void placeBreadcrumbs(QVBoxLayout* column);
+  void refreshParts();
+  bool enterPart(const std::string& layerId);
+  void revealPart(const std::string& clipId);
 
   AppFrameArgs args_;
   LookBase lookBase_;
@@ -300,6 +307,21 @@ class AppFrame : public QWidget {
   std::unique_ptr<ToolKeys> toolKeys_;
   QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;
+
+  std::unique_ptr<PartNavigation> parts_;
+  PartBreadcrumbs* crumbs_ = nullptr;
+  std::vector<PartCrumb> shownCrumbs_;
+  // What the part underlay was drawn from: the document's revision and the way in.
+  struct PartUnderlayKey {
+    std::int64_t revision = -1;
+    std::size_t depth = 0;
+    std::string layerId, frameId;
+    bool operator==(const PartUnderlayKey&) const = default;
+  };
+  struct {
+    PartUnderlayKey key;
+    std::optional<PartUnderlay> value;
+  } partUnderlay_;
 };
 
 }  // namespace dad::ui

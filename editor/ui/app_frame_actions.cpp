@@ -331,7 +331,7 @@ void AppFrame::buildViewActions() {
 
 MenuStateInput AppFrame::menuInput() const {
   MenuStateInput in;
-  Editor& editor = editing_->editor();
+  Editor& editor = editing_->rootEditor();
   const Document& doc = editor.doc();
   const SelectionState& selection = editing_->selectionState();
   in.canUndo = !editor.undoStack().empty();

@@ -72,9 +72,9 @@ void openPlacePart(const PartCommands& c) {
   const RenderSnapshotP& snap = c.state.snapshot();
   if (!snap->clips) return;
   PlacePartDialogProps props;
-  props.rows = partRows(c.state.editor().doc(), *snap->clips, insidePart(c), c.text("part.placeCycle", {}));
+  props.rows = partRows(c.state.rootEditor().doc(), *snap->clips, insidePart(c), c.text("part.placeCycle", {}));
   props.onPlace = [c](const std::string& clipId) {
-    ClipP clip = findClip(c.state.editor().doc(), clipId);
+    ClipP clip = findClip(c.state.rootEditor().doc(), clipId);
     const std::string name = clip ? clip->name : clipId;
     auto placed = placePart(c.state, clipId);
     if (!placed) return c.opError(placed.error());
@@ -84,9 +84,9 @@ void openPlacePart(const PartCommands& c) {
 }
 
 void exportPartQuv(const PartCommands& c, const std::string& clipId) {
-  ClipP clip = findClip(c.state.editor().doc(), clipId);
+  ClipP clip = findClip(c.state.rootEditor().doc(), clipId);
   if (!clip) return;
-  savePartFile(c.io, c.state.editor().doc(), clipId, [c, name = clip->name](bool saved) {
+  savePartFile(c.io, c.state.rootEditor().doc(), clipId, [c, name = clip->name](bool saved) {
     if (saved) c.notice(c.text("notice.partExportedQuv", {name}), false);
   });
 }

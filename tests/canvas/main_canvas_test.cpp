@@ -64,7 +64,7 @@ struct CanvasFixture : test::UiFixture {
     clock.runFrame();
     return canvas->viewport()->grab().toImage();
   }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
 };
 
 constexpr std::uint32_t kRed = 0xff0000ff;

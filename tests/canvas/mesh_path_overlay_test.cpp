@@ -253,10 +253,10 @@ TEST(EditOverlaysOnCanvas, PathClicksAddPointsAndRightClickTakesTheLastOff) {
   session.points = {{2, 2}};
   f.s().tweenSessions().pathSession = session;
   QWidget* view = f.canvas->viewport();
-  const std::size_t steps = f.s().editor().undoStack().size();
+  const std::size_t steps = f.s().rootEditor().undoStack().size();
   QTest::mouseClick(view, Qt::LeftButton, {}, f.at(9.6, 4.2));
   EXPECT_EQ(f.s().tweenSessions().pathSession->points, (std::vector<Point>{{2, 2}, {10, 4}}));
-  EXPECT_EQ(f.s().editor().undoStack().size(), steps);  // no pen stroke landed
+  EXPECT_EQ(f.s().rootEditor().undoStack().size(), steps);  // no pen stroke landed
 
   QMouseEvent right(QEvent::MouseButtonPress, f.at(5, 5), view->mapToGlobal(f.at(5, 5)), Qt::RightButton,
                     Qt::RightButton, {});

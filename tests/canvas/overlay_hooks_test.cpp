@@ -51,7 +51,7 @@ TEST(OverlayHooks, FreeTransformCornerDragAndOutsideCommit) {
   ASSERT_TRUE(beginTransform(f.s().warpActions(), "freeTransform"));
   const std::vector<Point> start = f.s().transform()->params.corners;
   ASSERT_EQ(start, (std::vector<Point>{{4, 4}, {8, 4}, {8, 5}, {4, 5}}));
-  const std::size_t steps = f.s().editor().undoStack().size();
+  const std::size_t steps = f.s().rootEditor().undoStack().size();
 
   // Corner 2 dragged out to (12, 7): uniform scaling by 35/17, snapped to 2.
   QTest::mousePress(view, Qt::LeftButton, {}, f.at(8, 5));
@@ -59,12 +59,12 @@ TEST(OverlayHooks, FreeTransformCornerDragAndOutsideCommit) {
   QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(12, 7));
   ASSERT_TRUE(f.s().transform());
   EXPECT_EQ(f.s().transform()->params.corners, (std::vector<Point>{{4, 4}, {12, 4}, {12, 6}, {4, 6}}));
-  EXPECT_EQ(f.s().editor().undoStack().size(), steps);  // nothing lands before the commit
+  EXPECT_EQ(f.s().rootEditor().undoStack().size(), steps);  // nothing lands before the commit
 
   // A press on the canvas away from the frame commits it as one step.
   QTest::mouseClick(view, Qt::LeftButton, {}, f.at(20, 20));
   EXPECT_FALSE(f.s().transform());
-  EXPECT_EQ(f.s().editor().undoStack().size(), steps + 1);
+  EXPECT_EQ(f.s().rootEditor().undoStack().size(), steps + 1);
 }
 
 TEST(OverlayHooks, ZoomToolClicksStepTheZoomAboutThePointer) {

@@ -209,7 +209,7 @@ TEST(UnderlayOnCanvas, TheFrameMovesScalesAndFinishes) {
   f.refs.refs.place(id);  // 32 x 32 document: scale 8, the whole canvas
   ASSERT_TRUE(f.canvas->edits().adjusting());
   QWidget* view = f.canvas->viewport();
-  const std::size_t steps = f.s().editor().undoStack().size();
+  const std::size_t steps = f.s().rootEditor().undoStack().size();
 
   QTest::mousePress(view, Qt::LeftButton, {}, f.at(10, 10));
   QTest::mouseMove(view, f.at(12, 7));
@@ -222,7 +222,7 @@ TEST(UnderlayOnCanvas, TheFrameMovesScalesAndFinishes) {
   QTest::mouseMove(view, f.at(32, 29));
   QTest::mouseRelease(view, Qt::LeftButton, {}, f.at(32, 29));
   EXPECT_DOUBLE_EQ(f.refs.refs.underlayFloat()->placed->scale, 7.5);
-  EXPECT_EQ(f.s().editor().undoStack().size(), steps);  // the drawing is untouched
+  EXPECT_EQ(f.s().rootEditor().undoStack().size(), steps);  // the drawing is untouched
 
   // The shield opens no menu; a double click anywhere on it finishes.
   QContextMenuEvent menu(QContextMenuEvent::Mouse, f.at(1, 1), view->mapToGlobal(f.at(1, 1)));

@@ -231,6 +231,7 @@ class ForwardingEditor : public OpContext {
     command.name = "wrapped " + command.name;
     root_.apply(std::move(command));
   }
+  void pushApplied(Command command) override { root_.pushApplied(std::move(command)); }
 
  private:
   Editor& root_;

@@ -58,6 +58,7 @@ class PartEditorStub : public OpContext {
   Document& doc() override { return view_; }
   void run(const CommandStep&) override { ADD_FAILURE() << "ops in a part editor run on the root"; }
   void apply(Command) override { ADD_FAILURE() << "ops in a part editor run on the root"; }
+  void pushApplied(Command) override { ADD_FAILURE() << "ops in a part editor run on the root"; }
   std::optional<std::string> clipId() const override { return clipId_; }
   OpContext* clipRoot() override { return &root_; }
 

@@ -25,6 +25,7 @@ class DocumentContext : public OpContext {
   Document& doc() override { return doc_; }
   void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override { command.apply(doc_); }
+  void pushApplied(Command) override {}
 
  private:
   Document& doc_;

@@ -49,7 +49,7 @@ struct EditingFixture {
   }
 
   EditingState& s() { return *state; }
-  Editor& editor() { return state->editor(); }
+  Editor& editor() { return state->rootEditor(); }
   Document& doc() { return state->editor().doc(); }
   std::string frameId(std::size_t i) { return documentFrames(doc())[i]->id; }
   std::string layerId(std::size_t i) { return documentLayers(doc())[i]->id; }

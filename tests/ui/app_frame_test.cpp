@@ -206,7 +206,7 @@ TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
   EXPECT_TRUE(frame->describeContext()->tabs[1].active);
 
   // An agent's change, saved back to the file it came from.
-  const std::int64_t touched = frame->editing().editor().revision();
+  const std::int64_t touched = frame->editing().rootEditor().revision();
   frame->editing().editor().touch();
   std::filesystem::remove(path("hero.quv"));
   const Json saved = frame->documentHost()->saveDocument(opened["documentId"], touched);

@@ -51,7 +51,7 @@ struct LayerPanelTest : ::testing::Test {
 
   EditingState& s() { return ui.s(); }
   const Document& doc() { return s().editor().doc(); }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
   std::string add(const std::string& name, const char* kind = "image",
                   const std::optional<std::string>& parent = std::nullopt) {
     Json op = {{"op", "addLayer"}, {"name", name}, {"kind", kind}};

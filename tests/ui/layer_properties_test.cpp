@@ -49,7 +49,7 @@ struct LayerPropertiesTest : ::testing::Test {
 
   EditingState& s() { return ui.s(); }
   const Document& doc() { return s().editor().doc(); }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
   LayerP layer(const std::string& id) { return findLayer(doc(), id); }
   std::string add(const std::string& name, const char* kind = "image") {
     return s().runOp({{"op", "addLayer"}, {"name", name}, {"kind", kind}}).ids["layerId"].get<std::string>();

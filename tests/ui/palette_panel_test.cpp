@@ -88,7 +88,7 @@ struct PaletteWidget : ::testing::Test {
     f.clock.runFrame();
     QApplication::processEvents();
   }
-  std::size_t steps() { return f.s().editor().undoStack().size(); }
+  std::size_t steps() { return f.s().rootEditor().undoStack().size(); }
   // The index's cell, none past the end of the positions list.
   std::optional<Cell> cellOf(int index) {
     const auto& positions = f.s().snapshot()->palettePositions;

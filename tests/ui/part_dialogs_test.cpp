@@ -47,7 +47,7 @@ struct PartDialogsTest : ::testing::Test {
   }
   EditingState& s() { return ui.s(); }
   const Document& doc() { return s().editor().doc(); }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
   ScrimDialog* dialog() {
     QApplication::processEvents();
     auto shown = ScrimDialog::shownDialogs();

@@ -1,17 +1,42 @@
-// The frame's menu entry for importing a document as a part, end to end.
+// The frame's part actions end to end: importing a document as a part, and entering a
+// part to edit it as the document, with the way back out.
 #include "editor/state/frame_notice.h"
+#include "editor/state/part_actions.h"
+#include "editor/ui/part_breadcrumbs.h"
+#include "editor/ui/part_list_row.h"
+#include "editor/ui/parts_panel.h"
 #include "tests/ui/frame_fixture.h"
 
 namespace dad {
 namespace {
 
-struct PartFrameTest : test::FrameFixture {};
+struct PartFrameTest : test::FrameFixture {
+  EditingState& s() { return frame->editing(); }
+  bool inside() { return frame->hooks().insidePart(); }
+
+  // A part made of the document's layer with one red pixel; the placement is active.
+  std::string makeWalk() {
+    const std::string layer = s().editor().doc().layers.back()->id;
+    s().runOp({{"op", "drawPixels"}, {"layerId", layer}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+    EXPECT_TRUE(makePart(s(), {layer}, "walk"));
+    settle();
+    return s().rootEditor().doc().clips.back()->id;
+  }
+
+  // Double-clicking the part's row in the parts panel enters it.
+  void reveal(const std::string& clipId) {
+    PartListRow* row = frame->findChild<PartsPanel*>()->rowFor(clipId);
+    ASSERT_TRUE(row);
+    QTest::mouseDClick(row, Qt::LeftButton);
+    settle();
+  }
+};
 
 TEST_F(PartFrameTest, ImportPartOpensADocumentAsANewPartWithOneUndoStep) {
   start();
   const std::string file = path("walk cycle.quv");
   putDocument(file, 3);
-  const std::size_t steps = frame->editing().editor().undoStack().size();
+  const std::size_t steps = frame->editing().rootEditor().undoStack().size();
   frame->menuActions().run("onImportPart");
   ASSERT_EQ(shell.dialogs.size(), 1u);
   EXPECT_EQ(shell.dialog().kind, "open");
@@ -20,12 +45,85 @@ TEST_F(PartFrameTest, ImportPartOpensADocumentAsANewPartWithOneUndoStep) {
   const Document& doc = frame->editing().editor().doc();
   ASSERT_EQ(doc.clips.size(), 1u);
   EXPECT_EQ(doc.clips[0]->name, "walk cycle");
-  EXPECT_EQ(frame->editing().editor().undoStack().size(), steps + 1);
+  EXPECT_EQ(frame->editing().rootEditor().undoStack().size(), steps + 1);
   ASSERT_TRUE(frame->notices().current());
   EXPECT_EQ(frame->notices().current()->text, "en:notice.partImported(walk cycle)");
 
   frame->editing().undo();
   EXPECT_TRUE(frame->editing().editor().doc().clips.empty());
+}
+
+TEST_F(PartFrameTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave) {
+  start();
+  const std::string clip = makeWalk();
+  const std::string placement = s().activeLayerId();
+  auto* crumbs = frame->findChild<PartBreadcrumbs*>();
+  ASSERT_TRUE(crumbs);
+  EXPECT_FALSE(crumbs->isVisible());
+
+  reveal(clip);
+  ASSERT_TRUE(inside());
+  EXPECT_EQ(s().shownPart(), clip);
+  EXPECT_TRUE(crumbs->isVisible());
+  EXPECT_TRUE(test::named<QWidget>(crumbs, "walk"));
+  // The level above shows behind the canvas.
+  ASSERT_TRUE(frame->hooks().partUnderlay());
+
+  // Drawing inside lands in the part, as one step of the document's history.
+  const std::size_t steps = s().rootEditor().undoStack().size();
+  const std::string partLayer = s().activeLayerId();
+  ASSERT_TRUE(s().runOp({{"op", "drawPixels"}, {"layerId", partLayer},
+                         {"pixels", {{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}}}}).ok);
+  EXPECT_EQ(s().rootEditor().undoStack().size(), steps + 1);
+  EXPECT_TRUE(findLayer(*findClip(s().rootEditor().doc(), clip), partLayer));
+
+  click(activeTab(frame->tabs()).title);
+  EXPECT_FALSE(inside());
+  EXPECT_FALSE(crumbs->isVisible());
+  EXPECT_EQ(s().shownPart(), std::nullopt);
+  EXPECT_EQ(s().activeLayerId(), placement);
+  EXPECT_FALSE(frame->hooks().partUnderlay());
+}
+
+TEST_F(PartFrameTest, UndoingThePartsCreationFromInsideLeavesIt) {
+  start();
+  const std::string clip = makeWalk();
+  reveal(clip);
+  ASSERT_TRUE(inside());
+  frame->editing().undo();
+  settle();
+  EXPECT_FALSE(inside());
+  EXPECT_EQ(s().shownPart(), std::nullopt);
+  ASSERT_TRUE(frame->notices().current());
+  EXPECT_EQ(frame->notices().current()->text, "en:notice.partGone");
+}
+
+TEST_F(PartFrameTest, EscapeWithThePenLeavesOneLevel) {
+  start();
+  const std::string clip = makeWalk();
+  reveal(clip);
+  ASSERT_TRUE(inside());
+  frame->switchTool(ToolId::Pen);
+  frame->runKey(KeyOutcome{KeyAction::LeavePart});
+  settle();
+  EXPECT_FALSE(inside());
+}
+
+TEST_F(PartFrameTest, ATabLeftInsideAPartComesBackAtItsDocument) {
+  start();
+  const std::string clip = makeWalk();
+  const std::string first = frame->tabs().activeTabId;
+  reveal(clip);
+  ASSERT_TRUE(inside());
+  newTab(frame->tabs());
+  settle();
+  EXPECT_FALSE(inside());
+  activateTab(frame->tabs(), first);
+  settle();
+  EXPECT_FALSE(inside());
+  EXPECT_EQ(s().shownPart(), std::nullopt);
+  EXPECT_EQ(s().editor().doc().clips.size(), 1u);
+  EXPECT_EQ(s().editor().doc().width, s().rootEditor().doc().width);
 }
 
 }  // namespace

@@ -67,10 +67,10 @@ TEST_F(PartsPanelTest, ListsPartsSelectsThePlacedOneAndPlacesWithItsButton) {
   EXPECT_EQ(row->placeButton()->accessibleName(), "symbol.place");
 
   const std::size_t layers = doc().layers.size();
-  const std::size_t steps = s().editor().undoStack().size();
+  const std::size_t steps = s().rootEditor().undoStack().size();
   QTest::mouseClick(row->placeButton(), Qt::LeftButton);
   EXPECT_EQ(doc().layers.size(), layers + 1);
-  EXPECT_EQ(s().editor().undoStack().size(), steps + 1);
+  EXPECT_EQ(s().rootEditor().undoStack().size(), steps + 1);
   EXPECT_EQ(notices, (std::vector<std::string>{"notice.partPlaced:walk"}));
   EXPECT_EQ(panel->rowFor(clip)->findChild<QLabel*>("partDetail")->text().toStdString(), "1×1 · 1f · 2 part.usesLabel");
 

@@ -35,7 +35,7 @@ struct TimelineFixture : FrameFixture {
   ui::TimelineView& timeline() { return *frame->timeline(); }
   ui::TimelineGrid& grid() { return *timeline().grid(); }
   QWidget* viewport() { return grid().viewport(); }
-  Editor& editor() { return frame->editing().editor(); }
+  Editor& editor() { return frame->editing().rootEditor(); }
   const Document& doc() { return editor().doc(); }
   std::size_t steps() { return editor().undoStack().size(); }
   std::string frameId(int i) { return doc().frames[static_cast<std::size_t>(i)]->id; }

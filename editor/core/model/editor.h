@@ -31,6 +31,8 @@ class OpContext {
   virtual void run(const CommandStep& step) = 0;
   // Runs the command's apply and records it (a direct command is not recorded).
   virtual void apply(Command command) = 0;
+  // Records a command whose change is already made on what this context edits.
+  virtual void pushApplied(Command command) = 0;
   // Notes a change made without a command; contexts that keep no history ignore it.
   virtual void touch() {}
   // The part this context edits (part contexts and part editors), else nothing.
@@ -51,8 +53,7 @@ class Editor : public OpContext {
   Document& doc() override { return doc_; }
   void run(const CommandStep& step) override { step(doc_); }
   void apply(Command command) override;
-  // Records a command whose change is already in the document.
-  void pushApplied(Command command);
+  void pushApplied(Command command) override;
   // Pushes on the undo stack (dropping the oldest beyond the limit), empties the redo
   // stack, raises the revision and calls the record callback.
   void record(Command command);
@@ -115,6 +116,8 @@ class Transaction : public OpContext {
   Document& doc() override { return target_.doc(); }
   void run(const CommandStep& step) override { target_.run(step); }
   void apply(Command command) override;
+  // Kept like an applied one: it is undone with the rest on a rollback.
+  void pushApplied(Command command) override { done_.push_back(std::move(command)); }
   std::optional<std::string> clipId() const override { return target_.clipId(); }
 
   // How a step of one command is recorded.
