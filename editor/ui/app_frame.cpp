@@ -292,6 +292,8 @@ void AppFrame::buildLayout() {
        [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
+  timeline_->setPartHooks({[this](const std::vector<std::string>& layerIds, const std::string& from,
+                                  const std::string& to) { openMakePart(*partCommands_, layerIds, PartFrames{from, to}); }});
   timeline_->setWorkArea([this, middle] {
     return TimelineView::WorkArea{stage_->mapTo(window(), QPoint(0, 0)).y(), middle->minimumSize().height()};
   });

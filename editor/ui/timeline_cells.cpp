@@ -1447,6 +1447,11 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
                         state.clearOrFlip));
   items.push_back(entry(owner_.text("menu.edit.flipV"), [this, target] { owner_.flipRange(target, true); },
                         state.clearOrFlip));
+  if (const auto& make = owner_.partHooks().makeRange) {
+    items.push_back(ContextMenuItem::separator());
+    items.push_back(entry(owner_.text("menu.makePart"), [make, layers = target.layerIds, from = frames.front(),
+                                                         to = frames.back()] { make(layers, from, to); }));
+  }
   items.push_back(ContextMenuItem::separator());
   items.push_back(entry(owner_.text("timeline.duplicateFrame"), [this, frameId] { owner_.duplicateFrameAt(frameId); }));
   ContextMenuItem del = entry(owner_.text("timeline.deleteFrame"), [this, frame] { owner_.deleteFrames({frame}); },

@@ -721,4 +721,40 @@ TEST_F(TimelineFixture, TheFramesOrderEditorStartsFromTheHeaderMenuAndAppliesAsO
   EXPECT_EQ(steps(), before + 1);
 }
 
+TEST_F(TimelineFixture, MakeSymbolFromTheCelMenuTakesTheRangesLayersAndFrames) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  for (const std::string& layer : {base, ink})
+    frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layer}, {"frameId", frameId(1)},
+                            {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  auto dialogBody = [&] {
+    for (QLabel* label : frame->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().startsWith("en:part.makeBody")) return label->text().toStdString();
+    return std::string();
+  };
+  // A cel outside any range: that cel's layer and frame alone.
+  runMenuEntry(cellAt(rowOf(ink), 3), "en:menu.makePart");
+  EXPECT_EQ(dialogBody(), "en:part.makeBody(1,1)");
+  click("en:dialog.common.cancel");
+  EXPECT_TRUE(doc().clips.empty());
+
+  timeline().setCelRange(GridCelRange{{base, ink}, 1, 2});
+  settle();
+  const std::size_t before = steps();
+  runMenuEntry(cellAt(rowOf(base), 2), "en:menu.makePart");
+  EXPECT_EQ(dialogBody(), "en:part.makeBody(2,2)");
+  click("en:part.makeConfirm");
+  EXPECT_EQ(steps(), before + 1) << statusOf("statusLine");
+  ASSERT_EQ(doc().clips.size(), 1u);
+  EXPECT_EQ(doc().clips[0]->frames.size(), 2u);
+  const LayerP placed = findLayer(doc(), frame->editing().activeLayerId());
+  ASSERT_TRUE(placed && placed->placement);
+  EXPECT_EQ(placed->placement->clipId, doc().clips[0]->id);
+  EXPECT_EQ(placed->placement->fromFrameId, frameId(1));
+  EXPECT_EQ(placed->placement->toFrameId, frameId(2));
+}
+
 }  // namespace dad::test
