@@ -757,4 +757,44 @@ TEST_F(TimelineFixture, MakeSymbolFromTheCelMenuTakesTheRangesLayersAndFrames) {
   EXPECT_EQ(placed->placement->toFrameId, frameId(2));
 }
 
+TEST_F(TimelineFixture, APartBandIsLabelledWhenWideAndWarnsWhileItsTimingDiffers) {
+  start();
+  for (int i = 0; i < 4; ++i) op({{"op", "addFrame"}});
+  frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layerId(0)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  const auto placed = makePart(frame->editing(), {layerId(0)}, "walk");
+  ASSERT_TRUE(placed) << placed.error();
+  settle();
+  const std::string layer = *placed;
+  auto markOf = [&]() -> std::optional<ui::TimelineGrid::BandMark> {
+    grid().viewport()->repaint();
+    for (const auto& mark : grid().bandMarks())
+      if (mark.layerId == layer) return mark;
+    return std::nullopt;
+  };
+  auto mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->label) << "five frames reach well past the picture";
+  EXPECT_EQ(mark->mismatch, 0);
+  auto hover = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &move);
+    return viewport()->toolTip().toStdString();
+  };
+  EXPECT_FALSE(hover(mark->cell.center()).starts_with("en:timeline.placementMismatchHint"));
+
+  op({{"op", "setFrameDuration"}, {"frameId", frameId(2)}, {"durationMs", 250}});
+  mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->mismatch, 1);
+  EXPECT_EQ(hover(mark->cell.center()), "en:timeline.placementMismatchHint(1)");
+
+  // Two frames leave too little room beside the picture.
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"fromFrameId", frameId(3)}, {"toFrameId", frameId(4)}});
+  mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_FALSE(mark->label);
+  EXPECT_EQ(mark->cell, grid().cellRect(rowOf(layer), columnOf(3)));
+}
+
 }  // namespace dad::test
