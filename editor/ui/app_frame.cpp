@@ -26,6 +26,7 @@
 #include "editor/state/float_list.h"
 #include "editor/state/tool_keys.h"
 #include "editor/state/layer_panel_rules.h"
+#include "editor/state/edit_drafts.h"
 #include "editor/state/part_actions.h"
 #include "editor/state/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
@@ -42,6 +43,7 @@
 #include "editor/ui/tab_bar.h"
 #include "editor/state/timeline_resize.h"
 #include "editor/ui/timeline_resize.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
@@ -365,7 +367,16 @@ void AppFrame::buildSidePanel() {
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
-                                               std::move(parts), [this] { return view_.playing; }, {}, nullptr});
+                                               std::move(parts), [this] { return view_.playing; },
+                                               [this]() -> std::optional<LayerOrder> {
+                                                 const FrameOrderDraft* draft =
+                                                     sessionBars_ ? frameOrderDraft(sessionBars_->frameOrder()) : nullptr;
+                                                 return draft ? std::optional(draft->order) : std::nullopt;
+                                               },
+                                               nullptr,
+                                               [this](const std::string& id, int to, const std::vector<std::string>& ids) {
+                                                 sessionBars_->dragFrameOrder(id, to, ids);
+                                               }});
   partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError, {},
                                                    [&commands](const std::string& id) { exportPartQuv(commands, id); },
                                                    {}, nullptr});

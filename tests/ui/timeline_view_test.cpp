@@ -21,6 +21,7 @@
 #include "editor/state/part_actions.h"
 #include "editor/state/pending_import.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/layer_panel.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
@@ -795,6 +796,64 @@ TEST_F(TimelineFixture, APartBandIsLabelledWhenWideAndWarnsWhileItsTimingDiffers
   ASSERT_TRUE(mark);
   EXPECT_FALSE(mark->label);
   EXPECT_EQ(mark->cell, grid().cellRect(rowOf(layer), columnOf(3)));
+}
+
+TEST_F(TimelineFixture, WhileALayerOrderDraftRunsTheLayerPanelShowsItAndOnlyReordersWithinIt) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1), layerId(2)};
+  auto* panel = frame->findChild<LayerPanel*>("layerPanel");
+  ASSERT_TRUE(panel);
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (LayerRowWidget* row : panel->rows()) out.push_back(row->id());
+    return out;
+  };
+  // Pointer input through the window, so the press grabs the pointer.
+  auto panelDrag = [&](const std::string& from, const std::string& to, double fy, Qt::KeyboardModifiers mods) {
+    QWidget* a = panel->rowFor(from);
+    QWidget* b = panel->rowFor(to);
+    ASSERT_TRUE(a && b);
+    const QPoint p0 = a->mapTo(frame.get(), QPoint(a->width() - 20, a->height() / 2));
+    const QPoint p1 = b->mapTo(frame.get(), QPoint(b->width() - 20, static_cast<int>(b->height() * fy)));
+    QTest::mousePress(frame->windowHandle(), Qt::LeftButton, {}, p0);
+    QTest::mouseMove(frame->windowHandle(), p0 + QPoint(0, 6));
+    QTest::mouseMove(frame->windowHandle(), p1);
+    QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, mods, p1);
+    settle();
+  };
+  timeline().selectFrame(1);
+  settle();
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  ui::SessionBars& bars = *frame->sessionBars();
+  ASSERT_TRUE(bars.frameOrderEditing());
+  const std::size_t before = steps();
+
+  // Dropped low on the bottom row with Alt: no copy, no zone, the target's place in the draft.
+  panelDrag(layers[2], layers[0], 0.9, Qt::AltModifier);
+  const FrameOrderDraft* draft = frameOrderDraft(bars.frameOrder());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->order, (LayerOrder{layers[2], layers[0], layers[1]}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+  EXPECT_EQ(doc().layers.size(), 3u);
+  EXPECT_EQ(doc().layers[2]->id, layers[2]) << "the document keeps its order";
+  EXPECT_EQ(steps(), before);
+  // On another frame the panel still shows the draft's order.
+  timeline().selectFrame(0);
+  settle();
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+
+  applyFrameOrder(bars.frameOrder());
+  settle();
+  EXPECT_EQ(steps(), before + 1);
+  ASSERT_TRUE(doc().frames[1]->layerOrder);
+  EXPECT_EQ(*doc().frames[1]->layerOrder, (LayerOrder{layers[2], layers[0], layers[1]}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[2], layers[1], layers[0]})) << "frame 1 is active no more";
+  // Without the draft a drop moves the layer in the document again.
+  panelDrag(layers[2], layers[0], 0.9, Qt::NoModifier);
+  EXPECT_EQ(doc().layers[0]->id, layers[2]);
 }
 
 }  // namespace dad::test
