@@ -405,7 +405,9 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
-  else if (auto hint = canvasHintKey(canvasHintInputFor(*editing_, stage_->input().isoStage() == IsoStage::Height)))
+  else if (auto hint = canvasHintKey(canvasHintInputFor(
+               *editing_, stage_->input().isoStage() == IsoStage::Height,
+               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()})))
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));

@@ -369,6 +369,26 @@ TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
   EXPECT_EQ(statusOf("statusColor"), "#A0B1C2");
 }
 
+TEST_F(TimelineFixture, TheStatusLineHintsAtTheRunningSession) {
+  start();
+  op({{"op", "addFrame"}});
+  ui::SessionBars& bars = *frame->sessionBars();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.frameOrder");
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameOrder");
+  cancelFrameOrder(bars.frameOrder());
+  settle();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.frameOrder");
+  bars.beginCanvasResize();
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.resize");
+  auto* cancel = named<QAbstractButton>(bars.resizeBar(), "en:dialog.common.cancel");
+  ASSERT_TRUE(cancel);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  settle();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.resize");
+}
+
 TEST_F(TimelineFixture, AnImportedPictureOpensTheDialogAtItsUpscaleAndLandsOnANewLayer) {
   start();
   std::vector<std::uint8_t> rgba(320 * 320 * 4);
