@@ -340,6 +340,9 @@ void AppFrame::buildSidePanel() {
   side_ = new SidePanel(current, args_.store, this, this);
   side_->setObjectName("panelColumn");
   side_->setFixedWidth(kDefaultSidePanelWidth);
+  side_->dock()->onActiveChanged = [this](const std::string& key) {
+    if (key == "agent") side_->expandDock(kAgentDockHeight);
+  };
   auto notice = [this](const std::string& message, bool error) {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
