@@ -1,10 +1,26 @@
 #include "editor/state/canvas_hint_input.h"
 
 #include "editor/state/editing_state.h"
+#include "editor/state/tween_session.h"
+#include "editor/state/wave_session.h"
 
 namespace dad {
 
-CanvasHintInput canvasHintInputFor(const EditingState& state, bool isoChoosingHeight) {
+ModalEdit modalEditOf(const RunningSessions& running) {
+  const std::vector<SessionBar> bars = sessionBars(running);
+  if (bars.empty()) return ModalEdit::None;
+  switch (bars.front()) {
+    case SessionBar::Transform: return ModalEdit::Transform;
+    case SessionBar::Underlay: return ModalEdit::Underlay;
+    case SessionBar::Wave: return ModalEdit::Wave;
+    case SessionBar::Path: return ModalEdit::Path;
+    case SessionBar::Resize: return ModalEdit::CanvasResize;
+    case SessionBar::FrameOrder: return ModalEdit::FrameOrder;
+  }
+  return ModalEdit::None;
+}
+
+CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame) {
   CanvasHintInput in;
   in.tool = state.currentTool();
   const SelectionState& sel = state.selectionState();
@@ -12,6 +28,21 @@ CanvasHintInput canvasHintInputFor(const EditingState& state, bool isoChoosingHe
   in.hasSelection = !sel.selection.empty();
   in.symmetryOn = state.symmetry().has_value();
   in.isoChoosingHeight = isoChoosingHeight;
+
+  const std::optional<WarpSession>& warp = state.transform();
+  RunningSessions running;
+  if (warp) running.transformKind = warp->params.kind;
+  running.underlay = frame.underlay;
+  running.wave = state.tweenSessions().waveSession.has_value();
+  running.path = state.tweenSessions().pathSession.has_value();
+  running.resize = frame.resize;
+  running.frameOrder = frame.frameOrder;
+  in.modal = modalEditOf(running);
+  if (warp) {
+    in.warpKind = warp->params.kind;
+    in.tweenPending = warp->tweenRange.has_value();
+    in.tweenEditing = warp->tweenId.has_value();
+  }
   return in;
 }
 

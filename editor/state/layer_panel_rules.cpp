@@ -235,6 +235,16 @@ std::optional<LayerDrop> resolveLayerDrop(const Views& layers, const std::vector
   return drop;
 }
 
+std::vector<LayerView> layersInOrder(const Views& layers, const std::vector<std::string>& order) {
+  auto place = [&](const LayerView& l) {
+    const auto at = std::find(order.begin(), order.end(), l.id);
+    return at - order.begin();
+  };
+  Views out = layers;
+  std::stable_sort(out.begin(), out.end(), [&](const LayerView& a, const LayerView& b) { return place(a) < place(b); });
+  return out;
+}
+
 std::optional<LayerDrop> stepLayerDrop(const Views& layers, const std::vector<std::string>& selected,
                                        const std::string& layerId, bool up, bool reorderOnly, bool copy) {
   const LayerView* layer = viewOf(layers, layerId);

@@ -33,6 +33,10 @@ struct LayerPanelRow {
 // Left padding of a row.
 inline int rowIndent(int depth) { return 4 + 14 * depth; }
 
+// The layers rearranged to the order (ids bottom to top), as the per-frame layer-order
+// editor shows them; layers the order leaves out follow it, in their own order.
+std::vector<LayerView> layersInOrder(const std::vector<LayerView>& layers, const std::vector<std::string>& order);
+
 // The tree top-first, children of collapsed groups left out.
 std::vector<LayerPanelRow> layerPanelRows(const std::vector<LayerView>& layers, const std::string& activeId,
                                           const std::vector<std::string>& selected,

@@ -74,6 +74,8 @@ int celDropStart(int pointerFrame, int pressFrame, int rangeStart) {
   return std::max(0, pointerFrame - (pressFrame - rangeStart));
 }
 
+bool partBandLabelShown(int bandWidth) { return bandWidth - kBandPictureWidth > 68; }
+
 bool celDropBlocked(bool sourceLocked, bool targetLocked, bool copy) { return targetLocked || (!copy && sourceLocked); }
 
 bool celDropRuns(bool copy, bool sameLayer, bool sameStart) { return copy || !sameLayer || !sameStart; }

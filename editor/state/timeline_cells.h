@@ -60,6 +60,12 @@ enum class BandEdge { Move, From, To };
 // keeps its length inside the timeline; an end stops at the other end.
 FrameRange bandDragRange(BandEdge edge, int from, int to, int grab, int at, int frameCount);
 
+// A part band's label (the part's icon and name) stands beside the picture in the
+// band's first visible cell when the band reaches more than 68 px past that picture.
+// bandWidth: from that cell's left edge to the band's right end.
+inline constexpr int kBandPictureWidth = 34;
+bool partBandLabelShown(int bandWidth);
+
 // ---- the cel menu -------------------------------------------------------------------------
 
 struct CelMenuState {

@@ -21,4 +21,12 @@ int timelineHeightAt(double windowHeight, double pointerY, double workAreaTop, i
   return std::max(kMinTimelineHeight, std::min(wanted, most));
 }
 
+int dockHeightWithin(int wanted, int shared) {
+  return std::clamp(wanted, kMinDockHeight, std::max(kMinDockHeight, shared - 168));
+}
+
+int expandedDockHeight(int current, int wanted, int shared) {
+  return std::max(current, dockHeightWithin(wanted, shared));
+}
+
 }  // namespace dad

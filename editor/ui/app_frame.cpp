@@ -26,6 +26,7 @@
 #include "editor/state/float_list.h"
 #include "editor/state/tool_keys.h"
 #include "editor/state/layer_panel_rules.h"
+#include "editor/state/edit_drafts.h"
 #include "editor/state/part_actions.h"
 #include "editor/state/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
@@ -42,6 +43,7 @@
 #include "editor/ui/tab_bar.h"
 #include "editor/state/timeline_resize.h"
 #include "editor/ui/timeline_resize.h"
+#include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
@@ -301,6 +303,8 @@ void AppFrame::buildLayout() {
        [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
+  timeline_->setPartHooks({[this](const std::vector<std::string>& layerIds, const std::string& from,
+                                  const std::string& to) { openMakePart(*partCommands_, layerIds, PartFrames{from, to}); }});
   timeline_->setWorkArea([this, middle] {
     return TimelineView::WorkArea{stage_->mapTo(window(), QPoint(0, 0)).y(), middle->minimumSize().height()};
   });
@@ -345,6 +349,9 @@ void AppFrame::buildSidePanel() {
   side_ = new SidePanel(current, args_.store, this, this);
   side_->setObjectName("panelColumn");
   side_->setFixedWidth(kDefaultSidePanelWidth);
+  side_->dock()->onActiveChanged = [this](const std::string& key) {
+    if (key == "agent") side_->expandDock(kAgentDockHeight);
+  };
   auto notice = [this](const std::string& message, bool error) {
     showNotice(message, error ? NoticeKind::Error : NoticeKind::Info);
   };
@@ -374,7 +381,16 @@ void AppFrame::buildSidePanel() {
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
-                                               std::move(parts), [this] { return view_.playing; }, {}, nullptr});
+                                               std::move(parts), [this] { return view_.playing; },
+                                               [this]() -> std::optional<LayerOrder> {
+                                                 const FrameOrderDraft* draft =
+                                                     sessionBars_ ? frameOrderDraft(sessionBars_->frameOrder()) : nullptr;
+                                                 return draft ? std::optional(draft->order) : std::nullopt;
+                                               },
+                                               nullptr,
+                                               [this](const std::string& id, int to, const std::vector<std::string>& ids) {
+                                                 sessionBars_->dragFrameOrder(id, to, ids);
+                                               }});
   partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError,
                                                    [this](const std::string& id) { revealPart(id); },
                                                    [&commands](const std::string& id) { exportPartQuv(commands, id); },
@@ -405,7 +421,9 @@ void AppFrame::refresh() {
   std::optional<std::string> standing;
   if (auto key = standingStatusKey(editing_->editor().doc(), editing_->activeLayerId(), editing_->activeFrameId()))
     standing = text(*key);
-  else if (auto hint = canvasHintKey(canvasHintInputFor(*editing_, stage_->input().isoStage() == IsoStage::Height)))
+  else if (auto hint = canvasHintKey(canvasHintInputFor(
+               *editing_, stage_->input().isoStage() == IsoStage::Height,
+               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()})))
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));

@@ -331,8 +331,8 @@ void AppFrame::buildViewActions() {
 
 MenuStateInput AppFrame::menuInput() const {
   MenuStateInput in;
-  Editor& editor = editing_->rootEditor();
-  const Document& doc = editor.doc();
+  const Editor& editor = editing_->rootEditor();
+  const Document& doc = editing_->editor().doc();
   const SelectionState& selection = editing_->selectionState();
   in.canUndo = !editor.undoStack().empty();
   in.canRedo = !editor.redoStack().empty();

@@ -143,7 +143,7 @@ std::vector<LayerRowWidget*> LayerPanel::rows() const {
 
 void LayerPanel::sync() {
   const RenderSnapshotP& snap = state_.snapshot();
-  std::vector<LayerPanelRow> rows = layerPanelRows(snap->layers, state_.activeLayerId(), state_.selectedLayerIds(),
+  std::vector<LayerPanelRow> rows = layerPanelRows(shownLayers(), state_.activeLayerId(), state_.selectedLayerIds(),
                                                    state_.soloLayerId(), snap->layerOrderRule);
   placeRows(rows);
   lastUpdated_ = 0;
@@ -235,7 +235,7 @@ void LayerPanel::pressRow(const std::string& id, QMouseEvent* event) {
     drag_->deferredClick = true;  // a drag moves the whole selection; a click picks the row
     return;
   }
-  ClickSelection pick = clickSelection(state_.snapshot()->layers, shownRows_, selected, state_.activeLayerId(), id, mods);
+  ClickSelection pick = clickSelection(shownLayers(), shownRows_, selected, state_.activeLayerId(), id, mods);
   activate(pick.activate ? id : std::string(), std::move(pick.selected));
 }
 
@@ -283,7 +283,7 @@ void LayerPanel::releaseRow(const std::string& id, QMouseEvent* event) {
     return;
   }
   const bool copy = event->modifiers().testFlag(Qt::AltModifier) && !reorderOnly();
-  auto drop = resolveLayerDrop(state_.snapshot()->layers, state_.selectedLayerIds(), drag.id, drag.over, *drag.zone,
+  auto drop = resolveLayerDrop(shownLayers(), state_.selectedLayerIds(), drag.id, drag.over, *drag.zone,
                                reorderOnly(), copy);
   if (drop) runDrop(*drop, copy);
 }
@@ -297,7 +297,17 @@ void LayerPanel::endDrag() {
   }
 }
 
+std::vector<LayerView> LayerPanel::shownLayers() const {
+  const std::vector<LayerView>& layers = state_.snapshot()->layers;
+  const auto order = frameOrder();
+  return order ? layersInOrder(layers, *order) : layers;
+}
+
 void LayerPanel::runDrop(const LayerDrop& drop, bool copy) {
+  if (reorderOnly()) {
+    if (hooks_.dragFrameOrder) hooks_.dragFrameOrder(drop.anchor, drop.index, drop.ids);
+    return;
+  }
   LayerActions& actions = state_.layerActions();
   if (copy) {
     auto copied = copyLayerTo(actions, drop.anchor, drop.index, drop.parentId, drop.ids);
@@ -327,7 +337,7 @@ void LayerPanel::keyPressEvent(QKeyEvent* event) {
   event->accept();
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
     const bool copy = shift && !reorderOnly();
-    auto drop = stepLayerDrop(state_.snapshot()->layers, state_.selectedLayerIds(), active, key == Qt::Key_Up,
+    auto drop = stepLayerDrop(shownLayers(), state_.selectedLayerIds(), active, key == Qt::Key_Up,
                               reorderOnly(), copy);
     if (drop) runDrop(*drop, copy);
     return;

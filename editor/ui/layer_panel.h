@@ -57,9 +57,13 @@ struct LayerPanelHooks {
   std::optional<LayerPartHandlers> parts;
   // Playback runs: rows jump to a new order instead of sliding.
   std::function<bool()> playing;
-  // The frame-order editor is active: drags only reorder.
-  std::function<bool()> reorderOnly;
+  // While the per-frame layer-order editor runs, its order (layer ids bottom to top):
+  // the panel shows the layers in it, and drags only reorder, within it.
+  std::function<std::optional<std::vector<std::string>>()> frameOrder;
   ContextMenuService* menus = nullptr;  // the window's; the panel makes its own without
+  // Moves the layer (with the sibling ids, when several) to `to` among its siblings in
+  // that editor's order.
+  std::function<void(const std::string& id, int to, const std::vector<std::string>& ids)> dragFrameOrder;
 };
 
 class LayerPanel : public QWidget {
@@ -105,7 +109,12 @@ class LayerPanel : public QWidget {
   void copyLayers(const std::vector<std::string>& ids);
   void pasteLayers(const std::string& id);
   void reportFailure(const std::string& message);
-  bool reorderOnly() const { return hooks_.reorderOnly && hooks_.reorderOnly(); }
+  std::optional<std::vector<std::string>> frameOrder() const {
+    return hooks_.frameOrder ? hooks_.frameOrder() : std::nullopt;
+  }
+  bool reorderOnly() const { return frameOrder().has_value(); }
+  // The layers as the panel shows them: in the layer-order editor's order while it runs.
+  std::vector<LayerView> shownLayers() const;
   std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
 
   EditingState& state_;

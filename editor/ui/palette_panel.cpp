@@ -29,6 +29,7 @@
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/palette_shift_popover.h"
+#include "editor/ui/palette_slot_editor.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 
@@ -1318,60 +1319,34 @@ void PalettePanel::openSlotEditor(int index) {
   const RenderSnapshot& snap = *state_.snapshot();
   slotEditorIndex_ = index;
   slotEditorStart_ = (*snap.palette)[std::size_t(index)];
-  auto* box = new QFrame(window());
-  box->setObjectName("slotEditor");
-  box->setFrameShape(QFrame::StyledPanel);
-  box->setAutoFillBackground(true);
-  box->setAccessibleName(textFor("palette.editColorTitle"));
-  auto* column = new QVBoxLayout(box);
-  column->addWidget(new QLabel(textFor("palette.editColorTitle"), box));
-  const std::string variant = snap.activeVariantId ? [&] {
+  PaletteSlotEditor::Props props;
+  props.picker = {props_.settings, props_.writeSetting, props_.text, {}};
+  props.index = index;
+  props.subject = textFor("palette.variantBase").toStdString();
+  if (snap.activeVariantId)
     for (const VariantView& v : snap.variants)
-      if (v.id == *snap.activeVariantId) return v.name;
-    return std::string();
-  }() : textFor("palette.variantBase").toStdString();
-  column->addWidget(new QLabel(textFor("palette.editColorSubject", {std::to_string(index), variant}), box));
-  auto live = [this](const std::string& color) {
+      if (v.id == *snap.activeVariantId) props.subject = v.name;
+  props.color = slotEditorStart_;
+  props.usage = paletteUsageOf(state_.paletteActions(), index);
+  props.onLive = [this](const std::string& color) {
     auto result = dad::setSlotColor(state_.paletteActions(), slotEditorIndex_, color, true);
     if (!result) showNotice(result.error(), true);
   };
-  const std::string start = slotEditorStart_;
-  const std::string rgb = start == "transparent" ? "#000000" : start.substr(0, 7);
-  auto* alpha = new QSlider(Qt::Horizontal, box);
-  alpha->setRange(1, 100);
-  alpha->setAccessibleName(textFor("palette.alphaAria"));
-  alpha->setValue(std::max(1, opacityPercent(start)));
-  auto* picker = new ColorPicker(
-      {props_.settings, props_.writeSetting, props_.text,
-       [live, alpha](const std::string& c) { live(colorWithOpacity(c, alpha->value())); }},
-      box);
-  picker->setValue(rgb);
-  connect(alpha, &QSlider::valueChanged, this,
-          [live, picker, alpha] { live(colorWithOpacity(picker->value(), alpha->value())); });
-  column->addWidget(picker);
-  column->addWidget(alpha);
-  const long long used = paletteUsageOf(state_.paletteActions(), index);
-  column->addWidget(new QLabel(textFor("palette.editColorUsage", {std::to_string(used)}), box));
-  auto* buttons = new QHBoxLayout();
-  auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
-  auto* apply = pushButton(textFor("palette.shiftApply"), box);
-  connect(cancel, &QPushButton::clicked, this, [this] { closeSlotEditor(false); });
-  connect(apply, &QPushButton::clicked, this, [this] { closeSlotEditor(true); });
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
-  column->addLayout(buttons);
-  slotEditor_ = box;
-  box->adjustSize();
-  const QPoint at = mapTo(window(), QPoint(0, 0)) - QPoint(box->width() + 8, 0);
-  box->move(std::max(8, at.x()), std::max(8, at.y()));
-  box->show();
-  box->raise();
+  props.onCommit = [this] { endSlotEdit(true); };
+  props.onCancel = [this] { endSlotEdit(false); };
+  slotEditor_ = new PaletteSlotEditor(window(), mapTo(window(), QPoint(0, 0)), std::move(props));
 }
 
 void PalettePanel::closeSlotEditor(bool commit) {
-  if (!slotEditor_) return;
-  dropWidget(slotEditor_);
+  auto* editor = static_cast<PaletteSlotEditor*>(slotEditor_.data());
+  if (!editor) return;
+  if (commit)
+    editor->commit();
+  else
+    editor->cancel();
+}
+
+void PalettePanel::endSlotEdit(bool commit) {
   slotEditor_ = nullptr;
   const std::string now = (*state_.snapshot()->palette)[std::size_t(slotEditorIndex_)];
   if (!commit || now == slotEditorStart_) {

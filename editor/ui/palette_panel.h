@@ -92,6 +92,7 @@ class PalettePanel : public QWidget {
   void openNameDialog(int index);
   void openSlotEditor(int index);
   void closeSlotEditor(bool commit);
+  void endSlotEdit(bool commit);
   void copyIndices(const std::vector<int>& indices);
   void openVariantMenu();
   void openActionsMenu();

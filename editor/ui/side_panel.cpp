@@ -73,11 +73,18 @@ SidePanel::SidePanel(FrameText text, KeyValueStore& store, QWidget* floatHost, Q
 
 SidePanel::~SidePanel() = default;
 
+// The dock and the panels above it share the column less the splitter, however far
+// the layout has caught up with the last height asked for. Before the column is laid
+// out there is nothing to measure.
 void SidePanel::setDockHeight(int height) {
-  // All the way down leaves its chips; up it leaves the panels above 168 px.
-  // Before it is laid out there is nothing to measure.
-  const int cap = isVisible() ? std::max(minDockHeight, dockHeight_ + top_->height() - 168) : height;
-  dockHeight_ = std::clamp(height, minDockHeight, std::max(minDockHeight, cap));
+  const int shared = this->height() - splitter_->height();
+  dockHeight_ = isVisible() ? dockHeightWithin(height, shared) : std::max(minDockHeight, height);
+  dock_->setFixedHeight(dockHeight_);
+}
+
+void SidePanel::expandDock(int height) {
+  const int shared = this->height() - splitter_->height();
+  dockHeight_ = isVisible() ? expandedDockHeight(dockHeight_, height, shared) : std::max(dockHeight_, height);
   dock_->setFixedHeight(dockHeight_);
 }
 

@@ -13,6 +13,7 @@
 
 #include "editor/state/dock_tabs.h"
 #include "editor/state/frame_text.h"
+#include "editor/state/timeline_resize.h"
 
 namespace dad {
 
@@ -20,8 +21,8 @@ class PanelDock;
 class FloatingPanelWindow;
 class KeyValueStore;
 
-inline constexpr int defaultDockHeight = 180;
-inline constexpr int minDockHeight = 33;
+inline constexpr int defaultDockHeight = kDefaultDockHeight;
+inline constexpr int minDockHeight = kMinDockHeight;
 
 class SidePanel : public QWidget {
   Q_OBJECT
@@ -34,7 +35,10 @@ class SidePanel : public QWidget {
   QWidget* topSlot() const { return top_; }
   PanelDock* dock() const { return dock_; }
   int dockHeight() const { return dockHeight_; }
+  // Kept within the cap once laid out.
   void setDockHeight(int height);
+  // Raises the dock towards the height within the same cap; never lowers it.
+  void expandDock(int height);
   void setText(FrameText text);
   // Re-reads the dock's tabs and places the floating windows.
   void refresh();

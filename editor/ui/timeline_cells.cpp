@@ -565,8 +565,9 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   const QPalette& pal = palette();
   const TimelineState& state = owner_.state();
   const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
-  const int firstVisibleFrame =
-      columns_.empty() ? 0 : columns_[static_cast<std::size_t>(std::clamp(horizontalScrollBar()->value() / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1))].first;
+  const int firstVisibleFrame = this->firstVisibleFrame();
+  bandMarks_.clear();
+  std::vector<std::string> bandNames;
   std::optional<GridCelRange> shownRange = state.celRange;
   if (rangeGesture_) shownRange = rangeOf(*rangeGesture_);
   const QColor accent = pal.color(QPalette::Highlight);
@@ -629,6 +630,14 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
         if (const RenderImageP* found = snap_->cels.find(source)) image = celImage(*found);
       }
       const QRect box(rect.left() + 6, rect.top() + 3, 28, 28);
+      if (look.span && look.span->kind == SpanKind::Part && layer.placement) {
+        BandMark mark{layer.id, rect, std::nullopt, layer.placement->durationMismatch};
+        const int end = cellRect(r, columnOfFrame(columns_, look.span->end)).right();
+        if (partBandLabelShown(end - rect.left() + 1))
+          mark.label = QRect(rect.left() + kBandPictureWidth + 2, rect.top() + 3, end - rect.left() - kBandPictureWidth - 5, 28);
+        bandMarks_.push_back(mark);
+        bandNames.push_back(layer.placement->clipName);
+      }
       if (image) {
         p.fillRect(box, pal.color(QPalette::Window));
         p.drawImage(box.center() - QPoint(image->width() / 2 - 1, image->height() / 2 - 1), *image);
@@ -650,6 +659,45 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
       }
     }
   }
+  // Labels reach over the band's later cells, so they go on top of them.
+  for (std::size_t i = 0; i < bandMarks_.size(); ++i) paintBandMark(p, bandMarks_[i], bandNames[i]);
+}
+
+int TimelineGrid::firstVisibleFrame() const {
+  if (columns_.empty()) return 0;
+  const int column = std::clamp(horizontalScrollBar()->value() / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1);
+  return columns_[static_cast<std::size_t>(column)].first;
+}
+
+// The part's icon and name beside the band's picture, and a warning over the picture
+// while the stage's timing differs from the part's.
+void TimelineGrid::paintBandMark(QPainter& p, const BandMark& mark, const std::string& name) {
+  const QColor tone = bandColor(SpanKind::Part);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  if (mark.label) {
+    const QRect label = *mark.label;
+    p.setClipRect(label, Qt::IntersectClip);
+    const QPointF c(label.left() + 5, label.center().y() - 2);
+    QPolygonF diamond({QPointF(c.x(), c.y() - 4), QPointF(c.x() + 4, c.y()), QPointF(c.x(), c.y() + 4),
+                       QPointF(c.x() - 4, c.y())});
+    p.setPen(QPen(tone, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(diamond);
+    p.setPen(palette().color(QPalette::Text));
+    const QRect text(label.left() + 12, label.top(), label.width() - 12, label.height() - 6);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(QString::fromStdString(name), Qt::ElideRight, text.width()));
+    p.setClipping(false);
+  }
+  if (mark.mismatch > 0) {
+    const QPointF at(mark.cell.left() + 6, mark.cell.top() + 3);
+    QPolygonF warning({QPointF(at.x() + 5, at.y()), QPointF(at.x() + 10, at.y() + 9), QPointF(at.x(), at.y() + 9)});
+    p.setPen(QPen(QColor(120, 70, 0), 1));
+    p.setBrush(QColor(255, 197, 61));
+    p.drawPolygon(warning);
+  }
+  p.restore();
 }
 
 // One curve per layer from its row before the gap to its row after it: thin and faint
@@ -1108,7 +1156,12 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
     const std::string key = layerId + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
     const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
     const CellLook look = cellLook(spansOf(layerId), hit.frame, hit.frame, links.contains(key));
-    if (look.tweenInner) tip = QString::fromStdString(owner_.text("timeline.tweenLockedHint"));
+    const auto mark = std::ranges::find_if(bandMarks_, [&](const BandMark& m) {
+      return m.layerId == layerId && m.cell.contains(pos);
+    });
+    if (mark != bandMarks_.end() && mark->mismatch > 0)
+      tip = QString::fromStdString(owner_.text("timeline.placementMismatchHint", {std::to_string(mark->mismatch)}));
+    else if (look.tweenInner) tip = QString::fromStdString(owner_.text("timeline.tweenLockedHint"));
     else if (look.span && look.span->kind == SpanKind::Tween && hit.frame == look.span->start)
       tip = QString::fromStdString(owner_.text("timeline.tweenStartHint"));
     else if (auto it = links.find(key); it != links.end()) {
@@ -1447,6 +1500,11 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
                         state.clearOrFlip));
   items.push_back(entry(owner_.text("menu.edit.flipV"), [this, target] { owner_.flipRange(target, true); },
                         state.clearOrFlip));
+  if (const auto& make = owner_.partHooks().makeRange) {
+    items.push_back(ContextMenuItem::separator());
+    items.push_back(entry(owner_.text("menu.makePart"), [make, layers = target.layerIds, from = frames.front(),
+                                                         to = frames.back()] { make(layers, from, to); }));
+  }
   items.push_back(ContextMenuItem::separator());
   items.push_back(entry(owner_.text("timeline.duplicateFrame"), [this, frameId] { owner_.duplicateFrameAt(frameId); }));
   ContextMenuItem del = entry(owner_.text("timeline.deleteFrame"), [this, frame] { owner_.deleteFrames({frame}); },

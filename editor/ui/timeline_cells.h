@@ -64,6 +64,14 @@ class TimelineGrid : public QAbstractScrollArea {
   const std::optional<FrameRows>& frameRows() const { return frameRows_; }
   // The layer a cell shows: the one standing in that row in that frame's rows.
   std::string cellLayerId(int row, int frame) const;
+  // What the last paint put in each part band's first visible cell.
+  struct BandMark {
+    std::string layerId;
+    QRect cell;
+    std::optional<QRect> label;  // the part's icon and name
+    int mismatch = 0;            // stage frames whose timing differs from the part; a warning when above 0
+  };
+  const std::vector<BandMark>& bandMarks() const { return bandMarks_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -187,6 +195,8 @@ class TimelineGrid : public QAbstractScrollArea {
   void moveBandDrag(QPoint pos);
   void finishBandDrag();
   void paintOrderGap(QPainter& p, int column, IndexSpan rows);
+  void paintBandMark(QPainter& p, const BandMark& mark, const std::string& name);
+  int firstVisibleFrame() const;
   const LayerView* cellLayer(int row, int frame) const;
   const std::vector<CelSpan>& spansOf(const std::string& layerId) const;
   int frameAtX(int x) const;
@@ -230,6 +240,7 @@ class TimelineGrid : public QAbstractScrollArea {
   int activeFrame_ = 0;
   std::string activeLayer_;
   IndexSpan paintedRows_, paintedColumns_;
+  std::vector<BandMark> bandMarks_;
 
   std::optional<FrameDrag> frameDrag_;
   std::optional<LoopGesture> loopGesture_;

@@ -108,6 +108,15 @@ class TimelineView : public QWidget {
   };
   void setFrameOrderHooks(FrameOrderHooks hooks);
   const FrameOrderHooks& frameOrderHooks() const { return frameOrder_; }
+  // What the frame does for parts; without them the cel menu leaves the part entries out.
+  struct PartHooks {
+    // The make-part dialog over the layers and the frames from the first to the last.
+    std::function<void(const std::vector<std::string>& layerIds, const std::string& fromFrameId,
+                       const std::string& toFrameId)>
+        makeRange;
+  };
+  void setPartHooks(PartHooks hooks) { parts_ = std::move(hooks); }
+  const PartHooks& partHooks() const { return parts_; }
   // The draft while the editor runs, else null.
   const FrameOrderDraft* frameOrderDraft() const;
   // The height the user dragged the timeline to; none keeps the layout's own.
@@ -170,6 +179,7 @@ class TimelineView : public QWidget {
   QToolButton* collapse_ = nullptr;
   StageHooks stage_;
   FrameOrderHooks frameOrder_;
+  PartHooks parts_;
   SplitterHandle* heightHandle_ = nullptr;
   std::optional<int> height_;
   std::function<WorkArea()> workArea_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/state/canvas_hint.h"
+#include "editor/state/canvas_hint_input.h"
 
 namespace dad {
 namespace {
@@ -77,6 +78,26 @@ TEST(CanvasHint, FrameDragsNameWhereTheyLand) {
   for (int gap : {3, 4, 5}) EXPECT_EQ(hint({gap, 2, false, 3, 8})->key, "hint.frameMoveNoop") << gap;
   EXPECT_EQ(hint({0, 2, false, 3, 8}), (CanvasHint{"hint.frameMove", {"1", "2", "false"}}));
   EXPECT_EQ(hint({8, 1, true, 3, 8}), (CanvasHint{"hint.frameMove", {"", "1", "true"}}));  // to the end
+}
+
+TEST(CanvasHint, TheFirstRunningSessionInTheBarsOrderNamesTheModalEdit) {
+  const auto running = [](auto&& change) {
+    RunningSessions r;
+    change(r);
+    return r;
+  };
+  const std::pair<RunningSessions, ModalEdit> cases[] = {
+      {RunningSessions{}, ModalEdit::None},
+      {running([](auto& r) { r.transformKind = "mesh"; }), ModalEdit::Transform},
+      {running([](auto& r) { r.underlay = true; }), ModalEdit::Underlay},
+      {running([](auto& r) { r.wave = true; }), ModalEdit::Wave},
+      {running([](auto& r) { r.path = true; }), ModalEdit::Path},
+      {running([](auto& r) { r.resize = true; }), ModalEdit::CanvasResize},
+      {running([](auto& r) { r.frameOrder = true; }), ModalEdit::FrameOrder},
+      {running([](auto& r) { r.frameOrder = r.path = true; }), ModalEdit::Path},
+      {running([](auto& r) { r.underlay = true; r.transformKind = "puppet"; }), ModalEdit::Transform},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(modalEditOf(cases[i].first), cases[i].second) << i;
 }
 
 }  // namespace

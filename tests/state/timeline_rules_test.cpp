@@ -186,6 +186,12 @@ TEST(TimelineCells, ASpanShowsItsPictureAtTheFirstCellInViewAndTweensAtTheirKeys
   EXPECT_TRUE(cellLook(spans, 11, 0, false).tweenKey);
 }
 
+TEST(TimelineCells, APartBandIsLabelledWhenItReachesMoreThan68PxPastItsPicture) {
+  // From the first visible cell's left edge to the band's end, in 40 px columns.
+  const std::pair<int, bool> cases[] = {{40, false}, {80, false}, {102, false}, {103, true}, {120, true}};
+  for (const auto& [width, shown] : cases) EXPECT_EQ(partBandLabelShown(width), shown) << width;
+}
+
 TEST(TimelineCells, CelDropsKeepThePressedOffsetAndRefuseLockedLayers) {
   EXPECT_EQ(celDropStart(7, 4, 3), 6);
   EXPECT_EQ(celDropStart(0, 5, 3), 0);

@@ -1,6 +1,7 @@
 #include "editor/ui/dock.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -79,6 +80,34 @@ TEST_F(DockTest, ChipsFollowTheTabsAndANewTabBecomesActive) {
   EXPECT_EQ(side->dockHeight(), 700 - 5 - 168);
   QTest::mouseDClick(splitter, Qt::LeftButton);
   EXPECT_EQ(side->dockHeight(), defaultDockHeight);
+}
+
+TEST_F(DockTest, DraggingTheSplitterAndExpandingStayWithinTheCap) {
+  start();
+  auto* splitter = findByName<QWidget>(window.get(), "dock.resizeAria");
+  ASSERT_TRUE(splitter);
+  const int cap = 700 - 5 - 168;
+  // Several moves before the layout catches up still stop at the cap.
+  QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(5, 2));
+  for (int dy : {-200, -400, -600, -800}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 2 + dy), splitter->mapToGlobal(QPointF(5, 2 + dy)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &move);
+  }
+  QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(5, -798));
+  EXPECT_EQ(side->dockHeight(), cap);
+  QApplication::processEvents();
+  EXPECT_EQ(side->dock()->height(), cap);
+
+  QTest::mouseDClick(splitter, Qt::LeftButton);
+  QApplication::processEvents();
+  side->expandDock(kAgentDockHeight);
+  EXPECT_EQ(side->dockHeight(), kAgentDockHeight);
+  side->expandDock(200);  // never lowers
+  EXPECT_EQ(side->dockHeight(), kAgentDockHeight);
+  QApplication::processEvents();
+  side->expandDock(5000);
+  EXPECT_EQ(side->dockHeight(), cap);
 }
 
 TEST_F(DockTest, DetachedTabsFloatAreStoredAndGoBack) {

@@ -272,6 +272,53 @@ TEST_F(PaletteWidget, SlotEditorCancelRestoresTheColour) {
   EXPECT_EQ((*f.s().snapshot()->palette)[1], "#ff0000");
 }
 
+TEST_F(PaletteWidget, SlotEditorEndsOnEscapeEnterAndAPressOutside) {
+  enum class End { Escape, EnterOnSlider, PressOutside };
+  struct Case {
+    End end;
+    bool kept;
+  };
+  const Case cases[] = {{End::Escape, false}, {End::EnterOnSlider, true}, {End::PressOutside, true}};
+  for (const Case& c : cases) {
+    QTest::mouseDClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->centreOfIndex(2));
+    settle();
+    ASSERT_TRUE(panel->slotEditor());
+    const std::size_t before = steps();
+    auto* alpha = findByName<QSlider>(panel->slotEditor(), "palette.alphaAria");
+    alpha->setValue(60);
+    settle();
+    // Enter in the hex field applies its entry and leaves the editor open.
+    auto* hex = findByName<QLineEdit>(panel->slotEditor(), "picker.hexAria");
+    ASSERT_TRUE(hex);
+    hex->setFocus();
+    QTest::keyClick(hex, Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(panel->slotEditor());
+    switch (c.end) {
+      case End::Escape: QTest::keyClick(alpha, Qt::Key_Escape); break;
+      case End::EnterOnSlider:
+        alpha->setFocus();
+        QTest::keyClick(alpha, Qt::Key_Return);
+        break;
+      case End::PressOutside: QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(300, 880)); break;
+    }
+    settle();
+    EXPECT_FALSE(panel->slotEditor());
+    EXPECT_EQ((*f.s().snapshot()->palette)[2], c.kept ? "#00ff0099" : "#00ff00") << int(c.end);
+    EXPECT_EQ(steps(), before + (c.kept ? 1 : 0)) << int(c.end);
+    if (c.kept) f.s().undo();
+  }
+  // Nothing changed: Enter closes without a step.
+  QTest::mouseDClick(panel->grid(), Qt::LeftButton, {}, panel->grid()->centreOfIndex(1));
+  settle();
+  ASSERT_TRUE(panel->slotEditor());
+  const std::size_t before = steps();
+  QTest::keyClick(panel->slotEditor(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(panel->slotEditor());
+  EXPECT_EQ(steps(), before);
+}
+
 TEST_F(PaletteWidget, MenuKeyOffersUnplacingTheCurrentColour) {
   clickSwatch(panel->grid(), 2);
   QTest::keyClick(panel->grid(), Qt::Key_Menu);

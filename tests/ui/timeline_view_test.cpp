@@ -21,6 +21,7 @@
 #include "editor/state/part_actions.h"
 #include "editor/state/pending_import.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/layer_panel.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
@@ -366,6 +367,26 @@ TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
   frame->editing().setCurrentColor("#a0b1c2");
   settle();
   EXPECT_EQ(statusOf("statusColor"), "#A0B1C2");
+}
+
+TEST_F(TimelineFixture, TheStatusLineHintsAtTheRunningSession) {
+  start();
+  op({{"op", "addFrame"}});
+  ui::SessionBars& bars = *frame->sessionBars();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.frameOrder");
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameOrder");
+  cancelFrameOrder(bars.frameOrder());
+  settle();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.frameOrder");
+  bars.beginCanvasResize();
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.resize");
+  auto* cancel = named<QAbstractButton>(bars.resizeBar(), "en:dialog.common.cancel");
+  ASSERT_TRUE(cancel);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  settle();
+  EXPECT_NE(statusOf("statusLine"), "en:hint.resize");
 }
 
 TEST_F(TimelineFixture, AnImportedPictureOpensTheDialogAtItsUpscaleAndLandsOnANewLayer) {
@@ -719,6 +740,140 @@ TEST_F(TimelineFixture, TheFramesOrderEditorStartsFromTheHeaderMenuAndAppliesAsO
   EXPECT_EQ(*doc().frames[1]->layerOrder, (std::vector<std::string>{layers[1], layers[0]}));
   EXPECT_FALSE(doc().frames[0]->layerOrder);
   EXPECT_EQ(steps(), before + 1);
+}
+
+TEST_F(TimelineFixture, MakeSymbolFromTheCelMenuTakesTheRangesLayersAndFrames) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  for (const std::string& layer : {base, ink})
+    frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layer}, {"frameId", frameId(1)},
+                            {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  auto dialogBody = [&] {
+    for (QLabel* label : frame->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().startsWith("en:part.makeBody")) return label->text().toStdString();
+    return std::string();
+  };
+  // A cel outside any range: that cel's layer and frame alone.
+  runMenuEntry(cellAt(rowOf(ink), 3), "en:menu.makePart");
+  EXPECT_EQ(dialogBody(), "en:part.makeBody(1,1)");
+  click("en:dialog.common.cancel");
+  EXPECT_TRUE(doc().clips.empty());
+
+  timeline().setCelRange(GridCelRange{{base, ink}, 1, 2});
+  settle();
+  const std::size_t before = steps();
+  runMenuEntry(cellAt(rowOf(base), 2), "en:menu.makePart");
+  EXPECT_EQ(dialogBody(), "en:part.makeBody(2,2)");
+  click("en:part.makeConfirm");
+  EXPECT_EQ(steps(), before + 1) << statusOf("statusLine");
+  ASSERT_EQ(doc().clips.size(), 1u);
+  EXPECT_EQ(doc().clips[0]->frames.size(), 2u);
+  const LayerP placed = findLayer(doc(), frame->editing().activeLayerId());
+  ASSERT_TRUE(placed && placed->placement);
+  EXPECT_EQ(placed->placement->clipId, doc().clips[0]->id);
+  EXPECT_EQ(placed->placement->fromFrameId, frameId(1));
+  EXPECT_EQ(placed->placement->toFrameId, frameId(2));
+}
+
+TEST_F(TimelineFixture, APartBandIsLabelledWhenWideAndWarnsWhileItsTimingDiffers) {
+  start();
+  for (int i = 0; i < 4; ++i) op({{"op", "addFrame"}});
+  frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layerId(0)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  const auto placed = makePart(frame->editing(), {layerId(0)}, "walk");
+  ASSERT_TRUE(placed) << placed.error();
+  settle();
+  const std::string layer = *placed;
+  auto markOf = [&]() -> std::optional<ui::TimelineGrid::BandMark> {
+    grid().viewport()->repaint();
+    for (const auto& mark : grid().bandMarks())
+      if (mark.layerId == layer) return mark;
+    return std::nullopt;
+  };
+  auto mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->label) << "five frames reach well past the picture";
+  EXPECT_EQ(mark->mismatch, 0);
+  auto hover = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport()->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &move);
+    return viewport()->toolTip().toStdString();
+  };
+  EXPECT_FALSE(hover(mark->cell.center()).starts_with("en:timeline.placementMismatchHint"));
+
+  op({{"op", "setFrameDuration"}, {"frameId", frameId(2)}, {"durationMs", 250}});
+  mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->mismatch, 1);
+  EXPECT_EQ(hover(mark->cell.center()), "en:timeline.placementMismatchHint(1)");
+
+  // Two frames leave too little room beside the picture.
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"fromFrameId", frameId(3)}, {"toFrameId", frameId(4)}});
+  mark = markOf();
+  ASSERT_TRUE(mark);
+  EXPECT_FALSE(mark->label);
+  EXPECT_EQ(mark->cell, grid().cellRect(rowOf(layer), columnOf(3)));
+}
+
+TEST_F(TimelineFixture, WhileALayerOrderDraftRunsTheLayerPanelShowsItAndOnlyReordersWithinIt) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::vector<std::string> layers = {layerId(0), layerId(1), layerId(2)};
+  auto* panel = frame->findChild<LayerPanel*>("layerPanel");
+  ASSERT_TRUE(panel);
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (LayerRowWidget* row : panel->rows()) out.push_back(row->id());
+    return out;
+  };
+  // Pointer input through the window, so the press grabs the pointer.
+  auto panelDrag = [&](const std::string& from, const std::string& to, double fy, Qt::KeyboardModifiers mods) {
+    QWidget* a = panel->rowFor(from);
+    QWidget* b = panel->rowFor(to);
+    ASSERT_TRUE(a && b);
+    const QPoint p0 = a->mapTo(frame.get(), QPoint(a->width() - 20, a->height() / 2));
+    const QPoint p1 = b->mapTo(frame.get(), QPoint(b->width() - 20, static_cast<int>(b->height() * fy)));
+    QTest::mousePress(frame->windowHandle(), Qt::LeftButton, {}, p0);
+    QTest::mouseMove(frame->windowHandle(), p0 + QPoint(0, 6));
+    QTest::mouseMove(frame->windowHandle(), p1);
+    QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, mods, p1);
+    settle();
+  };
+  timeline().selectFrame(1);
+  settle();
+  runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
+  ui::SessionBars& bars = *frame->sessionBars();
+  ASSERT_TRUE(bars.frameOrderEditing());
+  const std::size_t before = steps();
+
+  // Dropped low on the bottom row with Alt: no copy, no zone, the target's place in the draft.
+  panelDrag(layers[2], layers[0], 0.9, Qt::AltModifier);
+  const FrameOrderDraft* draft = frameOrderDraft(bars.frameOrder());
+  ASSERT_TRUE(draft);
+  EXPECT_EQ(draft->order, (LayerOrder{layers[2], layers[0], layers[1]}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+  EXPECT_EQ(doc().layers.size(), 3u);
+  EXPECT_EQ(doc().layers[2]->id, layers[2]) << "the document keeps its order";
+  EXPECT_EQ(steps(), before);
+  // On another frame the panel still shows the draft's order.
+  timeline().selectFrame(0);
+  settle();
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[1], layers[0], layers[2]}));
+
+  applyFrameOrder(bars.frameOrder());
+  settle();
+  EXPECT_EQ(steps(), before + 1);
+  ASSERT_TRUE(doc().frames[1]->layerOrder);
+  EXPECT_EQ(*doc().frames[1]->layerOrder, (LayerOrder{layers[2], layers[0], layers[1]}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{layers[2], layers[1], layers[0]})) << "frame 1 is active no more";
+  // Without the draft a drop moves the layer in the document again.
+  panelDrag(layers[2], layers[0], 0.9, Qt::NoModifier);
+  EXPECT_EQ(doc().layers[0]->id, layers[2]);
 }
 
 }  // namespace dad::test
