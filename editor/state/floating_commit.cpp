@@ -37,11 +37,12 @@ struct WrittenCells {
 
 // One lifted layer written back at the floating position: the delta of what changed
 // since the lift, or nothing when the layer ends as it was.
-std::optional<Command> writeBack(Document& doc, const LiftedLayer& lifted,
+std::optional<Command> writeBack(OpContext& editor, const LiftedLayer& lifted,
                                  const std::string& frameId, const FloatingPixels& f, WrapAxes axes,
                                  WrittenCells& written) {
+  const Document& doc = editor.doc();
   LayerP layer = findLayer(doc, lifted.layerId);
-  Pixels* pixels = layer ? writableCel(doc, *layer, frameId) : nullptr;
+  Pixels* pixels = layer ? writableCel(editor, *layer, frameId) : nullptr;
   if (!pixels) return std::nullopt;
   const int width = canvasWidth(doc), height = canvasHeight(doc);
   std::vector<int> slot(pixels->size(), -1);
@@ -88,7 +89,7 @@ void commitMove(SelectionEdits& s, const FloatingPixels& f) {
   WrittenCells written{std::vector<bool>(pixelCount(canvasWidth(doc), canvasHeight(doc))), {}};
   std::vector<Command> commands;
   for (const LiftedLayer& lifted : lift.layers) {
-    auto delta = writeBack(doc, lifted, lift.frameId, f, wrapAxes(s.ctx.tile), written);
+    auto delta = writeBack(editor, lifted, lift.frameId, f, wrapAxes(s.ctx.tile), written);
     if (!delta) continue;
     commands.push_back(std::move(*delta));
     for (Command& follow : tweenFollowUps(doc, lifted.layerId, lift.frameId)) {
@@ -132,7 +133,7 @@ void commitColors(SelectionEdits& s, const FloatingPixels& f) {
       written.add(at, width);
     }
   }
-  if (Pixels* pixels = changes.empty() ? nullptr : writableCel(doc, *layer, frameId)) {
+  if (Pixels* pixels = changes.empty() ? nullptr : writableCel(s.ctx.editor, *layer, frameId)) {
     for (std::size_t k = 0; k < changes.positions.size(); ++k)
       (*pixels)[static_cast<std::size_t>(changes.positions[k])] = changes.afters[k];
     recordCelChanges(s, layer->id, frameId, std::move(changes));

@@ -98,11 +98,12 @@ bool onAxis(int v, int n, bool wraps) { return wraps || (v >= 0 && v < n); }
 
 // The cel's pixels when the layer and frame exist and the cel may be drawn on; the cel
 // is made when missing. Groups hold no pixels.
-Pixels* drawablePixels(Document& doc, const std::string& layerId, const std::string& frameId) {
+Pixels* drawablePixels(OpContext& editor, const std::string& layerId, const std::string& frameId) {
+  Document& doc = editor.doc();
   if (drawBlockOf(doc, layerId, frameId)) return nullptr;
   LayerP layer = findLayer(doc, layerId);
   if (!layer || layer->kind == LayerKind::Group || !findFrame(doc, frameId)) return nullptr;
-  CelP cel = ensureCel(doc, layerId, frameId);
+  CelP cel = celMadeOn(editor, layerId, frameId);
   if (!cel->pixels) cel->pixels = newPixels(doc.width, doc.height);
   if (cel->pixels->size() < pixelCount(doc.width, doc.height)) return nullptr;
   return cel->pixels.get();
@@ -158,7 +159,7 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
   Document& doc = ctx.editor.doc();
   const WrapAxes wrap = wrapAxes(ctx.tile);
   if (!onAxis(at.x, doc.width, wrap.x) || !onAxis(at.y, doc.height, wrap.y)) return;
-  Pixels* pixels = drawablePixels(doc, layerId, frameId);
+  Pixels* pixels = drawablePixels(ctx.editor, layerId, frameId);
   if (!pixels) return;
   const LayerP layer = findLayer(doc, layerId);
 

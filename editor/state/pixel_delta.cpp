@@ -6,6 +6,12 @@
 
 namespace dad {
 
+CelP celMadeOn(OpContext& editor, const std::string& layerId, const std::string& frameId) {
+  if (CelP cel = getCel(editor.doc(), layerId, frameId)) return cel;
+  editor.run(ensureCelCommand(layerId, frameId).apply);
+  return getCel(editor.doc(), layerId, frameId);
+}
+
 bool recordPixelDelta(OpContext& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters) {
   if (positions.empty()) return true;

@@ -48,9 +48,10 @@ std::optional<EditResult> activeCelRefusal(const SelectionEdits& s) {
   return *block == "drawOnHidden" ? EditResult::Hidden : EditResult::Locked;
 }
 
-Pixels* writableCel(Document& doc, const Layer& layer, const std::string& frameId) {
+Pixels* writableCel(OpContext& editor, const Layer& layer, const std::string& frameId) {
   if (layer.kind == LayerKind::Group) return nullptr;
-  CelP cel = ensureCel(doc, layer.id, frameId);
+  Document& doc = editor.doc();
+  CelP cel = celMadeOn(editor, layer.id, frameId);
   if (!cel->pixels) cel->pixels = newPixels(canvasWidth(doc), canvasHeight(doc));
   if (cel->pixels->size() < pixelCount(canvasWidth(doc), canvasHeight(doc))) return nullptr;
   return cel->pixels.get();

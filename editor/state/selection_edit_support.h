@@ -33,7 +33,7 @@ std::optional<EditResult> activeCelRefusal(const SelectionEdits& s);
 
 // The pixels of a cel that may be written, created when missing; nothing for a group
 // (it holds no pixels of its own) or a buffer short of the canvas.
-Pixels* writableCel(Document& doc, const Layer& layer, const std::string& frameId);
+Pixels* writableCel(OpContext& editor, const Layer& layer, const std::string& frameId);
 
 // Changes written into one cel, in the order they were made.
 struct CelChanges {

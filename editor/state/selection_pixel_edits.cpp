@@ -97,7 +97,7 @@ EditResult eraseSelected(SelectionEdits& s) {
   Document& doc = docOf(s);
   auto mask = selectionToMask(s.ctx.state.selection, canvasWidth(doc), canvasHeight(doc));
   if (!mask || !celImage(doc, layer->id, s.ctx.activeFrameId)) return EditResult::Noop;
-  Pixels* pixels = writableCel(doc, *layer, s.ctx.activeFrameId);
+  Pixels* pixels = writableCel(s.ctx.editor, *layer, s.ctx.activeFrameId);
   if (!pixels) return EditResult::Noop;
   CelChanges changes;
   for (const PixelPoint& p : mask->points) {
@@ -154,7 +154,7 @@ EditResult fillWith(SelectionEdits& s, const std::function<std::string()>& color
     refreshView(s);  // the palette may have grown
     return EditResult::Noop;
   }
-  Pixels* pixels = writableCel(doc, *layer, s.ctx.activeFrameId);
+  Pixels* pixels = writableCel(s.ctx.editor, *layer, s.ctx.activeFrameId);
   if (!pixels) return EditResult::Noop;
   for (int at : changes.positions) (*pixels)[static_cast<std::size_t>(at)] = value;
   recordCelChanges(s, layer->id, s.ctx.activeFrameId, std::move(changes));
@@ -204,7 +204,7 @@ EditResult trimLayerToSelection(SelectionEdits& s) {
   if (!celImage(doc, *s.ctx.activeLayerId, s.ctx.activeFrameId)) return EditResult::Noop;
   if (auto refused = activeCelRefusal(s)) return *refused;
   LayerP layer = activeLayerOf(s);
-  Pixels* pixels = layer ? writableCel(doc, *layer, s.ctx.activeFrameId) : nullptr;
+  Pixels* pixels = layer ? writableCel(s.ctx.editor, *layer, s.ctx.activeFrameId) : nullptr;
   if (!pixels) return EditResult::Noop;
   const int width = canvasWidth(doc), height = canvasHeight(doc);
   auto mask = selectionToMask(s.ctx.state.selection, width, height);

@@ -1,5 +1,6 @@
 // The frame's part actions end to end: importing a document as a part, and entering a
 // part to edit it as the document, with the way back out.
+#include "editor/ops/op_result.h"
 #include "editor/state/frame_notice.h"
 #include "editor/state/part_actions.h"
 #include "editor/ui/part_breadcrumbs.h"
@@ -57,7 +58,7 @@ TEST_F(PartFrameTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave)
   start();
   const std::string clip = makeWalk();
   const std::string placement = s().activeLayerId();
-  auto* crumbs = frame->findChild<PartBreadcrumbs*>();
+  auto* crumbs = frame->findChild<QWidget*>("partBreadcrumbs");
   ASSERT_TRUE(crumbs);
   EXPECT_FALSE(crumbs->isVisible());
 
@@ -69,13 +70,13 @@ TEST_F(PartFrameTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave)
   // The level above shows behind the canvas.
   ASSERT_TRUE(frame->hooks().partUnderlay());
 
-  // Drawing inside lands in the part, as one step of the document's history.
+  // An edit inside lands in the part, as one step of the document's history.
   const std::size_t steps = s().rootEditor().undoStack().size();
-  const std::string partLayer = s().activeLayerId();
-  ASSERT_TRUE(s().runOp({{"op", "drawPixels"}, {"layerId", partLayer},
-                         {"pixels", {{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}}}}).ok);
+  const OpResult added = s().runOp({{"op", "addLayer"}, {"name", "shine"}});
+  ASSERT_TRUE(added.ok) << added.error;
   EXPECT_EQ(s().rootEditor().undoStack().size(), steps + 1);
-  EXPECT_TRUE(findLayer(*findClip(s().rootEditor().doc(), clip), partLayer));
+  EXPECT_TRUE(findLayer(*findClip(s().rootEditor().doc(), clip), added.ids["layerId"].get<std::string>()));
+  EXPECT_EQ(s().rootEditor().doc().layers.size(), 1u) << "the document keeps its one placement layer";
 
   click(activeTab(frame->tabs()).title);
   EXPECT_FALSE(inside());
@@ -104,7 +105,9 @@ TEST_F(PartFrameTest, EscapeWithThePenLeavesOneLevel) {
   reveal(clip);
   ASSERT_TRUE(inside());
   frame->switchTool(ToolId::Pen);
-  frame->runKey(KeyOutcome{KeyAction::LeavePart});
+  KeyOutcome leave;
+  leave.action = KeyAction::LeavePart;
+  frame->runKey(leave);
   settle();
   EXPECT_FALSE(inside());
 }
