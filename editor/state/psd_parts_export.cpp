@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "editor/core/model/command.h"
@@ -44,6 +45,11 @@ CommandStep setModes(std::shared_ptr<const std::vector<ModeChange>> changes, boo
 }
 
 }  // namespace
+
+std::string psdFramesLabel(const FrameText& text, const PsdFramesOption& option, int activeFrame) {
+  if (option.value != std::string_view("current")) return text(option.key, {});
+  return text(option.key, {std::to_string(activeFrame)});
+}
 
 std::string initialPsdFrames(int frameCount) { return frameCount > 1 ? "animation" : "current"; }
 
@@ -99,7 +105,7 @@ PsdEncodeOptions psdPartsOptions(const Document& doc, const std::string& activeF
   return options;
 }
 
-void exportPsdWithParts(FileIo& io, EditingState& state, const PsdPartsExport& choice) {
+void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice) {
   storePartChoices(state, choice.choices);
   const Document doc = state.exportDoc();
   exportPsd(io, doc, psdPartsOptions(doc, state.activeFrameId(), choice));

@@ -3,12 +3,14 @@
 // part rows a bake blocks, how the choices are kept on the parts (one undo step), and
 // the options the file is written with.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/core/model/document.h"
 #include "editor/formats/psd/psd_writer.h"
+#include "editor/state/frame_text.h"
 #include "editor/state/parts_panel_rows.h"
 
 namespace dad {
@@ -29,6 +31,20 @@ struct PsdPartsExport {
   PsdPartChoices choices;
 };
 
+// The frame modes in the order they are offered, each with its label's key ("current"
+// takes the active frame's number).
+struct PsdFramesOption {
+  const char* value;
+  const char* key;
+};
+inline constexpr std::array<PsdFramesOption, 3> kPsdFramesOptions{{
+    {"animation", "dialog.psdExport.animation"},
+    {"current", "dialog.psdExport.current"},
+    {"groups", "dialog.psdExport.allFrames"},
+}};
+// The option's label, `activeFrame` counted from 1.
+std::string psdFramesLabel(const FrameText& text, const PsdFramesOption& option, int activeFrame);
+
 // "animation" with more than one frame; a single frame has no choice.
 std::string initialPsdFrames(int frameCount);
 // Each row's part as it is stored: "bake" when it says so, else "explode".
@@ -48,7 +64,8 @@ bool storePartChoices(EditingState& state, const PsdPartChoices& choices);
 // not chosen keep their stored one).
 PsdEncodeOptions psdPartsOptions(const Document& doc, const std::string& activeFrameId,
                                  const PsdPartsExport& choice);
-// Stores the choices, then writes the export document through the save dialog.
-void exportPsdWithParts(FileIo& io, EditingState& state, const PsdPartsExport& choice);
+// Stores the choices, then writes the export document through the save dialog; a
+// document without parts comes with no choices.
+void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice);
 
 }  // namespace dad

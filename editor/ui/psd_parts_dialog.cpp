@@ -1,7 +1,6 @@
 #include "editor/ui/psd_parts_dialog.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include <QCheckBox>
@@ -12,11 +11,11 @@
 
 #include "editor/core/model/layer_order.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/export_files.h"
 #include "editor/ui/button.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
+#include "editor/ui/psd_frames_prompt.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/segmented_control.h"
 
@@ -24,16 +23,6 @@ namespace dad {
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-struct FramesOption {
-  const char* value;
-  const char* key;
-};
-constexpr std::array<FramesOption, 3> kFramesOptions{{
-    {"animation", "dialog.psdExport.animation"},
-    {"current", "dialog.psdExport.current"},
-    {"groups", "dialog.psdExport.allFrames"},
-}};
 
 // What the open dialog holds while the user chooses.
 struct PsdPartsDialogState {
@@ -46,7 +35,8 @@ struct PsdPartsDialogState {
 using StateP = std::shared_ptr<PsdPartsDialogState>;
 
 void showFrames(const PsdPartsDialogState& s) {
-  for (std::size_t i = 0; i < s.segments.size(); ++i) s.segments[i]->setActive(s.value.frames == kFramesOptions[i].value);
+  for (std::size_t i = 0; i < s.segments.size(); ++i)
+    s.segments[i]->setActive(s.value.frames == kPsdFramesOptions[i].value);
 }
 
 QWidget* framesChoice(const StateP& s, int activeFrame, QWidget* parent) {
@@ -57,12 +47,9 @@ QWidget* framesChoice(const StateP& s, int activeFrame, QWidget* parent) {
   row->addWidget(new QLabel(label, line));
   auto* group = new SegmentedControl(line);
   group->setAccessibleName(label);
-  for (const FramesOption& option : kFramesOptions) {
-    const std::vector<std::string> args =
-        option.value == std::string_view("current") ? std::vector<std::string>{std::to_string(activeFrame)}
-                                                     : std::vector<std::string>{};
+  for (const PsdFramesOption& option : kPsdFramesOptions) {
     Segment* segment = group->addSegment(new Segment(false, group));
-    const QString name = qs(s->text(option.key, args));
+    const QString name = qs(psdFramesLabel(s->text, option, activeFrame));
     segment->setText(name);
     segment->setAccessibleName(name);
     QObject::connect(segment, &QToolButton::clicked, segment, [s, value = std::string(option.value)] {
@@ -180,14 +167,21 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, Ps
 void startPsdExport(const PartCommands& c) {
   const Document doc = c.state.exportDoc();
   if (hasFrameLayerOrders(doc)) c.notice(c.text("frameOrder.exportUnsupported", {}), false);
-  if (!documentHasParts(doc)) return exportPsd(c.io, doc);
+  const int frameCount = static_cast<int>(doc.frames.size());
+  const int activeFrame = std::max(0, frameIndex(doc, c.state.activeFrameId())) + 1;
+  if (!documentHasParts(doc)) {
+    auto write = [c](const std::string& frames) { exportChosenPsd(c.io, c.state, {frames, {}}); };
+    if (frameCount > 1) showPsdFramesPrompt(c.window, c.text, frameCount, activeFrame, write);
+    else write(initialPsdFrames(frameCount));
+    return;
+  }
   const RenderSnapshotP& snap = c.state.snapshot();
   PsdPartsExportDialogProps props;
   props.rows = partRows(c.state.editor().doc(), snap->clips ? *snap->clips : PartViews{}, std::nullopt, "");
   props.choices = storedPartChoices(c.state.editor().doc(), props.rows);
-  props.frameCount = static_cast<int>(doc.frames.size());
-  props.activeFrame = std::max(0, frameIndex(doc, c.state.activeFrameId())) + 1;
-  props.onExport = [c](const PsdPartsExport& choice) { exportPsdWithParts(c.io, c.state, choice); };
+  props.frameCount = frameCount;
+  props.activeFrame = activeFrame;
+  props.onExport = [c](const PsdPartsExport& choice) { exportChosenPsd(c.io, c.state, choice); };
   openPsdPartsExportDialog(c.window, c.text, std::move(props));
 }
 

@@ -29,7 +29,8 @@ struct PsdPartsExportDialogProps {
 // Shown at once over the window; it deletes itself once closed.
 ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, PsdPartsExportDialogProps props);
 
-// A document that places parts asks through the dialog first; any other is written at once.
+// A document that places parts asks through the dialog first, one with several frames
+// through the frames prompt; a single frame without parts is written at once.
 void startPsdExport(const PartCommands& c);
 
 }  // namespace dad

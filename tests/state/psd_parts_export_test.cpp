@@ -178,7 +178,7 @@ std::vector<std::string> names(const std::vector<PsdLayerRecord>& records) {
 TEST_F(StoredChoices, TheExportWritesTheFileWithTheChoicesAndKeepsThem) {
   test::FakeHost host;
   FileIo io{FileIoContext{host.services(), {}, {}, {}, {}}};
-  exportPsdWithParts(io, f.s(), {"current", {{"clip-eye", "explode"}, {"clip-glint", "bake"}, {"clip-hat", "bake"}}});
+  exportChosenPsd(io, f.s(), {"current", {{"clip-eye", "explode"}, {"clip-glint", "bake"}, {"clip-hat", "bake"}}});
   EXPECT_EQ(modeOf("clip-glint"), "bake");
   EXPECT_EQ(modeOf("clip-hat"), "bake");
   ASSERT_EQ(host.dialogs.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(StoredChoices, TheExportWritesTheFileWithTheChoicesAndKeepsThem) {
   EXPECT_FALSE(psd->animations) << "one frame was asked for";
 
   // A cancelled save dialog writes nothing, but the choices are kept all the same.
-  exportPsdWithParts(io, f.s(), {"animation", {{"clip-eye", "bake"}}});
+  exportChosenPsd(io, f.s(), {"animation", {{"clip-eye", "bake"}}});
   EXPECT_EQ(modeOf("clip-eye"), "bake");
   host.cancel();
   EXPECT_EQ(host.writes.size(), 1u);

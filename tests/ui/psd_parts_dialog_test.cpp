@@ -1,6 +1,9 @@
 // The PSD export from the menu over the real editing state: a document without parts
-// goes straight to the save dialog; one with parts asks for the frames and for explode
-// or bake per part first, blocks what a bake holds, and writes what was chosen.
+// goes straight to the save dialog with one frame and asks how the frames go in with
+// several; one with parts asks for the frames and for explode or bake per part first,
+// blocks what a bake holds, and writes what was chosen.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/core/colour/color.h"
 #include "editor/core/model/editor.h"
 #include "editor/formats/psd/psd_reader.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/file_io.h"
+#include "editor/state/frame_actions.h"
 #include "editor/state/part_actions.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/part_list.h"
@@ -121,16 +126,131 @@ struct PsdExportTest : ::testing::Test {
   std::optional<std::string> modeOf(const std::string& clipId) { return findClip(doc(), clipId)->exportMode; }
 };
 
-TEST_F(PsdExportTest, ADocumentWithoutPartsGoesStraightToTheSaveDialog) {
-  Document plain = test::emptyDocument(2, 2);
-  test::addFrames(plain, {"F1", "F2"});
-  test::addLayer(plain, "bg", "Background");
-  open(std::move(plain));
+std::vector<std::string> names(const std::vector<PsdLayerRecord>& records) {
+  std::vector<std::string> out;
+  for (const PsdLayerRecord& r : records) out.push_back(r.name + (r.children ? "/" : ""));
+  return out;
+}
+
+// Frames F1 to F`frames`, one layer drawn in F2 only; the second frame active when there is one.
+Document plainDocument(int frames) {
+  Document doc = test::emptyDocument(2, 2);
+  doc.palette->colors.push_back(packRgba(200, 40, 7));
+  for (int i = 1; i <= frames; ++i) test::addFrame(doc, "F" + std::to_string(i));
+  test::addLayer(doc, "bg", "Background");
+  test::putCel(doc, "bg", frames > 1 ? "F2" : "F1", test::rowPixels({"1.", ".."}));
+  return doc;
+}
+
+TEST_F(PsdExportTest, ASingleFrameWithoutPartsIsWrittenAtOnce) {
+  open(plainDocument(1));
   EXPECT_FALSE(dialog());
   ASSERT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(host.dialog().kind, "save");
   EXPECT_EQ(host.dialog().defaultPath, "untitled.psd");
+  host.answer("/out/one.psd");
+  const std::string& bytes = host.files["/out/one.psd"];
+  auto psd = readPsd(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(psd) << psd.error();
+  EXPECT_EQ(names(psd->children), (std::vector<std::string>{"Background"}));
+  EXPECT_FALSE(psd->animations);
   EXPECT_TRUE(notices.empty());
+}
+
+struct PsdFramesPromptTest : PsdExportTest {
+  void openFrames(int frames) {
+    s().attachEditor(std::make_shared<Editor>(plainDocument(frames)), std::nullopt);
+    setActiveFrame(s().frameActions(), "F2");
+    startPsdExport(commands);
+  }
+  std::vector<QPushButton*> buttons() {
+    std::vector<QPushButton*> out;
+    for (QPushButton* b : dialog()->findChildren<QPushButton*>())
+      if (b->isVisible()) out.push_back(b);
+    std::sort(out.begin(), out.end(), [](QPushButton* a, QPushButton* b) { return a->y() < b->y(); });
+    return out;
+  }
+};
+
+TEST_F(PsdFramesPromptTest, SeveralFramesWithoutPartsAskHowTheFramesGoIn) {
+  openFrames(3);
+  ASSERT_TRUE(dialog());
+  EXPECT_TRUE(host.dialogs.empty()) << "nothing is asked of the file system yet";
+  EXPECT_EQ(dialog()->box()->accessibleName(), "dialog.psdExport.title");
+  bool bodyShown = false;
+  for (QLabel* label : dialog()->findChildren<QLabel*>()) bodyShown |= label->text() == "dialog.psdExport.body:3";
+  EXPECT_TRUE(bodyShown);
+
+  const std::vector<QPushButton*> stacked = buttons();
+  std::vector<std::string> labels;
+  for (QPushButton* b : stacked) labels.push_back(b->accessibleName().toStdString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"dialog.psdExport.animation", "dialog.psdExport.current:2",
+                                              "dialog.psdExport.allFrames", "dialog.common.cancel"}));
+  ASSERT_EQ(stacked.size(), 4u);
+  for (QPushButton* b : stacked) EXPECT_EQ(b->x(), stacked[0]->x()) << "one above the other";
+  EXPECT_TRUE(stacked[0]->property("class").toString().contains("btn-primary"));
+  for (std::size_t i = 1; i < stacked.size(); ++i)
+    EXPECT_FALSE(stacked[i]->property("class").toString().contains("btn-primary")) << i;
+  EXPECT_EQ(QApplication::focusWidget(), stacked[3]) << "Cancel takes the focus";
+}
+
+TEST_F(PsdFramesPromptTest, EachChoiceWritesItsFrameMode) {
+  struct Case {
+    std::string button;
+    std::vector<std::string> layers;
+    bool animated;
+  };
+  const Case cases[] = {
+      {"dialog.psdExport.animation", {"Background"}, true},
+      {"dialog.psdExport.current:2", {"Background"}, false},
+      {"dialog.psdExport.allFrames", {"Frame 1/", "Frame 2/", "Frame 3/"}, false},
+  };
+  for (const Case& c : cases) {
+    host.dialogs.clear();
+    host.files.clear();
+    openFrames(3);
+    ASSERT_TRUE(in<QPushButton>(c.button)) << c.button;
+    const std::size_t before = steps();
+    QTest::mouseClick(in<QPushButton>(c.button), Qt::LeftButton);
+    EXPECT_FALSE(dialog()) << c.button;
+    ASSERT_EQ(host.dialogs.size(), 1u) << c.button;
+    EXPECT_EQ(host.dialog().defaultPath, "untitled.psd") << c.button;
+    host.answer("/out/walk.psd");
+    EXPECT_EQ(steps(), before) << c.button << ": the document is left as it was";
+    const std::string& bytes = host.files["/out/walk.psd"];
+    auto psd = readPsd(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(psd) << c.button << ": " << psd.error();
+    EXPECT_EQ(names(psd->children), c.layers) << c.button;
+    EXPECT_EQ(psd->animations.has_value(), c.animated) << c.button;
+    if (c.animated) EXPECT_EQ(psd->animations->frames.size(), 3u) << c.button;
+    ASSERT_TRUE(psd->merged) << c.button;
+    EXPECT_EQ(psd->merged->data[3], 255) << c.button << ": the composite is the active frame, drawn in F2 only";
+  }
+  // All frames as groups: only the active frame's group shows.
+  const std::string& bytes = host.files["/out/walk.psd"];
+  auto psd = readPsd(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(psd) << psd.error();
+  EXPECT_TRUE(psd->children[0].hidden);
+  EXPECT_FALSE(psd->children[1].hidden);
+  EXPECT_TRUE(psd->children[2].hidden);
+}
+
+TEST_F(PsdFramesPromptTest, CancelEscapeAndAClickOutsideWriteNothing) {
+  const std::function<void(PsdFramesPromptTest&)> closers[] = {
+      [](PsdFramesPromptTest& t) { QTest::mouseClick(t.in<QPushButton>("dialog.common.cancel"), Qt::LeftButton); },
+      [](PsdFramesPromptTest&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+      [](PsdFramesPromptTest& t) { QTest::mouseClick(t.dialog(), Qt::LeftButton, {}, QPoint(3, 3)); },
+  };
+  int i = 0;
+  for (const auto& close : closers) {
+    openFrames(2);
+    ASSERT_TRUE(dialog()) << i;
+    close(*this);
+    EXPECT_FALSE(dialog()) << i;
+    EXPECT_TRUE(host.dialogs.empty()) << i;
+    EXPECT_TRUE(host.files.empty()) << i;
+    ++i;
+  }
 }
 
 TEST_F(PsdExportTest, RowsStartFromTheStoredModesAndABakeBlocksWhatItHolds) {
@@ -185,12 +305,6 @@ TEST_F(PsdExportTest, TheFramesChoiceShowsOnlyWithSeveralFrames) {
   ASSERT_TRUE(dialog());
   EXPECT_FALSE(in<Segment>("dialog.psdExport.animation"));
   EXPECT_FALSE(in("dialog.psdParts.frames"));
-}
-
-std::vector<std::string> names(const std::vector<PsdLayerRecord>& records) {
-  std::vector<std::string> out;
-  for (const PsdLayerRecord& r : records) out.push_back(r.name + (r.children ? "/" : ""));
-  return out;
 }
 
 TEST_F(PsdExportTest, ExportKeepsTheChoicesAndWritesThemIntoTheFile) {
