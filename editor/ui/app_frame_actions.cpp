@@ -20,6 +20,8 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_frame.h"
+#include "editor/ui/part_commands.h"
+#include "editor/ui/psd_parts_dialog.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
@@ -184,7 +186,7 @@ void AppFrame::buildFileActions() {
   exportAction("onExportPng", [this] { exportPng(*io_); });
   exportAction("onExportGif", [this] { exportGif(*io_); });
   exportAction("onExportAse", [this] { exportAse(*io_, editing_->exportDoc()); });
-  exportAction("onExportPsd", [this] { exportPsd(*io_, editing_->exportDoc()); });
+  exportAction("onExportPsd", [this] { startPsdExport(*partCommands_); });
   for (const char* name : {"onExportVariants", "onExportSequence", "onExportSpriteSheet", "onExportRecipe",
                            "onRepeatExport", "onExportAutotile"})
     exportAction(name, {});

@@ -47,6 +47,7 @@ ScrimDialog* showPrompt(QWidget* window, PromptContent content) {
   ScrimDialog::Props props;
   props.title = QString::fromStdString(content.title);
   props.body = bodyOf(content);
+  props.footerLayout = content.footerLayout;
   props.onDismiss = [close, onDismiss = content.onDismiss] {
     close();
     if (onDismiss) onDismiss();

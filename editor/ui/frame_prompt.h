@@ -23,6 +23,7 @@ struct PromptContent {
   std::string body;
   std::vector<std::string> list;  // one line each under the body
   std::vector<PromptButton> buttons;
+  ScrimDialog::FooterLayout footerLayout = ScrimDialog::FooterLayout::Row;
   std::function<void()> onDismiss;
 };
 

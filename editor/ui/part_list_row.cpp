@@ -67,6 +67,12 @@ void PartListRow::setPart(const PartRow& row, const std::string& detail, bool se
   update();
 }
 
+void PartListRow::setTrailing(QWidget* widget) {
+  delete trailing_;
+  trailing_ = widget;
+  if (widget) layout()->addWidget(widget);
+}
+
 void PartListRow::startRename(const QString& name, const QString& fieldName) {
   field_->setText(name);
   field_->setAccessibleName(fieldName);

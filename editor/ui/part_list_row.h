@@ -29,6 +29,9 @@ class PartListRow : public QWidget {
   QToolButton* placeButton() const { return place_; }
   QLineEdit* renameField() const { return field_; }
   void startRename(const QString& name, const QString& fieldName);
+  // A control of the owner's at the row's end (the row takes it); disabled with the row.
+  void setTrailing(QWidget* widget);
+  QWidget* trailing() const { return trailing_; }
 
   std::function<void()> onClick, onActivate, onPlace;
   std::function<void(QPoint windowPos)> onMenu;
@@ -54,6 +57,7 @@ class PartListRow : public QWidget {
   QLabel* detail_ = nullptr;
   QLineEdit* field_ = nullptr;
   QToolButton* place_ = nullptr;
+  QWidget* trailing_ = nullptr;
 };
 
 }  // namespace dad
