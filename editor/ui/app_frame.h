@@ -60,6 +60,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+class PropertiesSwitch;
 struct PartCommands;
 }  // namespace dad
 
@@ -113,6 +114,7 @@ struct FrameHooks {
   std::function<bool()> insidePart;
   std::function<void()> leaveAllParts;
   std::function<void()> leaveOnePart;
+  std::function<void(const std::string& layerId)> enterPart;  // the placement layer's part
   std::function<std::optional<bool>()> underlayVisible;  // none while no reference is placed
   std::function<std::optional<PartUnderlay>()> partUnderlay;  // the enclosing level while a part is entered
   std::function<bool()> modalOpen;          // the dialogs of the modal set beyond the frame's prompts
@@ -285,6 +287,7 @@ class AppFrame : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;
