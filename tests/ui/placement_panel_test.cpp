@@ -18,6 +18,8 @@
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/properties_switch.h"
 #include "editor/ui/segmented_control.h"
+#include "editor/state/frame_notice.h"
+#include "tests/ui/frame_fixture.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
@@ -231,6 +233,50 @@ TEST_F(PlacementPanelTest, TimingWarningMatchesTimingAndCyclesShowInsideAPart) {
   op({{"op", "setPlacement"}, {"layerId", layerId}, {"toFrameId", doc().frames.back()->id}});
   EXPECT_TRUE(cycles->isVisible());
   EXPECT_EQ(cycles->text(), "placement.cycles:1.5");
+}
+
+// The frame lays the panel over its palette and hands it the frame's own notices, op
+// errors, part state and entering.
+struct PlacementFrameTest : test::FrameFixture {};
+
+TEST_F(PlacementFrameTest, TheFrameShowsThePanelWithItsNoticesAndPartHooks) {
+  start();
+  EditingState& s = frame->editing();
+  std::vector<std::string> entered;
+  bool inside = false;
+  frame->hooks().enterPart = [&](const std::string& id) { entered.push_back(id); };
+  frame->hooks().insidePart = [&] { return inside; };
+  ASSERT_TRUE(s.runOp({{"op", "drawPixels"}, {"layerId", s.editor().doc().layers.back()->id},
+                       {"pixels", {{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}}}}).ok);
+  auto made = makePart(s, {s.editor().doc().layers.back()->id}, "walk");
+  ASSERT_TRUE(made);
+  settle();
+  auto* panel = frame->findChild<PlacementPanel*>();
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->layerId(), *made);
+
+  auto* x = test::named<QLineEdit>(frame.get(), "en:placement.position X");
+  ASSERT_TRUE(x);
+  x->setFocus();
+  x->selectAll();
+  QTest::keyClicks(x, "1e20");
+  QTest::keyClick(x, Qt::Key_Return);
+  ASSERT_TRUE(frame->notices().current());
+  EXPECT_EQ(frame->notices().current()->kind, NoticeKind::Error);
+  EXPECT_NE(frame->notices().current()->text.find("x must be an integer"), std::string::npos);
+
+  click("en:placement.enter");
+  EXPECT_EQ(entered, (std::vector<std::string>{*made}));
+  inside = true;
+  ASSERT_TRUE(s.runOp({{"op", "setPlacement"}, {"layerId", *made}, {"x", 2}}).ok);
+  settle();
+  auto* cycles = panel->findChild<QLabel*>("placementCycles");
+  EXPECT_TRUE(cycles->isVisible());
+  EXPECT_EQ(cycles->text().toStdString(), "en:placement.cycles(1)");
+
+  click("en:props.tabPalette");
+  EXPECT_FALSE(panel->isVisible());
 }
 
 }  // namespace
