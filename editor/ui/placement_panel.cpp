@@ -118,19 +118,22 @@ void PlacementPanel::build() {
   header->addWidget(enter_);
   column->addLayout(header);
 
-  auto row = [this, column](const char* key, std::initializer_list<QWidget*> controls) {
+  // A label and its controls; a row that fills gives its last control the spare width.
+  auto row = [this, column](const char* key, std::initializer_list<QWidget*> controls, bool fill = false) {
     auto* line = new QWidget(this);
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* label = new QLabel(line);
     label->setFixedWidth(kLabelWidth);
+    label->setAlignment(Qt::AlignLeft | (fill ? Qt::AlignTop : Qt::AlignVCenter));
     labels_.emplace_back(label, key);
     layout->addWidget(label);
-    for (QWidget* control : controls) {
-      layout->addWidget(control);
-    }
-    layout->addStretch(1);
+    for (QWidget* control : controls) layout->addWidget(control);
+    if (fill)
+      layout->setStretch(layout->count() - 1, 1);
+    else
+      layout->addStretch(1);
     column->addWidget(line);
     return line;
   };
@@ -172,12 +175,19 @@ void PlacementPanel::build() {
   }
   easingRow_ = row("placement.easing", {easing_});
 
-  duration_ = new QLabel(this);
+  // The warning reads as a sentence, with its fix under it.
+  auto* timing = new QWidget(this);
+  auto* timingColumn = new QVBoxLayout(timing);
+  timingColumn->setContentsMargins(0, 0, 0, 0);
+  timingColumn->setSpacing(4);
+  duration_ = new QLabel(timing);
   duration_->setObjectName("placementDuration");
   duration_->setWordWrap(true);
-  fit_ = panelButton(this);
+  fit_ = panelButton(timing);
   connect(fit_, &QPushButton::clicked, this, [this] { fit(); });
-  row("placement.duration", {duration_, fit_});
+  timingColumn->addWidget(duration_);
+  timingColumn->addWidget(fit_, 0, Qt::AlignLeft);
+  row("placement.duration", {timing}, true);
 
   cycles_ = new QLabel(this);
   cycles_->setObjectName("placementCycles");

@@ -1,6 +1,7 @@
 #include "editor/ui/properties_switch.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "editor/state/editing_state.h"
@@ -33,7 +34,13 @@ PropertiesSwitch::PropertiesSwitch(EditingState& state, FrameText text, QWidget*
   row->addStretch(1);
   column->addWidget(bar_);
   column->addWidget(palette_, 1);
-  column->addWidget(placement_, 1);
+  // A short column scrolls the properties rather than squeezing them.
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidget(placement_);
+  column->addWidget(scroll_, 1);
   connect(paletteButton_, &QToolButton::clicked, this, [this] {
     dismissed_ = target_;
     sync();
@@ -67,7 +74,7 @@ void PropertiesSwitch::sync() {
   const bool properties = propertiesShown(target_, dismissed_);
   bar_->setVisible(target_.has_value());
   if (palette_) palette_->setVisible(!properties);
-  if (placement_) placement_->setVisible(properties);
+  scroll_->setVisible(properties);
   paletteButton_->setActive(!properties);
   propertiesButton_->setActive(properties);
 }

@@ -12,6 +12,8 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/frame_text.h"
 
+class QScrollArea;
+
 namespace dad {
 
 class EditingState;
@@ -40,6 +42,7 @@ class PropertiesSwitch : public QWidget {
   QPointer<PlacementPanel> placement_;
   ChangeSignal::Connection connection_ = 0;
   QWidget* bar_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   Segment* paletteButton_ = nullptr;
   Segment* propertiesButton_ = nullptr;
   std::optional<std::string> target_;
