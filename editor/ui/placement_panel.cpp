@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/animation/easing.h"
 #include "editor/core/values/js_value.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
@@ -67,10 +66,10 @@ NumberStepper* stepper(QWidget* parent, FieldRange range, std::function<void(dou
 }
 
 // The stepper's name and its buttons' names follow the language.
-void nameStepper(NumberStepper* stepper, const QString& name) {
-  stepper->setAccessibleName(name);
-  for (auto [button, mark] : {std::pair{stepper->decrementButton(), QStringLiteral(" \u2212")},
-                              std::pair{stepper->incrementButton(), QStringLiteral(" +")}}) {
+void nameStepper(NumberStepper* control, const QString& name) {
+  control->setAccessibleName(name);
+  for (auto [button, mark] : {std::pair{control->decrementButton(), QStringLiteral(" \u2212")},
+                              std::pair{control->incrementButton(), QStringLiteral(" +")}}) {
     button->setAccessibleName(name + mark);
     button->setToolTip(name + mark);
   }
