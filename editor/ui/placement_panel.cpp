@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,15 +165,14 @@ void PlacementPanel::build() {
 
   auto* easing = new SegmentedControl(this);
   easing_ = easing;
-  const QColor ink = palette().color(QPalette::ButtonText);
   for (const auto& choice : kEasingLabels) {
     const std::string name(choice.first);
     Segment* segment = easing->addSegment(new Segment(true, easing));
-    segment->setIcon(easingIcon(name, ink, 16));
     connect(segment, &QToolButton::clicked, this, [this, name] { edit({PlacementEdit::Kind::Easing, 0, name}); });
     easings_.emplace_back(segment, name);
   }
   easingRow_ = row("placement.easing", {easing_});
+  paintEasingIcons();
 
   // The warning reads as a sentence, with its fix under it.
   auto* timing = new QWidget(this);
@@ -192,6 +192,16 @@ void PlacementPanel::build() {
   cycles_->setObjectName("placementCycles");
   column->addWidget(cycles_);
   column->addStretch(1);
+}
+
+void PlacementPanel::paintEasingIcons() {
+  const QColor ink = palette().color(QPalette::ButtonText);
+  for (auto& [segment, name] : easings_) segment->setIcon(easingIcon(name, ink, 16));
+}
+
+void PlacementPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) paintEasingIcons();
 }
 
 QLineEdit* PlacementPanel::offsetField(PlacementEdit::Kind kind) {

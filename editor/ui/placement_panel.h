@@ -47,8 +47,13 @@ class PlacementPanel : public QWidget {
   // The placement layer shown, "" while the active layer places nothing.
   const std::string& layerId() const { return layerId_; }
 
+ protected:
+  // The easing curves follow the look's text colour.
+  void changeEvent(QEvent* event) override;
+
  private:
   void build();
+  void paintEasingIcons();
   QLineEdit* offsetField(PlacementEdit::Kind kind);
   void commitOffset(QLineEdit* field, PlacementEdit::Kind kind);
   void edit(PlacementEdit edit);
