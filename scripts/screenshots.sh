@@ -59,8 +59,20 @@ json.dump(doc, open(sys.argv[2], "w"))
 PY
   shot timeline-maximal '{}' "$out/maximal.quv"
 fi
+# The sample's one layer places a part, so its properties lie over the palette: the
+# placement panel, cropped to the side column's top.
+shot placement '{}' "$sample"
+convert "$out/placement.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/placement.png" && echo "$out/placement.png (cropped)"
+# The palette shots want a plain layer active: the sample with one over its placement.
+plain="$session/plain-on-top.quv"
+python3 - "$sample" "$plain" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["layers"].append({"id": "layer-plain", "name": "Layer", "visible": True, "opacity": 1})
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
 # The palette panel over the sample document: the side column's top of the window shot.
-shot palette '{}' "$sample"
+shot palette '{}' "$plain"
 convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"
 
 
@@ -213,7 +225,7 @@ fi
 # The palette panel with the Lospec import dialog open over the sample: the actions
 # button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
 printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$sample"
+startProgram "$plain"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1

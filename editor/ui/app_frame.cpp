@@ -34,6 +34,8 @@
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
+#include "editor/ui/placement_panel.h"
+#include "editor/ui/properties_switch.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/frame_prompt.h"
 #include "editor/ui/import_dialogs.h"
@@ -168,6 +170,7 @@ AppFrame::~AppFrame() {
   delete palettePanel_;
   delete layerPanel_;
   delete partsPanel_;
+  delete propertiesSwitch_;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -288,6 +291,17 @@ void AppFrame::buildLayout() {
   middle->addWidget(side_);
   palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
+  {
+    // The active placement's properties lie over the palette.
+    const FrameText current = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+    PlacementPanelHooks placement{
+        [this](const std::string& message, bool error) { showNotice(message, error ? NoticeKind::Error : NoticeKind::Info); },
+        [this](std::string_view message) { showOpError(message); }, [this] { return insidePart(); },
+        [this](const std::string& layerId) { enterPart(layerId); }};
+    propertiesSwitch_ = new PropertiesSwitch(*editing_, current, palettePanel_,
+                                             new PlacementPanel(*editing_, current, std::move(placement)), panelColumn());
+    panelColumn()->layout()->addWidget(propertiesSwitch_);
+  }
   column->addLayout(middle, 1);
 
   timeline_ = new TimelineView(
@@ -467,6 +481,7 @@ void AppFrame::applyLanguage() {
   side_->setText(current);
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
+  if (propertiesSwitch_) propertiesSwitch_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 

@@ -61,6 +61,7 @@ class PanelDock;
 class LayerPanel;
 class PartsPanel;
 class PartBreadcrumbs;
+class PropertiesSwitch;
 struct PartCommands;
 }  // namespace dad
 
@@ -292,6 +293,7 @@ class AppFrame : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   TimelineView* timeline_ = nullptr;

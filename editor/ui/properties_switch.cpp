@@ -1,0 +1,82 @@
+#include "editor/ui/properties_switch.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/properties_switch.h"
+#include "editor/ui/placement_panel.h"
+#include "editor/ui/segmented_control.h"
+
+namespace dad {
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+PropertiesSwitch::PropertiesSwitch(EditingState& state, FrameText text, QWidget* palette, PlacementPanel* placement,
+                                   QWidget* parent)
+    : QWidget(parent), state_(state), text_(std::move(text)), palette_(palette), placement_(placement) {
+  setObjectName("propertiesSwitch");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  bar_ = new QWidget(this);
+  bar_->setObjectName("propertiesSwitchBar");
+  auto* row = new QHBoxLayout(bar_);
+  row->setContentsMargins(8, 6, 8, 6);
+  auto* tabs = new SegmentedControl(bar_);
+  paletteButton_ = tabs->addSegment(new Segment(false, tabs));
+  propertiesButton_ = tabs->addSegment(new Segment(false, tabs));
+  row->addWidget(tabs);
+  row->addStretch(1);
+  column->addWidget(bar_);
+  column->addWidget(palette_, 1);
+  // A short column scrolls the properties rather than squeezing them.
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidget(placement_);
+  column->addWidget(scroll_, 1);
+  connect(paletteButton_, &QToolButton::clicked, this, [this] {
+    dismissed_ = target_;
+    sync();
+  });
+  connect(propertiesButton_, &QToolButton::clicked, this, [this] {
+    dismissed_.reset();
+    sync();
+  });
+  connection_ = state_.changed().connect([this] { sync(); });
+  setText(text_);
+}
+
+PropertiesSwitch::~PropertiesSwitch() { state_.changed().disconnect(connection_); }
+
+void PropertiesSwitch::setText(FrameText text) {
+  text_ = std::move(text);
+  bar_->findChild<SegmentedControl*>()->setAccessibleName(qs(text_("props.tabsAria", {})));
+  const QString palette = qs(text_("props.tabPalette", {})), placement = qs(text_("placement.title", {}));
+  paletteButton_->setText(palette);
+  paletteButton_->setAccessibleName(palette);
+  paletteButton_->setToolTip(qs(text_("props.tabPaletteHint", {})));
+  propertiesButton_->setText(placement);
+  propertiesButton_->setAccessibleName(placement);
+  propertiesButton_->setToolTip(qs(text_("props.tabPropertiesHint", {})));
+  if (placement_) placement_->setText(text_);
+  sync();
+}
+
+void PropertiesSwitch::sync() {
+  target_ = placementTargetKey(state_.snapshot()->layers, state_.activeLayerId());
+  const bool properties = propertiesShown(target_, dismissed_);
+  bar_->setVisible(target_.has_value());
+  if (palette_) palette_->setVisible(!properties);
+  scroll_->setVisible(properties);
+  paletteButton_->setActive(!properties);
+  propertiesButton_->setActive(properties);
+}
+
+}  // namespace dad

@@ -1,0 +1,52 @@
+#pragma once
+// The top of the panel column: the palette, or the properties of the current target
+// laid over it, with a two-button switch between them while there is a target. The
+// palette button leaves the target's properties until another target comes.
+
+#include <optional>
+#include <string>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "editor/state/change_signal.h"
+#include "editor/state/frame_text.h"
+
+class QScrollArea;
+
+namespace dad {
+
+class EditingState;
+class PlacementPanel;
+class Segment;
+
+class PropertiesSwitch : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Takes both panels into its own layout.
+  PropertiesSwitch(EditingState& state, FrameText text, QWidget* palette, PlacementPanel* placement,
+                   QWidget* parent = nullptr);
+  ~PropertiesSwitch() override;
+
+  void setText(FrameText text);
+  void sync();
+  Segment* paletteButton() const { return paletteButton_; }
+  Segment* propertiesButton() const { return propertiesButton_; }
+
+ private:
+  EditingState& state_;
+  FrameText text_;
+  // The frame may take either down before the switch.
+  QPointer<QWidget> palette_;
+  QPointer<PlacementPanel> placement_;
+  ChangeSignal::Connection connection_ = 0;
+  QWidget* bar_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  Segment* paletteButton_ = nullptr;
+  Segment* propertiesButton_ = nullptr;
+  std::optional<std::string> target_;
+  std::optional<std::string> dismissed_;
+};
+
+}  // namespace dad
