@@ -58,7 +58,7 @@ struct PlacementPanelTest : ::testing::Test {
   }
   EditingState& s() { return ui.s(); }
   const Document& doc() { return s().editor().doc(); }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
   const Placement& placement() { return *findLayer(doc(), layerId)->placement; }
   void op(const Json& o) {
     const OpResult r = s().runOp(o);

@@ -90,7 +90,7 @@ struct PsdExportTest : ::testing::Test {
   }
   EditingState& s() { return ui.s(); }
   const Document& doc() { return s().editor().doc(); }
-  std::size_t steps() { return s().editor().undoStack().size(); }
+  std::size_t steps() { return s().rootEditor().undoStack().size(); }
   void open(Document document) {
     s().attachEditor(std::make_shared<Editor>(std::move(document)), std::nullopt);
     startPsdExport(commands);
