@@ -266,25 +266,7 @@ bool LayerPropertiesDialog::eventFilter(QObject* watched, QEvent* event) {
     dismiss();
     return false;
   }
-  const bool pointer =
-      type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
-  if (watched == header_ && pointer) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      dragFrom_ = mapFromGlobal(mouse->globalPosition().toPoint());
-      return true;
-    }
-    if (type == QEvent::MouseMove && dragFrom_) {
-      const QPoint to = parentWidget()->mapFromGlobal(mouse->globalPosition().toPoint()) - *dragFrom_;
-      const PanelBox at = keptInside({to.x(), to.y(), width(), height()}, parentWidget()->width(), parentWidget()->height());
-      move(at.x, at.y);
-      return true;
-    }
-    if (type == QEvent::MouseButtonRelease && dragFrom_) {
-      dragFrom_.reset();
-      return true;
-    }
-  }
+  if (watched == header_ && drag_.handle(*this, event)) return true;
   if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && isVisible()) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {

@@ -16,6 +16,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/frame_text.h"
+#include "editor/ui/header_drag.h"
 
 class QLabel;
 class QLineEdit;
@@ -77,7 +78,7 @@ class LayerPropertiesDialog : public QFrame {
   OutlineToggle* outlineToggle_ = nullptr;
   OutlineEditor* outline_ = nullptr;
   Button* close_ = nullptr;
-  std::optional<QPoint> dragFrom_;  // the header press, in the dialog's coordinates
+  HeaderDrag drag_;
 };
 
 }  // namespace dad

@@ -9,6 +9,7 @@
 #include <QFrame>
 
 #include "editor/state/frame_text.h"
+#include "editor/ui/header_drag.h"
 
 class QButtonGroup;
 class QLabel;
@@ -68,8 +69,7 @@ class VariantShiftPopover : public QFrame {
   QLabel* lightText_ = nullptr;
   std::vector<QToolButton*> presets_;
   QWidget* header_ = nullptr;
-  QPoint dragFrom_;
-  bool dragging_ = false;
+  HeaderDrag drag_;
 };
 
 }  // namespace dad

@@ -130,25 +130,7 @@ bool PaletteSlotEditor::ownsKey(QObject* watched, QEvent* event) {
 
 bool PaletteSlotEditor::eventFilter(QObject* watched, QEvent* event) {
   if (done_) return false;
-  const bool mouseEvent = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
-                          event->type() == QEvent::MouseButtonRelease;
-  if (watched == header_ && mouseEvent) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-      dragging_ = true;
-      dragFrom_ = mouse->globalPosition().toPoint() - pos();
-      return true;
-    }
-    if (event->type() == QEvent::MouseMove && dragging_) {
-      const QWidget* window = parentWidget();
-      const QPoint to = mouse->globalPosition().toPoint() - dragFrom_;
-      move(std::clamp(to.x(), kInset, std::max(kInset, window->width() - width() - kInset)),
-           std::clamp(to.y(), kInset, std::max(kInset, window->height() - height() - kInset)));
-      return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
-    return false;
-  }
+  if (watched == header_ && drag_.handle(*this, event)) return true;
   if (event->type() == QEvent::KeyPress) return ownsKey(watched, event);
   if (event->type() == QEvent::MouseButtonPress) {
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -11,6 +11,7 @@
 
 #include "editor/state/frame_text.h"
 #include "editor/ui/color_picker.h"
+#include "editor/ui/header_drag.h"
 
 class QSlider;
 
@@ -53,8 +54,7 @@ class PaletteSlotEditor : public QFrame {
   QWidget* header_ = nullptr;
   ColorPicker* picker_ = nullptr;
   QSlider* alpha_ = nullptr;
-  bool dragging_ = false;
-  QPoint dragFrom_;
+  HeaderDrag drag_;
   bool done_ = false;
 };
 
