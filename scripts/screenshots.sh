@@ -63,6 +63,17 @@ fi
 # placement panel, cropped to the side column's top.
 shot placement '{}' "$sample"
 convert "$out/placement.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/placement.png" && echo "$out/placement.png (cropped)"
+# Inside the sample's part, entered with the placement panel's button: the breadcrumbs
+# over the tool options, the part's own canvas, layers and frames.
+printf '{}\n' >"$HOME/.dadoderov/settings.json"
+startProgram "$sample"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 55)) 157 click 1
+sleep 1
+import -window "$window" "$out/part-entered.png"
+stopProgram
+echo "$out/part-entered.png"
 # The palette shots want a plain layer active: the sample with one over its placement.
 plain="$session/plain-on-top.quv"
 python3 - "$sample" "$plain" <<'PY'
