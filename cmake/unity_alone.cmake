@@ -109,6 +109,10 @@ dad_unity_alone(strings_tests
 dad_unity_alone(lib_tests
   tests/lib/file_commands_test.cpp
   tests/lib/file_writer_test.cpp)
+dad_unity_alone(ui_tests
+  tests/canvas/overlay_paint_test.cpp
+  tests/ui/part_dialogs_test.cpp
+  tests/ui/parts_panel_test.cpp)
 dad_unity_alone(dad_bench
   bench/document_bench.cpp
   bench/document_file_bench.cpp
