@@ -1,0 +1,125 @@
+# Files that compile on their own when a target's files compile in batches (DAD_UNITY).
+# A batch is one translation unit, and each of these files has a file-local name (in an
+# anonymous namespace, or static) that another file of its batch defines too. A new
+# clash shows as a redefinition or an ambiguous name in a Unity/unity_N_cxx.cxx unit:
+# give the helper a name of its own, or list the file here.
+function(dad_unity_alone target)
+  if(TARGET ${target})
+    list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE files)
+    set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+dad_unity_alone(dad_core
+  editor/core/model/record_json.cpp
+  editor/core/warp/deformer.cpp
+  editor/core/warp/mesh_grid.cpp
+  editor/core/warp/warp.cpp)
+dad_unity_alone(dad_ops
+  editor/ops/document_ops.cpp
+  editor/ops/draw_ops.cpp
+  editor/ops/layer_tree_ops.cpp
+  editor/ops/palette_ops.cpp
+  editor/ops/part_ops.cpp
+  editor/ops/terrain_ops.cpp
+  editor/ops/timeline_cels.cpp
+  editor/ops/timeline_frames.cpp
+  editor/ops/timeline_support.cpp
+  editor/ops/warp_ops.cpp)
+dad_unity_alone(dad_formats
+  editor/formats/document/document_reader.cpp
+  editor/formats/document/document_writer.cpp
+  editor/formats/document/saved_floats.cpp
+  editor/formats/palette/palette_files.cpp)
+dad_unity_alone(dad_state
+  editor/state/canvas_size.cpp
+  editor/state/canvas_wiring.cpp
+  editor/state/file_flows.cpp
+  editor/state/float_list.cpp
+  editor/state/layer_panel_rules.cpp
+  editor/state/navigation_gesture.cpp
+  editor/state/palette_menus.cpp
+  editor/state/tool_operations.cpp
+  editor/state/tool_option_setters.cpp
+  editor/state/transform_frame.cpp)
+dad_unity_alone(dad_agent
+  editor/agent/claude_stream.cpp)
+dad_unity_alone(dad_file_io
+  src/lib/file_writer.cpp)
+dad_unity_alone(dad_bridge
+  src/bridge/app_bridge.cpp
+  src/bridge/ws_bridge.cpp)
+dad_unity_alone(dad_ui
+  editor/canvas/overlay_guides.cpp
+  editor/canvas/overlay_layer.cpp
+  editor/canvas/overlay_mesh.cpp
+  editor/ui/layer_properties_dialog.cpp
+  editor/ui/layer_row.cpp
+  editor/ui/outline_editor.cpp
+  editor/ui/palette_import_dialog.cpp
+  editor/ui/palette_panel.cpp
+  editor/ui/part_breadcrumbs.cpp
+  editor/ui/part_make_dialog.cpp
+  editor/ui/part_place_dialog.cpp
+  editor/ui/parts_panel.cpp
+  editor/ui/side_panel.cpp
+  editor/ui/timeline_view.cpp
+  editor/ui/tool_options_bar.cpp
+  editor/ui/transform_bar.cpp
+  editor/ui/underlay_bar.cpp
+  editor/ui/warp_bar.cpp)
+dad_unity_alone(core_tests
+  tests/core/deformer_test.cpp
+  tests/core/json_text_test.cpp
+  tests/core/read_pixels_test.cpp
+  tests/core/tween_span_test.cpp
+  tests/core/warp_test.cpp
+  tests/core/wave_test.cpp
+  tests/core/wrap_mode_test.cpp)
+dad_unity_alone(ops_tests
+  tests/ops/document_ops_test.cpp
+  tests/ops/draw_context_test.cpp
+  tests/ops/draw_helpers_test.cpp
+  tests/ops/draw_ops_test.cpp
+  tests/ops/layer_ops_test.cpp
+  tests/ops/op_property_test.cpp
+  tests/ops/palette_ops_test.cpp
+  tests/ops/part_ops_test.cpp
+  tests/ops/terrain_ops_test.cpp
+  tests/ops/timeline_ops_test.cpp
+  tests/ops/warp_ops_test.cpp)
+dad_unity_alone(formats_tests
+  tests/formats/gif_writer_test.cpp
+  tests/formats/image_import_test.cpp
+  tests/formats/keymap_test.cpp
+  tests/formats/psd_import_test.cpp
+  tests/formats/psd_writer_test.cpp
+  tests/formats/timeline_layout_test.cpp)
+dad_unity_alone(state_tests
+  tests/state/layer_actions_test.cpp
+  tests/state/part_import_test.cpp
+  tests/state/part_navigation_test.cpp
+  tests/state/render_cache_test.cpp
+  tests/state/tool_operations_test.cpp
+  tests/state/top_layer_test.cpp)
+dad_unity_alone(mcp_tests
+  tests/mcp/tool_catalogue_test.cpp)
+dad_unity_alone(strings_tests
+  tests/strings/second_half_test.cpp)
+dad_unity_alone(lib_tests
+  tests/lib/file_commands_test.cpp
+  tests/lib/file_writer_test.cpp)
+dad_unity_alone(ui_tests
+  tests/canvas/overlay_paint_test.cpp
+  tests/ui/part_dialogs_test.cpp
+  tests/ui/parts_panel_test.cpp)
+dad_unity_alone(dad_bench
+  bench/document_bench.cpp
+  bench/document_file_bench.cpp
+  bench/export_bench.cpp
+  bench/import_bench.cpp
+  bench/mcp_http_bench.cpp
+  bench/ops_bench.cpp
+  bench/pen_stroke_bench.cpp
+  bench/selection_bench.cpp
+  bench/snapshot_bench.cpp)
