@@ -42,6 +42,8 @@ class TimelineGrid : public QAbstractScrollArea {
   void refresh();
   // Opens the tag's name for editing in place.
   void startRenameTag(const std::string& tagId);
+  // Opens the layer's name in its name-column row for editing in place.
+  void startRenameLayer(const std::string& layerId);
   // Scrolls so that the active frame's column is in view.
   void revealActiveFrame();
 
@@ -60,6 +62,7 @@ class TimelineGrid : public QAbstractScrollArea {
   IndexSpan paintedColumns() const { return paintedColumns_; }
   QLineEdit* durationField() const { return durationField_; }
   QLineEdit* tagField() const { return tagField_; }
+  QLineEdit* layerField() const { return layerField_; }
   // Each frame's rows where they differ from the grid's own rows; none without orders.
   const std::optional<FrameRows>& frameRows() const { return frameRows_; }
   // The layer a cell shows: the one standing in that row in that frame's rows.
@@ -83,6 +86,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Zone { None, Corner, Lane, Header, Preview, Name, Cell };
@@ -200,6 +204,9 @@ class TimelineGrid : public QAbstractScrollArea {
   const LayerView* cellLayer(int row, int frame) const;
   const std::vector<CelSpan>& spansOf(const std::string& layerId) const;
   int frameAtX(int x) const;
+  // Where a name-column row's name starts, past its indent and its buttons.
+  int nameLeft(const TimelineRow& row) const;
+  void doubleClickName(QMouseEvent* event, const Hit& hit);
   void editDuration(int frame);
   void renameTag(int tag);
   std::vector<ContextMenuItem> frameMenu(int frame);
@@ -260,6 +267,8 @@ class TimelineGrid : public QAbstractScrollArea {
   int durationFrame_ = -1;
   QLineEdit* tagField_ = nullptr;
   int tagFieldTag_ = -1;
+  QLineEdit* layerField_ = nullptr;
+  std::string layerFieldId_;
 
   struct CachedImage {
     RenderImageP source;

@@ -94,7 +94,10 @@ void TimelineView::applyHeight() {
   grid_->setMaximumHeight(deps_.previewsOn && deps_.previewsOn() ? kPreviewGridCap : QWIDGETSIZE_MAX);
 }
 
-TimelineView::~TimelineView() = default;
+TimelineView::~TimelineView() {
+  // The dialog follows the editing state, which may go with the timeline.
+  delete properties_.data();
+}
 
 std::string TimelineView::text(std::string_view key, const std::vector<std::string>& args) const {
   return deps_.text ? deps_.text(key, args) : std::string(key);
@@ -442,6 +445,11 @@ void TimelineView::openTagList(QWidget* anchor) {
     }));
   }
   menus().open(anchor->mapTo(window(), QPoint(0, anchor->height())), std::move(items));
+}
+
+void TimelineView::openLayerProperties(const std::string& layerId) {
+  if (properties_) properties_->dismiss();
+  properties_ = new LayerPropertiesDialog(deps_.editing, deps_.text, layerId, window());
 }
 
 bool TimelineView::runKey(KeyAction action) {

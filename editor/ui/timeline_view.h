@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
@@ -20,6 +21,7 @@
 #include "editor/state/key_dispatch.h"
 #include "editor/state/timeline_state.h"
 #include "editor/ui/icon_source.h"
+#include "editor/ui/layer_panel.h"
 
 class QLabel;
 class QToolButton;
@@ -108,12 +110,17 @@ class TimelineView : public QWidget {
   };
   void setFrameOrderHooks(FrameOrderHooks hooks);
   const FrameOrderHooks& frameOrderHooks() const { return frameOrder_; }
-  // What the frame does for parts; without them the cel menu leaves the part entries out.
+  // What the frame does for parts; without them the menus leave the part entries out.
   struct PartHooks {
     // The make-part dialog over the layers and the frames from the first to the last.
     std::function<void(const std::vector<std::string>& layerIds, const std::string& fromFrameId,
                        const std::string& toFrameId)>
         makeRange;
+    // The layer panel's handlers: a placement's own entries and making or placing parts.
+    std::optional<LayerPartHandlers> layer;
+    // A placement's frames, from a band dragged in the grid.
+    std::function<void(const std::string& layerId, const std::string& fromFrameId, const std::string& toFrameId)>
+        setRange;
   };
   void setPartHooks(PartHooks hooks) { parts_ = std::move(hooks); }
   const PartHooks& partHooks() const { return parts_; }
@@ -144,6 +151,9 @@ class TimelineView : public QWidget {
   void clearRange(const GridCelRange& range);
   void flipRange(const GridCelRange& range, bool vertical);
   void openTagList(QWidget* anchor);
+  // The layer properties dialog over the window, closing one opened before.
+  void openLayerProperties(const std::string& layerId);
+  LayerPropertiesDialog* propertiesDialog() const { return properties_; }
 
  private:
   void buildBar();
@@ -183,6 +193,7 @@ class TimelineView : public QWidget {
   SplitterHandle* heightHandle_ = nullptr;
   std::optional<int> height_;
   std::function<WorkArea()> workArea_;
+  QPointer<LayerPropertiesDialog> properties_;
 };
 
 }  // namespace dad::ui
