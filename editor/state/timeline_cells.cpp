@@ -74,6 +74,16 @@ int celDropStart(int pointerFrame, int pressFrame, int rangeStart) {
   return std::max(0, pointerFrame - (pressFrame - rangeStart));
 }
 
+BandFrame partBandFrame(const PlacementView& placement, int frame) {
+  const long long length = placement.clipFrames;
+  const long long offset = frame - placement.from;
+  if (length <= 0 || placement.from < 0 || offset < 0) return {};
+  BandFrame look;
+  look.held = placement.repeat && *placement.repeat >= 1 && offset > *placement.repeat * length - 1;
+  look.seam = ((offset + placement.phase) % length + length) % length == 0;
+  return look;
+}
+
 bool partBandLabelShown(int bandWidth) { return bandWidth - kBandPictureWidth > 68; }
 
 bool celDropBlocked(bool sourceLocked, bool targetLocked, bool copy) { return targetLocked || (!copy && sourceLocked); }

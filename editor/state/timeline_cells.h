@@ -66,6 +66,16 @@ FrameRange bandDragRange(BandEdge edge, int from, int to, int grab, int at, int 
 inline constexpr int kBandPictureWidth = 34;
 bool partBandLabelShown(int bandWidth);
 
+// A part band's cell at `frame`: held once a counted repeat has played the part's L
+// frames that many times (the last part frame stays), and a seam where a pass of the
+// part begins, at offsets whose sum with the phase is a multiple of L.
+struct BandFrame {
+  bool held = false;
+  bool seam = false;
+  friend bool operator==(const BandFrame&, const BandFrame&) = default;
+};
+BandFrame partBandFrame(const PlacementView& placement, int frame);
+
 // ---- the cel menu -------------------------------------------------------------------------
 
 struct CelMenuState {

@@ -570,6 +570,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
   const int firstVisibleFrame = this->firstVisibleFrame();
   bandMarks_.clear();
+  bandCells_.clear();
   std::vector<std::string> bandNames;
   std::optional<GridCelRange> shownRange = state.celRange;
   if (rangeGesture_) shownRange = rangeOf(*rangeGesture_);
@@ -613,7 +614,11 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
         QRect band(rect.left(), rect.bottom() - 6, rect.width(), 4);
         if (column.first == span.start) band.setLeft(band.left() + 3);
         if (column.last == span.end) band.setRight(band.right() - 3);
-        p.fillRect(band, bandColor(span.kind));
+        const BandFrame part = span.kind == SpanKind::Part && layer.placement
+                                   ? partBandFrame(*layer.placement, column.first)
+                                   : BandFrame{};
+        paintBandCell(p, band, bandColor(span.kind), part);
+        if (part.held || part.seam) bandCells_.push_back({layer.id, column.first, part});
         if (look.tweenInner) p.fillRect(QRect(rect.center().x() - 1, band.top(), 3, 4), pal.color(QPalette::Base));
         // A part band's ends carry grips that move one end.
         if (span.kind == SpanKind::Part) {
@@ -664,6 +669,23 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   }
   // Labels reach over the band's later cells, so they go on top of them.
   for (std::size_t i = 0; i < bandMarks_.size(); ++i) paintBandMark(p, bandMarks_[i], bandNames[i]);
+}
+
+// A held part frame shows the band faded with a dashed line through it; a seam is a
+// tick across the band where a pass of the part begins.
+void TimelineGrid::paintBandCell(QPainter& p, QRect band, QColor tone, BandFrame part) {
+  if (!part.held) {
+    p.fillRect(band, tone);
+  } else {
+    QColor faded = tone;
+    faded.setAlpha(80);
+    p.fillRect(band, faded);
+    p.save();
+    p.setPen(QPen(tone, 1, Qt::DashLine));
+    p.drawLine(band.left(), band.center().y(), band.right(), band.center().y());
+    p.restore();
+  }
+  if (part.seam) p.fillRect(QRect(band.left(), band.top() - 3, 2, band.height() + 6), tone.darker(140));
 }
 
 int TimelineGrid::firstVisibleFrame() const {

@@ -75,6 +75,13 @@ class TimelineGrid : public QAbstractScrollArea {
     int mismatch = 0;            // stage frames whose timing differs from the part; a warning when above 0
   };
   const std::vector<BandMark>& bandMarks() const { return bandMarks_; }
+  // The part-band cells the last paint drew as held or with a seam.
+  struct BandCell {
+    std::string layerId;
+    int frame = 0;
+    BandFrame look;
+  };
+  const std::vector<BandCell>& bandCells() const { return bandCells_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -200,6 +207,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void finishBandDrag();
   void paintOrderGap(QPainter& p, int column, IndexSpan rows);
   void paintBandMark(QPainter& p, const BandMark& mark, const std::string& name);
+  void paintBandCell(QPainter& p, QRect band, QColor tone, BandFrame part);
   int firstVisibleFrame() const;
   const LayerView* cellLayer(int row, int frame) const;
   const std::vector<CelSpan>& spansOf(const std::string& layerId) const;
@@ -248,6 +256,7 @@ class TimelineGrid : public QAbstractScrollArea {
   std::string activeLayer_;
   IndexSpan paintedRows_, paintedColumns_;
   std::vector<BandMark> bandMarks_;
+  std::vector<BandCell> bandCells_;
 
   std::optional<FrameDrag> frameDrag_;
   std::optional<LoopGesture> loopGesture_;

@@ -192,6 +192,45 @@ TEST(TimelineCells, APartBandIsLabelledWhenItReachesMoreThan68PxPastItsPicture) 
   for (const auto& [width, shown] : cases) EXPECT_EQ(partBandLabelShown(width), shown) << width;
 }
 
+TEST(TimelineCells, APartBandHoldsPastItsRepeatsAndMarksEachPassOfThePart) {
+  // A three-frame part placed from frame 2; each row: the band's frames 2..10 as
+  // held ('h'), seam ('|'), both ('H') or neither ('.').
+  struct Case {
+    std::optional<int> repeat;
+    int phase;
+    const char* marks;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, "|..|..|.."},  // looping never holds
+      {2, 0, "|..|..Hhh"},             // two passes, then the last frame stays
+      {1, 1, "..|hhHhhH"},             // the phase moves the seams, not the hold
+      {std::nullopt, -1, ".|..|..|."},
+      {0, 0, "|..|..|.."},             // no counted repeat: loops
+  };
+  for (const Case& c : cases) {
+    PlacementView placement;
+    placement.from = 2;
+    placement.to = 10;
+    placement.clipFrames = 3;
+    placement.repeat = c.repeat;
+    placement.phase = c.phase;
+    std::string marks;
+    for (int f = 2; f <= 10; ++f) {
+      const BandFrame look = partBandFrame(placement, f);
+      marks += look.held ? (look.seam ? 'H' : 'h') : (look.seam ? '|' : '.');
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+  PlacementView none;
+  none.from = 0;
+  none.clipFrames = 0;  // a missing part marks nothing
+  EXPECT_EQ(partBandFrame(none, 0), BandFrame{});
+  PlacementView placed;
+  placed.from = 4;
+  placed.clipFrames = 2;
+  EXPECT_EQ(partBandFrame(placed, 3), BandFrame{}) << "before the band";
+}
+
 TEST(TimelineCells, CelDropsKeepThePressedOffsetAndRefuseLockedLayers) {
   EXPECT_EQ(celDropStart(7, 4, 3), 6);
   EXPECT_EQ(celDropStart(0, 5, 3), 0);

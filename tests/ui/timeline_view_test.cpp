@@ -1052,3 +1052,28 @@ TEST_F(TimelineFixture, ANameRenamesInPlaceFromTheMenuOrADoubleClickAndEscapeKee
 }
 
 }  // namespace dad::test
+
+namespace dad::test {
+
+TEST_F(TimelineFixture, APartBandMarksEachPassOfThePartAndTheFramesHeldAfterItsRepeats) {
+  start();
+  const std::string layer = placeWalk();  // a five-frame part over the five frames
+  ASSERT_FALSE(layer.empty());
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  auto marks = [&] {
+    viewport()->repaint();
+    std::pair<std::vector<int>, std::vector<int>> out;  // held frames, seams
+    for (const auto& cell : grid().bandCells()) {
+      if (cell.layerId != layer) continue;
+      if (cell.look.held) out.first.push_back(cell.frame);
+      if (cell.look.seam) out.second.push_back(cell.frame);
+    }
+    return out;
+  };
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"fromFrameId", frameId(0)}, {"toFrameId", frameId(7)}, {"repeat", 1}});
+  EXPECT_EQ(marks(), (std::pair{std::vector<int>{5, 6, 7}, std::vector<int>{0, 5}}));
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"repeat", "loop"}, {"phase", 2}});
+  EXPECT_EQ(marks(), (std::pair{std::vector<int>{}, std::vector<int>{3}}));
+}
+
+}  // namespace dad::test
