@@ -95,6 +95,20 @@ GridCelRange rangeAfterDrop(const GridCelRange& range, const std::string& target
   return {{targetLayerId}, start, std::min(start + length, frameCount - 1)};
 }
 
+CelDragHint celDropHint(const RenderSnapshot& snap, const GridCelRange& source, const std::string& targetLayerId,
+                        int start, bool copy, bool blocked) {
+  CelDragHint hint{blocked, start, copy, 0, 0};
+  const bool sameLayer = source.layerIds.size() == 1 && source.layerIds[0] == targetLayerId;
+  const int count = static_cast<int>(snap.frames.size());
+  for (int f = start; f <= start + source.end - source.start && f < count; ++f) {
+    if (!copy && sameLayer && f >= source.start && f <= source.end) continue;
+    const RenderImageP* image = snap.cels.find(celKey(targetLayerId, snap.frames[static_cast<std::size_t>(f)].id));
+    if (!image || !*image) continue;
+    if (hint.replaced++ == 0) hint.replacedFrame = f;
+  }
+  return hint;
+}
+
 std::optional<int> tweenOf(const std::vector<TweenView>& tweens, const std::string& layerId,
                            const std::string& frameId) {
   for (std::size_t t = 0; t < tweens.size(); ++t)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state/canvas_hint.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/timeline_grid.h"
 
@@ -52,6 +53,11 @@ bool celDropRuns(bool copy, bool sameLayer, bool sameStart);
 // The range after a drop that was not blocked: on the target layer, clipped at the
 // last frame.
 GridCelRange rangeAfterDrop(const GridCelRange& range, const std::string& targetLayerId, int start, int frameCount);
+
+// What a cel drag would do where it stands: its start frame and the cels holding
+// pixels that it would replace; a move does not replace its own cels.
+CelDragHint celDropHint(const RenderSnapshot& snap, const GridCelRange& source, const std::string& targetLayerId,
+                        int start, bool copy, bool blocked);
 
 // ---- part bands --------------------------------------------------------------------------
 

@@ -362,7 +362,7 @@ void AppFrame::buildLayout() {
                             },
                             [this] { return stage_->playing(); },
                             [this] { actions_.run("onToggleOnion"); },
-                            [this] { return view_.showOnion; }});
+                            [this] { return view_.showOnion; }, stage_});
   column->addWidget(timeline_);
   buildFloats(column);
   status_ = new StatusBar(this);
@@ -453,7 +453,8 @@ void AppFrame::refresh() {
     standing = text(*key);
   else if (auto hint = canvasHintKey(canvasHintInputFor(
                *editing_, stage_->input().isoStage() == IsoStage::Height,
-               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()})))
+               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()},
+               timeline_->hint())))
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));

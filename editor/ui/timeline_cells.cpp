@@ -1070,6 +1070,7 @@ void TimelineGrid::finishTagDrag() {
 
 void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
   pointerMoved(event->position().toPoint(), event->modifiers());
+  owner_.reportHint();
 }
 
 // Near the grid's edges a range gesture or a frame drag scrolls it, each display frame
@@ -1105,6 +1106,7 @@ void TimelineGrid::timerEvent(QTimerEvent* event) {
   horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(std::lround(dx)));
   verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(std::lround(dy)));
   pointerMoved(lastPos_, lastMods_);
+  owner_.reportHint();
 }
 
 void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
@@ -1226,6 +1228,18 @@ void TimelineGrid::moveCelDrag(QPoint pos, bool copy) {
   viewport()->update();
 }
 
+std::optional<CelDragHint> TimelineGrid::celDragHint() const {
+  if (!celDrag_ || !celDrag_->active || celDrag_->overRow < 0) return std::nullopt;
+  const std::string target = cellLayerId(celDrag_->overRow, celDrag_->overStart);
+  return celDropHint(*snap_, celDrag_->range, target, celDrag_->overStart, celDrag_->copy, celDrag_->blocked);
+}
+
+std::optional<FrameDragHint> TimelineGrid::frameDragHint() const {
+  if (!frameDrag_ || !frameDrag_->active || !frameDrag_->gap) return std::nullopt;
+  return FrameDragHint{*frameDrag_->gap, frameDrag_->to - frameDrag_->from + 1, frameDrag_->copy, frameDrag_->from,
+                       static_cast<int>(snap_->frames.size())};
+}
+
 void TimelineGrid::finishCelDrag() {
   const CelDrag drag = *celDrag_;
   celDrag_.reset();
@@ -1264,6 +1278,7 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
       owner_.selectFrame(drag.press);
     }
     viewport()->update();
+    owner_.reportHint();
     return;
   }
   if (loopGesture_) {
@@ -1295,6 +1310,7 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (bandDrag_) finishBandDrag();
   columnResize_.reset();
   viewport()->update();
+  owner_.reportHint();
 }
 
 void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -1454,6 +1470,7 @@ void TimelineGrid::contextMenuEvent(QContextMenuEvent* event) {
   celDrag_.reset();
   rowDrag_.reset();
   bandDrag_.reset();
+  owner_.reportHint();
   const Hit hit = hitAt(event->pos());
   std::vector<ContextMenuItem> items;
   if ((hit.zone == Zone::Header || hit.zone == Zone::Preview) && hit.frame >= 0) items = frameMenu(hit.frame);

@@ -82,6 +82,9 @@ class TimelineGrid : public QAbstractScrollArea {
     BandFrame look;
   };
   const std::vector<BandCell>& bandCells() const { return bandCells_; }
+  // The cel or frame drag under way, once it moved far enough to count, for the hint.
+  std::optional<CelDragHint> celDragHint() const;
+  std::optional<FrameDragHint> frameDragHint() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

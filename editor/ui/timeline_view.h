@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "editor/state/canvas_hint_input.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/frame_feedback.h"
 #include "editor/state/frame_notice.h"
@@ -82,8 +83,12 @@ class TimelineView : public QWidget {
 
   const TimelineState& state() const { return state_; }
   TimelineGrid* grid() const { return grid_; }
-  // Fires when the cel range, the loop range or a drag's state changes.
+  // Fires when the cel range, the loop range, a drag's state or the hint changes.
   ChangeSignal& changed() { return changed_; }
+  // What the status line's hint reads of the timeline.
+  TimelineHint hint() const;
+  // Fires `changed` when the hint differs from the one last reported.
+  void reportHint();
 
   // ---- the actions the bar, the grid and the keys share ---------------------------------
   TimelineDeps& deps() { return deps_; }
@@ -98,6 +103,8 @@ class TimelineView : public QWidget {
     std::function<bool()> playing;
     std::function<void()> toggleOnion;
     std::function<bool()> onion;
+    // The canvas's surface: a press there takes the keys back from the timeline.
+    QWidget* surface = nullptr;
   };
   void setStageHooks(StageHooks hooks);
   // The frame's per-frame layer-order editor: begun from a frame's menu, its rows dragged
@@ -156,6 +163,7 @@ class TimelineView : public QWidget {
   LayerPropertiesDialog* propertiesDialog() const { return properties_; }
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void buildBar();
   void refreshBar();
   void applyHeight();
@@ -194,6 +202,8 @@ class TimelineView : public QWidget {
   std::optional<int> height_;
   std::function<WorkArea()> workArea_;
   QPointer<LayerPropertiesDialog> properties_;
+  bool focused_ = false;  // the last press that counts fell inside the timeline
+  TimelineHint reported_;
 };
 
 }  // namespace dad::ui

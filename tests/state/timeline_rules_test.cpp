@@ -248,6 +248,37 @@ TEST(TimelineCells, CelDropsKeepThePressedOffsetAndRefuseLockedLayers) {
   EXPECT_EQ(rangeAfterDrop({{"a"}, 0, 3}, "b", 4, 6), (GridCelRange{{"b"}, 4, 5}));
 }
 
+TEST(TimelineCells, ACelDragCountsTheDrawnCelsItWouldReplaceButNotItsOwn) {
+  RenderSnapshot snap;
+  snap.frames = frames(6);
+  auto index = std::make_shared<CelKeyIndex>();
+  index->keys = {"a:f1", "a:f2", "a:f4", "b:f3", "b:f5", "b:f0"};
+  for (std::size_t i = 0; i < index->keys.size(); ++i) index->at[index->keys[i]] = i;
+  snap.cels.index = index;
+  for (std::size_t i = 0; i < index->keys.size(); ++i)
+    snap.cels.images.push_back(i == 5 ? nullptr : std::make_shared<const RenderImage>());  // b:f0 is empty
+  const GridCelRange source{{"a"}, 1, 2};
+  struct Case {
+    const char* target;
+    int start;
+    bool copy;
+    int replaced, first;
+  };
+  const Case cases[] = {
+      {"a", 2, false, 0, 0},  // onto its own second cel: that one moves along
+      {"a", 2, true, 1, 2},   // a copy replaces it
+      {"a", 3, false, 1, 4},
+      {"b", 3, false, 1, 3},
+      {"b", 0, false, 0, 0},  // an empty cel is no loss
+      {"b", 5, true, 1, 5},   // past the last frame nothing is replaced
+  };
+  for (const Case& c : cases) {
+    const CelDragHint hint = celDropHint(snap, source, c.target, c.start, c.copy, false);
+    EXPECT_EQ(hint, (CelDragHint{false, c.start, c.copy, c.replaced, c.first})) << c.target << c.start << c.copy;
+  }
+  EXPECT_TRUE(celDropHint(snap, source, "b", 3, false, true).blocked);
+}
+
 TEST(TimelineCells, CelMenuStatesFollowLinksPixelsAndTweens) {
   RenderSnapshot snap;
   snap.frames = frames(4);

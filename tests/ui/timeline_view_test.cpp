@@ -1077,3 +1077,62 @@ TEST_F(TimelineFixture, APartBandMarksEachPassOfThePartAndTheFramesHeldAfterItsR
 }
 
 }  // namespace dad::test
+
+namespace dad::test {
+
+TEST_F(TimelineFixture, TheStatusLineHintsAtTheTimelinesRangesAndDragsUntilTheCanvasIsPressed) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  op({{"op", "drawPixels"}, {"layerId", ink}, {"frameId", frameId(2)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  timeline().selectFrame(0);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "") << "the pencil on the canvas says nothing";
+  clickAt(header(columnOf(2)));
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameHead");
+  clickAt(cell(base, 0));
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRange");
+  clickAt(cell(ink, 1), Qt::ShiftModifier);
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRectRange");
+
+  // A cel dragged over a drawn cel names it; Alt makes it a copy; the drop ends the hint.
+  clickAt(cell(base, 0));
+  mouse(QEvent::MouseButtonPress, cell(base, 0));
+  mouse(QEvent::MouseMove, cell(base, 1));
+  mouse(QEvent::MouseMove, cell(ink, 2));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celMoveReplace1(3,false)");
+  mouse(QEvent::MouseMove, cell(ink, 3), Qt::AltModifier);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celMoveEmpty(4,true)");
+  mouse(QEvent::MouseButtonRelease, cell(ink, 3), Qt::AltModifier);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRange");
+
+  // The active frame's header dragged before the last frame.
+  timeline().selectFrame(0);
+  settle();
+  const QPoint gap(grid().headerRect(columnOf(3)).left() + 2, header(0).y());
+  mouse(QEvent::MouseButtonPress, header(columnOf(0)));
+  mouse(QEvent::MouseMove, header(columnOf(1)));
+  mouse(QEvent::MouseMove, gap);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameMove(4,1,false)");
+  mouse(QEvent::MouseMove, header(columnOf(0)) + QPoint(-15, 0));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameMoveNoop");
+  mouse(QEvent::MouseButtonRelease, header(columnOf(0)) + QPoint(-15, 0));
+  settle();
+
+  // A press on the canvas takes the keys back.
+  QWidget* stage = frame->findChild<QWidget*>("stage");
+  ASSERT_TRUE(stage);
+  QTest::mousePress(stage, Qt::RightButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(stage, Qt::RightButton, {}, QPoint(2, 2));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "");
+}
+
+}  // namespace dad::test
