@@ -1051,9 +1051,6 @@ TEST_F(TimelineFixture, ANameRenamesInPlaceFromTheMenuOrADoubleClickAndEscapeKee
   EXPECT_EQ(timeline().propertiesDialog()->layerId(), ink);  // left open: the frame closes it safely
 }
 
-}  // namespace dad::test
-
-namespace dad::test {
 
 TEST_F(TimelineFixture, APartBandMarksEachPassOfThePartAndTheFramesHeldAfterItsRepeats) {
   start();
@@ -1076,9 +1073,6 @@ TEST_F(TimelineFixture, APartBandMarksEachPassOfThePartAndTheFramesHeldAfterItsR
   EXPECT_EQ(marks(), (std::pair{std::vector<int>{}, std::vector<int>{3}}));
 }
 
-}  // namespace dad::test
-
-namespace dad::test {
 
 TEST_F(TimelineFixture, TheStatusLineHintsAtTheTimelinesRangesAndDragsUntilTheCanvasIsPressed) {
   start();
