@@ -7,7 +7,7 @@ namespace {
 std::string flag(bool on) { return on ? "true" : "false"; }
 
 std::optional<CanvasHint> frameMoveHint(const FrameDragHint& d) {
-  if (d.gap >= d.from && d.gap <= d.from + d.count) return CanvasHint{"hint.frameMoveNoop", {}};
+  if (!d.copy && d.gap >= d.from && d.gap <= d.from + d.count) return CanvasHint{"hint.frameMoveNoop", {}};
   const std::string target = d.gap >= d.total ? "" : std::to_string(d.gap + 1);
   return CanvasHint{"hint.frameMove", {target, std::to_string(d.count), flag(d.copy)}};
 }

@@ -20,6 +20,7 @@ struct FrameDragHint {
   bool copy = false;
   int from = 0;
   int total = 0;
+  friend bool operator==(const FrameDragHint&, const FrameDragHint&) = default;
 };
 
 struct CelDragHint {
@@ -28,6 +29,7 @@ struct CelDragHint {
   bool copy = false;
   int replaced = 0;
   int replacedFrame = 0;  // 0-based, with one replaced
+  friend bool operator==(const CelDragHint&, const CelDragHint&) = default;
 };
 
 struct CanvasHintInput {

@@ -20,7 +20,8 @@ ModalEdit modalEditOf(const RunningSessions& running) {
   return ModalEdit::None;
 }
 
-CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame) {
+CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame,
+                                   const TimelineHint& timeline) {
   CanvasHintInput in;
   in.tool = state.currentTool();
   const SelectionState& sel = state.selectionState();
@@ -28,6 +29,10 @@ CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, 
   in.hasSelection = !sel.selection.empty();
   in.symmetryOn = state.symmetry().has_value();
   in.isoChoosingHeight = isoChoosingHeight;
+  in.timelineFocused = timeline.focused;
+  in.celRange = timeline.celRange;
+  in.celMove = timeline.celMove;
+  in.frameMove = timeline.frameMove;
 
   const std::optional<WarpSession>& warp = state.transform();
   RunningSessions running;

@@ -3,6 +3,8 @@
 // floating pixels' source, the selection, symmetry, the iso shape's stage and the
 // editing session that runs.
 
+#include <optional>
+
 #include "editor/state/canvas_hint.h"
 #include "editor/state/session_bars.h"
 
@@ -17,9 +19,20 @@ struct FrameSessions {
   bool frameOrder = false;
 };
 
+// What the timeline adds: whether it took the last press (and so the keys), the shape
+// of its cel range and the cel or frame drag under way.
+struct TimelineHint {
+  bool focused = false;
+  CelRangeShape celRange = CelRangeShape::None;
+  std::optional<CelDragHint> celMove;
+  std::optional<FrameDragHint> frameMove;
+  friend bool operator==(const TimelineHint&, const TimelineHint&) = default;
+};
+
 // The modal edit the hint names: the first running session in the bars' order.
 ModalEdit modalEditOf(const RunningSessions& running);
 
-CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame = {});
+CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame = {},
+                                   const TimelineHint& timeline = {});
 
 }  // namespace dad

@@ -42,17 +42,7 @@ bool lockedAbove(const std::vector<LayerView>& layers, const LayerView& layer) {
 void addPartEntries(std::vector<Entry>& out, const LayerMenuInput& in, const LayerView& row,
                     const std::optional<std::vector<std::string>>& groupable, const FrameText& text) {
   out.push_back(separator());
-  const std::vector<std::string> self{row.id};
-  if (row.placement) {
-    out.push_back(entry(Action::EnterPart, text("menu.enterPart", {}), self));
-    Entry fit = entry(Action::FitPart, text("menu.fitPartDuration", {}), self);
-    fit.disabled = row.placement->durationMismatch == 0;
-    out.push_back(fit);
-    out.push_back(entry(Action::DetachPart, text("menu.detachPart", {}), self));
-    out.push_back(entry(Action::BakePart, text("menu.bakePlacement", {}), self));
-    out.push_back(entry(Action::PartSpriteSheet, text("menu.partSpriteSheet", {}), self));
-    out.push_back(entry(Action::PartExportQuv, text("menu.partExportQuv", {}), self));
-  }
+  for (Entry& e : placementMenuEntries(row, text)) out.push_back(std::move(e));
   Entry make = entry(Action::MakePart, text("menu.makePart", {}), groupable.value_or(std::vector<std::string>{}));
   make.disabled = !groupable;
   out.push_back(make);
@@ -88,6 +78,21 @@ const std::vector<LabelColor>& labelColors() {
       {"gray", "timeline.labelGray", "#8B8D98"},
   };
   return table;
+}
+
+std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const FrameText& text) {
+  std::vector<Entry> out;
+  if (!row.placement) return out;
+  const std::vector<std::string> self{row.id};
+  out.push_back(entry(Action::EnterPart, text("menu.enterPart", {}), self));
+  Entry fit = entry(Action::FitPart, text("menu.fitPartDuration", {}), self);
+  fit.disabled = row.placement->durationMismatch == 0;
+  out.push_back(fit);
+  out.push_back(entry(Action::DetachPart, text("menu.detachPart", {}), self));
+  out.push_back(entry(Action::BakePart, text("menu.bakePlacement", {}), self));
+  out.push_back(entry(Action::PartSpriteSheet, text("menu.partSpriteSheet", {}), self));
+  out.push_back(entry(Action::PartExportQuv, text("menu.partExportQuv", {}), self));
+  return out;
 }
 
 std::vector<std::string> selectionForMenu(const std::vector<std::string>& selected, const std::string& rowId) {

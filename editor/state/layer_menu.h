@@ -76,6 +76,10 @@ struct LayerMenuInput {
 
 std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const FrameText& text);
 
+// A placement row's own entries (enter, match timing, detach, bake, the two exports);
+// none for other rows. The layer menu and the timeline's cel menu both offer them.
+std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const FrameText& text);
+
 // The selection after a right-click on the row: the row alone unless already selected.
 std::vector<std::string> selectionForMenu(const std::vector<std::string>& selected, const std::string& rowId);
 

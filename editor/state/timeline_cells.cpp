@@ -74,6 +74,16 @@ int celDropStart(int pointerFrame, int pressFrame, int rangeStart) {
   return std::max(0, pointerFrame - (pressFrame - rangeStart));
 }
 
+BandFrame partBandFrame(const PlacementView& placement, int frame) {
+  const long long length = placement.clipFrames;
+  const long long offset = frame - placement.from;
+  if (length <= 0 || placement.from < 0 || offset < 0) return {};
+  BandFrame look;
+  look.held = placement.repeat && *placement.repeat >= 1 && offset > *placement.repeat * length - 1;
+  look.seam = ((offset + placement.phase) % length + length) % length == 0;
+  return look;
+}
+
 bool partBandLabelShown(int bandWidth) { return bandWidth - kBandPictureWidth > 68; }
 
 bool celDropBlocked(bool sourceLocked, bool targetLocked, bool copy) { return targetLocked || (!copy && sourceLocked); }
@@ -83,6 +93,20 @@ bool celDropRuns(bool copy, bool sameLayer, bool sameStart) { return copy || !sa
 GridCelRange rangeAfterDrop(const GridCelRange& range, const std::string& targetLayerId, int start, int frameCount) {
   const int length = range.end - range.start;
   return {{targetLayerId}, start, std::min(start + length, frameCount - 1)};
+}
+
+CelDragHint celDropHint(const RenderSnapshot& snap, const GridCelRange& source, const std::string& targetLayerId,
+                        int start, bool copy, bool blocked) {
+  CelDragHint hint{blocked, start, copy, 0, 0};
+  const bool sameLayer = source.layerIds.size() == 1 && source.layerIds[0] == targetLayerId;
+  const int count = static_cast<int>(snap.frames.size());
+  for (int f = start; f <= start + source.end - source.start && f < count; ++f) {
+    if (!copy && sameLayer && f >= source.start && f <= source.end) continue;
+    const RenderImageP* image = snap.cels.find(celKey(targetLayerId, snap.frames[static_cast<std::size_t>(f)].id));
+    if (!image || !*image) continue;
+    if (hint.replaced++ == 0) hint.replacedFrame = f;
+  }
+  return hint;
 }
 
 std::optional<int> tweenOf(const std::vector<TweenView>& tweens, const std::string& layerId,

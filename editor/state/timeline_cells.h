@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state/canvas_hint.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/timeline_grid.h"
 
@@ -53,6 +54,11 @@ bool celDropRuns(bool copy, bool sameLayer, bool sameStart);
 // last frame.
 GridCelRange rangeAfterDrop(const GridCelRange& range, const std::string& targetLayerId, int start, int frameCount);
 
+// What a cel drag would do where it stands: its start frame and the cels holding
+// pixels that it would replace; a move does not replace its own cels.
+CelDragHint celDropHint(const RenderSnapshot& snap, const GridCelRange& source, const std::string& targetLayerId,
+                        int start, bool copy, bool blocked);
+
 // ---- part bands --------------------------------------------------------------------------
 
 enum class BandEdge { Move, From, To };
@@ -65,6 +71,16 @@ FrameRange bandDragRange(BandEdge edge, int from, int to, int grab, int at, int 
 // bandWidth: from that cell's left edge to the band's right end.
 inline constexpr int kBandPictureWidth = 34;
 bool partBandLabelShown(int bandWidth);
+
+// A part band's cell at `frame`: held once a counted repeat has played the part's L
+// frames that many times (the last part frame stays), and a seam where a pass of the
+// part begins, at offsets whose sum with the phase is a multiple of L.
+struct BandFrame {
+  bool held = false;
+  bool seam = false;
+  friend bool operator==(const BandFrame&, const BandFrame&) = default;
+};
+BandFrame partBandFrame(const PlacementView& placement, int frame);
 
 // ---- the cel menu -------------------------------------------------------------------------
 

@@ -73,6 +73,29 @@ std::optional<std::vector<std::string>> newPaletteColors(const SettingsStore& se
   return *colors;
 }
 
+// The part handlers the layer panel and the timeline share.
+LayerPartHandlers layerPartHandlers(const PartCommands& commands, std::function<void(const std::string&)> enter) {
+  LayerPartHandlers parts;
+  parts.enter = std::move(enter);
+  parts.make = [&commands](const std::vector<std::string>& layerIds) { openMakePart(commands, layerIds); };
+  parts.openPlace = [&commands] { openPlacePart(commands); };
+  parts.exportQuv = [&commands](const std::string& layerId) { exportPlacedPartQuv(commands, layerId); };
+  parts.fit = [&commands](const std::string& layerId) {
+    if (const int n = fitPlacementTiming(commands.state, layerId); n > 0)
+      commands.notice(commands.text("notice.partFitted", {std::to_string(n)}), false);
+  };
+  parts.detach = [&commands](const std::string& layerId) {
+    if (auto done = detachPart(commands.state, layerId); !done) commands.opError(done.error());
+  };
+  parts.bake = [&commands](const std::string& layerId) {
+    if (auto done = bakePlacement(commands.state, layerId); !done)
+      commands.opError(done.error());
+    else
+      commands.notice(commands.text("notice.partBaked", {}), false);
+  };
+  return parts;
+}
+
 }  // namespace
 
 AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
@@ -171,6 +194,8 @@ AppFrame::~AppFrame() {
   delete layerPanel_;
   delete partsPanel_;
   delete propertiesSwitch_;
+  delete timeline_;  // and its layer properties dialog
+  timeline_ = nullptr;
 }
 
 void AppFrame::changeEvent(QEvent* event) {
@@ -317,8 +342,16 @@ void AppFrame::buildLayout() {
        [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   timeline_->changed().connect([this] { scheduleRefresh(); });
-  timeline_->setPartHooks({[this](const std::vector<std::string>& layerIds, const std::string& from,
-                                  const std::string& to) { openMakePart(*partCommands_, layerIds, PartFrames{from, to}); }});
+  timeline_->setPartHooks(
+      {[this](const std::vector<std::string>& layerIds, const std::string& from, const std::string& to) {
+         openMakePart(*partCommands_, layerIds, PartFrames{from, to});
+       },
+       layerPartHandlers(*partCommands_, [this](const std::string& layerId) { enterPart(layerId); }),
+       [this](const std::string& layerId, const std::string& from, const std::string& to) {
+         const OpResult set = editing_->runOp(
+             {{"op", "setPlacement"}, {"layerId", layerId}, {"fromFrameId", from}, {"toFrameId", to}});
+         if (!set.ok) showOpError(set.error);
+       }});
   timeline_->setWorkArea([this, middle] {
     return TimelineView::WorkArea{stage_->mapTo(window(), QPoint(0, 0)).y(), middle->minimumSize().height()};
   });
@@ -329,7 +362,7 @@ void AppFrame::buildLayout() {
                             },
                             [this] { return stage_->playing(); },
                             [this] { actions_.run("onToggleOnion"); },
-                            [this] { return view_.showOnion; }});
+                            [this] { return view_.showOnion; }, stage_});
   column->addWidget(timeline_);
   buildFloats(column);
   status_ = new StatusBar(this);
@@ -374,24 +407,7 @@ void AppFrame::buildSidePanel() {
       PartCommands{*editing_, *io_, this, current, notice, opError, [this] { return parts_->currentPart(); }});
   const PartCommands& commands = *partCommands_;
   actions_.set("onImportPart", [&commands] { importPartFromFile(commands); });
-  LayerPartHandlers parts;
-  parts.enter = [this](const std::string& layerId) { enterPart(layerId); };
-  parts.make = [&commands](const std::vector<std::string>& layerIds) { openMakePart(commands, layerIds); };
-  parts.openPlace = [&commands] { openPlacePart(commands); };
-  parts.exportQuv = [&commands](const std::string& layerId) { exportPlacedPartQuv(commands, layerId); };
-  parts.fit = [this](const std::string& layerId) {
-    if (const int n = fitPlacementTiming(*editing_, layerId); n > 0)
-      showNotice(text("notice.partFitted", {std::to_string(n)}));
-  };
-  parts.detach = [this](const std::string& layerId) {
-    if (auto done = detachPart(*editing_, layerId); !done) showOpError(done.error());
-  };
-  parts.bake = [this](const std::string& layerId) {
-    if (auto done = bakePlacement(*editing_, layerId); !done)
-      showOpError(done.error());
-    else
-      showNotice(text("notice.partBaked"));
-  };
+  LayerPartHandlers parts = layerPartHandlers(commands, [this](const std::string& layerId) { enterPart(layerId); });
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
@@ -437,7 +453,8 @@ void AppFrame::refresh() {
     standing = text(*key);
   else if (auto hint = canvasHintKey(canvasHintInputFor(
                *editing_, stage_->input().isoStage() == IsoStage::Height,
-               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()})))
+               {references_ && references_->adjusting(), sessionBars_->resizeDragShown(), sessionBars_->frameOrderEditing()},
+               timeline_->hint())))
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));

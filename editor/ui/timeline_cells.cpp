@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +27,7 @@
 #include "editor/state/tween_session.h"
 #include "editor/state/wave_session.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/timeline_layer_menu.h"
 #include "editor/ui/timeline_view.h"
 
 namespace dad::ui {
@@ -528,6 +531,7 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
     p.fillRect(rect, picked && !active ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window));
     if (active) p.fillRect(rect, activeTint);
     int x = 4 + 14 * row.depth + (layer.clipped ? 10 : 0);
+    const int nameX = nameLeft(row);
     p.setPen(pal.color(QPalette::Text));
     const int mid = rect.top() + rect.height() / 2;
     // Visibility, then the lock, then the group's arrow and the name.
@@ -536,10 +540,9 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
     x += 18;
     p.drawText(QRect(x, mid - 8, 16, 16), Qt::AlignCenter, layer.locked ? QStringLiteral("🔒") : QStringLiteral("·"));
     x += 18;
-    if (layer.kind == "group") {
+    if (layer.kind == "group")
       p.drawText(QRect(x, mid - 8, 12, 16), Qt::AlignCenter, layer.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
-      x += 14;
-    }
+    x = nameX;
     QString name = QString::fromStdString(layer.name);
     if (solo && *solo == layer.id) name += QStringLiteral(" ◎");
     int right = rect.right() - 4;
@@ -567,6 +570,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
   const int firstVisibleFrame = this->firstVisibleFrame();
   bandMarks_.clear();
+  bandCells_.clear();
   std::vector<std::string> bandNames;
   std::optional<GridCelRange> shownRange = state.celRange;
   if (rangeGesture_) shownRange = rangeOf(*rangeGesture_);
@@ -610,7 +614,11 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
         QRect band(rect.left(), rect.bottom() - 6, rect.width(), 4);
         if (column.first == span.start) band.setLeft(band.left() + 3);
         if (column.last == span.end) band.setRight(band.right() - 3);
-        p.fillRect(band, bandColor(span.kind));
+        const BandFrame part = span.kind == SpanKind::Part && layer.placement
+                                   ? partBandFrame(*layer.placement, column.first)
+                                   : BandFrame{};
+        paintBandCell(p, band, bandColor(span.kind), part);
+        if (part.held || part.seam) bandCells_.push_back({layer.id, column.first, part});
         if (look.tweenInner) p.fillRect(QRect(rect.center().x() - 1, band.top(), 3, 4), pal.color(QPalette::Base));
         // A part band's ends carry grips that move one end.
         if (span.kind == SpanKind::Part) {
@@ -661,6 +669,23 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   }
   // Labels reach over the band's later cells, so they go on top of them.
   for (std::size_t i = 0; i < bandMarks_.size(); ++i) paintBandMark(p, bandMarks_[i], bandNames[i]);
+}
+
+// A held part frame shows the band faded with a dashed line through it; a seam is a
+// tick across the band where a pass of the part begins.
+void TimelineGrid::paintBandCell(QPainter& p, QRect band, QColor tone, BandFrame part) {
+  if (!part.held) {
+    p.fillRect(band, tone);
+  } else {
+    QColor faded = tone;
+    faded.setAlpha(80);
+    p.fillRect(band, faded);
+    p.save();
+    p.setPen(QPen(tone, 1, Qt::DashLine));
+    p.drawLine(band.left(), band.center().y(), band.right(), band.center().y());
+    p.restore();
+  }
+  if (part.seam) p.fillRect(QRect(band.left(), band.top() - 3, 2, band.height() + 6), tone.darker(140));
 }
 
 int TimelineGrid::firstVisibleFrame() const {
@@ -889,7 +914,7 @@ void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
 // The band's grips at its first and last frame move one end; its picture in the first
 // cell in view moves it whole.
 bool TimelineGrid::pressBand(QPoint pos, int row, int column, const LayerView& layer) {
-  if (!layer.placement || layer.placement->from < 0) return false;
+  if (!layer.placement || layer.placement->from < 0 || !owner_.partHooks().setRange) return false;
   const int frame = columns_[static_cast<std::size_t>(column)].first;
   const auto& spans = spansOf(layer.id);
   const auto span = std::ranges::find_if(spans, [&](const CelSpan& s) {
@@ -932,10 +957,8 @@ void TimelineGrid::finishBandDrag() {
   bandDrag_.reset();
   if (drag.from == drag.from0 && drag.to == drag.to0) return;
   const auto& frames = snap_->frames;
-  const OpResult result = owner_.deps().editing.runOp(
-      {{"op", "setPlacement"}, {"layerId", drag.layerId}, {"fromFrameId", frames[static_cast<std::size_t>(drag.from)].id},
-       {"toFrameId", frames[static_cast<std::size_t>(drag.to)].id}});
-  if (!result.ok) owner_.deps().showOpError(result.error);
+  if (const auto& set = owner_.partHooks().setRange)
+    set(drag.layerId, frames[static_cast<std::size_t>(drag.from)].id, frames[static_cast<std::size_t>(drag.to)].id);
 }
 
 void TimelineGrid::moveRowDrag(QPoint pos, bool copy) {
@@ -1047,6 +1070,7 @@ void TimelineGrid::finishTagDrag() {
 
 void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
   pointerMoved(event->position().toPoint(), event->modifiers());
+  owner_.reportHint();
 }
 
 // Near the grid's edges a range gesture or a frame drag scrolls it, each display frame
@@ -1082,6 +1106,7 @@ void TimelineGrid::timerEvent(QTimerEvent* event) {
   horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(std::lround(dx)));
   verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(std::lround(dy)));
   pointerMoved(lastPos_, lastMods_);
+  owner_.reportHint();
 }
 
 void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
@@ -1203,6 +1228,18 @@ void TimelineGrid::moveCelDrag(QPoint pos, bool copy) {
   viewport()->update();
 }
 
+std::optional<CelDragHint> TimelineGrid::celDragHint() const {
+  if (!celDrag_ || !celDrag_->active || celDrag_->overRow < 0) return std::nullopt;
+  const std::string target = cellLayerId(celDrag_->overRow, celDrag_->overStart);
+  return celDropHint(*snap_, celDrag_->range, target, celDrag_->overStart, celDrag_->copy, celDrag_->blocked);
+}
+
+std::optional<FrameDragHint> TimelineGrid::frameDragHint() const {
+  if (!frameDrag_ || !frameDrag_->active || !frameDrag_->gap) return std::nullopt;
+  return FrameDragHint{*frameDrag_->gap, frameDrag_->to - frameDrag_->from + 1, frameDrag_->copy, frameDrag_->from,
+                       static_cast<int>(snap_->frames.size())};
+}
+
 void TimelineGrid::finishCelDrag() {
   const CelDrag drag = *celDrag_;
   celDrag_.reset();
@@ -1241,6 +1278,7 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
       owner_.selectFrame(drag.press);
     }
     viewport()->update();
+    owner_.reportHint();
     return;
   }
   if (loopGesture_) {
@@ -1272,11 +1310,15 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (bandDrag_) finishBandDrag();
   columnResize_.reset();
   viewport()->update();
+  owner_.reportHint();
 }
 
 void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const Hit hit = hitAt(event->position().toPoint());
-  if (hit.zone == Zone::Header && hit.frame >= 0 && !columns_[static_cast<std::size_t>(hit.column)].collapsed()) {
+  if (hit.zone == Zone::Name && !orderTarget_ &&
+      event->position().x() >= nameLeft(rows_[static_cast<std::size_t>(hit.row)])) {
+    doubleClickName(event, hit);
+  } else if (hit.zone == Zone::Header && hit.frame >= 0 && !columns_[static_cast<std::size_t>(hit.column)].collapsed()) {
     frameDrag_.reset();
     loopGesture_.reset();
     editDuration(hit.frame);
@@ -1290,6 +1332,75 @@ void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   } else {
     mousePressEvent(event);
   }
+}
+
+int TimelineGrid::nameLeft(const TimelineRow& row) const {
+  return 4 + 14 * row.depth + (row.layer->clipped ? 10 : 0) + 36 + (row.layer->kind == "group" ? 14 : 0);
+}
+
+// A placement row enters its part; the name itself renames; the rest of the row opens
+// the layer's properties.
+void TimelineGrid::doubleClickName(QMouseEvent* event, const Hit& hit) {
+  rowDrag_.reset();
+  const TimelineRow& row = rows_[static_cast<std::size_t>(hit.row)];
+  const std::string id = row.layer->id;
+  const auto& parts = owner_.partHooks().layer;
+  if (row.layer->placement && parts && parts->enter) {
+    parts->enter(id);
+    return;
+  }
+  const int textWidth = fontMetrics().horizontalAdvance(QString::fromStdString(row.layer->name));
+  if (event->position().x() < nameLeft(row) + textWidth) {
+    startRenameLayer(id);
+    return;
+  }
+  owner_.openLayerProperties(id);
+}
+
+void TimelineGrid::startRenameLayer(const std::string& layerId) {
+  int row = -1;
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    if (rows_[r].layer->id == layerId) row = static_cast<int>(r);
+  if (row < 0) return;
+  if (!layerField_) {
+    layerField_ = new QLineEdit(viewport());
+    layerField_->setAccessibleName(QString::fromStdString(owner_.text("timeline.layerNameAria")));
+    layerField_->installEventFilter(this);
+    connect(layerField_, &QLineEdit::editingFinished, this, [this] {
+      if (layerFieldId_.empty() || !layerField_->isVisible()) return;
+      const std::string id = std::exchange(layerFieldId_, std::string());
+      layerField_->hide();
+      const std::string name = jsTrim(layerField_->text().toStdString());
+      const auto it = viewById_.find(id);
+      if (name.empty() || it == viewById_.end() || name == it->second->name) return;
+      renameLayer(owner_.deps().editing.layerActions(), id, name);
+    });
+  }
+  const TimelineRow& shown = rows_[static_cast<std::size_t>(row)];
+  const QRect r = nameRect(row);
+  layerFieldId_ = layerId;
+  layerField_->setGeometry(QRect(nameLeft(shown) - 2, r.top() + 7, r.right() - 4 - nameLeft(shown), r.height() - 14));
+  layerField_->setText(QString::fromStdString(shown.layer->name));
+  layerField_->show();
+  layerField_->setFocus();
+  layerField_->selectAll();
+}
+
+// Escape in a field leaves it without a change.
+bool TimelineGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched == layerField_ && layerField_->isVisible()) {
+      layerFieldId_.clear();
+      layerField_->hide();
+      return true;
+    }
+    if (watched == durationField_ && durationField_->isVisible()) {
+      durationFrame_ = -1;
+      durationField_->hide();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TimelineGrid::editDuration(int frame) {
@@ -1359,6 +1470,7 @@ void TimelineGrid::contextMenuEvent(QContextMenuEvent* event) {
   celDrag_.reset();
   rowDrag_.reset();
   bandDrag_.reset();
+  owner_.reportHint();
   const Hit hit = hitAt(event->pos());
   std::vector<ContextMenuItem> items;
   if ((hit.zone == Zone::Header || hit.zone == Zone::Preview) && hit.frame >= 0) items = frameMenu(hit.frame);
@@ -1500,6 +1612,16 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
                         state.clearOrFlip));
   items.push_back(entry(owner_.text("menu.edit.flipV"), [this, target] { owner_.flipRange(target, true); },
                         state.clearOrFlip));
+  const auto placed = viewById_.find(target.layerIds.size() == 1 ? target.layerIds[0] : std::string());
+  if (owner_.partHooks().layer && placed != viewById_.end() && placed->second->placement) {
+    const LayerView& layer = *placed->second;
+    items.push_back(ContextMenuItem::separator());
+    items.push_back(ContextMenuItem::caption(owner_.text("timeline.instanceMenuHeading", {layer.placement->clipName})));
+    const FrameText text = [this](std::string_view key, const std::vector<std::string>& args) {
+      return owner_.text(key, args);
+    };
+    for (ContextMenuItem& item : layerMenuItems(owner_, placementMenuEntries(layer, text))) items.push_back(std::move(item));
+  }
   if (const auto& make = owner_.partHooks().makeRange) {
     items.push_back(ContextMenuItem::separator());
     items.push_back(entry(owner_.text("menu.makePart"), [make, layers = target.layerIds, from = frames.front(),
@@ -1610,11 +1732,18 @@ std::vector<ContextMenuItem> TimelineGrid::nameMenu(int row) {
   std::vector<ContextMenuItem> items;
   if (row < 0) return items;
   const LayerView& layer = *rows_[static_cast<std::size_t>(row)].layer;
-  if (layer.kind == "group") return items;
-  const int last = static_cast<int>(snap_->frames.size()) - 1;
-  items.push_back(entry(owner_.text("timeline.selectLayerCels"), [this, id = layer.id, last] {
-    owner_.setCelRange(GridCelRange{{id}, 0, last});
-  }));
+  const std::string id = layer.id;
+  if (layer.kind != "group") {
+    const int last = static_cast<int>(snap_->frames.size()) - 1;
+    items.push_back(entry(owner_.text("timeline.selectLayerCels"), [this, id, last] {
+      owner_.setCelRange(GridCelRange{{id}, 0, last});
+    }));
+    items.push_back(ContextMenuItem::separator());
+  }
+  const LayerRowActions actions{[this](const std::string& layerId) { startRenameLayer(layerId); },
+                                [this](const std::string& layerId) { owner_.openLayerProperties(layerId); }};
+  for (ContextMenuItem& item : layerMenuItems(owner_, layerMenuOfRow(owner_, id), actions))
+    items.push_back(std::move(item));
   return items;
 }
 

@@ -42,6 +42,8 @@ class TimelineGrid : public QAbstractScrollArea {
   void refresh();
   // Opens the tag's name for editing in place.
   void startRenameTag(const std::string& tagId);
+  // Opens the layer's name in its name-column row for editing in place.
+  void startRenameLayer(const std::string& layerId);
   // Scrolls so that the active frame's column is in view.
   void revealActiveFrame();
 
@@ -60,6 +62,7 @@ class TimelineGrid : public QAbstractScrollArea {
   IndexSpan paintedColumns() const { return paintedColumns_; }
   QLineEdit* durationField() const { return durationField_; }
   QLineEdit* tagField() const { return tagField_; }
+  QLineEdit* layerField() const { return layerField_; }
   // Each frame's rows where they differ from the grid's own rows; none without orders.
   const std::optional<FrameRows>& frameRows() const { return frameRows_; }
   // The layer a cell shows: the one standing in that row in that frame's rows.
@@ -72,6 +75,16 @@ class TimelineGrid : public QAbstractScrollArea {
     int mismatch = 0;            // stage frames whose timing differs from the part; a warning when above 0
   };
   const std::vector<BandMark>& bandMarks() const { return bandMarks_; }
+  // The part-band cells the last paint drew as held or with a seam.
+  struct BandCell {
+    std::string layerId;
+    int frame = 0;
+    BandFrame look;
+  };
+  const std::vector<BandCell>& bandCells() const { return bandCells_; }
+  // The cel or frame drag under way, once it moved far enough to count, for the hint.
+  std::optional<CelDragHint> celDragHint() const;
+  std::optional<FrameDragHint> frameDragHint() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -83,6 +96,7 @@ class TimelineGrid : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Zone { None, Corner, Lane, Header, Preview, Name, Cell };
@@ -196,10 +210,14 @@ class TimelineGrid : public QAbstractScrollArea {
   void finishBandDrag();
   void paintOrderGap(QPainter& p, int column, IndexSpan rows);
   void paintBandMark(QPainter& p, const BandMark& mark, const std::string& name);
+  void paintBandCell(QPainter& p, QRect band, QColor tone, BandFrame part);
   int firstVisibleFrame() const;
   const LayerView* cellLayer(int row, int frame) const;
   const std::vector<CelSpan>& spansOf(const std::string& layerId) const;
   int frameAtX(int x) const;
+  // Where a name-column row's name starts, past its indent and its buttons.
+  int nameLeft(const TimelineRow& row) const;
+  void doubleClickName(QMouseEvent* event, const Hit& hit);
   void editDuration(int frame);
   void renameTag(int tag);
   std::vector<ContextMenuItem> frameMenu(int frame);
@@ -241,6 +259,7 @@ class TimelineGrid : public QAbstractScrollArea {
   std::string activeLayer_;
   IndexSpan paintedRows_, paintedColumns_;
   std::vector<BandMark> bandMarks_;
+  std::vector<BandCell> bandCells_;
 
   std::optional<FrameDrag> frameDrag_;
   std::optional<LoopGesture> loopGesture_;
@@ -260,6 +279,8 @@ class TimelineGrid : public QAbstractScrollArea {
   int durationFrame_ = -1;
   QLineEdit* tagField_ = nullptr;
   int tagFieldTag_ = -1;
+  QLineEdit* layerField_ = nullptr;
+  std::string layerFieldId_;
 
   struct CachedImage {
     RenderImageP source;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimerEvent>
@@ -70,6 +71,7 @@ TimelineView::TimelineView(TimelineDeps deps, QWidget* parent) : QWidget(parent)
   column->addWidget(bar_);
   grid_ = new TimelineGrid(*this, this);
   column->addWidget(grid_, 1);
+  qApp->installEventFilter(this);
   refresh();
 }
 
@@ -94,7 +96,43 @@ void TimelineView::applyHeight() {
   grid_->setMaximumHeight(deps_.previewsOn && deps_.previewsOn() ? kPreviewGridCap : QWIDGETSIZE_MAX);
 }
 
-TimelineView::~TimelineView() = default;
+TimelineView::~TimelineView() {
+  qApp->removeEventFilter(this);
+  // The dialog follows the editing state, which may go with the timeline.
+  delete properties_.data();
+}
+
+// Every press is seen before its widget takes it: one inside the timeline gives it the
+// keys, one on the canvas takes them back; presses elsewhere change nothing.
+bool TimelineView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    const bool inside = widget == this || isAncestorOf(widget);
+    const bool onCanvas = stage_.surface && (widget == stage_.surface || stage_.surface->isAncestorOf(widget));
+    if (inside || onCanvas) {
+      focused_ = inside;
+      reportHint();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+TimelineHint TimelineView::hint() const {
+  TimelineHint hint;
+  hint.focused = focused_;
+  if (state_.celRange)
+    hint.celRange = state_.celRange->layerIds.size() > 1 ? CelRangeShape::Rect : CelRangeShape::Row;
+  hint.celMove = grid_->celDragHint();
+  hint.frameMove = grid_->frameDragHint();
+  return hint;
+}
+
+void TimelineView::reportHint() {
+  TimelineHint now = hint();
+  if (now == reported_) return;
+  reported_ = std::move(now);
+  changed_.notify();
+}
 
 std::string TimelineView::text(std::string_view key, const std::vector<std::string>& args) const {
   return deps_.text ? deps_.text(key, args) : std::string(key);
@@ -442,6 +480,11 @@ void TimelineView::openTagList(QWidget* anchor) {
     }));
   }
   menus().open(anchor->mapTo(window(), QPoint(0, anchor->height())), std::move(items));
+}
+
+void TimelineView::openLayerProperties(const std::string& layerId) {
+  if (properties_) properties_->dismiss();
+  properties_ = new LayerPropertiesDialog(deps_.editing, deps_.text, layerId, window());
 }
 
 bool TimelineView::runKey(KeyAction action) {

@@ -12,14 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
+#include "editor/state/canvas_hint_input.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/frame_feedback.h"
 #include "editor/state/frame_notice.h"
 #include "editor/state/key_dispatch.h"
 #include "editor/state/timeline_state.h"
 #include "editor/ui/icon_source.h"
+#include "editor/ui/layer_panel.h"
 
 class QLabel;
 class QToolButton;
@@ -80,8 +83,12 @@ class TimelineView : public QWidget {
 
   const TimelineState& state() const { return state_; }
   TimelineGrid* grid() const { return grid_; }
-  // Fires when the cel range, the loop range or a drag's state changes.
+  // Fires when the cel range, the loop range, a drag's state or the hint changes.
   ChangeSignal& changed() { return changed_; }
+  // What the status line's hint reads of the timeline.
+  TimelineHint hint() const;
+  // Fires `changed` when the hint differs from the one last reported.
+  void reportHint();
 
   // ---- the actions the bar, the grid and the keys share ---------------------------------
   TimelineDeps& deps() { return deps_; }
@@ -96,6 +103,8 @@ class TimelineView : public QWidget {
     std::function<bool()> playing;
     std::function<void()> toggleOnion;
     std::function<bool()> onion;
+    // The canvas's surface: a press there takes the keys back from the timeline.
+    QWidget* surface = nullptr;
   };
   void setStageHooks(StageHooks hooks);
   // The frame's per-frame layer-order editor: begun from a frame's menu, its rows dragged
@@ -108,12 +117,17 @@ class TimelineView : public QWidget {
   };
   void setFrameOrderHooks(FrameOrderHooks hooks);
   const FrameOrderHooks& frameOrderHooks() const { return frameOrder_; }
-  // What the frame does for parts; without them the cel menu leaves the part entries out.
+  // What the frame does for parts; without them the menus leave the part entries out.
   struct PartHooks {
     // The make-part dialog over the layers and the frames from the first to the last.
     std::function<void(const std::vector<std::string>& layerIds, const std::string& fromFrameId,
                        const std::string& toFrameId)>
         makeRange;
+    // The layer panel's handlers: a placement's own entries and making or placing parts.
+    std::optional<LayerPartHandlers> layer;
+    // A placement's frames, from a band dragged in the grid.
+    std::function<void(const std::string& layerId, const std::string& fromFrameId, const std::string& toFrameId)>
+        setRange;
   };
   void setPartHooks(PartHooks hooks) { parts_ = std::move(hooks); }
   const PartHooks& partHooks() const { return parts_; }
@@ -144,8 +158,12 @@ class TimelineView : public QWidget {
   void clearRange(const GridCelRange& range);
   void flipRange(const GridCelRange& range, bool vertical);
   void openTagList(QWidget* anchor);
+  // The layer properties dialog over the window, closing one opened before.
+  void openLayerProperties(const std::string& layerId);
+  LayerPropertiesDialog* propertiesDialog() const { return properties_; }
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void buildBar();
   void refreshBar();
   void applyHeight();
@@ -183,6 +201,9 @@ class TimelineView : public QWidget {
   SplitterHandle* heightHandle_ = nullptr;
   std::optional<int> height_;
   std::function<WorkArea()> workArea_;
+  QPointer<LayerPropertiesDialog> properties_;
+  bool focused_ = false;  // the last press that counts fell inside the timeline
+  TimelineHint reported_;
 };
 
 }  // namespace dad::ui

@@ -78,6 +78,8 @@ TEST(CanvasHint, FrameDragsNameWhereTheyLand) {
   for (int gap : {3, 4, 5}) EXPECT_EQ(hint({gap, 2, false, 3, 8})->key, "hint.frameMoveNoop") << gap;
   EXPECT_EQ(hint({0, 2, false, 3, 8}), (CanvasHint{"hint.frameMove", {"1", "2", "false"}}));
   EXPECT_EQ(hint({8, 1, true, 3, 8}), (CanvasHint{"hint.frameMove", {"", "1", "true"}}));  // to the end
+  // A copy dropped on its own place still duplicates.
+  EXPECT_EQ(hint({4, 2, true, 3, 8}), (CanvasHint{"hint.frameMove", {"5", "2", "true"}}));
 }
 
 TEST(CanvasHint, TheFirstRunningSessionInTheBarsOrderNamesTheModalEdit) {

@@ -192,6 +192,45 @@ TEST(TimelineCells, APartBandIsLabelledWhenItReachesMoreThan68PxPastItsPicture) 
   for (const auto& [width, shown] : cases) EXPECT_EQ(partBandLabelShown(width), shown) << width;
 }
 
+TEST(TimelineCells, APartBandHoldsPastItsRepeatsAndMarksEachPassOfThePart) {
+  // A three-frame part placed from frame 2; each row: the band's frames 2..10 as
+  // held ('h'), seam ('|'), both ('H') or neither ('.').
+  struct Case {
+    std::optional<int> repeat;
+    int phase;
+    const char* marks;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, "|..|..|.."},  // looping never holds
+      {2, 0, "|..|..Hhh"},             // two passes, then the last frame stays
+      {1, 1, "..|hhHhhH"},             // the phase moves the seams, not the hold
+      {std::nullopt, -1, ".|..|..|."},
+      {0, 0, "|..|..|.."},             // no counted repeat: loops
+  };
+  for (const Case& c : cases) {
+    PlacementView placement;
+    placement.from = 2;
+    placement.to = 10;
+    placement.clipFrames = 3;
+    placement.repeat = c.repeat;
+    placement.phase = c.phase;
+    std::string marks;
+    for (int f = 2; f <= 10; ++f) {
+      const BandFrame look = partBandFrame(placement, f);
+      marks += look.held ? (look.seam ? 'H' : 'h') : (look.seam ? '|' : '.');
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+  PlacementView none;
+  none.from = 0;
+  none.clipFrames = 0;  // a missing part marks nothing
+  EXPECT_EQ(partBandFrame(none, 0), BandFrame{});
+  PlacementView placed;
+  placed.from = 4;
+  placed.clipFrames = 2;
+  EXPECT_EQ(partBandFrame(placed, 3), BandFrame{}) << "before the band";
+}
+
 TEST(TimelineCells, CelDropsKeepThePressedOffsetAndRefuseLockedLayers) {
   EXPECT_EQ(celDropStart(7, 4, 3), 6);
   EXPECT_EQ(celDropStart(0, 5, 3), 0);
@@ -207,6 +246,37 @@ TEST(TimelineCells, CelDropsKeepThePressedOffsetAndRefuseLockedLayers) {
   EXPECT_TRUE(celDropRuns(true, true, true));
   EXPECT_TRUE(celDropRuns(false, false, true));
   EXPECT_EQ(rangeAfterDrop({{"a"}, 0, 3}, "b", 4, 6), (GridCelRange{{"b"}, 4, 5}));
+}
+
+TEST(TimelineCells, ACelDragCountsTheDrawnCelsItWouldReplaceButNotItsOwn) {
+  RenderSnapshot snap;
+  snap.frames = frames(6);
+  auto index = std::make_shared<CelKeyIndex>();
+  index->keys = {"a:f1", "a:f2", "a:f4", "b:f3", "b:f5", "b:f0"};
+  for (std::size_t i = 0; i < index->keys.size(); ++i) index->at[index->keys[i]] = i;
+  snap.cels.index = index;
+  for (std::size_t i = 0; i < index->keys.size(); ++i)
+    snap.cels.images.push_back(i == 5 ? nullptr : std::make_shared<const RenderImage>());  // b:f0 is empty
+  const GridCelRange source{{"a"}, 1, 2};
+  struct Case {
+    const char* target;
+    int start;
+    bool copy;
+    int replaced, first;
+  };
+  const Case cases[] = {
+      {"a", 2, false, 0, 0},  // onto its own second cel: that one moves along
+      {"a", 2, true, 1, 2},   // a copy replaces it
+      {"a", 3, false, 1, 4},
+      {"b", 3, false, 1, 3},
+      {"b", 0, false, 0, 0},  // an empty cel is no loss
+      {"b", 5, true, 1, 5},   // past the last frame nothing is replaced
+  };
+  for (const Case& c : cases) {
+    const CelDragHint hint = celDropHint(snap, source, c.target, c.start, c.copy, false);
+    EXPECT_EQ(hint, (CelDragHint{false, c.start, c.copy, c.replaced, c.first})) << c.target << c.start << c.copy;
+  }
+  EXPECT_TRUE(celDropHint(snap, source, "b", 3, false, true).blocked);
 }
 
 TEST(TimelineCells, CelMenuStatesFollowLinksPixelsAndTweens) {

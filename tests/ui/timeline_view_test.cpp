@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWidgetAction>
 
 #include "config/embedded_assets.h"
 #include "editor/formats/export/png_codec.h"
@@ -100,6 +101,42 @@ struct TimelineFixture : FrameFixture {
     found->trigger();
     timeline().menus().close();
     settle();
+  }
+  // The menu's rows at the point, each text with "(off)" when disabled and "(on)" when
+  // checked; captions as their text. The menu is closed again.
+  std::vector<std::string> menuAt(QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport()->mapToGlobal(at));
+    QApplication::sendEvent(viewport(), &event);
+    settle();
+    std::vector<std::string> rows;
+    QMenu* menu = timeline().menus().menu();
+    if (!menu) return rows;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      if (auto* caption = qobject_cast<QWidgetAction*>(a)) {
+        if (auto* label = qobject_cast<QLabel*>(caption->defaultWidget())) rows.push_back(label->text().toStdString());
+        continue;
+      }
+      std::string row = a->text().section('\t', 0, 0).toStdString();
+      if (!a->isEnabled()) row += "(off)";
+      if (a->isChecked()) row += "(on)";
+      rows.push_back(row);
+    }
+    timeline().menus().close();
+    settle();
+    return rows;
+  }
+  static bool has(const std::vector<std::string>& rows, const std::string& row) {
+    return std::ranges::find(rows, row) != rows.end();
+  }
+  // A five-frame document whose only layer became a placement of "walk"; its id.
+  std::string placeWalk() {
+    for (int i = 0; i < 4; ++i) op({{"op", "addFrame"}});
+    frame->editing().runOp({{"op", "drawPixels"}, {"layerId", layerId(0)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+    const auto placed = makePart(frame->editing(), {layerId(0)}, "walk");
+    EXPECT_TRUE(placed) << placed.error();
+    settle();
+    return placed ? *placed : std::string();
   }
   void vdrag(QPoint from, QPoint to) {
     mouse(QEvent::MouseButtonPress, from);
@@ -874,6 +911,222 @@ TEST_F(TimelineFixture, WhileALayerOrderDraftRunsTheLayerPanelShowsItAndOnlyReor
   // Without the draft a drop moves the layer in the document again.
   panelDrag(layers[2], layers[0], 0.9, Qt::NoModifier);
   EXPECT_EQ(doc().layers[0]->id, layers[2]);
+}
+
+TEST_F(TimelineFixture, ThePlacementsCelMenuOffersItsPartEntriesEachThroughTheFrame) {
+  start();
+  const std::string layer = placeWalk();
+  ASSERT_FALSE(layer.empty());
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string ink = layerId(1);
+  const std::vector<std::string> plain = menuAt(cell(ink, 1));
+  EXPECT_FALSE(has(plain, "en:timeline.instanceMenuHeading(walk)"));
+  EXPECT_FALSE(has(plain, "en:menu.enterPart"));
+
+  std::vector<std::string> rows = menuAt(cell(layer, 1));
+  const auto heading = std::ranges::find(rows, "en:timeline.instanceMenuHeading(walk)");
+  ASSERT_NE(heading, rows.end());
+  // The layer panel's entries in its order; the timing already matches, and the frame
+  // has no sprite-sheet export yet.
+  EXPECT_EQ(std::vector<std::string>(heading + 1, heading + 7),
+            (std::vector<std::string>{"en:menu.enterPart", "en:menu.fitPartDuration(off)", "en:menu.detachPart",
+                                      "en:menu.bakePlacement", "en:menu.partSpriteSheet(off)",
+                                      "en:menu.partExportQuv"}));
+  // Over a range of two layers the entries are gone.
+  timeline().setCelRange(GridCelRange{{ink, layer}, 1, 2});
+  settle();
+  EXPECT_FALSE(has(menuAt(cell(layer, 1)), "en:menu.enterPart"));
+  timeline().setCelRange(std::nullopt);
+
+  op({{"op", "setFrameDuration"}, {"frameId", frameId(2)}, {"durationMs", 250}});
+  ASSERT_TRUE(has(menuAt(cell(layer, 1)), "en:menu.fitPartDuration"));
+  runMenuEntry(cell(layer, 1), "en:menu.fitPartDuration");
+  EXPECT_EQ(doc().frames[2]->durationMs, 100);
+  EXPECT_EQ(frame->notices().current()->text, "en:notice.partFitted(1)");
+
+  const std::string walk = findLayer(doc(), layer)->placement->clipId;
+  runMenuEntry(cell(layer, 1), "en:menu.detachPart");
+  EXPECT_NE(findLayer(doc(), layer)->placement->clipId, walk) << "the instance got a symbol of its own";
+
+  const std::size_t before = steps();
+  runMenuEntry(cell(layer, 1), "en:menu.bakePlacement");
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(findLayer(doc(), layer) && findLayer(doc(), layer)->placement);
+  EXPECT_EQ(frame->notices().current()->text, "en:notice.partBaked");
+}
+
+TEST_F(TimelineFixture, EnterSymbolFromTheCelMenuEntersThePart) {
+  start();
+  const std::string layer = placeWalk();
+  ASSERT_FALSE(layer.empty());
+  EXPECT_FALSE(frame->hooks().insidePart());
+  runMenuEntry(cell(layer, 0), "en:menu.enterPart");
+  EXPECT_TRUE(frame->hooks().insidePart());
+}
+
+TEST_F(TimelineFixture, TheNameColumnOffersTheLayerPanelsMenu) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"kind", "group"}, {"name", "Props"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const std::string group = layerId(2);
+  frame->editing().setSelectedLayerIds({group});
+  settle();
+  const std::vector<std::string> rows = menuAt(grid().nameRect(rowOf(ink)).center());
+  // The row became the selection and the active layer.
+  EXPECT_EQ(frame->editing().activeLayerId(), ink);
+  EXPECT_EQ(frame->editing().selectedLayerIds(), std::vector<std::string>{ink});
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "en:timeline.selectLayerCels");
+  EXPECT_EQ(rows[1], "en:timeline.layerProps");
+  for (const char* row : {"en:common.rename", "en:timeline.duplicateLayer", "en:timeline.copyLayer",
+                          "en:timeline.mergeDown", "en:timeline.layerVisible(on)", "en:timeline.layerLabel",
+                          "en:timeline.labelRed", "en:timeline.deleteLayer", "en:menu.makePart"})
+    EXPECT_TRUE(has(rows, row)) << row;
+  const std::vector<std::string> groupRows = menuAt(grid().nameRect(rowOf(group)).center());
+  EXPECT_FALSE(has(groupRows, "en:timeline.selectLayerCels"));
+  EXPECT_TRUE(has(groupRows, "en:timeline.ungroup"));
+  EXPECT_TRUE(has(groupRows, "en:timeline.mergeGroup"));
+
+  runMenuEntry(grid().nameRect(rowOf(ink)).center(), "en:timeline.labelRed");
+  EXPECT_EQ(findLayer(doc(), ink)->label, "#E5484D");
+  std::size_t before = steps();
+  runMenuEntry(grid().nameRect(rowOf(ink)).center(), "en:timeline.mergeDown");
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_FALSE(findLayer(doc(), ink) && findLayer(doc(), base)) << "merged into one";
+  frame->editing().undo();
+  settle();
+  ASSERT_TRUE(findLayer(doc(), ink));
+
+  // Two selected siblings group as one step; the whole-layer range still works.
+  frame->editing().setSelectedLayerIds({base, ink});
+  settle();
+  before = steps();
+  runMenuEntry(grid().nameRect(rowOf(ink)).center(), "en:timeline.groupLayers");
+  EXPECT_EQ(steps(), before + 1);
+  ASSERT_TRUE(findLayer(doc(), ink)->parentId);
+  EXPECT_EQ(findLayer(doc(), base)->parentId, findLayer(doc(), ink)->parentId);
+  op({{"op", "addFrame"}});
+  runMenuEntry(grid().nameRect(rowOf(ink)).center(), "en:timeline.selectLayerCels");
+  EXPECT_EQ(timeline().state().celRange, (GridCelRange{{ink}, 0, 1}));
+}
+
+TEST_F(TimelineFixture, ANameRenamesInPlaceFromTheMenuOrADoubleClickAndEscapeKeepsIt) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string ink = layerId(1);
+  runMenuEntry(grid().nameRect(rowOf(ink)).center(), "en:common.rename");
+  QLineEdit* field = grid().layerField();
+  ASSERT_TRUE(field && field->isVisible());
+  EXPECT_EQ(field->text(), "Ink");
+  EXPECT_EQ(field->selectedText(), "Ink");
+  QTest::keyClick(field, Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(field->isVisible());
+  EXPECT_EQ(findLayer(doc(), ink)->name, "Ink");
+
+  // A double-click on the name opens the field; blank or unchanged names change nothing.
+  const QRect name = grid().nameRect(rowOf(ink));
+  const QPoint onName(44, name.center().y());  // just past the eye and the lock
+  QTest::mouseDClick(viewport(), Qt::LeftButton, {}, onName);
+  settle();
+  ASSERT_TRUE(field->isVisible());
+  const std::int64_t revision = frame->editing().rootEditor().revision();
+  field->setText("   ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(frame->editing().rootEditor().revision(), revision);
+  QTest::mouseDClick(viewport(), Qt::LeftButton, {}, onName);
+  settle();
+  field->setText("  Line art ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(findLayer(doc(), ink)->name, "Line art");
+
+  // Past the name the row opens its properties.
+  QTest::mouseDClick(viewport(), Qt::LeftButton, {}, QPoint(name.right() - 10, name.center().y()));
+  settle();
+  ASSERT_TRUE(timeline().propertiesDialog());
+  EXPECT_EQ(timeline().propertiesDialog()->layerId(), ink);  // left open: the frame closes it safely
+}
+
+
+TEST_F(TimelineFixture, APartBandMarksEachPassOfThePartAndTheFramesHeldAfterItsRepeats) {
+  start();
+  const std::string layer = placeWalk();  // a five-frame part over the five frames
+  ASSERT_FALSE(layer.empty());
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  auto marks = [&] {
+    viewport()->repaint();
+    std::pair<std::vector<int>, std::vector<int>> out;  // held frames, seams
+    for (const auto& cell : grid().bandCells()) {
+      if (cell.layerId != layer) continue;
+      if (cell.look.held) out.first.push_back(cell.frame);
+      if (cell.look.seam) out.second.push_back(cell.frame);
+    }
+    return out;
+  };
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"fromFrameId", frameId(0)}, {"toFrameId", frameId(7)}, {"repeat", 1}});
+  EXPECT_EQ(marks(), (std::pair{std::vector<int>{5, 6, 7}, std::vector<int>{0, 5}}));
+  op({{"op", "setPlacement"}, {"layerId", layer}, {"repeat", "loop"}, {"phase", 2}});
+  EXPECT_EQ(marks(), (std::pair{std::vector<int>{}, std::vector<int>{3}}));
+}
+
+
+TEST_F(TimelineFixture, TheStatusLineHintsAtTheTimelinesRangesAndDragsUntilTheCanvasIsPressed) {
+  start();
+  for (int i = 0; i < 3; ++i) op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  op({{"op", "drawPixels"}, {"layerId", ink}, {"frameId", frameId(2)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+  timeline().selectFrame(0);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "") << "the pencil on the canvas says nothing";
+  clickAt(header(columnOf(2)));
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameHead");
+  clickAt(cell(base, 0));
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRange");
+  clickAt(cell(ink, 1), Qt::ShiftModifier);
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRectRange");
+
+  // A cel dragged over a drawn cel names it; Alt makes it a copy; the drop ends the hint.
+  clickAt(cell(base, 0));
+  mouse(QEvent::MouseButtonPress, cell(base, 0));
+  mouse(QEvent::MouseMove, cell(base, 1));
+  mouse(QEvent::MouseMove, cell(ink, 2));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celMoveReplace1(3,false)");
+  mouse(QEvent::MouseMove, cell(ink, 3), Qt::AltModifier);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celMoveEmpty(4,true)");
+  mouse(QEvent::MouseButtonRelease, cell(ink, 3), Qt::AltModifier);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.celRange");
+
+  // The active frame's header dragged before the last frame.
+  timeline().selectFrame(0);
+  settle();
+  const QPoint gap(grid().headerRect(columnOf(3)).left() + 2, header(0).y());
+  mouse(QEvent::MouseButtonPress, header(columnOf(0)));
+  mouse(QEvent::MouseMove, header(columnOf(1)));
+  mouse(QEvent::MouseMove, gap);
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameMove(4,1,false)");
+  mouse(QEvent::MouseMove, header(columnOf(0)) + QPoint(-15, 0));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "en:hint.frameMoveNoop");
+  mouse(QEvent::MouseButtonRelease, header(columnOf(0)) + QPoint(-15, 0));
+  settle();
+
+  // A press on the canvas takes the keys back.
+  QWidget* stage = frame->findChild<QWidget*>("stage");
+  ASSERT_TRUE(stage);
+  QTest::mousePress(stage, Qt::RightButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(stage, Qt::RightButton, {}, QPoint(2, 2));
+  settle();
+  EXPECT_EQ(statusOf("statusLine"), "");
 }
 
 }  // namespace dad::test
