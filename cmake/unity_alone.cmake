@@ -53,16 +53,24 @@ dad_unity_alone(dad_ui
   editor/canvas/overlay_guides.cpp
   editor/canvas/overlay_layer.cpp
   editor/canvas/overlay_mesh.cpp
+  editor/ui/dock.cpp
+  editor/ui/layer_panel.cpp
   editor/ui/layer_properties_dialog.cpp
   editor/ui/layer_row.cpp
   editor/ui/outline_editor.cpp
   editor/ui/palette_import_dialog.cpp
   editor/ui/palette_panel.cpp
+  editor/ui/palette_shift_popover.cpp
+  editor/ui/palette_slot_editor.cpp
   editor/ui/part_breadcrumbs.cpp
   editor/ui/part_make_dialog.cpp
   editor/ui/part_place_dialog.cpp
   editor/ui/parts_panel.cpp
+  editor/ui/placement_panel.cpp
+  editor/ui/properties_switch.cpp
+  editor/ui/psd_parts_dialog.cpp
   editor/ui/side_panel.cpp
+  editor/ui/tab_bar.cpp
   editor/ui/timeline_view.cpp
   editor/ui/tool_options_bar.cpp
   editor/ui/transform_bar.cpp
@@ -97,8 +105,11 @@ dad_unity_alone(formats_tests
   tests/formats/timeline_layout_test.cpp)
 dad_unity_alone(state_tests
   tests/state/layer_actions_test.cpp
+  tests/state/part_editing_test.cpp
   tests/state/part_import_test.cpp
   tests/state/part_navigation_test.cpp
+  tests/state/placement_panel_rules_test.cpp
+  tests/state/psd_parts_export_test.cpp
   tests/state/render_cache_test.cpp
   tests/state/tool_operations_test.cpp
   tests/state/top_layer_test.cpp)
@@ -112,7 +123,10 @@ dad_unity_alone(lib_tests
 dad_unity_alone(ui_tests
   tests/canvas/overlay_paint_test.cpp
   tests/ui/part_dialogs_test.cpp
-  tests/ui/parts_panel_test.cpp)
+  tests/ui/part_frame_test.cpp
+  tests/ui/parts_panel_test.cpp
+  tests/ui/placement_panel_test.cpp
+  tests/ui/psd_parts_dialog_test.cpp)
 dad_unity_alone(dad_bench
   bench/document_bench.cpp
   bench/document_file_bench.cpp
