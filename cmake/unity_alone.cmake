@@ -53,24 +53,11 @@ dad_unity_alone(dad_ui
   editor/canvas/overlay_guides.cpp
   editor/canvas/overlay_layer.cpp
   editor/canvas/overlay_mesh.cpp
-  editor/ui/dock.cpp
-  editor/ui/layer_panel.cpp
-  editor/ui/layer_properties_dialog.cpp
-  editor/ui/layer_row.cpp
   editor/ui/outline_editor.cpp
   editor/ui/palette_import_dialog.cpp
   editor/ui/palette_panel.cpp
   editor/ui/palette_shift_popover.cpp
   editor/ui/palette_slot_editor.cpp
-  editor/ui/part_breadcrumbs.cpp
-  editor/ui/part_make_dialog.cpp
-  editor/ui/part_place_dialog.cpp
-  editor/ui/parts_panel.cpp
-  editor/ui/placement_panel.cpp
-  editor/ui/properties_switch.cpp
-  editor/ui/psd_parts_dialog.cpp
-  editor/ui/side_panel.cpp
-  editor/ui/tab_bar.cpp
   editor/ui/timeline_view.cpp
   editor/ui/tool_options_bar.cpp
   editor/ui/transform_bar.cpp

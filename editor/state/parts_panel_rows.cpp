@@ -29,6 +29,11 @@ std::vector<PartRow> partRows(const Document& doc, const PartViews& views,
   return out;
 }
 
+std::optional<std::string> firstOpenPart(const std::vector<PartRow>& rows) {
+  auto open = std::find_if(rows.begin(), rows.end(), [](const PartRow& r) { return !r.blockedReason; });
+  return open == rows.end() ? std::nullopt : std::optional<std::string>(open->id);
+}
+
 std::optional<std::string> selectedPart(const std::vector<PartRow>& rows, const std::optional<PartChoice>& choice,
                                         const std::string& activeLayerId, const std::vector<LayerView>& layers) {
   auto listed = [&](const std::string& id) {

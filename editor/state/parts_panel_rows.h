@@ -35,6 +35,8 @@ struct PartChoice {
   std::string clipId;
   std::string activeLayerId;  // when it was chosen
 };
+// The first row that is not blocked, the one a list starts on.
+std::optional<std::string> firstOpenPart(const std::vector<PartRow>& rows);
 std::optional<std::string> selectedPart(const std::vector<PartRow>& rows, const std::optional<PartChoice>& choice,
                                         const std::string& activeLayerId, const std::vector<LayerView>& layers);
 

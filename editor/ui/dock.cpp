@@ -8,12 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/qt_text.h"
+
 namespace dad {
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 PanelDock::PanelDock(FrameText text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
   setObjectName("panelDock");

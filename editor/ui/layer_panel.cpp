@@ -18,11 +18,10 @@
 #include "editor/state/frame_actions.h"
 #include "editor/state/layer_actions.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/qt_text.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::string twoDigits(int n) {
   std::string s = std::to_string(n);

@@ -18,11 +18,10 @@
 #include "editor/state/layer_properties_rules.h"
 #include "editor/ui/button.h"
 #include "editor/ui/outline_editor.h"
+#include "editor/ui/qt_text.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 const LayerView* findView(const RenderSnapshot& snap, const std::string& id) {
   for (const LayerView& layer : snap.layers)

@@ -14,11 +14,10 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ui/layer_thumb.h"
+#include "editor/ui/qt_text.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 enum class Glyph { Eye, EyeOff, Solo, Lock, Unlock, FoldOpen, FoldClosed };
 

@@ -15,11 +15,10 @@
 #include "editor/core/render/outline.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layer_actions.h"
+#include "editor/ui/qt_text.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qcolor(const std::string& hex) {
   const Color c = parseColor(hex);

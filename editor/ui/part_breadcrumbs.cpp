@@ -4,12 +4,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "editor/ui/qt_text.h"
+
 namespace dad {
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 PartBreadcrumbs::PartBreadcrumbs(QWidget* parent) : QWidget(parent) {
   setObjectName("partBreadcrumbs");

@@ -8,13 +8,11 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/button.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 
 // Enter in the name field confirms, as the confirm button would.
 class EnterConfirms : public QObject {

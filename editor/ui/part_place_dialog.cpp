@@ -7,20 +7,10 @@
 
 #include "editor/ui/button.h"
 #include "editor/ui/part_list.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
 
 namespace dad {
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-
-std::optional<std::string> firstOpenRow(const std::vector<PartRow>& rows) {
-  auto open = std::find_if(rows.begin(), rows.end(), [](const PartRow& r) { return !r.blockedReason; });
-  return open == rows.end() ? std::nullopt : std::optional<std::string>(open->id);
-}
-
-}  // namespace
 
 ScrimDialog* openPlacePartDialog(QWidget* window, const FrameText& text, PlacePartDialogProps props) {
   auto* scroll = new QScrollArea;
@@ -32,7 +22,7 @@ ScrimDialog* openPlacePartDialog(QWidget* window, const FrameText& text, PlacePa
   list->setTexts({qs(text("part.listAria", {})), {}, {}, {}});
   std::vector<std::string> details;
   for (const PartRow& r : props.rows) details.push_back(partRowDetail(r, text));
-  const std::optional<std::string> first = firstOpenRow(props.rows);
+  const std::optional<std::string> first = firstOpenPart(props.rows);
   list->setRows(std::move(props.rows), std::move(details), false);
   list->setSelected(first);
   scroll->setWidget(list);

@@ -8,13 +8,9 @@
 #include "editor/ui/context_menu.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
+#include "editor/ui/qt_text.h"
 
 namespace dad {
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 PartsPanel::PartsPanel(EditingState& state, FrameText text, PartsPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {

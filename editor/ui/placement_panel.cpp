@@ -21,12 +21,11 @@
 #include "editor/ui/easing_icon.h"
 #include "editor/ui/layer_thumb.h"
 #include "editor/ui/number_stepper.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kThumbSize = 26;
 constexpr int kLabelWidth = 64;

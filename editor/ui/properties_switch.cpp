@@ -7,14 +7,10 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/properties_switch.h"
 #include "editor/ui/placement_panel.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 PropertiesSwitch::PropertiesSwitch(EditingState& state, FrameText text, QWidget* palette, PlacementPanel* placement,
                                    QWidget* parent)

@@ -16,13 +16,12 @@
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
 #include "editor/ui/psd_frames_prompt.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // What the open dialog holds while the user chooses.
 struct PsdPartsDialogState {
@@ -99,11 +98,6 @@ void flip(const StateP& s, const std::string& clipId) {
   showRows(s);
 }
 
-std::optional<std::string> firstOpenRow(const std::vector<PartRow>& rows) {
-  auto open = std::find_if(rows.begin(), rows.end(), [](const PartRow& r) { return !r.blockedReason; });
-  return open == rows.end() ? std::nullopt : std::optional<std::string>(open->id);
-}
-
 }  // namespace
 
 ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, PsdPartsExportDialogProps props) {
@@ -129,7 +123,7 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, Ps
   scroll->setWidget(s->list);
   column->addWidget(scroll);
   showRows(s);
-  s->list->setSelected(firstOpenRow(s->list->rows()));
+  s->list->setSelected(firstOpenPart(s->list->rows()));
 
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.psdParts.export", {}), ButtonVariant::Primary);

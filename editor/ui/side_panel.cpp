@@ -7,12 +7,11 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/dock.h"
+#include "editor/ui/qt_text.h"
 #include "editor/ui/side_panel_float.h"
 
 namespace dad {
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The handle above the dock: dragging up grows the dock.
 class DockSplitter : public QWidget {

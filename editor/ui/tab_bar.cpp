@@ -14,11 +14,11 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "editor/ui/qt_text.h"
+
 namespace dad::ui {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // Four small squares, the lower right one filled, in the text colour the palette has
 // when it paints (so a theme change shows at once), drawn at the screen's own pixels.
