@@ -1,6 +1,5 @@
 #include "editor/ui/part_place_dialog.h"
 
-#include <algorithm>
 #include <memory>
 
 #include <QScrollArea>
