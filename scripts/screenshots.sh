@@ -9,17 +9,29 @@ program="${DAD_PROGRAM:-$root/build/dadoderov}"
 source "$root/tests/e2e/xvfb_session.sh"
 sample="$root/tests/formats/fixtures/v6-parts.quv"
 
-# shot <name> <settings json> [program args...]
-shot() {
-  local name=$1 settings=$2
-  shift 2
+# launch <settings json> [program args...]: the program started with those settings.
+launch() {
+  local settings=$1
+  shift
   mkdir -p "$HOME/.dadoderov"
   printf '%s\n' "$settings" >"$HOME/.dadoderov/settings.json"
   startProgram "$@"
-  sleep 1  # let the first frames settle
-  import -window "$window" "$out/$name.png"
+}
+
+# capture <name>: the window as it is now; then the program ends.
+capture() {
+  import -window "$window" "$out/$1.png"
   stopProgram
-  echo "$out/$name.png"
+  echo "$out/$1.png"
+}
+
+# shot <name> <settings json> [program args...]
+shot() {
+  local name=$1
+  shift
+  launch "$@"
+  sleep 1  # let the first frames settle
+  capture "$name"
 }
 
 shot empty '{}'
@@ -28,8 +40,7 @@ shot dark '{"appearance.theme": "dark"}' "$sample"
 shot japanese '{"ui.language": "ja"}' "$sample"
 
 # The canvas zoomed in around the pointer with Ctrl and the wheel, over the sample.
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$sample"
+launch '{}' "$sample"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2)) $((HEIGHT / 2))
@@ -37,9 +48,7 @@ xdotool keydown ctrl
 for _ in 1 2 3 4 5 6 7 8; do xdotool click 4; done
 xdotool keyup ctrl
 sleep 0.5
-import -window "$window" "$out/canvas-zoomed.png"
-stopProgram
-echo "$out/canvas-zoomed.png"
+capture canvas-zoomed
 # The timeline over the maximal document: 64 layers by 64 frames.
 maximalWriter="$root/build/bench/dad_maximal_document"
 if [[ -x "$maximalWriter" ]]; then
@@ -65,15 +74,12 @@ shot placement '{}' "$sample"
 convert "$out/placement.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/placement.png" && echo "$out/placement.png (cropped)"
 # Inside the sample's part, entered with the placement panel's button: the breadcrumbs
 # over the tool options, the part's own canvas, layers and frames.
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$sample"
+launch '{}' "$sample"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH - 55)) 157 click 1
 sleep 1
-import -window "$window" "$out/part-entered.png"
-stopProgram
-echo "$out/part-entered.png"
+capture part-entered
 # The palette shots want a plain layer active: the sample with one over its placement.
 plain="$session/plain-on-top.quv"
 python3 - "$sample" "$plain" <<'PY'
@@ -109,8 +115,7 @@ doc["clips"] = []
 json.dump(doc, open(sys.argv[2], "w"), indent=2)
 PY
 # Opened through the open dialog, as a user would.
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram
+launch '{}'
 xdotool windowsize --sync "$window" 1280 1000
 xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+o
@@ -125,9 +130,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 208)) mousedown 1 \
   mousemove --window "$window" $((WIDTH - 120)) 200 mouseup 1
 sleep 0.5
-import -window "$window" "$out/layers-many.png"
-stopProgram
-echo "$out/layers-many.png"
+capture layers-many
 
 # The canvas with a reference image laid under the sample's pixels, half opaque: the
 # document file brings the placed reference back with it.
@@ -152,8 +155,7 @@ shot canvas-underlay '{}' "$underlaid"
 
 # The mesh tool's grid over the sample, the pointer over its middle showing the line a
 # click would add.
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$sample"
+launch '{}' "$sample"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2)) $((HEIGHT / 2))
@@ -161,9 +163,7 @@ xdotool key --window "$window" k
 sleep 0.3
 xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 + 3)) $((HEIGHT / 2 - 20))
 sleep 0.5
-import -window "$window" "$out/canvas-mesh.png"
-stopProgram
-echo "$out/canvas-mesh.png"
+capture canvas-mesh
 
 # The parts panel over a document rich in parts: nested parts, unused ones and many
 # uses. The dock shows its symbol tab for such a document by itself.
@@ -194,13 +194,10 @@ doc["layers"] = [l for l in doc["layers"] if l.get("kind") != "clip"] + [
 json.dump(doc, open(sys.argv[2], "w"), indent=2)
 PY
 mkdir -p "$HOME/.dadoderov"
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$parted"
+launch '{}' "$parted"
 xdotool windowsize --sync "$window" 1280 1000
 sleep 1
-import -window "$window" "$out/parts-panel.png"
-stopProgram
-echo "$out/parts-panel.png"
+capture parts-panel
 
 
 # The timeline over the maximal document, taller: its splitter dragged up so the grid
@@ -218,8 +215,7 @@ order[a], order[b] = order[b], order[a]
 doc["frames"][3]["layerOrder"] = order
 json.dump(doc, open(sys.argv[2], "w"))
 PY
-  printf '{}\n' >"$HOME/.dadoderov/settings.json"
-  startProgram "$ordered"
+  launch '{}' "$ordered"
   xdotool windowsize --sync "$window" 1280 1000
   xdotool windowfocus --sync "$window"
   sleep 2
@@ -228,32 +224,26 @@ PY
   xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 167)) mousedown 1 \
     mousemove --window "$window" $((WIDTH / 2)) 420 mouseup 1
   sleep 0.5
-  import -window "$window" "$out/timeline-tall.png"
-  stopProgram
-  echo "$out/timeline-tall.png"
+  capture timeline-tall
 fi
 
 # The palette panel with the Lospec import dialog open over the sample: the actions
 # button ("⋯") at the right end of the palette header, its fourth row, a slug typed.
-printf '{}\n' >"$HOME/.dadoderov/settings.json"
-startProgram "$plain"
+launch '{}' "$plain"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 21)) 312 click 1
+xdotool mousemove --window "$window" $((WIDTH - 21)) 372 click 1
 sleep 0.5
 xdotool key --window "$window" Down Down Down Return
 sleep 0.5
 xdotool type --delay 5 "resurrect-64"
 sleep 0.3
-import -window "$window" "$out/palette-lospec.png"
-stopProgram
-echo "$out/palette-lospec.png"
+capture palette-lospec
 
 # The layer panel over the maximal document with a layer's properties dialog open, by a
 # double-click on the second row's thumbnail (320 px over the window's foot).
 if [[ -x "$maximalWriter" ]]; then
-  printf '{}\n' >"$HOME/.dadoderov/settings.json"
-  startProgram "$out/maximal.quv"
+  launch '{}' "$out/maximal.quv"
   xdotool windowsize --sync "$window" 1280 1000
   xdotool windowfocus --sync "$window"
   sleep 2  # the resize settles before the rows are measured from the foot
@@ -261,7 +251,5 @@ if [[ -x "$maximalWriter" ]]; then
   xdotool mousemove --window "$window" $((WIDTH - 155)) $((HEIGHT - 320)) \
     mousedown 1 sleep 0.03 mouseup 1 sleep 0.05 mousedown 1 sleep 0.03 mouseup 1
   sleep 0.5
-  import -window "$window" "$out/layer-properties-maximal.png"
-  stopProgram
-  echo "$out/layer-properties-maximal.png"
+  capture layer-properties-maximal
 fi

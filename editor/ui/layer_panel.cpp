@@ -18,6 +18,7 @@
 #include "editor/state/frame_actions.h"
 #include "editor/state/layer_actions.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/layer_menu_rows.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -364,115 +365,24 @@ void LayerPanel::openMenu(const std::string& id, QPoint windowPos) {
   endDrag();
   std::vector<std::string> selection = selectionForMenu(state_.selectedLayerIds(), id);
   activate(id, selection);
-  const auto* clip = state_.frameActions().ctx.clipboard ? std::get_if<LayerClipboard>(&*state_.frameActions().ctx.clipboard)
-                                                         : nullptr;
-  auto shortcut = [this](std::string_view command) { return hooks_.shortcut ? hooks_.shortcut(command) : std::string(); };
-  LayerMenuInput in{state_.snapshot()->layers,
-                    std::move(selection),
-                    id,
-                    state_.soloLayerId(),
-                    clip ? static_cast<int>(clip->layers.size()) : 0,
-                    hooks_.parts.has_value(),
-                    state_.snapshot()->clips && !state_.snapshot()->clips->empty(),
-                    shortcut("layer.merge"),
-                    shortcut("layer.alphaLock"),
-                    shortcut("layer.clip")};
-  std::vector<ContextMenuItem> items;
-  for (const LayerMenuEntry& entry : layerMenu(in, text_)) {
-    switch (entry.kind) {
-      case LayerMenuEntry::Kind::Separator: items.push_back(ContextMenuItem::separator()); continue;
-      case LayerMenuEntry::Kind::Caption: items.push_back(ContextMenuItem::caption(entry.label)); continue;
-      case LayerMenuEntry::Kind::Entry: break;
-    }
-    ContextMenuItem item = ContextMenuItem::entry(entry.label, [this, entry] { runMenu(entry); });
-    item.kbd = entry.kbd;
-    item.checked = entry.checked;
-    item.disabled = entry.disabled || !bound(entry.action);
-    item.danger = entry.danger;
-    items.push_back(std::move(item));
-  }
+  const LayerMenuInput in =
+      layerMenuInputOf(state_, std::move(selection), id, hooks_.parts.has_value(), hooks_.shortcut);
+  const LayerMenuRunner runner{
+      state_,
+      hooks_.parts ? &*hooks_.parts : nullptr,
+      [this](const std::string& layerId) {
+        if (LayerRowWidget* row = rowFor(layerId)) row->startRename();
+      },
+      [this](const std::string& layerId) { openProperties(layerId); },
+      text_,
+      [this](const std::string& text, bool error) { showNotice(text, error); },
+      [this](std::string_view message) { reportFailure(std::string(message)); }};
   ContextMenuService* menus = hooks_.menus;
   if (!menus) {
     if (!ownMenus_) ownMenus_ = std::make_unique<ContextMenuService>(window());
     menus = ownMenus_.get();
   }
-  menus->open(windowPos, std::move(items));
-}
-
-bool LayerPanel::bound(LayerMenuAction action) const {
-  const LayerPartHandlers* parts = hooks_.parts ? &*hooks_.parts : nullptr;
-  using A = LayerMenuAction;
-  switch (action) {
-    case A::EnterPart: return parts && parts->enter;
-    case A::FitPart: return parts && parts->fit;
-    case A::DetachPart: return parts && parts->detach;
-    case A::BakePart: return parts && parts->bake;
-    case A::PartSpriteSheet: return parts && parts->spriteSheet;
-    case A::PartExportQuv: return parts && parts->exportQuv;
-    case A::MakePart: return parts && parts->make;
-    case A::PlacePart: return parts && parts->openPlace;
-    default: return true;
-  }
-}
-
-void LayerPanel::runMenu(const LayerMenuEntry& entry) {
-  LayerActions& actions = state_.layerActions();
-  const std::string id = entry.ids.empty() ? state_.activeLayerId() : entry.ids.back();
-  const LayerPartHandlers* parts = hooks_.parts ? &*hooks_.parts : nullptr;
-  auto part = [&](const std::function<void(const std::string&)>& handler) {
-    if (handler) handler(id);
-  };
-  using A = LayerMenuAction;
-  switch (entry.action) {
-    case A::None: break;
-    case A::Properties: openProperties(id); break;
-    case A::Rename:
-      if (LayerRowWidget* row = rowFor(id)) row->startRename();
-      break;
-    case A::Duplicate: duplicateLayer(actions, id); break;
-    case A::Copy: copyLayers(entry.ids); break;
-    case A::Paste: pasteLayers(id); break;
-    case A::Ungroup: ungroupLayers(actions, id); break;
-    case A::ToggleCollapsed: toggleLayerCollapsed(actions, id); break;
-    case A::Group: groupLayers(actions, entry.ids); break;
-    case A::EnterPart: if (parts) part(parts->enter); break;
-    case A::FitPart: if (parts) part(parts->fit); break;
-    case A::DetachPart: if (parts) part(parts->detach); break;
-    case A::BakePart: if (parts) part(parts->bake); break;
-    case A::PartSpriteSheet: if (parts) part(parts->spriteSheet); break;
-    case A::PartExportQuv: if (parts) part(parts->exportQuv); break;
-    case A::MakePart:
-      if (parts && parts->make) parts->make(entry.ids);
-      break;
-    case A::PlacePart:
-      if (parts && parts->openPlace) parts->openPlace();
-      break;
-    case A::Merge: mergeLayers(actions, entry.ids); break;
-    case A::NewLayer: addLayer(actions); break;
-    case A::NewGroup: addGroup(actions); break;
-    case A::ToggleVisible: toggleLayerVisibility(actions, id); break;
-    case A::ToggleSolo: state_.toggleSoloLayer(id); break;
-    case A::ToggleLocked: toggleLayerLocked(actions, id); break;
-    case A::ToggleAlphaLock: toggleLayerAlphaLocked(actions, id); break;
-    case A::ToggleClipped: toggleLayerClipped(actions, id); break;
-    case A::SetLabel: setLayerLabel(actions, id, entry.labelColor ? OpJson(*entry.labelColor) : OpJson(nullptr)); break;
-    case A::Delete: deleteLayer(actions, id); break;
-  }
-}
-
-void LayerPanel::copyLayers(const std::vector<std::string>& ids) {
-  const int n = copyLayersToClipboard(state_.frameActions(), ids);
-  if (n > 0) showNotice(t("notice.layersCopied", {std::to_string(n)}), false);
-}
-
-void LayerPanel::pasteLayers(const std::string& id) {
-  auto pasted = pasteLayersFromClipboard(state_.frameActions(), id);
-  if (!pasted) return;
-  if (!*pasted) {
-    reportFailure(pasted->error());
-    return;
-  }
-  showNotice(t("notice.layersPasted", {std::to_string((*pasted)->count), std::to_string((*pasted)->framesAdded)}), false);
+  menus->open(windowPos, layerMenuRows(runner, layerMenu(in, text_)));
 }
 
 void LayerPanel::showNotice(const std::string& text, bool error) {

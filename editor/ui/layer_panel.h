@@ -101,13 +101,8 @@ class LayerPanel : public QWidget {
   void endDrag();
   void runDrop(const LayerDrop& drop, bool copy);
   void openMenu(const std::string& id, QPoint windowPos);
-  void runMenu(const LayerMenuEntry& entry);
-  // Whether the frame bound what the entry needs.
-  bool bound(LayerMenuAction action) const;
   void activate(const std::string& id, std::vector<std::string> selection);
   void showNotice(const std::string& text, bool error);
-  void copyLayers(const std::vector<std::string>& ids);
-  void pasteLayers(const std::string& id);
   void reportFailure(const std::string& message);
   std::optional<std::vector<std::string>> frameOrder() const {
     return hooks_.frameOrder ? hooks_.frameOrder() : std::nullopt;

@@ -7,17 +7,10 @@ program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
 # The timeline stands over the 24 px status line at its smallest, 145 px: its 5 px
 # splitter, then the 30 px bar whose last two buttons are "add an empty frame" and
 # "collapse".
-x=$((WIDTH - 43))
-y=$((HEIGHT - 149))
-xdotool mousemove --window "$window" "$x" "$y" click 1
-sleep 0.3
+clickFromCorner 43 149
 target="$session/framed.quv"
 saveThroughDialog "$target"
 python3 - "$target" <<'PY'

@@ -7,17 +7,10 @@ program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
 # The side column's 240 px stand at the window's right edge, the dock's 180 px at its
 # foot above the timeline and the status line; "Add layer" is the rightmost button of the layer
 # panel's header, under the dock's chips.
-x=$((WIDTH - 44))
-y=$((HEIGHT - 304))
-xdotool mousemove --window "$window" "$x" "$y" click 1
-sleep 0.3
+clickFromCorner 44 304
 target="$session/layered.quv"
 saveThroughDialog "$target"
 python3 - "$target" <<'PY'

@@ -113,3 +113,14 @@ saveThroughDialog() {
   for _ in $(seq 1 100); do [[ -s "$target" ]] && break; sleep 0.1; done
   [[ -s "$target" ]] || { echo "nothing was saved"; cat "$session/program.log"; exit 1; }
 }
+
+# clickFromCorner <dx> <dy>: the window set to 1200 × 800 and focused, then a click dx
+# px left of its right edge and dy px above its foot.
+clickFromCorner() {
+  xdotool windowsize --sync "$window" 1200 800
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH - $1)) $((HEIGHT - $2)) click 1
+  sleep 0.3
+}
