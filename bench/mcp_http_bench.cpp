@@ -19,7 +19,7 @@
 
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/key_value_store.h"
+#include "editor/state/files/key_value_store.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/lib/heap_tuning.h"

@@ -20,9 +20,9 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/render/composite.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/pen_stroke.h"
-#include "editor/state/render_cache.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/tools/pen_stroke.h"
+#include "editor/state/canvas/render_cache.h"
+#include "editor/state/tools/tool_options.h"
 #include "src/lib/heap_tuning.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/selection_edits.h"
+#include "editor/state/selection/selection_edits.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/editor.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/render_cache.h"
+#include "editor/state/canvas/render_cache.h"
 #include "src/lib/heap_tuning.h"
 
 namespace {

@@ -32,16 +32,16 @@ dad_unity_alone(dad_formats
   editor/formats/document/saved_floats.cpp
   editor/formats/palette/palette_files.cpp)
 dad_unity_alone(dad_state
-  editor/state/canvas_size.cpp
-  editor/state/canvas_wiring.cpp
-  editor/state/file_flows.cpp
-  editor/state/float_list.cpp
-  editor/state/layer_panel_rules.cpp
-  editor/state/navigation_gesture.cpp
-  editor/state/palette_menus.cpp
-  editor/state/tool_operations.cpp
-  editor/state/tool_option_setters.cpp
-  editor/state/transform_frame.cpp)
+  editor/state/canvas/canvas_size.cpp
+  editor/state/canvas/canvas_wiring.cpp
+  editor/state/files/file_flows.cpp
+  editor/state/canvas/float_list.cpp
+  editor/state/layers/layer_panel_rules.cpp
+  editor/state/canvas/navigation_gesture.cpp
+  editor/state/palette/palette_menus.cpp
+  editor/state/tools/tool_operations.cpp
+  editor/state/tools/tool_option_setters.cpp
+  editor/state/selection/transform_frame.cpp)
 dad_unity_alone(dad_agent
   editor/agent/claude_stream.cpp)
 dad_unity_alone(dad_file_io
@@ -89,17 +89,17 @@ dad_unity_alone(formats_tests
   tests/formats/keymap_test.cpp
   tests/formats/psd_import_test.cpp
   tests/formats/psd_writer_test.cpp
-  tests/formats/timeline_layout_test.cpp)
+  tests/state/timeline/timeline_layout_test.cpp)
 dad_unity_alone(state_tests
-  tests/state/layer_actions_test.cpp
-  tests/state/part_editing_test.cpp
-  tests/state/part_import_test.cpp
-  tests/state/part_navigation_test.cpp
-  tests/state/placement_panel_rules_test.cpp
-  tests/state/psd_parts_export_test.cpp
-  tests/state/render_cache_test.cpp
-  tests/state/tool_operations_test.cpp
-  tests/state/top_layer_test.cpp)
+  tests/state/layers/layer_actions_test.cpp
+  tests/state/parts/part_editing_test.cpp
+  tests/state/parts/part_import_test.cpp
+  tests/state/parts/part_navigation_test.cpp
+  tests/state/parts/placement_panel_rules_test.cpp
+  tests/state/parts/psd_parts_export_test.cpp
+  tests/state/canvas/render_cache_test.cpp
+  tests/state/tools/tool_operations_test.cpp
+  tests/state/canvas/top_layer_test.cpp)
 dad_unity_alone(mcp_tests
   tests/mcp/tool_catalogue_test.cpp)
 dad_unity_alone(strings_tests
@@ -110,7 +110,7 @@ dad_unity_alone(lib_tests
 dad_unity_alone(ui_tests
   tests/canvas/overlay_paint_test.cpp
   tests/ui/part_dialogs_test.cpp
-  tests/ui/part_frame_test.cpp
+  tests/ui/window_parts_test.cpp
   tests/ui/parts_panel_test.cpp
   tests/ui/placement_panel_test.cpp
   tests/ui/psd_parts_dialog_test.cpp)

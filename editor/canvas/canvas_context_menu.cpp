@@ -5,8 +5,8 @@
 #include <QContextMenuEvent>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/slice_actions.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/selection/slice_actions.h"
 #include "editor/ui/context_menu.h"
 
 namespace dad {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/core/raster/raster_point.h"
-#include "editor/state/canvas_menus.h"
+#include "editor/state/canvas/canvas_context_menu_rules.h"
 
 class QContextMenuEvent;
 

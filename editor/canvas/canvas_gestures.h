@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "editor/state/navigation_gesture.h"
+#include "editor/state/canvas/navigation_gesture.h"
 
 class QAbstractScrollArea;
 

@@ -13,7 +13,7 @@
 
 #include "editor/canvas/floating_window.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/state/tab_list.h"
+#include "editor/state/window/tab_list.h"
 
 namespace dad::canvas {
 

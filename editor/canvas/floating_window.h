@@ -12,9 +12,9 @@
 #include <QFrame>
 #include <QPoint>
 
-#include "editor/state/context_menu_item.h"
-#include "editor/state/float_geometry.h"
-#include "editor/state/float_list.h"
+#include "editor/state/window/context_menu_item.h"
+#include "editor/state/canvas/floating_window_rules.h"
+#include "editor/state/canvas/float_list.h"
 #include "editor/state/scheduler.h"
 
 class QHBoxLayout;

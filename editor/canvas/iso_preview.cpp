@@ -6,7 +6,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/iso_shapes.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/tool_operations.h"
 
 namespace dad {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/canvas_input.h"
-#include "editor/state/canvas_mapping.h"
+#include "editor/state/canvas/canvas_input.h"
+#include "editor/state/canvas/canvas_mapping.h"
 
 class QColor;
 class QPainter;

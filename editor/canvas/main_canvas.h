@@ -16,16 +16,16 @@
 
 #include "editor/canvas/stage_raster.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/state/canvas_input.h"
-#include "editor/state/canvas_menus.h"
-#include "editor/state/canvas_mapping.h"
+#include "editor/state/canvas/canvas_input.h"
+#include "editor/state/canvas/canvas_context_menu_rules.h"
+#include "editor/state/canvas/canvas_mapping.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/playback_clock.h"
-#include "editor/state/resize_frame.h"
+#include "editor/state/timeline/playback_clock.h"
+#include "editor/state/canvas/resize_frame.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/settings_source.h"
-#include "editor/state/stage_zoom.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/files/settings_source.h"
+#include "editor/state/canvas/stage_zoom.h"
+#include "editor/state/tools/tool_operations.h"
 
 class QContextMenuEvent;
 class QLineEdit;

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/warp_edits.h"
-#include "editor/state/warp_session_view.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/warp_edits.h"
+#include "editor/state/warp/warp_session_view.h"
 
 namespace dad {
 namespace {

@@ -15,8 +15,8 @@
 #include "editor/canvas/overlay_mesh.h"
 #include "editor/canvas/overlay_path.h"
 #include "editor/canvas/overlay_underlay.h"
-#include "editor/state/canvas_mapping.h"
-#include "editor/state/underlay.h"
+#include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/canvas/underlay.h"
 
 class QMouseEvent;
 class QPainter;

@@ -8,7 +8,7 @@
 #include <QColor>
 
 #include "editor/core/raster/symmetry.h"
-#include "editor/state/guide_lines.h"
+#include "editor/state/canvas/guide_lines.h"
 
 class QPainter;
 

@@ -12,13 +12,13 @@
 #include "editor/canvas/overlay_transform.h"
 #include "editor/core/raster/symmetry.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/guide_lines.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/symmetry_centre_drag.h"
-#include "editor/state/tool_ids.h"
-#include "editor/state/warp_edits.h"
-#include "editor/state/warp_session.h"
-#include "editor/state/warp_session_view.h"
+#include "editor/state/canvas/guide_lines.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/tools/symmetry_centre_drag.h"
+#include "editor/state/tools/tool_ids.h"
+#include "editor/state/warp/warp_edits.h"
+#include "editor/state/warp/warp_session.h"
+#include "editor/state/warp/warp_session_view.h"
 
 namespace dad {
 namespace {

@@ -9,11 +9,11 @@
 #include <set>
 
 #include "editor/core/model/selection_mask.h"
-#include "editor/state/canvas_mapping.h"
-#include "editor/state/settings_source.h"
-#include "editor/state/slice_editing.h"
-#include "editor/state/transform_frame.h"
-#include "editor/state/warp_session_view.h"
+#include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/files/settings_source.h"
+#include "editor/state/selection/slice_editing.h"
+#include "editor/state/selection/transform_frame.h"
+#include "editor/state/warp/warp_session_view.h"
 
 class QMouseEvent;
 class QPainter;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/canvas_mapping.h"
-#include "editor/state/warp_session_view.h"
+#include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/warp/warp_session_view.h"
 
 class QMouseEvent;
 class QPainter;

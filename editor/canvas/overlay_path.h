@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/canvas_mapping.h"
+#include "editor/state/canvas/canvas_mapping.h"
 
 class QMouseEvent;
 class QPainter;

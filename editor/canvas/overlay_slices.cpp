@@ -6,7 +6,7 @@
 #include <QPen>
 
 #include "editor/canvas/overlay_colors.h"
-#include "editor/state/slice_editing.h"
+#include "editor/state/selection/slice_editing.h"
 
 namespace dad {
 namespace {

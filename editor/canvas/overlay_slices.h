@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/slice_actions.h"
+#include "editor/state/selection/slice_actions.h"
 
 class QPainter;
 

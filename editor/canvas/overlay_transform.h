@@ -5,9 +5,9 @@
 
 #include <QColor>
 
-#include "editor/state/navigation_gesture.h"
-#include "editor/state/resize_frame.h"
-#include "editor/state/transform_frame.h"
+#include "editor/state/canvas/navigation_gesture.h"
+#include "editor/state/canvas/resize_frame.h"
+#include "editor/state/selection/transform_frame.h"
 
 class QPainter;
 

@@ -8,9 +8,9 @@
 
 #include <QImage>
 
-#include "editor/state/canvas_mapping.h"
-#include "editor/state/part_navigation.h"
-#include "editor/state/underlay.h"
+#include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/parts/part_navigation.h"
+#include "editor/state/canvas/underlay.h"
 
 class QMouseEvent;
 class QPainter;

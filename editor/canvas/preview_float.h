@@ -13,7 +13,7 @@
 #include "editor/canvas/floating_window.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/formats/view/playback.h"
+#include "editor/state/timeline/playback.h"
 
 class QLabel;
 

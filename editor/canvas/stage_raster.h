@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QRect>
 
-#include "editor/state/canvas_mapping.h"
+#include "editor/state/canvas/canvas_mapping.h"
 
 class QPainter;
 

@@ -20,8 +20,8 @@
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/formats/export/tileset_files.h"
-#include "editor/state/document_host.h"
-#include "editor/state/export_files.h"
+#include "editor/mcp/document_host.h"
+#include "editor/state/files/export_files.h"
 
 namespace dad {
 

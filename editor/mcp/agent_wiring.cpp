@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/tab_list.h"
+#include "editor/state/window/tab_list.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/frame_describe.h"
+#include "editor/mcp/describe_context.h"
 
 namespace dad {
 

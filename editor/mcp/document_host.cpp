@@ -1,4 +1,4 @@
-#include "editor/state/document_host.h"
+#include "editor/mcp/document_host.h"
 
 #include <memory>
 #include <stdexcept>

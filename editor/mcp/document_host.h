@@ -14,7 +14,7 @@
 
 #include "editor/core/native_command.h"
 #include "editor/state/bridge_host.h"
-#include "editor/state/tab_list.h"
+#include "editor/state/window/tab_list.h"
 
 namespace dad {
 

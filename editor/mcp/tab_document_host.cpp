@@ -1,4 +1,4 @@
-#include "editor/state/tab_document_host.h"
+#include "editor/mcp/tab_document_host.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,9 +3,9 @@
 // documentId a request names, agents open files through agent_read_quv into ordinary
 // tabs, and a tab is saved through the user's own save flow to the path it has.
 
-#include "editor/state/document_host.h"
-#include "editor/state/file_flows.h"
-#include "editor/state/tab_list.h"
+#include "editor/mcp/document_host.h"
+#include "editor/state/files/file_flows.h"
+#include "editor/state/window/tab_list.h"
 
 namespace dad {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/state/frame_feedback.h"
-#include "editor/state/selection_edits.h"
+#include "editor/state/window/window_feedback.h"
+#include "editor/state/selection/selection_edits.h"
 
 namespace dad {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/canvas_size.h"
+#include "editor/state/canvas/canvas_size.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/editing_data.h"
 

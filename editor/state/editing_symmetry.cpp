@@ -6,7 +6,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"
-#include "editor/state/symmetry_toggles.h"
+#include "editor/state/tools/symmetry_toggles.h"
 
 namespace dad {
 

@@ -14,8 +14,8 @@
 #include <QMenuBar>
 
 #include "editor/formats/keymap/resolved_keymap.h"
-#include "editor/state/menu_actions.h"
-#include "editor/state/menu_model.h"
+#include "editor/state/window/menu_actions.h"
+#include "editor/state/window/menu_model.h"
 #include "editor/state/ui_text.h"
 
 class QAction;

@@ -1,4 +1,4 @@
-#include "editor/ui/app_frame.h"
+#include "editor/ui/app_window.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,25 +10,25 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/colour/builtin_palettes.h"
-#include "editor/state/canvas_hint_input.h"
-#include "editor/state/frame_describe.h"
-#include "editor/state/frame_status.h"
-#include "editor/state/canvas_size.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/pending_import.h"
-#include "editor/state/psd_import_flow.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tab_document_host.h"
-#include "editor/state/menu_state.h"
+#include "editor/state/canvas/canvas_hint_input.h"
+#include "editor/mcp/describe_context.h"
+#include "editor/state/window/window_status.h"
+#include "editor/state/canvas/canvas_size.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/files/pending_import.h"
+#include "editor/state/files/psd_import_flow.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/mcp/tab_document_host.h"
+#include "editor/state/window/menu_state.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/floating_layer.h"
-#include "editor/state/float_list.h"
-#include "editor/state/tool_keys.h"
-#include "editor/state/layer_panel_rules.h"
-#include "editor/state/edit_drafts.h"
-#include "editor/state/part_actions.h"
-#include "editor/state/palette_imports.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/state/tools/tool_keys.h"
+#include "editor/state/layers/layer_panel_rules.h"
+#include "editor/state/canvas/edit_drafts.h"
+#include "editor/state/parts/part_actions.h"
+#include "editor/state/palette/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/layer_panel.h"
@@ -37,13 +37,13 @@
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/properties_switch.h"
 #include "editor/ui/side_panel.h"
-#include "editor/ui/frame_prompt.h"
+#include "editor/ui/window_prompt.h"
 #include "editor/ui/import_dialogs.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_bar.h"
 #include "editor/ui/tab_bar.h"
-#include "editor/state/timeline_resize.h"
+#include "editor/state/window/timeline_resize_rules.h"
 #include "editor/ui/timeline_resize.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
@@ -98,7 +98,7 @@ LayerPartHandlers layerPartHandlers(const PartCommands& commands, std::function<
 
 }  // namespace
 
-AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
+AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)), lookBase_(currentLookBase(args_.styleSheet)) {
   setObjectName("appFrame");
   SettingsStore& settings = args_.settings;
@@ -127,7 +127,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   editing_ = std::make_unique<EditingState>(
       std::move(stateArgs),
       EditingEnvironment{args_.store, settings.source(), args_.scheduler,
-                         uiTextOf([this]() -> const FrameText& { return lang_.text; })});
+                         uiTextOf([this]() -> const WindowText& { return lang_.text; })});
 
   // 5. the file service.
   FileIoContext ioContext;
@@ -181,7 +181,7 @@ AppFrame::AppFrame(AppFrameArgs args, QWidget* parent)
   openStartFiles();
 }
 
-AppFrame::~AppFrame() {
+AppWindow::~AppWindow() {
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
   // The rail listens on the editing state, which goes before the child widgets would;
@@ -198,24 +198,24 @@ AppFrame::~AppFrame() {
   timeline_ = nullptr;
 }
 
-void AppFrame::changeEvent(QEvent* event) {
+void AppWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) onWindowFocus(*io_);
   QWidget::changeEvent(event);
 }
 
-DocumentHost* AppFrame::documentHost() { return refreshed_ ? host_.get() : nullptr; }
+DocumentHost* AppWindow::documentHost() { return refreshed_ ? host_.get() : nullptr; }
 
-std::string AppFrame::text(std::string_view key, const std::vector<std::string>& args) const {
+std::string AppWindow::text(std::string_view key, const std::vector<std::string>& args) const {
   return lang_.text ? lang_.text(key, args) : std::string(key);
 }
 
-void AppFrame::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
+void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
 
-void AppFrame::showOpError(std::string_view message) {
+void AppWindow::showOpError(std::string_view message) {
   showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);
 }
 
-void AppFrame::onEditFeedback(std::string_view code, const std::optional<std::string>& layerName) {
+void AppWindow::onEditFeedback(std::string_view code, const std::optional<std::string>& layerName) {
   const FeedbackNotice notice = editFeedbackNotice(code, layerName);
   std::vector<std::string> noticeArgs;
   if (notice.argument) noticeArgs.push_back(*notice.argument);
@@ -223,7 +223,7 @@ void AppFrame::onEditFeedback(std::string_view code, const std::optional<std::st
   if (notice.refuse) ++refusals_;
 }
 
-void AppFrame::onInkFeedback(std::string_view code) {
+void AppWindow::onInkFeedback(std::string_view code) {
   const InkNotice ink = inkFeedbackNotice(code);
   if (ink.notice) showNotice(text(ink.notice->key), ink.notice->kind);
   if (!ink.notice && !ink.refusedSide) shade_.reset();  // shifted
@@ -237,11 +237,11 @@ void AppFrame::onInkFeedback(std::string_view code) {
   });
 }
 
-void AppFrame::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
+void AppWindow::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }
 
-void AppFrame::saveActiveAs() { saveActiveTabAs(*flows_, [](std::optional<std::string>) {}); }
+void AppWindow::saveActiveAs() { saveActiveTabAs(*flows_, [](std::optional<std::string>) {}); }
 
-void AppFrame::buildLayout() {
+void AppWindow::buildLayout() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -318,7 +318,7 @@ void AppFrame::buildLayout() {
   panelColumn()->layout()->addWidget(palettePanel_);
   {
     // The active placement's properties lie over the palette.
-    const FrameText current = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
+    const WindowText current = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
     PlacementPanelHooks placement{
         [this](const std::string& message, bool error) { showNotice(message, error ? NoticeKind::Error : NoticeKind::Info); },
         [this](std::string_view message) { showOpError(message); }, [this] { return insidePart(); },
@@ -369,7 +369,7 @@ void AppFrame::buildLayout() {
   column->addWidget(status_);
 }
 
-StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const {
+StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const {
   StatusBarInput in;
   const Document& doc = editing_->editor().doc();
   in.tool = editing_->currentTool();
@@ -387,12 +387,12 @@ StatusBarInput AppFrame::statusInput(std::optional<std::string> standing) const 
   return in;
 }
 
-QWidget* AppFrame::panelColumn() const { return side_->topSlot(); }
+QWidget* AppWindow::panelColumn() const { return side_->topSlot(); }
 
-PanelDock* AppFrame::dock() const { return side_->dock(); }
+PanelDock* AppWindow::dock() const { return side_->dock(); }
 
-void AppFrame::buildSidePanel() {
-  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+void AppWindow::buildSidePanel() {
+  const WindowText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_ = new SidePanel(current, args_.store, this, this);
   side_->setObjectName("panelColumn");
   side_->setFixedWidth(kDefaultSidePanelWidth);
@@ -435,7 +435,7 @@ void AppFrame::buildSidePanel() {
   });
 }
 
-void AppFrame::scheduleRefresh() {
+void AppWindow::scheduleRefresh() {
   if (refreshTimer_) return;
   refreshTimer_ = args_.scheduler.after(0, [this] {
     refreshTimer_.reset();
@@ -443,7 +443,7 @@ void AppFrame::scheduleRefresh() {
   });
 }
 
-void AppFrame::refresh() {
+void AppWindow::refresh() {
   refreshParts();
   std::vector<TabBarTab> shown;
   for (const Tab& tab : tabs_->tabs) shown.push_back({tab.id, tab.title, isTabDirty(tab), !tab.filePath});
@@ -473,7 +473,7 @@ void AppFrame::refresh() {
   refreshed_ = true;
 }
 
-void AppFrame::settingsChanged() {
+void AppWindow::settingsChanged() {
   SettingsStore& settings = args_.settings;
   const std::string theme = textSetting(settings, "appearance.theme");
   const std::string scale = textSetting(settings, "ui.textScale");
@@ -493,8 +493,8 @@ void AppFrame::settingsChanged() {
   refresh();
 }
 
-void AppFrame::applyLanguage() {
-  const FrameText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
+void AppWindow::applyLanguage() {
+  const WindowText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_->setText(current);
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
@@ -502,7 +502,7 @@ void AppFrame::applyLanguage() {
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 
-void AppFrame::showClosePrompt() {
+void AppWindow::showClosePrompt() {
   const Tab* tab = pendingClose(*tabs_);
   if (!tab) return;
   promptedCloseId_ = tab->id;
@@ -524,20 +524,20 @@ void AppFrame::showClosePrompt() {
   prompt_ = showPrompt(this, std::move(content));
 }
 
-void AppFrame::closePrompt() {
+void AppWindow::closePrompt() {
   if (!prompt_) return;
   prompt_->hide();
   prompt_->deleteLater();
   prompt_ = nullptr;
 }
 
-bool AppFrame::closeRequested() {
+bool AppWindow::closeRequested() {
   // Outside the desktop shell nothing guards the window.
   if (!insideShell(args_.host)) return true;
   return windowCloseRequested(*flows_);
 }
 
-void AppFrame::showQuitPrompt(const std::vector<std::string>& titles) {
+void AppWindow::showQuitPrompt(const std::vector<std::string>& titles) {
   closePrompt();
   PromptContent content;
   content.title = text("dialog.quit.title");
@@ -558,11 +558,11 @@ namespace dad::ui {
 
 // ---- the import and document dialogs ---------------------------------------------------------
 
-std::function<std::string(std::string_view, const std::vector<std::string>&)> AppFrame::dialogText() const {
+std::function<std::string(std::string_view, const std::vector<std::string>&)> AppWindow::dialogText() const {
   return [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
 }
 
-void AppFrame::wireImports() {
+void AppWindow::wireImports() {
   flows_->ctx.importAsLayer = [this](std::span<const std::uint8_t> rgba, int w, int h, const std::string& name,
                                      bool grow) -> Result<> {
     auto imported = importImageAsLayer(editing_->layerActions(), rgba, w, h, name, grow);
@@ -590,7 +590,7 @@ void AppFrame::wireImports() {
   };
 }
 
-void AppFrame::openImageImport() {
+void AppWindow::openImageImport() {
   const PendingImport& pending = *io_->pendingImport;
   const Document& doc = editing_->editor().doc();
   ImageImportProps props{pending.originalWidth, pending.originalHeight, pending.imageData, {doc.width, doc.height}, {}, {}};
@@ -607,19 +607,19 @@ void AppFrame::openImageImport() {
   importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
 }
 
-bool AppFrame::promptOpen() const {
+bool AppWindow::promptOpen() const {
   const auto dialogs = findChildren<ScrimDialog*>();
   return std::any_of(dialogs.begin(), dialogs.end(), [](const ScrimDialog* d) { return d->isVisible(); });
 }
 
-void AppFrame::openCanvasSize() {
+void AppWindow::openCanvasSize() {
   const Document& doc = editing_->editor().doc();
   CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
   props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
   openCanvasSizeDialog(this, dialogText(), std::move(props));
 }
 
-void AppFrame::openDocSettings() {
+void AppWindow::openDocSettings() {
   DocumentSettingsProps props{editing_->editor().doc().meta, {}, {}};
   props.onApply = [this](const DocMeta& meta) {
     auto field = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };

@@ -22,25 +22,25 @@
 #include "editor/formats/keymap/resolved_keymap.h"
 #include "editor/state/bridge_host.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/file_flows.h"
-#include "editor/state/file_io.h"
-#include "editor/state/frame_feedback.h"
-#include "editor/state/frame_notice.h"
-#include "editor/state/frame_tools.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/host_services.h"
-#include "editor/state/key_dispatch.h"
-#include "editor/state/key_value_store.h"
-#include "editor/state/menu_actions.h"
-#include "editor/state/menu_state.h"
+#include "editor/state/files/file_flows.h"
+#include "editor/state/files/file_io.h"
+#include "editor/state/window/window_feedback.h"
+#include "editor/state/window/window_notice.h"
+#include "editor/state/window/window_tools.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/files/host_services.h"
+#include "editor/state/window/key_dispatch.h"
+#include "editor/state/files/key_value_store.h"
+#include "editor/state/window/menu_actions.h"
+#include "editor/state/window/menu_state.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/settings_store.h"
-#include "editor/state/tab_list.h"
-#include "editor/state/part_navigation.h"
-#include "editor/state/underlay.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/files/settings_store.h"
+#include "editor/state/window/tab_list.h"
+#include "editor/state/parts/part_navigation.h"
+#include "editor/state/canvas/underlay.h"
 #include "editor/ui/status_bar.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/tool_operations.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/theme/theme.h"
 
@@ -71,12 +71,12 @@ namespace dad::ui {
 
 class TabBar;
 class TimelineView;
-class FramePrompt;
+class WindowPrompt;
 class TransformBar;
 class SessionBars;
 class UnderlayBar;
 
-struct AppFrameArgs {
+struct AppWindowArgs {
   HostServices host;
   SettingsStore& settings;
   KeyValueStore& store;  // tool options and other per-user values
@@ -96,7 +96,7 @@ struct ShadeRefusal {
 
 // What the stage shows besides the document: guides, onion skin, focus mode, the zoom
 // and playback. The canvas and the timeline read it; the menus and keys change it.
-struct FrameView {
+struct WindowView {
   double zoom = 16;
   bool showGrid = true;
   bool showBaseGrid = true;
@@ -110,7 +110,7 @@ struct FrameView {
 
 // What views built elsewhere (the canvas, the timeline, parts navigation, the reference
 // image, the dialogs) tell the frame; unset, each reads as "nothing of that kind".
-struct FrameHooks {
+struct WindowHooks {
   std::function<std::optional<CelRange>()> celRange;  // the timeline's cel range
   std::function<bool()> insidePart;
   std::function<void()> leaveAllParts;
@@ -126,11 +126,11 @@ struct FrameHooks {
   std::function<bool()> ranRecipe;  // the active tab ran a recipe in this run
 };
 
-class AppFrame : public QWidget {
+class AppWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit AppFrame(AppFrameArgs args, QWidget* parent = nullptr);
-  ~AppFrame() override;
+  explicit AppWindow(AppWindowArgs args, QWidget* parent = nullptr);
+  ~AppWindow() override;
 
   EditingState& editing() { return *editing_; }
   TabList& tabs() { return *tabs_; }
@@ -155,9 +155,9 @@ class AppFrame : public QWidget {
   void setMenuAction(std::string_view name, std::function<void()> handler);
   // The same for a key outcome the frame cannot run alone.
   void setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler);
-  FrameHooks& hooks() { return hooks_; }
-  FrameView& view() { return view_; }
-  const FrameView& view() const { return view_; }
+  WindowHooks& hooks() { return hooks_; }
+  WindowView& view() { return view_; }
+  const WindowView& view() const { return view_; }
   // The flags the menus show now.
   MenuState menuState() const { return menuStateFrom(menuInput()); }
   // What the window's key dispatch needs to know now, and the running of its outcome.
@@ -255,10 +255,10 @@ class AppFrame : public QWidget {
   bool enterPart(const std::string& layerId);
   void revealPart(const std::string& clipId);
 
-  AppFrameArgs args_;
+  AppWindowArgs args_;
   LookBase lookBase_;
   std::string language_, theme_, textScale_;
-  FrameLanguage lang_;
+  WindowLanguage lang_;
   ResolvedKeymap keymap_;
 
   std::optional<DescribeContext> describe_;
@@ -278,8 +278,8 @@ class AppFrame : public QWidget {
   MenuActions actions_;
   DeferredExport deferredExport_;
   std::map<KeyAction, std::function<void(const KeyOutcome&)>> keyHandlers_;
-  FrameHooks hooks_;
-  FrameView view_;
+  WindowHooks hooks_;
+  WindowView view_;
   std::string promptedCloseId_;
 
   QWidget* menuBarSlot_ = nullptr;

@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "editor/core/model/document.h"
-#include "editor/formats/view/playback.h"
-#include "editor/state/canvas_size.h"
-#include "editor/state/color_usage.h"
-#include "editor/state/export_files.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/pending_import.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/slice_actions.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/warp_session.h"
-#include "editor/state/wave_session.h"
+#include "editor/state/timeline/playback.h"
+#include "editor/state/canvas/canvas_size.h"
+#include "editor/state/palette/color_usage.h"
+#include "editor/state/files/export_files.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/files/pending_import.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/selection/slice_actions.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/warp_session.h"
+#include "editor/state/warp/wave_session.h"
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/action_feedback.h"
-#include "editor/ui/app_frame.h"
+#include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/psd_parts_dialog.h"
 #include "editor/ui/session_bar.h"
@@ -50,27 +50,27 @@ std::vector<std::string> frameIdsOf(const Document& doc) {
 
 }  // namespace
 
-void AppFrame::setMenuAction(std::string_view name, std::function<void()> handler) {
+void AppWindow::setMenuAction(std::string_view name, std::function<void()> handler) {
   if (isExportAction(name)) return exportAction(name, std::move(handler));
   actions_.set(name, std::move(handler));
 }
 
-void AppFrame::setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler) {
+void AppWindow::setKeyHandler(KeyAction action, std::function<void(const KeyOutcome&)> handler) {
   keyHandlers_.insert_or_assign(action, std::move(handler));
 }
 
-std::string AppFrame::activeLayerName() const {
+std::string AppWindow::activeLayerName() const {
   const LayerP layer = findLayer(editing_->editor().doc(), editing_->activeLayerId());
   return layer ? layer->name : std::string();
 }
 
-void AppFrame::refuse(std::string_view key, const std::vector<std::string>& args, NoticeKind kind) {
+void AppWindow::refuse(std::string_view key, const std::vector<std::string>& args, NoticeKind kind) {
   showNotice(text(key, args), kind);
   ++refusals_;
 }
 
 // What an action that did not go as asked shows, and whether it counts as a refusal.
-void AppFrame::showFeedback(const std::optional<FeedbackNotice>& notice) {
+void AppWindow::showFeedback(const std::optional<FeedbackNotice>& notice) {
   if (!notice) return;
   std::vector<std::string> noticeArgs;
   if (notice->argument) noticeArgs.push_back(*notice->argument);
@@ -80,7 +80,7 @@ void AppFrame::showFeedback(const std::optional<FeedbackNotice>& notice) {
 
 // Exports come from the main document: asked for inside a part, the part levels are
 // left first and the export runs after the next refresh.
-void AppFrame::exportAction(std::string_view name, std::function<void()> run) {
+void AppWindow::exportAction(std::string_view name, std::function<void()> run) {
   const std::string action(name);
   actions_.set(action, [this, action, run = std::move(run)] {
     if (deferredExport_.defer(action, insidePart())) {
@@ -94,7 +94,7 @@ void AppFrame::exportAction(std::string_view name, std::function<void()> run) {
 }
 
 // The stage and the rail show the view flags; the menus, keys and rail buttons change them.
-void AppFrame::viewChanged() {
+void AppWindow::viewChanged() {
   if (stage_) {
     stage_->setShowGrid(view_.showGrid);
     stage_->setOnionSkin(view_.showOnion);
@@ -115,7 +115,7 @@ void AppFrame::viewChanged() {
 }
 
 // Once the canvas and the rail exist: zoom and the rail's toggles.
-void AppFrame::wireStage() {
+void AppWindow::wireStage() {
   view_.zoom = stage_->pixelSize();
   stage_->onZoomChanged = [this](int size) {
     view_.zoom = size;
@@ -134,7 +134,7 @@ void AppFrame::wireStage() {
     del.action = KeyAction::DeleteSelection;
     runKey(del);
   };
-  stage_->menuLabels = {uiTextOf([this]() -> const FrameText& { return lang_.text; }),
+  stage_->menuLabels = {uiTextOf([this]() -> const WindowText& { return lang_.text; }),
                         [this](std::string_view command) { return keymap_.display(command); }};
   stage_->onMoveFrameActivate = [this] { return transformFromMoveFrame(*editing_, toolMemory_); };
   stage_->onCommitTransform = [this] {
@@ -163,13 +163,13 @@ void AppFrame::wireStage() {
   viewChanged();
 }
 
-void AppFrame::buildActions() {
+void AppWindow::buildActions() {
   buildFileActions();
   buildEditActions();
   buildViewActions();
 }
 
-void AppFrame::buildFileActions() {
+void AppWindow::buildFileActions() {
   actions_.set("onNewTab", [this] { newTab(*tabs_); });
   actions_.set("onOpen", [this] { openFromDialog(*flows_); });
   actions_.set("onSave", [this] { saveActive(); });
@@ -192,7 +192,7 @@ void AppFrame::buildFileActions() {
     exportAction(name, {});
 }
 
-void AppFrame::buildEditActions() {
+void AppWindow::buildEditActions() {
   auto selection = [this](auto edit) { return editing_->editSelection(edit); };
   actions_.set("onUndo", [this] {
     if (boolSetting(args_.settings, "undo.toggleMode")) {
@@ -298,8 +298,8 @@ void AppFrame::buildEditActions() {
   actions_.set("onSaveSelection", [this] { saveSelection(editing_->sliceActions(), std::nullopt); });
 }
 
-void AppFrame::buildViewActions() {
-  auto toggle = [this](bool FrameView::*flag) {
+void AppWindow::buildViewActions() {
+  auto toggle = [this](bool WindowView::*flag) {
     return [this, flag] {
       view_.*flag = !(view_.*flag);
       viewChanged();
@@ -308,7 +308,7 @@ void AppFrame::buildViewActions() {
   auto flipSetting = [this](const char* key) {
     return [this, key] { args_.settings.setSetting(key, !boolSetting(args_.settings, key)); };
   };
-  actions_.set("onToggleGrid", toggle(&FrameView::showGrid));
+  actions_.set("onToggleGrid", toggle(&WindowView::showGrid));
   actions_.set("onToggleBaseGrid", [this] {
     if (!editing_->editor().doc().meta.baseSize) {
       actions_.run("onDocSettings");
@@ -317,10 +317,10 @@ void AppFrame::buildViewActions() {
     view_.showBaseGrid = !view_.showBaseGrid;
     viewChanged();
   });
-  actions_.set("onToggleIsoGuide", toggle(&FrameView::showIsoGuide));
-  actions_.set("onToggleIsoSnap", toggle(&FrameView::isoSnap));
-  actions_.set("onToggleOnion", toggle(&FrameView::showOnion));
-  actions_.set("onToggleFocusMode", toggle(&FrameView::focusOn));
+  actions_.set("onToggleIsoGuide", toggle(&WindowView::showIsoGuide));
+  actions_.set("onToggleIsoSnap", toggle(&WindowView::isoSnap));
+  actions_.set("onToggleOnion", toggle(&WindowView::showOnion));
+  actions_.set("onToggleFocusMode", toggle(&WindowView::focusOn));
   actions_.set("onToggleSymmetry", [this] { editing_->toggleSymmetry(); });
   actions_.set("onToggleTileMode", [this] { editing_->toggleTileMode(); });
   actions_.set("onToggleSlices", flipSetting("slice.overlay"));
@@ -331,7 +331,7 @@ void AppFrame::buildViewActions() {
     actions_.set(name, {});
 }
 
-MenuStateInput AppFrame::menuInput() const {
+MenuStateInput AppWindow::menuInput() const {
   MenuStateInput in;
   const Editor& editor = editing_->rootEditor();
   const Document& doc = editing_->editor().doc();
@@ -365,7 +365,7 @@ MenuStateInput AppFrame::menuInput() const {
   return in;
 }
 
-KeyContext AppFrame::keyContext() const {
+KeyContext AppWindow::keyContext() const {
   auto holds = [](const std::function<bool()>& hook) { return hook && hook(); };
   const SelectionState& selection = editing_->selectionState();
   const TweenSessions& sessions = editing_->tweenSessions();
@@ -392,7 +392,7 @@ KeyContext AppFrame::keyContext() const {
   return context;
 }
 
-void AppFrame::nudge(const KeyOutcome& outcome) {
+void AppWindow::nudge(const KeyOutcome& outcome) {
   const ToolId tool = editing_->currentTool();
   const bool several = editing_->selectedLayerIds().size() >= 2;
   editing_->editSelection([&](SelectionEdits& s) {
@@ -406,7 +406,7 @@ void AppFrame::nudge(const KeyOutcome& outcome) {
   });
 }
 
-void AppFrame::stepFrame(int step) {
+void AppWindow::stepFrame(int step) {
   const Document& doc = editing_->editor().doc();
   const int count = static_cast<int>(doc.frames.size());
   const int current = indexOfFrame(doc, editing_->activeFrameId());
@@ -416,7 +416,7 @@ void AppFrame::stepFrame(int step) {
   if (next != current) setActiveFrame(editing_->frameActions(), doc.frames[static_cast<std::size_t>(next)]->id);
 }
 
-void AppFrame::brushSize(int delta) {
+void AppWindow::brushSize(int delta) {
   const ToolId tool = editing_->currentTool();
   if (tool != ToolId::Pen && tool != ToolId::Eraser) return;
   const ToolBrushes& brushes = editing_->toolOptions().brushes;
@@ -429,7 +429,7 @@ void AppFrame::brushSize(int delta) {
 
 // Every outcome of the key dispatch; the text-field ones are the key filter's, and a
 // view built elsewhere may take any other over with setKeyHandler.
-void AppFrame::runKey(const KeyOutcome& outcome) {
+void AppWindow::runKey(const KeyOutcome& outcome) {
   if (auto it = keyHandlers_.find(outcome.action); it != keyHandlers_.end() && it->second)
     return it->second(outcome);
   if (timeline_ && timeline_->runKey(outcome.action)) return;
@@ -548,7 +548,7 @@ void AppFrame::runKey(const KeyOutcome& outcome) {
 
 // Two or more selected layers merge together; a group merges alone; else the active
 // layer goes down into the sibling right below it (none below: nothing).
-void AppFrame::mergeActive() {
+void AppWindow::mergeActive() {
   const std::vector<std::string>& selected = editing_->selectedLayerIds();
   if (selected.size() >= 2) return mergeLayers(editing_->layerActions(), selected);
   const Document& doc = editing_->editor().doc();
@@ -565,9 +565,9 @@ void AppFrame::mergeActive() {
 
 // Inside the shell the host samples the screen; it may refuse (it does on this
 // platform), and a refusal changes nothing.
-void AppFrame::sampleScreenColor() {
+void AppWindow::sampleScreenColor() {
   if (!insideShell(args_.host) || !args_.host.invokeLater) return;
-  args_.host.invokeLater("sample_screen_color", Json::object(), [self = QPointer<AppFrame>(this)](CommandReply reply) {
+  args_.host.invokeLater("sample_screen_color", Json::object(), [self = QPointer<AppWindow>(this)](CommandReply reply) {
     if (!self || !reply.ok || !reply.value.is_string()) return;
     self->editing_->setCurrentColor(reply.value.get<std::string>());
     self->scheduleRefresh();

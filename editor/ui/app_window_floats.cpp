@@ -12,16 +12,16 @@
 
 #include "editor/canvas/floating_layer.h"
 #include "editor/core/values/js_value.h"
-#include "editor/state/file_drop.h"
-#include "editor/state/float_list.h"
-#include "editor/state/frame_tools.h"
-#include "editor/state/canvas_size.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/reference_images.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tool_keys.h"
-#include "editor/state/warp_session.h"
-#include "editor/ui/app_frame.h"
+#include "editor/state/files/file_drop.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/state/window/window_tools.h"
+#include "editor/state/canvas/canvas_size.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/canvas/reference_images.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/tools/tool_keys.h"
+#include "editor/state/warp/warp_session.h"
+#include "editor/ui/app_window.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/file_drop_filter.h"
 #include "editor/canvas/canvas_gestures.h"
@@ -61,13 +61,13 @@ FloatImageP floatImageOf(const PendingImport& picture) {
 
 }  // namespace
 
-void AppFrame::commitFloatingPixels() {
+void AppWindow::commitFloatingPixels() {
   editing_->editSelection([](SelectionEdits& s) { commitFloating(s); });
 }
 
-void AppFrame::switchTool(ToolId tool) { dad::switchTool(*editing_, toolMemory_, tool); }
+void AppWindow::switchTool(ToolId tool) { dad::switchTool(*editing_, toolMemory_, tool); }
 
-void AppFrame::openDroppedPaths(const std::vector<std::string>& paths) {
+void AppWindow::openDroppedPaths(const std::vector<std::string>& paths) {
   // Outside the desktop shell a drop does nothing.
   if (!insideShell(args_.host)) return;
   handleDroppedPaths(paths, {[this](const std::vector<std::string>& docs) { openDocumentPaths(*flows_, docs); },
@@ -75,7 +75,7 @@ void AppFrame::openDroppedPaths(const std::vector<std::string>& paths) {
   scheduleRefresh();
 }
 
-Json AppFrame::setReference(const Json& params) {
+Json AppWindow::setReference(const Json& params) {
   if (!floats_) throw std::runtime_error("reference placement not ready");
   const Document& doc = editing_->editor().doc();
   Json answer = setMcpReference(*floats_, tabs_->activeTabId, doc.width, doc.height, params);
@@ -83,15 +83,15 @@ Json AppFrame::setReference(const Json& params) {
   return answer;
 }
 
-std::optional<Json> AppFrame::getReference(double maxPx) {
+std::optional<Json> AppWindow::getReference(double maxPx) {
   return floats_ ? getMcpReference(*floats_, tabs_->activeTabId, maxPx) : std::nullopt;
 }
 
-std::optional<ReferenceSummary> AppFrame::activeReference() const {
+std::optional<ReferenceSummary> AppWindow::activeReference() const {
   return floats_ ? referenceSummary(*floats_, tabs_->activeTabId) : std::nullopt;
 }
 
-void AppFrame::buildFloats(QVBoxLayout* column) {
+void AppWindow::buildFloats(QVBoxLayout* column) {
   floats_ = std::make_unique<FloatList>();
   menus_ = new ContextMenuService(this);
   canvas::FloatHost host;
@@ -216,9 +216,9 @@ void AppFrame::buildFloats(QVBoxLayout* column) {
   new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
 }
 
-TransformBar* AppFrame::transformBar() const { return sessionBars_->transformBar(); }
+TransformBar* AppWindow::transformBar() const { return sessionBars_->transformBar(); }
 
-void AppFrame::buildSessionBars(QVBoxLayout* column) {
+void AppWindow::buildSessionBars(QVBoxLayout* column) {
   SessionBarHooks bars{[this](std::string_view key) { return text(key); },
                        [this](std::string_view key) { showNotice(text(key)); },
                        [this](std::string_view message) { showOpError(message); },
@@ -260,14 +260,14 @@ void AppFrame::buildSessionBars(QVBoxLayout* column) {
   stage_->menuActions.onBeginCanvasResize = [this] { sessionBars_->beginCanvasResize(); };
 }
 
-void AppFrame::openStartFiles() {
+void AppWindow::openStartFiles() {
   takeOpenWithFiles(args_.host, [this](std::vector<std::string> paths) {
     openDocumentPaths(*flows_, paths);
     scheduleRefresh();
   });
 }
 
-void AppFrame::refreshFloats() {
+void AppWindow::refreshFloats() {
   std::set<std::string> open;
   for (const Tab& tab : tabs_->tabs) open.insert(tab.id);
   floats_->pruneFloats(open);

@@ -2,7 +2,7 @@
 // document, the breadcrumbs back out, the picture of the level above behind the canvas,
 // and leaving every level before a tab switch or an export.
 
-#include "editor/ui/app_frame.h"
+#include "editor/ui/app_window.h"
 
 #include <QVBoxLayout>
 
@@ -11,7 +11,7 @@
 
 namespace dad::ui {
 
-void AppFrame::buildPartNavigation() {
+void AppWindow::buildPartNavigation() {
   PartNavigationContext nav;
   nav.root = [this]() -> const Document& { return editing_->rootEditor().doc(); };
   nav.captureView = [this] { return editing_->captureDocView(); };
@@ -29,19 +29,19 @@ void AppFrame::buildPartNavigation() {
   hooks_.partUnderlay = [this] { return partUnderlay_.value; };
 }
 
-bool AppFrame::enterPart(const std::string& layerId) { return parts_->enter(layerId); }
+bool AppWindow::enterPart(const std::string& layerId) { return parts_->enter(layerId); }
 
-void AppFrame::revealPart(const std::string& clipId) {
+void AppWindow::revealPart(const std::string& clipId) {
   if (!parts_->reveal(clipId)) showNotice(text("notice.partGone"), NoticeKind::Error);
 }
 
-void AppFrame::placeBreadcrumbs(QVBoxLayout* column) {
+void AppWindow::placeBreadcrumbs(QVBoxLayout* column) {
   crumbs_ = new PartBreadcrumbs(this);
   crumbs_->onLeave = [this](std::size_t level) { parts_->leave(level); };
   column->addWidget(crumbs_);
 }
 
-void AppFrame::refreshParts() {
+void AppWindow::refreshParts() {
   // A part undone or deleted under the user takes its levels with it.
   parts_->check();
   const Document& root = editing_->rootEditor().doc();

@@ -4,14 +4,14 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/overlay_editors.h"
 #include "editor/core/values/js_value.h"
-#include "editor/state/float_list.h"
-#include "editor/ui/app_frame.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/ui/app_window.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/underlay_bar.h"
 
 namespace dad::ui {
 
-void AppFrame::buildUnderlay() {
+void AppWindow::buildUnderlay() {
   references_ = std::make_unique<ReferenceFloats>(
       *floats_, [this] { return tabs_->activeTabId; },
       [this] {
@@ -57,7 +57,7 @@ void AppFrame::buildUnderlay() {
   sessionBars_->placeUnderlayBar(underlayBar_);
 }
 
-void AppFrame::refreshUnderlay() {
+void AppWindow::refreshUnderlay() {
   std::optional<UnderlayBarState> bar;
   if (references_->adjusting()) {
     const ImagePlacement& p = *references_->underlayFloat()->placed;

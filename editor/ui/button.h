@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QPushButton>
 
-#include "editor/state/button_classes.h"
+#include "editor/state/window/button_rules.h"
 
 class QLabel;
 

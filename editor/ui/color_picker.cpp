@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/palette_panel_rules.h"
+#include "editor/state/palette/palette_panel_rules.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {

@@ -12,8 +12,8 @@
 #include <QWidget>
 
 #include "editor/core/values/json.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/settings_source.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/files/settings_source.h"
 
 class QLineEdit;
 class QSlider;
@@ -32,7 +32,7 @@ class ColorPicker : public QWidget {
   struct Props {
     SettingsSource settings;
     std::function<void(std::string_view key, const Json& value)> writeSetting;
-    FrameText text;
+    WindowText text;
     std::function<void(const std::string&)> onChange;
   };
 

@@ -12,7 +12,7 @@
 
 namespace dad {
 
-PanelDock::PanelDock(FrameText text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
+PanelDock::PanelDock(WindowText text, QWidget* parent) : QWidget(parent), text_(std::move(text)) {
   setObjectName("panelDock");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +81,7 @@ void PanelDock::returnContent(const std::string& id) {
   refresh();
 }
 
-void PanelDock::setText(FrameText text) {
+void PanelDock::setText(WindowText text) {
   text_ = std::move(text);
   refresh();
 }

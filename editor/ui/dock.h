@@ -13,8 +13,8 @@
 
 #include <QWidget>
 
-#include "editor/state/dock_tabs.h"
-#include "editor/state/frame_text.h"
+#include "editor/state/window/dock_rules.h"
+#include "editor/state/window/window_text.h"
 
 class QHBoxLayout;
 class QStackedWidget;
@@ -33,12 +33,12 @@ class PanelDock : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PanelDock(FrameText text, QWidget* parent = nullptr);
+  explicit PanelDock(WindowText text, QWidget* parent = nullptr);
 
   // In the order the chips show. Without a source the tab is always present, uncounted.
   void addPanel(std::string id, std::string titleKey, QWidget* content, DockTabSource status = {});
   void refresh();
-  void setText(FrameText text);
+  void setText(WindowText text);
 
   const std::string& activeKey() const { return active_; }
   void activate(const std::string& id);
@@ -67,7 +67,7 @@ class PanelDock : public QWidget {
   const Panel* find(const std::string& id) const;
   void openChipMenu(const std::string& id, QPoint global);
 
-  FrameText text_;
+  WindowText text_;
   std::vector<Panel> panels_;
   std::vector<DockTab> shown_;
   std::vector<std::string> floating_;

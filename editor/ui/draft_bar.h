@@ -2,7 +2,7 @@
 // The bars of the two drafts: the canvas resize by drag (the new size) and a frame's
 // own layer order (the frame's number), each with cancel and apply.
 
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 #include "editor/ui/transform_bar.h"
 
 namespace dad::ui {

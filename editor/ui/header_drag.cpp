@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "editor/state/layer_properties_rules.h"
+#include "editor/state/layers/layer_properties_rules.h"
 
 namespace dad {
 

@@ -15,8 +15,8 @@
 #include "editor/core/model/document.h"
 #include "editor/formats/import/import_result.h"
 #include "editor/formats/psd/psd_import.h"
-#include "editor/state/file_flows.h"
-#include "editor/state/import_dialog_rules.h"
+#include "editor/state/files/file_flows.h"
+#include "editor/state/files/import_dialog_rules.h"
 #include "editor/ui/scrim_dialog.h"
 
 class QButtonGroup;

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "editor/state/key_dispatch.h"
+#include "editor/state/window/key_dispatch.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/state/keymap_service.h"
+#include "editor/state/window/keymap_service.h"
 
 class QKeyEvent;
 

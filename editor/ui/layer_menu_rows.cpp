@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/ui/layer_panel.h"
 
 namespace dad {

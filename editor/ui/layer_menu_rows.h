@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/context_menu_item.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/layer_menu.h"
+#include "editor/state/window/context_menu_item.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/layers/layer_menu.h"
 
 namespace dad {
 
@@ -24,7 +24,7 @@ struct LayerMenuRunner {
   const LayerPartHandlers* parts = nullptr;
   std::function<void(const std::string& layerId)> rename;
   std::function<void(const std::string& layerId)> properties;
-  FrameText text;
+  WindowText text;
   std::function<void(const std::string& text, bool error)> notice;
   std::function<void(std::string_view message)> opError;
 };

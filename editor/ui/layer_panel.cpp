@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/layer_menu_rows.h"
 #include "editor/ui/qt_text.h"
@@ -35,7 +35,7 @@ ClickModifiers modsOf(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-LayerPanel::LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hooks, QWidget* parent)
+LayerPanel::LayerPanel(EditingState& state, WindowText text, LayerPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("layerPanel");
   buildHandlers();
@@ -86,7 +86,7 @@ LayerPanel::~LayerPanel() {
   state_.changed().disconnect(connection_);
 }
 
-void LayerPanel::setText(FrameText text) {
+void LayerPanel::setText(WindowText text) {
   text_ = std::move(text);
   addGroup_->setText(qs(t("timeline.addGroup")));
   addGroup_->setAccessibleName(addGroup_->text());

@@ -24,9 +24,9 @@
 
 #include "editor/core/model/document.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/layer_menu.h"
-#include "editor/state/layer_panel_rules.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/layers/layer_menu.h"
+#include "editor/state/layers/layer_panel_rules.h"
 #include "editor/ui/layer_properties_dialog.h"
 #include "editor/ui/layer_row.h"
 #include "editor/ui/layer_row_swap.h"
@@ -70,10 +70,10 @@ class LayerPanel : public QWidget {
   Q_OBJECT
 
  public:
-  LayerPanel(EditingState& state, FrameText text, LayerPanelHooks hooks, QWidget* parent = nullptr);
+  LayerPanel(EditingState& state, WindowText text, LayerPanelHooks hooks, QWidget* parent = nullptr);
   ~LayerPanel() override;
 
-  void setText(FrameText text);
+  void setText(WindowText text);
   // Re-reads the state; runs by itself on every change.
   void sync();
 
@@ -113,7 +113,7 @@ class LayerPanel : public QWidget {
   std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
 
   EditingState& state_;
-  FrameText text_;
+  WindowText text_;
   LayerPanelHooks hooks_;
   LayerRowHandlers handlers_;
   ChangeSignal::Connection connection_ = 0;

@@ -13,9 +13,9 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/layer_menu.h"
-#include "editor/state/layer_properties_rules.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/layers/layer_menu.h"
+#include "editor/state/layers/layer_properties_rules.h"
 #include "editor/ui/button.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/qt_text.h"
@@ -71,7 +71,7 @@ bool inside(const QWidget* widget, const QObject* root) {
 
 }  // namespace
 
-LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, FrameText text, std::string layerId, QWidget* window)
+LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, WindowText text, std::string layerId, QWidget* window)
     : QFrame(window), state_(state), text_(std::move(text)), layerId_(std::move(layerId)) {
   setObjectName("layerPropertiesDialog");
   setAccessibleName(qs(text_("layerProps.title", {})));

@@ -15,7 +15,7 @@
 #include <QPoint>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 #include "editor/ui/header_drag.h"
 
 class QLabel;
@@ -37,7 +37,7 @@ class LayerPropertiesDialog : public QFrame {
  public:
   // A child of `window`, shown over it with the name field focused. It deletes itself
   // when it closes.
-  LayerPropertiesDialog(EditingState& state, FrameText text, std::string layerId, QWidget* window);
+  LayerPropertiesDialog(EditingState& state, WindowText text, std::string layerId, QWidget* window);
   ~LayerPropertiesDialog() override;
 
   const std::string& layerId() const { return layerId_; }
@@ -62,7 +62,7 @@ class LayerPropertiesDialog : public QFrame {
   void rename();
 
   EditingState& state_;
-  FrameText text_;
+  WindowText text_;
   std::string layerId_;
   ChangeSignal::Connection connection_ = 0;
   bool closing_ = false;

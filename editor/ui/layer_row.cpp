@@ -180,7 +180,7 @@ LayerRowWidget::LayerRowWidget(const LayerRowHandlers& handlers, QWidget* parent
   connect(field_, &QLineEdit::editingFinished, this, [this] { endRename(true); });
 }
 
-bool LayerRowWidget::setRow(const LayerPanelRow& row, const FrameText& text) {
+bool LayerRowWidget::setRow(const LayerPanelRow& row, const WindowText& text) {
   if (shown_ && row == row_) return false;
   shown_ = true;
   row_ = row;
@@ -203,7 +203,7 @@ bool LayerRowWidget::setRow(const LayerPanelRow& row, const FrameText& text) {
   return true;
 }
 
-void LayerRowWidget::retranslate(const FrameText& text) {
+void LayerRowWidget::retranslate(const WindowText& text) {
   setAccessibleName(qs(row_.name));
   setToolTip(qs(text("timeline.layerRowHint", {row_.name})));
   fold_->setAccessibleName(qs(text(groupToggleKey(row_.collapsed), {})));

@@ -10,9 +10,9 @@
 
 #include <QWidget>
 
-#include "editor/state/frame_text.h"
-#include "editor/state/layer_panel_rules.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/layers/layer_panel_rules.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 class QLabel;
 class QLineEdit;
@@ -40,8 +40,8 @@ class LayerRowWidget : public QWidget {
   const std::string& id() const { return row_.id; }
   const LayerPanelRow& row() const { return row_; }
   // False when the row already showed exactly this.
-  bool setRow(const LayerPanelRow& row, const FrameText& text);
-  void retranslate(const FrameText& text);
+  bool setRow(const LayerPanelRow& row, const WindowText& text);
+  void retranslate(const WindowText& text);
   bool setThumb(RenderImageP image, CropBoxP crop, CanvasSize canvas);
   void setDropZone(std::optional<DropZone> zone);
   void setDimmed(bool dimmed);

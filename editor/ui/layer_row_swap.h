@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include "editor/state/layer_properties_rules.h"
+#include "editor/state/layers/layer_properties_rules.h"
 
 class QVariantAnimation;
 class QWidget;

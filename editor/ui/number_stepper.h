@@ -7,7 +7,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "editor/state/stepper_rules.h"
+#include "editor/state/window/number_stepper_rules.h"
 
 class QLabel;
 class QToolButton;

@@ -14,7 +14,7 @@
 #include "editor/core/model/record_json.h"
 #include "editor/core/render/outline.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -87,7 +87,7 @@ QLabel* caption(const std::string& text, QWidget* parent) {
 
 // ---- toggles -----------------------------------------------------------------------------
 
-OnOffToggle::OnOffToggle(FrameText text, std::function<void(bool on)> switched, QWidget* parent)
+OnOffToggle::OnOffToggle(WindowText text, std::function<void(bool on)> switched, QWidget* parent)
     : QToolButton(parent), text_(std::move(text)) {
   setCheckable(true);
   setObjectName("onOffToggle");
@@ -103,12 +103,12 @@ void OnOffToggle::setOn(bool on) {
   retranslate(text_);
 }
 
-void OnOffToggle::retranslate(FrameText text) {
+void OnOffToggle::retranslate(WindowText text) {
   text_ = std::move(text);
   setText(qs(text_(isChecked() ? "outline.on" : "outline.off", {})));
 }
 
-OutlineToggle::OutlineToggle(FrameText text, OutlineChange change, QWidget* parent)
+OutlineToggle::OutlineToggle(WindowText text, OutlineChange change, QWidget* parent)
     : OnOffToggle(
           text, [change = std::move(change)](bool on) { if (change) change(outlineToggled(on), false); }, parent) {
   setAccessibleName(qs(text("outline.title", {})));
@@ -116,7 +116,7 @@ OutlineToggle::OutlineToggle(FrameText text, OutlineChange change, QWidget* pare
 
 // ---- the editor ----------------------------------------------------------------------------
 
-OutlineEditor::OutlineEditor(FrameText text, OutlineChange change, QWidget* parent)
+OutlineEditor::OutlineEditor(WindowText text, OutlineChange change, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), change_(std::move(change)) {
   setObjectName("outlineEditor");
   auto* column = new QVBoxLayout(this);
@@ -248,7 +248,7 @@ bool OutlineEditor::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- the popover ----------------------------------------------------------------------------
 
-OutlinePopover::OutlinePopover(FrameText text, OutlineChange change, QWidget* window)
+OutlinePopover::OutlinePopover(WindowText text, OutlineChange change, QWidget* window)
     : QFrame(window, Qt::Popup | Qt::FramelessWindowHint), window_(window) {
   setObjectName("outlinePopover");
   setFrameShape(QFrame::StyledPanel);
@@ -304,7 +304,7 @@ bool OutlinePopover::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-OutlinePopover* openOutlinePopover(EditingState& state, FrameText text, const std::string& layerId, QWidget* anchor) {
+OutlinePopover* openOutlinePopover(EditingState& state, WindowText text, const std::string& layerId, QWidget* anchor) {
   QWidget* window = anchor->window();
   auto change = [&state, layerId](const OpJson& outline, bool live) {
     setLayerOutline(state.layerActions(), layerId, outline, live);

@@ -15,9 +15,9 @@
 #include "editor/core/model/document.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/layer_properties_rules.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/layers/layer_properties_rules.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 class QGridLayout;
 class QLabel;
@@ -36,27 +36,27 @@ class OnOffToggle : public QToolButton {
   Q_OBJECT
 
  public:
-  OnOffToggle(FrameText text, std::function<void(bool on)> switched, QWidget* parent = nullptr);
+  OnOffToggle(WindowText text, std::function<void(bool on)> switched, QWidget* parent = nullptr);
   void setOn(bool on);
   bool on() const { return isChecked(); }
-  void retranslate(FrameText text);
+  void retranslate(WindowText text);
 
  private:
-  FrameText text_;
+  WindowText text_;
 };
 
 class OutlineToggle : public OnOffToggle {
   Q_OBJECT
 
  public:
-  OutlineToggle(FrameText text, OutlineChange change, QWidget* parent = nullptr);
+  OutlineToggle(WindowText text, OutlineChange change, QWidget* parent = nullptr);
 };
 
 class OutlineEditor : public QWidget {
   Q_OBJECT
 
  public:
-  OutlineEditor(FrameText text, OutlineChange change, QWidget* parent = nullptr);
+  OutlineEditor(WindowText text, OutlineChange change, QWidget* parent = nullptr);
   void setOutline(const std::optional<LayerOutline>& outline, const PaletteHex& palette);
 
   QSlider* widthSlider() const { return width_; }
@@ -71,7 +71,7 @@ class OutlineEditor : public QWidget {
   void send(OutlineField field, const OpJson& value);
   void commitWidth();
 
-  FrameText text_;
+  WindowText text_;
   OutlineChange change_;
   std::optional<LayerOutline> outline_;
   PaletteHex palette_;
@@ -92,7 +92,7 @@ class OutlinePopover : public QFrame {
   Q_OBJECT
 
  public:
-  OutlinePopover(FrameText text, OutlineChange change, QWidget* window);
+  OutlinePopover(WindowText text, OutlineChange change, QWidget* window);
   void setLayer(const std::string& name, const std::optional<LayerOutline>& outline, const PaletteHex& palette);
   // Opens under the anchor (a rectangle in the window's coordinates).
   void openAt(QRect anchor);
@@ -114,6 +114,6 @@ class OutlinePopover : public QFrame {
 // Opens the popover for a layer of the editing state under `anchor`, applying its
 // changes through the layer actions and following the state until it closes (it
 // deletes itself then, and on its layer's removal).
-OutlinePopover* openOutlinePopover(EditingState& state, FrameText text, const std::string& layerId, QWidget* anchor);
+OutlinePopover* openOutlinePopover(EditingState& state, WindowText text, const std::string& layerId, QWidget* anchor);
 
 }  // namespace dad

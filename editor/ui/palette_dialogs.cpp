@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/palette_panel_rules.h"
+#include "editor/state/palette/palette_panel_rules.h"
 #include "editor/ui/scrim_dialog.h"
 
 namespace dad {
@@ -23,7 +23,7 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-QString textOf(const FrameText& text, std::string_view key, const std::vector<std::string>& args = {}) {
+QString textOf(const WindowText& text, std::string_view key, const std::vector<std::string>& args = {}) {
   return q(text ? text(key, args) : std::string(key));
 }
 

@@ -12,7 +12,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/import/import_palette.h"
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 class QPushButton;
 class QString;
@@ -31,7 +31,7 @@ ScrimDialog* showPaletteDialog(QWidget* window, const QString& title, QWidget* b
 QWidget* paletteChips(const std::vector<std::string>& colors, int size, QWidget* parent = nullptr);
 
 struct BlendDialogProps {
-  FrameText text;
+  WindowText text;
   std::string from;  // "#rrggbb"
   std::string to;
   std::function<void(const std::vector<std::string>& colors, bool makeRamp)> onGenerate;
@@ -40,7 +40,7 @@ struct BlendDialogProps {
 ScrimDialog* openBlendDialog(QWidget* window, BlendDialogProps props);
 
 struct CycleDialogProps {
-  FrameText text;
+  WindowText text;
   std::optional<RampCycle> cycle;  // the ramp's setting, none when it never cycled
   std::vector<double> durations;   // the document's distinct frame durations
   std::function<void(const RampCycle& cycle)> onSave;
@@ -49,7 +49,7 @@ struct CycleDialogProps {
 ScrimDialog* openCycleDialog(QWidget* window, CycleDialogProps props);
 
 struct LospecDialogProps {
-  FrameText text;
+  WindowText text;
   // Runs the import of what the user typed; `done` gets the message to show in the
   // dialog, or nothing once it imported (the owner closes the dialog then).
   std::function<void(const std::string& input, std::function<void(std::optional<std::string> error)> done)> onImport;
@@ -58,7 +58,7 @@ struct LospecDialogProps {
 ScrimDialog* openLospecDialog(QWidget* window, LospecDialogProps props);
 
 struct ImageDialogProps {
-  FrameText text;
+  WindowText text;
   std::string name;
   ColorStats stats;  // at least one opaque colour
   std::function<void(const std::vector<std::string>& colors)> onImport;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "editor/formats/import/palette_extract.h"
-#include "editor/state/palette_imports.h"
+#include "editor/state/palette/palette_imports.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/scrim_dialog.h"
@@ -18,7 +18,7 @@
 namespace dad {
 namespace {
 
-QString textOf(const FrameText& text, std::string_view key, const std::vector<std::string>& args = {}) {
+QString textOf(const WindowText& text, std::string_view key, const std::vector<std::string>& args = {}) {
   return QString::fromStdString(text ? text(key, args) : std::string(key));
 }
 

@@ -16,12 +16,12 @@
 
 #include "editor/core/values/json.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/palette_clipboard.h"
-#include "editor/state/palette_imports.h"
-#include "editor/state/palette_panel_rules.h"
-#include "editor/state/pending_import.h"
-#include "editor/state/settings_source.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/palette/palette_clipboard.h"
+#include "editor/state/palette/palette_imports.h"
+#include "editor/state/palette/palette_panel_rules.h"
+#include "editor/state/files/pending_import.h"
+#include "editor/state/files/settings_source.h"
 
 class QLabel;
 class QSlider;
@@ -44,7 +44,7 @@ class PalettePanel : public QWidget {
   struct Props {
     SettingsSource settings;
     std::function<void(std::string_view key, const Json& value)> writeSetting;
-    FrameText text;
+    WindowText text;
     std::function<std::string()> swapShortcut;  // the `color.swap` chord's text
     // The frame's import sources; a source left out does nothing. Each answers later,
     // nothing when the user cancelled or the file could not be read.

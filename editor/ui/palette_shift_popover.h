@@ -8,7 +8,7 @@
 
 #include <QFrame>
 
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 #include "editor/ui/header_drag.h"
 
 class QButtonGroup;
@@ -31,7 +31,7 @@ class VariantShiftPopover : public QFrame {
 
  public:
   struct Props {
-    FrameText text;
+    WindowText text;
     std::string variantName;
     int selectedCount = 0;  // 0: no "Selected" target
     int allCount = 0;

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "editor/state/palette_panel_rules.h"
+#include "editor/state/palette/palette_panel_rules.h"
 #include "editor/ui/palette_dialogs.h"
 
 namespace dad {

@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "editor/state/part_navigation.h"
+#include "editor/state/parts/part_navigation.h"
 
 class QHBoxLayout;
 

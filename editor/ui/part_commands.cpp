@@ -5,10 +5,10 @@
 
 #include "editor/core/model/document.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/file_io.h"
-#include "editor/state/part_files.h"
-#include "editor/state/parts_panel_rows.h"
-#include "editor/ui/frame_prompt.h"
+#include "editor/state/files/file_io.h"
+#include "editor/state/parts/part_files.h"
+#include "editor/state/parts/parts_panel_rules.h"
+#include "editor/ui/window_prompt.h"
 #include "editor/ui/part_make_dialog.h"
 #include "editor/ui/part_place_dialog.h"
 

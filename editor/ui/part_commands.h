@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/frame_text.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/part_actions.h"
 
 class QWidget;
 
@@ -23,7 +23,7 @@ struct PartCommands {
   EditingState& state;
   FileIo& io;
   QWidget* window;
-  FrameText text;
+  WindowText text;
   std::function<void(const std::string& text, bool error)> notice;
   std::function<void(std::string_view message)> opError;
   // The part the user is inside, none at the document.

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "editor/state/parts_panel_rows.h"
+#include "editor/state/parts/parts_panel_rules.h"
 
 class QLabel;
 class QLineEdit;

@@ -35,7 +35,7 @@ class EnterConfirms : public QObject {
 
 }  // namespace
 
-ScrimDialog* openMakePartDialog(QWidget* window, const FrameText& text, MakePartDialogProps props) {
+ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePartDialogProps props) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);

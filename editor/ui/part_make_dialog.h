@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 class QWidget;
 
@@ -22,6 +22,6 @@ struct MakePartDialogProps {
 };
 
 // Shown at once over the window; it deletes itself once closed.
-ScrimDialog* openMakePartDialog(QWidget* window, const FrameText& text, MakePartDialogProps props);
+ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePartDialogProps props);
 
 }  // namespace dad

@@ -11,7 +11,7 @@
 
 namespace dad {
 
-ScrimDialog* openPlacePartDialog(QWidget* window, const FrameText& text, PlacePartDialogProps props) {
+ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlacePartDialogProps props) {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/frame_text.h"
-#include "editor/state/parts_panel_rows.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/parts_panel_rules.h"
 
 class QWidget;
 
@@ -22,6 +22,6 @@ struct PlacePartDialogProps {
 };
 
 // Shown at once over the window; it deletes itself once closed.
-ScrimDialog* openPlacePartDialog(QWidget* window, const FrameText& text, PlacePartDialogProps props);
+ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlacePartDialogProps props);
 
 }  // namespace dad

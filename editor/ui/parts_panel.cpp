@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/parts/part_actions.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
@@ -12,7 +12,7 @@
 
 namespace dad {
 
-PartsPanel::PartsPanel(EditingState& state, FrameText text, PartsPanelHooks hooks, QWidget* parent)
+PartsPanel::PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("partsPanel");
   auto* column = new QVBoxLayout(this);
@@ -40,7 +40,7 @@ PartsPanel::PartsPanel(EditingState& state, FrameText text, PartsPanelHooks hook
 
 PartsPanel::~PartsPanel() { state_.changed().disconnect(connection_); }
 
-void PartsPanel::setText(FrameText text) {
+void PartsPanel::setText(WindowText text) {
   text_ = std::move(text);
   list_->setTexts({qs(text_("part.listAria", {})), qs(text_("symbol.place", {})), qs(text_("symbol.placeHint", {})),
                    qs(text_("part.makeAria", {}))});

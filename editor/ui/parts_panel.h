@@ -15,8 +15,8 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/parts_panel_rows.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/parts_panel_rules.h"
 
 namespace dad {
 
@@ -37,10 +37,10 @@ class PartsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  PartsPanel(EditingState& state, FrameText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
+  PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
   ~PartsPanel() override;
 
-  void setText(FrameText text);
+  void setText(WindowText text);
   void sync();
   const std::optional<std::string>& selectedId() const;
   PartListRow* rowFor(const std::string& id) const;
@@ -53,7 +53,7 @@ class PartsPanel : public QWidget {
   void showRows();
 
   EditingState& state_;
-  FrameText text_;
+  WindowText text_;
   PartsPanelHooks hooks_;
   ChangeSignal::Connection connection_ = 0;
   std::unique_ptr<ContextMenuService> ownMenus_;

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "editor/state/tool_rail_model.h"
+#include "editor/state/tools/tool_rail_rules.h"
 
 namespace dad {
 

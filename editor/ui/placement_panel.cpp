@@ -14,9 +14,9 @@
 #include "editor/core/values/js_value.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/part_actions.h"
-#include "editor/state/properties_switch.h"
-#include "editor/state/tween_session.h"
+#include "editor/state/parts/part_actions.h"
+#include "editor/state/window/properties_switch_rules.h"
+#include "editor/state/warp/tween_session.h"
 #include "editor/ui/button.h"
 #include "editor/ui/easing_icon.h"
 #include "editor/ui/layer_thumb.h"
@@ -77,7 +77,7 @@ void nameStepper(NumberStepper* control, const QString& name) {
 
 }  // namespace
 
-PlacementPanel::PlacementPanel(EditingState& state, FrameText text, PlacementPanelHooks hooks, QWidget* parent)
+PlacementPanel::PlacementPanel(EditingState& state, WindowText text, PlacementPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("placementPanel");
   build();
@@ -87,7 +87,7 @@ PlacementPanel::PlacementPanel(EditingState& state, FrameText text, PlacementPan
 
 PlacementPanel::~PlacementPanel() { state_.changed().disconnect(connection_); }
 
-void PlacementPanel::setText(FrameText text) {
+void PlacementPanel::setText(WindowText text) {
   text_ = std::move(text);
   sync();
 }

@@ -14,8 +14,8 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/placement_panel_rules.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/placement_panel_rules.h"
 
 class QLabel;
 class QLineEdit;
@@ -39,10 +39,10 @@ class PlacementPanel : public QWidget {
   Q_OBJECT
 
  public:
-  PlacementPanel(EditingState& state, FrameText text, PlacementPanelHooks hooks, QWidget* parent = nullptr);
+  PlacementPanel(EditingState& state, WindowText text, PlacementPanelHooks hooks, QWidget* parent = nullptr);
   ~PlacementPanel() override;
 
-  void setText(FrameText text);
+  void setText(WindowText text);
   void sync();
   // The placement layer shown, "" while the active layer places nothing.
   const std::string& layerId() const { return layerId_; }
@@ -66,7 +66,7 @@ class PlacementPanel : public QWidget {
   std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
 
   EditingState& state_;
-  FrameText text_;
+  WindowText text_;
   PlacementPanelHooks hooks_;
   ChangeSignal::Connection connection_ = 0;
   std::string layerId_;

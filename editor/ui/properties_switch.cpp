@@ -5,14 +5,14 @@
 #include <QVBoxLayout>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/properties_switch.h"
+#include "editor/state/window/properties_switch_rules.h"
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {
 
-PropertiesSwitch::PropertiesSwitch(EditingState& state, FrameText text, QWidget* palette, PlacementPanel* placement,
+PropertiesSwitch::PropertiesSwitch(EditingState& state, WindowText text, QWidget* palette, PlacementPanel* placement,
                                    QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), palette_(palette), placement_(placement) {
   setObjectName("propertiesSwitch");
@@ -51,7 +51,7 @@ PropertiesSwitch::PropertiesSwitch(EditingState& state, FrameText text, QWidget*
 
 PropertiesSwitch::~PropertiesSwitch() { state_.changed().disconnect(connection_); }
 
-void PropertiesSwitch::setText(FrameText text) {
+void PropertiesSwitch::setText(WindowText text) {
   text_ = std::move(text);
   bar_->findChild<SegmentedControl*>()->setAccessibleName(qs(text_("props.tabsAria", {})));
   const QString palette = qs(text_("props.tabPalette", {})), placement = qs(text_("placement.title", {}));

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 class QScrollArea;
 
@@ -25,18 +25,18 @@ class PropertiesSwitch : public QWidget {
 
  public:
   // Takes both panels into its own layout.
-  PropertiesSwitch(EditingState& state, FrameText text, QWidget* palette, PlacementPanel* placement,
+  PropertiesSwitch(EditingState& state, WindowText text, QWidget* palette, PlacementPanel* placement,
                    QWidget* parent = nullptr);
   ~PropertiesSwitch() override;
 
-  void setText(FrameText text);
+  void setText(WindowText text);
   void sync();
   Segment* paletteButton() const { return paletteButton_; }
   Segment* propertiesButton() const { return propertiesButton_; }
 
  private:
   EditingState& state_;
-  FrameText text_;
+  WindowText text_;
   // The frame may take either down before the switch.
   QPointer<QWidget> palette_;
   QPointer<PlacementPanel> placement_;

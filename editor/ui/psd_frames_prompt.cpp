@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "editor/state/psd_parts_export.h"
-#include "editor/ui/frame_prompt.h"
+#include "editor/state/files/psd_parts_export.h"
+#include "editor/ui/window_prompt.h"
 
 namespace dad {
 
-ScrimDialog* showPsdFramesPrompt(QWidget* window, const FrameText& text, int frameCount, int activeFrame,
+ScrimDialog* showPsdFramesPrompt(QWidget* window, const WindowText& text, int frameCount, int activeFrame,
                                  std::function<void(const std::string& frames)> onChoose) {
   ui::PromptContent prompt;
   prompt.title = text("dialog.psdExport.title", {});

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ class ScrimDialog;
 
 // `activeFrame` counts from 1; `onChoose` gets "animation", "current" or "groups" once
 // the prompt has closed; Cancel, Escape and a click outside call nothing.
-ScrimDialog* showPsdFramesPrompt(QWidget* window, const FrameText& text, int frameCount, int activeFrame,
+ScrimDialog* showPsdFramesPrompt(QWidget* window, const WindowText& text, int frameCount, int activeFrame,
                                  std::function<void(const std::string& frames)> onChoose);
 
 }  // namespace dad

@@ -25,7 +25,7 @@ namespace {
 
 // What the open dialog holds while the user chooses.
 struct PsdPartsDialogState {
-  FrameText text;
+  WindowText text;
   std::vector<PartRow> rows;
   PsdPartsExport value;
   PartList* list = nullptr;
@@ -100,7 +100,7 @@ void flip(const StateP& s, const std::string& clipId) {
 
 }  // namespace
 
-ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, PsdPartsExportDialogProps props) {
+ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, PsdPartsExportDialogProps props) {
   auto s = std::make_shared<PsdPartsDialogState>();
   s->text = text;
   s->rows = std::move(props.rows);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/frame_text.h"
-#include "editor/state/parts_panel_rows.h"
-#include "editor/state/psd_parts_export.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/parts_panel_rules.h"
+#include "editor/state/files/psd_parts_export.h"
 
 class QWidget;
 
@@ -27,7 +27,7 @@ struct PsdPartsExportDialogProps {
 };
 
 // Shown at once over the window; it deletes itself once closed.
-ScrimDialog* openPsdPartsExportDialog(QWidget* window, const FrameText& text, PsdPartsExportDialogProps props);
+ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, PsdPartsExportDialogProps props);
 
 // A document that places parts asks through the dialog first, one with several frames
 // through the frames prompt; a single frame without parts is written at once.

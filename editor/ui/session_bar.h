@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 #include "editor/ui/transform_bar.h"
 #include "editor/ui/warp_bar.h"
 

@@ -49,7 +49,7 @@ class DockSplitter : public QWidget {
 
 }  // namespace
 
-SidePanel::SidePanel(FrameText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent)
+SidePanel::SidePanel(WindowText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), store_(store), floatHost_(floatHost) {
   setObjectName("sidePanel");
   auto* column = new QVBoxLayout(this);
@@ -87,7 +87,7 @@ void SidePanel::expandDock(int height) {
   dock_->setFixedHeight(dockHeight_);
 }
 
-void SidePanel::setText(FrameText text) {
+void SidePanel::setText(WindowText text) {
   text_ = std::move(text);
   splitter_->setAccessibleName(qs(text_("dock.resizeAria", {})));
   splitter_->setToolTip(qs(text_("dock.resizeHint", {})));

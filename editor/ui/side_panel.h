@@ -11,9 +11,9 @@
 
 #include <QWidget>
 
-#include "editor/state/dock_tabs.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/timeline_resize.h"
+#include "editor/state/window/dock_rules.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/window/timeline_resize_rules.h"
 
 namespace dad {
 
@@ -29,7 +29,7 @@ class SidePanel : public QWidget {
 
  public:
   // Floating windows live in `floatHost` (the work area).
-  SidePanel(FrameText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent = nullptr);
+  SidePanel(WindowText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent = nullptr);
   ~SidePanel() override;
 
   QWidget* topSlot() const { return top_; }
@@ -39,7 +39,7 @@ class SidePanel : public QWidget {
   void setDockHeight(int height);
   // Raises the dock towards the height within the same cap; never lowers it.
   void expandDock(int height);
-  void setText(FrameText text);
+  void setText(WindowText text);
   // Re-reads the dock's tabs and places the floating windows.
   void refresh();
 
@@ -52,7 +52,7 @@ class SidePanel : public QWidget {
   void syncFloats();
   void changed();
 
-  FrameText text_;
+  WindowText text_;
   KeyValueStore& store_;
   QWidget* floatHost_;
   QWidget* top_ = nullptr;

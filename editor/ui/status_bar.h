@@ -8,9 +8,9 @@
 
 #include <QWidget>
 
-#include "editor/state/frame_notice.h"
-#include "editor/state/status_bar_text.h"
-#include "editor/state/tool_ids.h"
+#include "editor/state/window/window_notice.h"
+#include "editor/state/window/status_bar_rules.h"
+#include "editor/state/tools/tool_ids.h"
 
 class QLabel;
 

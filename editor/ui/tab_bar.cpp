@@ -210,7 +210,7 @@ std::string TabBar::withShortcut(std::string_view labelKey, std::string_view com
   return chord.empty() ? text(labelKey) : text(labelKey) + " (" + chord + ")";
 }
 
-void TabBar::setTexts(FrameText textFn, std::function<std::string(std::string_view)> shortcut) {
+void TabBar::setTexts(WindowText textFn, std::function<std::string(std::string_view)> shortcut) {
   text_ = std::move(textFn);
   shortcut_ = std::move(shortcut);
   rebuild();

@@ -12,7 +12,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -48,7 +48,7 @@ class TabBar : public QWidget {
 
   TabBarHandlers handlers;
   // shortcut: a command's first chord as shown, "" for none.
-  void setTexts(FrameText text, std::function<std::string(std::string_view command)> shortcut);
+  void setTexts(WindowText text, std::function<std::string(std::string_view command)> shortcut);
   void setTabs(std::vector<TabBarTab> tabs, std::string activeId);
   void startRename(const std::string& id);
 
@@ -62,7 +62,7 @@ class TabBar : public QWidget {
   std::string text(std::string_view key, std::vector<std::string> args = {}) const;
   std::string withShortcut(std::string_view labelKey, std::string_view command) const;
 
-  FrameText text_;
+  WindowText text_;
   std::function<std::string(std::string_view)> shortcut_;
   std::vector<TabBarTab> tabs_;
   std::string activeId_;

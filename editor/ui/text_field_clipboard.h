@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "editor/state/text_field_commands.h"
+#include "editor/state/window/text_field_clipboard_rules.h"
 
 class QClipboard;
 

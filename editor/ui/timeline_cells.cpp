@@ -17,15 +17,15 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
-#include "editor/formats/view/timeline_layout.h"
+#include "editor/state/timeline/timeline_layout.h"
 #include "editor/core/model/layer_order.h"
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/wave_session.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/wave_session.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/timeline_layer_menu.h"
 #include "editor/ui/timeline_view.h"
@@ -1617,7 +1617,7 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
     const LayerView& layer = *placed->second;
     items.push_back(ContextMenuItem::separator());
     items.push_back(ContextMenuItem::caption(owner_.text("timeline.instanceMenuHeading", {layer.placement->clipName})));
-    const FrameText text = [this](std::string_view key, const std::vector<std::string>& args) {
+    const WindowText text = [this](std::string_view key, const std::vector<std::string>& args) {
       return owner_.text(key, args);
     };
     for (ContextMenuItem& item : layerMenuItems(owner_, placementMenuEntries(layer, text))) items.push_back(std::move(item));

@@ -14,12 +14,12 @@
 #include <QBasicTimer>
 #include <QImage>
 
-#include "editor/state/context_menu_item.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/layer_panel_rules.h"
-#include "editor/state/timeline_cells.h"
-#include "editor/state/timeline_grid.h"
-#include "editor/state/timeline_rows.h"
+#include "editor/state/window/context_menu_item.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/layers/layer_panel_rules.h"
+#include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_view_rules.h"
+#include "editor/state/timeline/timeline_rows.h"
 
 class QLineEdit;
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/ui/layer_menu_rows.h"
 #include "editor/ui/timeline_view.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/context_menu_item.h"
-#include "editor/state/layer_menu.h"
+#include "editor/state/window/context_menu_item.h"
+#include "editor/state/layers/layer_menu.h"
 
 namespace dad::ui {
 

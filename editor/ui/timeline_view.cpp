@@ -11,11 +11,11 @@
 
 #include "editor/state/action_feedback.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/tools/tool_operations.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/number_stepper.h"
-#include "editor/state/timeline_resize.h"
+#include "editor/state/window/timeline_resize_rules.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 

@@ -15,12 +15,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/state/canvas_hint_input.h"
+#include "editor/state/canvas/canvas_hint_input.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_feedback.h"
-#include "editor/state/frame_notice.h"
-#include "editor/state/key_dispatch.h"
-#include "editor/state/timeline_state.h"
+#include "editor/state/window/window_feedback.h"
+#include "editor/state/window/window_notice.h"
+#include "editor/state/window/key_dispatch.h"
+#include "editor/state/timeline/timeline_state.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/layer_panel.h"
 

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "editor/state/tool_rail_model.h"
+#include "editor/state/tools/tool_rail_rules.h"
 #include "editor/ui/tool_button.h"
 
 class QFrame;

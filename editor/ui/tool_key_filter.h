@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "editor/formats/keymap/resolved_keymap.h"
-#include "editor/state/tool_keys.h"
+#include "editor/state/tools/tool_keys.h"
 
 class QWidget;
 

@@ -17,9 +17,9 @@
 #include "editor/core/model/document.h"
 #include "editor/core/raster/bitmap_font.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tool_bar_rules.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/tools/tool_options_bar_rules.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/segmented_control.h"
 
@@ -117,7 +117,7 @@ bool hasMirror(const EditingState& state, std::string_view axis) {
 
 }  // namespace
 
-ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, FrameText text, IconSource icons,
+ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, WindowText text, IconSource icons,
                                QWidget* parent)
     : QWidget(parent), state_(state), settings_(std::move(settings)), text_(std::move(text)), icons_(std::move(icons)) {
   setObjectName("toolOptionsBar");

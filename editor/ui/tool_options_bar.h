@@ -15,9 +15,9 @@
 
 #include "editor/core/values/json.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/frame_feedback.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/settings_source.h"
+#include "editor/state/window/window_feedback.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/files/settings_source.h"
 #include "editor/ui/icon_source.h"
 
 class QHBoxLayout;
@@ -61,7 +61,7 @@ class ToolOptionsBar : public QWidget {
 
  public:
   // The state must outlive the bar.
-  ToolOptionsBar(EditingState& state, SettingsSource settings, FrameText text, IconSource icons,
+  ToolOptionsBar(EditingState& state, SettingsSource settings, WindowText text, IconSource icons,
                  QWidget* parent = nullptr);
   ~ToolOptionsBar() override;
 
@@ -115,7 +115,7 @@ class ToolOptionsBar : public QWidget {
 
   EditingState& state_;
   SettingsSource settings_;
-  FrameText text_;
+  WindowText text_;
   IconSource icons_;
   ToolBarInputs inputs_;
   ChangeSignal::Connection connection_ = 0;

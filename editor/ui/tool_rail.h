@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/tool_rail_model.h"
+#include "editor/state/tools/tool_rail_rules.h"
 #include "editor/state/ui_text.h"
 #include "editor/ui/icon_source.h"
 

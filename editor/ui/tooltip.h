@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/state/tooltip_placement.h"
+#include "editor/state/window/tooltip_rules.h"
 
 class QLabel;
 

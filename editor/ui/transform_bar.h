@@ -12,8 +12,8 @@
 #include <QFrame>
 
 #include "editor/core/values/json.h"
-#include "editor/state/session_bars.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/canvas/session_bar_rules.h"
+#include "editor/state/tools/tool_operations.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/wave_session.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/wave_session.h"
 
 namespace dad::ui {
 namespace {

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "editor/state/session_bars.h"
+#include "editor/state/canvas/session_bar_rules.h"
 
 namespace dad::ui {
 namespace {

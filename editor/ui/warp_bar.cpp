@@ -5,13 +5,13 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include "editor/state/deformer_library.h"
+#include "editor/state/warp/deformer_library.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_tools.h"
-#include "editor/state/transform_readout.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/warp_edits.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/window/window_tools.h"
+#include "editor/state/selection/transform_bar_rules.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/warp_edits.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad::ui {
 namespace {

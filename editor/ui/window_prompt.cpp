@@ -1,4 +1,4 @@
-#include "editor/ui/frame_prompt.h"
+#include "editor/ui/window_prompt.h"
 
 #include <memory>
 

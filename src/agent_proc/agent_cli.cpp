@@ -102,7 +102,7 @@ CliSearch hostCliSearch() {
   return search;
 }
 
-std::optional<fs::path> resolve_agent_cli(std::string_view name, const std::optional<std::string>& override,
+std::optional<fs::path> resolveAgentCli(std::string_view name, const std::optional<std::string>& override,
                                           const CliSearch& search) {
   if (override) {
     if (override->empty() || !pathExists(*override)) return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<fs::path> resolve_agent_cli(std::string_view name, const std::opti
   return viaPath(name, search.path);
 }
 
-ChildCommand agent_cli_command(const fs::path& program) {
+ChildCommand agentCliCommand(const fs::path& program) {
   ChildCommand command{program, {}};
   const bool hasFolder = program.has_parent_path();
   for (auto& entry : inheritedEnvironment()) {
@@ -131,8 +131,8 @@ std::string versionWord(std::string_view output) {
   return "";
 }
 
-std::string read_cli_version(const fs::path& program) {
-  auto run = runToEnd(agent_cli_command(program), {"--version"});
+std::string readCliVersion(const fs::path& program) {
+  auto run = runToEnd(agentCliCommand(program), {"--version"});
   if (!run || run->code != 0) return "";
   return versionWord(run->out);
 }

@@ -22,16 +22,16 @@ struct CliSearch {
 CliSearch hostCliSearch();
 
 // An override is taken as it is and must exist; without one the name is looked up.
-std::optional<std::filesystem::path> resolve_agent_cli(std::string_view name, const std::optional<std::string>& override,
+std::optional<std::filesystem::path> resolveAgentCli(std::string_view name, const std::optional<std::string>& override,
                                                        const CliSearch& search = hostCliSearch());
 
 // The host's environment, with the program's folder first on PATH when the path names one.
-ChildCommand agent_cli_command(const std::filesystem::path& program);
+ChildCommand agentCliCommand(const std::filesystem::path& program);
 
 // The first whitespace-separated word that starts with an ASCII digit; "" when none.
 std::string versionWord(std::string_view output);
 
 // The program's "--version" word; "" when it cannot start or exits with another code than 0.
-std::string read_cli_version(const std::filesystem::path& program);
+std::string readCliVersion(const std::filesystem::path& program);
 
 }  // namespace dad::host

@@ -57,13 +57,13 @@ std::shared_ptr<AgentConversation> takeConversation(AgentProcState& state, const
   return entry;
 }
 
-Result<> spawn_agent_conversation(AppState& app, const AgentStartArgs& args, const CliSearch& search) {
+Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search) {
   if (args.model && !isValidModelName(*args.model)) return fail("invalid model name");
   auto claim = claimStart(app.agents, args.conversationId);
   if (!claim) return fail("conversation already running");
   const std::string engine = args.engine.value_or("claude");
   if (engine != "claude" && engine != "codex") return fail("unknown engine: " + engine);
-  auto program = resolve_agent_cli(engine, args.cliPathOverride, search);
+  auto program = resolveAgentCli(engine, args.cliPathOverride, search);
   if (!program) return fail(engine + " CLI not found");
   auto port = readMcpHttpState(app.mcp);
   if (!port) return fail("MCP server is not running");
@@ -72,7 +72,7 @@ Result<> spawn_agent_conversation(AppState& app, const AgentStartArgs& args, con
   std::error_code ec;
   const auto folder = std::filesystem::temp_directory_path(ec);
   if (ec) return fail("failed to start " + engine + ": " + ec.message());
-  auto started = startWatched(agent_cli_command(*program), programArgs, folder);
+  auto started = startWatched(agentCliCommand(*program), programArgs, folder);
   if (!started) return fail("failed to start " + engine + ": " + started.error());
 
   auto& io = taskContext(app.tasks);
@@ -80,30 +80,30 @@ Result<> spawn_agent_conversation(AppState& app, const AgentStartArgs& args, con
   conversation->serial = nextSerial++;
   conversation->process = std::move(started->process);
   conversation->stdin_lines = std::make_shared<StdinQueue>();
-  write_agent_stdin(io, std::move(started->stdinPipe), conversation->stdin_lines);
+  writeAgentStdin(io, std::move(started->stdinPipe), conversation->stdin_lines);
   auto tail = std::make_shared<StderrTail>();
-  pump_agent_stderr(app, std::move(started->stderrPipe), tail);
+  pumpAgentStderr(app, std::move(started->stderrPipe), tail);
   const std::uint64_t serial = conversation->serial;
   {
     std::lock_guard guard(app.agents.lock);
     app.agents.conversations[args.conversationId] = std::move(conversation);
   }
-  pump_agent_stdout(app, std::move(started->stdoutPipe), args.conversationId, serial, std::move(tail));
+  pumpAgentStdout(app, std::move(started->stdoutPipe), args.conversationId, serial, std::move(tail));
   return {};
 }
 
-Result<> agent_send(AppState& app, const std::string& id, std::string_view text) {
+Result<> agentSend(AppState& app, const std::string& id, std::string_view text) {
   std::string line = userMessageLine(text);
   return queue(app, id, std::move(line));
 }
 
-Result<> agent_send_raw(AppState& app, const std::string& id, std::string line) {
+Result<> agentSendRaw(AppState& app, const std::string& id, std::string line) {
   return queue(app, id, std::move(line));
 }
 
-Result<> agent_stop(AppState& app, const std::string& id) { return queue(app, id, interruptLine()); }
+Result<> agentStop(AppState& app, const std::string& id) { return queue(app, id, interruptLine()); }
 
-void agent_kill(AppState& app, const std::string& id) {
+void agentKill(AppState& app, const std::string& id) {
   auto entry = takeConversation(app.agents, id);
   if (!entry) return;
   entry->process->kill();

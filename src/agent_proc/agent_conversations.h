@@ -40,15 +40,15 @@ struct AgentStartArgs {
 
 // Starts the engine's program in the temporary folder, pointed at the MCP server, and
 // registers it; the error is the text `agent_start` answers.
-Result<> spawn_agent_conversation(AppState& app, const AgentStartArgs& args, const CliSearch& search = hostCliSearch());
+Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search = hostCliSearch());
 
 // The queueing commands; they never wait on the program.
-Result<> agent_send(AppState& app, const std::string& id, std::string_view text);
-Result<> agent_send_raw(AppState& app, const std::string& id, std::string line);
-Result<> agent_stop(AppState& app, const std::string& id);
+Result<> agentSend(AppState& app, const std::string& id, std::string_view text);
+Result<> agentSendRaw(AppState& app, const std::string& id, std::string line);
+Result<> agentStop(AppState& app, const std::string& id);
 
 // Removes the conversation, kills its program, waits for it and emits `agent:exit`;
 // nothing for an id that is not running.
-void agent_kill(AppState& app, const std::string& id);
+void agentKill(AppState& app, const std::string& id);
 
 }  // namespace dad::host

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Json cliInfo(const fs::path& program) {
-  return Json{{"path", lossyUtf8(program.native())}, {"version", read_cli_version(program)}};
+  return Json{{"path", lossyUtf8(program.native())}, {"version", readCliVersion(program)}};
 }
 
 Json memberOrNull(const Json& value, const char* key) {
@@ -41,27 +41,27 @@ using ReadAuth = Json (*)(const FinishedRun&);
 
 Json probe(const char* name, std::vector<std::string> statusArgs, ReadAuth readAuth,
            const std::optional<std::string>& override, const CliSearch& search) {
-  auto program = resolve_agent_cli(name, override, search);
+  auto program = resolveAgentCli(name, override, search);
   if (!program) return Json{{"auth", nullptr}, {"cli", nullptr}};
   Json cli = cliInfo(*program);
-  auto run = runToEnd(agent_cli_command(*program), statusArgs);
+  auto run = runToEnd(agentCliCommand(*program), statusArgs);
   return Json{{"auth", run ? readAuth(*run) : Json(nullptr)}, {"cli", std::move(cli)}};
 }
 
 }  // namespace
 
-Json probe_claude_status(const std::optional<std::string>& override, const CliSearch& search) {
+Json probeClaudeStatus(const std::optional<std::string>& override, const CliSearch& search) {
   return probe("claude", {"auth", "status"}, claudeAuth, override, search);
 }
 
-Json probe_codex_status(const std::optional<std::string>& override, const CliSearch& search) {
+Json probeCodexStatus(const std::optional<std::string>& override, const CliSearch& search) {
   return probe("codex", {"login", "status"}, codexAuth, override, search);
 }
 
-Json probe_agent_clis(const std::optional<std::string>& claudeOverride, const std::optional<std::string>& codexOverride,
+Json probeAgentClis(const std::optional<std::string>& claudeOverride, const std::optional<std::string>& codexOverride,
                       const CliSearch& search) {
-  auto codex = std::async(std::launch::async, [&] { return probe_codex_status(codexOverride, search); });
-  Json claude = probe_claude_status(claudeOverride, search);
+  auto codex = std::async(std::launch::async, [&] { return probeCodexStatus(codexOverride, search); });
+  Json claude = probeClaudeStatus(claudeOverride, search);
   return Json{{"auth", claude["auth"]}, {"cli", claude["cli"]}, {"claude", claude}, {"codex", codex.get()}};
 }
 

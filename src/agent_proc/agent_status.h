@@ -11,12 +11,12 @@
 namespace dad::host {
 
 // Each answers an EngineStatus: {auth, cli}, both null when the program is not found.
-Json probe_claude_status(const std::optional<std::string>& override, const CliSearch& search = hostCliSearch());
-Json probe_codex_status(const std::optional<std::string>& override, const CliSearch& search = hostCliSearch());
+Json probeClaudeStatus(const std::optional<std::string>& override, const CliSearch& search = hostCliSearch());
+Json probeCodexStatus(const std::optional<std::string>& override, const CliSearch& search = hostCliSearch());
 
 // The two engines probed at once: the AgentStatusReport {auth, cli, claude, codex},
 // whose top-level auth and cli are Claude Code's.
-Json probe_agent_clis(const std::optional<std::string>& claudeOverride, const std::optional<std::string>& codexOverride,
+Json probeAgentClis(const std::optional<std::string>& claudeOverride, const std::optional<std::string>& codexOverride,
                       const CliSearch& search = hostCliSearch());
 
 }  // namespace dad::host

@@ -136,12 +136,12 @@ std::string joinedTail(StderrTail& tail) {
   return out;
 }
 
-void pump_agent_stderr(AppState& app, UniqueFd pipe, std::shared_ptr<StderrTail> tail) {
+void pumpAgentStderr(AppState& app, UniqueFd pipe, std::shared_ptr<StderrTail> tail) {
   asio::io_context& io = taskContext(app.tasks);
   asio::co_spawn(asio::make_strand(io), readStderr(readerOn(io, std::move(pipe)), std::move(tail)), asio::detached);
 }
 
-void pump_agent_stdout(AppState& app, UniqueFd pipe, std::string conversationId, std::uint64_t serial,
+void pumpAgentStdout(AppState& app, UniqueFd pipe, std::string conversationId, std::uint64_t serial,
                        std::shared_ptr<StderrTail> tail) {
   asio::io_context& io = taskContext(app.tasks);
   asio::co_spawn(asio::make_strand(io),

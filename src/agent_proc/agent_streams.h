@@ -26,12 +26,12 @@ void appendToTail(StderrTail& tail, std::string line);
 std::string joinedTail(StderrTail& tail);
 
 // Logs each line and keeps it in the tail; ends at the end of the stream or a read error.
-void pump_agent_stderr(AppState& app, UniqueFd pipe, std::shared_ptr<StderrTail> tail);
+void pumpAgentStderr(AppState& app, UniqueFd pipe, std::shared_ptr<StderrTail> tail);
 
 // Emits `agent:line` for each line. At the end it removes the conversation (the one
 // started as `serial`); when that was still registered it waits for the program and
 // emits `agent:error` after a non-zero exit, then `agent:exit`.
-void pump_agent_stdout(AppState& app, UniqueFd pipe, std::string conversationId, std::uint64_t serial,
+void pumpAgentStdout(AppState& app, UniqueFd pipe, std::string conversationId, std::uint64_t serial,
                        std::shared_ptr<StderrTail> tail);
 
 }  // namespace dad::host

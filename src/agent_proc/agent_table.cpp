@@ -18,7 +18,7 @@ CommandRows agentCommands() {
   t.push_back({"agent_status", Runs::Task, {{"cliPathOverride", A::OptionalText}, {"codexPathOverride", A::OptionalText}},
                [](AppState&, const CallArgs& a) {
                  return CommandReply::success(
-                     probe_agent_clis(a.optionalText("cliPathOverride"), a.optionalText("codexPathOverride")));
+                     probeAgentClis(a.optionalText("cliPathOverride"), a.optionalText("codexPathOverride")));
                }});
   t.push_back({"agent_start", Runs::Task,
                {{"conversationId", A::Text},
@@ -27,24 +27,24 @@ CommandRows agentCommands() {
                 {"model", A::OptionalText},
                 {"cliPathOverride", A::OptionalText}},
                [](AppState& app, const CallArgs& a) {
-                 return answer(spawn_agent_conversation(
+                 return answer(spawnAgentConversation(
                      app, {a.text("conversationId"), a.optionalText("documentId"), a.optionalText("engine"),
                            a.optionalText("model"), a.optionalText("cliPathOverride")}));
                }});
   t.push_back({"agent_kill", Runs::Task, {{"conversationId", A::Text}}, [](AppState& app, const CallArgs& a) {
-                 agent_kill(app, a.text("conversationId"));
+                 agentKill(app, a.text("conversationId"));
                  return CommandReply::success();
                }});
   t.push_back({"agent_send", Runs::Inline, {{"conversationId", A::Text}, {"text", A::Text}},
                [](AppState& app, const CallArgs& a) {
-                 return answer(agent_send(app, a.text("conversationId"), a.text("text")));
+                 return answer(agentSend(app, a.text("conversationId"), a.text("text")));
                }});
   t.push_back({"agent_send_raw", Runs::Inline, {{"conversationId", A::Text}, {"line", A::Text}},
                [](AppState& app, const CallArgs& a) {
-                 return answer(agent_send_raw(app, a.text("conversationId"), a.text("line")));
+                 return answer(agentSendRaw(app, a.text("conversationId"), a.text("line")));
                }});
   t.push_back({"agent_stop", Runs::Inline, {{"conversationId", A::Text}}, [](AppState& app, const CallArgs& a) {
-                 return answer(agent_stop(app, a.text("conversationId")));
+                 return answer(agentStop(app, a.text("conversationId")));
                }});
   return t;
 }

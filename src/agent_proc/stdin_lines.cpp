@@ -88,7 +88,7 @@ void dropSender(StdinQueue& queue) {
   wake(queue);
 }
 
-void write_agent_stdin(asio::io_context& io, UniqueFd pipe, std::shared_ptr<StdinQueue> queue) {
+void writeAgentStdin(asio::io_context& io, UniqueFd pipe, std::shared_ptr<StdinQueue> queue) {
   Strand strand = asio::make_strand(io);
   asio::writable_pipe writable(strand, pipe.release());
   asio::co_spawn(strand, drain(std::move(writable), std::move(queue), strand), asio::detached);

@@ -34,7 +34,7 @@ void dropSender(StdinQueue& queue);
 
 // write_agent_stdin: the writer task on the io_context. A failed write ends it at once
 // and discards the rest of the queue.
-void write_agent_stdin(boost::asio::io_context& io, UniqueFd pipe, std::shared_ptr<StdinQueue> queue);
+void writeAgentStdin(boost::asio::io_context& io, UniqueFd pipe, std::shared_ptr<StdinQueue> queue);
 
 // {"message":{"content":[{"text":...,"type":"text"}],"role":"user"},"type":"user"}
 std::string userMessageLine(std::string_view text);

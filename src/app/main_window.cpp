@@ -17,11 +17,11 @@
 
 #include "config/embedded_assets.h"
 #include "editor/mcp/agent_wiring.h"
-#include "editor/state/key_value_store.h"
-#include "editor/state/settings_store.h"
+#include "editor/state/files/key_value_store.h"
+#include "editor/state/files/settings_store.h"
 #include "editor/strings/op_error_translation.h"
 #include "editor/strings/string_table.h"
-#include "editor/ui/app_frame.h"
+#include "editor/ui/app_window.h"
 #include "editor/ui/key_filter.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/qt_scheduler.h"
@@ -47,11 +47,11 @@ class MainWindow : public QMainWindow {
 };
 
 // The string table the language setting resolves to ("system" follows the system).
-dad::FrameLanguage languageOf(std::string_view setting) {
+dad::WindowLanguage languageOf(std::string_view setting) {
   using namespace dad::strings;
   const std::string system = QLocale::system().uiLanguages().value(0).toLower().toStdString();
   const StringTable& table = stringTable(resolveLanguage(setting, system));
-  dad::FrameLanguage language;
+  dad::WindowLanguage language;
   language.text = [&table](std::string_view key, const std::vector<std::string>& args) {
     const std::vector<Arg> values(args.begin(), args.end());
     return lookup(table, key, values);
@@ -121,7 +121,7 @@ struct Editor {
   dad::MemoryKeyValueStore runOnly;  // without the host's file
   dad::KeyValueStore& store;
   dad::SettingsStore settings;
-  dad::ui::AppFrame* frame;
+  dad::ui::AppWindow* frame;
   dad::AgentTouches touches;
   std::function<void()> stopAgents;
 
@@ -129,7 +129,7 @@ struct Editor {
       : store(link.localStore ? *link.localStore : runOnly),
         settings({services, store, dad::ui::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
-    frame = new dad::ui::AppFrame({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
+    frame = new dad::ui::AppWindow({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
                                    QSysInfo::productType().toStdString(), styleSheet(link.assets),
                                    [&window] {
                                      window.discarded = true;

@@ -34,7 +34,7 @@ void logRecord(BridgeLogLevel level, const std::string& text) {
 }  // namespace
 
 void startBridgeListener(AppState& app, boost::asio::io_context& io) {
-  run_bridge_listener(io, appForwarder(app, io), logRecord);
+  runWebSocketListener(io, appForwarder(app, io), logRecord);
 }
 
 }  // namespace dad::host

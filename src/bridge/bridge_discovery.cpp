@@ -13,7 +13,7 @@
 namespace dad::host {
 namespace fs = std::filesystem;
 
-Result<std::string> make_bridge_token() {
+Result<std::string> makeBridgeToken() {
   static constexpr char kHex[] = "0123456789abcdef";
   try {
     // The pure generator reads the system's random source for every UUID.
@@ -30,7 +30,7 @@ Result<std::string> make_bridge_token() {
   }
 }
 
-std::optional<fs::path> bridge_discovery_path() {
+std::optional<fs::path> bridgeDiscoveryPath() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) return std::nullopt;
   const fs::path folder(home);
@@ -38,25 +38,25 @@ std::optional<fs::path> bridge_discovery_path() {
   return folder / ".dadoderov" / "bridge.json";
 }
 
-std::string bridge_discovery_text(const BridgeDiscovery& discovery) {
+std::string bridgeDiscoveryText(const BridgeDiscovery& discovery) {
   // A sorted object: pid, port, token.
   const nlohmann::json file = {{"pid", discovery.pid}, {"port", discovery.port}, {"token", discovery.token}};
   return file.dump(2);
 }
 
-Result<> write_bridge_discovery_file(const fs::path& file, const BridgeDiscovery& discovery) {
+Result<> writeBridgeDiscoveryFile(const fs::path& file, const BridgeDiscovery& discovery) {
   std::error_code ec;
   const fs::path folder = file.parent_path();
   if (fs::create_directories(folder, ec))
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) return fail(ec.message());
-  const WriteResult written = writeOwnerOnlyFile(file, bridge_discovery_text(discovery));
+  const WriteResult written = writeOwnerOnlyFile(file, bridgeDiscoveryText(discovery));
   if (const auto* failure = std::get_if<WriteFailure>(&written)) return fail(failure->text);
   return {};
 }
 
-void remove_bridge_discovery_file() {
-  if (const std::optional<fs::path> file = bridge_discovery_path()) {
+void removeBridgeDiscoveryFile() {
+  if (const std::optional<fs::path> file = bridgeDiscoveryPath()) {
     std::error_code ignored;
     fs::remove(*file, ignored);
   }

@@ -19,19 +19,19 @@ struct BridgeDiscovery {
 };
 
 // A fresh random version-4 UUID as 32 lower-case hex digits, no hyphens.
-Result<std::string> make_bridge_token();
+Result<std::string> makeBridgeToken();
 
 // $HOME/.dadoderov/bridge.json; nothing when HOME is unset, empty or relative.
-std::optional<std::filesystem::path> bridge_discovery_path();
+std::optional<std::filesystem::path> bridgeDiscoveryPath();
 
 // Pretty-printed, keys pid, port, token, no final line break.
-std::string bridge_discovery_text(const BridgeDiscovery& discovery);
+std::string bridgeDiscoveryText(const BridgeDiscovery& discovery);
 
 // Creates the file's folder (owner-only when new) and replaces the file whole; answers
 // the platform's text on failure.
-Result<> write_bridge_discovery_file(const std::filesystem::path& file, const BridgeDiscovery& discovery);
+Result<> writeBridgeDiscoveryFile(const std::filesystem::path& file, const BridgeDiscovery& discovery);
 
 // Deletes the discovery file; every failure is ignored.
-void remove_bridge_discovery_file();
+void removeBridgeDiscoveryFile();
 
 }  // namespace dad::host

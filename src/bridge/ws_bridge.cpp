@@ -150,7 +150,7 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
   http::request<http::string_body> handshake;
   stream.expires_after(kHandshakeTimeout);
   co_await http::async_read(stream, buffer, handshake, use_awaitable);
-  if (!check_bridge_token(handshake.target(), "token=" + token)) {
+  if (!checkBridgeToken(handshake.target(), "token=" + token)) {
     co_await refuseHandshake(stream, handshake.version());
     throw ConnectionFailure("handshake refused: 401 invalid token");
   }
@@ -217,10 +217,10 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
   boost::system::error_code error;
   const tcp::endpoint local = acceptor.local_endpoint(error);
   if (error) return fail(error.message());
-  std::string token = TRY(make_bridge_token());
+  std::string token = TRY(makeBridgeToken());
   if (!setup.discoveryFile) return fail("cannot resolve home dir");
   const BridgeListening listening{local.port(), *setup.discoveryFile};
-  TRY(write_bridge_discovery_file(listening.discoveryFile, {::getpid(), listening.port, token}));
+  TRY(writeBridgeDiscoveryFile(listening.discoveryFile, {::getpid(), listening.port, token}));
   note(setup.log, BridgeLogLevel::info,
        "mcp bridge: ws://127.0.0.1:" + std::to_string(listening.port) +
            " (discovery: " + listening.discoveryFile.string() + ")");
@@ -231,7 +231,7 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
 
 }  // namespace
 
-bool check_bridge_token(std::string_view target, std::string_view expected) {
+bool checkBridgeToken(std::string_view target, std::string_view expected) {
   const auto question = target.find('?');
   if (question == std::string_view::npos) return false;
   std::string_view query = target.substr(question + 1);
@@ -243,15 +243,15 @@ bool check_bridge_token(std::string_view target, std::string_view expected) {
   }
 }
 
-Result<BridgeListening> start_bridge_listener(asio::io_context& io, BridgeSetup setup) {
+Result<BridgeListening> startWebSocketListener(asio::io_context& io, BridgeSetup setup) {
   Result<BridgeListening> listening = listen(io, setup);
   if (!listening) note(setup.log, BridgeLogLevel::error, "mcp bridge failed to start: " + listening.error());
   return listening;
 }
 
-void run_bridge_listener(asio::io_context& io, ForwardToApp forward, BridgeLog log) {
+void runWebSocketListener(asio::io_context& io, ForwardToApp forward, BridgeLog log) {
   asio::post(io, [&io, forward = std::move(forward), log = std::move(log)]() mutable {
-    (void)start_bridge_listener(io, {std::move(forward), std::move(log), bridge_discovery_path()});
+    (void)startWebSocketListener(io, {std::move(forward), std::move(log), bridgeDiscoveryPath()});
   });
 }
 

@@ -51,14 +51,14 @@ struct BridgeListening {
 // Binds 127.0.0.1 at a port the system chooses, makes the token, writes the discovery
 // file and logs where it listens; then accepts on `io` for as long as it runs. A failed
 // start is logged and answered; a discovery file already written stays.
-Result<BridgeListening> start_bridge_listener(boost::asio::io_context& io, BridgeSetup setup);
+Result<BridgeListening> startWebSocketListener(boost::asio::io_context& io, BridgeSetup setup);
 
 // The listener as normal mode starts it: posted to `io`, not awaited, the discovery
 // file at bridge_discovery_path().
-void run_bridge_listener(boost::asio::io_context& io, ForwardToApp forward, BridgeLog log = {});
+void runWebSocketListener(boost::asio::io_context& io, ForwardToApp forward, BridgeLog log = {});
 
 // Whether the handshake's request target carries `expected` ("token=" and the token) as
 // one whole piece of its raw, undecoded query.
-bool check_bridge_token(std::string_view target, std::string_view expected);
+bool checkBridgeToken(std::string_view target, std::string_view expected);
 
 }  // namespace dad::host

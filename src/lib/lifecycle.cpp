@@ -14,8 +14,8 @@ void startServers(AppState& app) {
 }
 
 void onExit(AppState& app) {
-  if (!app.batchMode) remove_bridge_discovery_file();
-  kill_all_agents(app.agents);
+  if (!app.batchMode) removeBridgeDiscoveryFile();
+  killAllAgents(app.agents);
 }
 
 }  // namespace dad::host

@@ -57,7 +57,7 @@ struct AgentProcState {
 
 // At exit: every conversation is removed at once, and dropping one kills its program
 // (no wait, no event).
-inline void kill_all_agents(AgentProcState& state) {
+inline void killAllAgents(AgentProcState& state) {
   std::lock_guard guard(state.lock);
   state.conversations.clear();
 }

@@ -106,7 +106,7 @@ TEST(AgentStart, RefusesInTheOrderOfItsChecks) {
   EXPECT_TRUE(call(*app, "agent_send_raw", {{"conversationId", "busy"}, {"line", "x"}}).ok);
   EXPECT_EQ(call(*app, "agent_send_raw", {{"conversationId", "x"}, {"line", "x"}}).error,
             "conversation is not running");
-  kill_all_agents(app->agents);
+  killAllAgents(app->agents);
 }
 
 TEST(AgentStart, HandsTheArgumentsOverAsTheyAreInTheTemporaryFolder) {
@@ -154,7 +154,7 @@ TEST(AgentStreams, QueuedLinesReachTheProgramInOrderEachWithOneLineFeed) {
     EXPECT_EQ(lines[i].rfind(R"({"request":{"subtype":"interrupt"},"request_id":")", 0), 0u);
   }
   EXPECT_EQ(ids.size(), 2u);
-  kill_all_agents(app->agents);
+  killAllAgents(app->agents);
 }
 
 TEST(AgentStreams, TheEndReportsTheExitCodeAndAfterAFailureTheLastTenErrorLines) {

@@ -14,24 +14,24 @@ namespace fs = std::filesystem;
 CliSearch fakePath() { return CliSearch{{}, fake("bin")}; }
 
 TEST(AgentCliLookup, AnOverrideIsTakenAsItIsAndNeverReplacedByTheSearch) {
-  EXPECT_EQ(resolve_agent_cli("claude", fake("claude-ok"), fakePath()), fs::path(fake("claude-ok")));
-  EXPECT_EQ(resolve_agent_cli("claude", fake("missing"), fakePath()), std::nullopt);
-  EXPECT_EQ(resolve_agent_cli("claude", std::string(), fakePath()), std::nullopt);
+  EXPECT_EQ(resolveAgentCli("claude", fake("claude-ok"), fakePath()), fs::path(fake("claude-ok")));
+  EXPECT_EQ(resolveAgentCli("claude", fake("missing"), fakePath()), std::nullopt);
+  EXPECT_EQ(resolveAgentCli("claude", std::string(), fakePath()), std::nullopt);
   // Not trimmed: a trailing blank names another file.
-  EXPECT_EQ(resolve_agent_cli("claude", fake("claude-ok") + " ", fakePath()), std::nullopt);
+  EXPECT_EQ(resolveAgentCli("claude", fake("claude-ok") + " ", fakePath()), std::nullopt);
 }
 
 TEST(AgentCliLookup, TriesEachLoginShellThenThePath) {
   const std::string found = fake("bin") + "/claude";
   // The shell's answer, trimmed.
-  EXPECT_EQ(resolve_agent_cli("claude", std::nullopt, {{fake("login-shell")}, ""}), fs::path(found));
+  EXPECT_EQ(resolveAgentCli("claude", std::nullopt, {{fake("login-shell")}, ""}), fs::path(found));
   // A missing shell, one that does not know the name and one whose output is no path
   // are passed over; the PATH search finds the program.
   CliSearch search{{"/nonexistent/zsh", fake("exit-at-once"), fake("broken-shell"), fake("login-shell")}, ""};
-  EXPECT_EQ(resolve_agent_cli("codex", std::nullopt, search), fs::path(fake("bin") + "/codex"));
-  EXPECT_EQ(resolve_agent_cli("claude", std::nullopt, {{fake("exit-at-once")}, "/nonexistent:" + fake("bin")}),
+  EXPECT_EQ(resolveAgentCli("codex", std::nullopt, search), fs::path(fake("bin") + "/codex"));
+  EXPECT_EQ(resolveAgentCli("claude", std::nullopt, {{fake("exit-at-once")}, "/nonexistent:" + fake("bin")}),
             fs::path(found));
-  EXPECT_EQ(resolve_agent_cli("nothing-here", std::nullopt, {{fake("login-shell")}, fake("bin")}), std::nullopt);
+  EXPECT_EQ(resolveAgentCli("nothing-here", std::nullopt, {{fake("login-shell")}, fake("bin")}), std::nullopt);
 }
 
 TEST(AgentCliCommand, PutsTheProgramsFolderFirstOnPath) {
@@ -42,9 +42,9 @@ TEST(AgentCliCommand, PutsTheProgramsFolderFirstOnPath) {
       if (e.rfind("PATH=", 0) == 0) path = e.substr(5);
     return path;
   };
-  EXPECT_EQ(pathOf(agent_cli_command("/opt/tools/claude")), std::string("/opt/tools:") + (before ? before : ""));
+  EXPECT_EQ(pathOf(agentCliCommand("/opt/tools/claude")), std::string("/opt/tools:") + (before ? before : ""));
   // A bare name leaves PATH alone.
-  EXPECT_EQ(pathOf(agent_cli_command("claude")), before ? before : "");
+  EXPECT_EQ(pathOf(agentCliCommand("claude")), before ? before : "");
 }
 
 TEST(AgentCliVersion, TakesTheFirstWordThatStartsWithADigit) {
@@ -63,9 +63,9 @@ TEST(AgentCliVersion, TakesTheFirstWordThatStartsWithADigit) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(versionWord(c.output), c.version) << c.output;
-  EXPECT_EQ(read_cli_version(fake("claude-ok")), "2.1.0");
-  EXPECT_EQ(read_cli_version(fake("claude-odd")), "");  // printed one, but exited with 1
-  EXPECT_EQ(read_cli_version(fake("missing")), "");
+  EXPECT_EQ(readCliVersion(fake("claude-ok")), "2.1.0");
+  EXPECT_EQ(readCliVersion(fake("claude-odd")), "");  // printed one, but exited with 1
+  EXPECT_EQ(readCliVersion(fake("missing")), "");
 }
 
 TEST(AgentStatus, ReadsEachEnginesSignIn) {
@@ -96,13 +96,13 @@ TEST(AgentStatus, ReadsEachEnginesSignIn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    Json status = c.claude ? probe_claude_status(c.program, fakePath()) : probe_codex_status(c.program, fakePath());
+    Json status = c.claude ? probeClaudeStatus(c.program, fakePath()) : probeCodexStatus(c.program, fakePath());
     EXPECT_EQ(status.dump(), c.status);
   }
 }
 
 TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
-  Json report = probe_agent_clis(std::nullopt, fake("codex-chatgpt"), fakePath());
+  Json report = probeAgentClis(std::nullopt, fake("codex-chatgpt"), fakePath());
   EXPECT_EQ(report["claude"].dump(),
             R"({"auth":{"authMethod":null,"loggedIn":false,"subscriptionType":null},"cli":{"path":")" + fake("bin") +
                 R"(/claude","version":"1.0.0"}})");

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), agentCommands()));
   AppState app(false, generateAppContext(rows), std::move(rows));
   app.mcp.port = 20514;
-  auto started = spawn_agent_conversation(
+  auto started = spawnAgentConversation(
       app, {"orphan", std::nullopt, std::nullopt, std::nullopt, std::string(DAD_AGENT_FAKES) + "/never-answers"});
   if (!started) {
     std::fprintf(stderr, "%s\n", started.error().c_str());

@@ -46,8 +46,8 @@ class RealPrograms : public ::testing::Test {
 
 TEST_F(RealPrograms, ClaudeCodeIsFoundWithItsVersionAndSignedOut) {
   SKIP_UNLESS_INSTALLED("claude");
-  EXPECT_EQ(resolve_agent_cli("claude", std::nullopt, npmFolder()), fs::path(kPrograms + "/claude"));
-  Json status = probe_claude_status(std::nullopt, npmFolder());
+  EXPECT_EQ(resolveAgentCli("claude", std::nullopt, npmFolder()), fs::path(kPrograms + "/claude"));
+  Json status = probeClaudeStatus(std::nullopt, npmFolder());
   EXPECT_EQ(status["cli"].dump(), R"({"path":")" + kPrograms + R"(/claude","version":"2.1.348"})");
   EXPECT_EQ(status["auth"]["loggedIn"], false);
   EXPECT_EQ(status["auth"]["authMethod"], "none");
@@ -55,7 +55,7 @@ TEST_F(RealPrograms, ClaudeCodeIsFoundWithItsVersionAndSignedOut) {
 
 TEST_F(RealPrograms, CodexIsFoundWithItsVersionAndSignedOut) {
   SKIP_UNLESS_INSTALLED("codex");
-  Json report = probe_agent_clis(kPrograms + "/claude", std::nullopt, npmFolder());
+  Json report = probeAgentClis(kPrograms + "/claude", std::nullopt, npmFolder());
   EXPECT_EQ(report["codex"].dump(),
             R"({"auth":{"loggedIn":false,"method":null},"cli":{"path":")" + kPrograms + R"(/codex","version":"0.177.3"}})");
 }

@@ -31,14 +31,14 @@ TEST(BridgeDiscovery, LivesInTheDadoderovFolderOfAnAbsoluteHome) {
   };
   for (const auto& [home, path] : cases) {
     HomeVariable set(home);
-    EXPECT_EQ(bridge_discovery_path(), path) << (home ? home : "(unset)");
+    EXPECT_EQ(bridgeDiscoveryPath(), path) << (home ? home : "(unset)");
   }
 }
 
 TEST(BridgeDiscovery, TokensAreFreshVersionFourUuidsInHex) {
   std::set<std::string> seen;
   for (int i = 0; i < 50; ++i) {
-    const std::string token = make_bridge_token().value();
+    const std::string token = makeBridgeToken().value();
     ASSERT_EQ(token.size(), 32u);
     EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
     EXPECT_EQ(token[12], '4');
@@ -49,7 +49,7 @@ TEST(BridgeDiscovery, TokensAreFreshVersionFourUuidsInHex) {
 }
 
 TEST(BridgeDiscovery, TextIsPrettyWithSortedKeysAndNoFinalLineBreak) {
-  EXPECT_EQ(bridge_discovery_text({4242, 40123, "00ff"}),
+  EXPECT_EQ(bridgeDiscoveryText({4242, 40123, "00ff"}),
             "{\n  \"pid\": 4242,\n  \"port\": 40123,\n  \"token\": \"00ff\"\n}");
 }
 
@@ -58,8 +58,8 @@ TEST(BridgeDiscovery, ReplacesAReadableFileWithAPrivateOne) {
   const fs::path file = temp.file(".dadoderov/bridge.json", "old");
   fs::permissions(file, fs::perms(0644));
   fs::permissions(file.parent_path(), fs::perms(0755));
-  ASSERT_TRUE(write_bridge_discovery_file(file, {1, 2, "t"}).has_value());
-  EXPECT_EQ(readFile(file), bridge_discovery_text({1, 2, "t"}));
+  ASSERT_TRUE(writeBridgeDiscoveryFile(file, {1, 2, "t"}).has_value());
+  EXPECT_EQ(readFile(file), bridgeDiscoveryText({1, 2, "t"}));
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_EQ(modeOf(file.parent_path()), 0755u);  // an existing folder stays as the user has it
 }
@@ -67,7 +67,7 @@ TEST(BridgeDiscovery, ReplacesAReadableFileWithAPrivateOne) {
 TEST(BridgeDiscovery, CreatesMissingFoldersForTheOwnerOnly) {
   TempFolder temp;
   const fs::path file = temp.path() / "home" / ".dadoderov" / "bridge.json";
-  ASSERT_TRUE(write_bridge_discovery_file(file, {1, 2, "t"}).has_value());
+  ASSERT_TRUE(writeBridgeDiscoveryFile(file, {1, 2, "t"}).has_value());
   EXPECT_EQ(modeOf(file), 0600u);
   EXPECT_EQ(modeOf(file.parent_path()), 0700u);
 }
@@ -77,12 +77,12 @@ TEST(BridgeDiscovery, RemovalDeletesTheFileAndIgnoresEveryFailure) {
   const fs::path file = temp.file(".dadoderov/bridge.json", "{}");
   {
     HomeVariable set(temp.path().c_str());
-    remove_bridge_discovery_file();
+    removeBridgeDiscoveryFile();
     EXPECT_FALSE(fs::exists(file));
-    remove_bridge_discovery_file();  // already gone
+    removeBridgeDiscoveryFile();  // already gone
   }
   HomeVariable unset(nullptr);
-  remove_bridge_discovery_file();
+  removeBridgeDiscoveryFile();
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ inline unsigned modeOf(const std::filesystem::path& path) {
 class BridgeTest : public ::testing::Test {
  protected:
   BridgeTest() {
-    auto started = start_bridge_listener(io_, {app_.forwarder(), log_.recorder(), discoveryFile()});
+    auto started = startWebSocketListener(io_, {app_.forwarder(), log_.recorder(), discoveryFile()});
     EXPECT_TRUE(started.has_value()) << started.error();
     if (started) port_ = started->port;
     for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { io_.run(); });

@@ -62,11 +62,11 @@ TEST_F(BridgeTest, HandshakeNeedsTheTokenAsOneWholeQueryPiece) {
 }
 
 TEST(BridgeToken, ComparesRawQueryPieces) {
-  EXPECT_TRUE(check_bridge_token("/p?a=1&token=abc&b", "token=abc"));
-  EXPECT_TRUE(check_bridge_token("?token=abc", "token=abc"));
-  EXPECT_FALSE(check_bridge_token("/p?a=1&token=abcd", "token=abc"));
-  EXPECT_FALSE(check_bridge_token("/p?token=ab&c", "token=abc"));
-  EXPECT_FALSE(check_bridge_token("/p", "token=abc"));
+  EXPECT_TRUE(checkBridgeToken("/p?a=1&token=abc&b", "token=abc"));
+  EXPECT_TRUE(checkBridgeToken("?token=abc", "token=abc"));
+  EXPECT_FALSE(checkBridgeToken("/p?a=1&token=abcd", "token=abc"));
+  EXPECT_FALSE(checkBridgeToken("/p?token=ab&c", "token=abc"));
+  EXPECT_FALSE(checkBridgeToken("/p", "token=abc"));
 }
 
 TEST_F(BridgeTest, ARefusedHandshakeEndsWithAWarning) {
@@ -165,7 +165,7 @@ TEST_F(BridgeTest, ARestartMakesANewTokenAndRefusesTheOldOne) {
   const std::string old = token();
   asio::io_context second;
   RecordedLog log;
-  auto started = start_bridge_listener(second, {app_.forwarder(), log.recorder(), discoveryFile()});
+  auto started = startWebSocketListener(second, {app_.forwarder(), log.recorder(), discoveryFile()});
   ASSERT_TRUE(started.has_value()) << started.error();
   std::thread runner([&] { second.run_for(std::chrono::seconds(5)); });
   EXPECT_NE(token(), old);
@@ -186,7 +186,7 @@ TEST(BridgeStart, FailuresAreLoggedAndAnswered) {
     asio::io_context io;
     RecordedLog log;
     FakeApp app;
-    auto started = start_bridge_listener(io, {app.forwarder(), log.recorder(), file});
+    auto started = startWebSocketListener(io, {app.forwarder(), log.recorder(), file});
     ASSERT_FALSE(started.has_value());
     if (!error.empty()) {
       EXPECT_EQ(started.error(), error);

@@ -8,14 +8,14 @@
 
 #include "editor/canvas/main_canvas.h"
 #include "editor/ui/context_menu.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
 
-using test::FrameFixture;
+using test::WindowFixture;
 
-struct CanvasFrame : FrameFixture {
+struct CanvasFrame : WindowFixture {
   MainCanvas* stage() { return frame->findChild<MainCanvas*>("stage"); }
   QString status() { return frame->findChild<QLabel*>("statusLine")->text(); }
   QPoint cell(int x, int y) {

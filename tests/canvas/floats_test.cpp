@@ -14,12 +14,12 @@
 #include "editor/canvas/reference_float.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/warp_session.h"
-#include "editor/state/float_list.h"
-#include "editor/state/reference_images.h"
-#include "editor/state/tool_keys.h"
+#include "editor/state/warp/warp_session.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/state/canvas/reference_images.h"
+#include "editor/state/tools/tool_keys.h"
 #include "editor/ui/transform_bar.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad::test {
 namespace {
@@ -27,7 +27,7 @@ namespace {
 using canvas::PreviewFloat;
 using canvas::ReferenceFloat;
 
-struct FloatsFixture : FrameFixture {
+struct FloatsFixture : WindowFixture {
   std::vector<std::string> handedOver;  // what take_pending_open_files answers
   int takes = 0;
 
@@ -46,7 +46,7 @@ struct FloatsFixture : FrameFixture {
       return inner(name, args);
     };
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{host, local, clock.scheduler(), settingsFile()});
-    frame = std::make_unique<ui::AppFrame>(ui::AppFrameArgs{host, *settings, local, clock.scheduler(), fakeLanguage,
+    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{host, *settings, local, clock.scheduler(), fakeLanguage,
                                                             "Linux", QString(), [this] { ++destroyed; }, {}});
     frame->resize(900, 600);
     frame->show();

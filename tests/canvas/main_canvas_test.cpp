@@ -17,8 +17,8 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/settings_source.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/files/settings_source.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {

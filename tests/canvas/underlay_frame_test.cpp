@@ -4,15 +4,15 @@
 
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/reference_float.h"
-#include "editor/state/canvas_menus.h"
-#include "editor/state/float_list.h"
-#include "editor/ui/app_frame.h"
-#include "tests/ui/frame_fixture.h"
+#include "editor/state/canvas/canvas_context_menu_rules.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/ui/app_window.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
 
-using test::FrameFixture;
+using test::WindowFixture;
 
 FloatImageP picture(int w, int h) {
   auto image = std::make_shared<FloatImage>();
@@ -28,7 +28,7 @@ void runItem(canvas::ReferenceFloat& window, const std::string& label) {
   ADD_FAILURE() << "no menu item " << label;
 }
 
-TEST_F(FrameFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
+TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
   start();
   FloatList& floats = frame->floats();
   const std::string id = floats.addImageFloat(frame->tabs().activeTabId, "ref", picture(16, 8), 0, 16, 1);

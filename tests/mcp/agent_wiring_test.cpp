@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/editor_factories.h"
-#include "editor/state/tab_list.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/state/window/tab_list.h"
 #include "tests/state/editing_state_fixture.h"
 
 namespace dad {

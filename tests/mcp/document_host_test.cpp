@@ -1,12 +1,12 @@
-#include "editor/state/document_host.h"
+#include "editor/mcp/document_host.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
-#include "editor/state/editor_factories.h"
-#include "editor/state/tab_document_host.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/mcp/tab_document_host.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
 

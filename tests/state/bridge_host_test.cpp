@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/palette_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/palette/palette_actions.h"
 #include "tests/state/editing_state_fixture.h"
 
 using namespace dad;

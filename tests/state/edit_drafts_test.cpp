@@ -1,7 +1,7 @@
 // The canvas-resize and frame-order drafts: when they count, what they apply.
 #include <gtest/gtest.h>
 
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 
 namespace dad {
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/canvas_size.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/pen_stroke.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tool_operations.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/canvas/canvas_size.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/tools/pen_stroke.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/tools/tool_operations.h"
+#include "editor/state/warp/warp_session.h"
 #include "tests/state/editing_state_fixture.h"
 #include "tests/support/document_snapshot.h"
 

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/host_services.h"
+#include "editor/state/files/host_services.h"
 
 namespace dad::test {
 

@@ -12,8 +12,8 @@
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad::test {
 

@@ -1,28 +1,28 @@
-#include "editor/ui/app_frame.h"
+#include "editor/ui/app_window.h"
 
 #include <QLabel>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/theme/theme.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
 
-using test::FrameFixture;
+using test::WindowFixture;
 
-QString statusText(ui::AppFrame& frame) { return frame.findChild<QLabel*>("statusLine")->text(); }
+QString statusText(ui::AppWindow& frame) { return frame.findChild<QLabel*>("statusLine")->text(); }
 
 // The width of the document saved at the path, read back from disk.
 int savedWidth(const std::string& path) {
   return nlohmann::json::parse(test::readFile(path)).at("width").get<int>();
 }
 
-TEST_F(FrameFixture, StartsWithOneUntitledTabInTheFrame) {
+TEST_F(WindowFixture, StartsWithOneUntitledTabInTheFrame) {
   start();
   EXPECT_EQ(titles(), std::vector<std::string>{"untitled-1"});
   EXPECT_TRUE(test::named<ui::TabBar>(frame.get(), "en:tab.listAria"));
@@ -34,7 +34,7 @@ TEST_F(FrameFixture, StartsWithOneUntitledTabInTheFrame) {
   EXPECT_EQ(frame->editing().editor().doc().width, 32);  // doc.newWidth's default
 }
 
-TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
+TEST_F(WindowFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   start();
   click("en:menu.file.newTab");
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "untitled-2"}));
@@ -81,7 +81,7 @@ TEST_F(FrameFixture, NewSaveOpenAndSaveAsWriteRealFiles) {
   EXPECT_TRUE(test::named<QLabel>(frame.get(), "en:tab.dirtyAria"));
 }
 
-TEST_F(FrameFixture, ClosePromptCancelDiscardAndSave) {
+TEST_F(WindowFixture, ClosePromptCancelDiscardAndSave) {
   start();
   newTab(frame->tabs());
   newTab(frame->tabs());
@@ -130,7 +130,7 @@ TEST_F(FrameFixture, ClosePromptCancelDiscardAndSave) {
   EXPECT_EQ(titles(), std::vector<std::string>{"untitled-5"});
 }
 
-TEST_F(FrameFixture, QuitGuardListsDirtyTabsAndDiscards) {
+TEST_F(WindowFixture, QuitGuardListsDirtyTabsAndDiscards) {
   start();
   EXPECT_TRUE(frame->closeRequested());
   frame->editing().editor().touch();
@@ -149,7 +149,7 @@ TEST_F(FrameFixture, QuitGuardListsDirtyTabsAndDiscards) {
   EXPECT_EQ(destroyed, 1);
 }
 
-TEST_F(FrameFixture, OutsideTheShellTheWindowClosesUnasked) {
+TEST_F(WindowFixture, OutsideTheShellTheWindowClosesUnasked) {
   shell.shell = false;
   start();
   frame->editing().editor().touch();
@@ -157,7 +157,7 @@ TEST_F(FrameFixture, OutsideTheShellTheWindowClosesUnasked) {
   EXPECT_FALSE(frame->promptOpen());
 }
 
-TEST_F(FrameFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
+TEST_F(WindowFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
   start();
   const double baseSize = QApplication::font().pointSizeF();
   settings->setSetting("ui.language", "ja");
@@ -178,7 +178,7 @@ TEST_F(FrameFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
   EXPECT_EQ(kept["appearance.theme"], "light");
 }
 
-TEST_F(FrameFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {
+TEST_F(WindowFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {
   start();
   frame->showOpError("layer is locked: Ink");
   settle();
@@ -195,7 +195,7 @@ TEST_F(FrameFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {
   EXPECT_EQ(statusText(*frame), "en:notice.layerLocked");
 }
 
-TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
+TEST_F(WindowFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
   start();
   putDocument(path("hero.quv"), 7);
   const Json opened = frame->documentHost()->openDocument(Json(path("hero.quv")));
@@ -215,7 +215,7 @@ TEST_F(FrameFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
 }
 
 
-TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
+TEST_F(WindowFixture, GainingFocusAsksTheClipboardAgain) {
   start();
   auto asked = [&] { return std::count(shell.commands.begin(), shell.commands.end(), "clipboard_has_image"); };
   QWidget other;
@@ -231,7 +231,7 @@ TEST_F(FrameFixture, GainingFocusAsksTheClipboardAgain) {
 }
 
 
-TEST_F(FrameFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
+TEST_F(WindowFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
   start();
   Layer& layer = *frame->editing().editor().doc().layers.front();
   struct Case {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/dock_tabs.h"
-#include "editor/state/key_value_store.h"
+#include "editor/state/window/dock_rules.h"
+#include "editor/state/files/key_value_store.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/side_panel_float.h"
 #include "tests/ui/ui_fixture.h"

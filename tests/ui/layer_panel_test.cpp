@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/ui/context_menu.h"
 #include "tests/ui/ui_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/parts/part_actions.h"
 #include "editor/ui/button.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/layer_panel.h"

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/ops/op_result.h"
-#include "editor/state/palette_actions.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/palette/palette_actions.h"
+#include "editor/state/canvas/render_snapshot.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/palette_shift_popover.h"
 #include "editor/ui/scrim_dialog.h"
@@ -26,7 +26,7 @@ namespace {
 
 using test::findByName;
 
-FrameText echoText() {
+WindowText echoText() {
   return [](std::string_view key, const std::vector<std::string>& args) {
     std::string out(key);
     for (const std::string& a : args) out += "|" + a;

@@ -12,7 +12,7 @@
 
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/parts/part_actions.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/part_list_row.h"
 #include "tests/ui/ui_fixture.h"

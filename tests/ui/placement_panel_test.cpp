@@ -12,14 +12,14 @@
 
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/part_actions.h"
-#include "editor/state/tween_session.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/parts/part_actions.h"
+#include "editor/state/warp/tween_session.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/properties_switch.h"
 #include "editor/ui/segmented_control.h"
-#include "editor/state/frame_notice.h"
-#include "tests/ui/frame_fixture.h"
+#include "editor/state/window/window_notice.h"
+#include "tests/ui/window_fixture.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
@@ -237,7 +237,7 @@ TEST_F(PlacementPanelTest, TimingWarningMatchesTimingAndCyclesShowInsideAPart) {
 
 // The frame lays the panel over its palette and hands it the frame's own notices, op
 // errors, part state and entering.
-struct PlacementFrameTest : test::FrameFixture {};
+struct PlacementFrameTest : test::WindowFixture {};
 
 TEST_F(PlacementFrameTest, TheFrameShowsThePanelWithItsNoticesAndPartHooks) {
   start();

@@ -15,9 +15,9 @@
 #include "editor/core/model/editor.h"
 #include "editor/formats/psd/psd_reader.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/file_io.h"
-#include "editor/state/frame_actions.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/files/file_io.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/parts/part_actions.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
@@ -26,7 +26,7 @@
 #include "editor/ui/segmented_control.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
@@ -370,7 +370,7 @@ TEST_F(PsdExportTest, PerFrameLayerOrdersAreWarnedAbout) {
   EXPECT_TRUE(dialog()) << "the export goes on";
 }
 
-struct PsdExportFrameTest : test::FrameFixture {};
+struct PsdExportFrameTest : test::WindowFixture {};
 
 TEST_F(PsdExportFrameTest, TheMenuEntryAsksAboutPartsOnlyWhenTheDocumentPlacesThem) {
   start();

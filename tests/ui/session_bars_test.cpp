@@ -11,17 +11,17 @@
 #include "editor/core/model/layer_order.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/warp_session.h"
-#include "editor/state/wave_session.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/warp_session.h"
+#include "editor/state/warp/wave_session.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/session_bar.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad::test {
 namespace {
 
-struct SessionBarsFixture : FrameFixture {
+struct SessionBarsFixture : WindowFixture {
   EditingState& editing() { return frame->editing(); }
   ui::SessionBars& bars() { return *frame->sessionBars(); }
   const Document& doc() { return editing().editor().doc(); }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/ui/theme/theme.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {

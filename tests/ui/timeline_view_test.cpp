@@ -17,23 +17,23 @@
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ops/op_result.h"
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/part_actions.h"
-#include "editor/state/pending_import.h"
+#include "editor/state/parts/part_actions.h"
+#include "editor/state/files/pending_import.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad::test {
 
 namespace {
 
-struct TimelineFixture : FrameFixture {
+struct TimelineFixture : WindowFixture {
   ui::TimelineView& timeline() { return *frame->timeline(); }
   ui::TimelineGrid& grid() { return *timeline().grid(); }
   QWidget* viewport() { return grid().viewport(); }

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/palette_actions.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/palette/palette_actions.h"
+#include "editor/state/canvas/render_snapshot.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {

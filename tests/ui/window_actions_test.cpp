@@ -6,20 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/frame_actions.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/menu_model.h"
-#include "editor/state/pen_stroke.h"
-#include "editor/state/selection_edits.h"
+#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/window/menu_model.h"
+#include "editor/state/tools/pen_stroke.h"
+#include "editor/state/selection/selection_edits.h"
 #include "editor/ui/scrim_dialog.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
 
-using test::FrameFixture;
+using test::WindowFixture;
 
-struct FrameActionsTest : FrameFixture {
+struct WindowActionsTest : WindowFixture {
   void run(std::string_view action) {
     frame->menuActions().run(action);
     settle();
@@ -57,12 +57,12 @@ struct FrameActionsTest : FrameFixture {
   }
 };
 
-TEST_F(FrameActionsTest, EveryActionTheMenusCanNameHasAnEntry) {
+TEST_F(WindowActionsTest, EveryActionTheMenusCanNameHasAnEntry) {
   start();
   for (const std::string& name : menuActionNames()) EXPECT_TRUE(frame->menuActions().has(name)) << name;
 }
 
-TEST_F(FrameActionsTest, SelectionEntriesFollowTheSelection) {
+TEST_F(WindowActionsTest, SelectionEntriesFollowTheSelection) {
   start();
   EXPECT_FALSE(state().hasSelection);
   EXPECT_FALSE(state().canDeselect);
@@ -96,7 +96,7 @@ TEST_F(FrameActionsTest, SelectionEntriesFollowTheSelection) {
   EXPECT_FALSE(state().hasSelection);
 }
 
-TEST_F(FrameActionsTest, ViewTogglesFlipTheirFlagBothWays) {
+TEST_F(WindowActionsTest, ViewTogglesFlipTheirFlagBothWays) {
   start();
   struct Case {
     const char* action;
@@ -129,7 +129,7 @@ TEST_F(FrameActionsTest, ViewTogglesFlipTheirFlagBothWays) {
   EXPECT_EQ(nlohmann::json::parse(test::readFile(settingsFile())).at("stage.transparent"), true);
 }
 
-TEST_F(FrameActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {
+TEST_F(WindowActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {
   start();
   EXPECT_EQ(frame->view().zoom, 16);
   for (int i = 0; i < 20; ++i) run("onZoomIn");
@@ -143,7 +143,7 @@ TEST_F(FrameActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {
   EXPECT_EQ(frame->view().zoom, 8);
 }
 
-TEST_F(FrameActionsTest, BaseGridWithoutABaseSizeOpensTheDocumentSettings) {
+TEST_F(WindowActionsTest, BaseGridWithoutABaseSizeOpensTheDocumentSettings) {
   start();
   int opened = 0;
   frame->setMenuAction("onDocSettings", [&] { ++opened; });
@@ -154,7 +154,7 @@ TEST_F(FrameActionsTest, BaseGridWithoutABaseSizeOpensTheDocumentSettings) {
   EXPECT_FALSE(state().hasBaseSize);
 }
 
-TEST_F(FrameActionsTest, AnExportAskedForInsideAPartRunsOnceThePartsAreLeft) {
+TEST_F(WindowActionsTest, AnExportAskedForInsideAPartRunsOnceThePartsAreLeft) {
   start();
   bool inside = true;
   int left = 0;
@@ -186,7 +186,7 @@ TEST_F(FrameActionsTest, AnExportAskedForInsideAPartRunsOnceThePartsAreLeft) {
   EXPECT_EQ(shell.dialog().kind, "save");
 }
 
-TEST_F(FrameActionsTest, RefusedEditsSayWhyAndPlayTheRefusal) {
+TEST_F(WindowActionsTest, RefusedEditsSayWhyAndPlayTheRefusal) {
   start();
   struct Case {
     const char* action;
@@ -221,7 +221,7 @@ TEST_F(FrameActionsTest, RefusedEditsSayWhyAndPlayTheRefusal) {
   EXPECT_FALSE(layer.empty());
 }
 
-TEST_F(FrameActionsTest, FlipsOverEveryFrameSayHowMuchTheyFlipped) {
+TEST_F(WindowActionsTest, FlipsOverEveryFrameSayHowMuchTheyFlipped) {
   start();
   drawPixel(1, 1);
   addFrame(frame->editing().frameActions(), 100);
@@ -234,7 +234,7 @@ TEST_F(FrameActionsTest, FlipsOverEveryFrameSayHowMuchTheyFlipped) {
   EXPECT_TRUE(state().canUndo);
 }
 
-TEST_F(FrameActionsTest, KeyOutcomesRunOnTheEditingState) {
+TEST_F(WindowActionsTest, KeyOutcomesRunOnTheEditingState) {
   start();
   EditingState& editing = frame->editing();
   const std::string fg = editing.currentColor(), bg = editing.backgroundColor();
@@ -278,7 +278,7 @@ TEST_F(FrameActionsTest, KeyOutcomesRunOnTheEditingState) {
   EXPECT_EQ(editing.currentColor(), bg);  // not swapped back
 }
 
-TEST_F(FrameActionsTest, ArrowKeysLiftTheSelectionThenNudgeIt) {
+TEST_F(WindowActionsTest, ArrowKeysLiftTheSelectionThenNudgeIt) {
   start();
   drawPixel(3, 3);
   EditingState& editing = frame->editing();
@@ -298,7 +298,7 @@ TEST_F(FrameActionsTest, ArrowKeysLiftTheSelectionThenNudgeIt) {
   EXPECT_FALSE(editing.selectionState().floating);
 }
 
-TEST_F(FrameActionsTest, KeysWaitWhileAPromptIsOpen) {
+TEST_F(WindowActionsTest, KeysWaitWhileAPromptIsOpen) {
   start();
   EXPECT_FALSE(frame->keyContext().modalOpen);
   frame->editing().editor().touch();
@@ -333,7 +333,7 @@ TEST_F(FrameActionsTest, KeysWaitWhileAPromptIsOpen) {
   EXPECT_FALSE(frame->keyContext().modalOpen);
 }
 
-TEST_F(FrameActionsTest, ScreenEyedropperTakesTheHostsColourAndIgnoresItsRefusal) {
+TEST_F(WindowActionsTest, ScreenEyedropperTakesTheHostsColourAndIgnoresItsRefusal) {
   start();
   EditingState& editing = frame->editing();
   editing.setCurrentColor("#123456");

@@ -19,17 +19,17 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/document/document_file.h"
-#include "editor/state/settings_store.h"
-#include "editor/ui/app_frame.h"
+#include "editor/state/files/settings_store.h"
+#include "editor/ui/app_window.h"
 #include "tests/state/fake_host.h"
 #include "tests/state/manual_scheduler.h"
 
 namespace dad::test {
 
 // "en:key" or "ja:key", with the arguments as "(a,b)".
-inline FrameLanguage fakeLanguage(std::string_view setting) {
+inline WindowLanguage fakeLanguage(std::string_view setting) {
   const std::string prefix = setting == "ja" ? "ja:" : "en:";
-  FrameLanguage language;
+  WindowLanguage language;
   language.text = [prefix](std::string_view key, const std::vector<std::string>& args) {
     std::string out = prefix + std::string(key);
     if (!args.empty()) {
@@ -60,13 +60,13 @@ W* named(QWidget* root, const std::string& name) {
   return nullptr;
 }
 
-struct FrameFixture : ::testing::Test {
+struct WindowFixture : ::testing::Test {
   QTemporaryDir dir;
   FakeHost shell;
   MemoryKeyValueStore local;
   ManualScheduler clock;
   std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<ui::AppFrame> frame;
+  std::unique_ptr<ui::AppWindow> frame;
   int destroyed = 0;
   QPalette savedPalette = QApplication::palette();
   QFont savedFont = QApplication::font();
@@ -114,7 +114,7 @@ struct FrameFixture : ::testing::Test {
 
   void start() {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
-    frame = std::make_unique<ui::AppFrame>(ui::AppFrameArgs{services(), *settings, local, clock.scheduler(),
+    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{services(), *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
                                                             [this] { ++destroyed; }, {}});
     frame->resize(900, 600);

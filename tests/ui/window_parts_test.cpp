@@ -1,17 +1,17 @@
 // The frame's part actions end to end: importing a document as a part, and entering a
 // part to edit it as the document, with the way back out.
 #include "editor/ops/op_result.h"
-#include "editor/state/frame_notice.h"
-#include "editor/state/part_actions.h"
+#include "editor/state/window/window_notice.h"
+#include "editor/state/parts/part_actions.h"
 #include "editor/ui/part_breadcrumbs.h"
 #include "editor/ui/part_list_row.h"
 #include "editor/ui/parts_panel.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
 
-struct PartFrameTest : test::FrameFixture {
+struct WindowPartsTest : test::WindowFixture {
   EditingState& s() { return frame->editing(); }
   bool inside() { return frame->hooks().insidePart(); }
 
@@ -33,7 +33,7 @@ struct PartFrameTest : test::FrameFixture {
   }
 };
 
-TEST_F(PartFrameTest, ImportPartOpensADocumentAsANewPartWithOneUndoStep) {
+TEST_F(WindowPartsTest, ImportPartOpensADocumentAsANewPartWithOneUndoStep) {
   start();
   const std::string file = path("walk cycle.quv");
   putDocument(file, 3);
@@ -54,7 +54,7 @@ TEST_F(PartFrameTest, ImportPartOpensADocumentAsANewPartWithOneUndoStep) {
   EXPECT_TRUE(frame->editing().editor().doc().clips.empty());
 }
 
-TEST_F(PartFrameTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave) {
+TEST_F(WindowPartsTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave) {
   start();
   const std::string clip = makeWalk();
   const std::string placement = s().activeLayerId();
@@ -86,7 +86,7 @@ TEST_F(PartFrameTest, EnteringAPartEditsItAsTheDocumentUntilTheBreadcrumbsLeave)
   EXPECT_FALSE(frame->hooks().partUnderlay());
 }
 
-TEST_F(PartFrameTest, UndoingThePartsCreationFromInsideLeavesIt) {
+TEST_F(WindowPartsTest, UndoingThePartsCreationFromInsideLeavesIt) {
   start();
   const std::string clip = makeWalk();
   reveal(clip);
@@ -99,7 +99,7 @@ TEST_F(PartFrameTest, UndoingThePartsCreationFromInsideLeavesIt) {
   EXPECT_EQ(frame->notices().current()->text, "en:notice.partGone");
 }
 
-TEST_F(PartFrameTest, EscapeWithThePenLeavesOneLevel) {
+TEST_F(WindowPartsTest, EscapeWithThePenLeavesOneLevel) {
   start();
   const std::string clip = makeWalk();
   reveal(clip);
@@ -112,7 +112,7 @@ TEST_F(PartFrameTest, EscapeWithThePenLeavesOneLevel) {
   EXPECT_FALSE(inside());
 }
 
-TEST_F(PartFrameTest, ATabLeftInsideAPartComesBackAtItsDocument) {
+TEST_F(WindowPartsTest, ATabLeftInsideAPartComesBackAtItsDocument) {
   start();
   const std::string clip = makeWalk();
   const std::string first = frame->tabs().activeTabId;

@@ -1,4 +1,4 @@
-#include "editor/state/canvas_cursor.h"
+#include "editor/state/canvas/canvas_cursor.h"
 
 namespace dad {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/state/canvas_input.h"
+#include "editor/state/canvas/canvas_input.h"
 
 namespace dad {
 

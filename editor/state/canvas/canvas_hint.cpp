@@ -1,4 +1,4 @@
-#include "editor/state/canvas_hint.h"
+#include "editor/state/canvas/canvas_hint.h"
 
 namespace dad {
 

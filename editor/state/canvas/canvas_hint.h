@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

@@ -1,8 +1,8 @@
-#include "editor/state/canvas_hint_input.h"
+#include "editor/state/canvas/canvas_hint_input.h"
 
 #include "editor/state/editing_state.h"
-#include "editor/state/tween_session.h"
-#include "editor/state/wave_session.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/wave_session.h"
 
 namespace dad {
 
@@ -20,7 +20,7 @@ ModalEdit modalEditOf(const RunningSessions& running) {
   return ModalEdit::None;
 }
 
-CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame,
+CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const WindowSessions& frame,
                                    const TimelineHint& timeline) {
   CanvasHintInput in;
   in.tool = state.currentTool();

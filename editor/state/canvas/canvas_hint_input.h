@@ -5,15 +5,15 @@
 
 #include <optional>
 
-#include "editor/state/canvas_hint.h"
-#include "editor/state/session_bars.h"
+#include "editor/state/canvas/canvas_hint.h"
+#include "editor/state/canvas/session_bar_rules.h"
 
 namespace dad {
 
 class EditingState;
 
 // The sessions the frame runs beside the editing state's own transform, wave and path.
-struct FrameSessions {
+struct WindowSessions {
   bool underlay = false;  // the placed reference is being adjusted
   bool resize = false;    // the canvas-resize drag
   bool frameOrder = false;
@@ -32,7 +32,7 @@ struct TimelineHint {
 // The modal edit the hint names: the first running session in the bars' order.
 ModalEdit modalEditOf(const RunningSessions& running);
 
-CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const FrameSessions& frame = {},
+CanvasHintInput canvasHintInputFor(EditingState& state, bool isoChoosingHeight, const WindowSessions& frame = {},
                                    const TimelineHint& timeline = {});
 
 }  // namespace dad

@@ -1,11 +1,11 @@
-#include "editor/state/canvas_input.h"
+#include "editor/state/canvas/canvas_input.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/shape_raster.h"
-#include "editor/state/guide_lines.h"
+#include "editor/state/canvas/guide_lines.h"
 
 namespace dad {
 

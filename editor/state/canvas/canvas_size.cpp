@@ -1,11 +1,11 @@
-#include "editor/state/canvas_size.h"
+#include "editor/state/canvas/canvas_size.h"
 
 #include <nlohmann/json.hpp>
 
 #include "editor/core/model/selection_mask.h"
 #include "editor/ops/apply_op.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

@@ -2,7 +2,7 @@
 // The canvas-size actions: a resize, and the three that size the canvas to what it
 // holds (trim to the pixels, centre them, crop to the selection).
 
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/tool_operations.h"
 
 namespace dad {
 

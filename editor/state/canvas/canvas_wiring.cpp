@@ -1,11 +1,11 @@
-#include "editor/state/canvas_wiring.h"
+#include "editor/state/canvas/canvas_wiring.h"
 
 #include <cstdint>
 
-#include "editor/state/pen_stroke.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/pen_stroke.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/tools/tool_operations.h"
 
 namespace dad {
 

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "editor/state/canvas_input.h"
+#include "editor/state/canvas/canvas_input.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/settings_source.h"
-#include "editor/state/tool_operations.h"
+#include "editor/state/files/settings_source.h"
+#include "editor/state/tools/tool_operations.h"
 
 namespace dad {
 

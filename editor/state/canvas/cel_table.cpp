@@ -1,9 +1,9 @@
-#include "editor/state/cel_table.h"
+#include "editor/state/canvas/cel_table.h"
 
 #include <unordered_set>
 
 #include "editor/state/document_reads.h"
-#include "editor/state/snapshot_lists.h"
+#include "editor/state/canvas/snapshot_lists.h"
 
 namespace dad {
 

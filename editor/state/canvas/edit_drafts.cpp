@@ -1,4 +1,4 @@
-#include "editor/state/edit_drafts.h"
+#include "editor/state/canvas/edit_drafts.h"
 
 #include <algorithm>
 #include <cmath>

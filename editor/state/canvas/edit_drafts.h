@@ -10,7 +10,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/layer_order.h"
-#include "editor/state/resize_frame.h"
+#include "editor/state/canvas/resize_frame.h"
 
 namespace dad {
 

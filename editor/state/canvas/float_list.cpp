@@ -1,4 +1,4 @@
-#include "editor/state/float_list.h"
+#include "editor/state/canvas/float_list.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/formats/view/view_orientation.h"
+#include "editor/state/canvas/view_orientation.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/key_value_store.h"
+#include "editor/state/files/key_value_store.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/float_geometry.h"
+#include "editor/state/canvas/floating_window_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/view/view_orientation.h"
+#include "editor/state/canvas/view_orientation.h"
 
 namespace dad {
 

@@ -1,10 +1,10 @@
-#include "editor/state/navigation_gesture.h"
+#include "editor/state/canvas/navigation_gesture.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "editor/core/values/js_value.h"
-#include "editor/formats/view/zoom.h"
+#include "editor/state/canvas/zoom.h"
 
 namespace dad {
 

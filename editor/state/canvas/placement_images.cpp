@@ -1,4 +1,4 @@
-#include "editor/state/placement_images.h"
+#include "editor/state/canvas/placement_images.h"
 
 #include "editor/core/model/clip_view.h"
 #include "editor/core/model/placements.h"

@@ -3,7 +3,7 @@
 // frame, its box, and the list of parts with their thumbnails.
 
 #include "editor/core/model/document.h"
-#include "editor/state/render_cache.h"
+#include "editor/state/canvas/render_cache.h"
 
 namespace dad {
 

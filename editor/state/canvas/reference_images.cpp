@@ -1,4 +1,4 @@
-#include "editor/state/reference_images.h"
+#include "editor/state/canvas/reference_images.h"
 
 #include <algorithm>
 #include <cmath>

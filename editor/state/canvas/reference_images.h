@@ -11,7 +11,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/values/json.h"
 #include "editor/state/bridge_host.h"
-#include "editor/state/float_list.h"
+#include "editor/state/canvas/float_list.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/render_cache.h"
+#include "editor/state/canvas/render_cache.h"
 
 #include <unordered_set>
 #include <utility>
@@ -7,9 +7,9 @@
 #include "editor/core/render/composite.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/placement_images.h"
-#include "editor/state/render_fingerprints.h"
-#include "editor/state/snapshot_lists.h"
+#include "editor/state/canvas/placement_images.h"
+#include "editor/state/canvas/render_fingerprints.h"
+#include "editor/state/canvas/snapshot_lists.h"
 
 namespace dad {
 

@@ -19,8 +19,8 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/core/values/ordered_map.h"
-#include "editor/state/cel_table.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/canvas/cel_table.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 namespace dad {
 

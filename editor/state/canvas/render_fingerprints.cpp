@@ -1,4 +1,4 @@
-#include "editor/state/render_fingerprints.h"
+#include "editor/state/canvas/render_fingerprints.h"
 
 #include <algorithm>
 

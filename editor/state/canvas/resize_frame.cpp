@@ -1,4 +1,4 @@
-#include "editor/state/resize_frame.h"
+#include "editor/state/canvas/resize_frame.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "editor/state/session_bars.h"
+#include "editor/state/canvas/session_bar_rules.h"
 
 #include <algorithm>
 #include <array>

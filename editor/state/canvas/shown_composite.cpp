@@ -10,7 +10,7 @@
 #include "editor/core/warp/warp.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"
-#include "editor/state/snapshot_lists.h"
+#include "editor/state/canvas/snapshot_lists.h"
 
 namespace dad {
 

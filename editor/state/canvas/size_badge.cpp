@@ -1,4 +1,4 @@
-#include "editor/state/size_badge.h"
+#include "editor/state/canvas/size_badge.h"
 
 namespace dad {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/state/resize_frame.h"
+#include "editor/state/canvas/resize_frame.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/snapshot_lists.h"
+#include "editor/state/canvas/snapshot_lists.h"
 
 #include <algorithm>
 #include <map>

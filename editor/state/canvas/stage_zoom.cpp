@@ -1,9 +1,9 @@
-#include "editor/state/stage_zoom.h"
+#include "editor/state/canvas/stage_zoom.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "editor/formats/view/zoom.h"
+#include "editor/state/canvas/zoom.h"
 
 namespace dad {
 

@@ -1,11 +1,11 @@
-#include "editor/state/underlay.h"
+#include "editor/state/canvas/underlay.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/session_bars.h"
+#include "editor/state/canvas/session_bar_rules.h"
 
 namespace dad {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "editor/state/float_list.h"
-#include "editor/state/reference_images.h"
+#include "editor/state/canvas/float_list.h"
+#include "editor/state/canvas/reference_images.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/formats/view/view_orientation.h"
+#include "editor/state/canvas/view_orientation.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/state/editor_factories.h"
+#include "editor/state/files/editor_factories.h"
 
 #include <algorithm>
 #include <string>

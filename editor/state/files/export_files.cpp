@@ -1,4 +1,4 @@
-#include "editor/state/export_files.h"
+#include "editor/state/files/export_files.h"
 
 #include <memory>
 #include <set>
@@ -10,7 +10,7 @@
 #include "editor/formats/aseprite/ase_writer.h"
 #include "editor/formats/batch/batch_run.h"
 #include "editor/formats/export/png_codec.h"
-#include "editor/state/path_names.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 

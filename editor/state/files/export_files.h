@@ -12,7 +12,7 @@
 #include "editor/core/values/json.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/formats/psd/psd_writer.h"
-#include "editor/state/file_io.h"
+#include "editor/state/files/file_io.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/file_drop.h"
+#include "editor/state/files/file_drop.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/host_services.h"
+#include "editor/state/files/host_services.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/file_flows.h"
+#include "editor/state/files/file_flows.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/aseprite/ase_reader.h"
-#include "editor/state/editor_factories.h"
-#include "editor/state/path_names.h"
-#include "editor/state/pending_import.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/state/files/path_names.h"
+#include "editor/state/files/pending_import.h"
 
 namespace dad {
 

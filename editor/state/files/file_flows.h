@@ -16,9 +16,9 @@
 #include "editor/core/values/result.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/formats/import/import_result.h"
-#include "editor/state/export_files.h"
-#include "editor/state/file_io.h"
-#include "editor/state/tab_list.h"
+#include "editor/state/files/export_files.h"
+#include "editor/state/files/file_io.h"
+#include "editor/state/window/tab_list.h"
 
 namespace dad {
 

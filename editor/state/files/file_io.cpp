@@ -1,4 +1,4 @@
-#include "editor/state/file_io.h"
+#include "editor/state/files/file_io.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/document/json_nesting.h"
-#include "editor/state/path_names.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 

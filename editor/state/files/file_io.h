@@ -19,8 +19,8 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/values/json.h"
-#include "editor/state/host_services.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/files/host_services.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 namespace dad {
 

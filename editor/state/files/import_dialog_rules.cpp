@@ -1,4 +1,4 @@
-#include "editor/state/import_dialog_rules.h"
+#include "editor/state/files/import_dialog_rules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "editor/state/path_names.h"
+#include "editor/state/files/path_names.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/state/pending_import.h"
+#include "editor/state/files/pending_import.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,7 +7,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/formats/import/image_decode.h"
-#include "editor/state/path_names.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 

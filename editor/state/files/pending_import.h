@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/core/colour/palette.h"
-#include "editor/state/file_io.h"
+#include "editor/state/files/file_io.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/psd_import_flow.h"
+#include "editor/state/files/psd_import_flow.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "editor/state/psd_parts_export.h"
+#include "editor/state/files/psd_parts_export.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "editor/core/model/command.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/export_files.h"
+#include "editor/state/files/export_files.h"
 
 namespace dad {
 namespace {
@@ -46,7 +46,7 @@ CommandStep setModes(std::shared_ptr<const std::vector<ModeChange>> changes, boo
 
 }  // namespace
 
-std::string psdFramesLabel(const FrameText& text, const PsdFramesOption& option, int activeFrame) {
+std::string psdFramesLabel(const WindowText& text, const PsdFramesOption& option, int activeFrame) {
   if (option.value != std::string_view("current")) return text(option.key, {});
   return text(option.key, {std::to_string(activeFrame)});
 }

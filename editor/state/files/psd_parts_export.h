@@ -10,8 +10,8 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/psd/psd_writer.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/parts_panel_rows.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/parts/parts_panel_rules.h"
 
 namespace dad {
 
@@ -43,7 +43,7 @@ inline constexpr std::array<PsdFramesOption, 3> kPsdFramesOptions{{
     {"groups", "dialog.psdExport.allFrames"},
 }};
 // The option's label, `activeFrame` counted from 1.
-std::string psdFramesLabel(const FrameText& text, const PsdFramesOption& option, int activeFrame);
+std::string psdFramesLabel(const WindowText& text, const PsdFramesOption& option, int activeFrame);
 
 // "animation" with more than one frame; a single frame has no choice.
 std::string initialPsdFrames(int frameCount);

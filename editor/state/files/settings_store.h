@@ -16,10 +16,10 @@
 #include "editor/formats/settings/settings_extras.h"
 #include "editor/formats/settings/settings_schema.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/host_services.h"
-#include "editor/state/key_value_store.h"
+#include "editor/state/files/host_services.h"
+#include "editor/state/files/key_value_store.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/settings_source.h"
+#include "editor/state/files/settings_source.h"
 
 namespace dad {
 

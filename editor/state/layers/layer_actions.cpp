@@ -1,4 +1,4 @@
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include "editor/core/values/js_value.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
-#include "editor/state/color_reduction.h"
+#include "editor/state/palette/color_reduction.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

@@ -1,8 +1,8 @@
-#include "editor/state/layer_menu.h"
+#include "editor/state/layers/layer_menu.h"
 
 #include <algorithm>
 
-#include "editor/state/layer_panel_rules.h"
+#include "editor/state/layers/layer_panel_rules.h"
 
 namespace dad {
 namespace {
@@ -40,7 +40,7 @@ bool lockedAbove(const std::vector<LayerView>& layers, const LayerView& layer) {
 }
 
 void addPartEntries(std::vector<Entry>& out, const LayerMenuInput& in, const LayerView& row,
-                    const std::optional<std::vector<std::string>>& groupable, const FrameText& text) {
+                    const std::optional<std::vector<std::string>>& groupable, const WindowText& text) {
   out.push_back(separator());
   for (Entry& e : placementMenuEntries(row, text)) out.push_back(std::move(e));
   Entry make = entry(Action::MakePart, text("menu.makePart", {}), groupable.value_or(std::vector<std::string>{}));
@@ -50,7 +50,7 @@ void addPartEntries(std::vector<Entry>& out, const LayerMenuInput& in, const Lay
 }
 
 Entry mergeEntry(const LayerMenuInput& in, const LayerView& row,
-                 const std::optional<std::vector<std::string>>& groupable, const FrameText& text) {
+                 const std::optional<std::vector<std::string>>& groupable, const WindowText& text) {
   Entry e;
   if (groupable && groupable->size() >= 2) {
     e = entry(Action::Merge, text("timeline.mergeLayers", {std::to_string(groupable->size())}), *groupable);
@@ -80,7 +80,7 @@ const std::vector<LabelColor>& labelColors() {
   return table;
 }
 
-std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const FrameText& text) {
+std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const WindowText& text) {
   std::vector<Entry> out;
   if (!row.placement) return out;
   const std::vector<std::string> self{row.id};
@@ -100,7 +100,7 @@ std::vector<std::string> selectionForMenu(const std::vector<std::string>& select
   return {rowId};
 }
 
-std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const FrameText& text) {
+std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const WindowText& text) {
   const LayerView* found = viewOf(in.layers, in.rowId);
   if (!found) return {};
   const LayerView& row = *found;

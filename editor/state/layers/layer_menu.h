@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/frame_text.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 namespace dad {
 
@@ -74,11 +74,11 @@ struct LayerMenuInput {
   std::string mergeKbd, alphaLockKbd, clipKbd;
 };
 
-std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const FrameText& text);
+std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const WindowText& text);
 
 // A placement row's own entries (enter, match timing, detach, bake, the two exports);
 // none for other rows. The layer menu and the timeline's cel menu both offer them.
-std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const FrameText& text);
+std::vector<LayerMenuEntry> placementMenuEntries(const LayerView& row, const WindowText& text);
 
 // The selection after a right-click on the row: the row alone unless already selected.
 std::vector<std::string> selectionForMenu(const std::vector<std::string>& selected, const std::string& rowId);

@@ -1,4 +1,4 @@
-#include "editor/state/color_usage.h"
+#include "editor/state/palette/color_usage.h"
 
 #include "editor/core/render/composite.h"
 #include "editor/state/document_reads.h"

@@ -1,4 +1,4 @@
-#include "editor/state/cycle_preview.h"
+#include "editor/state/palette/cycle_preview.h"
 
 #include "editor/core/colour/color_cycle.h"
 #include "editor/core/colour/palette.h"

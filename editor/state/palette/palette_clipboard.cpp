@@ -1,4 +1,4 @@
-#include "editor/state/palette_clipboard.h"
+#include "editor/state/palette/palette_clipboard.h"
 
 #include <utility>
 

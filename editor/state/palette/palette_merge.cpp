@@ -1,4 +1,4 @@
-#include "editor/state/palette_merge.h"
+#include "editor/state/palette/palette_merge.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/state/variant_color.h"
+#include "editor/state/palette/variant_color.h"
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"

@@ -1,9 +1,9 @@
-#include "editor/state/part_actions.h"
+#include "editor/state/parts/part_actions.h"
 
 #include "editor/core/animation/placement_timing.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/state/part_extract.h"
+#include "editor/state/parts/part_extract.h"
 
 #include <algorithm>
 

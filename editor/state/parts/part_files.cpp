@@ -1,4 +1,4 @@
-#include "editor/state/part_files.h"
+#include "editor/state/parts/part_files.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -8,12 +8,12 @@
 #include "editor/core/model/layer_names.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/file_io.h"
-#include "editor/state/layer_actions.h"
-#include "editor/state/part_actions.h"
-#include "editor/state/part_extract.h"
-#include "editor/state/part_import.h"
-#include "editor/state/path_names.h"
+#include "editor/state/files/file_io.h"
+#include "editor/state/layers/layer_actions.h"
+#include "editor/state/parts/part_actions.h"
+#include "editor/state/parts/part_extract.h"
+#include "editor/state/parts/part_import.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 

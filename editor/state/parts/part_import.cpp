@@ -1,4 +1,4 @@
-#include "editor/state/part_import.h"
+#include "editor/state/parts/part_import.h"
 
 #include <unordered_map>
 #include <utility>

@@ -11,7 +11,7 @@
 
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
-#include "editor/state/palette_merge.h"
+#include "editor/state/palette/palette_merge.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/part_navigation.h"
+#include "editor/state/parts/part_navigation.h"
 
 #include <algorithm>
 #include <deque>
@@ -162,7 +162,7 @@ std::optional<PartUnderlay> partUnderlay(const Document& root, const std::vector
 }
 
 std::vector<PartCrumb> partCrumbs(const Document& root, const std::vector<PartLevel>& path,
-                                  const std::string& title, const FrameText& text) {
+                                  const std::string& title, const WindowText& text) {
   std::vector<PartCrumb> out{{title, text("part.leaveTo", {title}), 0}};
   for (std::size_t i = 0; i < path.size(); ++i) {
     ClipP clip = findClip(root, path[i].clipId);

@@ -15,7 +15,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/render/region_render.h"
 #include "editor/state/doc_view.h"
-#include "editor/state/frame_text.h"
+#include "editor/state/window/window_text.h"
 
 namespace dad {
 
@@ -96,6 +96,6 @@ struct PartCrumb {
   bool operator==(const PartCrumb&) const = default;
 };
 std::vector<PartCrumb> partCrumbs(const Document& root, const std::vector<PartLevel>& path,
-                                  const std::string& title, const FrameText& text);
+                                  const std::string& title, const WindowText& text);
 
 }  // namespace dad

@@ -1,4 +1,4 @@
-#include "editor/state/parts_panel_rows.h"
+#include "editor/state/parts/parts_panel_rules.h"
 
 #include <algorithm>
 
@@ -45,7 +45,7 @@ std::optional<std::string> selectedPart(const std::vector<PartRow>& rows, const 
   return std::nullopt;
 }
 
-std::string partRowDetail(const PartRow& row, const FrameText& text) {
+std::string partRowDetail(const PartRow& row, const WindowText& text) {
   if (row.blockedReason) return *row.blockedReason;
   std::string uses = row.uses == 0 ? text("part.usesNone", {}) : std::to_string(row.uses) + " " + text("part.usesLabel", {});
   return std::to_string(row.width) + "×" + std::to_string(row.height) + " · " + std::to_string(row.frames) + "f · " + uses;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/frame_text.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/window/window_text.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 namespace dad {
 
@@ -41,7 +41,7 @@ std::optional<std::string> selectedPart(const std::vector<PartRow>& rows, const 
                                         const std::string& activeLayerId, const std::vector<LayerView>& layers);
 
 // "16×16 · 4f · 2 uses", or the blocked reason.
-std::string partRowDetail(const PartRow& row, const FrameText& text);
+std::string partRowDetail(const PartRow& row, const WindowText& text);
 
 // The next row up or down that is not blocked, kept at the ends.
 std::optional<std::string> stepPartSelection(const std::vector<PartRow>& rows, const std::optional<std::string>& at,

@@ -1,4 +1,4 @@
-#include "editor/state/placement_panel_rules.h"
+#include "editor/state/parts/placement_panel_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "editor/ops/commit_pixels.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_edit_support.h"
+#include "editor/state/selection/selection_edit_support.h"
 
 namespace dad {
 

@@ -5,10 +5,10 @@
 
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_edit_support.h"
-#include "editor/state/selection_to_mask.h"
-#include "editor/state/top_layer.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_edit_support.h"
+#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/canvas/top_layer.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/selection_cells.h"
+#include "editor/state/selection/selection_cells.h"
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/number_text.h"

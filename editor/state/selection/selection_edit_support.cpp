@@ -1,4 +1,4 @@
-#include "editor/state/selection_edit_support.h"
+#include "editor/state/selection/selection_edit_support.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/pixel_delta.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad {
 

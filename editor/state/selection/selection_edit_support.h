@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/core/model/selection_mask.h"
-#include "editor/state/selection_edits.h"
+#include "editor/state/selection/selection_edits.h"
 
 namespace dad {
 

@@ -14,12 +14,12 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/raster_point.h"
 #include "editor/state/action_ops.h"
-#include "editor/state/custom_brushes.h"
+#include "editor/state/tools/custom_brushes.h"
 #include "editor/state/edit_feedback.h"
 #include "editor/state/named_values.h"
-#include "editor/state/selection_state.h"
-#include "editor/state/tool_ids.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/selection/selection_state.h"
+#include "editor/state/tools/tool_ids.h"
+#include "editor/state/tools/tool_options.h"
 
 namespace dad {
 

@@ -6,8 +6,8 @@
 #include "editor/core/raster/wrap_mode.h"
 #include "editor/core/render/composite.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_edit_support.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_edit_support.h"
 
 namespace dad {
 

@@ -7,9 +7,9 @@
 #include "editor/core/colour/palette.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_edit_support.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_edit_support.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

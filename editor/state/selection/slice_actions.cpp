@@ -1,4 +1,4 @@
-#include "editor/state/slice_actions.h"
+#include "editor/state/selection/slice_actions.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 #include "editor/core/render/composite.h"
 #include "editor/core/values/file_naming.h"
 #include "editor/ops/apply_op.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_to_mask.h"
 #include "editor/state/document_reads.h"
 
 namespace dad {

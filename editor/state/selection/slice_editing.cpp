@@ -1,4 +1,4 @@
-#include "editor/state/slice_editing.h"
+#include "editor/state/selection/slice_editing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/slice_actions.h"
+#include "editor/state/selection/slice_actions.h"
 
 namespace dad {
 

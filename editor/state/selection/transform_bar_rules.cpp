@@ -1,4 +1,4 @@
-#include "editor/state/transform_readout.h"
+#include "editor/state/selection/transform_bar_rules.h"
 
 #include <cmath>
 #include <numbers>

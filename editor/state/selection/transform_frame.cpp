@@ -1,4 +1,4 @@
-#include "editor/state/transform_frame.h"
+#include "editor/state/selection/transform_frame.h"
 
 #include <cmath>
 #include <numbers>

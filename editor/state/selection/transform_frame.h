@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/state/transform_box.h"
+#include "editor/state/selection/transform_box.h"
 
 namespace dad {
 

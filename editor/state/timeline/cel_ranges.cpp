@@ -1,4 +1,4 @@
-#include "editor/formats/view/cel_ranges.h"
+#include "editor/state/timeline/cel_ranges.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -12,7 +12,7 @@
 #include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
-#include "editor/state/timeline_clipboard.h"
+#include "editor/state/timeline/timeline_clipboard.h"
 
 namespace dad {
 

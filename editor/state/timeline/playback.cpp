@@ -1,4 +1,4 @@
-#include "editor/formats/view/playback.h"
+#include "editor/state/timeline/playback.h"
 
 namespace dad {
 namespace {

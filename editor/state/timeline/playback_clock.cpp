@@ -1,4 +1,4 @@
-#include "editor/state/playback_clock.h"
+#include "editor/state/timeline/playback_clock.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/formats/view/playback.h"
+#include "editor/state/timeline/playback.h"
 #include "editor/state/scheduler.h"
 
 namespace dad {

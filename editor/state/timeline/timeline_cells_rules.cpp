@@ -1,4 +1,4 @@
-#include "editor/state/timeline_cells.h"
+#include "editor/state/timeline/timeline_cells_rules.h"
 
 #include <algorithm>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/canvas_hint.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/timeline_grid.h"
+#include "editor/state/canvas/canvas_hint.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {
 

@@ -1,10 +1,10 @@
-#include "editor/state/timeline_clipboard.h"
+#include "editor/state/timeline/timeline_clipboard.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 #include "editor/state/document_reads.h"
-#include "editor/state/palette_merge.h"
+#include "editor/state/palette/palette_merge.h"
 
 namespace dad {
 

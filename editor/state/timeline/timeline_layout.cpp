@@ -1,4 +1,4 @@
-#include "editor/formats/view/timeline_layout.h"
+#include "editor/state/timeline/timeline_layout.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "editor/state/timeline_rows.h"
+#include "editor/state/timeline/timeline_rows.h"
 
 #include <algorithm>
 

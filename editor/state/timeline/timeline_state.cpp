@@ -1,4 +1,4 @@
-#include "editor/state/timeline_state.h"
+#include "editor/state/timeline/timeline_state.h"
 
 #include <algorithm>
 

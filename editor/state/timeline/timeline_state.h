@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/view/playback.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/timeline_grid.h"
+#include "editor/state/timeline/playback.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {
 

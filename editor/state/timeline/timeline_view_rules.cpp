@@ -1,4 +1,4 @@
-#include "editor/state/timeline_grid.h"
+#include "editor/state/timeline/timeline_view_rules.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/formats/view/playback.h"
-#include "editor/state/render_snapshot.h"
+#include "editor/state/timeline/playback.h"
+#include "editor/state/canvas/render_snapshot.h"
 
 namespace dad {
 

@@ -5,10 +5,10 @@
 
 #include "editor/core/colour/palette.h"
 #include "editor/core/render/composite.h"
-#include "editor/state/custom_brush_import.h"
+#include "editor/state/tools/custom_brush_import.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_edit_support.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_edit_support.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

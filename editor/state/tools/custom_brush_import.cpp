@@ -1,4 +1,4 @@
-#include "editor/state/custom_brush_import.h"
+#include "editor/state/tools/custom_brush_import.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/custom_brushes.h"
+#include "editor/state/tools/custom_brushes.h"
 
 namespace dad {
 

@@ -1,9 +1,9 @@
-#include "editor/state/gradient_options.h"
+#include "editor/state/tools/gradient_options.h"
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/storage_keys.h"
-#include "editor/state/stored_json.h"
+#include "editor/state/files/storage_keys.h"
+#include "editor/state/files/stored_json.h"
 
 namespace dad {
 

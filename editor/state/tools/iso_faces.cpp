@@ -1,4 +1,4 @@
-#include "editor/state/iso_faces.h"
+#include "editor/state/tools/iso_faces.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/state/pen_inks.h"
+#include "editor/state/tools/pen_inks.h"
 
 #include <algorithm>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/tools/tool_options.h"
 
 namespace dad {
 

@@ -11,7 +11,7 @@
 #include "editor/core/colour/palette_types.h"
 #include "editor/core/model/document.h"
 #include "editor/core/raster/brush.h"
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 
 #include <utility>
 
@@ -7,10 +7,10 @@
 #include "editor/core/raster/symmetry.h"
 #include "editor/core/raster/wrap_mode.h"
 #include "editor/state/cel_block.h"
-#include "editor/state/pen_inks.h"
+#include "editor/state/tools/pen_inks.h"
 #include "editor/state/pixel_delta.h"
-#include "editor/state/selection_to_mask.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/tools/tool_options.h"
 
 namespace dad {
 

@@ -11,11 +11,11 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/raster_point.h"
-#include "editor/formats/view/pixel_perfect.h"
+#include "editor/state/tools/pixel_perfect.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"
-#include "editor/state/selection_state.h"
-#include "editor/state/tool_ids.h"
+#include "editor/state/selection/selection_state.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

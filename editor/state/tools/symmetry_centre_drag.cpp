@@ -1,4 +1,4 @@
-#include "editor/state/symmetry_centre_drag.h"
+#include "editor/state/tools/symmetry_centre_drag.h"
 
 #include <cmath>
 

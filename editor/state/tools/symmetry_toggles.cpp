@@ -1,4 +1,4 @@
-#include "editor/state/symmetry_toggles.h"
+#include "editor/state/tools/symmetry_toggles.h"
 
 #include <algorithm>
 #include <cmath>

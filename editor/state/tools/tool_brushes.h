@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "editor/core/raster/brush.h"
-#include "editor/state/custom_brushes.h"
-#include "editor/state/key_value_store.h"
+#include "editor/state/tools/custom_brushes.h"
+#include "editor/state/files/key_value_store.h"
 #include "editor/state/named_values.h"
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "editor/formats/keymap/resolved_keymap.h"
-#include "editor/state/keymap_service.h"
-#include "editor/state/tool_ids.h"
+#include "editor/state/window/keymap_service.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

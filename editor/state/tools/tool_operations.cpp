@@ -1,4 +1,4 @@
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/tool_operations.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "editor/ops/apply_op.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/iso_faces.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/tools/iso_faces.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

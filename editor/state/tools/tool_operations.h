@@ -14,14 +14,14 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/iso_shapes.h"
 #include "editor/core/raster/raster_point.h"
-#include "editor/formats/view/cel_ranges.h"
+#include "editor/state/timeline/cel_ranges.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"
-#include "editor/state/render_snapshot.h"
-#include "editor/state/selection_state.h"
-#include "editor/state/tool_ids.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/selection/selection_state.h"
+#include "editor/state/tools/tool_ids.h"
+#include "editor/state/tools/tool_options.h"
 
 namespace dad {
 

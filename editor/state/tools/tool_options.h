@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "editor/state/custom_brushes.h"
-#include "editor/state/gradient_options.h"
-#include "editor/state/ink_settings.h"
-#include "editor/state/key_value_store.h"
-#include "editor/state/tool_brushes.h"
-#include "editor/state/tool_ids.h"
-#include "editor/state/tool_settings.h"
+#include "editor/state/tools/custom_brushes.h"
+#include "editor/state/tools/gradient_options.h"
+#include "editor/state/tools/ink_settings.h"
+#include "editor/state/files/key_value_store.h"
+#include "editor/state/tools/tool_brushes.h"
+#include "editor/state/tools/tool_ids.h"
+#include "editor/state/tools/tool_settings.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/tool_bar_rules.h"
+#include "editor/state/tools/tool_options_bar_rules.h"
 
 #include <algorithm>
 

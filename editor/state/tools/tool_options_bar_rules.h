@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "editor/core/raster/brush.h"
-#include "editor/state/ink_settings.h"
+#include "editor/state/tools/ink_settings.h"
 
 namespace dad { inline constexpr int kMinBrushSize = 1; }
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

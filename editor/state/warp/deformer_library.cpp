@@ -1,9 +1,9 @@
-#include "editor/state/deformer_library.h"
+#include "editor/state/warp/deformer_library.h"
 
 #include "editor/core/model/record_json.h"
 #include "editor/ops/apply_op.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

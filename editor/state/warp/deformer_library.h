@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "editor/core/values/result.h"
-#include "editor/state/tween_session.h"
+#include "editor/state/warp/tween_session.h"
 
 namespace dad {
 

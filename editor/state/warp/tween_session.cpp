@@ -1,4 +1,4 @@
-#include "editor/state/tween_session.h"
+#include "editor/state/warp/tween_session.h"
 
 #include <utility>
 

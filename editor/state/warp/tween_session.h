@@ -15,8 +15,8 @@
 #include "editor/core/values/result.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/ui_text.h"
-#include "editor/state/warp_history.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/warp_history.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/warp_edits.h"
+#include "editor/state/warp/warp_edits.h"
 
 #include <algorithm>
 #include <cmath>

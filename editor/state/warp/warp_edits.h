@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad {
 

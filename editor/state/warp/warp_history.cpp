@@ -1,4 +1,4 @@
-#include "editor/state/warp_history.h"
+#include "editor/state/warp/warp_history.h"
 
 #include <utility>
 

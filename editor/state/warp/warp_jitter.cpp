@@ -1,4 +1,4 @@
-#include "editor/state/warp_jitter.h"
+#include "editor/state/warp/warp_jitter.h"
 
 #include <string>
 

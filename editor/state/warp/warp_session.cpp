@@ -1,4 +1,4 @@
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/warp_session.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -9,7 +9,7 @@
 #include "editor/core/warp/mesh_grid.h"
 #include "editor/ops/apply_op.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection_to_mask.h"
+#include "editor/state/selection/selection_to_mask.h"
 
 namespace dad {
 

@@ -18,9 +18,9 @@
 #include "editor/core/values/result.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"
-#include "editor/state/tool_ids.h"
-#include "editor/state/tool_settings.h"
-#include "editor/state/warp_history.h"
+#include "editor/state/tools/tool_ids.h"
+#include "editor/state/tools/tool_settings.h"
+#include "editor/state/warp/warp_history.h"
 
 namespace dad {
 

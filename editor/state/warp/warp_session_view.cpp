@@ -1,6 +1,6 @@
-#include "editor/state/warp_session_view.h"
+#include "editor/state/warp/warp_session_view.h"
 
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/wave_session.h"
+#include "editor/state/warp/wave_session.h"
 
 #include <algorithm>
 

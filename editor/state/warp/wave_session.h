@@ -12,7 +12,7 @@
 #include "editor/core/raster/indexed_image.h"
 #include "editor/core/values/result.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/tween_session.h"
+#include "editor/state/warp/tween_session.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/button_classes.h"
+#include "editor/state/window/button_rules.h"
 
 #include <array>
 

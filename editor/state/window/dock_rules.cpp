@@ -1,4 +1,4 @@
-#include "editor/state/dock_tabs.h"
+#include "editor/state/window/dock_rules.h"
 
 #include <algorithm>
 #include <cmath>

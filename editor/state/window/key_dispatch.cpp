@@ -1,4 +1,4 @@
-#include "editor/state/key_dispatch.h"
+#include "editor/state/window/key_dispatch.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/state/keymap_service.h"
+#include "editor/state/window/keymap_service.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/state/menu_model.h"
+#include "editor/state/window/menu_model.h"
 
 #include <algorithm>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/formats/keymap/resolved_keymap.h"
-#include "editor/state/menu_state.h"
+#include "editor/state/window/menu_state.h"
 #include "editor/state/ui_text.h"
 
 namespace dad {

@@ -1,4 +1,4 @@
-#include "editor/state/stepper_rules.h"
+#include "editor/state/window/number_stepper_rules.h"
 
 #include <algorithm>
 

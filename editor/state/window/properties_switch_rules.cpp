@@ -1,4 +1,4 @@
-#include "editor/state/properties_switch.h"
+#include "editor/state/window/properties_switch_rules.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "editor/state/status_bar_text.h"
+#include "editor/state/window/status_bar_rules.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
 
-#include "editor/state/timeline_grid.h"
+#include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {
 

@@ -1,11 +1,11 @@
-#include "editor/state/tab_list.h"
+#include "editor/state/window/tab_list.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/editor_factories.h"
-#include "editor/state/path_names.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 

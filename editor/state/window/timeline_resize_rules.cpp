@@ -1,4 +1,4 @@
-#include "editor/state/timeline_resize.h"
+#include "editor/state/window/timeline_resize_rules.h"
 
 #include <algorithm>
 #include <cmath>

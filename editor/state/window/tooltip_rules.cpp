@@ -1,4 +1,4 @@
-#include "editor/state/tooltip_placement.h"
+#include "editor/state/window/tooltip_rules.h"
 
 namespace dad {
 

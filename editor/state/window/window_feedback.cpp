@@ -1,4 +1,4 @@
-#include "editor/state/frame_feedback.h"
+#include "editor/state/window/window_feedback.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/state/frame_notice.h"
+#include "editor/state/window/window_notice.h"
 
 namespace dad {
 

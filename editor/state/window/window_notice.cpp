@@ -1,4 +1,4 @@
-#include "editor/state/frame_notice.h"
+#include "editor/state/window/window_notice.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "editor/state/frame_status.h"
+#include "editor/state/window/window_status.h"
 
 namespace dad {
 

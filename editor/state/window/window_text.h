@@ -12,19 +12,19 @@
 namespace dad {
 
 // The key's text with its arguments; a key the table lacks answers the key itself.
-using FrameText = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
+using WindowText = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
 
-struct FrameLanguage {
-  FrameText text;
+struct WindowLanguage {
+  WindowText text;
   // An op's error message in the language; a message it does not know passes unchanged.
   std::function<std::string(std::string_view message)> translateOpError;
 };
 
 // "system", "ja" or "en" as the setting holds it.
-using LanguageFor = std::function<FrameLanguage(std::string_view languageSetting)>;
+using LanguageFor = std::function<WindowLanguage(std::string_view languageSetting)>;
 
 // The editing state's view of the same texts.
-inline UiText uiTextOf(std::function<const FrameText&()> current) {
+inline UiText uiTextOf(std::function<const WindowText&()> current) {
   return [current = std::move(current)](std::string_view key) -> std::optional<std::string> {
     std::string text = current()(key, {});
     if (text == key) return std::nullopt;

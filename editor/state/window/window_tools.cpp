@@ -1,12 +1,12 @@
-#include "editor/state/frame_tools.h"
+#include "editor/state/window/window_tools.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/warp_session.h"
 
 namespace dad {
 namespace {

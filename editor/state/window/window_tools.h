@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/canvas_menus.h"
+#include "editor/state/canvas/canvas_context_menu_rules.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/canvas_cursor.h"
+#include "editor/state/canvas/canvas_cursor.h"
 
 namespace dad {
 namespace {

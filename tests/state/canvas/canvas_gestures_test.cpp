@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/formats/view/zoom.h"
-#include "editor/state/navigation_gesture.h"
-#include "editor/state/slice_editing.h"
-#include "editor/state/symmetry_centre_drag.h"
+#include "editor/state/canvas/zoom.h"
+#include "editor/state/canvas/navigation_gesture.h"
+#include "editor/state/selection/slice_editing.h"
+#include "editor/state/tools/symmetry_centre_drag.h"
 
 namespace dad {
 namespace {

@@ -1,8 +1,8 @@
 // The status bar's canvas hint: the first rule that applies wins.
 #include <gtest/gtest.h>
 
-#include "editor/state/canvas_hint.h"
-#include "editor/state/canvas_hint_input.h"
+#include "editor/state/canvas/canvas_hint.h"
+#include "editor/state/canvas/canvas_hint_input.h"
 
 namespace dad {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/canvas_input.h"
+#include "editor/state/canvas/canvas_input.h"
 
 namespace dad {
 namespace {

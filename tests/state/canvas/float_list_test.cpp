@@ -2,7 +2,7 @@
 // image per tab, pruning, and the preview window's stored place.
 #include <gtest/gtest.h>
 
-#include "editor/state/float_list.h"
+#include "editor/state/canvas/float_list.h"
 
 namespace dad {
 namespace {

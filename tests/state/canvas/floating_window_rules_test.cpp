@@ -2,7 +2,7 @@
 // point in every orientation and in tiled view, slice fitting and the edge gestures.
 #include <gtest/gtest.h>
 
-#include "editor/state/float_geometry.h"
+#include "editor/state/canvas/floating_window_rules.h"
 
 namespace dad {
 namespace {

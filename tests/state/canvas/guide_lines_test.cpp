@@ -1,4 +1,4 @@
-#include "editor/state/guide_lines.h"
+#include "editor/state/canvas/guide_lines.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/resize_frame.h"
-#include "editor/state/size_badge.h"
-#include "editor/state/transform_frame.h"
+#include "editor/state/canvas/resize_frame.h"
+#include "editor/state/canvas/size_badge.h"
+#include "editor/state/selection/transform_frame.h"
 
 namespace dad {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "editor/core/values/base64.h"
 #include "editor/formats/export/png_codec.h"
-#include "editor/state/reference_images.h"
+#include "editor/state/canvas/reference_images.h"
 
 namespace dad {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/state/render_cache.h"
+#include "editor/state/canvas/render_cache.h"
 
 #include <gtest/gtest.h>
 

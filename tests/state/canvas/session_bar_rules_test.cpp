@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/state/action_feedback.h"
-#include "editor/state/session_bars.h"
-#include "editor/state/transform_readout.h"
+#include "editor/state/canvas/session_bar_rules.h"
+#include "editor/state/selection/transform_bar_rules.h"
 
 namespace dad {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "editor/state/playback_clock.h"
-#include "editor/state/stage_zoom.h"
+#include "editor/state/timeline/playback_clock.h"
+#include "editor/state/canvas/stage_zoom.h"
 #include "tests/state/manual_scheduler.h"
 
 namespace dad {

@@ -1,4 +1,4 @@
-#include "editor/formats/view/zoom.h"
+#include "editor/state/canvas/zoom.h"
 
 #include <array>
 #include <limits>

@@ -2,7 +2,7 @@
 // one-time hand-over from the host.
 #include <gtest/gtest.h>
 
-#include "editor/state/file_drop.h"
+#include "editor/state/files/file_drop.h"
 
 namespace dad {
 namespace {

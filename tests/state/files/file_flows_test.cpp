@@ -1,4 +1,4 @@
-#include "editor/state/file_flows.h"
+#include "editor/state/files/file_flows.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "editor/formats/aseprite/ase_writer.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/png_codec.h"
-#include "editor/state/editor_factories.h"
-#include "editor/state/pending_import.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/state/files/pending_import.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
 

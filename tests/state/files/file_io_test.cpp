@@ -1,4 +1,4 @@
-#include "editor/state/file_io.h"
+#include "editor/state/files/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "editor/core/colour/color.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/png_codec.h"
-#include "editor/state/export_files.h"
-#include "editor/state/pending_import.h"
+#include "editor/state/files/export_files.h"
+#include "editor/state/files/pending_import.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
 

@@ -1,4 +1,4 @@
-#include "editor/state/settings_store.h"
+#include "editor/state/files/settings_store.h"
 
 #include <gtest/gtest.h>
 

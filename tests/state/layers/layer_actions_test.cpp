@@ -1,4 +1,4 @@
-#include "editor/state/layer_actions.h"
+#include "editor/state/layers/layer_actions.h"
 
 #include <gtest/gtest.h>
 

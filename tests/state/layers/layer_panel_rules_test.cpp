@@ -1,8 +1,8 @@
-#include "editor/state/layer_panel_rules.h"
+#include "editor/state/layers/layer_panel_rules.h"
 
 #include <gtest/gtest.h>
 
-#include "editor/state/layer_menu.h"
+#include "editor/state/layers/layer_menu.h"
 
 using namespace dad;
 

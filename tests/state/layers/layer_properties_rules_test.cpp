@@ -1,4 +1,4 @@
-#include "editor/state/layer_properties_rules.h"
+#include "editor/state/layers/layer_properties_rules.h"
 
 #include <gtest/gtest.h>
 

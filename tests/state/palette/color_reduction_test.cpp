@@ -1,4 +1,4 @@
-#include "editor/state/color_reduction.h"
+#include "editor/state/palette/color_reduction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "editor/state/cycle_preview.h"
+#include "editor/state/palette/cycle_preview.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
-#include "editor/state/color_usage.h"
+#include "editor/state/palette/color_usage.h"
 #include "tests/state/manual_scheduler.h"
 
 using namespace dad;

@@ -1,4 +1,4 @@
-#include "editor/state/palette_actions.h"
+#include "editor/state/palette/palette_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/palette_imports.h"
+#include "editor/state/palette/palette_imports.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "editor/state/palette_menus.h"
+#include "editor/state/palette/palette_menus.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Merging copied colours into a document's palette, and remapping pixels through it.
 
-#include "editor/state/palette_merge.h"
+#include "editor/state/palette/palette_merge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/palette_panel_rules.h"
+#include "editor/state/palette/palette_panel_rules.h"
 
 #include <gtest/gtest.h>
 

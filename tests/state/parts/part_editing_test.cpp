@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 #include "tests/state/editing_state_fixture.h"
 #include "tests/support/document_builder.h"
 

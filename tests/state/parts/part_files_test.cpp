@@ -1,6 +1,6 @@
 // The names parts take from files and give to them, and a new part's default name.
 
-#include "editor/state/part_files.h"
+#include "editor/state/parts/part_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Bringing a document in as a part, and taking a part out as a document.
 
-#include "editor/state/part_import.h"
+#include "editor/state/parts/part_import.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/model/editor.h"
-#include "editor/state/part_extract.h"
+#include "editor/state/parts/part_extract.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 

@@ -1,7 +1,7 @@
 // Entering parts, revealing them through the placements that lead to them, leaving,
 // and leaving on its own when a part or its placement is gone.
 
-#include "editor/state/part_navigation.h"
+#include "editor/state/parts/part_navigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/placement_panel_rules.h"
+#include "editor/state/parts/placement_panel_rules.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "editor/state/properties_switch.h"
+#include "editor/state/window/properties_switch_rules.h"
 
 namespace dad {
 namespace {

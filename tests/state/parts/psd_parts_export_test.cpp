@@ -1,6 +1,6 @@
 // The PSD export of a document with parts: where the choices start, which rows a bake
 // blocks, keeping the choices on the parts as one undo step, and the file written.
-#include "editor/state/psd_parts_export.h"
+#include "editor/state/files/psd_parts_export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/formats/psd/psd_reader.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/file_io.h"
+#include "editor/state/files/file_io.h"
 #include "tests/state/editing_state_fixture.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"

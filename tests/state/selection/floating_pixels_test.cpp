@@ -2,7 +2,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/commit_pixels.h"
-#include "tests/state/selection_fixture.h"
+#include "tests/state/selection/selection_fixture.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;

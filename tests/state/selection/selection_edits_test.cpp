@@ -1,9 +1,9 @@
-#include "editor/state/selection_edits.h"
+#include "editor/state/selection/selection_edits.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
-#include "tests/state/selection_fixture.h"
+#include "tests/state/selection/selection_fixture.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;

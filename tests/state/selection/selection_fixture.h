@@ -9,8 +9,8 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/model/editor.h"
-#include "editor/state/selection_cells.h"
-#include "editor/state/selection_edits.h"
+#include "editor/state/selection/selection_cells.h"
+#include "editor/state/selection/selection_edits.h"
 #include "tests/support/document_builder.h"
 
 namespace dad::test {

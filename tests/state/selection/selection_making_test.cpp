@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
-#include "tests/state/selection_fixture.h"
+#include "tests/state/selection/selection_fixture.h"
 
 using namespace dad;
 using dad::test::SelectionFixture;

@@ -1,4 +1,4 @@
-#include "editor/state/slice_actions.h"
+#include "editor/state/selection/slice_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/transform_box.h"
+#include "editor/state/selection/transform_box.h"
 
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/state/frame_actions.h"
+#include "editor/state/timeline/frame_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/timeline_cells.h"
-#include "editor/state/timeline_rows.h"
+#include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_rows.h"
 
 using namespace dad;
 

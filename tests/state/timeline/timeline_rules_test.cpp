@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/timeline_cells.h"
-#include "editor/state/timeline_grid.h"
-#include "editor/state/timeline_state.h"
+#include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_view_rules.h"
+#include "editor/state/timeline/timeline_state.h"
 
 using namespace dad;
 

@@ -1,4 +1,4 @@
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/tools/tool_options.h"
 #include "tests/support/document_builder.h"
 
 using namespace dad;

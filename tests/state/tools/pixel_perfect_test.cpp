@@ -1,4 +1,4 @@
-#include "editor/formats/view/pixel_perfect.h"
+#include "editor/state/tools/pixel_perfect.h"
 
 #include <gtest/gtest.h>
 

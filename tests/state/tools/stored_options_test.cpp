@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/storage_keys.h"
-#include "editor/state/tool_options.h"
+#include "editor/state/files/storage_keys.h"
+#include "editor/state/tools/tool_options.h"
 #include "tests/state/store_fixtures.h"
 
 using namespace dad;

@@ -1,6 +1,6 @@
 // Changes to the pen's and eraser's brushes, and their resolution into drawable brushes.
 
-#include "editor/state/tool_brushes.h"
+#include "editor/state/tools/tool_brushes.h"
 
 #include <gtest/gtest.h>
 

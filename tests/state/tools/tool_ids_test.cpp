@@ -1,4 +1,4 @@
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/tool_operations.h"
+#include "editor/state/tools/tool_operations.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
-#include "editor/state/canvas_size.h"
+#include "editor/state/canvas/canvas_size.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/render_cache.h"
+#include "editor/state/canvas/render_cache.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;

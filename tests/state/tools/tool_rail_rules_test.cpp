@@ -1,4 +1,4 @@
-#include "editor/state/tool_rail_model.h"
+#include "editor/state/tools/tool_rail_rules.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "editor/state/deformer_library.h"
+#include "editor/state/warp/deformer_library.h"
 
 #include <gtest/gtest.h>
 

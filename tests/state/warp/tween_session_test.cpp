@@ -1,10 +1,10 @@
-#include "editor/state/tween_session.h"
+#include "editor/state/warp/tween_session.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/core/warp/mesh_grid.h"
-#include "editor/state/deformer_library.h"
-#include "editor/state/warp_edits.h"
+#include "editor/state/warp/deformer_library.h"
+#include "editor/state/warp/warp_edits.h"
 #include "tests/state/session_fixture.h"
 #include "tests/support/document_snapshot.h"
 

@@ -1,11 +1,11 @@
-#include "editor/state/warp_session.h"
+#include "editor/state/warp/warp_session.h"
 
 #include <gtest/gtest.h>
 
 #include "editor/core/warp/mesh_grid.h"
 #include "editor/formats/settings/settings_schema.h"
-#include "editor/state/warp_edits.h"
-#include "editor/state/warp_jitter.h"
+#include "editor/state/warp/warp_edits.h"
+#include "editor/state/warp/warp_jitter.h"
 #include "tests/state/session_fixture.h"
 #include "tests/support/document_snapshot.h"
 

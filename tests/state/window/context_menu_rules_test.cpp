@@ -1,4 +1,4 @@
-#include "editor/state/context_menu_placement.h"
+#include "editor/state/window/context_menu_rules.h"
 
 #include <vector>
 

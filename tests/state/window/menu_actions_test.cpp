@@ -1,4 +1,4 @@
-#include "editor/state/menu_actions.h"
+#include "editor/state/window/menu_actions.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "editor/state/menu_state.h"
+#include "editor/state/window/menu_state.h"
 
 #include <functional>
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/state/button_classes.h"
-#include "editor/state/stepper_rules.h"
-#include "editor/state/tooltip_placement.h"
+#include "editor/state/window/button_rules.h"
+#include "editor/state/window/number_stepper_rules.h"
+#include "editor/state/window/tooltip_rules.h"
 
 namespace dad {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "editor/formats/import/import_intent.h"
-#include "editor/state/import_dialog_rules.h"
-#include "editor/state/status_bar_text.h"
+#include "editor/state/files/import_dialog_rules.h"
+#include "editor/state/window/status_bar_rules.h"
 
 using namespace dad;
 

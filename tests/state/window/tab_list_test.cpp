@@ -1,4 +1,4 @@
-#include "editor/state/tab_list.h"
+#include "editor/state/window/tab_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
 #include "editor/formats/document/document_file.h"
-#include "editor/state/editor_factories.h"
-#include "editor/state/tab_document_host.h"
+#include "editor/state/files/editor_factories.h"
+#include "editor/mcp/tab_document_host.h"
 #include "tests/support/document_builder.h"
 
 namespace dad {

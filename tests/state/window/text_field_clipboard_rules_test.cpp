@@ -1,4 +1,4 @@
-#include "editor/state/text_field_commands.h"
+#include "editor/state/window/text_field_clipboard_rules.h"
 
 #include <functional>
 #include <memory>

@@ -1,15 +1,15 @@
 // The window's notice, refusal feedback and standing status messages.
 #include <gtest/gtest.h>
 
-#include "editor/state/frame_feedback.h"
-#include "editor/state/frame_notice.h"
-#include "editor/state/frame_status.h"
+#include "editor/state/window/window_feedback.h"
+#include "editor/state/window/window_notice.h"
+#include "editor/state/window/window_status.h"
 #include "tests/state/manual_scheduler.h"
 
 namespace dad {
 namespace {
 
-TEST(FrameNotice, ANewNoticeReplacesTheOldAndLastsTheFullTime) {
+TEST(WindowNotice, ANewNoticeReplacesTheOldAndLastsTheFullTime) {
   test::ManualScheduler clock;
   NoticeModel notices(clock.scheduler());
   int changes = 0;
@@ -30,7 +30,7 @@ TEST(FrameNotice, ANewNoticeReplacesTheOldAndLastsTheFullTime) {
   EXPECT_EQ(notices.current()->seq, 3);
 }
 
-TEST(FrameFeedback, EditRefusalsMapToTheirNotices) {
+TEST(WindowFeedback, EditRefusalsMapToTheirNotices) {
   struct Case {
     const char* code;
     std::optional<std::string> name;
@@ -61,7 +61,7 @@ TEST(FrameFeedback, EditRefusalsMapToTheirNotices) {
   }
 }
 
-TEST(FrameFeedback, ShadeResults) {
+TEST(WindowFeedback, ShadeResults) {
   EXPECT_FALSE(inkFeedbackNotice("shifted").notice);
   EXPECT_FALSE(inkFeedbackNotice("shifted").refusedSide);
   EXPECT_EQ(inkFeedbackNotice("blendPaletteFull").notice->kind, NoticeKind::Info);
@@ -109,7 +109,7 @@ Document statusDoc() {
   return doc;
 }
 
-TEST(FrameStatus, StandingMessageForTheActiveLayer) {
+TEST(WindowStatus, StandingMessageForTheActiveLayer) {
   const Document doc = statusDoc();
   struct Case {
     const char* layer;

@@ -2,9 +2,9 @@
 // them over a real editing state.
 #include <gtest/gtest.h>
 
-#include "editor/state/frame_tools.h"
-#include "editor/state/selection_edits.h"
-#include "editor/state/warp_session.h"
+#include "editor/state/window/window_tools.h"
+#include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/warp_session.h"
 #include "tests/state/editing_state_fixture.h"
 
 namespace dad {
@@ -22,7 +22,7 @@ struct ToolsFixture : EditingFixture {
   void to(ToolId tool) { switchTool(s(), memory, tool); }
 };
 
-TEST(FrameTools, WarpToolsOpenAndCloseTheirSessions) {
+TEST(WindowTools, WarpToolsOpenAndCloseTheirSessions) {
   ToolsFixture f;
   f.to(ToolId::Mesh);
   ASSERT_TRUE(f.s().transform());
@@ -39,7 +39,7 @@ TEST(FrameTools, WarpToolsOpenAndCloseTheirSessions) {
   EXPECT_EQ(f.memory.lastColorTool, ToolId::Fill);
 }
 
-TEST(FrameTools, CancellingReturnsToTheReturnTool) {
+TEST(WindowTools, CancellingReturnsToTheReturnTool) {
   ToolsFixture f;
   f.to(ToolId::Puppet);
   cancelTransformSession(f.s(), f.memory);
@@ -47,7 +47,7 @@ TEST(FrameTools, CancellingReturnsToTheReturnTool) {
   EXPECT_EQ(f.s().currentTool(), ToolId::Pen);
 }
 
-TEST(FrameTools, ApplyingFromTheMoveFrameReturnsToMoveDisarmed) {
+TEST(WindowTools, ApplyingFromTheMoveFrameReturnsToMoveDisarmed) {
   ToolsFixture f;
   f.to(ToolId::Move);
   f.s().editSelection([](SelectionEdits& s) { armMoveTarget(s, 2, 2, true); });
@@ -62,7 +62,7 @@ TEST(FrameTools, ApplyingFromTheMoveFrameReturnsToMoveDisarmed) {
   EXPECT_EQ(f.memory.returnTool, ToolId::Pen);
 }
 
-TEST(FrameTools, LeavingTheViewCancelsATransformWithANotice) {
+TEST(WindowTools, LeavingTheViewCancelsATransformWithANotice) {
   ToolsFixture f;
   EXPECT_EQ(leaveView(f.s(), f.memory), std::nullopt);
   f.to(ToolId::Transform);
@@ -73,7 +73,7 @@ TEST(FrameTools, LeavingTheViewCancelsATransformWithANotice) {
   EXPECT_EQ(f.s().currentTool(), ToolId::Pen);
 }
 
-TEST(FrameTools, EyedropperPickReturnsToTheLastColourTool) {
+TEST(WindowTools, EyedropperPickReturnsToTheLastColourTool) {
   ToolsFixture f;
   f.to(ToolId::Fill);
   f.to(ToolId::Eyedropper);
@@ -92,7 +92,7 @@ TEST(FrameTools, EyedropperPickReturnsToTheLastColourTool) {
   EXPECT_EQ(f.s().currentTool(), ToolId::Eyedropper);
 }
 
-TEST(FrameTools, PaletteChoiceReturnsToTheColourToolOnlyWhenAsked) {
+TEST(WindowTools, PaletteChoiceReturnsToTheColourToolOnlyWhenAsked) {
   struct Case {
     ToolId tool;
     bool setting;
@@ -114,7 +114,7 @@ TEST(FrameTools, PaletteChoiceReturnsToTheColourToolOnlyWhenAsked) {
   }
 }
 
-TEST(FrameTools, IsoShapeToolLeavesWhenNoLongerOffered) {
+TEST(WindowTools, IsoShapeToolLeavesWhenNoLongerOffered) {
   ToolsFixture f;
   f.to(ToolId::IsoShape);
   dropUnofferedIsoTool(f.s(), f.memory, isoShapeOffered(false, true));
@@ -123,7 +123,7 @@ TEST(FrameTools, IsoShapeToolLeavesWhenNoLongerOffered) {
   EXPECT_EQ(f.s().currentTool(), ToolId::Pen);
 }
 
-TEST(FrameTools, KindsMapToTheirTools) {
+TEST(WindowTools, KindsMapToTheirTools) {
   EXPECT_EQ(toolForKind("freeTransform"), ToolId::Transform);
   EXPECT_EQ(toolForKind("bezierMesh"), ToolId::Mesh);
   EXPECT_EQ(toolForKind("puppet"), ToolId::Puppet);
