@@ -42,6 +42,9 @@ dad_unity_alone(dad_state
   editor/state/tools/tool_operations.cpp
   editor/state/tools/tool_option_setters.cpp
   editor/state/selection/transform_frame.cpp)
+dad_unity_alone(dad_mcp
+  editor/mcp/bridge_methods.cpp
+  editor/mcp/document_host.cpp)
 dad_unity_alone(dad_agent
   editor/agent/claude_stream.cpp)
 dad_unity_alone(dad_file_io
@@ -84,13 +87,17 @@ dad_unity_alone(ops_tests
   tests/ops/timeline_ops_test.cpp
   tests/ops/warp_ops_test.cpp)
 dad_unity_alone(formats_tests
+  tests/formats/gif_lzw_test.cpp
   tests/formats/gif_writer_test.cpp
   tests/formats/image_import_test.cpp
   tests/formats/keymap_test.cpp
   tests/formats/psd_import_test.cpp
-  tests/formats/psd_writer_test.cpp
-  tests/state/timeline/timeline_layout_test.cpp)
+  tests/formats/psd_writer_test.cpp)
 dad_unity_alone(state_tests
+  tests/state/palette/palette_actions_test.cpp
+  tests/state/selection/selection_edits_test.cpp
+  tests/state/timeline/frame_actions_test.cpp
+  tests/state/timeline/timeline_layout_test.cpp
   tests/state/layers/layer_actions_test.cpp
   tests/state/parts/part_editing_test.cpp
   tests/state/parts/part_import_test.cpp
