@@ -248,7 +248,7 @@ class AppWindow : public QWidget {
   void openImageImport();
   void openCanvasSize();
   void openDocSettings();
-  // Part navigation (app_frame_parts.cpp).
+  // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   void placeBreadcrumbs(QVBoxLayout* column);
   void refreshParts();
