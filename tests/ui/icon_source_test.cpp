@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "config/embedded_assets.h"
-#include "editor/state/window/menu_model.h"
+#include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/tool_rail_rules.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/theme/app_fonts.h"

@@ -8,7 +8,7 @@
 
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
-#include "editor/state/window/menu_model.h"
+#include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/ui/scrim_dialog.h"

@@ -1,4 +1,4 @@
-#include "editor/state/window/menu_model.h"
+#include "editor/state/window/app_menu_bar_rules.h"
 
 #include <algorithm>
 #include <map>
