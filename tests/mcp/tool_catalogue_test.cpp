@@ -194,6 +194,77 @@ TEST(ToolCatalogue, OpCatalogueSketchesEveryRegistryOpWithExactlyItsKeys) {
   for (const auto& [name, keys] : sketched) EXPECT_NE(findOpSpec(name), nullptr) << name;
 }
 
+// Where the first sketch of `op` starts, or npos.
+std::size_t sketchAt(const std::string& text, std::string_view op) {
+  return text.find("{op:'" + std::string(op) + "'");
+}
+
+TEST(ToolCatalogue, OpCatalogueFilesEveryRegistryOpUnderItsSection) {
+  // Section titles in catalogue order, each with the ops it covers.
+  struct Section {
+    const char* title;
+    std::vector<std::string_view> ops;
+  };
+  const std::vector<Section> sections = {
+      {"\nDrawing:",
+       {"drawPixels", "drawShape", "drawPolygon", "drawIsoShape", "drawStroke", "fill",
+        "drawGradient", "mirrorHalf", "drawText", "clearLayer", "translatePixels", "flipPixels"}},
+      {"\nShared optional params on the draw ops listing them:", {}},
+      {"\nPixel-perfect deformation (deterministic, zero anti-aliasing):",
+       {"rotateLayer", "meshWarpLayer", "bezierMeshWarpLayer", "puppetWarpLayer",
+        "freeTransformLayer"}},
+      {"\nLayers:",
+       {"addLayer", "duplicateLayer", "deleteLayer", "moveLayer", "setLayerVisible", "renameLayer",
+        "setLayerLocked", "setLayerAlphaLocked", "setLayerOpacity", "setLayerClipped",
+        "groupLayers", "ungroupLayers", "mergeLayers", "setLayerLabel", "setLayerCollapsed"}},
+      {"\nTerrain (paint cells, get tiles",
+       {"addTerrain", "paintTerrain", "setTerrain", "deleteTerrain", "bakeTerrain",
+        "setLayerOutline"}},
+      {"\nDeformer library (saved, reusable deformations):",
+       {"saveDeformer", "deleteDeformer", "renameDeformer", "duplicateDeformer", "applyDeformer",
+        "applyDeformerTween"}},
+      {"\nFrames / animation:",
+       {"addFrame", "duplicateFrame", "deleteFrame", "moveFrame", "moveFrames", "copyFrames",
+        "moveCels", "copyCels", "clearCels", "setFrameDuration", "setFrameLayerOrder",
+        "generateInbetweens", "linkCels", "unlinkCels"}},
+      {"\nTween spans", {"addTweenSpan", "setTweenSpan", "bakeTweenSpan"}},
+      {"\nFrame tags", {"addTag", "setTag", "deleteTag", "removeFrameFromTag"}},
+      {"\nPalette:",
+       {"setPaletteColor", "addPaletteColor", "removePaletteColor", "movePaletteColor",
+        "importPalette", "setPaletteColorName", "placePaletteColor", "sortPaletteColors",
+        "setPaletteGridCols", "setPaletteGridRows"}},
+      {"\nPalette variants",
+       {"addVariant", "setVariant", "deleteVariant", "setVariantColor", "shiftVariantColors"}},
+      {"\nPalette ramps", {"addRamp", "setRamp", "deleteRamp", "setRampCycle", "shadePixels"}},
+      {"\nSlices", {"addSlice", "setSlice", "deleteSlice"}},
+      {"\nSaved selections", {"saveSelection", "renameSelection", "deleteSelection"}},
+      {"\nDocument type", {"setDocMeta", "setTileMode", "resizeCanvas", "scaleDocument"}},
+      {"\nParts and placements",
+       {"makeClip", "setPlacement", "detachClip", "bakePlacement", "resizeClip", "renameClip"}},
+      {"\nDeformerParams:", {}},
+  };
+  const std::string text(opCatalogueText());
+  std::vector<std::size_t> starts;
+  for (const Section& section : sections) {
+    const std::size_t at = text.find(section.title, starts.empty() ? 0 : starts.back() + 1);
+    ASSERT_NE(at, std::string::npos) << section.title;
+    starts.push_back(at);
+  }
+  std::set<std::string_view> filed;
+  for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+    std::size_t previous = starts[i];
+    for (std::string_view op : sections[i].ops) {
+      SCOPED_TRACE(std::string(op));
+      const std::size_t at = sketchAt(text, op);
+      EXPECT_GT(at, previous);  // in the section, in the section's order
+      EXPECT_LT(at, starts[i + 1]);
+      previous = at;
+      filed.insert(op);
+    }
+  }
+  for (const OpSpec& spec : opRegistry()) EXPECT_TRUE(filed.count(spec.name)) << spec.name;
+}
+
 TEST(ToolCatalogue, OpCatalogueQuotesItsFixedLines) {
   const std::string text(opCatalogueText());
   for (const char* line :
