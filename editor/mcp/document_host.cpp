@@ -67,8 +67,8 @@ Json saveDocument(const DocumentHostCallbacks& cb, const std::optional<Json>& do
     refuse("document has unsaved changes the user made before this session touched it \u2014 ask the user "
            "to save (or discard) them first; overwriting now would commit work they have not checkpointed");
   if (!cb.writeTab) refuse(kUnavailable);
-  const std::optional<std::string> path = cb.writeTab(tab.id);
-  if (!path) refuse("save failed (see the app console)");
+  const Result<std::string> path = cb.writeTab(tab.id);
+  if (!path) refuse("save failed: " + path.error());
   return Json{{"path", *path}};
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/core/native_command.h"
+#include "editor/core/values/result.h"
 #include "editor/state/bridge_host.h"
 #include "editor/state/window/tab_list.h"
 
@@ -30,8 +31,8 @@ struct DocumentHostCallbacks {
   std::function<std::string()> getActiveTabId;
   // Reads the file and opens it as the active tab; throws std::runtime_error.
   std::function<OpenedTab(const std::string& path)> openQuvPath;
-  // Saves the tab to its own path: the path, or nothing when the write failed.
-  std::function<std::optional<std::string>(const std::string& tabId)> writeTab;
+  // Saves the tab to its own path: the path, or why it was not written.
+  std::function<Result<std::string>(const std::string& tabId)> writeTab;
   InvokeCommand invoke;  // agent_write_file
 };
 

@@ -23,12 +23,16 @@ OpenedTab openQuvPath(FileFlows& flows, const std::string& path) {
 }
 
 // Only a tab with a path: the save flow would ask for one otherwise.
-std::optional<std::string> writeTab(FileFlows& flows, const std::string& tabId) {
+Result<std::string> writeTab(FileFlows& flows, const std::string& tabId) {
   const Tab* tab = findTab(flows.ctx.tabs, tabId);
-  if (!tab || !tab->filePath) return std::nullopt;
+  if (!tab || !tab->filePath) return fail("the document has no path");
   std::optional<std::string> written;
-  saveTabFile(flows, tabId, [&written](std::optional<std::string> path) { written = std::move(path); });
-  return written;
+  std::string reason = "the save did not finish";
+  saveTabFile(
+      flows, tabId, [&written](std::optional<std::string> path) { written = std::move(path); },
+      [&reason](const std::string&, const std::string& why) { reason = why; });
+  if (!written) return fail(reason);
+  return *written;
 }
 
 }  // namespace

@@ -163,7 +163,10 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
       *io_, *tabs_, [this](std::string_view key) { showNotice(text(key)); },
       [this] { editing_->editSelection([](SelectionEdits& s) { commitFloating(s); }); },
       {}, {}, {}, {}, {}, {}, {},
-      [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); }}});
+      [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); },
+      [this](std::string_view key, const std::vector<std::string>& args) {
+        showNotice(text(key, args), NoticeKind::Error);
+      }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
   wireImports();
 

@@ -146,6 +146,7 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
   services_.dialogs = qtDialogs(link_, dialogParent);
   services_.files = link_.files;
   services_.clipboard = qtClipboard();
+  services_.admitPath = link_.admitPath;
   if (link_.attachEvents)
     link_.attachEvents([post = post_, weakHub](std::string_view name, Json payload) -> std::optional<std::string> {
       const bool posted = post->post([weakHub, name = std::string(name), payload = std::move(payload)] {

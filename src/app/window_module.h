@@ -26,7 +26,8 @@ struct HostLink {
   std::function<void(host::EmitEvent sink)> attachEvents;
   // The shell's file access, inside its scope.
   FileAccess files;
-  // A path the user picked in a dialog joins the scope.
+  // A path the user picked in a dialog, named on the command line or dropped joins the
+  // scope.
   std::function<void(const std::string& path)> admitPath;
   // The program's compiled-in files (fonts, icons, the style sheet); one copy, the host's.
   const config::AssetProvider* assets = nullptr;

@@ -54,7 +54,7 @@ struct HostFixture {
   }()};
   TabList tabs{editorFromDocument(artwork()), TabContext{}};
   FileFlows flows{[this] {
-    FileFlowContext ctx{io, tabs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    FileFlowContext ctx{io, tabs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     return ctx;
   }()};
   DocumentHost host = documentHostOver(flows);
@@ -174,7 +174,7 @@ TEST(DocumentHost, SavesOnlyOverWorkTheUserCheckpointed) {
 
   f.shell.unwritable.insert("/art/hero.quv");
   editor.touch();
-  EXPECT_EQ(messageOf([&] { f.host.saveDocument(tab1, touched); }), "save failed (see the app console)");
+  EXPECT_EQ(messageOf([&] { f.host.saveDocument(tab1, touched); }), "save failed: Permission denied");
   EXPECT_TRUE(isTabDirty(f.tabs.tabs[0]));
   EXPECT_EQ(f.shell.prefixes(), Strings{"Failed to save file:"});
 }

@@ -34,6 +34,7 @@ struct FakeHost {
   std::deque<Dialog> dialogs;
   std::vector<std::pair<std::string, std::string>> logged;  // prefix, error
   std::vector<std::string> commands;                        // names, in order
+  std::vector<std::string> admitted;                        // paths joined to the file scope
   std::optional<ClipboardImage> clipboard;
   int clipboardReads = 0;
   bool clipboardHasImage = false;
@@ -92,6 +93,7 @@ struct FakeHost {
     host.console.error = [this](std::string_view prefix, std::string_view error) {
       logged.emplace_back(std::string(prefix), std::string(error));
     };
+    host.admitPath = [this](const std::string& path) { admitted.push_back(path); };
     return host;
   }
 

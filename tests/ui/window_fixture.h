@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,6 +69,8 @@ struct WindowFixture : ::testing::Test {
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ui::AppWindow> frame;
   int destroyed = 0;
+  // Changes what the frame (not the settings store) reaches the shell through (optional).
+  std::function<void(HostServices&)> adjustHost;
   QPalette savedPalette = QApplication::palette();
   QFont savedFont = QApplication::font();
 
@@ -114,7 +117,9 @@ struct WindowFixture : ::testing::Test {
 
   void start() {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
-    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{services(), *settings, local, clock.scheduler(),
+    HostServices frameHost = services();
+    if (adjustHost) adjustHost(frameHost);
+    frame = std::make_unique<ui::AppFrame>(ui::AppFrameArgs{frameHost, *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
                                                             [this] { ++destroyed; }, {}});
     frame->resize(900, 600);

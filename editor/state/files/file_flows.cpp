@@ -15,6 +15,7 @@ namespace dad {
 namespace {
 
 constexpr std::string_view kFileLoadFailed = "notice.fileLoadFailed";
+constexpr std::string_view kFileSaveFailed = "notice.fileSaveFailed";
 
 void notice(const FileFlows& flows, std::string_view key) {
   if (flows.ctx.notice) flows.ctx.notice(key);
@@ -50,8 +51,17 @@ void commitIfActive(FileFlows& flows, const std::string& tabId) {
   if (tabId == flows.ctx.tabs.activeTabId && flows.ctx.commitFloating) flows.ctx.commitFloating();
 }
 
+// A save that did not write is never silent: the user is told which file and why.
+SaveFailed reportingFailure(const FileFlows& flows, const Tab& tab, SaveFailed failed) {
+  return [notice = flows.ctx.errorNotice, title = tab.title, failed](const std::string& path,
+                                                                      const std::string& reason) {
+    if (notice) notice(kFileSaveFailed, {path.empty() ? title : path, reason});
+    if (failed) failed(path, reason);
+  };
+}
+
 void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& path,
-          const std::string& defaultName, PathAnswer done) {
+          const std::string& defaultName, PathAnswer done, SaveFailed failed = nullptr) {
   const std::int64_t revision = tab.editor->revision();
   TabList& tabs = flows.ctx.tabs;
   std::weak_ptr<int> alive = tabs.alive;
@@ -59,7 +69,8 @@ void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& pa
           [&tabs, alive, id = tab.id, revision, done](std::optional<std::string> written) {
             if (written && !alive.expired()) markSaved(tabs, id, *written, revision);
             if (done) done(std::move(written));
-          });
+          },
+          reportingFailure(flows, tab, std::move(failed)));
 }
 
 void openOpened(FileFlows& flows, OpenedDocument opened) {
@@ -77,14 +88,14 @@ void openOpened(FileFlows& flows, OpenedDocument opened) {
 
 }  // namespace
 
-void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done) {
+void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done, SaveFailed failed) {
   const Tab* tab = findTab(flows.ctx.tabs, tabId);
   if (!tab) {
     if (done) done(std::nullopt);
     return;
   }
   commitIfActive(flows, tabId);
-  save(flows, *tab, tab->filePath, saveName(*tab), std::move(done));
+  save(flows, *tab, tab->filePath, saveName(*tab), std::move(done), std::move(failed));
 }
 
 void saveActiveTabAs(FileFlows& flows, PathAnswer done) {
@@ -121,9 +132,15 @@ bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path
 }
 
 void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) {
+  const auto& admit = flows.ctx.io.ctx.host.admitPath;
   for (const std::string& path : paths) {
     std::optional<OpenedDocument> opened = openDroppedDocument(flows.ctx.io, path);
-    if (!opened || !openDocumentData(flows, opened->raw, path)) notice(flows, kFileLoadFailed);
+    if (!opened || !openDocumentData(flows, opened->raw, path)) {
+      notice(flows, kFileLoadFailed);
+      continue;
+    }
+    // The user chose this file as surely as in the open dialog, which admits its pick.
+    if (admit) admit(path);
   }
 }
 

@@ -52,6 +52,8 @@ struct FileFlowContext {
   // The window's close was held back for these unsaved tabs; the frame asks whether
   // to discard them and quit.
   std::function<void(const std::vector<std::string>& titles)> askDiscardAndQuit;
+  // An error notice with its arguments ("notice.fileSaveFailed": the file, the reason).
+  std::function<void(std::string_view key, const std::vector<std::string>& args)> errorNotice;
 };
 
 struct FileFlows {
@@ -60,8 +62,9 @@ struct FileFlows {
 
 // The tab's document to its file (the dialog only for an untitled tab); marks the tab
 // saved with the revision from before the save. Nothing for an unknown tab. Serves the
-// tab list's saveTab too.
-void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done);
+// tab list's saveTab too. A failed save leaves the tab unsaved, raises
+// "notice.fileSaveFailed" and tells `failed` the reason.
+void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done, SaveFailed failed = nullptr);
 // The active tab, always through the dialog.
 void saveActiveTabAs(FileFlows& flows, PathAnswer done);
 
@@ -76,7 +79,8 @@ void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const s
 // False when it is no readable document.
 bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path);
 // Dropped documents and those from the command line, one after another; each one
-// that cannot be read raises a notice and the next is tried.
+// that cannot be read raises a notice and the next is tried. Each one opened joins the
+// file scope, so that it can be saved back.
 void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths);
 // A dropped picture becomes the pending import.
 void importDroppedImage(FileFlows& flows, const std::string& path);

@@ -206,20 +206,19 @@ void onWindowFocus(FileIo& io) {
 // ---- documents ---------------------------------------------------------------------------
 
 void saveQuv(FileIo& io, const Document& doc, const std::optional<std::string>& path,
-             const std::string& defaultName, const Json& extras, PathAnswer done) {
+             const std::string& defaultName, const Json& extras, PathAnswer done, SaveFailed failed) {
   constexpr const char* prefix = "Failed to save file:";
+  auto fails = [&io, done, failed](const std::string& target, const std::string& reason) {
+    logFailure(io, prefix, reason);
+    if (failed) failed(target, reason);
+    done(std::nullopt);
+  };
   Result<std::string> text = guarded([&] { return documentText(doc, extras); });
-  if (!text) {
-    logFailure(io, prefix, text.error());
-    return done(std::nullopt);
-  }
-  auto write = [&io, text = std::move(*text), done](std::optional<std::string> target) {
+  if (!text) return fails(path.value_or(""), text.error());
+  auto write = [&io, text = std::move(*text), done, fails](std::optional<std::string> target) {
     if (!target) return done(std::nullopt);
     const Result<> written = writeText(io, *target, text);
-    if (!written) {
-      logFailure(io, prefix, written.error());
-      return done(std::nullopt);
-    }
+    if (!written) return fails(*target, written.error());
     done(target);
   };
   if (path) return write(*path);

@@ -74,12 +74,18 @@ void onWindowFocus(FileIo& io);
 
 // ---- documents ---------------------------------------------------------------------------
 
+// A save that was tried and did not write: the file it was for (empty when the document
+// failed before a file was chosen) and why.
+using SaveFailed = std::function<void(const std::string& path, const std::string& reason)>;
+
 // The document is written at once when a path is given; otherwise the save dialog asks
 // first. The text is made before the dialog opens, so what is written is the document
 // as it was at the call. extras: top-level fields added after the document's own (an
-// object), or null.
+// object), or null. A failure is logged, told to `failed` and answered with nothing,
+// as a cancelled dialog is.
 void saveQuv(FileIo& io, const Document& doc, const std::optional<std::string>& path,
-             const std::string& defaultName, const Json& extras, PathAnswer done);
+             const std::string& defaultName, const Json& extras, PathAnswer done,
+             SaveFailed failed = nullptr);
 
 enum class OpenedKind { Quv, Psd, Ase };
 

@@ -90,6 +90,10 @@ struct HostServices {
   FileAccess files;
   SystemClipboard clipboard;
   Console console = stderrConsole();
+  // A file the user chose outside a dialog (named on the command line, handed over by
+  // open-with, dropped on the window) joins the file scope, as a dialog's pick does, so
+  // that saving it back works (optional).
+  std::function<void(const std::string& path)> admitPath;
 };
 
 inline bool insideShell(const HostServices& host) { return static_cast<bool>(host.invoke); }

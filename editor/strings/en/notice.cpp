@@ -76,6 +76,7 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.noWarpSession", "No active transform session");
   t.text("notice.warpCancelled", "Transform session cancelled (pixels unchanged)");
   t.text("notice.fileLoadFailed", "Could not load the file (invalid format)");
+  t.format("notice.fileSaveFailed", 2, "Could not save {1} — {2}");
   t.text("notice.importPaletteFull", "Could not import — the palette has no free slots");
   t.text("notice.pasteNoImage", "No image on the clipboard");
   t.format("notice.psdUnsupported", 1, "Unsupported PSD format (RGB 8-bit only — {1})");

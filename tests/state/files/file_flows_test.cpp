@@ -33,6 +33,7 @@ struct FlowFixture {
   std::vector<std::string> layerImports;
   std::vector<std::string> references;
   std::vector<std::vector<std::string>> quitQuestions;
+  std::vector<std::vector<std::string>> errorNotices;  // the key, then the arguments
 
   FileIo io{[this] {
     FileIoContext ctx;
@@ -58,7 +59,11 @@ struct FlowFixture {
                      return layerImport;
                    },
                    [this](const PendingImport& p) { references.push_back(p.name); },
-                   [this](const std::vector<std::string>& titles) { quitQuestions.push_back(titles); }}};
+                   [this](const std::vector<std::string>& titles) { quitQuestions.push_back(titles); },
+                   [this](std::string_view key, const std::vector<std::string>& args) {
+                     errorNotices.push_back({std::string(key)});
+                     errorNotices.back().insert(errorNotices.back().end(), args.begin(), args.end());
+                   }}};
 
   Tab& tab(const std::string& id) { return *findTab(tabs, id); }
   void putDocument(const std::string& path, int width = 3) {
@@ -161,6 +166,43 @@ TEST(FileFlowsSave, TheClosePromptSavesThroughTheSaveFlow) {
   EXPECT_TRUE(windowCloseRequested(f.flows));
 }
 
+// A save that does not write says which file and why, answers nothing, leaves the tab
+// unsaved, and a cancelled dialog says nothing.
+TEST(FileFlowsSave, AFailedSaveIsNeverSilent) {
+  using Notices = std::vector<std::vector<std::string>>;
+  FlowFixture f;
+  f.host.unwritable = {"/ro/hero.quv", "/ro/new.quv"};
+  markSaved(f.tabs, "tab-1", "/ro/hero.quv", 0);
+  f.tab("tab-1").editor->touch();
+  Answer answer;
+  saveTabFile(f.flows, "tab-1", answer.callback());
+  EXPECT_TRUE(answer.called);
+  EXPECT_FALSE(answer.path);
+  EXPECT_TRUE(isTabDirty(f.tab("tab-1")));
+  EXPECT_EQ(f.errorNotices, (Notices{{"notice.fileSaveFailed", "/ro/hero.quv", "Permission denied"}}));
+  EXPECT_EQ(f.host.prefixes(), std::vector<std::string>{"Failed to save file:"});
+
+  // Through the dialog: the chosen file is named.
+  saveActiveTabAs(f.flows, nullptr);
+  f.host.answer("/ro/new.quv");
+  EXPECT_EQ(f.errorNotices.back(), (std::vector<std::string>{"notice.fileSaveFailed", "/ro/new.quv", "Permission denied"}));
+  EXPECT_EQ(f.tab("tab-1").filePath, "/ro/hero.quv");
+  saveActiveTabAs(f.flows, nullptr);
+  f.host.cancel();
+  EXPECT_EQ(f.errorNotices.size(), 2u);
+
+  // The close prompt's Save that fails keeps the tab and asks again next time.
+  requestCloseTab(f.tabs, "tab-1");
+  resolvePendingClose(f.tabs, CloseChoice::Save);
+  EXPECT_EQ(f.errorNotices.size(), 3u);
+  ASSERT_EQ(f.tabs.tabs.size(), 1u);
+  EXPECT_TRUE(isTabDirty(f.tab("tab-1")));
+  requestCloseTab(f.tabs, "tab-1");
+  EXPECT_TRUE(pendingClose(f.tabs));
+  EXPECT_FALSE(windowCloseRequested(f.flows));
+  EXPECT_EQ(f.quitQuestions, std::vector<std::vector<std::string>>{{"hero.quv"}});
+}
+
 TEST(FileFlowsOpen, ADocumentOpensOnceAndItsFloatsComeBackOnce) {
   FlowFixture f;
   f.putDocument("/art/hero.quv");
@@ -231,6 +273,8 @@ TEST(FileFlowsOpen, DroppedDocumentsOpenOneAfterAnother) {
   EXPECT_EQ(f.notices, (std::vector<std::string>(2, "notice.fileLoadFailed")));
   EXPECT_EQ(f.host.prefixes(),
             (std::vector<std::string>{"Failed to parse dropped .quv:", "Failed to read dropped file:"}));
+  // Only the documents that opened join the file scope.
+  EXPECT_EQ(f.host.admitted, (std::vector<std::string>{"/d/a.quv", "/d/c.quv", "/d/a.quv"}));
 }
 
 TEST(FileFlowsImport, ThePendingPictureGoesWhereTheDialogSays) {
