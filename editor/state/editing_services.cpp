@@ -90,6 +90,8 @@ void dropServices(EditingData& d) {
   d.tweens.reset();
   d.warp.reset();
   d.slices.reset();
+  // A live drag in progress ends with its actions.
+  if (d.palette && (d.palette->slotEdit || d.palette->variantShift)) setPaletteDraft(d.cache, {});
   d.palette.reset();
   d.frames.reset();
   d.layers.reset();
@@ -113,7 +115,8 @@ void emplaceServices(EditingState& state, EditingData& d) {
                                 std::nullopt});
   d.frames.emplace(FrameActions{{editor, d.activeFrameId, d.tile, d.timelineClipboard, h.refresh()}});
   d.palette.emplace(PaletteActions{{editor, d.currentColor, d.backgroundColor, d.activeRampId,
-                                    h.refresh(), [s = &state] { s->requestPaletteRefresh(); }},
+                                    h.refresh(), [s = &state] { s->requestPaletteRefresh(); },
+                                    [p = &d](PaletteDraft draft) { setPaletteDraft(p->cache, std::move(draft)); }},
                                    std::nullopt,
                                    std::nullopt});
   d.slices.emplace(SliceActions{

@@ -42,13 +42,11 @@ bool runLayerOp(LayerActions& a, const OpJson& op, const char* key = nullptr) {
 
 OpJson parentJson(const ParentId& parent) { return parent ? OpJson(*parent) : OpJson(nullptr); }
 
-// Flags and names change in place: the revision moves, the history does not.
-template <class Change>
-void changeInPlace(LayerActions& a, const std::string& layerId, Change change) {
-  LayerP layer = findLayer(docOf(a), layerId);
-  if (!layer || !change(*layer)) return;
-  a.ctx.editor.touch();
-  refresh(a);
+// Flags, opacity and names are the ops' direct changes: no undo step, but a failed
+// transaction still takes them back.
+void runDirectLayerOp(LayerActions& a, const char* name, const std::string& layerId,
+                      const char* key, OpJson value) {
+  runLayerOp(a, {{"op", name}, {"layerId", layerId}, {key, std::move(value)}});
 }
 
 // ---- new layers ---------------------------------------------------------------------------
@@ -429,19 +427,19 @@ void mergeLayers(LayerActions& a, const std::vector<std::string>& layerIds) {
 // ---- flags and looks ----------------------------------------------------------------------------
 
 void toggleLayerVisibility(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) { return l.visible = !l.visible, true; });
+  if (LayerP layer = findLayer(docOf(a), layerId))
+    runDirectLayerOp(a, "setLayerVisible", layerId, "visible", !layer->visible);
 }
 
 void toggleLayerLocked(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) { return l.locked = !l.locked, true; });
+  if (LayerP layer = findLayer(docOf(a), layerId))
+    runDirectLayerOp(a, "setLayerLocked", layerId, "locked", !layer->locked);
 }
 
 void toggleLayerAlphaLocked(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) {
-    if (l.kind == LayerKind::Group) return false;
-    l.alphaLocked = !l.alphaLocked;
-    return true;
-  });
+  LayerP layer = findLayer(docOf(a), layerId);
+  if (!layer || layer->kind == LayerKind::Group) return;
+  runDirectLayerOp(a, "setLayerAlphaLocked", layerId, "alphaLocked", !layer->alphaLocked);
 }
 
 void toggleLayerClipped(LayerActions& a, const std::string& layerId) {
@@ -455,13 +453,11 @@ void toggleLayerCollapsed(LayerActions& a, const std::string& groupId) {
 }
 
 void setLayerOpacity(LayerActions& a, const std::string& layerId, double opacity) {
-  if (!std::isfinite(opacity)) return;
-  double value = std::clamp(opacity, 0.1, 1.0);
-  changeInPlace(a, layerId, [value](Layer& l) {
-    if (l.opacity == value) return false;
-    l.opacity = value;
-    return true;
-  });
+  LayerP layer = findLayer(docOf(a), layerId);
+  if (!layer || !std::isfinite(opacity)) return;
+  // The op clamps the same way; an unchanged value must not move the revision.
+  if (layer->opacity == std::clamp(opacity, 0.1, 1.0)) return;
+  runDirectLayerOp(a, "setLayerOpacity", layerId, "opacity", opacity);
 }
 
 void setLayerOutline(LayerActions& a, const std::string& layerId, const OpJson& partial, bool live) {
@@ -490,7 +486,7 @@ void setLayerOutline(LayerActions& a, const std::string& layerId, const OpJson& 
 }
 
 void renameLayer(LayerActions& a, const std::string& layerId, const std::string& name) {
-  changeInPlace(a, layerId, [&name](Layer& l) { return l.name = name, true; });
+  runDirectLayerOp(a, "renameLayer", layerId, "name", name);
 }
 
 void setLayerLabel(LayerActions& a, const std::string& layerId, const OpJson& label) {

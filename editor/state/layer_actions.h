@@ -1,8 +1,8 @@
 #pragma once
 // The layer panel's, the timeline rows' and the Edit menu's layer actions. Most run an
 // op; adding, cutting to a new layer, importing a picture, deleting, moving several
-// layers and copying layers record their commands on the editor themselves; flags,
-// opacity and names change in place without an undo step.
+// layers and copying layers record their commands on the editor themselves. The ops
+// for flags, opacity and names are direct: they make no undo step.
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "editor/core/colour/color.h"
@@ -300,6 +301,48 @@ TEST(LayerActions, OpacityIsClampedAndStoredInPlaceOnlyWhenItChanges) {
   std::string group = f.add("G", std::nullopt, "group");
   toggleLayerAlphaLocked(f.actions, group);
   EXPECT_FALSE(f.layers().back()->alphaLocked);
+}
+
+TEST(LayerActions, FlagsOpacityAndNamesAreTheOpsDirectChangesThatAFailedTransactionTakesBack) {
+  Fixture f;
+  std::string id = *f.active;
+  const auto before = test::snapshotOf(f.editor.doc());
+  {
+    Transaction tx(f.editor);
+    int refreshes = 0;
+    LayerActions inTx{{tx, f.frame, f.active, f.selection, f.counter, nullptr, nullptr,
+                       [&refreshes] { ++refreshes; }},
+                      std::nullopt};
+    toggleLayerVisibility(inTx, id);
+    toggleLayerLocked(inTx, id);
+    toggleLayerAlphaLocked(inTx, id);
+    setLayerOpacity(inTx, id, 0.5);
+    renameLayer(inTx, id, "inside");
+    EXPECT_EQ(refreshes, 5);
+    const Layer& layer = *findLayer(f.editor.doc(), id);
+    EXPECT_FALSE(layer.visible);
+    EXPECT_TRUE(layer.locked);
+    EXPECT_TRUE(layer.alphaLocked);
+    EXPECT_DOUBLE_EQ(layer.opacity, 0.5);
+    EXPECT_EQ(layer.name, "inside");
+    EXPECT_EQ(tx.steps(), 0u);  // direct: nothing for the history
+  }  // dropped without a commit
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
+  EXPECT_TRUE(f.editor.undoStack().empty());
+}
+
+TEST(LayerActions, ARefusedFlagOrNameChangeLeavesTheDocumentAndRefreshesNothing) {
+  Fixture f;
+  const auto before = test::snapshotOf(f.editor.doc());
+  const auto revision = f.editor.revision();
+  toggleLayerVisibility(f.actions, "layer-missing");
+  toggleLayerLocked(f.actions, "layer-missing");
+  setLayerOpacity(f.actions, "layer-missing", 0.5);
+  setLayerOpacity(f.actions, *f.active, std::nan(""));
+  renameLayer(f.actions, "layer-missing", "x");
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
+  EXPECT_EQ(f.editor.revision(), revision);
+  EXPECT_EQ(f.refreshes, 0);
 }
 
 TEST(LayerActions, ALiveOutlineDragIsOneUndoStep) {
