@@ -278,7 +278,12 @@ void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> previe
 }
 
 void setPaletteDraft(RenderCache& cache, PaletteDraft draft) {
-  cache.paletteDraft = std::move(draft);
+  cache.drafts.palette = std::move(draft);
+  cache.viewOptionsChanged = true;
+}
+
+void setLayerDrafts(RenderCache& cache, LayerDrafts drafts) {
+  cache.drafts.layers = std::move(drafts);
   cache.viewOptionsChanged = true;
 }
 
@@ -294,7 +299,7 @@ RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, con
   const Document& live = shown.doc();
   const std::optional<Document> previewed = applyOrderPreview(live, cache.orderPreview);
   const Document& ordered = previewed ? *previewed : live;
-  const std::optional<Document> drafted = withPaletteDraft(ordered, cache.paletteDraft);
+  const std::optional<Document> drafted = withDrafts(ordered, cache.drafts);
   // A first build, or one for another editor, compares everything.
   if (cache.builtFor != &shown) changed = nullptr;
   Build b(drafted ? *drafted : ordered);

@@ -20,7 +20,7 @@
 #include "editor/core/model/layer_order.h"
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/cel_table.h"
-#include "editor/state/palette_draft.h"
+#include "editor/state/shown_drafts.h"
 #include "editor/state/render_snapshot.h"
 
 namespace dad {
@@ -65,7 +65,7 @@ struct RenderCache {
   PixelsRef emptyComposite;
   CanvasSizeP canvasSize = std::make_shared<const CanvasSize>();
   std::optional<FrameOrderPreview> orderPreview;
-  PaletteDraft paletteDraft;
+  ShownDrafts drafts;
   std::optional<std::string> soloLayerId;
   OrderedMap<RenderImageP> placementCels;  // by cel key, layer by layer, frame by frame
   std::unordered_map<std::string, std::optional<CropBox>> placementBounds;  // by layer id
@@ -112,6 +112,7 @@ void noteWrittenInPlace(RenderCache& cache);
 // The view options; the caller rebuilds right after.
 void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> preview);
 void setPaletteDraft(RenderCache& cache, PaletteDraft draft);
+void setLayerDrafts(RenderCache& cache, LayerDrafts drafts);
 // An id that names no layer is ignored by the build.
 void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId);
 

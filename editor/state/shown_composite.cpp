@@ -104,7 +104,7 @@ void runStrokeComposite(EditingData& d) {
 void runPaletteRefresh(EditingData& d) {
   d.paletteRefreshPending = false;
   const Document& live = d.level().doc();
-  const std::optional<Document> drafted = withPaletteDraft(live, d.cache.paletteDraft);
+  const std::optional<Document> drafted = withDrafts(live, d.cache.drafts);
   const Document& doc = drafted ? *drafted : live;
   RenderSnapshot next = *d.snapshot;
   next.compositePixels =

@@ -35,7 +35,7 @@ struct Fixture {
   }
   // The slot as the views show it, the draft laid over the document.
   std::string shownSlot(int index) {
-    auto shown = withPaletteDraft(editor.doc(), draft);
+    auto shown = withDrafts(editor.doc(), {draft, {}});
     const Palette& p = shown ? *shown->palette : palette();
     return formatColor(variantColorAt(p, activeVariant(p), index));
   }
