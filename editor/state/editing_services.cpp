@@ -90,6 +90,9 @@ void dropServices(EditingData& d) {
   d.tweens.reset();
   d.warp.reset();
   d.slices.reset();
+  // A live drag in progress ends with its actions.
+  if (d.palette && (d.palette->slotEdit || d.palette->variantShift)) setPaletteDraft(d.cache, {});
+  if (d.layers && (d.layers->outline || d.layers->opacity)) setLayerDrafts(d.cache, {});
   d.palette.reset();
   d.frames.reset();
   d.layers.reset();
@@ -109,11 +112,13 @@ void emplaceServices(EditingState& state, EditingData& d) {
   OpContext& editor = d.level();
 
   d.layers.emplace(LayerActions{{editor, d.activeFrameId, d.activeLayerId, d.selection.selection,
-                                 d.layerCounter, h.celLocked(), h.resizeCanvas(), h.refresh()},
-                                std::nullopt});
+                                 d.layerCounter, h.celLocked(), h.resizeCanvas(), h.refresh(),
+                                 [p = &d](LayerDrafts drafts) { setLayerDrafts(p->cache, std::move(drafts)); }},
+                                std::nullopt, std::nullopt});
   d.frames.emplace(FrameActions{{editor, d.activeFrameId, d.tile, d.timelineClipboard, h.refresh()}});
   d.palette.emplace(PaletteActions{{editor, d.currentColor, d.backgroundColor, d.activeRampId,
-                                    h.refresh(), [s = &state] { s->requestPaletteRefresh(); }},
+                                    h.refresh(), [s = &state] { s->requestPaletteRefresh(); },
+                                    [p = &d](PaletteDraft draft) { setPaletteDraft(p->cache, std::move(draft)); }},
                                    std::nullopt,
                                    std::nullopt});
   d.slices.emplace(SliceActions{

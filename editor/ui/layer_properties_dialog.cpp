@@ -144,10 +144,12 @@ LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, WindowText tex
   opacityLine->addWidget(opacity_, 1);
   opacityLine->addWidget(opacityValue_);
   image->addLayout(opacityLine);
+  // A drag previews and commits once when it is let go; other changes commit at once.
   connect(opacity_, &QSlider::valueChanged, this, [this](int value) {
     opacityValue_->setText(QString::number(value) + "%");
-    setLayerOpacity(state_.layerActions(), layerId_, opacityAt(value));
+    setLayerOpacity(state_.layerActions(), layerId_, opacityAt(value), opacity_->isSliderDown());
   });
+  connect(opacity_, &QSlider::sliderReleased, this, [this] { commitOpacity(); });
   auto* note = new QLabel(qs(t("timeline.layerOpacityViewOnly")), imageOnly_);
   note->setObjectName("fieldNote");
   note->setWordWrap(true);
@@ -243,9 +245,14 @@ void LayerPropertiesDialog::rename() {
   name_->setText(qs(layer->name));
 }
 
+void LayerPropertiesDialog::commitOpacity() {
+  setLayerOpacity(state_.layerActions(), layerId_, opacityAt(opacity_->value()), false);
+}
+
 void LayerPropertiesDialog::dismiss() {
   if (closing_) return;
   closing_ = true;
+  if (opacity_ && opacity_->isSliderDown()) commitOpacity();  // a drag cut short keeps where it got to
   state_.changed().disconnect(connection_);
   qApp->removeEventFilter(this);
   hide();

@@ -60,6 +60,7 @@ class LayerPropertiesDialog : public QFrame {
   // Re-reads the layer; false when it is gone.
   bool sync();
   void rename();
+  void commitOpacity();
 
   EditingState& state_;
   WindowText text_;

@@ -1,5 +1,7 @@
 #include "editor/ui/layer_properties_dialog.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -137,6 +139,22 @@ TEST_F(LayerPropertiesTest, LabelOpacityAndAlphaLockApplyAtOnceAndGroupsShowOnly
   // An agent's change shows in the open dialog.
   setLayerOpacity(s().layerActions(), a, 0.3);
   EXPECT_EQ(dialog->opacitySlider()->value(), 30);
+  // A drag shows a draft and commits once, when it is let go.
+  QSlider* opacity = dialog->opacitySlider();
+  const auto revision = s().rootEditor().revision();
+  opacity->setSliderDown(true);
+  opacity->setValue(70);
+  opacity->setValue(45);
+  EXPECT_DOUBLE_EQ(layer(a)->opacity, 0.3);
+  EXPECT_EQ(s().rootEditor().revision(), revision);
+  const RenderSnapshotP snap = s().snapshot();
+  auto shown = std::find_if(snap->layers.begin(), snap->layers.end(), [&](const LayerView& l) { return l.id == a; });
+  ASSERT_NE(shown, snap->layers.end());
+  EXPECT_DOUBLE_EQ(shown->opacity, 0.45);
+  EXPECT_EQ(opacity->value(), 45);
+  opacity->setSliderDown(false);
+  EXPECT_DOUBLE_EQ(layer(a)->opacity, 0.45);
+  EXPECT_EQ(steps(), before);
 
   EXPECT_EQ(dialog->alphaLockToggle()->text(), "outline.off");
   QTest::mouseClick(dialog->alphaLockToggle(), Qt::LeftButton);

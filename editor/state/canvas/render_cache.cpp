@@ -277,6 +277,16 @@ void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> previe
   cache.viewOptionsChanged = true;
 }
 
+void setPaletteDraft(RenderCache& cache, PaletteDraft draft) {
+  cache.drafts.palette = std::move(draft);
+  cache.viewOptionsChanged = true;
+}
+
+void setLayerDrafts(RenderCache& cache, LayerDrafts drafts) {
+  cache.drafts.layers = std::move(drafts);
+  cache.viewOptionsChanged = true;
+}
+
 void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId) {
   cache.soloLayerId = std::move(layerId);
   cache.viewOptionsChanged = true;
@@ -288,9 +298,11 @@ RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, con
   if (unchangedSince(cache, shown, history, activeFrameId)) return cache.lastSnapshot;
   const Document& live = shown.doc();
   const std::optional<Document> previewed = applyOrderPreview(live, cache.orderPreview);
+  const Document& ordered = previewed ? *previewed : live;
+  const std::optional<Document> drafted = withDrafts(ordered, cache.drafts);
   // A first build, or one for another editor, compares everything.
   if (cache.builtFor != &shown) changed = nullptr;
-  Build b(previewed ? *previewed : live);
+  Build b(drafted ? *drafted : ordered);
   b.stamp = ++cache.builds;
 
   refreshPalette(cache, b);

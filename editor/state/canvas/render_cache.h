@@ -21,6 +21,7 @@
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/canvas/cel_table.h"
 #include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/shown_drafts.h"
 
 namespace dad {
 
@@ -64,6 +65,7 @@ struct RenderCache {
   PixelsRef emptyComposite;
   CanvasSizeP canvasSize = std::make_shared<const CanvasSize>();
   std::optional<FrameOrderPreview> orderPreview;
+  ShownDrafts drafts;
   std::optional<std::string> soloLayerId;
   OrderedMap<RenderImageP> placementCels;  // by cel key, layer by layer, frame by frame
   std::unordered_map<std::string, std::optional<CropBox>> placementBounds;  // by layer id
@@ -107,8 +109,10 @@ inline RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& ac
 // return): the next build looks at the cels although the revision stayed.
 void noteWrittenInPlace(RenderCache& cache);
 
-// The two view options; the caller rebuilds right after.
+// The view options; the caller rebuilds right after.
 void setOrderPreview(RenderCache& cache, std::optional<FrameOrderPreview> preview);
+void setPaletteDraft(RenderCache& cache, PaletteDraft draft);
+void setLayerDrafts(RenderCache& cache, LayerDrafts drafts);
 // An id that names no layer is ignored by the build.
 void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId);
 

@@ -103,7 +103,9 @@ void runStrokeComposite(EditingData& d) {
 
 void runPaletteRefresh(EditingData& d) {
   d.paletteRefreshPending = false;
-  const Document& doc = d.level().doc();
+  const Document& live = d.level().doc();
+  const std::optional<Document> drafted = withDrafts(live, d.cache.drafts);
+  const Document& doc = drafted ? *drafted : live;
   RenderSnapshot next = *d.snapshot;
   next.compositePixels =
       std::make_shared<const Pixels>(flattenRgbaWithOpacity(documentWithVariant(doc), d.activeFrameId));

@@ -42,13 +42,11 @@ bool runLayerOp(LayerActions& a, const OpJson& op, const char* key = nullptr) {
 
 OpJson parentJson(const ParentId& parent) { return parent ? OpJson(*parent) : OpJson(nullptr); }
 
-// Flags and names change in place: the revision moves, the history does not.
-template <class Change>
-void changeInPlace(LayerActions& a, const std::string& layerId, Change change) {
-  LayerP layer = findLayer(docOf(a), layerId);
-  if (!layer || !change(*layer)) return;
-  a.ctx.editor.touch();
-  refresh(a);
+// Flags, opacity and names are the ops' direct changes: no undo step, but a failed
+// transaction still takes them back.
+void runDirectLayerOp(LayerActions& a, const char* name, const std::string& layerId,
+                      const char* key, OpJson value) {
+  runLayerOp(a, {{"op", name}, {"layerId", layerId}, {key, std::move(value)}});
 }
 
 // ---- new layers ---------------------------------------------------------------------------
@@ -183,8 +181,18 @@ LayerOutline overlaid(LayerOutline outline, const OpJson& partial) {
   return outline;
 }
 
-void restoreOutline(LayerActions& a, const PendingOutline& pending) {
-  if (LayerP layer = findLayer(docOf(a), pending.layerId)) layer->outline = pending.before;
+// The pending drags as drafts over the layers they are on.
+LayerDrafts layerDraftsOf(const LayerActions& a) {
+  LayerDrafts drafts;
+  if (a.outline)
+    drafts.push_back({a.outline->layerId, [o = a.outline->shown](Layer& l) { l.outline = o; }});
+  if (a.opacity)
+    drafts.push_back({a.opacity->layerId, [v = a.opacity->shown](Layer& l) { l.opacity = v; }});
+  return drafts;
+}
+
+void showLayerDrafts(LayerActions& a) {
+  if (a.ctx.showDrafts) a.ctx.showDrafts(layerDraftsOf(a));
 }
 
 }  // namespace
@@ -429,19 +437,19 @@ void mergeLayers(LayerActions& a, const std::vector<std::string>& layerIds) {
 // ---- flags and looks ----------------------------------------------------------------------------
 
 void toggleLayerVisibility(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) { return l.visible = !l.visible, true; });
+  if (LayerP layer = findLayer(docOf(a), layerId))
+    runDirectLayerOp(a, "setLayerVisible", layerId, "visible", !layer->visible);
 }
 
 void toggleLayerLocked(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) { return l.locked = !l.locked, true; });
+  if (LayerP layer = findLayer(docOf(a), layerId))
+    runDirectLayerOp(a, "setLayerLocked", layerId, "locked", !layer->locked);
 }
 
 void toggleLayerAlphaLocked(LayerActions& a, const std::string& layerId) {
-  changeInPlace(a, layerId, [](Layer& l) {
-    if (l.kind == LayerKind::Group) return false;
-    l.alphaLocked = !l.alphaLocked;
-    return true;
-  });
+  LayerP layer = findLayer(docOf(a), layerId);
+  if (!layer || layer->kind == LayerKind::Group) return;
+  runDirectLayerOp(a, "setLayerAlphaLocked", layerId, "alphaLocked", !layer->alphaLocked);
 }
 
 void toggleLayerClipped(LayerActions& a, const std::string& layerId) {
@@ -454,43 +462,55 @@ void toggleLayerCollapsed(LayerActions& a, const std::string& groupId) {
     runLayerOp(a, {{"op", "setLayerCollapsed"}, {"groupId", groupId}, {"collapsed", !group->collapsed}});
 }
 
-void setLayerOpacity(LayerActions& a, const std::string& layerId, double opacity) {
-  if (!std::isfinite(opacity)) return;
-  double value = std::clamp(opacity, 0.1, 1.0);
-  changeInPlace(a, layerId, [value](Layer& l) {
-    if (l.opacity == value) return false;
-    l.opacity = value;
-    return true;
-  });
+void setLayerOpacity(LayerActions& a, const std::string& layerId, double opacity, bool live) {
+  LayerP layer = findLayer(docOf(a), layerId);
+  if (!layer || !std::isfinite(opacity)) return;
+  // The op clamps the same way.
+  const double value = std::clamp(opacity, 0.1, 1.0);
+  if (live) {
+    a.opacity = PendingOpacity{layerId, value};
+    showLayerDrafts(a);
+    refresh(a);
+    return;
+  }
+  const bool dropped = a.opacity && a.opacity->layerId == layerId;
+  if (dropped) {
+    a.opacity.reset();
+    showLayerDrafts(a);
+  }
+  // An unchanged value must not move the revision.
+  if (layer->opacity != value) {
+    if (runLayerOp(a, {{"op", "setLayerOpacity"}, {"layerId", layerId}, {"opacity", opacity}})) return;
+  }
+  if (dropped) refresh(a);  // the views drop the draft
 }
 
 void setLayerOutline(LayerActions& a, const std::string& layerId, const OpJson& partial, bool live) {
   LayerP layer = findLayer(docOf(a), layerId);
   if (!layer) return;
+  const bool pending = a.outline && a.outline->layerId == layerId;
   if (live) {
-    if (!a.outline || a.outline->layerId != layerId) a.outline = PendingOutline{layerId, layer->outline};
     std::optional<LayerOutline> next;
     if (!partial.is_null()) {
-      next = overlaid(layer->outline.value_or(defaultLayerOutline()), partial);
+      const std::optional<LayerOutline>& shown = pending ? a.outline->shown : layer->outline;
+      next = overlaid(shown.value_or(defaultLayerOutline()), partial);
       if (!isValidOutline(*next, static_cast<int>(docOf(a).palette->colors.size()))) return;
     }
-    layer->outline = next;
-    a.ctx.editor.touch();
+    a.outline = PendingOutline{layerId, next};
+    showLayerDrafts(a);
     refresh(a);
     return;
   }
-  if (a.outline && a.outline->layerId == layerId) {
-    restoreOutline(a, *a.outline);
+  if (pending) {
     a.outline.reset();
+    showLayerDrafts(a);
   }
-  if (!runLayerOp(a, {{"op", "setLayerOutline"}, {"layerId", layerId}, {"outline", partial}})) {
-    a.ctx.editor.touch();  // the restore changed the layer: a snapshot of this revision is stale
-    refresh(a);
-  }
+  if (!runLayerOp(a, {{"op", "setLayerOutline"}, {"layerId", layerId}, {"outline", partial}}) && pending)
+    refresh(a);  // the views drop the draft
 }
 
 void renameLayer(LayerActions& a, const std::string& layerId, const std::string& name) {
-  changeInPlace(a, layerId, [&name](Layer& l) { return l.name = name, true; });
+  runDirectLayerOp(a, "renameLayer", layerId, "name", name);
 }
 
 void setLayerLabel(LayerActions& a, const std::string& layerId, const OpJson& label) {

@@ -1,8 +1,8 @@
 #pragma once
 // The layer panel's, the timeline rows' and the Edit menu's layer actions. Most run an
 // op; adding, cutting to a new layer, importing a picture, deleting, moving several
-// layers and copying layers record their commands on the editor themselves; flags,
-// opacity and names change in place without an undo step.
+// layers and copying layers record their commands on the editor themselves. The ops
+// for flags, opacity and names are direct: they make no undo step.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
+#include "editor/state/shown_drafts.h"
 
 namespace dad {
 
@@ -30,16 +31,25 @@ struct LayerContext {
   // Runs the resizeCanvas op and on success drops the selection and floating pixels.
   std::function<bool(int width, int height, int offsetX, int offsetY)> resizeCanvas;
   Refresh refresh;
+  // Lays the live drags' drafts over what the views show; an empty list shows none.
+  std::function<void(LayerDrafts)> showDrafts;
 };
 
+// The outline a live drag shows on the layer (none: switched off).
 struct PendingOutline {
   std::string layerId;
-  std::optional<LayerOutline> before;
+  std::optional<LayerOutline> shown;
+};
+
+struct PendingOpacity {
+  std::string layerId;
+  double shown = 1;
 };
 
 struct LayerActions {
   LayerContext ctx;
   std::optional<PendingOutline> outline;  // a live outline drag in progress
+  std::optional<PendingOpacity> opacity;  // a live opacity drag in progress
 };
 
 // ---- new layers --------------------------------------------------------------------
@@ -93,10 +103,11 @@ void toggleLayerLocked(LayerActions& a, const std::string& layerId);
 void toggleLayerAlphaLocked(LayerActions& a, const std::string& layerId);
 void toggleLayerClipped(LayerActions& a, const std::string& layerId);
 void toggleLayerCollapsed(LayerActions& a, const std::string& groupId);
-// Kept within 0.1..1.
-void setLayerOpacity(LayerActions& a, const std::string& layerId, double opacity);
-// partial: outline fields to lay over the current outline, or null for none. A live
-// change edits in place; the final one runs the op once from the state before the drag.
+// Kept within 0.1..1. A live change only shows a draft; the final one runs the op once.
+void setLayerOpacity(LayerActions& a, const std::string& layerId, double opacity, bool live = false);
+// partial: outline fields to lay over the current outline (a live drag's draft, if
+// any), or null for none. A live change only shows a draft; the final one runs the op
+// once on the document's outline.
 void setLayerOutline(LayerActions& a, const std::string& layerId, const OpJson& partial, bool live);
 void renameLayer(LayerActions& a, const std::string& layerId, const std::string& name);
 void setLayerLabel(LayerActions& a, const std::string& layerId, const OpJson& label);

@@ -21,8 +21,7 @@ OpResult run(PaletteActions& a, const OpJson& op) {
 
 Result<> runOutcome(PaletteActions& a, const OpJson& op) { return outcomeOf(run(a, op)); }
 
-void touchAndRefresh(PaletteActions& a, const Refresh& refresh) {
-  a.ctx.editor.touch();
+void refreshWith(const Refresh& refresh) {
   if (refresh) refresh();
 }
 
@@ -40,30 +39,37 @@ void writeOverride(PaletteVariant& variant, int index, std::optional<Color> valu
   variant.colors[at] = value;
 }
 
-std::optional<Color> overrideAt(const PaletteVariant& variant, int index) {
-  auto at = static_cast<std::size_t>(index);
-  return at < variant.colors.size() ? variant.colors[at] : std::nullopt;
-}
-
 bool sameSlot(const PendingSlotEdit& edit, int index, const std::optional<std::string>& variantId) {
   return edit.index == index && edit.variantId == variantId;
 }
 
-// Puts the remembered slot value back; the variant may have gone meanwhile.
-void restoreSlot(PaletteActions& a, const PendingSlotEdit& edit) {
-  Palette& palette = paletteOf(a);
-  if (edit.variantId) {
-    if (PaletteVariant* variant = findVariant(palette, *edit.variantId))
-      writeOverride(*variant, edit.index, edit.before);
-    return;
-  }
-  auto at = static_cast<std::size_t>(edit.index);
-  if (edit.before && at < palette.colors.size()) palette.colors[at] = *edit.before;
+// The pending drags over a copy of the palette; a variant that has gone meanwhile
+// shows nothing of its drag.
+PaletteDraft draftOf(const PaletteActions& a) {
+  if (!a.slotEdit && !a.variantShift) return {};
+  return [shift = a.variantShift, slot = a.slotEdit](Palette& palette) {
+    if (shift)
+      if (PaletteVariant* variant = findVariant(palette, shift->variantId)) variant->colors = shift->colors;
+    if (!slot) return;
+    auto at = static_cast<std::size_t>(slot->index);
+    if (!slot->variantId) {
+      if (at < palette.colors.size()) palette.colors[at] = slot->color;
+    } else if (PaletteVariant* variant = findVariant(palette, *slot->variantId)) {
+      writeOverride(*variant, slot->index, slot->color);
+    }
+  };
 }
 
-void restoreShift(PaletteActions& a, const PendingVariantShift& shift) {
-  if (PaletteVariant* variant = findVariant(paletteOf(a), shift.variantId))
-    variant->colors = shift.before;
+void showDraft(PaletteActions& a) {
+  if (a.ctx.showDraft) a.ctx.showDraft(draftOf(a));
+}
+
+// The variant the editor shows, changed as a direct command outside the history.
+void applyActiveVariant(PaletteActions& a, std::optional<std::string> variantId) {
+  a.ctx.editor.apply(directEditCommand<Palette>(
+      "setActiveVariant", [](Document& doc, LayerStack&) { return doc.palette.get(); },
+      [variantId](Palette& palette) { palette.activeVariantId = variantId; }));
+  a.ctx.editor.touch();
 }
 
 OpJson colorList(const std::vector<std::string>& colors) {
@@ -192,8 +198,8 @@ std::optional<std::string> addVariant(PaletteActions& a) {
   OpResult result = applyOp(a.ctx.editor, op);
   auto id = createdId(result, "variantId");
   if (!id) return std::nullopt;
-  paletteOf(a).activeVariantId = *id;
-  if (a.ctx.refresh) a.ctx.refresh();
+  applyActiveVariant(a, *id);
+  refreshWith(a.ctx.refresh);
   return id;
 }
 
@@ -205,8 +211,8 @@ void setActiveVariant(PaletteActions& a, const std::optional<std::string>& varia
   std::optional<std::string> now;
   if (current) now = current->id;
   if (next == now && next == palette.activeVariantId) return;
-  palette.activeVariantId = next;
-  touchAndRefresh(a, a.ctx.refresh);
+  applyActiveVariant(a, next);
+  refreshWith(a.ctx.refresh);
 }
 
 Result<> shiftVariantColors(PaletteActions& a, const std::string& variantId,
@@ -221,42 +227,40 @@ Result<> shiftVariantColors(PaletteActions& a, const std::string& variantId,
   op["dl"] = dl;
 
   if (live) {
-    if (a.variantShift && a.variantShift->variantId != variantId) {
-      restoreShift(a, *a.variantShift);
-      a.variantShift.reset();
-    }
-    if (!a.variantShift) a.variantShift = PendingVariantShift{variantId, variant->colors};
     auto parsed = TRY(parseShiftVariantColors(a.ctx.editor.doc(), op));
-    // From the starting overrides each time, so live steps never add up.
-    variant->colors = a.variantShift->before;
-    variant->colors = shiftVariantColorsList(palette, variant,
-                                             parsed.indices,
-                                             dh, ds, dl);
-    touchAndRefresh(a, a.ctx.paletteRefresh);
+    // From the document's overrides each time, so live steps never add up.
+    a.variantShift = PendingVariantShift{
+        variantId, shiftVariantColorsList(palette, variant, parsed.indices, dh, ds, dl)};
+    showDraft(a);
+    refreshWith(a.ctx.paletteRefresh);
     return {};
   }
 
-  if (a.variantShift && a.variantShift->variantId == variantId) {
-    restoreShift(a, *a.variantShift);
+  const bool dropped = a.variantShift && a.variantShift->variantId == variantId;
+  if (dropped) {
     a.variantShift.reset();
+    showDraft(a);
   }
   int fgIndex = effectivePaletteIndexOf(palette, variant, parseColor(a.ctx.color));
   int bgIndex = effectivePaletteIndexOf(palette, variant, parseColor(a.ctx.bgColor));
   OpResult result = applyOp(a.ctx.editor, op);
-  if (!result.ok) return fail(result.error);
+  if (!result.ok) {
+    if (dropped) refreshWith(a.ctx.refresh);  // the views drop the draft
+    return fail(result.error);
+  }
   const Palette& after = paletteOf(a);
   const PaletteVariant* shifted = findVariant(after, variantId);
   if (fgIndex > 0) a.ctx.color = formatColor(variantColorAt(after, shifted, fgIndex));
   if (bgIndex > 0) a.ctx.bgColor = formatColor(variantColorAt(after, shifted, bgIndex));
-  if (a.ctx.refresh) a.ctx.refresh();
+  refreshWith(a.ctx.refresh);
   return {};
 }
 
 void cancelVariantShift(PaletteActions& a) {
   if (!a.variantShift) return;
-  restoreShift(a, *a.variantShift);
   a.variantShift.reset();
-  touchAndRefresh(a, a.ctx.refresh);
+  showDraft(a);
+  refreshWith(a.ctx.refresh);
 }
 
 // ---- live slot edit ---------------------------------------------------------------------
@@ -276,27 +280,16 @@ Result<> setSlotColor(PaletteActions& a, int index, const std::string& color, bo
   if (live) {
     Color value = parseColor(color);
     if (value == 0) return {};
-    if (a.slotEdit && !sameSlot(*a.slotEdit, index, variantId)) {
-      restoreSlot(a, *a.slotEdit);
-      a.slotEdit.reset();
-    }
-    if (!a.slotEdit) {
-      std::optional<Color> before =
-          variant ? overrideAt(*variant, index)
-                  : std::optional<Color>(palette.colors[static_cast<std::size_t>(index)]);
-      a.slotEdit = PendingSlotEdit{variantId, index, before};
-    }
-    if (variant)
-      writeOverride(*variant, index, value);
-    else
-      palette.colors[static_cast<std::size_t>(index)] = value;
-    touchAndRefresh(a, a.ctx.paletteRefresh);
+    a.slotEdit = PendingSlotEdit{variantId, index, value};
+    showDraft(a);
+    refreshWith(a.ctx.paletteRefresh);
     return {};
   }
 
-  if (a.slotEdit && sameSlot(*a.slotEdit, index, variantId)) {
-    restoreSlot(a, *a.slotEdit);
+  const bool dropped = a.slotEdit && sameSlot(*a.slotEdit, index, variantId);
+  if (dropped) {
     a.slotEdit.reset();
+    showDraft(a);
   }
   bool fgHere = effectiveIndexOfText(palette, a.ctx.color) == index;
   bool bgHere = effectiveIndexOfText(palette, a.ctx.bgColor) == index;
@@ -306,20 +299,23 @@ Result<> setSlotColor(PaletteActions& a, int index, const std::string& color, bo
                                {"color", color}}
                       : OpJson{{"op", "setPaletteColor"}, {"index", index}, {"color", color}};
   OpResult result = applyOp(a.ctx.editor, op);
-  if (!result.ok) return fail(result.error);
+  if (!result.ok) {
+    if (dropped) refreshWith(a.ctx.refresh);  // the views drop the draft
+    return fail(result.error);
+  }
   const Palette& after = paletteOf(a);
   std::string now = formatColor(variantColorAt(after, activeVariant(after), index));
   if (fgHere) a.ctx.color = now;
   if (bgHere) a.ctx.bgColor = now;
-  if (a.ctx.refresh) a.ctx.refresh();
+  refreshWith(a.ctx.refresh);
   return {};
 }
 
 void cancelSlotEdit(PaletteActions& a) {
   if (!a.slotEdit) return;
-  restoreSlot(a, *a.slotEdit);
   a.slotEdit.reset();
-  touchAndRefresh(a, a.ctx.refresh);
+  showDraft(a);
+  refreshWith(a.ctx.refresh);
 }
 
 // ---- ramps -------------------------------------------------------------------------------
@@ -333,7 +329,7 @@ std::optional<std::string> addRamp(PaletteActions& a, const std::vector<int>& in
                       "rampId");
   if (!id) return std::nullopt;
   a.ctx.activeRampId = *id;
-  if (a.ctx.refresh) a.ctx.refresh();
+  refreshWith(a.ctx.refresh);
   return id;
 }
 

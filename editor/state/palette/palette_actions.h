@@ -1,8 +1,8 @@
 #pragma once
 // The palette panel's actions: palette, variant and ramp changes through the palette
 // ops, and the two live editors (a slot's colour, a variant's hue/saturation/lightness
-// shift) that change the palette in place while a control is dragged and run their op
-// once on release, so one drag is one undo step.
+// shift) that show a draft over the palette while a control is dragged and run their op
+// once on release, so one drag is one undo step and the document never holds the draft.
 
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
+#include "editor/state/shown_drafts.h"
 
 namespace dad {
 
@@ -23,18 +24,21 @@ struct PaletteContext {
   std::optional<std::string>& activeRampId;
   Refresh refresh;         // rebuilds the render snapshot
   Refresh paletteRefresh;  // the cheap one: palette lists and the frame's composite
+  // Lays the live drags' draft over what the views show; an empty one shows none.
+  std::function<void(PaletteDraft)> showDraft;
 };
 
-// The slot a live colour drag started from.
+// The slot a live colour drag is on and the colour it shows there.
 struct PendingSlotEdit {
-  std::optional<std::string> variantId;
+  std::optional<std::string> variantId;  // the variant's override, else the base colour
   int index = 0;
-  std::optional<Color> before;  // for a variant: its override, possibly none
+  Color color = 0;
 };
 
+// The overrides a live shift shows for the variant.
 struct PendingVariantShift {
   std::string variantId;
-  std::vector<std::optional<Color>> before;
+  std::vector<std::optional<Color>> colors;
 };
 
 struct PaletteActions {
@@ -78,7 +82,7 @@ long long paletteUsageOf(const PaletteActions& a, int index);
 // Adds "variant-{n}" (a copy of the active variant when there is one) and makes it
 // active; its id, or nothing on failure.
 std::optional<std::string> addVariant(PaletteActions& a);
-// In place, no undo step; an id that names no variant means none.
+// A direct change, no undo step; an id that names no variant means none.
 void setActiveVariant(PaletteActions& a, const std::optional<std::string>& variantId);
 
 // target: "all", {indices} or {rampId}.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "editor/core/colour/color.h"
@@ -23,6 +24,7 @@ struct Fixture {
   std::set<std::string> locked;  // layers whose cels celLocked reports
   std::vector<std::array<int, 4>> resizes;
   int refreshes = 0;
+  LayerDrafts drafts;  // what the views are shown over the document
   LayerActions actions{{editor, frame, active, selection, counter,
                         [this](const std::string& layerId, const std::string&) {
                           return locked.count(layerId) > 0;
@@ -36,8 +38,8 @@ struct Fixture {
                                                   {"offsetY", oy}})
                               .ok;
                         },
-                        [this] { ++refreshes; }},
-                       std::nullopt};
+                        [this] { ++refreshes; }, [this](LayerDrafts d) { drafts = std::move(d); }},
+                       std::nullopt, std::nullopt};
 
   explicit Fixture(int w = 4, int h = 4) : editor(createDocument(w, h)) {
     frame = editor.doc().frames[0]->id;
@@ -55,6 +57,11 @@ struct Fixture {
     std::vector<std::string> out;
     for (const LayerP& l : layers()) out.push_back(l->name);
     return out;
+  }
+  // The layer as the views show it, the drafts laid over the document.
+  Layer shown(const std::string& id) {
+    auto drafted = withDrafts(editor.doc(), {{}, drafts});
+    return *findLayer(drafted ? *drafted : editor.doc(), id);
   }
   Pixels& cel(const std::string& layerId) { return *ensureCel(editor.doc(), layerId, frame)->pixels; }
   std::size_t steps() { return editor.undoStack().size(); }
@@ -302,33 +309,120 @@ TEST(LayerActions, OpacityIsClampedAndStoredInPlaceOnlyWhenItChanges) {
   EXPECT_FALSE(f.layers().back()->alphaLocked);
 }
 
+TEST(LayerActions, FlagsOpacityAndNamesAreTheOpsDirectChangesThatAFailedTransactionTakesBack) {
+  Fixture f;
+  std::string id = *f.active;
+  const auto before = test::snapshotOf(f.editor.doc());
+  {
+    Transaction tx(f.editor);
+    int refreshes = 0;
+    LayerActions inTx{{tx, f.frame, f.active, f.selection, f.counter, nullptr, nullptr,
+                       [&refreshes] { ++refreshes; }, nullptr},
+                      std::nullopt, std::nullopt};
+    toggleLayerVisibility(inTx, id);
+    toggleLayerLocked(inTx, id);
+    toggleLayerAlphaLocked(inTx, id);
+    setLayerOpacity(inTx, id, 0.5);
+    renameLayer(inTx, id, "inside");
+    EXPECT_EQ(refreshes, 5);
+    const Layer& layer = *findLayer(f.editor.doc(), id);
+    EXPECT_FALSE(layer.visible);
+    EXPECT_TRUE(layer.locked);
+    EXPECT_TRUE(layer.alphaLocked);
+    EXPECT_DOUBLE_EQ(layer.opacity, 0.5);
+    EXPECT_EQ(layer.name, "inside");
+    EXPECT_EQ(tx.steps(), 0u);  // direct: nothing for the history
+  }  // dropped without a commit
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
+  EXPECT_TRUE(f.editor.undoStack().empty());
+}
+
+TEST(LayerActions, ARefusedFlagOrNameChangeLeavesTheDocumentAndRefreshesNothing) {
+  Fixture f;
+  const auto before = test::snapshotOf(f.editor.doc());
+  const auto revision = f.editor.revision();
+  toggleLayerVisibility(f.actions, "layer-missing");
+  toggleLayerLocked(f.actions, "layer-missing");
+  setLayerOpacity(f.actions, "layer-missing", 0.5);
+  setLayerOpacity(f.actions, *f.active, std::nan(""));
+  renameLayer(f.actions, "layer-missing", "x");
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
+  EXPECT_EQ(f.editor.revision(), revision);
+  EXPECT_EQ(f.refreshes, 0);
+}
+
 TEST(LayerActions, ALiveOutlineDragIsOneUndoStep) {
   Fixture f;
   std::string id = *f.active;
+  const auto revision = f.editor.revision();
   setLayerOutline(f.actions, id, {{"width", 2}}, true);
-  ASSERT_TRUE(f.layers()[0]->outline);
-  EXPECT_EQ(f.layers()[0]->outline->width, 2);
+  ASSERT_TRUE(f.shown(id).outline);
+  EXPECT_EQ(f.shown(id).outline->width, 2);
   setLayerOutline(f.actions, id, {{"color", 99}}, true);  // no slot 99: ignored
-  EXPECT_EQ(f.layers()[0]->outline->color, 1);
+  EXPECT_EQ(f.shown(id).outline->color, 1);
+  setLayerOutline(f.actions, id, {{"shape", "circle"}}, true);  // over the drag's draft
+  EXPECT_EQ(f.shown(id).outline->width, 2);
   setLayerOutline(f.actions, id, {{"width", 3}}, true);
   EXPECT_TRUE(f.editor.undoStack().empty());
+  EXPECT_FALSE(f.layers()[0]->outline);  // the document never holds the draft
+  EXPECT_EQ(f.editor.revision(), revision);
 
   setLayerOutline(f.actions, id, {{"width", 3}}, false);
+  EXPECT_TRUE(f.drafts.empty());
   ASSERT_EQ(f.steps(), 1u);
   EXPECT_EQ(f.layers()[0]->outline->width, 3);
   f.editor.undo();
   EXPECT_FALSE(f.layers()[0]->outline);
 }
 
-TEST(LayerActions, AFailedReleaseRestoresTheOutlineUnderANewRevision) {
+TEST(LayerActions, ALiveDragLeavesTheRecordsTheHistoryKeepsAsTheyWere) {
+  Fixture f;
+  addLayer(f.actions);  // its step keeps the new layer's record
+  const std::string id = *f.active;
+  setLayerOutline(f.actions, id, {{"width", 4}}, true);
+  setLayerOpacity(f.actions, id, 0.3, true);
+  f.editor.undo();
+  f.editor.redo();
+  const Layer& back = *findLayer(f.editor.doc(), id);
+  EXPECT_FALSE(back.outline);
+  EXPECT_DOUBLE_EQ(back.opacity, 1.0);
+}
+
+TEST(LayerActions, AFailedReleaseDropsTheDraftOutlineAndRefreshes) {
   Fixture f;
   std::string id = *f.active;
   setLayerOutline(f.actions, id, {{"width", 2}}, true);
-  const auto revision = f.editor.revision();
+  const auto before = test::snapshotOf(f.editor.doc());
+  const int refreshes = f.refreshes;
   setLayerOutline(f.actions, id, {{"color", 99}}, false);  // no slot 99: the op fails
-  EXPECT_FALSE(f.layers()[0]->outline);
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
   EXPECT_TRUE(f.editor.undoStack().empty());
-  EXPECT_GT(f.editor.revision(), revision);  // views must not keep the dragged outline
+  EXPECT_TRUE(f.drafts.empty());  // views must not keep the dragged outline
+  EXPECT_EQ(f.refreshes, refreshes + 1);
+}
+
+TEST(LayerActions, ALiveOpacityDragShowsADraftAndCommitsOnceOnRelease) {
+  Fixture f;
+  std::string id = *f.active;
+  const auto revision = f.editor.revision();
+  for (double v : {0.9, 0.6, 0.02}) setLayerOpacity(f.actions, id, v, true);
+  EXPECT_DOUBLE_EQ(f.shown(id).opacity, 0.1);
+  EXPECT_DOUBLE_EQ(f.layers()[0]->opacity, 1.0);
+  EXPECT_EQ(f.editor.revision(), revision);
+
+  setLayerOpacity(f.actions, id, 0.4, false);
+  EXPECT_TRUE(f.drafts.empty());
+  EXPECT_DOUBLE_EQ(f.layers()[0]->opacity, 0.4);
+  EXPECT_TRUE(f.editor.undoStack().empty());  // the op's change is direct
+
+  // Released where it started: the draft goes and the document is left as it was.
+  setLayerOpacity(f.actions, id, 0.7, true);
+  const auto at = f.editor.revision();
+  const int refreshes = f.refreshes;
+  setLayerOpacity(f.actions, id, 0.4, false);
+  EXPECT_TRUE(f.drafts.empty());
+  EXPECT_EQ(f.editor.revision(), at);
+  EXPECT_EQ(f.refreshes, refreshes + 1);
 }
 
 TEST(LayerActions, OpBackedActionsMakeWhatTheyCreateActive) {

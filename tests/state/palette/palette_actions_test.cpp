@@ -19,8 +19,9 @@ struct Fixture {
   std::optional<std::string> activeRamp;
   int refreshes = 0;
   int quickRefreshes = 0;
+  PaletteDraft draft;  // what the views are shown over the document
   PaletteActions actions{{editor, color, bgColor, activeRamp, [this] { ++refreshes; },
-                          [this] { ++quickRefreshes; }},
+                          [this] { ++quickRefreshes; }, [this](PaletteDraft d) { draft = std::move(d); }},
                           std::nullopt,
                           std::nullopt};
 
@@ -31,6 +32,12 @@ struct Fixture {
   Palette& palette() { return *editor.doc().palette; }
   std::string slot(int index) {
     return formatColor(variantColorAt(palette(), activeVariant(palette()), index));
+  }
+  // The slot as the views show it, the draft laid over the document.
+  std::string shownSlot(int index) {
+    auto shown = withDrafts(editor.doc(), {draft, {}});
+    const Palette& p = shown ? *shown->palette : palette();
+    return formatColor(variantColorAt(p, activeVariant(p), index));
   }
   void paint(int x, int y, std::uint8_t index) {
     Document& doc = editor.doc();
@@ -81,13 +88,17 @@ TEST(PaletteActions, ALiveSlotDragIsOneUndoStepAndTheCurrentColourFollowsIt) {
   Fixture f;
   std::string before = f.slot(2);
   f.color = before;
+  const auto revision = f.editor.revision();
   for (const char* c : {"#ff0000", "#00ff00", "#0000ff", "#00000000", "#123456"})
     ASSERT_TRUE(setSlotColor(f.actions, 2, c, true));
-  EXPECT_EQ(f.slot(2), "#123456");  // the transparent step changed nothing
+  EXPECT_EQ(f.shownSlot(2), "#123456");  // the transparent step changed nothing
+  EXPECT_EQ(f.slot(2), before);          // the document never holds the draft
+  EXPECT_EQ(f.editor.revision(), revision);
   EXPECT_TRUE(f.editor.undoStack().empty());
   EXPECT_EQ(f.quickRefreshes, 4);
 
   ASSERT_TRUE(setSlotColor(f.actions, 2, "#abcdef", false));
+  EXPECT_FALSE(f.draft);
   EXPECT_EQ(f.slot(2), "#abcdef");
   EXPECT_EQ(f.color, "#abcdef");
   EXPECT_EQ(f.bgColor, "#000000");
@@ -102,13 +113,14 @@ TEST(PaletteActions, ALiveSlotDragOnAVariantWritesItsOverrideAndCancelPutsNoneBa
   f.palette().activeVariantId = id;
   std::string base = f.slot(3);
   ASSERT_TRUE(setSlotColor(f.actions, 3, "#ff0000", true));
-  EXPECT_EQ(f.slot(3), "#ff0000");
+  EXPECT_EQ(f.shownSlot(3), "#ff0000");
   EXPECT_EQ(formatColor(f.palette().colors[3]), base);
-  auto revision = f.editor.revision();
+  auto refreshes = f.refreshes;
   cancelSlotEdit(f.actions);
-  EXPECT_EQ(f.slot(3), base);
+  EXPECT_FALSE(f.draft);
+  EXPECT_EQ(f.refreshes, refreshes + 1);  // views must not keep the dragged colour
+  EXPECT_EQ(f.shownSlot(3), base);
   EXPECT_FALSE(variantOverrides(f.palette(), *findVariant(f.palette(), id))[3]);
-  EXPECT_GT(f.editor.revision(), revision);
 
   ASSERT_TRUE(setSlotColor(f.actions, 3, "#00ff00", true));
   ASSERT_TRUE(setSlotColor(f.actions, 3, "#0000ff", false));
@@ -116,6 +128,39 @@ TEST(PaletteActions, ALiveSlotDragOnAVariantWritesItsOverrideAndCancelPutsNoneBa
   EXPECT_EQ(formatColor(f.palette().colors[3]), base);
   f.editor.undo();
   EXPECT_EQ(f.slot(3), base);
+}
+
+TEST(PaletteActions, AnUndoDuringALiveDragIsKeptWhenTheDragEnds) {
+  Fixture f;
+  const std::string first = f.slot(2);
+  ASSERT_TRUE(setPaletteColor(f.actions, 2, "#ff8800"));
+  ASSERT_TRUE(setSlotColor(f.actions, 2, "#00ff00", true));
+  f.editor.undo();  // the earlier step, while the slot editor is open
+  cancelSlotEdit(f.actions);
+  EXPECT_EQ(f.slot(2), first);
+  f.editor.redo();
+  EXPECT_EQ(f.slot(2), "#ff8800");
+
+  // A release commits from the document as undo left it, as one more step.
+  f.editor.undo();
+  ASSERT_TRUE(setSlotColor(f.actions, 2, "#00ff00", true));
+  ASSERT_TRUE(setSlotColor(f.actions, 2, "#0000ff", false));
+  ASSERT_EQ(f.editor.undoStack().size(), 1u);
+  f.editor.undo();
+  EXPECT_EQ(f.slot(2), first);
+}
+
+TEST(PaletteActions, AReleaseTheOpRefusesDropsTheDraftAndChangesNothing) {
+  Fixture f;
+  const std::string taken = f.slot(3);
+  ASSERT_TRUE(setSlotColor(f.actions, 2, taken, true));
+  const auto before = test::snapshotOf(f.editor.doc());
+  auto refused = setSlotColor(f.actions, 2, taken, false);  // a colour is at one slot only
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().rfind("color " + taken + " is already at palette index 3", 0), 0u);
+  EXPECT_FALSE(f.draft);
+  EXPECT_EQ(test::snapshotOf(f.editor.doc()), before);
+  EXPECT_EQ(f.editor.undoStack().size(), 0u);
 }
 
 TEST(PaletteActions, SlotEditRefusesIndicesOutsideThePaletteAndAMissingVariant) {
@@ -133,10 +178,13 @@ TEST(PaletteActions, ALiveVariantShiftStartsFromTheSameOverridesEachTime) {
   f.color = f.slot(2);
   f.bgColor = "transparent";
   OpJson target = {{"indices", {2, 3}}};
+  const std::string base = f.slot(2);
   ASSERT_TRUE(shiftVariantColors(f.actions, id, target, 40, 20, 0, true));
-  std::string once = f.slot(2);
+  std::string once = f.shownSlot(2);
+  EXPECT_NE(once, base);
   ASSERT_TRUE(shiftVariantColors(f.actions, id, target, 40, 20, 0, true));
-  EXPECT_EQ(f.slot(2), once);
+  EXPECT_EQ(f.shownSlot(2), once);
+  EXPECT_EQ(f.slot(2), base);  // the document never holds the draft
   EXPECT_TRUE(f.editor.undoStack().empty());
   EXPECT_EQ(shiftVariantColors(f.actions, id, {{"rampId", "ramp-x"}}, 1, 0, 0, true).error(),
             "unknown ramp: ramp-x");
@@ -157,8 +205,9 @@ TEST(PaletteActions, CancellingAVariantShiftRestoresItsOverrides) {
   std::string base = f.slot(4);
   ASSERT_TRUE(shiftVariantColors(f.actions, id, "all", 90, 0, 0, true));
   cancelVariantShift(f.actions);
+  EXPECT_FALSE(f.draft);
   f.palette().activeVariantId = id;
-  EXPECT_EQ(f.slot(4), base);
+  EXPECT_EQ(f.shownSlot(4), base);
   EXPECT_EQ(shiftVariantColors(f.actions, "variant-nope", "all", 1, 0, 0, false).error(),
             "unknown variant: variant-nope");
 }
@@ -195,6 +244,24 @@ TEST(PaletteActions, SettingTheActiveVariantChangesItInPlace) {
   EXPECT_EQ(f.editor.revision(), revision);
   setActiveVariant(f.actions, std::string("variant-unknown"));
   EXPECT_FALSE(f.palette().activeVariantId);
+}
+
+TEST(PaletteActions, TheActiveVariantIsADirectChangeThatAFailedTransactionTakesBack) {
+  Fixture f;
+  std::string id = f.variant("dusk");
+  {
+    Transaction tx(f.editor);
+    std::string color, bg;
+    std::optional<std::string> ramp;
+    PaletteActions inTx{{tx, color, bg, ramp, nullptr, nullptr, nullptr}, std::nullopt, std::nullopt};
+    setActiveVariant(inTx, id);
+    EXPECT_EQ(f.palette().activeVariantId, id);
+    auto made = addVariant(inTx);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(f.palette().activeVariantId, *made);
+  }  // dropped without a commit
+  EXPECT_FALSE(f.palette().activeVariantId);
+  EXPECT_EQ(paletteVariants(f.palette()).size(), 1u);
 }
 
 TEST(PaletteActions, GeneratingARampFromColoursAlreadyThereStillMakesTheRamp) {
