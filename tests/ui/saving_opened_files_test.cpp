@@ -14,13 +14,13 @@
 
 #include "editor/core/values/base64.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/pen_stroke.h"
+#include "editor/state/tools/pen_stroke.h"
 #include "src/lib/file_access.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/fs_scope.h"
 #include "tests/lib/file_size_limit.h"
 #include "tests/lib/read_only_folder.h"
-#include "tests/ui/frame_fixture.h"
+#include "tests/ui/window_fixture.h"
 
 namespace dad {
 namespace {
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The frame over the host's file scope, file access and file commands. The scope holds
 // no folder, so a file is reachable only once it has been admitted.
-struct ScopedFrame : test::FrameFixture {
+struct ScopedFrame : test::WindowFixture {
   host::FsScope scope;
   std::vector<std::string> startFiles;  // what take_pending_open_files hands over
 

@@ -119,7 +119,7 @@ struct WindowFixture : ::testing::Test {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
     HostServices frameHost = services();
     if (adjustHost) adjustHost(frameHost);
-    frame = std::make_unique<ui::AppFrame>(ui::AppFrameArgs{frameHost, *settings, local, clock.scheduler(),
+    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
                                                             [this] { ++destroyed; }, {}});
     frame->resize(900, 600);

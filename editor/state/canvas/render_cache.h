@@ -21,7 +21,7 @@
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/canvas/cel_table.h"
 #include "editor/state/canvas/render_snapshot.h"
-#include "editor/state/shown_drafts.h"
+#include "editor/state/canvas/shown_drafts.h"
 
 namespace dad {
 
