@@ -84,14 +84,8 @@ const Pixels* selectionMask(PenStrokes& strokes, const Document& doc) {
 
 // The brush of the pen and the eraser; every other tool draws single pixels.
 Brush sampleBrush(const StrokeContext& ctx) {
-  switch (ctx.tool) {
-    case ToolId::Pen:
-      return resolveBrushRef(ctx.options.brushes.pen, ctx.options.customBrushes);
-    case ToolId::Eraser:
-      return resolveBrushRef(ctx.options.brushes.eraser, ctx.options.customBrushes);
-    default:
-      return Brush{};
-  }
+  if (!isBrushTool(ctx.tool)) return Brush{};
+  return resolveBrushRef(toolBrushOf(ctx.options.brushes, ctx.tool), ctx.options.customBrushes);
 }
 
 bool onAxis(int v, int n, bool wraps) { return wraps || (v >= 0 && v < n); }

@@ -68,11 +68,19 @@ void saveToolBrushes(KeyValueStore& store, const ToolBrushes& brushes) {
   writeStoredJson(store, storage_key::brushes, stored);
 }
 
+const ToolBrush& toolBrushOf(const ToolBrushes& brushes, ToolId tool) {
+  return toolTraits(tool).erases ? brushes.eraser : brushes.pen;
+}
+
+ToolBrush& toolBrushOf(ToolBrushes& brushes, ToolId tool) {
+  return toolTraits(tool).erases ? brushes.eraser : brushes.pen;
+}
+
 std::optional<ToolBrushes> changeToolBrush(const ToolBrushes& brushes, ToolId tool,
                                            const BrushChange& change) {
   if (!isBrushTool(tool)) return std::nullopt;
   ToolBrushes next = brushes;
-  ToolBrush& target = tool == ToolId::Pen ? next.pen : next.eraser;
+  ToolBrush& target = toolBrushOf(next, tool);
   auto brush = changed(target, tool, change);
   if (!brush) return std::nullopt;
   target = std::move(*brush);
