@@ -159,7 +159,7 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
 
   const Brush brush = sampleBrush(ctx);
   const auto offsets = brushOffsets(brush);
-  const bool colorBrush = !erase && ctx.tool == ToolId::Pen && isColorBrush(brush);
+  const bool colorBrush = !erase && toolTraits(ctx.tool).savedBrush && isColorBrush(brush);
   auto colors = sampleColors(doc, ctx, *offsets, erase, alt, colorBrush);
   if (!colors) return;
 

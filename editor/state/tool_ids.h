@@ -57,11 +57,12 @@ enum class ToolGesture {
 };
 
 struct ToolTraits {
-  bool ink = false;        // draws through the ink, symmetry and tile options
-  bool colour = false;     // choosing a colour returns to the last of these
-  bool pickOnAlt = false;  // an alt-press picks the colour under the cursor
-  bool erases = false;     // draws transparency with the eraser's brush
-  bool lasso = false;      // traces a lasso outline
+  bool ink = false;           // draws through the ink, symmetry and tile options
+  bool colour = false;        // choosing a colour returns to the last of these
+  bool pickOnAlt = false;     // an alt-press picks the colour under the cursor
+  bool erases = false;        // draws transparency with the eraser's brush
+  bool savedBrush = false;    // may draw with a saved brush; the others refuse one
+  bool lasso = false;         // traces a lasso outline
 };
 
 struct ToolInfo {
@@ -77,7 +78,7 @@ struct ToolInfo {
 
 inline constexpr std::array<ToolInfo, 24> toolTable = {{
     {ToolId::Pen, "pen", "Pen", "Pencil", ToolGesture::Stroke, "crosshair", "",
-     {.ink = true, .colour = true, .pickOnAlt = true}},
+     {.ink = true, .colour = true, .pickOnAlt = true, .savedBrush = true}},
     {ToolId::Eraser, "eraser", "Eraser", "Eraser", ToolGesture::Stroke, "dot", "",
      {.ink = true, .pickOnAlt = true, .erases = true}},
     {ToolId::Fill, "fill", "Fill", "Fill", ToolGesture::Fill, "cell", "",

@@ -168,7 +168,7 @@ std::string ToolOptionsBar::shapeKey() const {
 
 void ToolOptionsBar::refresh() {
   refreshQueued_ = false;
-  if (library_ && state_.currentTool() != ToolId::Pen) closeLibrary();
+  if (library_ && !toolTraits(state_.currentTool()).savedBrush) closeLibrary();
   if (library_ && !renaming_) fillLibrary();
   if (shapeKey() != shownShape_) rebuild();
   syncAll();
@@ -587,7 +587,7 @@ void ToolOptionsBar::addBrush() {
                                   std::pair{BrushKind::Square, "tool.brush.square"}})
     addSegment(shapes, textFor(key), textFor(key), [brush, k = kind] { return brush().kind == k; },
                [this, tool, k = kind] { state_.setToolBrush(tool, BrushChange{k, {}, {}, {}}); });
-  if (tool == ToolId::Pen) {
+  if (toolTraits(tool).savedBrush) {
     auto* custom = shapes->addSegment(new Segment(true, shapes));
     custom->setAccessibleName(textFor("tool.brush.custom"));
     custom->setToolTip(textFor("tool.brush.custom"));

@@ -45,6 +45,8 @@ TEST(ToolIds, EveryRowIsConsistent) {
     // colour-laying tools that take no alt of their own pick with it.
     if (t.pickOnAlt) EXPECT_TRUE(oneOf(tool.gesture, {G::Stroke, G::Fill, G::Gradient}));
     if (t.erases) EXPECT_TRUE(tool.gesture == G::Stroke && !t.colour);
+    // A saved brush is stored and drawn as the pen's brush.
+    if (t.savedBrush) EXPECT_TRUE(tool.gesture == G::Stroke && !t.erases);
     if (t.colour) EXPECT_TRUE(oneOf(tool.gesture, {G::Stroke, G::Fill, G::Gradient, G::Shape, G::Polyline}));
     EXPECT_EQ(t.lasso, tool.gesture == G::LassoFill || tool.id == ToolId::SelectLasso);
     if (tool.gesture == G::Warp) EXPECT_EQ(tool.cursor, "default");
