@@ -527,7 +527,7 @@ std::string MainCanvas::cursorName() const {
   in.tool = state_.currentTool();
   in.floating = sel.floating.has_value();
   in.mods = cursorFollowsModifiers(in.tool, in.floating) ? mods_ : PointerMods{};
-  if (in.tool == ToolId::Slice) {
+  if (toolGesture(in.tool) == ToolGesture::Slice) {
     const SliceEditing& slices = overlays_->sliceEditing();
     in.sliceDrag = slices.dragCursorKind();
     in.sliceHandle = slices.active() ? slices.resizeHandle().value_or("")
@@ -539,7 +539,7 @@ std::string MainCanvas::cursorName() const {
   if (sel.floating) in.overFloating = FloatingBox{sel.floating->x, sel.floating->y, sel.floating->width, sel.floating->height}.contains(cell);
   if (const auto& drag = input_.selectionDrag()) in.dragMode = drag->mode;
   in.selectionMode = sel.mode;
-  if (const auto& hovered = input_.hovered(); hovered && (in.tool == ToolId::SelectRect || in.tool == ToolId::SelectLasso)) {
+  if (const auto& hovered = input_.hovered(); hovered && toolGesture(in.tool) == ToolGesture::Select) {
     const std::string key = std::to_string(hovered->x) + "," + std::to_string(hovered->y);
     in.hoveredInSelection = std::find(sel.selection.begin(), sel.selection.end(), key) != sel.selection.end();
   }
@@ -913,13 +913,12 @@ void MainCanvas::paintGrid(QPainter& painter, const CanvasMapping& m, const QRec
 void MainCanvas::paintBrushOutline(QPainter& painter, const CanvasMapping& m) {
   const ToolId tool = state_.currentTool();
   const auto& hovered = input_.hovered();
-  if (!hovered || (tool != ToolId::Pen && tool != ToolId::Eraser)) return;
+  if (!hovered || !isBrushTool(tool)) return;
   if ((tool == ToolId::Pen && input_.stroke()) || input_.shapeDrag() || input_.selectionDrag() ||
       state_.selectionState().floating)
     return;
   const ToolOptions& options = state_.toolOptions();
-  const Brush brush =
-      resolveBrushRef(tool == ToolId::Pen ? options.brushes.pen : options.brushes.eraser, options.customBrushes);
+  const Brush brush = resolveBrushRef(toolBrushOf(options.brushes, tool), options.customBrushes);
   const auto offsets = brushOffsets(brush);
   if (!offsets) return;
   CellSet cells;

@@ -64,7 +64,7 @@ std::optional<TransformFrameView> CanvasOverlayLayer::frameView(const CanvasMapp
 }
 
 std::optional<MaskRect> CanvasOverlayLayer::moveFrame() const {
-  if (!moveFrameActivate || state_.currentTool() != ToolId::Move) return std::nullopt;
+  if (!moveFrameActivate || toolGesture(state_.currentTool()) != ToolGesture::Move) return std::nullopt;
   return moveFrameBounds(state_.warpActions());
 }
 
@@ -87,7 +87,7 @@ void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
                   overlayColor(settingText(settings_, "iso.guide.color", "auto"), "#14141a30"));
   }
   paintSymmetryGuides(painter, P, symmetryGuideLines(state_.symmetry(), doc.width, doc.height));
-  const bool sliceTool = state_.currentTool() == ToolId::Slice;
+  const bool sliceTool = toolGesture(state_.currentTool()) == ToolGesture::Slice;
   if ((sliceTool || (showSlices && showSlices())) && !doc.slices.empty()) {
     paintSlices(painter, P, doc.slices, state_.sliceActions().selectedSliceId, sliceTool);
   }
@@ -197,11 +197,11 @@ SliceEditCallbacks CanvasOverlayLayer::sliceCallbacks() {
 // Slices with the slice tool, then the symmetry axes, in the canvas's press order:
 // never while floating pixels exist or a warp tool is on.
 bool CanvasOverlayLayer::pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m) {
-  const ToolId tool = state_.currentTool();
+  const ToolGesture gesture = toolGesture(state_.currentTool());
   if (state_.selectionState().floating) return false;
-  if (tool == ToolId::Transform || tool == ToolId::Puppet || tool == ToolId::Mesh) return false;
+  if (gesture == ToolGesture::Warp) return false;
   const Document& doc = state_.editor().doc();
-  if (tool == ToolId::Slice) {
+  if (gesture == ToolGesture::Slice) {
     const PixelPoint cell = m.cellAt({at.x, at.y});
     slices_.press(doc.slices, state_.sliceActions().selectedSliceId, m.pixelSize, cell.x, cell.y, at,
                   sliceCallbacks());

@@ -168,7 +168,7 @@ std::string ToolOptionsBar::shapeKey() const {
 
 void ToolOptionsBar::refresh() {
   refreshQueued_ = false;
-  if (library_ && state_.currentTool() != ToolId::Pen) closeLibrary();
+  if (library_ && !toolTraits(state_.currentTool()).savedBrush) closeLibrary();
   if (library_ && !renaming_) fillLibrary();
   if (shapeKey() != shownShape_) rebuild();
   syncAll();
@@ -192,7 +192,7 @@ void ToolOptionsBar::rebuild() {
   shownShape_ = shapeKey();
   const ToolId tool = state_.currentTool();
   const BarLayout layout = barLayoutFor(tool, state_.toolOptions().isoShapeKind == IsoShapeKind::Cube);
-  if (layout.nameKey && tool != ToolId::Pen && tool != ToolId::Eraser) addName(*layout.nameKey);
+  if (layout.nameKey && !isBrushTool(tool)) addName(*layout.nameKey);
   for (const BarItem& item : layout.items) {
     if (item.divider) addDivider();
     switch (item.group) {
@@ -581,15 +581,13 @@ void ToolOptionsBar::addWandToggles() {
 
 void ToolOptionsBar::addBrush() {
   const ToolId tool = state_.currentTool();
-  auto brush = [this, tool]() -> const ToolBrush& {
-    return tool == ToolId::Pen ? state_.toolOptions().brushes.pen : state_.toolOptions().brushes.eraser;
-  };
+  auto brush = [this, tool]() -> const ToolBrush& { return toolBrushOf(state_.toolOptions().brushes, tool); };
   auto* shapes = addGroup("tool.brush.shapeAria");
   for (const auto& [kind, key] : {std::pair{BrushKind::Round, "tool.brush.round"},
                                   std::pair{BrushKind::Square, "tool.brush.square"}})
     addSegment(shapes, textFor(key), textFor(key), [brush, k = kind] { return brush().kind == k; },
                [this, tool, k = kind] { state_.setToolBrush(tool, BrushChange{k, {}, {}, {}}); });
-  if (tool == ToolId::Pen) {
+  if (toolTraits(tool).savedBrush) {
     auto* custom = shapes->addSegment(new Segment(true, shapes));
     custom->setAccessibleName(textFor("tool.brush.custom"));
     custom->setToolTip(textFor("tool.brush.custom"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state/tool_ids.h"
 #include "editor/strings/ui_text_source.h"
 
 namespace dad::strings {
@@ -58,6 +59,14 @@ TEST(StringTables, EveryEntryGivesAText) {
         EXPECT_EQ(text.find("{1}"), std::string::npos) << key << ": " << text;
       }
     }
+  }
+}
+
+TEST(StringTables, EveryToolsIdleHintIsInBothTables) {
+  for (const auto& tool : toolTable) {
+    if (tool.hintKey.empty()) continue;
+    EXPECT_TRUE(en().entries.contains(tool.hintKey)) << tool.name << ": " << tool.hintKey;
+    EXPECT_TRUE(ja().entries.contains(tool.hintKey)) << tool.name << ": " << tool.hintKey;
   }
 }
 

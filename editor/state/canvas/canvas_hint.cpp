@@ -43,16 +43,11 @@ std::optional<std::string> modalHint(const CanvasHintInput& in) {
 }
 
 std::optional<std::string> toolHint(const CanvasHintInput& in) {
-  switch (in.tool) {
-    case ToolId::Move: return "hint.move";
-    case ToolId::Slice: return "hint.slice";
-    case ToolId::Text: return "hint.text";
-    case ToolId::IsoShape: return in.isoChoosingHeight ? "hint.isoShapeHeight" : "hint.isoShapeBase";
-    case ToolId::SelectWand: return "hint.selectWand";
-    case ToolId::SelectRect: return in.hasSelection ? "hint.selectInside" : "hint.selectRect";
-    case ToolId::SelectLasso: return in.hasSelection ? "hint.selectInside" : "hint.select";
-    default: return std::nullopt;
-  }
+  const ToolInfo& tool = toolInfo(in.tool);
+  if (tool.gesture == ToolGesture::IsoShape && in.isoChoosingHeight) return "hint.isoShapeHeight";
+  if (tool.gesture == ToolGesture::Select && in.hasSelection) return "hint.selectInside";
+  if (tool.hintKey.empty()) return std::nullopt;
+  return std::string(tool.hintKey);
 }
 
 }  // namespace

@@ -240,24 +240,31 @@ void CanvasInput::pressCanvas(PointerButton button, CanvasPoint p, PointerMods m
     }
     return;
   }
-  if (tool == ToolId::Transform || tool == ToolId::Puppet || tool == ToolId::Mesh) return;
+  const ToolInfo& info = toolInfo(tool);
+  if (info.gesture == ToolGesture::Warp) return;
   if (floating) {
     pressFloating(*floating, cell, mods);
     return;
   }
-  if (tool == ToolId::Slice || tool == ToolId::Zoom || tool == ToolId::Hand) return;
-  if (tool == ToolId::SelectWand) {
-    wand_ = WandPress{cell, modeFor(mods), p, false};
-    return;
-  }
-  if (tool == ToolId::LassoFill ||
-      (tool == ToolId::SelectLasso && reads_.lassoSelectMode() == LassoMode::Polygon)) {
-    pressLasso(tool, p, mods);
-    return;
-  }
-  if (tool == ToolId::SelectRect || tool == ToolId::SelectLasso) {
-    pressSelection(p, mods);
-    return;
+  switch (info.gesture) {
+    case ToolGesture::Slice:
+    case ToolGesture::View:
+      return;
+    case ToolGesture::Wand:
+      wand_ = WandPress{cell, modeFor(mods), p, false};
+      return;
+    case ToolGesture::LassoFill:
+      pressLasso(tool, p, mods);
+      return;
+    case ToolGesture::Select:
+      if (info.traits.lasso && reads_.lassoSelectMode() == LassoMode::Polygon) {
+        pressLasso(tool, p, mods);
+      } else {
+        pressSelection(p, mods);
+      }
+      return;
+    default:
+      break;
   }
   pressTool(tool, p, mods);
 }
@@ -282,7 +289,7 @@ void CanvasInput::startFloatingDrag(PixelPoint cell, PixelPoint topLeft) {
 
 void CanvasInput::pressLasso(ToolId tool, CanvasPoint p, PointerMods mods) {
   const PixelPoint c = reads_.mapping().clampedCell(p);
-  const bool fill = tool == ToolId::LassoFill;
+  const bool fill = toolGesture(tool) == ToolGesture::LassoFill;
   const LassoMode mode = fill ? reads_.lassoFillMode() : reads_.lassoSelectMode();
   if (mode == LassoMode::Polygon) {
     if (!lasso_) {
@@ -309,7 +316,7 @@ void CanvasInput::pressSelection(CanvasPoint p, PointerMods mods) {
   }
   SelectionDrag drag;
   drag.mode = modeFor(mods);
-  drag.lasso = reads_.tool() == ToolId::SelectLasso;
+  drag.lasso = toolTraits(reads_.tool()).lasso;
   drag.start = drag.current = c;
   if (drag.lasso) {
     drag.points = {m.clampedPoint(p)};
@@ -321,9 +328,8 @@ void CanvasInput::pressSelection(CanvasPoint p, PointerMods mods) {
 void CanvasInput::pressTool(ToolId tool, CanvasPoint p, PointerMods mods) {
   const CanvasMapping m = reads_.mapping();
   const PixelPoint cell = m.cellAt(p);
-  const bool eyedropTool = tool == ToolId::Pen || tool == ToolId::Eraser || tool == ToolId::Fill ||
-                           tool == ToolId::Gradient;
-  if (tool == ToolId::Move) {
+  const ToolGesture gesture = toolGesture(tool);
+  if (gesture == ToolGesture::Move) {
     if (mods.copy()) {
       if (auto top = cb_.onBeginCopyDrag ? cb_.onBeginCopyDrag() : std::nullopt) startFloatingDrag(cell, *top);
       return;
@@ -333,50 +339,35 @@ void CanvasInput::pressTool(ToolId tool, CanvasPoint p, PointerMods mods) {
     pendingMove_ = PendingMove{cell, p};
     return;
   }
-  if (eyedropTool && mods.alt) {
+  if (toolTraits(tool).pickOnAlt && mods.alt) {
     altEyedrop_ = true;
     call(cb_.onEyedrop, cell.x, cell.y);
     return;
   }
-  if (isShapeTool(tool)) {
-    shape_ = ShapeDrag{cell, cell, mods.shift, mods.alt};
-    return;
-  }
-  switch (tool) {
-    case ToolId::IsoShape:
+  switch (gesture) {
+    case ToolGesture::Shape:
+      shape_ = ShapeDrag{cell, cell, mods.shift, mods.alt};
+      return;
+    case ToolGesture::IsoShape:
       pressIsoShape(cell);
       return;
-    case ToolId::Gradient:
+    case ToolGesture::Gradient:
       gradient_ = GradientGesture{cell, cell, mods.shift};
       return;
-    case ToolId::Polyline: {
-      const PixelPoint c = m.clampedCell(p);
-      if (!polyline_) {
-        polyline_ = PolylineGesture{c, c, mods.shift};
-        return;
-      }
-      const SnappedSegment seg = snappedSegment("line", polyline_->anchor, c, mods.shift, false, iso());
-      if (seg.to == polyline_->anchor) {
-        polyline_.reset();
-        return;
-      }
-      call(cb_.onDrawShape, seg.from.x, seg.from.y, seg.to.x, seg.to.y, seg.iso);
-      polyline_->anchor = seg.to;
-      polyline_->cursor = c;
+    case ToolGesture::Polyline:
+      pressPolyline(m.clampedCell(p), mods);
       return;
-    }
-    case ToolId::Text:
+    case ToolGesture::Text:
       if (textBox_) call(cb_.onTextStamp, textBox_->x, textBox_->y);
       textBox_ = cell;
       return;
-    case ToolId::Fill:
+    case ToolGesture::Fill:
       call(cb_.onFill, cell.x, cell.y);
       return;
-    case ToolId::Eyedropper:
+    case ToolGesture::Pick:
       call(cb_.onEyedrop, cell.x, cell.y);
       return;
-    case ToolId::Pen:
-    case ToolId::Eraser:
+    case ToolGesture::Stroke:
       stroke_ = StrokeGesture{false};
       call(cb_.onStrokeStart, mods.shift);
       call(cb_.onPixelDraw, cell.x, cell.y, false, mods.alt);
@@ -384,6 +375,21 @@ void CanvasInput::pressTool(ToolId tool, CanvasPoint p, PointerMods mods) {
     default:
       return;
   }
+}
+
+void CanvasInput::pressPolyline(PixelPoint c, PointerMods mods) {
+  if (!polyline_) {
+    polyline_ = PolylineGesture{c, c, mods.shift};
+    return;
+  }
+  const SnappedSegment seg = snappedSegment("line", polyline_->anchor, c, mods.shift, false, iso());
+  if (seg.to == polyline_->anchor) {
+    polyline_.reset();
+    return;
+  }
+  call(cb_.onDrawShape, seg.from.x, seg.from.y, seg.to.x, seg.to.y, seg.iso);
+  polyline_->anchor = seg.to;
+  polyline_->cursor = c;
 }
 
 // ---- move ----------------------------------------------------------------------------
@@ -724,10 +730,10 @@ void CanvasInput::keyRelease(GestureKey key, PointerMods mods) {
 void CanvasInput::toolChanged(ToolId tool) {
   if (!isShapeTool(tool)) shape_.reset();
   polyline_.reset();
-  if (tool != ToolId::LassoFill && tool != ToolId::SelectLasso) lasso_.reset();
+  if (!toolTraits(tool).lasso) lasso_.reset();
   gradient_.reset();
   dropIso();
-  if (tool != ToolId::Text) textBox_.reset();
+  if (toolGesture(tool) != ToolGesture::Text) textBox_.reset();
 }
 
 }  // namespace dad

@@ -258,6 +258,7 @@ class CanvasInput {
  private:
   void pressCanvas(PointerButton button, CanvasPoint p, PointerMods mods);
   void pressTool(ToolId tool, CanvasPoint p, PointerMods mods);
+  void pressPolyline(PixelPoint c, PointerMods mods);
   void pressLasso(ToolId tool, CanvasPoint p, PointerMods mods);
   void pressSelection(CanvasPoint p, PointerMods mods);
   bool pressFloating(const FloatingBox& box, PixelPoint cell, PointerMods mods);

@@ -117,7 +117,7 @@ std::optional<SampleColors> sampleColors(Document& doc, const StrokeContext& ctx
                                          bool colorBrush) {
   SampleColors colors;
   Palette& palette = paletteOf(doc);
-  if (erase || ctx.tool == ToolId::Eraser) return colors;
+  if (erase || toolTraits(ctx.tool).erases) return colors;
   if (colorBrush) {
     if (!resolveBrushColors(colors, palette, offsets)) return std::nullopt;
     return colors;

@@ -84,14 +84,8 @@ const Pixels* selectionMask(PenStrokes& strokes, const Document& doc) {
 
 // The brush of the pen and the eraser; every other tool draws single pixels.
 Brush sampleBrush(const StrokeContext& ctx) {
-  switch (ctx.tool) {
-    case ToolId::Pen:
-      return resolveBrushRef(ctx.options.brushes.pen, ctx.options.customBrushes);
-    case ToolId::Eraser:
-      return resolveBrushRef(ctx.options.brushes.eraser, ctx.options.customBrushes);
-    default:
-      return Brush{};
-  }
+  if (!isBrushTool(ctx.tool)) return Brush{};
+  return resolveBrushRef(toolBrushOf(ctx.options.brushes, ctx.tool), ctx.options.customBrushes);
 }
 
 bool onAxis(int v, int n, bool wraps) { return wraps || (v >= 0 && v < n); }
@@ -165,7 +159,7 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
 
   const Brush brush = sampleBrush(ctx);
   const auto offsets = brushOffsets(brush);
-  const bool colorBrush = !erase && ctx.tool == ToolId::Pen && isColorBrush(brush);
+  const bool colorBrush = !erase && toolTraits(ctx.tool).savedBrush && isColorBrush(brush);
   auto colors = sampleColors(doc, ctx, *offsets, erase, alt, colorBrush);
   if (!colors) return;
 

@@ -12,7 +12,7 @@ namespace {
 ToolBrush brushFrom(const Json& v, ToolId tool) {
   if (!v.is_object()) return {};
   auto id = v.find("brushId");
-  if (tool == ToolId::Pen && textMember(v, "kind") == "custom" && id != v.end() && id->is_string())
+  if (toolTraits(tool).savedBrush && textMember(v, "kind") == "custom" && id != v.end() && id->is_string())
     return brushReference(id->get<std::string>(),
                           textMember(v, "mode") == "mask" ? BrushMode::Mask : BrushMode::Colors);
   auto kind = textMember(v, "kind") == "square" ? BrushKind::Square : BrushKind::Round;
@@ -32,7 +32,7 @@ Json brushJson(const ToolBrush& brush) {
 std::optional<ToolBrush> changed(const ToolBrush& current, ToolId tool, const BrushChange& change) {
   bool wasReference = current.kind == BrushKind::Custom;
   if (change.kind == BrushKind::Custom) {
-    if (tool != ToolId::Pen || !change.brushId || change.brushId->empty()) return std::nullopt;
+    if (!toolTraits(tool).savedBrush || !change.brushId || change.brushId->empty()) return std::nullopt;
     auto mode = change.mode.value_or(wasReference ? current.mode : BrushMode::Colors);
     return brushReference(*change.brushId, mode);
   }
@@ -68,11 +68,19 @@ void saveToolBrushes(KeyValueStore& store, const ToolBrushes& brushes) {
   writeStoredJson(store, storage_key::brushes, stored);
 }
 
+const ToolBrush& toolBrushOf(const ToolBrushes& brushes, ToolId tool) {
+  return toolTraits(tool).erases ? brushes.eraser : brushes.pen;
+}
+
+ToolBrush& toolBrushOf(ToolBrushes& brushes, ToolId tool) {
+  return toolTraits(tool).erases ? brushes.eraser : brushes.pen;
+}
+
 std::optional<ToolBrushes> changeToolBrush(const ToolBrushes& brushes, ToolId tool,
                                            const BrushChange& change) {
   if (!isBrushTool(tool)) return std::nullopt;
   ToolBrushes next = brushes;
-  ToolBrush& target = tool == ToolId::Pen ? next.pen : next.eraser;
+  ToolBrush& target = toolBrushOf(next, tool);
   auto brush = changed(target, tool, change);
   if (!brush) return std::nullopt;
   target = std::move(*brush);

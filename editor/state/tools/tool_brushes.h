@@ -53,6 +53,10 @@ struct ToolBrushes {
   friend bool operator==(const ToolBrushes&, const ToolBrushes&) = default;
 };
 
+// The brush a brush tool draws with: the eraser's for the tool that erases, else the pen's.
+const ToolBrush& toolBrushOf(const ToolBrushes& brushes, ToolId tool);
+ToolBrush& toolBrushOf(ToolBrushes& brushes, ToolId tool);
+
 // Both round of size 1 when nothing usable is stored; each tool's entry is read on its
 // own, so one damaged entry does not cost the other.
 ToolBrushes loadToolBrushes(const KeyValueStore& store);

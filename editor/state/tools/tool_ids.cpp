@@ -34,8 +34,6 @@ std::optional<ToolId> toolNamed(std::string_view name) {
   return std::nullopt;
 }
 
-bool isBrushTool(ToolId id) { return id == ToolId::Pen || id == ToolId::Eraser; }
-
 std::optional<ShapePreset> shapeToolPreset(ToolId id) {
   for (const auto& [tool, preset] : kShapePresets)
     if (tool == id) return preset;

@@ -11,7 +11,8 @@ namespace {
 
 using G = BarGroup;
 
-// The groups of the tools that have their own, in order, after the tool's name.
+// The groups of the tools that have their own, in order, after the tool's name ("" for a
+// tool whose bar shows no name).
 struct OwnLayout {
   ToolId tool;
   std::string_view nameKey;
@@ -31,31 +32,26 @@ const std::vector<OwnLayout>& ownLayouts() {
       {ToolId::SelectWand, "tool.selectWand", {{G::SelectionMode}, {G::WandToggles}}},
       {ToolId::Pen, "tool.pen", {{G::Brush}, {G::PenInk, true}, {G::Alpha, true}, {G::PixelPerfect}}},
       {ToolId::Eraser, "tool.eraser", {{G::Brush}}},
+      {ToolId::Line, "", {{G::Stairs}}},
+      {ToolId::Polyline, "", {{G::Stairs}}},
+      {ToolId::RectFill, "", {{G::ShapeInk}, {G::ShapeOutline}}},
+      {ToolId::EllipseFill, "", {{G::ShapeInk}, {G::ShapeOutline}}},
   };
   return table;
 }
 
-constexpr ToolId kInkTools[] = {ToolId::Pen,      ToolId::Eraser,  ToolId::Fill,
-                                ToolId::Line,     ToolId::Polyline, ToolId::Rect,
-                                ToolId::RectFill, ToolId::Ellipse, ToolId::EllipseFill};
-
 }  // namespace
 
-bool isInkTool(ToolId tool) { return std::ranges::find(kInkTools, tool) != std::end(kInkTools); }
+bool isInkTool(ToolId tool) { return toolTraits(tool).ink; }
 
 BarLayout barLayoutFor(ToolId tool, bool cube) {
   BarLayout layout;
   const auto& own = ownLayouts();
   const auto it = std::ranges::find(own, tool, &OwnLayout::tool);
   if (it != own.end()) {
-    layout.nameKey = std::string(it->nameKey);
+    if (!it->nameKey.empty()) layout.nameKey = std::string(it->nameKey);
     for (const BarItem& item : it->items)
       if (item.group != G::IsoChamfer || cube) layout.items.push_back(item);
-  } else if (tool == ToolId::Line || tool == ToolId::Polyline) {
-    layout.items.push_back({G::Stairs});
-  } else if (tool == ToolId::RectFill || tool == ToolId::EllipseFill) {
-    layout.items.push_back({G::ShapeInk});
-    layout.items.push_back({G::ShapeOutline});
   }
   if (!isInkTool(tool)) return layout;
   // The symmetry group is set apart only from a brush, stairs or ink group before it.

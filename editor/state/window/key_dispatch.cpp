@@ -24,10 +24,7 @@ KeyOutcome notPrevented(KeyAction action) { return {action, false, {}, 0, 0, 0};
 // The key matched but is left to the focused widget.
 KeyOutcome leftAlone() { return {}; }
 
-bool movesSelection(ToolId tool) {
-  return tool == ToolId::Move || tool == ToolId::SelectRect || tool == ToolId::SelectLasso ||
-         tool == ToolId::SelectWand;
-}
+bool movesSelection(ToolId tool) { return toolGesture(tool) == ToolGesture::Move || isSelectTool(tool); }
 
 std::optional<KeyOutcome> sessionKeys(const Press& p) {
   if (p.ctx.inTextField || p.ctx.session == KeySession::None) return std::nullopt;

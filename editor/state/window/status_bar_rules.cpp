@@ -1,33 +1,13 @@
 #include "editor/state/window/status_bar_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <utility>
 
 #include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {
 
-std::string_view statusToolName(ToolId tool) {
-  static constexpr std::array<std::pair<ToolId, std::string_view>, 24> names = {{
-      {ToolId::Pen, "Pencil"},           {ToolId::Eraser, "Eraser"},
-      {ToolId::Fill, "Fill"},            {ToolId::Gradient, "Gradient"},
-      {ToolId::LassoFill, "Lasso Fill"}, {ToolId::Eyedropper, "Eyedropper"},
-      {ToolId::Line, "Line"},            {ToolId::Polyline, "Polyline"},
-      {ToolId::IsoShape, "Iso Solid"},   {ToolId::Rect, "Rect"},
-      {ToolId::RectFill, "Rect (fill)"}, {ToolId::Ellipse, "Ellipse"},
-      {ToolId::EllipseFill, "Ellipse (fill)"}, {ToolId::SelectRect, "Select"},
-      {ToolId::SelectLasso, "Lasso"},    {ToolId::SelectWand, "Magic Wand"},
-      {ToolId::Slice, "Slice"},          {ToolId::Text, "Text"},
-      {ToolId::Move, "Move"},            {ToolId::Transform, "Transform"},
-      {ToolId::Puppet, "Puppet"},        {ToolId::Mesh, "Mesh"},
-      {ToolId::Zoom, "Zoom"},            {ToolId::Hand, "Hand"},
-  }};
-  for (const auto& [id, name] : names)
-    if (id == tool) return name;
-  return "";
-}
+std::string_view statusToolName(ToolId tool) { return toolInfo(tool).statusName; }
 
 std::string cursorText(const std::optional<CursorCell>& cell) {
   if (!cell) return "—, —";

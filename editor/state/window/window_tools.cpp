@@ -1,6 +1,5 @@
 #include "editor/state/window/window_tools.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -10,10 +9,6 @@
 
 namespace dad {
 namespace {
-
-constexpr std::array kColorTools = {ToolId::Pen,  ToolId::Fill,     ToolId::Gradient,
-                                    ToolId::Line, ToolId::Polyline, ToolId::Rect,
-                                    ToolId::RectFill, ToolId::Ellipse, ToolId::EllipseFill};
 
 struct KindTool {
   std::string_view kind;
@@ -50,13 +45,9 @@ bool tweenPending(const EditingState& state) {
 
 }  // namespace
 
-bool isColorTool(ToolId tool) {
-  return std::ranges::find(kColorTools, tool) != kColorTools.end();
-}
+bool isColorTool(ToolId tool) { return toolTraits(tool).colour; }
 
-bool isWarpTool(ToolId tool) {
-  return tool == ToolId::Transform || tool == ToolId::Puppet || tool == ToolId::Mesh;
-}
+bool isWarpTool(ToolId tool) { return toolGesture(tool) == ToolGesture::Warp; }
 
 std::string_view warpSessionKind(ToolId warpTool) {
   return warpTool == ToolId::Transform ? std::string_view("freeTransform") : toolName(warpTool);
