@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/tool_ids.h"
+#include "editor/state/tools/tool_ids.h"
 #include "editor/strings/ui_text_source.h"
 
 namespace dad::strings {
