@@ -115,7 +115,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   EditingStateArgs stateArgs;
   stateArgs.width = intSetting(settings, "doc.newWidth", 32);
   stateArgs.height = intSetting(settings, "doc.newHeight", 32);
-  stateArgs.getDescribeContext = [this] { return describe_; };
+  stateArgs.getDescribeContext = [this] { return describeContext(); };
   stateArgs.initialColors = newPaletteColors(settings);
   stateArgs.inkFeedback = [this](std::string_view code) { onInkFeedback(code); };
   stateArgs.editFeedback = [this](std::string_view code, const std::optional<std::string>& name) {
@@ -470,10 +470,16 @@ void AppWindow::refresh() {
   deferredExport_.afterRefresh(insidePart(), actions_);
   if (pendingClose(*tabs_) && promptedCloseId_ != *tabs_->pendingCloseId) showClosePrompt();
   if (!pendingClose(*tabs_)) promptedCloseId_.clear();
-  // Agents read what this pass showed.
-  describe_ = describeContextOf(*tabs_);
-  describe_->reference = activeReference();
   refreshed_ = true;
+}
+
+// Built at each request from the tabs as they are now: a record kept from the last
+// refresh would answer with the tab, path or dirty mark from before the latest change.
+std::optional<DescribeContext> AppWindow::describeContext() const {
+  if (!refreshed_) return std::nullopt;
+  DescribeContext context = describeContextOf(*tabs_);
+  context.reference = activeReference();
+  return context;
 }
 
 void AppWindow::settingsChanged() {

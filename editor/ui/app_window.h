@@ -139,7 +139,7 @@ class AppWindow : public QWidget {
   const HostServices& host() const { return args_.host; }
   // Null before the first refresh pass.
   DocumentHost* documentHost();
-  const std::optional<DescribeContext>& describeContext() const { return describe_; }
+  std::optional<DescribeContext> describeContext() const;
 
   void showNotice(std::string text, NoticeKind kind = NoticeKind::Info);
   // The error translated into the interface language, as an error notice.
@@ -261,7 +261,6 @@ class AppWindow : public QWidget {
   WindowLanguage lang_;
   ResolvedKeymap keymap_;
 
-  std::optional<DescribeContext> describe_;
   std::unique_ptr<NoticeModel> notices_;
   int refusals_ = 0;
   std::optional<ShadeRefusal> shade_;

@@ -252,5 +252,50 @@ TEST_F(WindowFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
   }
 }
 
+// What an agent's describe reads right after a change, before the window's next refresh
+// pass: every field is the change's, never the one the last pass showed.
+TEST_F(WindowFixture, DescribeAnswersWithTheChangeBeforeTheViewsRefresh) {
+  start();
+  settle();
+  const auto describe = [this] {
+    QApplication::processEvents();  // what the host answered, but not the refresh pass
+    std::optional<DescribeContext> context = frame->describeContext();
+    EXPECT_TRUE(context);
+    return context.value_or(DescribeContext{});
+  };
+  const auto activeOf = [](const DescribeContext& context) {
+    for (const DescribeTab& tab : context.tabs)
+      if (tab.active) return tab;
+    return DescribeTab{};
+  };
+
+  frame->editing().editor().touch();
+  EXPECT_TRUE(describe().documentDirty) << "after an op";
+
+  frame->menuActions().run("onSave");
+  shell.answer(path("first.quv"));
+  DescribeContext saved = describe();
+  EXPECT_FALSE(saved.documentDirty) << "after a save";
+  EXPECT_EQ(saved.documentPath, path("first.quv"));
+
+  putDocument(path("walk.quv"), 5);
+  frame->menuActions().run("onOpen");
+  shell.answer(path("walk.quv"));
+  DescribeContext opened = describe();
+  ASSERT_EQ(opened.tabs.size(), 2u) << "after an open";
+  EXPECT_EQ(opened.documentPath, path("walk.quv"));
+  EXPECT_EQ(activeOf(opened).id, frame->tabs().activeTabId);
+
+  activateTab(frame->tabs(), frame->tabs().tabs[0].id);
+  DescribeContext switched = describe();
+  EXPECT_EQ(activeOf(switched).id, frame->tabs().tabs[0].id) << "after a tab switch";
+  EXPECT_EQ(switched.documentPath, path("first.quv"));
+
+  frame->menuActions().run("onCloseTab");
+  DescribeContext closed = describe();
+  ASSERT_EQ(closed.tabs.size(), 1u) << "after a tab close";
+  EXPECT_EQ(closed.documentPath, path("walk.quv"));
+}
+
 }  // namespace
 }  // namespace dad
