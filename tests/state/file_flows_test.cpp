@@ -66,6 +66,23 @@ struct FlowFixture {
   }
 };
 
+// A document opened under a name no save can write says why and asks for another name
+// instead of failing without a word.
+TEST(FileFlowsSave, ANameWithAControlCharacterGoesToSaveAs) {
+  FlowFixture f;
+  f.putDocument("/art/he\nro.quv");
+  ASSERT_TRUE(openDocumentData(f.flows, Json::parse(f.host.files["/art/he\nro.quv"]), "/art/he\nro.quv"));
+  const std::string id = f.tabs.activeTabId;
+  Answer answer;
+  saveTabFile(f.flows, id, answer.callback());
+  EXPECT_EQ(f.notices, std::vector<std::string>{"notice.saveNameUnwritable"});
+  EXPECT_EQ(f.host.dialog().defaultPath, "he_ro.quv");
+  f.host.answer("/art/hero.quv");
+  EXPECT_EQ(answer.path, "/art/hero.quv");
+  EXPECT_EQ(f.tab(id).filePath, "/art/hero.quv");
+  EXPECT_EQ(f.host.writes, std::vector<std::string>{"/art/hero.quv"});
+}
+
 TEST(FileFlowsSave, AnUntitledTabAsksForAPathAndIsMarkedSaved) {
   FlowFixture f;
   f.tab("tab-1").editor->touch();
