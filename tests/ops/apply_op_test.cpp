@@ -84,6 +84,10 @@ TEST(ApplyOp, RefusesOverlongNamesAndEchoesOnlyAnExcerpt) {
     record["name"] = tooLong;
     EXPECT_EQ(applyOp(editor, record).error, refusal) << op;
   }
+  OpJson huge = OpJson::object();
+  huge["op"] = "addLayer";
+  huge["name"] = std::string(10u << 20, 'n');
+  EXPECT_EQ(applyOp(editor, huge).error, "name too long (10485760 characters, max 256)");
   EXPECT_EQ(editor.revision(), 0);
 
   std::string wide;
