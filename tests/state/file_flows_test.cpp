@@ -66,6 +66,22 @@ struct FlowFixture {
   }
 };
 
+// The file is read and parsed aside: the editor's thread goes on at once, and the tab
+// opens when the answer comes back.
+TEST(FileFlowsOpen, ReadsAndParsesTheDocumentAside) {
+  FlowFixture f;
+  f.putDocument("/art/big.quv", 5);
+  f.host.holdAside = true;
+  openFromDialog(f.flows);
+  f.host.answer("/art/big.quv");
+  EXPECT_EQ(f.tabs.tabs.size(), 1u) << "nothing opened on the editor's thread yet";
+  ASSERT_EQ(f.host.aside.size(), 1u);
+  f.host.runHeldAside();
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(f.tab(f.tabs.activeTabId).filePath, "/art/big.quv");
+  EXPECT_EQ(f.tab(f.tabs.activeTabId).editor->doc().width, 5);
+}
+
 // A document opened under a name no save can write says why and asks for another name
 // instead of failing without a word.
 TEST(FileFlowsSave, ANameWithAControlCharacterGoesToSaveAs) {
