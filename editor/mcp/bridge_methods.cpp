@@ -1,6 +1,7 @@
 #include "editor/mcp/bridge_methods.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/text_excerpt.h"
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/describe_document.h"
 #include "editor/core/model/read_pixels.h"
@@ -77,7 +79,7 @@ Target resolveTargetEditor(const Call& call) {
   std::optional<DocumentTarget> found;
   if (id->is_string()) found = docs->getEditorById(id->get<std::string>());
   if (!found)
-    refuse("unknown documentId: " + jsPlainText(id) +
+    refuse("unknown documentId: " + textExcerpt(jsPlainText(id)) +
            " (see quv_describe.tabs for open documents)");
   return {found->editor, found->active};
 }
@@ -121,6 +123,9 @@ Json applyOpsMethod(const Call& call) {
   const Json* given = call.param("ops");
   const Json ops = given == nullptr ? Json::array() : *given;
   if (!ops.is_array()) refuse("params.ops must be an array of ops");
+  if (ops.size() > kMaxOpsPerList)
+    refuse("params.ops holds " + std::to_string(ops.size()) + " ops; one call takes at most " +
+           std::to_string(kMaxOpsPerList) + " (split the list over several calls)");
   for (std::size_t i = 0; i < ops.size(); ++i)
     if (!ops[i].is_object()) refuse("params.ops[" + std::to_string(i) + "] must be an op object");
   if (!target.active)
@@ -131,9 +136,16 @@ Json applyOpsMethod(const Call& call) {
   noteTouch(call, *target.editor);
   std::vector<OpJson> prepared;
   for (const Json& op : ops) prepared.push_back(orRefuse(prepareAgentOp(op, call.host, target.active)));
-  const TransactionResult result = applyOps(*target.editor, prepared);
+  const auto started = std::chrono::steady_clock::now();
+  const auto budget = call.services.opListBudget;
+  const TransactionResult result = applyOps(*target.editor, prepared, [started, budget] {
+    return std::chrono::steady_clock::now() - started <= budget;
+  });
   recordAgentOps(target.editor->doc(), transactionCount(result));
   afterChange(call);
+  if (result.stopped)
+    refuse("op list stopped before op[" + std::to_string(result.failedIndex) + "]: it ran longer than " +
+           std::to_string(budget.count()) + " ms, so it was rolled back and nothing changed (send fewer ops per call)");
   if (!result.ok)
     refuse("op[" + std::to_string(result.failedIndex) + "] failed: " + result.error +
            " (transaction rolled back)");
