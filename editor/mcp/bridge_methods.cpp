@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -175,12 +176,18 @@ std::string pngBase64(const Pixels& rgba, int width, int height) {
   return base64Encode(orRefuse(encodePng(rgba, width, height)));
 }
 
+// Each source row is widened once and then copied to the rows below it.
 Pixels scaledUp(const Pixels& rgba, int width, int height, int factor) {
-  Pixels out(static_cast<std::size_t>(width) * factor * height * factor * 4);
-  const std::size_t outWidth = static_cast<std::size_t>(width) * factor;
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height) * factor; ++y)
-    for (std::size_t x = 0; x < outWidth; ++x)
-      std::copy_n(&rgba[((y / factor) * width + x / factor) * 4], 4, &out[(y * outWidth + x) * 4]);
+  const std::size_t outRow = static_cast<std::size_t>(width) * factor * 4;
+  Pixels out(outRow * static_cast<std::size_t>(height) * factor);
+  std::uint8_t* o = out.data();
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    std::uint8_t* first = o;
+    const std::uint8_t* in = &rgba[y * static_cast<std::size_t>(width) * 4];
+    for (int x = 0; x < width; ++x, in += 4)
+      for (int k = 0; k < factor; ++k, o += 4) std::memcpy(o, in, 4);
+    for (int k = 1; k < factor; ++k, o += outRow) std::memcpy(o, first, outRow);
+  }
   return out;
 }
 
