@@ -207,9 +207,6 @@ LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, FrameText text
   name_->selectAll();
 }
 
-LayerPropertiesDialog::~LayerPropertiesDialog() {
-  state_.changed().disconnect(connection_); }
-
 bool LayerPropertiesDialog::sync() {
   const RenderSnapshotP& snap = state_.snapshot();
   const LayerView* layer = findView(*snap, layerId_);
@@ -246,7 +243,7 @@ void LayerPropertiesDialog::rename() {
 void LayerPropertiesDialog::dismiss() {
   if (closing_) return;
   closing_ = true;
-  state_.changed().disconnect(connection_);
+  connection_.disconnect();
   qApp->removeEventFilter(this);
   hide();
   deleteLater();

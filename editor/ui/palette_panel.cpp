@@ -26,6 +26,7 @@
 #include "editor/state/palette_menus.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/kept_connection.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/palette_shift_popover.h"
@@ -147,7 +148,6 @@ PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
 }
 
 PalettePanel::~PalettePanel() {
-  state_.changed().disconnect(connection_);
   if (slotEditor_) delete slotEditor_.data();
   // The popovers and dialogs call back into the panel.
   if (shiftPopover_) {
@@ -1251,10 +1251,9 @@ void PalettePanel::openGridSize() {
     rows->setValue(shownPaletteRows(positions, snap.paletteGridRows));
   };
   sync();
-  const auto connection = state_.changed().connect([box, sync] {
+  keepWhileAlive(*box, state_.changed().connect([box, sync] {
     QMetaObject::invokeMethod(box, sync, Qt::QueuedConnection);
-  });
-  connect(box, &QObject::destroyed, this, [this, connection] { state_.changed().disconnect(connection); });
+  }));
 }
 
 void PalettePanel::openPresets() {

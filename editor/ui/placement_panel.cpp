@@ -85,8 +85,6 @@ PlacementPanel::PlacementPanel(EditingState& state, FrameText text, PlacementPan
   sync();
 }
 
-PlacementPanel::~PlacementPanel() { state_.changed().disconnect(connection_); }
-
 void PlacementPanel::setText(FrameText text) {
   text_ = std::move(text);
   sync();

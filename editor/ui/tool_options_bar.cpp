@@ -135,7 +135,6 @@ ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, Fra
 }
 
 ToolOptionsBar::~ToolOptionsBar() {
-  state_.changed().disconnect(connection_);
   closeLibrary();
 }
 
