@@ -26,6 +26,7 @@
 #include "editor/state/palette_menus.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/dialog_opener.h"
 #include "editor/ui/kept_connection.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
@@ -850,10 +851,7 @@ void PalettePanel::remove(std::vector<int> indices) {
   props.body = body;
   props.footer = footer;
   props.footerLayout = ScrimDialog::FooterLayout::Stack;
-  props.onDismiss = close;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   cancel->setFocus();
 }
 
@@ -1032,11 +1030,8 @@ void PalettePanel::openNameDialog(int index) {
   props.title = textFor("palette.nameTitle");
   props.body = body;
   props.footer = {cancel, saveButton};
-  props.onDismiss = close;
   props.width = 320;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   field->setFocus();
 }
 
@@ -1184,10 +1179,7 @@ void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string
   props.role = QAccessible::AlertMessage;
   props.body = body;
   props.footer = {remove, cancel};
-  props.onDismiss = close;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   cancel->setFocus();
 }
 
