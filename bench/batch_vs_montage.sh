@@ -3,7 +3,7 @@
 # 200x200, a sprite-sheet and a GIF recipe) against ImageMagick's montage tiling the same
 # 64 frames, as PNG files, into a sheet of the same layout (8 x 8 cells, no spacing).
 # Runs alternate so that load on the machine falls on both alike; medians are compared.
-# Target: ratio (ours / montage) at most 0.3.
+# Target: ratio (ours / montage) at most 0.2; the sheet no larger than montage's.
 #   bench/batch_vs_montage.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -56,10 +56,11 @@ report() {
 ratio() { echo "$(median <"$1.$3") / $(median <"$2.$3")" | bc -l; }
 
 echo "runs: $runs each, alternating; medians; sheets $(identify -format '%wx%h' "$work/montage.png")"
+echo "sheet bytes: dadoderov $(stat -c %s "$work/out/anim.png"), montage $(stat -c %s "$work/montage.png")"
 report "dadoderov -b, sheet + GIF:" "$work/ours" "${ours[@]}"
 report "dadoderov -b, sheet only:" "$work/sheet" "${sheetOnly[@]}"
 report "montage:" "$work/theirs" "${theirs[@]}"
-printf 'ratio, sheet + GIF / montage: %.3f wall (target 0.3), %.3f CPU\n' \
+printf 'ratio, sheet + GIF / montage: %.3f wall (target 0.2), %.3f CPU\n' \
   "$(ratio "$work/ours" "$work/theirs" wall)" "$(ratio "$work/ours" "$work/theirs" cpu)"
 printf 'ratio, sheet only / montage:  %.3f wall, %.3f CPU\n' \
   "$(ratio "$work/sheet" "$work/theirs" wall)" "$(ratio "$work/sheet" "$work/theirs" cpu)"

@@ -42,6 +42,7 @@ void BM_ReadMaximalDocumentFile(benchmark::State& state) {
     if (!dad::readDocumentResult(read)) state.SkipWithError("not read");
     benchmark::DoNotOptimize(read);
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadMaximalDocumentFile)->Unit(benchmark::kMillisecond)->Iterations(4);
 

@@ -1,17 +1,52 @@
 #!/usr/bin/env bash
-# Start to first frame: from launching the program to its window mapped on a virtual
-# display, the median of five starts (the target is 300 ms or less).
-# bench/first_frame.sh [program] (default build/dadoderov, a release-like tree)
+# Start to first frame: from launching a program to its window shown on a virtual
+# display, for the program and, as the anchor, a bare Qt window on the same Qt and
+# display. Runs alternate so that load on the machine falls on both alike; medians are
+# compared. Target: the program at most 1.5 times the bare window.
+#   bench/first_frame.sh [BUILD_DIR] [RUNS] (default build, a release-like tree, and 11)
 root="$(cd "$(dirname "$0")/.." && pwd)"
-program="${1:-$root/build/dadoderov}"
-source "$root/tests/e2e/xvfb_session.sh"
-times=()
-for _ in 1 2 3 4 5; do
-  start=$(date +%s%N)
-  startProgram
-  end=$(date +%s%N)
-  times+=($(( (end - start) / 1000000 )))
-  stopProgram
+build="${1:-$root/build}"
+runs="${2:-11}"
+program="$build/dadoderov"
+bare="$build/bench/dad_bare_window"
+for tool in "$program" "$bare"; do
+  [[ -x "$tool" ]] || { echo "missing $tool (build the dadoderov and dad_bare_window targets)" >&2; exit 1; }
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "first frame: ${sorted[2]} ms median (runs: ${times[*]} ms)"
+source "$root/tests/e2e/xvfb_session.sh"
+
+# Launches the command, waits for a visible window whose title holds $1, ends the
+# command and prints the milliseconds from launch to the window.
+timeToWindow() {
+  local name=$1 start end pid
+  shift
+  start=$(date +%s%N)
+  "$@" >"$session/first_frame.log" 2>&1 &
+  pid=$!
+  until xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "no window named '$name' showed:" >&2
+      cat "$session/first_frame.log" >&2
+      exit 1
+    fi
+    sleep 0.002
+  done
+  end=$(date +%s%N)
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo $(((end - start) / 1000000))
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+timeToWindow "Dad Oderov" "$program" >/dev/null  # warm the page cache and the settings folder
+timeToWindow "Bare Qt window" "$bare" >/dev/null
+ours=()
+theirs=()
+for ((i = 0; i < runs; i++)); do
+  ours+=("$(timeToWindow "Dad Oderov" "$program")")
+  theirs+=("$(timeToWindow "Bare Qt window" "$bare")")
+done
+echo "runs: $runs each, alternating; medians"
+echo "dadoderov first frame:      $(median "${ours[@]}") ms (runs: ${ours[*]} ms)"
+echo "bare Qt window first frame: $(median "${theirs[@]}") ms (runs: ${theirs[*]} ms)"
+printf 'ratio, dadoderov / bare Qt window: %.2f (target 1.5)\n' "$(echo "$(median "${ours[@]}") / $(median "${theirs[@]}")" | bc -l)"

@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_documents.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/files/key_value_store.h"
@@ -218,5 +219,15 @@ void BM_AgentApplyOps10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// An agent's screenshot of the maximal document (200x200, 64 layers), enlarged to
+// 1000x1000 and sent as a base64 PNG: the target is p50 <= 3 ms.
+void BM_AgentScreenshotMaximal(benchmark::State& state) {
+  AgentDesk desk;
+  desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
+  Server server(desk.answer());
+  roundTrips(state, toolCall("quv_screenshot", {{"scale", 5}}), server);
+}
+BENCHMARK(BM_AgentScreenshotMaximal)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

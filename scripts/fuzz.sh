@@ -16,6 +16,7 @@ fuzzers=(
   "import_image_fuzz tests/fuzz/seeds/import_image/*"
   "import_psd_fuzz tests/fuzz/seeds/import_psd/*"
   "mcp_request_fuzz tests/fuzz/seeds/mcp_request/*"
+  "ws_frame_fuzz tests/fuzz/seeds/ws_frame/*"
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%% *}"); done

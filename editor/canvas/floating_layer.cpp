@@ -15,7 +15,6 @@ FloatLayer::FloatLayer(QWidget* stage, FloatList& list, FloatHost host, FloatLay
 }
 
 FloatLayer::~FloatLayer() {
-  list_.changed().disconnect(connection_);
   for (auto& [id, window] : windows_) delete window.data();
 }
 

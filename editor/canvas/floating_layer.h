@@ -43,7 +43,7 @@ class FloatLayer : public QObject {
   FloatHost host_;
   FloatLayerSource source_;
   std::map<std::string, QPointer<FloatingWindow>> windows_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   bool syncing_ = false;
   bool again_ = false;
 };

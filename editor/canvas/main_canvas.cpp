@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
 #include <QNativeGestureEvent>
@@ -210,11 +211,7 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   lastTool_ = static_cast<int>(state_.currentTool());
   toolMemory_ = std::make_unique<ToolMemory>();
   noteCurrentTool(*toolMemory_, state_.currentTool());
-  // The slot outlives the canvas harmlessly: the frame may end the state before its
-  // child widgets, so the destructor must not reach the state to disconnect.
-  state_.changed().connect([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (!alive.expired()) stateChanged();
-  });
+  stateConnection_ = state_.changed().connect([this] { stateChanged(); });
   qApp->installEventFilter(this);
   textEdit_ = new QLineEdit(viewport());
   textEdit_->setAccessibleName("Text");
@@ -605,8 +602,9 @@ bool MainCanvas::marching() const {
 void MainCanvas::requestAnts() {
   if (antsRequested_ || !scheduler_.requestFrame) return;
   antsRequested_ = true;
-  scheduler_.requestFrame([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
+  // The display frame may come after the canvas went.
+  scheduler_.requestFrame([this, alive = QPointer<MainCanvas>(this)] {
+    if (!alive) return;
     antsRequested_ = false;
     if (!marching()) return;
     antsPhase_ = std::fmod(antsPhase_ + 0.4, 8.0);

@@ -162,7 +162,7 @@ class MainCanvas : public QAbstractScrollArea {
   Scheduler scheduler_;
   CanvasInput input_;
   PlaybackClock playback_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ScopedConnection stateConnection_;
 
   int pixelSize_ = 16;
   StageMargin margin_;

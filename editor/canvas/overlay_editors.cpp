@@ -30,10 +30,7 @@ EdgeDirection directionOf(MeshEdge e) { return e.horizontal ? EdgeDirection::Hor
 
 CanvasEditOverlays::CanvasEditOverlays(EditingState& state, QWidget* viewport)
     : QObject(viewport), state_(state), viewport_(viewport) {
-  // The state may end before the canvas: the slot only reaches this while it lives.
-  state_.changed().connect([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (!alive.expired()) sync();
-  });
+  stateConnection_ = state_.changed().connect([this] { sync(); });
   viewport_->installEventFilter(this);
   qApp->installEventFilter(this);
 

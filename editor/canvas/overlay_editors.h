@@ -16,6 +16,7 @@
 #include "editor/canvas/overlay_path.h"
 #include "editor/canvas/overlay_underlay.h"
 #include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/change_signal.h"
 #include "editor/state/canvas/underlay.h"
 
 class QMouseEvent;
@@ -73,7 +74,7 @@ class CanvasEditOverlays : public QObject {
   UnderlayRectEditor rectEditor_;
   PathOverlay path_;
   MeshOverlay mesh_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ScopedConnection stateConnection_;
   bool suppressMenu_ = false;
   std::optional<QCursor> savedCursor_;
 

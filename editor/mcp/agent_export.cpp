@@ -163,6 +163,16 @@ std::string target(const Direct& d, const std::string& fallback) {
   return to ? (to->is_string() ? to->get<std::string>() : std::string()) : fallback;
 }
 
+// A png or gif target carries its kind's extension, so no export takes the name of a
+// document or of any other file.
+std::string kindTarget(const Direct& d, const std::string& fallback, const char* kind) {
+  if (const Json* to = given(d.params, "to")) d.out.check(*to);
+  const std::string rel = target(d, fallback);
+  const std::string ext = std::string(".") + kind;
+  if (!endsWith(rel, ext)) refuse(std::string(kind) + " 'to' must end in " + ext + ": " + rel);
+  return rel;
+}
+
 bool isFrame(const Document& doc, const std::string& id) {
   for (const FrameP& f : doc.frames)
     if (f->id == id) return true;
@@ -195,12 +205,12 @@ Json exportPng(Direct& d) {
   const Json* frame = given(d.params, "frameId");
   const Json id = frame ? *frame : d.doc.frames.empty() ? Json() : Json(d.doc.frames.front()->id);
   if (!id.is_string() || !isFrame(d.doc, id.get<std::string>())) refuse("unknown frame: " + jsPlainText(frame ? &id : nullptr));
-  writeFrame(d, id.get<std::string>(), target(d, d.stem + ".png"));
+  writeFrame(d, id.get<std::string>(), kindTarget(d, d.stem + ".png", "png"));
   return Json::object();
 }
 
 Json exportGif(Direct& d) {
-  const std::string rel = target(d, gifFileName(d.stem, givenText(d.params, "tagName")));
+  const std::string rel = kindTarget(d, gifFileName(d.stem, givenText(d.params, "tagName")), "gif");
   GifOptions options;
   options.scale = d.scale;
   options.frameIds = d.frameIds;

@@ -1,13 +1,16 @@
 #include "editor/mcp/bridge_methods.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/text_excerpt.h"
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/describe_document.h"
 #include "editor/core/model/read_pixels.h"
@@ -77,7 +80,7 @@ Target resolveTargetEditor(const Call& call) {
   std::optional<DocumentTarget> found;
   if (id->is_string()) found = docs->getEditorById(id->get<std::string>());
   if (!found)
-    refuse("unknown documentId: " + jsPlainText(id) +
+    refuse("unknown documentId: " + textExcerpt(jsPlainText(id)) +
            " (see quv_describe.tabs for open documents)");
   return {found->editor, found->active};
 }
@@ -121,6 +124,9 @@ Json applyOpsMethod(const Call& call) {
   const Json* given = call.param("ops");
   const Json ops = given == nullptr ? Json::array() : *given;
   if (!ops.is_array()) refuse("params.ops must be an array of ops");
+  if (ops.size() > kMaxOpsPerList)
+    refuse("params.ops holds " + std::to_string(ops.size()) + " ops; one call takes at most " +
+           std::to_string(kMaxOpsPerList) + " (split the list over several calls)");
   for (std::size_t i = 0; i < ops.size(); ++i)
     if (!ops[i].is_object()) refuse("params.ops[" + std::to_string(i) + "] must be an op object");
   if (!target.active)
@@ -131,9 +137,16 @@ Json applyOpsMethod(const Call& call) {
   noteTouch(call, *target.editor);
   std::vector<OpJson> prepared;
   for (const Json& op : ops) prepared.push_back(orRefuse(prepareAgentOp(op, call.host, target.active)));
-  const TransactionResult result = applyOps(*target.editor, prepared);
+  const auto started = std::chrono::steady_clock::now();
+  const auto budget = call.services.opListBudget;
+  const TransactionResult result = applyOps(*target.editor, prepared, [started, budget] {
+    return std::chrono::steady_clock::now() - started <= budget;
+  });
   recordAgentOps(target.editor->doc(), transactionCount(result));
   afterChange(call);
+  if (result.stopped)
+    refuse("op list stopped before op[" + std::to_string(result.failedIndex) + "]: it ran longer than " +
+           std::to_string(budget.count()) + " ms, so it was rolled back and nothing changed (send fewer ops per call)");
   if (!result.ok)
     refuse("op[" + std::to_string(result.failedIndex) + "] failed: " + result.error +
            " (transaction rolled back)");
@@ -163,12 +176,18 @@ std::string pngBase64(const Pixels& rgba, int width, int height) {
   return base64Encode(orRefuse(encodePng(rgba, width, height)));
 }
 
+// Each source row is widened once and then copied to the rows below it.
 Pixels scaledUp(const Pixels& rgba, int width, int height, int factor) {
-  Pixels out(static_cast<std::size_t>(width) * factor * height * factor * 4);
-  const std::size_t outWidth = static_cast<std::size_t>(width) * factor;
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height) * factor; ++y)
-    for (std::size_t x = 0; x < outWidth; ++x)
-      std::copy_n(&rgba[((y / factor) * width + x / factor) * 4], 4, &out[(y * outWidth + x) * 4]);
+  const std::size_t outRow = static_cast<std::size_t>(width) * factor * 4;
+  Pixels out(outRow * static_cast<std::size_t>(height) * factor);
+  std::uint8_t* o = out.data();
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    std::uint8_t* first = o;
+    const std::uint8_t* in = &rgba[y * static_cast<std::size_t>(width) * 4];
+    for (int x = 0; x < width; ++x, in += 4)
+      for (int k = 0; k < factor; ++k, o += 4) std::memcpy(o, in, 4);
+    for (int k = 1; k < factor; ++k, o += outRow) std::memcpy(o, first, outRow);
+  }
   return out;
 }
 

@@ -5,6 +5,8 @@
 // callTool), run against the editing state's bridge host. A failure throws
 // std::runtime_error whose message is the agent's answer.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,11 +38,18 @@ struct StyleFile {
 
 // What the bridge methods need beyond the bridge host. Every member may be empty: the
 // methods then answer as the build without that service does.
+// One transaction runs on the window's thread without a break (no user action or other
+// request may fall between its ops), so its length is bounded up front.
+inline constexpr std::size_t kMaxOpsPerList = 1000;
+
 struct BridgeServices {
   AgentTouches* touches = nullptr;
   // find_style_files: the style files of the anchor's folder and its ancestors, nearest
   // first; throws with the command's message.
   std::function<std::vector<StyleFile>(const std::string& anchor)> findStyleFiles;
+  // An op list still running after this long is rolled back, well before the host stops
+  // waiting for its answer (30 s): an answer the agent no longer waits for never lands.
+  std::chrono::milliseconds opListBudget = std::chrono::seconds(20);
 };
 
 // Runs one method with its parameters (null counts as {}); throws on failure.

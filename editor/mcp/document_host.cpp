@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/text_excerpt.h"
 #include "editor/core/colour/palette.h"
 #include "editor/core/values/file_naming.h"
 #include "editor/core/values/js_value.h"
+#include "editor/state/files/path_names.h"
 
 namespace dad {
 
@@ -32,7 +34,7 @@ Tab findRequestedTab(const DocumentHostCallbacks& cb, const std::optional<Json>&
   const std::vector<Tab>& tabs = cb.getTabs();
   for (const Tab& tab : tabs)
     if (id.is_string() && tab.id == id.get_ref<const std::string&>() && tab.editor) return tab;
-  refuse("unknown documentId: " + jsPlainText(&id) + " (open documents: " + openIds(tabs) +
+  refuse("unknown documentId: " + textExcerpt(jsPlainText(&id)) + " (open documents: " + openIds(tabs) +
          " \u2014 see quv_describe.tabs)");
 }
 
@@ -66,6 +68,10 @@ Json saveDocument(const DocumentHostCallbacks& cb, const std::optional<Json>& do
   if (!mayOverwrite(tab, touchRevision))
     refuse("document has unsaved changes the user made before this session touched it \u2014 ask the user "
            "to save (or discard) them first; overwriting now would commit work they have not checkpointed");
+  if (holdsControlCharacter(baseName(*tab.filePath)))
+    refuse("cannot save " + textExcerpt(baseName(*tab.filePath)) +
+           ": its file name holds a control character (U+0000 to U+001F or U+007F), which no save writes "
+           "\u2014 ask the user to save it under another name (File > Save As)");
   if (!cb.writeTab) refuse(kUnavailable);
   const Result<std::string> path = cb.writeTab(tab.id);
   if (!path) refuse("save failed: " + path.error());

@@ -8,8 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/values/js_value.h"
+#include "editor/core/values/text_excerpt.h"
 
 namespace dad {
+
+namespace {
+
+constexpr std::size_t kErrorTextLimit = 4096;
+
+}  // namespace
 
 Json bridgeAnswer(const BridgeHost& host, const BridgeServices& services, const std::string& method,
                   const Json& params) {
@@ -17,7 +24,8 @@ Json bridgeAnswer(const BridgeHost& host, const BridgeServices& services, const 
     Json result = handleBridgeMethod(host, services, method, params);
     return Json{{"ok", true}, {"result", std::move(result)}};
   } catch (const std::exception& e) {
-    return Json{{"ok", false}, {"error", e.what()}};
+    // Whatever a message echoes, the answer stays small.
+    return Json{{"ok", false}, {"error", textExcerpt(e.what(), kErrorTextLimit)}};
   } catch (...) {
     return Json{{"ok", false}, {"error", "unknown error"}};
   }

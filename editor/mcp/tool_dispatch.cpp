@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/values/text_excerpt.h"
 #include "editor/core/values/json_text.h"
 #include "editor/mcp/tool_catalogue.h"
 
@@ -82,7 +83,7 @@ Json errorContent(const std::string& message) {
 
 Json dispatchTool(const std::string& name, const Json& args, const BridgeMethodRunner& run) {
   const ToolRoute* route = findMcpTool(name) != nullptr ? findRoute(name) : nullptr;
-  if (route == nullptr) throw std::runtime_error("unknown tool: " + name);
+  if (route == nullptr) throw std::runtime_error("unknown tool: " + textExcerpt(name));
   try {
     const Json result = run(route->method, passedParams(*route, args));
     return route->wrap == Wrap::Image ? imageContent(result) : textContent(result);

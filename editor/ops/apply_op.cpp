@@ -7,6 +7,8 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/core/model/parts_graph.h"
+#include "editor/core/values/text_excerpt.h"
+#include "editor/ops/name_length.h"
 #include "editor/ops/op_key_check.h"
 #include "editor/ops/part_context.h"
 
@@ -22,7 +24,8 @@ const OpJson& asRecord(const OpJson& op) {
 
 const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
 
-std::string opNameText(const OpJson& record) { return jsPlainText(field(record, "op")); }
+// Echoed in messages, so never longer than an excerpt.
+std::string opNameText(const OpJson& record) { return textExcerpt(jsPlainText(field(record, "op"))); }
 
 const OpSpec* specOf(const OpJson& record) {
   const OpJson* name = field(record, "op");
@@ -131,6 +134,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
   }
 
   if (auto message = validateOpKeys(*current)) return opError(*message);
+  if (auto message = nameLengthError(*current)) return opError(*message);
 
   OpResult result = withClipCleanup(context, *current, [&](OpContext& ctx) -> OpResult {
     if (!target) return dispatchOpByGroup(ctx, *current);
@@ -144,7 +148,20 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
 
 // ---- transactions -----------------------------------------------------------------------
 
-TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops) {
+namespace {
+
+TransactionResult stoppedBefore(std::size_t index) {
+  TransactionResult stopped;
+  stopped.error = "stopped";
+  stopped.failedIndex = static_cast<int>(index);
+  stopped.stopped = true;
+  return stopped;
+}
+
+}  // namespace
+
+TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops,
+                           const std::function<bool()>& keepGoing) {
   TransactionResult out;
   if (ops.empty()) {
     out.ok = true;
@@ -152,6 +169,7 @@ TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops) {
   }
   Transaction tx(editor);
   for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (i > 0 && keepGoing && !keepGoing()) return stoppedBefore(i);  // tx rolls back
     OpResult r;
     try {
       r = applyOp(tx, ops[i]);
@@ -169,6 +187,7 @@ TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops) {
     }
     out.results.push_back(std::move(r));
   }
+  if (keepGoing && !keepGoing()) return stoppedBefore(ops.size());
   if (!tx.commit("applyOps")) editor.touch();
   out.ok = true;
   return out;

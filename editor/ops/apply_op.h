@@ -35,8 +35,11 @@ OpResult applyOpInPart(OpContext& root, const std::string& clipId, const OpJson&
 // Runs the ops as one transaction: all of them or none. On success what they recorded
 // becomes one undo step named "applyOps" (or, when they only made direct changes, the
 // editor is touched); on the first failure every command they applied is undone,
-// direct ones included, and nothing is recorded.
-TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops);
+// direct ones included, and nothing is recorded. `keepGoing`, when given, is asked
+// before each op after the first and before the commit; a false answer rolls the whole
+// list back as a failure marked `stopped`.
+TransactionResult applyOps(OpContext& editor, const std::vector<OpJson>& ops,
+                           const std::function<bool()>& keepGoing = {});
 // The same for a JSON array of ops; any other value fails with
 // "ops must be an array of ops" at index 0.
 TransactionResult applyOps(OpContext& editor, const OpJson& ops);

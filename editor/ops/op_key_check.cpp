@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "editor/core/values/text_excerpt.h"
 #include "editor/ops/op_registry.h"
 
 namespace dad {
@@ -60,7 +61,7 @@ std::optional<std::string> validateOpKeys(const OpJson& op) {
     if (key == "op" || opAcceptsKey(*spec, key)) continue;
     if (auto hint = opParameterHint(opName, key))
       return "unknown parameter '" + key + "' for op '" + opName + "' \u2014 " + std::string(*hint);
-    std::string message = "unknown parameter '" + key + "' for op '" + opName +
+    std::string message = "unknown parameter '" + textExcerpt(key) + "' for op '" + opName +
                           "'. Accepted: " + joined(spec->keys);
     auto others = opsAcceptingKey(key);
     if (!others.empty()) message += " ('" + key + "' is accepted by: " + joined(others) + ")";

@@ -51,6 +51,7 @@ struct TransactionResult {
   std::vector<OpResult> results;  // success: one per op, in op order
   std::string error;              // failure: the failing op's message
   int failedIndex = -1;           // failure: 0-based position of the failing op
+  bool stopped = false;           // failure: the caller stopped the list before op failedIndex
 
   // {ok: true, results: [entries without ok]} or {ok: false, error, failedIndex}.
   OpJson toJson() const;

@@ -176,29 +176,20 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   buildActions();
   buildLayout();
   wireStage();
-  editing_->changed().connect([this] { scheduleRefresh(); });
-  notices_->changed().connect([this] { scheduleRefresh(); });
-  settings.changed().connect([this] { settingsChanged(); });
+  listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
+  listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
+  listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
   applyLanguage();
   refresh();
   openStartFiles();
 }
 
 AppWindow::~AppWindow() {
+  // Every widget and dialog on the frame reads the frame and its state: they go first,
+  // while all of it is whole, rather than after the members as ~QWidget would have them.
+  while (!children().isEmpty()) delete children().constFirst();
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
-  // The rail listens on the editing state, which goes before the child widgets would;
-  // the floating windows read the tabs.
-  delete rail_;
-  delete floatLayer_;
-  delete toolKeyFilter_;
-  delete optionsBar_;
-  delete palettePanel_;
-  delete layerPanel_;
-  delete partsPanel_;
-  delete propertiesSwitch_;
-  delete timeline_;  // and its layer properties dialog
-  timeline_ = nullptr;
 }
 
 void AppWindow::changeEvent(QEvent* event) {
@@ -344,7 +335,7 @@ void AppWindow::buildLayout() {
        [this](bool on) { args_.settings.setSetting("timeline.preview", on); }, {},
        [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
-  timeline_->changed().connect([this] { scheduleRefresh(); });
+  listening_.push_back(timeline_->changed().connect([this] { scheduleRefresh(); }));
   timeline_->setPartHooks(
       {[this](const std::vector<std::string>& layerIds, const std::string& from, const std::string& to) {
          openMakePart(*partCommands_, layerIds, PartFrames{from, to});

@@ -274,6 +274,7 @@ class AppWindow : public QWidget {
   std::unique_ptr<DocumentHost> host_;
   bool refreshed_ = false;
   std::optional<TimerId> refreshTimer_;
+  std::vector<ScopedConnection> listening_;  // the frame's own connections
   MenuActions actions_;
   DeferredExport deferredExport_;
   std::map<KeyAction, std::function<void(const KeyOutcome&)>> keyHandlers_;
@@ -306,7 +307,6 @@ class AppWindow : public QWidget {
   std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay
   UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
-  QObject* toolKeyFilter_ = nullptr;
   ToolMemory toolMemory_;
 
   std::unique_ptr<PartNavigation> parts_;

@@ -207,10 +207,10 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
       },
       args_.scheduler.nowMs,
   });
-  toolKeyFilter_ = new ToolKeyFilter(
+  auto* toolKeyFilter = new ToolKeyFilter(
       this, *toolKeys_, [this]() -> const ResolvedKeymap& { return keymap_; }, [this] { return !promptOpen() && !sessionBars_->resizeDragShown() && !sessionBars_->frameOrderEditing(); },
       this);
-  qApp->installEventFilter(toolKeyFilter_);
+  qApp->installEventFilter(toolKeyFilter);
   stage_->navigation().takeKeysFirst();
 
   new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });

@@ -19,7 +19,7 @@ void AppWindow::buildUnderlay() {
         return CanvasExtent{doc.width, doc.height};
       });
   // Every change of a placement repaints the canvas and the bar.
-  floats_->changed().connect([this] { scheduleRefresh(); });
+  listening_.push_back(floats_->changed().connect([this] { scheduleRefresh(); }));
   const auto run = [this](void (ReferenceFloats::*action)()) {
     return [this, action] {
       ((*references_).*action)();

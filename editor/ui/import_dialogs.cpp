@@ -19,6 +19,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/formats/import/import_intent.h"
 #include "editor/ui/button.h"
+#include "editor/ui/dialog_opener.h"
 
 namespace dad::ui {
 
@@ -45,32 +46,6 @@ QRadioButton* choice(QWidget* parent, QButtonGroup* group, QBoxLayout* into, con
   return radio;
 }
 
-
-// Opens the dialog over the window; it deletes itself once dismissed.
-ScrimDialog* openDialog(QWidget* window, ScrimDialog::Props props, std::function<void()> onCancel) {
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
-  props.onDismiss = [holder, onCancel = std::move(onCancel)] {
-    if (*holder) (*holder)->deleteLater();
-    if (onCancel) onCancel();
-  };
-  auto* dialog = new ScrimDialog(window, std::move(props));
-  *holder = dialog;
-  dialog->show();
-  return dialog;
-}
-
-void closeDialog(ScrimDialog* dialog) {
-  dialog->hide();
-  dialog->deleteLater();
-}
-
-// The button closes the dialog, then runs `then` when there is one.
-void closeOnClick(QPushButton* button, ScrimDialog* dialog, std::function<void()> then) {
-  QObject::connect(button, &QPushButton::clicked, dialog, [dialog, then = std::move(then)] {
-    closeDialog(dialog);
-    if (then) then();
-  });
-}
 
 // The first text field takes the focus with its text selected.
 void focusFirstField(QWidget* body) {
@@ -243,13 +218,9 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
   p.width = 500;
   p.body = body;
   p.footer = {cancel, confirm};
-  ScrimDialog* dialog = openDialog(window, std::move(p), body->props().onCancel);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, body] {
-    closeDialog(dialog);
-    if (body->props().onCancel) body->props().onCancel();
-  });
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, body] {
-    closeDialog(dialog);
+  const DialogHandle opened = openDialog(window, std::move(p), body->props().onCancel);
+  opened.closeOn(cancel, body->props().onCancel);
+  opened.closeOn(confirm, [body] {
     const ImportDestination dest = body->destination();
     const ImageSize size = dest == ImportDestination::Reference
                                ? ImageSize{body->props().originalWidth, body->props().originalHeight}
@@ -258,7 +229,7 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
       body->props().onConfirm(size.width, size.height, dest, dest == ImportDestination::Layer && body->expandCanvas());
   });
   confirm->setFocus();
-  return dialog;
+  return opened.dialog();
 }
 
 // ---- PSD import ------------------------------------------------------------------------------
@@ -315,16 +286,16 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   p.footer = {cancel, confirm};
   auto onConfirm = props.onConfirm;
   auto onCancel = props.onCancel;
-  ScrimDialog* dialog = openDialog(window, std::move(p), onCancel);
-  closeOnClick(cancel, dialog, onCancel);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, modes, fold, onConfirm] {
+  const DialogHandle opened = openDialog(window, std::move(p), onCancel);
+  opened.closeOn(cancel, onCancel);
+  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [opened, modes, fold, onConfirm] {
     const std::string mode = modes->checkedId() == 1 ? "composite" : "layers";
     const bool folded = !fold || fold->isChecked();
-    closeDialog(dialog);
+    opened.close();
     if (onConfirm) onConfirm(mode, folded);
   });
   confirm->setFocus();
-  return dialog;
+  return opened.dialog();
 }
 
 // ---- the import report ---------------------------------------------------------------------------
@@ -347,10 +318,10 @@ ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const Impo
   p.title = q(text("dialog.importReport.title", {}));
   p.body = body;
   p.footer = {ok};
-  ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
-  closeOnClick(ok, dialog, onClose);
+  const DialogHandle opened = openDialog(window, std::move(p), onClose);
+  opened.closeOn(ok, onClose);
   ok->setFocus();
-  return dialog;
+  return opened.dialog();
 }
 
 // ---- canvas size -------------------------------------------------------------------------------------
@@ -410,12 +381,9 @@ bool CanvasSizeBody::apply() {
 
 ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizeProps props) {
   auto onClose = props.onClose;
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
-  props.onClose = [holder, onClose] {
-    if (*holder) {
-      (*holder)->hide();
-      (*holder)->deleteLater();
-    }
+  const DialogHandle opened;
+  props.onClose = [opened, onClose] {
+    opened.close();
     if (onClose) onClose();
   };
   auto* body = new CanvasSizeBody(text, std::move(props));
@@ -425,12 +393,11 @@ ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizePr
   p.title = q(text("dialog.canvasSize.title", {}));
   p.body = body;
   p.footer = {cancel, apply};
-  ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
-  *holder = dialog;
-  closeOnClick(cancel, dialog, onClose);
+  openDialog(window, std::move(p), onClose, opened);
+  opened.closeOn(cancel, onClose);
   QObject::connect(apply, &QPushButton::clicked, body, [body] { body->apply(); });
   focusFirstField(body);
-  return dialog;
+  return opened.dialog();
 }
 
 // ---- document settings --------------------------------------------------------------------------------
@@ -507,12 +474,9 @@ void DocumentSettingsBody::apply() {
 
 ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, DocumentSettingsProps props) {
   auto onClose = props.onClose;
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
-  props.onClose = [holder, onClose] {
-    if (*holder) {
-      (*holder)->hide();
-      (*holder)->deleteLater();
-    }
+  const DialogHandle opened;
+  props.onClose = [opened, onClose] {
+    opened.close();
     if (onClose) onClose();
   };
   auto* body = new DocumentSettingsBody(text, std::move(props));
@@ -524,12 +488,11 @@ ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, Docume
   p.width = 440;
   p.body = body;
   p.footer = {cancel, apply};
-  ScrimDialog* dialog = openDialog(window, std::move(p), onClose);
-  *holder = dialog;
-  closeOnClick(cancel, dialog, onClose);
+  openDialog(window, std::move(p), onClose, opened);
+  opened.closeOn(cancel, onClose);
   QObject::connect(apply, &QPushButton::clicked, body, [body] { body->apply(); });
   focusFirstField(body);
-  return dialog;
+  return opened.dialog();
 }
 
 }  // namespace dad::ui

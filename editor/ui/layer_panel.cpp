@@ -81,9 +81,8 @@ LayerPanel::LayerPanel(EditingState& state, WindowText text, LayerPanelHooks hoo
 }
 
 LayerPanel::~LayerPanel() {
-  // The dialog follows the same editing state, which may go with the panel.
+  // The dialog lies on the window, which may outlive the editing state: it goes with the panel.
   delete properties_.data();
-  state_.changed().disconnect(connection_);
 }
 
 void LayerPanel::setText(WindowText text) {

@@ -116,7 +116,7 @@ class LayerPanel : public QWidget {
   WindowText text_;
   LayerPanelHooks hooks_;
   LayerRowHandlers handlers_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   std::unique_ptr<ContextMenuService> ownMenus_;
 
   QToolButton* addGroup_ = nullptr;

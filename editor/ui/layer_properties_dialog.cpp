@@ -209,9 +209,6 @@ LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, WindowText tex
   name_->selectAll();
 }
 
-LayerPropertiesDialog::~LayerPropertiesDialog() {
-  state_.changed().disconnect(connection_); }
-
 bool LayerPropertiesDialog::sync() {
   const RenderSnapshotP& snap = state_.snapshot();
   const LayerView* layer = findView(*snap, layerId_);
@@ -253,7 +250,7 @@ void LayerPropertiesDialog::dismiss() {
   if (closing_) return;
   closing_ = true;
   if (opacity_ && opacity_->isSliderDown()) commitOpacity();  // a drag cut short keeps where it got to
-  state_.changed().disconnect(connection_);
+  connection_.disconnect();
   qApp->removeEventFilter(this);
   hide();
   deleteLater();

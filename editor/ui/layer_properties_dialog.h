@@ -38,7 +38,6 @@ class LayerPropertiesDialog : public QFrame {
   // A child of `window`, shown over it with the name field focused. It deletes itself
   // when it closes.
   LayerPropertiesDialog(EditingState& state, WindowText text, std::string layerId, QWidget* window);
-  ~LayerPropertiesDialog() override;
 
   const std::string& layerId() const { return layerId_; }
   void dismiss();
@@ -65,7 +64,7 @@ class LayerPropertiesDialog : public QFrame {
   EditingState& state_;
   WindowText text_;
   std::string layerId_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   bool closing_ = false;
 
   QWidget* header_ = nullptr;

@@ -15,6 +15,7 @@
 #include "editor/core/render/outline.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
+#include "editor/ui/kept_connection.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -324,10 +325,9 @@ OutlinePopover* openOutlinePopover(EditingState& state, WindowText text, const s
     delete popover;
     return nullptr;
   }
-  const ChangeSignal::Connection connection = state.changed().connect([popover, refresh] {
+  keepWhileAlive(*popover, state.changed().connect([popover, refresh] {
     if (!refresh()) popover->close();
-  });
-  QObject::connect(popover, &QObject::destroyed, [&state, connection] { state.changed().disconnect(connection); });
+  }));
   popover->openAt(QRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size()));
   return popover;
 }

@@ -16,6 +16,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/state/palette/palette_panel_rules.h"
+#include "editor/ui/dialog_opener.h"
 #include "editor/ui/scrim_dialog.h"
 
 namespace dad {
@@ -65,11 +66,8 @@ ScrimDialog* showPaletteDialog(QWidget* window, const QString& title, QWidget* b
   props.title = title;
   props.body = body;
   props.footer = std::move(footer);
-  props.onDismiss = std::move(onClose);
   props.width = width;
-  auto* dialog = new ScrimDialog(window, std::move(props));
-  dialog->show();
-  return dialog;
+  return openDialog(window, std::move(props), std::move(onClose)).dialog();
 }
 
 QWidget* paletteChips(const std::vector<std::string>& colors, int size, QWidget* parent) {

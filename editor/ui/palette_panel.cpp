@@ -26,6 +26,8 @@
 #include "editor/state/palette/palette_menus.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/dialog_opener.h"
+#include "editor/ui/kept_connection.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/palette_shift_popover.h"
@@ -147,7 +149,6 @@ PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
 }
 
 PalettePanel::~PalettePanel() {
-  state_.changed().disconnect(connection_);
   if (slotEditor_) delete slotEditor_.data();
   // The popovers and dialogs call back into the panel.
   if (shiftPopover_) {
@@ -850,10 +851,7 @@ void PalettePanel::remove(std::vector<int> indices) {
   props.body = body;
   props.footer = footer;
   props.footerLayout = ScrimDialog::FooterLayout::Stack;
-  props.onDismiss = close;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   cancel->setFocus();
 }
 
@@ -1032,11 +1030,8 @@ void PalettePanel::openNameDialog(int index) {
   props.title = textFor("palette.nameTitle");
   props.body = body;
   props.footer = {cancel, saveButton};
-  props.onDismiss = close;
   props.width = 320;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   field->setFocus();
 }
 
@@ -1184,10 +1179,7 @@ void PalettePanel::confirmDeleteVariant(const std::string& id, const std::string
   props.role = QAccessible::AlertMessage;
   props.body = body;
   props.footer = {remove, cancel};
-  props.onDismiss = close;
-  auto* dialog = new ScrimDialog(window(), std::move(props));
-  dialog_ = dialog;
-  dialog->show();
+  dialog_ = openDialog(window(), std::move(props), close).dialog();
   cancel->setFocus();
 }
 
@@ -1251,10 +1243,9 @@ void PalettePanel::openGridSize() {
     rows->setValue(shownPaletteRows(positions, snap.paletteGridRows));
   };
   sync();
-  const auto connection = state_.changed().connect([box, sync] {
+  keepWhileAlive(*box, state_.changed().connect([box, sync] {
     QMetaObject::invokeMethod(box, sync, Qt::QueuedConnection);
-  });
-  connect(box, &QObject::destroyed, this, [this, connection] { state_.changed().disconnect(connection); });
+  }));
 }
 
 void PalettePanel::openPresets() {

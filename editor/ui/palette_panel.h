@@ -113,7 +113,7 @@ class PalettePanel : public QWidget {
 
   EditingState& state_;
   Props props_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   bool refreshQueued_ = false;
   bool activeBg_ = false;
   SwatchSelection selection_;

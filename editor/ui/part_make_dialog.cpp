@@ -1,6 +1,5 @@
 #include "editor/ui/part_make_dialog.h"
 
-#include <memory>
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/button.h"
+#include "editor/ui/dialog_opener.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
 
@@ -51,36 +51,25 @@ ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePar
 
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("part.makeConfirm", {}), ButtonVariant::Primary);
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
+  auto update = [field, confirm] { confirm->setEnabled(!field->text().trimmed().isEmpty()); };
+  QObject::connect(field, &QLineEdit::textChanged, body, update);
+  field->installEventFilter(new EnterConfirms(field, confirm));
+  update();
   ScrimDialog::Props p;
   p.title = qs(text("part.makeTitle", {}));
   p.body = body;
   p.footer = {cancel, confirm};
-  p.onDismiss = [holder] {
-    if (*holder) (*holder)->deleteLater();
-  };
-  auto* dialog = new ScrimDialog(window, std::move(p));
-  *holder = dialog;
-
-  auto close = [dialog] {
-    dialog->hide();
-    dialog->deleteLater();
-  };
-  auto update = [field, confirm] { confirm->setEnabled(!field->text().trimmed().isEmpty()); };
-  QObject::connect(field, &QLineEdit::textChanged, dialog, update);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, close);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [field, close, run = std::move(props.onConfirm)] {
+  const DialogHandle opened = openDialog(window, std::move(p));
+  opened.closeOn(cancel);
+  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [field, opened, run = std::move(props.onConfirm)] {
     const std::string name = field->text().trimmed().toStdString();
     if (name.empty()) return;
-    close();
+    opened.close();
     if (run) run(name);
   });
-  field->installEventFilter(new EnterConfirms(field, confirm));
-  update();
-  dialog->show();
   field->setFocus();
   field->selectAll();
-  return dialog;
+  return opened.dialog();
 }
 
 }  // namespace dad

@@ -1,10 +1,9 @@
 #include "editor/ui/part_place_dialog.h"
 
-#include <memory>
-
 #include <QScrollArea>
 
 #include "editor/ui/button.h"
+#include "editor/ui/dialog_opener.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
@@ -28,21 +27,15 @@ ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlaceP
 
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("part.placeConfirm", {}), ButtonVariant::Primary);
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
   ScrimDialog::Props p;
   p.title = qs(text("part.placeTitle", {}));
   p.width = 400;
   p.body = scroll;
   p.footer = {cancel, confirm};
-  p.onDismiss = [holder] {
-    if (*holder) (*holder)->deleteLater();
-  };
-  auto* dialog = new ScrimDialog(window, std::move(p));
-  *holder = dialog;
+  const DialogHandle opened = openDialog(window, std::move(p));
 
-  auto place = [dialog, run = std::move(props.onPlace)](const std::string& id) {
-    dialog->hide();
-    dialog->deleteLater();
+  auto place = [opened, run = std::move(props.onPlace)](const std::string& id) {
+    opened.close();
     if (run) run(id);
   };
   list->onChoose = [list, confirm](const std::string& id) {
@@ -50,17 +43,13 @@ ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlaceP
     confirm->setEnabled(true);
   };
   list->onActivate = place;
-  QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] {
-    dialog->hide();
-    dialog->deleteLater();
-  });
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [list, place] {
+  opened.closeOn(cancel);
+  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [list, place] {
     if (list->selected()) place(*list->selected());
   });
   confirm->setEnabled(first.has_value());
-  dialog->show();
   list->setFocus();
-  return dialog;
+  return opened.dialog();
 }
 
 }  // namespace dad

@@ -38,8 +38,6 @@ PartsPanel::PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hoo
   setText(text_);
 }
 
-PartsPanel::~PartsPanel() { state_.changed().disconnect(connection_); }
-
 void PartsPanel::setText(WindowText text) {
   text_ = std::move(text);
   list_->setTexts({qs(text_("part.listAria", {})), qs(text_("symbol.place", {})), qs(text_("symbol.placeHint", {})),

@@ -38,7 +38,6 @@ class PartsPanel : public QWidget {
 
  public:
   PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
-  ~PartsPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -55,7 +54,7 @@ class PartsPanel : public QWidget {
   EditingState& state_;
   WindowText text_;
   PartsPanelHooks hooks_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   std::unique_ptr<ContextMenuService> ownMenus_;
   PartList* list_ = nullptr;
   std::optional<PartChoice> choice_;

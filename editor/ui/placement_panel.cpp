@@ -85,8 +85,6 @@ PlacementPanel::PlacementPanel(EditingState& state, WindowText text, PlacementPa
   sync();
 }
 
-PlacementPanel::~PlacementPanel() { state_.changed().disconnect(connection_); }
-
 void PlacementPanel::setText(WindowText text) {
   text_ = std::move(text);
   sync();

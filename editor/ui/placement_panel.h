@@ -40,7 +40,6 @@ class PlacementPanel : public QWidget {
 
  public:
   PlacementPanel(EditingState& state, WindowText text, PlacementPanelHooks hooks, QWidget* parent = nullptr);
-  ~PlacementPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -68,7 +67,7 @@ class PlacementPanel : public QWidget {
   EditingState& state_;
   WindowText text_;
   PlacementPanelHooks hooks_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   std::string layerId_;
   PlacementView view_;
 

@@ -49,8 +49,6 @@ PropertiesSwitch::PropertiesSwitch(EditingState& state, WindowText text, QWidget
   setText(text_);
 }
 
-PropertiesSwitch::~PropertiesSwitch() { state_.changed().disconnect(connection_); }
-
 void PropertiesSwitch::setText(WindowText text) {
   text_ = std::move(text);
   bar_->findChild<SegmentedControl*>()->setAccessibleName(qs(text_("props.tabsAria", {})));

@@ -27,7 +27,6 @@ class PropertiesSwitch : public QWidget {
   // Takes both panels into its own layout.
   PropertiesSwitch(EditingState& state, WindowText text, QWidget* palette, PlacementPanel* placement,
                    QWidget* parent = nullptr);
-  ~PropertiesSwitch() override;
 
   void setText(WindowText text);
   void sync();
@@ -40,7 +39,7 @@ class PropertiesSwitch : public QWidget {
   // The frame may take either down before the switch.
   QPointer<QWidget> palette_;
   QPointer<PlacementPanel> placement_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   QWidget* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   Segment* paletteButton_ = nullptr;

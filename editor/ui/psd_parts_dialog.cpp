@@ -12,6 +12,7 @@
 #include "editor/core/model/layer_order.h"
 #include "editor/state/editing_state.h"
 #include "editor/ui/button.h"
+#include "editor/ui/dialog_opener.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/part_list.h"
 #include "editor/ui/part_list_row.h"
@@ -127,35 +128,22 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, P
 
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.psdParts.export", {}), ButtonVariant::Primary);
-  auto holder = std::make_shared<ScrimDialog*>(nullptr);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.psdExport.title", {}));
   p.width = 420;
   p.body = body;
   p.footer = {cancel, confirm};
-  p.onDismiss = [holder] {
-    if (!*holder) return;
-    (*holder)->hide();
-    (*holder)->deleteLater();
-  };
-  auto* dialog = new ScrimDialog(window, std::move(p));
-  *holder = dialog;
-
-  auto close = [dialog] {
-    dialog->hide();
-    dialog->deleteLater();
-  };
   s->list->onChoose = [list = s->list](const std::string& id) { list->setSelected(id); };
   s->list->onActivate = [s](const std::string& id) { flip(s, id); };
-  QObject::connect(cancel, &QPushButton::clicked, dialog, close);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, [s, close, run = std::move(props.onExport)] {
+  const DialogHandle opened = openDialog(window, std::move(p));
+  opened.closeOn(cancel);
+  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [s, opened, run = std::move(props.onExport)] {
     const PsdPartsExport value = s->value;
-    close();
+    opened.close();
     if (run) run(value);
   });
-  dialog->show();
   s->list->setFocus();
-  return dialog;
+  return opened.dialog();
 }
 
 void startPsdExport(const PartCommands& c) {

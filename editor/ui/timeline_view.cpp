@@ -98,7 +98,7 @@ void TimelineView::applyHeight() {
 
 TimelineView::~TimelineView() {
   qApp->removeEventFilter(this);
-  // The dialog follows the editing state, which may go with the timeline.
+  // The dialog lies on the window, which may outlive the editing state: it goes with the timeline.
   delete properties_.data();
 }
 

@@ -135,7 +135,6 @@ ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, Win
 }
 
 ToolOptionsBar::~ToolOptionsBar() {
-  state_.changed().disconnect(connection_);
   closeLibrary();
 }
 

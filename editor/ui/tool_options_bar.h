@@ -118,7 +118,7 @@ class ToolOptionsBar : public QWidget {
   WindowText text_;
   IconSource icons_;
   ToolBarInputs inputs_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   QHBoxLayout* row_ = nullptr;
   std::vector<Sync> syncs_;
   std::string shownShape_;

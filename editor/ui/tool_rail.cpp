@@ -38,8 +38,6 @@ ToolRail::ToolRail(EditingState& state, UiText text, ShortcutText shortcuts, Ico
   });
 }
 
-ToolRail::~ToolRail() { state_.changed().disconnect(connection_); }
-
 QString ToolRail::text(std::string_view key) const {
   if (text_)
     if (auto found = text_(key)) return qtText(*found);

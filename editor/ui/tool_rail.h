@@ -31,7 +31,6 @@ class ToolRail : public QWidget {
   // The state must outlive the rail.
   ToolRail(EditingState& state, UiText text, ShortcutText shortcuts, IconSource icons,
            QWidget* parent = nullptr);
-  ~ToolRail() override;
 
   // Where a picked tool goes; without one, to the state's setCurrentTool.
   void setOnToolChange(std::function<void(ToolId)> onToolChange);
@@ -76,7 +75,7 @@ class ToolRail : public QWidget {
   std::function<void(ToolId)> onToolChange_;
   std::function<void()> onToggleGrid_;
   std::function<void()> onToggleOnion_;
-  ChangeSignal::Connection connection_ = 0;
+  ScopedConnection connection_;
   QVBoxLayout* column_ = nullptr;
   std::vector<Single> singles_;
   std::vector<Group> groups_;

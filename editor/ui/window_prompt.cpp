@@ -1,12 +1,12 @@
 #include "editor/ui/window_prompt.h"
 
-#include <memory>
+#include <vector>
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "editor/ui/button.h"
+#include "editor/ui/dialog_opener.h"
 
 namespace dad::ui {
 
@@ -37,21 +37,11 @@ QWidget* bodyOf(const PromptContent& content) {
 }  // namespace
 
 ScrimDialog* showPrompt(QWidget* window, PromptContent content) {
-  // The dialog is made after its buttons; each reaches it through this holder.
-  auto self = std::make_shared<QPointer<ScrimDialog>>();
-  auto close = [self] {
-    if (!*self) return;
-    (*self)->hide();
-    (*self)->deleteLater();
-  };
   ScrimDialog::Props props;
   props.title = QString::fromStdString(content.title);
   props.body = bodyOf(content);
   props.footerLayout = content.footerLayout;
-  props.onDismiss = [close, onDismiss = content.onDismiss] {
-    close();
-    if (onDismiss) onDismiss();
-  };
+  std::vector<Button*> buttons;
   QWidget* focus = nullptr;
   for (const PromptButton& spec : content.buttons) {
     const QString label = QString::fromStdString(spec.label);
@@ -60,18 +50,14 @@ ScrimDialog* showPrompt(QWidget* window, PromptContent content) {
     look.variant = variantOf(spec.role);
     auto* button = new Button(std::move(look));
     button->setAccessibleName(label);
-    QObject::connect(button, &QPushButton::clicked, button, [close, onClick = spec.onClick] {
-      close();
-      if (onClick) onClick();
-    });
-    props.footer.push_back(button);
+    buttons.push_back(button);
     if (spec.initialFocus) focus = button;
   }
-  auto* dialog = new ScrimDialog(window, std::move(props));
-  *self = dialog;
-  dialog->show();
+  props.footer.assign(buttons.begin(), buttons.end());
+  const DialogHandle opened = openDialog(window, std::move(props), content.onDismiss);
+  for (std::size_t i = 0; i < buttons.size(); ++i) opened.closeOn(buttons[i], content.buttons[i].onClick);
   if (focus) focus->setFocus(Qt::OtherFocusReason);
-  return dialog;
+  return opened.dialog();
 }
 
 }  // namespace dad::ui

@@ -7,7 +7,8 @@
 namespace dad::host {
 
 bool isValidModelName(std::string_view model) {
-  if (model.empty() || model.size() > 64) return false;
+  // A leading "-" would read as an option to the program it is passed to.
+  if (model.empty() || model.size() > 64 || model.front() == '-') return false;
   return std::all_of(model.begin(), model.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_';
@@ -48,10 +49,8 @@ std::vector<std::string> claudeConversationArgs(std::uint16_t port, const std::o
                                    "mcp__dadoderov__*",
                                    "--append-system-prompt",
                                    agentPrompt(documentId)};
-  if (model) {
-    args.emplace_back("--model");
-    args.push_back(*model);
-  }
+  // One argument, so no value can be taken for an option of its own.
+  if (model) args.push_back("--model=" + *model);
   return args;
 }
 

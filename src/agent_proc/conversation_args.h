@@ -14,7 +14,7 @@ inline constexpr std::string_view default_agent_prompt =
     "You are embedded in Dad Oderov's agent panel. Call mcp__dadoderov__quv_describe first to aim; every change "
     "lands live in the user's editor and is undoable.";
 
-// 1 to 64 ASCII letters, digits, "-", "." or "_".
+// 1 to 64 ASCII letters, digits, "-", "." or "_", not starting with "-".
 bool isValidModelName(std::string_view model);
 
 // The prompt quotes the document id as it is, without escaping.

@@ -117,26 +117,29 @@ QString styleSheet(const dad::config::AssetProvider* assets) {
 }
 
 // The settings, the frame over them and the agents' request loop on its editing state.
+// The frame is the window's central widget, but it goes with the settings it reads.
 struct Editor {
   dad::MemoryKeyValueStore runOnly;  // without the host's file
   dad::KeyValueStore& store;
   dad::SettingsStore settings;
-  dad::ui::AppWindow* frame;
+  std::unique_ptr<dad::ui::AppWindow> frame;
   dad::AgentTouches touches;
+  dad::ScopedConnection forgetTabs;
   std::function<void()> stopAgents;
 
   Editor(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
       : store(link.localStore ? *link.localStore : runOnly),
         settings({services, store, dad::ui::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
-    frame = new dad::ui::AppWindow({services, settings, store, dad::ui::qtScheduler(&window), languageOf,
-                                   QSysInfo::productType().toStdString(), styleSheet(link.assets),
-                                   [&window] {
-                                     window.discarded = true;
-                                     window.close();
-                                   },
-                                   dad::svgIconSource(assetText(link.assets))});
-    window.setCentralWidget(frame);
+    frame = std::make_unique<dad::ui::AppWindow>(
+        dad::ui::AppWindowArgs{services, settings, store, dad::ui::qtScheduler(&window), languageOf,
+                              QSysInfo::productType().toStdString(), styleSheet(link.assets),
+                              [&window] {
+                                window.discarded = true;
+                                window.close();
+                              },
+                              dad::svgIconSource(assetText(link.assets))});
+    window.setCentralWidget(frame.get());
     // The keymap owns the window's keys.
     qApp->installEventFilter(new dad::KeyFilter(
         &window,
@@ -145,7 +148,7 @@ struct Editor {
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
     stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
-    frame->editing().changed().connect([this] { dad::forgetClosedTabs(touches, frame->tabs()); });
+    forgetTabs = frame->editing().changed().connect([this] { dad::forgetClosedTabs(touches, frame->tabs()); });
   }
   ~Editor() { stopAgents(); }
 };

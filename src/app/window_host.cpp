@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,13 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
     return [weakHub, name = std::string(name), id] {
       if (auto h = weakHub.lock()) h->listeners[name].erase(id);
     };
+  };
+  // A thread of its own per call: only a document open uses it, and rarely.
+  services_.runAside = [post = post_](std::function<void()> work, std::function<void()> then) {
+    std::thread([post, work = std::move(work), then = std::move(then)]() mutable {
+      work();
+      post->post(std::move(then));
+    }).detach();
   };
   services_.dialogs = qtDialogs(link_, dialogParent);
   services_.files = link_.files;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -14,6 +15,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -36,9 +38,8 @@ using Json = nlohmann::json;  // a std::map underneath: every object comes out s
 using asio::use_awaitable;
 using AnswerChannel = asio::experimental::concurrent_channel<void(boost::system::error_code, Json)>;
 
-// Long enough for any client on this machine; a connection that never finishes its
-// handshake does not hold its socket for ever.
-constexpr auto kHandshakeTimeout = std::chrono::seconds(30);
+// After a failed accept (out of descriptors, say) the listener waits this long and goes on.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
 void note(const BridgeLog& log, BridgeLogLevel level, const std::string& text) {
   if (log) log(level, text);
@@ -144,11 +145,12 @@ asio::awaitable<void> refuseHandshake(beast::tcp_stream& stream, unsigned versio
 }
 
 // Ends normally when the client closes or goes away; any other end throws.
-asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string token, ForwardToApp forward) {
+asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string token, ForwardToApp forward,
+                                              std::chrono::milliseconds handshakeWait) {
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
   http::request<http::string_body> handshake;
-  stream.expires_after(kHandshakeTimeout);
+  stream.expires_after(handshakeWait);
   co_await http::async_read(stream, buffer, handshake, use_awaitable);
   if (!checkBridgeToken(handshake.target(), "token=" + token)) {
     co_await refuseHandshake(stream, handshake.version());
@@ -157,7 +159,7 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
   websocket::stream<beast::tcp_stream> ws(std::move(stream));
   beast::get_lowest_layer(ws).expires_never();
   websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = kHandshakeTimeout;
+  timeouts.handshake_timeout = handshakeWait;
   timeouts.idle_timeout = websocket::stream_base::none();
   timeouts.keep_alive_pings = false;
   ws.set_option(timeouts);
@@ -176,10 +178,10 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
 }
 
 asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string token, ForwardToApp forward,
-                                             BridgeLog log) {
+                                             BridgeLog log, std::chrono::milliseconds handshakeWait) {
   std::string failure;
   try {
-    co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward));
+    co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward), handshakeWait);
   } catch (const boost::system::system_error& e) {
     failure = e.code().message();
   } catch (const std::exception& e) {
@@ -188,17 +190,39 @@ asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string tok
   if (!failure.empty()) note(log, BridgeLogLevel::warn, "mcp bridge connection ended: " + failure);
 }
 
+// Running out of descriptors or buffers, or a client gone before its accept, passes.
+bool passingAcceptError(const boost::system::error_code& error) {
+  return error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+         error == asio::error::no_memory || error == asio::error::connection_aborted ||
+         error == asio::error::connection_reset || error == boost::system::errc::too_many_files_open_in_system;
+}
+
 asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acceptor, std::string token,
-                                        ForwardToApp forward, BridgeLog log) {
+                                        ForwardToApp forward, BridgeLog log, std::chrono::milliseconds handshakeWait) {
+  bool warned = false;  // one record per run of failures
   for (;;) {
     tcp::socket socket(asio::make_strand(io));
     auto [error] = co_await acceptor.async_accept(socket, asio::as_tuple(use_awaitable));
+    if (error == asio::error::operation_aborted) co_return;
+    if (error && passingAcceptError(error)) {
+      // The errno's text from the standard library: Boost's category object trips the
+      // sanitizer's type check here.
+      if (!warned)
+        note(log, BridgeLogLevel::warn,
+             "mcp bridge accept failed, retrying: " + std::generic_category().message(error.value()));
+      warned = true;
+      asio::steady_timer pause(io, kAcceptPause);
+      co_await pause.async_wait(asio::as_tuple(use_awaitable));
+      continue;
+    }
     if (error) {
       note(log, BridgeLogLevel::error, "mcp bridge failed to start: " + error.message());
       co_return;
     }
+    warned = false;
     const auto executor = socket.get_executor();
-    asio::co_spawn(executor, bridge_connection_task(std::move(socket), token, forward, log), asio::detached);
+    asio::co_spawn(executor, bridge_connection_task(std::move(socket), token, forward, log, handshakeWait),
+                   asio::detached);
   }
 }
 
@@ -224,7 +248,9 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
   note(setup.log, BridgeLogLevel::info,
        "mcp bridge: ws://127.0.0.1:" + std::to_string(listening.port) +
            " (discovery: " + listening.discoveryFile.string() + ")");
-  asio::co_spawn(io, acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log),
+  asio::co_spawn(io,
+                 acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log,
+                                   setup.handshakeWait),
                  asio::detached);
   return listening;
 }

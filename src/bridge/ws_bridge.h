@@ -4,6 +4,7 @@
 // handshake, and is served by its own task, one request at a time: one Text message
 // in, its forwarding, one compact JSON reply with sorted keys out.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,6 +42,9 @@ struct BridgeSetup {
   ForwardToApp forward;
   BridgeLog log;  // may be empty
   std::optional<std::filesystem::path> discoveryFile;  // nothing: no home folder
+  // A connection that has not finished its handshake by then is closed, so clients that
+  // never finish cannot hold the descriptors.
+  std::chrono::milliseconds handshakeWait = std::chrono::seconds(10);
 };
 
 struct BridgeListening {

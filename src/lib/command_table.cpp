@@ -36,8 +36,8 @@ CommandRows generalCommands() {
   t.push_back({"agent_read_quv", Runs::Inline, {{"path", A::Text}},
                [](AppState& app, const CallArgs& a) { return agentReadQuv(app.scope, a.text("path")); }});
   t.push_back({"agent_write_file", Runs::Inline, {{"docPath", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
-               [](AppState&, const CallArgs& a) {
-                 return agentWriteFile(a.text("docPath"), a.text("rel"), a.bytes("bytes"));
+               [](AppState& app, const CallArgs& a) {
+                 return agentWriteFile(app.scope, a.text("docPath"), a.text("rel"), a.bytes("bytes"));
                }});
   t.push_back({"clipboard_has_image", Runs::Inline, {},
                [](AppState& app, const CallArgs&) { return clipboardHasImage(attachedHooks(app.platform)); }});

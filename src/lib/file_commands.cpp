@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -26,11 +27,29 @@ constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
 // frames and no cel linked, is 219 MB of text; the reader may need four times the text
 // while it parses, so a larger cap would let one input take gigabytes.
 constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
+// What an export writes; a document, a hidden file or anything else is never a target.
+constexpr std::array<std::string_view, 6> kExportExtensions = {"png", "gif", "json", "psd", "tres", "tsx"};
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 
 bool isAbsoluteQuv(const fs::path& path) {
   return path.is_absolute() && extensionOf(path) == "quv";
+}
+
+bool listed(std::span<const std::string_view> list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::optional<std::string> exportTargetRefusal(const std::string& rel, const std::vector<std::string>& segments) {
+  for (const std::string& name : segments) {
+    if (hasControlCharacter(name)) return std::string(kControlCharacters);
+    if (name.front() == '.') return "refused " + rel + ": exports never write hidden files or folders";
+  }
+  const std::string ext = asciiLowered(extensionOf(fs::path(segments.back())));
+  if (ext == "quv" || ext == "fenru") return "refused " + rel + ": an export never replaces a document";
+  if (!listed(kExportExtensions, ext))
+    return "refused " + rel + ": an export file ends in .png, .gif, .json, .psd, .tres or .tsx";
+  return std::nullopt;
 }
 
 CommandReply fsFailure(const std::error_code& ec) { return CommandReply::failure(ec.message()); }
@@ -56,8 +75,7 @@ CommandReply readDroppedFile(const std::string& path) {
   const fs::path p(path);
   if (!p.is_absolute()) return CommandReply::failure("path must be absolute");
   const std::string ext = asciiLowered(extensionOf(p));
-  if (std::find(kDroppedExtensions.begin(), kDroppedExtensions.end(), ext) ==
-      kDroppedExtensions.end())
+  if (!listed(kDroppedExtensions, ext))
     return CommandReply::failure("unsupported file type: " + ext);
   FileRead read = readWholeFile(p, kDroppedFileLimit);
   if (read.error) return fsFailure(read.error);
@@ -93,7 +111,7 @@ CommandReply agentReadQuv(FsScope& scope, const std::string& path) {
   return CommandReply::success(std::move(read.bytes));
 }
 
-CommandReply agentWriteFile(const std::string& docPath, const std::string& rel,
+CommandReply agentWriteFile(const FsScope& scope, const std::string& docPath, const std::string& rel,
                             std::span<const std::uint8_t> bytes) {
   if (rel.empty()) return CommandReply::failure("target path must be non-empty");
   if (rel.find('\\') != std::string::npos)
@@ -102,11 +120,15 @@ CommandReply agentWriteFile(const std::string& docPath, const std::string& rel,
   if (!segments)
     return CommandReply::failure(
         "target path must be plain relative segments (no absolute paths, '.', or '..')");
+  if (auto refusal = exportTargetRefusal(rel, *segments)) return CommandReply::failure(std::move(*refusal));
   const fs::path doc(docPath);
   if (!isAbsoluteQuv(doc))
     return CommandReply::failure("doc_path must be an absolute path to a .quv file");
   const std::optional<fs::path> folder = parentFolder(doc);
   if (!folder) return CommandReply::failure("doc path has no parent folder");
+  // As a save would: a document whose folder became a link elsewhere is no longer the
+  // file the scope admitted.
+  if (!scope.allows(doc)) return CommandReply::failure("path is outside the allowed scope: " + docPath);
   return written(writeFileBelow(*folder, *segments, asChars(bytes)));
 }
 

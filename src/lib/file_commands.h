@@ -25,8 +25,9 @@ CommandReply writeBeside(const FsScope& scope, const std::string& anchor,
 CommandReply findStyleFiles(const std::string& anchor);
 // A document's text; the file is then admitted to the scope so that saving it works.
 CommandReply agentReadQuv(FsScope& scope, const std::string& path);
-// Writes bytes below a document's folder; answers the written path.
-CommandReply agentWriteFile(const std::string& docPath, const std::string& rel,
+// Writes an export file below the folder of a document the scope allows; answers the
+// written path. Documents, hidden names and other extensions are refused.
+CommandReply agentWriteFile(const FsScope& scope, const std::string& docPath, const std::string& rel,
                             std::span<const std::uint8_t> bytes);
 
 }  // namespace dad::host

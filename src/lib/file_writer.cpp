@@ -1,14 +1,18 @@
 #include "src/lib/file_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "src/lib/file_io.h"
@@ -43,6 +47,42 @@ std::string temporaryName() {
   return name;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".dadoderov-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 12;
+// A temporary file younger than this may belong to a write that has not locked it yet.
+constexpr std::time_t kFreshSeconds = 2;
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view digits = name.substr(kTemporaryPrefix.size(), kTemporaryDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Removes the temporary files that killed writes left in the folder. A live write
+// holds a lock on its own, which dies with the process, so a file nobody locks and
+// nobody has touched for a moment is a leftover.
+void removeStaleTemporaries(int folder) {
+  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return;
+  DIR* dir = ::fdopendir(listing.get());
+  if (dir == nullptr) return;
+  static_cast<void>(listing.release());  // the stream owns it now
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    UniqueFd file(::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kFreshSeconds) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(folder, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -63,6 +103,7 @@ int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
   struct stat old {};
   const bool replacesFile = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!replacesFile && errno == ENAMETOOLONG) return errno;  // before writing it all
+  removeStaleTemporaries(folder);
   std::string temp;
   UniqueFd file;
   for (int tries = 1; !file; ++tries) {
@@ -71,6 +112,7 @@ int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
                         mode.value_or(0666)));
     if (!file && (errno != EEXIST || tries == kNameTries)) return errno;
   }
+  ::flock(file.get(), LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
   int error = 0;
   if (mode ? ::fchmod(file.get(), *mode) != 0
            : replacesFile && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 0777) != 0)

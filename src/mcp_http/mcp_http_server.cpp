@@ -2,18 +2,26 @@
 
 #include <array>
 #include <atomic>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <variant>
 
+#include <cstdlib>  // defines __GLIBC__
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -43,17 +51,126 @@ constexpr auto awaitable = asio::as_tuple(asio::use_awaitable);
 
 using Request = http::request<http::string_body>;
 
+using Clock = std::chrono::steady_clock;
+
+// One client's connection. It is idle while it waits for a request or reads one, and
+// busy from a complete request until its answer is written; only an idle one may be
+// closed to make room. `idle`, `idleSince` and `evicting` are read across strands.
+struct Connection {
+  explicit Connection(tcp::socket socket) : stream(std::move(socket)) {}
+  beast::tcp_stream stream;
+  std::atomic<bool> idle{true};
+  std::atomic<Clock::rep> idleSince{Clock::now().time_since_epoch().count()};
+  std::atomic<bool> evicting{false};
+
+  void markIdle() {
+    idleSince = Clock::now().time_since_epoch().count();
+    idle = true;
+  }
+};
+
 struct Server {
   Server(AppState& a, McpHttpOptions o) : app(a), options(o) {}
   AppState& app;
   const McpHttpOptions options;
-  std::atomic<std::size_t> open{0};
+  std::mutex lock;  // guards connections and bodyBytes
+  std::list<std::weak_ptr<Connection>> connections;
+  std::size_t bodyBytes = 0;  // reserved by the requests being read or served
 };
 
+// A request's share of the body budget, from its header until its answer is written.
+// The last large one out hands the freed pages back to the system.
+class BodyReservation {
+ public:
+  explicit BodyReservation(Server& server) : server_(server) {}
+  ~BodyReservation() {
+    if (bytes_ == 0) return;
+    bool idle = false;
+    {
+      std::lock_guard guard(server_.lock);
+      server_.bodyBytes -= bytes_;
+      idle = server_.bodyBytes == 0;
+    }
+    if (idle && bytes_ >= kTrimAfter) giveBackFreedMemory();
+  }
+  BodyReservation(const BodyReservation&) = delete;
+  BodyReservation& operator=(const BodyReservation&) = delete;
+
+  bool take(std::size_t bytes) {
+    std::lock_guard guard(server_.lock);
+    if (server_.bodyBytes + bytes > server_.options.bodyBudget) return false;
+    server_.bodyBytes += bytes;
+    bytes_ = bytes;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kTrimAfter = 4u * 1024 * 1024;
+  static void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
+  Server& server_;
+  std::size_t bytes_ = 0;
+};
+
+// What a request's body may take: its stated length, or the limit when it is chunked.
+std::size_t bodyShare(const http::request_parser<http::string_body>& parser) {
+  if (parser.chunked()) return kBodyLimit;
+  return static_cast<std::size_t>(parser.content_length().value_or(0));
+}
+
+HttpAnswer busyAnswer() {
+  HttpAnswer answer = plainText(503, "the server is reading other large requests; retry shortly");
+  answer.retryAfterSeconds = 1;
+  return answer;
+}
+
+// Closes the connection that has been idle longest, on its own strand; false when every
+// connection is serving a request.
+bool evictOldestIdle(Server& server) {
+  std::shared_ptr<Connection> oldest;
+  {
+    std::lock_guard guard(server.lock);
+    for (const auto& weak : server.connections) {
+      auto c = weak.lock();
+      if (!c || !c->idle || c->evicting) continue;
+      if (!oldest || c->idleSince < oldest->idleSince) oldest = std::move(c);
+    }
+    if (!oldest) return false;
+    oldest->evicting = true;
+  }
+  asio::post(oldest->stream.get_executor(), [oldest] {
+    oldest->evicting = false;
+    if (!oldest->idle) return;  // a request arrived meanwhile: it is served
+    error_code ignored;
+    oldest->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    oldest->stream.socket().close(ignored);
+  });
+  return true;
+}
+
+// Registered for its lifetime, so the cap counts it and eviction can find it.
 struct OpenConnection {
   Server& server;
-  ~OpenConnection() { --server.open; }
+  std::list<std::weak_ptr<Connection>>::iterator entry;
+  OpenConnection(Server& s, const std::shared_ptr<Connection>& c) : server(s) {
+    std::lock_guard guard(server.lock);
+    entry = server.connections.insert(server.connections.end(), c);
+  }
+  ~OpenConnection() {
+    std::lock_guard guard(server.lock);
+    server.connections.erase(entry);
+  }
+  OpenConnection(const OpenConnection&) = delete;
+  OpenConnection& operator=(const OpenConnection&) = delete;
 };
+
+std::size_t openCount(Server& server) {
+  std::lock_guard guard(server.lock);
+  return server.connections.size();
+}
 
 // Routing ---------------------------------------------------------------------------
 
@@ -94,6 +211,7 @@ http::response<http::string_body> httpResponse(HttpAnswer answer, unsigned versi
   http::response<http::string_body> res{static_cast<http::status>(answer.status), version};
   if (!answer.contentType.empty()) res.set(http::field::content_type, answer.contentType);
   if (answer.allowPost) res.set(http::field::allow, "POST");
+  if (answer.retryAfterSeconds > 0) res.set(http::field::retry_after, std::to_string(answer.retryAfterSeconds));
   res.body() = std::move(answer.body);
   res.keep_alive(keepAlive);
   res.prepare_payload();
@@ -138,9 +256,10 @@ bool expectsContinue(const Request& req) {
   return beast::iequals(req[http::field::expect], "100-continue");
 }
 
-asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, tcp::socket socket) {
-  OpenConnection counted{*server};
-  beast::tcp_stream stream(std::move(socket));
+// `counted` registers the connection from its accept on, so the cap sees it at once.
+asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::shared_ptr<Connection> connection,
+                                      [[maybe_unused]] std::unique_ptr<OpenConnection> counted) {
+  beast::tcp_stream& stream = connection->stream;
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
@@ -148,6 +267,13 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, tcp::socke
     parser.body_limit(kBodyLimit);
     stream.expires_after(server->options.headerWait);
     auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, awaitable);
+    BodyReservation reserved(*server);
+    if (!ec && !reserved.take(bodyShare(parser))) {
+      connection->idle = false;
+      if (co_await send(stream, *server, httpResponse(busyAnswer(), parser.get().version(), false)))
+        co_await closeGracefully(stream);
+      co_return;
+    }
     if (!ec && expectsContinue(parser.get())) {
       http::response<http::empty_body> goOn{http::status::continue_, parser.get().version()};
       stream.expires_after(server->options.writeWait);
@@ -157,8 +283,11 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, tcp::socke
       stream.expires_after(server->options.bodyWait);
       std::tie(ec, n) = co_await http::async_read(stream, buffer, parser, awaitable);
     }
+    if (!ec) connection->idle = false;
     if (ec) {
+      if (!stream.socket().is_open()) co_return;  // closed to make room
       if (auto answer = readFailureAnswer(ec)) {
+        connection->idle = false;
         if (co_await send(stream, *server, httpResponse(std::move(*answer), 11, false)))
           co_await closeGracefully(stream);
       }
@@ -175,6 +304,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, tcp::socke
       stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
       co_return;
     }
+    connection->markIdle();
   }
 }
 
@@ -237,13 +367,17 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
       continue;
     }
     if (acceptEc) co_return failedStart(acceptEc);  // the one error record, as at start
-    if (server->open.load() >= server->options.maxConnections) {
+    // At the cap the connection idle longest makes room: idle and half-open clients
+    // cannot lock live ones out. Only when every one is serving is the new one closed.
+    if (openCount(*server) >= server->options.maxConnections && !evictOldestIdle(*server)) {
       socket.close(acceptEc);
       continue;
     }
-    ++server->open;
     const auto connectionEx = socket.get_executor();
-    asio::co_spawn(connectionEx, serveConnection(server, std::move(socket)), asio::detached);
+    auto connection = std::make_shared<Connection>(std::move(socket));
+    auto counted = std::make_unique<OpenConnection>(*server, connection);
+    asio::co_spawn(connectionEx, serveConnection(server, std::move(connection), std::move(counted)),
+                   asio::detached);
   }
 }
 

@@ -23,10 +23,15 @@ struct McpHttpOptions {
   // idle time between kept-alive requests, the body and the answer's write each have a
   // deadline. The forwarding's own wait is the bridge's.
   std::chrono::milliseconds headerWait = std::chrono::seconds(10);
-  std::chrono::milliseconds bodyWait = std::chrono::seconds(60);
+  std::chrono::milliseconds bodyWait = std::chrono::seconds(30);
   std::chrono::milliseconds writeWait = std::chrono::seconds(60);
-  // Connections beyond this many are closed as they arrive.
+  // At this many connections a new one closes the one idle longest (waiting for or
+  // reading a request); it is itself closed only when all are serving requests.
   std::size_t maxConnections = 128;
+  // The request bodies all connections may hold at once (a chunked body counts as the
+  // largest allowed): a request over it is answered 503 with a retry-after, before its
+  // body is read.
+  std::size_t bodyBudget = 128u * 1024 * 1024;
 };
 
 // Runs the server task on the io_context until the context stops. A failed start logs

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/values/json_text.h"
+#include "editor/core/values/text_excerpt.h"
 #include "src/bridge/app_answer.h"
 #include "src/bridge/sorted_json.h"
 #include "src/mcp_http/rpc_body.h"
@@ -107,7 +108,7 @@ McpPostStep planMcpPost(const RequestHeaders& headers, std::string_view body, st
   if (r.method == "ping") return success(*r.id, Json::object());
   if (r.method == "tools/list") return ForwardCall{"listTools", Json::object(), *r.id};
   if (r.method == "tools/call") return toolCall(r);
-  return failure(*r.id, -32601, "method not found: " + r.method);
+  return failure(*r.id, -32601, "method not found: " + textExcerpt(r.method));
 }
 
 HttpAnswer answerForwarded(const ForwardCall& call, const Json& appAnswer) {

@@ -26,6 +26,7 @@ struct HttpAnswer {
   std::string contentType;  // empty with an empty body
   std::string body;
   bool allowPost = false;   // the `allow: POST` header of the 405 on GET and DELETE
+  int retryAfterSeconds = 0;  // a `retry-after` header when positive
 };
 
 // A tool method to forward: `listTools` or `callTool` with its parameters, and the

@@ -12,7 +12,8 @@ TEST(ConversationArgs, ModelNamesAreShortPlainWords) {
     bool valid;
   };
   const Case cases[] = {{"claude-sonnet-4.5_x", true}, {sixtyFour, true}, {"a.b.c", true}, {sixtyFour + "a", false},
-                        {"", false}, {"a/b", false}, {"a b", false}, {"\u00e9", false}, {"--x;rm", false}};
+                        {"", false}, {"a/b", false}, {"a b", false}, {"\u00e9", false}, {"--x;rm", false},
+                        {"--dangerously-skip-permissions", false}, {"-p", false}, {"a-", true}};
   for (const auto& c : cases) EXPECT_EQ(isValidModelName(c.model), c.valid) << c.model;
 }
 
@@ -34,10 +35,9 @@ TEST(ConversationArgs, ClaudeCodeGetsFifteenArgumentsAndTheModel) {
       "mcp__dadoderov__*", "--append-system-prompt", std::string(default_agent_prompt)};
   EXPECT_EQ(args, expected);
   auto withModel = claudeConversationArgs(20514, "tab-1", "opus");
-  ASSERT_EQ(withModel.size(), 17u);
+  ASSERT_EQ(withModel.size(), 16u);
   EXPECT_EQ(withModel[14], agentPrompt("tab-1"));
-  EXPECT_EQ(withModel[15], "--model");
-  EXPECT_EQ(withModel[16], "opus");
+  EXPECT_EQ(withModel[15], "--model=opus");  // one argument: a value is never read as an option
 }
 
 TEST(ConversationArgs, CodexGetsItsServerAndSevenFeaturesOff) {

@@ -75,6 +75,8 @@ TEST(AgentStart, RefusesInTheOrderOfItsChecks) {
       {"a bad model comes first", {{"conversationId", "busy"}, {"model", "a b"}, {"engine", "Claude"}}, true,
        "invalid model name"},
       {"an empty model", {{"conversationId", "x"}, {"model", ""}}, true, "invalid model name"},
+      {"a model that reads as an option", {{"conversationId", "x"}, {"model", "--dangerously-skip-permissions"}}, true,
+       "invalid model name"},
       {"65 characters", {{"conversationId", "x"}, {"model", std::string(65, 'm')}, {"engine", "codex"}}, true,
        "invalid model name"},
       {"running", {{"conversationId", "busy"}, {"engine", "Claude"}}, true, "conversation already running"},
@@ -322,31 +324,50 @@ TEST(AgentKill, AFailedWriteClosesTheInput) {
   ASSERT_TRUE(call(*app, "agent_kill", {{"conversationId", "c"}}).ok);
 }
 
+// The editor killed outright: the program and its child end with it, also a child
+// that left the program's group for a session of its own.
 TEST(AgentKill, NoProgramOrItsChildOutlivesAKilledEditor) {
-  const std::string pidFile = std::filesystem::temp_directory_path() / ("dad-orphan-" + std::to_string(::getpid()));
-  std::filesystem::remove(pidFile);
-  auto helper = startPiped({DAD_ORPHAN_HELPER, inheritedEnvironment()}, {pidFile}, ".");
-  ASSERT_TRUE(helper) << helper.error();
-  pid_t program = -1;
-  pid_t child = -1;
-  for (int i = 0; i < 1000 && child <= 0; ++i) {
-    std::ifstream in(pidFile);
-    long programPid = 0;
-    long childPid = 0;
-    if (in >> programPid >> childPid) {
-      program = static_cast<pid_t>(programPid);
-      child = static_cast<pid_t>(childPid);
+  for (const std::string fake : {"never-answers", "leaves-a-session"}) {
+    SCOPED_TRACE(fake);
+    const std::string pidFile =
+        std::filesystem::temp_directory_path() / ("dad-orphan-" + std::to_string(::getpid()));
+    std::filesystem::remove(pidFile);
+    auto helper = startPiped({DAD_ORPHAN_HELPER, inheritedEnvironment()}, {pidFile, fake}, ".");
+    ASSERT_TRUE(helper) << helper.error();
+    pid_t program = -1;
+    pid_t child = -1;
+    for (int i = 0; i < 1000 && child <= 0; ++i) {
+      std::ifstream in(pidFile);
+      long programPid = 0;
+      long childPid = 0;
+      if (in >> programPid >> childPid) {
+        program = static_cast<pid_t>(programPid);
+        child = static_cast<pid_t>(childPid);
+      }
+      std::this_thread::sleep_for(10ms);
     }
-    std::this_thread::sleep_for(10ms);
+    ASSERT_GT(child, 0);
+    EXPECT_FALSE(ended(program));
+    EXPECT_FALSE(ended(child));
+    ::kill(helper->process->pid(), SIGKILL);
+    waitNow(*helper->process);
+    EXPECT_TRUE(endsSoon(program));
+    EXPECT_TRUE(endsSoon(child));
+    if (!ended(child)) ::kill(child, SIGKILL);
+    std::filesystem::remove(pidFile);
   }
+}
+
+// A child that started a session of its own still ends with the program.
+TEST(AgentKill, TheProgramsEndEndsAChildInASessionOfItsOwn) {
+  auto app = testing::makeAgentApp();
+  EventLog log(*app);
+  start(*app, "c", "leaves-a-session");
+  auto events = log.untilExit("c");
+  const pid_t child = pidFrom(linesOf(events), "child:");
   ASSERT_GT(child, 0);
-  EXPECT_FALSE(ended(program));
-  EXPECT_FALSE(ended(child));
-  ::kill(helper->process->pid(), SIGKILL);
-  waitNow(*helper->process);
-  EXPECT_TRUE(endsSoon(program));
   EXPECT_TRUE(endsSoon(child));
-  std::filesystem::remove(pidFile);
+  if (!ended(child)) ::kill(child, SIGKILL);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "src/bridge/ws_bridge.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
+#include <memory>
 #include <regex>
 
 #include "tests/bridge/bridge_fixture.h"
@@ -197,6 +204,112 @@ TEST(BridgeStart, FailuresAreLoggedAndAnswered) {
     EXPECT_EQ(lines[0].level, BridgeLogLevel::error);
     EXPECT_EQ(lines[0].text, "mcp bridge failed to start: " + started.error());
   }
+}
+
+// A bare loopback connection that sends what it is given and reads with a deadline, so
+// a listener that stopped accepting fails the test instead of hanging it.
+struct RawConnection {
+  explicit RawConnection(std::uint16_t port) : fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval wait{3, 0};
+    if (fd < 0) return;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~RawConnection() {
+    if (fd >= 0) ::close(fd);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  // The first bytes the server answers with; "" when it closed or stayed silent.
+  std::string answerTo(const std::string& request) {
+    static_cast<void>(::send(fd, request.data(), request.size(), MSG_NOSIGNAL));
+    char bytes[64];
+    const ssize_t n = ::recv(fd, bytes, sizeof bytes, 0);
+    return n > 0 ? std::string(bytes, static_cast<std::size_t>(n)) : "";
+  }
+  // Whether the server closes the connection within the read deadline.
+  bool closedByServer() {
+    char byte;
+    return ::recv(fd, &byte, 1, 0) == 0;
+  }
+  int fd;
+};
+
+std::string upgradeRequest(const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// The listener on its own pool threads with a short handshake deadline.
+struct ShortDeadlineBridge {
+  ShortDeadlineBridge() {
+    BridgeSetup setup{app.forwarder(), log.recorder(), home.path() / "bridge.json"};
+    setup.handshakeWait = std::chrono::milliseconds(300);
+    auto started = startWebSocketListener(io, setup);
+    EXPECT_TRUE(started.has_value());
+    if (started) port = started->port;
+    for (int i = 0; i < 2; ++i) threads.emplace_back([this] { io.run(); });
+  }
+  ~ShortDeadlineBridge() {
+    app.join();
+    io.stop();
+    for (auto& t : threads) t.join();
+  }
+  std::string target() const { return "/?token=" + tokenIn(home.path() / "bridge.json"); }
+
+  TempFolder home;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+  FakeApp app;
+  RecordedLog log;
+  std::uint16_t port = 0;
+  std::vector<std::thread> threads;
+};
+
+TEST(BridgeConnections, AHandshakeNeverFinishedIsClosedAtItsDeadline) {
+  ShortDeadlineBridge bridge;
+  RawConnection silent(bridge.port);
+  RawConnection halfWay(bridge.port);
+  static_cast<void>(::send(halfWay.fd, "GET /?token=", 12, MSG_NOSIGNAL));
+  EXPECT_TRUE(silent.closedByServer());
+  EXPECT_TRUE(halfWay.closedByServer());
+}
+
+// Clients that exhaust the descriptors make accepts fail for a while; the listener waits
+// and goes on, and serves the next client once descriptors are free again.
+TEST(BridgeConnections, TheListenerOutlivesFailedAccepts) {
+  ShortDeadlineBridge bridge;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(openDescriptors() + 32);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<std::unique_ptr<RawConnection>> flood;
+  for (int i = 0; i < 200; ++i) {
+    flood.push_back(std::make_unique<RawConnection>(bridge.port));
+    if (flood.back()->fd < 0) break;  // this side ran out too
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the listener meets EMFILE
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_LT(flood.back()->fd, 0) << "the flood never reached the descriptor limit";
+  flood.clear();
+  RawConnection next(bridge.port);
+  EXPECT_EQ(next.answerTo(upgradeRequest(bridge.target())).rfind("HTTP/1.1 101", 0), 0u);
+  for (const LogLine& line : bridge.log.lines()) EXPECT_NE(line.level, BridgeLogLevel::error) << line.text;
 }
 
 }  // namespace

@@ -180,6 +180,16 @@ TEST_F(BatchCli, AdHocRecipesWriteBesideTheDocument) {
   EXPECT_EQ(slurp(dir / "hero.psd").substr(0, 4), "8BPS");
 }
 
+// libcurl and the libraries it pulls in are loaded only by an online palette fetch, never
+// by a batch run; the loader's own report of every file it opens shows it.
+TEST_F(BatchCli, ABatchRunNeverLoadsLibcurl) {
+  const auto hero = writeDocument("hero.quv", 2).string();
+  const Outcome o = run({"-b", hero, "--kind", "spritesheet"}, {"LD_DEBUG=files"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.err.find("libpng"), std::string::npos) << "the loader reported nothing:\n" << o.err.substr(0, 2000);
+  EXPECT_EQ(o.err.find("libcurl"), std::string::npos);
+}
+
 TEST_F(BatchCli, RecipeFailuresEndWithCodeOne) {
   const std::string hero = writeDocument("hero.quv").string();
   const std::string saved = writeDocument("saved.quv", 1, {recipe("walk", "png"), recipe("run", "gif")}).string();

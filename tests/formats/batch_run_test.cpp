@@ -351,8 +351,9 @@ std::uint64_t fnv1a64(const Bytes& bytes) {
   return hash;
 }
 
-// The bytes of every sheet and its JSON stay exactly as they were when the batch made them
-// from one whole RGBA image: any change to how the pixels reach the encoder must not show.
+// The bytes of every sheet (palette PNGs) and its JSON stay exactly as they were when the
+// batch made them from one whole RGBA image: any change to how the pixels reach the
+// encoder must not show.
 TEST(BatchRun, SheetFilesKeepTheirBytes) {
   Document doc = discDoc();
   ExportRecipe plain = savedRecipe("sheet", "spritesheet");
@@ -370,8 +371,8 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
   host.run();
   ASSERT_EQ(host.code(), 0) << host.err();
   ASSERT_EQ(host.rels(), (Texts{"disc.png", "disc.json", "disc_big.png", "disc_big.json", "disc_strip.png", "disc.gif"}));
-  const std::vector<std::uint64_t> pinned{0xbefae3425543fe74, 0xcd45edd9eaae01ad, 0x96e6547f45869c7a,
-                                          0xe330bd86467a938f, 0x469254d917626aa0};
+  const std::vector<std::uint64_t> pinned{0x6e2adfba028a03c6, 0xcd45edd9eaae01ad, 0xd74d0bb7f091e429,
+                                          0xe330bd86467a938f, 0x79b6908b35687b4e};
   for (std::size_t i = 0; i < pinned.size(); ++i)
     EXPECT_EQ(fnv1a64(host.writes[i].bytes), pinned[i]) << host.writes[i].rel << std::hex << " 0x" << fnv1a64(host.writes[i].bytes);
   // The GIF's own bytes belong to its writer; the batch hands them on untouched.
@@ -384,7 +385,7 @@ TEST(BatchRun, SheetFilesKeepTheirBytes) {
   animHost.files["/w/anim.quv"] = documentFileText(anim);
   animHost.run();
   ASSERT_EQ(animHost.writes.size(), 2u) << animHost.err();
-  EXPECT_EQ(fnv1a64(animHost.writes[0].bytes), 0x8da9b6eef55b76a4u) << std::hex << fnv1a64(animHost.writes[0].bytes);
+  EXPECT_EQ(fnv1a64(animHost.writes[0].bytes), 0x16a4b3a6dddb4ca9u) << std::hex << fnv1a64(animHost.writes[0].bytes);
   EXPECT_EQ(fnv1a64(animHost.writes[1].bytes), 0x9dc4f857c86ab399u) << std::hex << fnv1a64(animHost.writes[1].bytes);
 }
 

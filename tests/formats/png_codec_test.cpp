@@ -4,9 +4,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace dad {
@@ -19,6 +21,18 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes patternRgba(int width, int height) {
   Bytes rgba(static_cast<std::size_t>(width) * height * 4);
   for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+  return rgba;
+}
+
+// Hashed bytes: almost every pixel its own colour, so the file is RGBA.
+Bytes noiseRgba(int width, int height) {
+  Bytes rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) {
+    std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    rgba[i] = static_cast<std::uint8_t>(x ^ x >> 13);
+  }
   return rgba;
 }
 
@@ -73,8 +87,60 @@ Bytes handMadePng(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
   return file;
 }
 
-// The file libpng writes when it picks each row's filter itself among "none" and "up".
-Bytes libpngOwnChoice(const Bytes& rgba, int width, int height) {
+void appendTo(png_structp p, png_bytep data, png_size_t n) {
+  auto* sink = static_cast<Bytes*>(png_get_io_ptr(p));
+  sink->insert(sink->end(), data, data + n);
+}
+
+// A file's header, palette and rows (palette files give one index a byte), as libpng
+// reads them.
+struct ReadBack {
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colourType = 0;
+  std::vector<png_color> palette;
+  Bytes alphas;  // tRNS, empty without one
+  std::vector<Bytes> rows;
+};
+
+ReadBack readBack(const Bytes& file) {
+  ReadBack out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return {};
+  }
+  std::size_t at = 0;
+  std::pair<const Bytes*, std::size_t*> io{&file, &at};
+  png_set_read_fn(png, &io, [](png_structp p, png_bytep data, png_size_t n) {
+    auto* from = static_cast<std::pair<const Bytes*, std::size_t*>*>(png_get_io_ptr(p));
+    if (*from->second + n > from->first->size()) png_error(p, "short");
+    std::copy_n(from->first->begin() + static_cast<std::ptrdiff_t>(*from->second), n, data);
+    *from->second += n;
+  });
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &out.width, &out.height, &out.depth, &out.colourType, nullptr, nullptr, nullptr);
+  png_colorp entries = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &entries, &count)) out.palette.assign(entries, entries + count);
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr)) out.alphas.assign(alphas, alphas + alphaCount);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  for (png_uint_32 y = 0; y < out.height; ++y) {
+    Bytes row(rowBytes);
+    png_read_row(png, row.data(), nullptr);
+    out.rows.push_back(std::move(row));
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+// The file libpng writes for the same header, palette and rows when it picks each row's
+// filter itself among "none" and "up" (palette rows always unfiltered).
+Bytes libpngOwnChoice(const ReadBack& image) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -82,54 +148,147 @@ Bytes libpngOwnChoice(const Bytes& rgba, int width, int height) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* sink = static_cast<Bytes*>(png_get_io_ptr(p));
-        sink->insert(sink->end(), data, data + n);
-      },
-      [](png_structp) {});
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, 0, PNG_FILTER_NONE | PNG_FILTER_UP);
+  png_set_write_fn(png, &out, appendTo, [](png_structp) {});
+  png_set_IHDR(png, info, image.width, image.height, image.depth, image.colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!image.palette.empty())
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  if (!image.alphas.empty())
+    png_set_tRNS(png, info, image.alphas.data(), static_cast<int>(image.alphas.size()), nullptr);
+  png_set_filter(png, 0, image.colourType == PNG_COLOR_TYPE_PALETTE ? PNG_FILTER_NONE : PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
+  png_set_packing(png);
+  for (const Bytes& row : image.rows) png_write_row(png, row.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
 }
 
+Bytes imageOf(int width, int height, std::uint8_t (*byte)(int x, int y)) {
+  Bytes rgba;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width * 4; ++x) rgba.push_back(byte(x, y));
+  return rgba;
+}
+
 // The encoder makes libpng's own filter choice without libpng's trials, and rows made one
 // at a time give the same file: on noise, gradients, repeated rows (ties at zero), bytes
-// near 128 (where "none" and "up" weigh alike), single rows and single columns.
+// near 128 (where "none" and "up" weigh alike), single rows and single columns, in
+// palette files and in RGBA ones (the images of more than 256 colours).
 TEST(PngCodec, FilesAreTheOnesLibpngChoosesItself) {
   struct Case {
     const char* name;
     int width, height;
     std::uint8_t (*byte)(int x, int y);
+    int colourType;
   };
   const Case cases[] = {
-      {"noise", 37, 29, [](int x, int y) { return static_cast<std::uint8_t>((x * 7919 + y * 104729) * 2654435761u >> 24); }},
-      {"vertical gradient", 16, 40, [](int, int y) { return static_cast<std::uint8_t>(y * 6); }},
-      {"repeated rows", 20, 12, [](int x, int) { return static_cast<std::uint8_t>(x % 5 ? 200 : 0); }},
-      {"blank", 9, 9, [](int, int) { return std::uint8_t{0}; }},
-      {"around 128", 24, 24, [](int x, int y) { return static_cast<std::uint8_t>(126 + (x + 2 * y) % 5); }},
-      {"stripes", 30, 30, [](int x, int y) { return static_cast<std::uint8_t>((y / 3 % 2) * 255 - x % 4); }},
-      {"one row", 50, 1, [](int x, int) { return static_cast<std::uint8_t>(x * 5); }},
-      {"one column", 1, 50, [](int, int y) { return static_cast<std::uint8_t>(y * 3 % 7); }},
+      {"noise", 37, 29, [](int x, int y) { return static_cast<std::uint8_t>((x * 7919 + y * 104729) * 2654435761u >> 24); }, 6},
+      {"wide gradient", 300, 20, [](int x, int y) { return static_cast<std::uint8_t>(x / 3 + y * 7); }, 6},
+      {"wide repeated rows", 300, 12, [](int x, int y) { return static_cast<std::uint8_t>(y % 4 ? x / (x % 4 == 3 ? 8 : 4) : 0); }, 6},
+      {"vertical gradient", 16, 40, [](int, int y) { return static_cast<std::uint8_t>(y * 6); }, 3},
+      {"repeated rows", 20, 12, [](int x, int) { return static_cast<std::uint8_t>(x % 5 ? 200 : 0); }, 3},
+      {"blank", 9, 9, [](int, int) { return std::uint8_t{0}; }, 3},
+      {"around 128", 24, 24, [](int x, int y) { return static_cast<std::uint8_t>(126 + (x + 2 * y) % 5); }, 3},
+      {"stripes", 30, 30, [](int x, int y) { return static_cast<std::uint8_t>((y / 3 % 2) * 255 - x % 4); }, 3},
+      {"one row", 50, 1, [](int x, int) { return static_cast<std::uint8_t>(x * 5); }, 3},
+      {"one column", 1, 50, [](int, int y) { return static_cast<std::uint8_t>(y * 3 % 7); }, 3},
   };
   for (const Case& c : cases) {
-    Bytes rgba;
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width * 4; ++x) rgba.push_back(c.byte(x, y));
-    const Bytes expected = libpngOwnChoice(rgba, c.width, c.height);
-    ASSERT_FALSE(expected.empty()) << c.name;
-    EXPECT_EQ(encodePng(rgba, c.width, c.height).value(), expected) << c.name;
+    SCOPED_TRACE(c.name);
+    const Bytes rgba = imageOf(c.width, c.height, c.byte);
+    const Bytes ours = encodePng(rgba, c.width, c.height).value();
+    const ReadBack read = readBack(ours);
+    ASSERT_EQ(read.rows.size(), static_cast<std::size_t>(c.height));
+    EXPECT_EQ(read.colourType, c.colourType);
+    EXPECT_EQ(ours, libpngOwnChoice(read));
+    EXPECT_EQ(decodePng(ours).rgba, rgba);
     const Result<std::vector<std::uint8_t>> rows = encodePngRows(c.width, c.height, [&](int y, std::span<std::uint8_t> row) {
       std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(y) * c.width * 4, row.size(), row.begin());
     });
-    EXPECT_EQ(rows.value(), expected) << c.name;
+    EXPECT_EQ(rows.value(), ours);
   }
+}
+
+// RGBA pixels of the given colours, pixel i taking colour i % n.
+Bytes cycling(const std::vector<std::array<std::uint8_t, 4>>& colours, int pixels) {
+  Bytes rgba;
+  for (int i = 0; i < pixels; ++i) rgba.insert(rgba.end(), colours[i % colours.size()].begin(), colours[i % colours.size()].end());
+  return rgba;
+}
+
+std::vector<std::array<std::uint8_t, 4>> distinctColours(int n, std::uint8_t alpha) {
+  std::vector<std::array<std::uint8_t, 4>> out;
+  for (int i = 0; i < n; ++i) out.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), 9, alpha});
+  return out;
+}
+
+// Up to 256 distinct RGBA values make a palette file of the fewest bits a pixel; the
+// alphas that are not 255 lead the palette, so that tRNS holds only them; colours that
+// differ only under alpha 0 stay apart. One more colour gives an RGBA file.
+TEST(PngCodec, PaletteFilesHoldEveryColourExactly) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<std::uint8_t, 4>> colours;
+    int depth, colourType;
+    std::size_t paletteSize, transparent;
+  };
+  std::vector<std::array<std::uint8_t, 4>> mixed = distinctColours(14, 255);
+  mixed.push_back({1, 2, 3, 0});
+  mixed.push_back({4, 5, 6, 0});  // same alpha 0, another colour
+  mixed.push_back({7, 8, 9, 128});
+  std::vector<std::array<std::uint8_t, 4>> full = distinctColours(255, 255);
+  full.push_back({0, 0, 0, 0});
+  std::vector<std::array<std::uint8_t, 4>> over = full;
+  over.push_back({255, 255, 255, 0});
+  const Case cases[] = {
+      {"one colour", distinctColours(1, 255), 1, 3, 1, 0},
+      {"two", {{0, 0, 0, 0}, {10, 20, 30, 255}}, 1, 3, 2, 1},
+      {"three", distinctColours(3, 255), 2, 3, 3, 0},
+      {"sixteen", distinctColours(16, 40), 4, 3, 16, 16},
+      {"seventeen, three see-through", mixed, 8, 3, 17, 3},
+      {"256", full, 8, 3, 256, 1},
+      {"257", over, 8, 6, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = 23, height = 13;
+    const Bytes rgba = cycling(c.colours, width * height);
+    const Bytes png = encodePng(rgba, width, height).value();
+    const ReadBack read = readBack(png);
+    EXPECT_EQ(read.depth, c.depth);
+    EXPECT_EQ(read.colourType, c.colourType);
+    EXPECT_EQ(read.palette.size(), c.paletteSize);
+    EXPECT_EQ(read.alphas.size(), c.transparent);
+    for (std::uint8_t alpha : read.alphas) EXPECT_NE(alpha, 255);
+    EXPECT_EQ(decodePng(png).rgba, rgba);
+  }
+}
+
+// A row writer whose image turns out to need RGBA is asked for its rows again; a failure
+// on that second reading is still the writer's error.
+TEST(PngCodec, RowsAreReadAgainForAnRgbaFile) {
+  const int width = 300, height = 4;
+  const auto byte = [](int x, int y) { return static_cast<std::uint8_t>(y < 3 ? 5 : x); };
+  std::vector<int> asked;
+  const PngRowWriter writer = [&](int y, std::span<std::uint8_t> row) {
+    asked.push_back(y);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = byte(static_cast<int>(i / 4 + i % 4), y);
+  };
+  const Bytes rows = encodePngRows(width, height, writer).value();
+  EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
+  EXPECT_EQ(readBack(rows).colourType, 6);
+  Bytes rgba(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) writer(y, std::span(rgba).subspan(static_cast<std::size_t>(y) * width * 4, width * 4));
+  EXPECT_EQ(encodePng(rgba, width, height).value(), rows);
+
+  int calls = 0;
+  const Result<std::vector<std::uint8_t>> failed = encodePngRows(width, height, [&](int y, std::span<std::uint8_t> row) {
+    if (++calls > height) throw std::runtime_error("gone the second time");
+    writer(y, row);
+  });
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), "gone the second time");
 }
 
 TEST(PngCodec, RowsRefuseAnEmptySizeAndReportTheWritersFailure) {
@@ -155,26 +314,27 @@ TEST(PngCodec, RoundTripKeepsEveryByte) {
   };
   for (const Case c : {Case{1, 1}, Case{3, 2}, Case{17, 5}, Case{1, 40}, Case{300, 3}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-    const Bytes rgba = patternRgba(c.width, c.height);
-    const Result<std::vector<std::uint8_t>> png = encodePng(rgba, c.width, c.height);
-    ASSERT_TRUE(png.has_value()) << png.error();
-    const DecodedPng back = decodePng(png.value());
-    ASSERT_TRUE(back.ok) << back.error;
-    EXPECT_EQ(back.width, c.width);
-    EXPECT_EQ(back.height, c.height);
-    EXPECT_EQ(back.rgba, rgba);
+    for (const Bytes& rgba : {patternRgba(c.width, c.height), noiseRgba(c.width, c.height)}) {
+      const Result<std::vector<std::uint8_t>> png = encodePng(rgba, c.width, c.height);
+      ASSERT_TRUE(png.has_value()) << png.error();
+      const DecodedPng back = decodePng(png.value());
+      ASSERT_TRUE(back.ok) << back.error;
+      EXPECT_EQ(back.width, c.width);
+      EXPECT_EQ(back.height, c.height);
+      EXPECT_EQ(back.rgba, rgba);
+    }
   }
 }
 
 TEST(PngCodec, WritesEightBitRgbaWithoutInterlace) {
-  const Result<std::vector<std::uint8_t>> png = encodePng(patternRgba(5, 3), 5, 3);
+  const Result<std::vector<std::uint8_t>> png = encodePng(noiseRgba(20, 15), 20, 15);
   ASSERT_TRUE(png.has_value()) << png.error();
   const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   ASSERT_GT(png.value().size(), 33u);
   EXPECT_EQ(Bytes(png.value().begin(), png.value().begin() + 8), signature);
   EXPECT_EQ(std::string(png.value().begin() + 12, png.value().begin() + 16), "IHDR");
-  EXPECT_EQ(bigEndian32(png.value(), 16), 5u);
-  EXPECT_EQ(bigEndian32(png.value(), 20), 3u);
+  EXPECT_EQ(bigEndian32(png.value(), 16), 20u);
+  EXPECT_EQ(bigEndian32(png.value(), 20), 15u);
   EXPECT_EQ(png.value()[24], 8);  // bit depth
   EXPECT_EQ(png.value()[25], 6);  // colour type: RGBA
   EXPECT_EQ(png.value()[28], 0);  // no interlace
@@ -200,7 +360,7 @@ TEST(PngCodec, EncodeRefusesSizesThatDoNotFit) {
 }
 
 TEST(PngCodec, DecodeFailsOnBrokenData) {
-  const Result<std::vector<std::uint8_t>> good = encodePng(patternRgba(8, 8), 8, 8);
+  const Result<std::vector<std::uint8_t>> good = encodePng(noiseRgba(20, 15), 20, 15);
   ASSERT_TRUE(good.has_value());
   Bytes truncated(good.value().begin(), good.value().begin() + static_cast<long>(good.value().size() / 2));
   Bytes badCrc = good.value();

@@ -405,20 +405,25 @@ TEST(AgentReadQuv, FailuresAdmitNothing) {
 
 // --- agent_write_file -----------------------------------------------------------------
 
+// A scope that admits the documents of the folder, as a dialog or an agent's open does.
+FsScope scopeOf(const fs::path& folder) { return FsScope({folder}); }
+
 TEST(AgentWriteFile, CreatesFoldersBesideTheDocument) {
   TempDir dir;
+  const FsScope scope = scopeOf(dir.path());
   const std::string doc = (dir.path() / "hero.quv").string();
-  const CommandReply r = agentWriteFile(doc, "out/sheets/a.png", asBytes("PNG"));
+  const CommandReply r = agentWriteFile(scope, doc, "out/sheets/a.png", asBytes("PNG"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.value, (dir.path() / "out/sheets/a.png").string());
   EXPECT_EQ(readFile(dir.path() / "out/sheets/a.png"), "PNG");
-  const CommandReply again = agentWriteFile(doc, "sheets//b.png", asBytes(""));
+  const CommandReply again = agentWriteFile(scope, doc, "sheets//b.png", asBytes(""));
   ASSERT_TRUE(again.ok) << again.error;
   EXPECT_TRUE(fs::is_regular_file(dir.path() / "sheets/b.png"));
 }
 
 TEST(AgentWriteFile, ChecksTheTargetFirstThenTheDocumentAndWritesNothing) {
   TempDir dir;
+  const FsScope scope = scopeOf(dir.path());
   const std::string doc = (dir.path() / "sub" / "hero.quv").string();
   const std::string plain =
       "target path must be plain relative segments (no absolute paths, '.', or '..')";
@@ -444,7 +449,7 @@ TEST(AgentWriteFile, ChecksTheTargetFirstThenTheDocumentAndWritesNothing) {
       {(dir.path() / "hero").string(), "a.png", docText},
   };
   for (const Case& c : cases) {
-    const CommandReply r = agentWriteFile(c.doc, c.rel, asBytes("x"));
+    const CommandReply r = agentWriteFile(scope, c.doc, c.rel, asBytes("x"));
     EXPECT_FALSE(r.ok) << c.doc << " " << c.rel;
     EXPECT_EQ(r.error, c.error) << c.doc << " " << c.rel;
   }
@@ -453,9 +458,10 @@ TEST(AgentWriteFile, ChecksTheTargetFirstThenTheDocumentAndWritesNothing) {
 
 TEST(AgentWriteFile, RefusesControlCharactersInAnyName) {
   TempDir dir;
+  const FsScope scope = scopeOf(dir.path());
   const std::string doc = (dir.path() / "hero.quv").string();
   for (const std::string& rel : {std::string("a.png\0/x", 8), std::string("out\n/a.png"), std::string("a\x7f.png")}) {
-    const CommandReply r = agentWriteFile(doc, rel, asBytes("x"));
+    const CommandReply r = agentWriteFile(scope, doc, rel, asBytes("x"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error, "file and folder names must not contain control characters (U+0000 to U+001F, U+007F)");
   }
@@ -468,11 +474,58 @@ TEST(AgentWriteFile, ALinkAtTheTargetDoesNotCarryTheWrite) {
   const fs::path doc = dir.path() / "hero.quv";
   writeFile(doc, "{\"doc\":1}");
   fs::create_symlink(doc, dir.path() / "hero.png");
-  const CommandReply r = agentWriteFile(doc.string(), "hero.png", asBytes("PNG"));
+  const CommandReply r = agentWriteFile(scopeOf(dir.path()), doc.string(), "hero.png", asBytes("PNG"));
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(readFile(doc), "{\"doc\":1}");
   EXPECT_EQ(readFile(dir.path() / "hero.png"), "PNG");
   EXPECT_FALSE(fs::is_symlink(dir.path() / "hero.png"));
+}
+
+// An export never lands on a document, a hidden name or a file of another kind, in any
+// letter case; what was there is left as it was.
+TEST(AgentWriteFile, NeverReplacesDocumentsOrHiddenFiles) {
+  TempDir dir;
+  const FsScope scope = scopeOf(dir.path());
+  const fs::path doc = dir.path() / "hero.quv";
+  writeFile(doc, "{\"doc\":1}");
+  writeFile(dir.path() / ".envrc", "export A=1");
+  const std::string document = ": an export never replaces a document";
+  const std::string hidden = ": exports never write hidden files or folders";
+  const std::string kind = ": an export file ends in .png, .gif, .json, .psd, .tres or .tsx";
+  const std::pair<std::string, std::string> cases[] = {
+      {"hero.quv", document},      {"other.QUV", document},    {"sub/old.fenru", document},
+      {".envrc", hidden},          {".git/config.json", hidden}, {"sub/.hidden.png", hidden},
+      {"notes.txt", kind},         {"run.sh", kind},           {"hero", kind},
+  };
+  for (const auto& [rel, why] : cases) {
+    const CommandReply r = agentWriteFile(scope, doc.string(), rel, asBytes("GIF89a"));
+    EXPECT_FALSE(r.ok) << rel;
+    EXPECT_EQ(r.error, "refused " + rel + why);
+  }
+  EXPECT_EQ(readFile(doc), "{\"doc\":1}");
+  EXPECT_EQ(readFile(dir.path() / ".envrc"), "export A=1");
+  EXPECT_FALSE(fs::exists(dir.path() / "sub"));
+  EXPECT_FALSE(fs::exists(dir.path() / ".git"));
+}
+
+// The document's folder swapped for a link after it was opened: the export is refused
+// as a save would be, and nothing lands where the link points.
+TEST(AgentWriteFile, RefusesADocumentFolderSwappedForALink) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "art");
+  fs::create_directories(dir.path() / "elsewhere");
+  const fs::path doc = dir.path() / "art" / "hero.quv";
+  writeFile(doc, "{}");
+  FsScope scope;
+  scope.admitFile(doc);
+  ASSERT_TRUE(agentWriteFile(scope, doc.string(), "a.png", asBytes("PNG")).ok);
+  fs::rename(dir.path() / "art", dir.path() / "art-old");
+  fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "art");
+  writeFile(dir.path() / "elsewhere" / "hero.quv", "{}");
+  const CommandReply r = agentWriteFile(scope, doc.string(), "b.png", asBytes("PNG"));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "path is outside the allowed scope: " + doc.string());
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere" / "b.png"));
 }
 
 // --- what the readers will open ---------------------------------------------------

@@ -1,12 +1,15 @@
 #include "src/lib/file_writer.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/batch/temp_folder.h"
+#include "src/lib/unique_fd.h"
 #include "tests/lib/full_disk_child.h"
 
 namespace dad::host {
@@ -156,6 +160,40 @@ TEST(FileWriter, AKillDuringTheWriteLeavesTheOldFileWhole) {
       if (isTemporary(name)) fs::remove(temp.path() / name);
   }
   EXPECT_GT(killed, 0);
+}
+
+// Sets a file's modification time the given number of seconds back.
+void ageFile(const fs::path& file, int seconds) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// A write first clears the temporaries that killed writes left beside its target, and
+// only those: not one a live write holds, not one just made, nothing of another name.
+TEST(FileWriter, RemovesTheTemporariesKilledWritesLeft) {
+  TempFolder temp;
+  const fs::path target = temp.file("hero.quv", "old");
+  const fs::path stale = temp.file(".dadoderov-00000000abcd.tmp", std::string(1 << 20, 'x'));
+  const fs::path live = temp.file(".dadoderov-00000000beef.tmp", "being written");
+  const fs::path fresh = temp.file(".dadoderov-00000000cafe.tmp", "just made");
+  const fs::path other = temp.file(".dadoderov-notes.tmp", "not ours");
+  const fs::path outside = temp.file("outside.txt", "kept");
+  fs::create_symlink(outside, temp.path() / ".dadoderov-00000000dead.tmp");
+  for (const fs::path& file : {stale, live, other, temp.path() / ".dadoderov-00000000dead.tmp"}) ageFile(file, 60);
+  UniqueFd holder(::open(live.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+
+  ASSERT_EQ(failureText(writeFile(target, "new")), "written");
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::is_symlink(temp.path() / ".dadoderov-00000000dead.tmp"));
+  EXPECT_EQ(readFile(outside), "kept");
 }
 
 // A full disk, as a file-size limit on a child process: the write fails with the

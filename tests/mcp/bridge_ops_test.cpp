@@ -66,6 +66,28 @@ TEST(BridgeOps, ApplyOpsIsOneTransaction) {
   EXPECT_EQ(m.failure("applyOps", Json{{"ops", "x"}}), "params.ops must be an array of ops");
 }
 
+// A list either lands whole or answers that nothing changed: too long a list is refused
+// before any op runs, and one that runs past its time is rolled back.
+TEST(BridgeOps, LongOpListsAreRefusedOrRolledBack) {
+  McpFixture m;
+  const Json unknown = Json{{"op", "noSuchOp"}};
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", Json(std::vector<Json>(kMaxOpsPerList + 1, unknown))}}),
+            "params.ops holds 1001 ops; one call takes at most 1000 (split the list over several calls)");
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", Json(std::vector<Json>(kMaxOpsPerList, unknown))}}).rfind("op[0] failed: ", 0),
+            0u);
+  EXPECT_FALSE(m.f.doc().agent);
+
+  m.services.opListBudget = std::chrono::milliseconds(0);
+  const Json ops = Json::array({Json{{"op", "addLayer"}, {"name", "a"}}, Json{{"op", "addFrame"}}});
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", ops}}),
+            "op list stopped before op[1]: it ran longer than 0 ms, so it was rolled back and nothing changed "
+            "(send fewer ops per call)");
+  EXPECT_EQ(m.f.doc().layers.size(), 1u);
+  EXPECT_EQ(m.f.doc().frames.size(), 1u);
+  EXPECT_EQ(m.f.steps(), 0u);
+  EXPECT_FALSE(m.f.editor().undo());
+}
+
 TEST(BridgeOps, TargetingByDocumentId) {
   McpFixture m;
   EXPECT_EQ(m.failure("applyOp", Json{{"op", Json{{"op", "addFrame"}}}, {"documentId", nullptr}}),

@@ -157,6 +157,26 @@ TEST(BridgeScreenshot, TheFactorIsCappedAndTheSizesFollow) {
   EXPECT_EQ(m.failure("screenshot", Json{{"frameId", "frame-x"}}), "unknown frame: frame-x");
 }
 
+// An enlarged screenshot repeats each pixel of the plain one factor times each way.
+TEST(BridgeScreenshot, EnlargingRepeatsEveryPixel) {
+  McpFixture m(3, 2);
+  for (int c : {40, 120, 200}) m.f.doc().palette->colors.push_back(packRgba(c, 255 - c, 7));
+  m.f.paint(m.f.layerId(0), m.f.frameId(0), 0, 0, 1);
+  m.f.paint(m.f.layerId(0), m.f.frameId(0), 2, 0, 2);
+  m.f.paint(m.f.layerId(0), m.f.frameId(0), 1, 1, 3);
+  const DecodedPng plain = decoded(m.method("screenshot", Json{{"scale", 1}})["png"]);
+  const DecodedPng big = decoded(m.method("screenshot", Json{{"scale", 3}})["png"]);
+  ASSERT_TRUE(plain.ok && big.ok);
+  ASSERT_EQ(big.width, 9);
+  ASSERT_EQ(big.height, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 9; ++x)
+      for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(big.rgba[static_cast<std::size_t>((y * 9 + x) * 4 + k)],
+                  plain.rgba[static_cast<std::size_t>((y / 3 * 3 + x / 3) * 4 + k)])
+            << x << "," << y;
+}
+
 TEST(BridgeScreenshot, TheSheetShowsTheVariantAndTheScreenshotTheBase) {
   McpFixture m(2, 2);
   m.f.doc().palette->colors.push_back(packRgba(255, 0, 0));

@@ -179,6 +179,16 @@ TEST(DocumentHost, SavesOnlyOverWorkTheUserCheckpointed) {
   EXPECT_EQ(f.shell.prefixes(), Strings{"Failed to save file:"});
 }
 
+TEST(DocumentHost, SaysWhyANameWithAControlCharacterCannotBeSaved) {
+  HostFixture f;
+  markSaved(f.tabs, "tab-1", "/art/he\x1bro.quv", f.editor("tab-1").revision());
+  EXPECT_EQ(messageOf([&] { f.host.saveDocument(Json("tab-1"), std::nullopt); }),
+            "cannot save he\x1bro.quv: its file name holds a control character (U+0000 to U+001F or U+007F), "
+            "which no save writes \u2014 ask the user to save it under another name (File > Save As)");
+  EXPECT_TRUE(f.shell.writes.empty());
+  EXPECT_TRUE(f.shell.dialogs.empty());
+}
+
 TEST(DocumentHost, DirectExportsLandBesideTheDocument) {
   HostFixture f;
   EXPECT_EQ(f.exportFile({{"kind", "png"}}), Json::parse(R"({"written":["/art/hero.png"]})"));
@@ -229,6 +239,10 @@ TEST(DocumentHost, DirectExportRefusals) {
       {{{"kind", "spritesheet"}, {"frameIds", Json::array()}}, "no frames to export (check frameIds against quv_describe)"},
       {{{"kind", "autotile"}, {"to", "t.gif"}}, "autotile 'to' must end in .png (the JSON lands beside it)"},
       {{{"kind", "autotile"}, {"spacing", 3}}, "spacing must be one of 0, 1, 2"},
+      {{{"kind", "png"}, {"to", "hero.quv"}}, "png 'to' must end in .png: hero.quv"},
+      {{{"kind", "gif"}, {"to", "hero.quv"}}, "gif 'to' must end in .gif: hero.quv"},
+      {{{"kind", "gif"}, {"to", "walk.png"}}, "gif 'to' must end in .gif: walk.png"},
+      {{{"kind", "png"}, {"to", ".envrc"}}, "png 'to' must end in .png: .envrc"},
   };
   for (const auto& [params, message] : cases) EXPECT_EQ(f.refusal(params), message) << params.dump();
   EXPECT_TRUE(f.shell.writes.empty());

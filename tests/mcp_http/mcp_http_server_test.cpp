@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <nlohmann/json.hpp>
@@ -51,6 +59,42 @@ std::string post(std::uint16_t port, std::string_view body) {
   HttpClient client(port);
   auto res = client.exchange(postRequest(body));
   return res ? res->body() : "(no answer)";
+}
+
+// Raises the soft descriptor limit to the hard one: the load run holds over a thousand
+// sockets on each side.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A connection opened and left: a bare descriptor, as cheap as the attacker's.
+struct HeldConnection {
+  explicit HeldConnection(std::uint16_t port, std::string_view sent = {}) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && !sent.empty())
+      static_cast<void>(::send(fd, sent.data(), sent.size(), MSG_NOSIGNAL));
+  }
+  ~HeldConnection() {
+    if (fd >= 0) ::close(fd);
+  }
+  HeldConnection(const HeldConnection&) = delete;
+  HeldConnection& operator=(const HeldConnection&) = delete;
+  int fd;
+};
+
+// Connections left idle, half of them half-way through a request's header, held for as
+// long as the caller keeps them.
+std::vector<std::unique_ptr<HeldConnection>> holdIdleConnections(std::uint16_t port, int count) {
+  std::vector<std::unique_ptr<HeldConnection>> held;
+  for (int i = 0; i < count; ++i)
+    held.push_back(std::make_unique<HeldConnection>(port, i % 2 == 1 ? "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\n" : ""));
+  return held;
 }
 
 TEST(McpHttpServer, RoutesAndChecksEachRequest) {
@@ -177,6 +221,41 @@ TEST(McpHttpServer, ReadsBodiesUpTo32MiB) {
   EXPECT_EQ(res->result_int(), 413u);
 }
 
+// The bodies held at once are bounded across connections: a request past the bound is
+// told to come back before its body is read, and one is taken again once room is free.
+TEST(McpHttpServer, BoundsTheBodiesHeldAtOnce) {
+  McpHttpOptions options;
+  options.bodyBudget = 1u << 20;
+  Served s(options);
+  const std::string large = postRequest(paddedPing(700'000));
+  HttpClient holder(s.port);
+  holder.send(std::string_view(large).substr(0, large.size() / 2));
+  std::this_thread::sleep_for(50ms);
+
+  HttpClient refused(s.port);
+  auto res = refused.exchange(large);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->result_int(), 503u);
+  EXPECT_EQ((*res)[boost::beast::http::field::retry_after], "1");
+  EXPECT_TRUE(refused.closedByServer());
+  EXPECT_EQ(post(s.port, R"({"id":1,"method":"ping"})"), R"({"id":1,"jsonrpc":"2.0","result":{}})")
+      << "a small body still fits";
+
+  holder.send(std::string_view(large).substr(large.size() / 2));
+  res = holder.read();
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->result_int(), 200u);
+  // The room frees once that answer is written; a client that honours retry-after gets in.
+  unsigned status = 0;
+  for (int attempt = 0; attempt < 50 && status != 200; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(20ms);
+    HttpClient retried(s.port);
+    res = retried.exchange(large);
+    status = res ? res->result_int() : 0;
+  }
+  EXPECT_EQ(status, 200u);
+}
+
 TEST(McpHttpServer, AnswersExpectContinueWithinTheLimit) {
   Served s;
   const std::string body = R"({"id":1,"method":"ping"})";
@@ -220,17 +299,42 @@ TEST(McpHttpServer, DropsSlowClientsAndCapsConnections) {
     EXPECT_TRUE(idle.exchange(postRequest(R"({"id":1,"method":"ping"})")));
     EXPECT_TRUE(idle.closedByServer());  // the keep-alive idle time is bounded too
   }
-  HttpClient first(s.port), second(s.port);
+  // At the cap a new connection closes the one idle longest, not itself.
+  HttpClient first(s.port);
   first.send("POST");
+  std::this_thread::sleep_for(20ms);
+  HttpClient second(s.port);
   second.send("POST");
-  std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(20ms);
   HttpClient third(s.port);
-  EXPECT_TRUE(third.closedByServer(1000));
-  // Once the two have been dropped, the server takes connections again.
-  EXPECT_TRUE(first.closedByServer());
+  EXPECT_TRUE(first.closedByServer(1000));
+  auto res = third.exchange(postRequest(R"({"id":3,"method":"ping"})"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body(), R"({"id":3,"jsonrpc":"2.0","result":{}})");
   EXPECT_TRUE(second.closedByServer());
+}
+
+// Connections a client opened and left, or left half-way through a request, never
+// starve live clients: every ping is answered while the idle ones outnumber the cap.
+TEST(McpHttpServer, IdleAndHalfOpenConnectionsNeverStarveLiveOnes) {
+  raiseDescriptorLimit();
+  Served s;
+  auto held = holdIdleConnections(s.port, static_cast<int>(McpHttpOptions{}.maxConnections) + 72);
+  held.push_back(std::make_unique<HeldConnection>(
+      s.port, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{"));
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(post(s.port, R"({"id":1,"method":"ping"})"), R"({"id":1,"jsonrpc":"2.0","result":{}})");
+  int answered = 0;
+  for (int i = 0; i < 5; ++i)
+    answered += post(s.port, R"({"id":1,"method":"ping"})") == R"({"id":1,"jsonrpc":"2.0","result":{}})";
+  EXPECT_EQ(answered, 5);
+  // A live client on a kept-alive connection keeps it while newer idle ones come and go.
+  HttpClient live(s.port);
+  ASSERT_TRUE(live.exchange(postRequest(R"({"id":1,"method":"ping"})")));
+  for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<HeldConnection>(s.port));
+  std::this_thread::sleep_for(50ms);
+  auto res = live.exchange(postRequest(R"({"id":2,"method":"ping"})"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
 }
 
 // Listeners on the given ports, as other programs would hold them.
@@ -315,9 +419,11 @@ int fromEnvironment(const char* name, int fallback) {
 }
 
 TEST(McpHttpServer, ManyClientsAtOnceEachGetTheirOwnAnswers) {
+  raiseDescriptorLimit();
   Served s;
   const int kClients = fromEnvironment("DAD_LOAD_CLIENTS", 16);
   const int kRequests = fromEnvironment("DAD_LOAD_REQUESTS", 40);
+  const auto idle = holdIdleConnections(s.port, fromEnvironment("DAD_LOAD_IDLE", 200));
   std::atomic<int> wrong{0}, answered{0};
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {

@@ -12,6 +12,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
 #include "editor/ops/clip_editor.h"
+#include "editor/ops/name_length.h"
 #include "editor/ops/part_context.h"
 #include "tests/support/document_builder.h"
 
@@ -69,6 +70,42 @@ class PartEditorStub : public OpContext {
 };
 
 }  // namespace
+
+// Names are bounded before any op runs, counted in characters; what a refusal echoes
+// of a huge input is an excerpt.
+TEST(ApplyOp, RefusesOverlongNamesAndEchoesOnlyAnExcerpt) {
+  Editor editor(sampleDocument());
+  const std::string tooLong(kMaxNameCharacters + 1, 'a');
+  const std::string refusal = "name too long (257 characters, max 256)";
+  for (const char* op : {"addLayer", "duplicateLayer", "renameLayer", "addTag", "addSlice", "addTerrain",
+                         "renameClip", "saveDeformer", "addRamp", "addVariant", "saveSelection"}) {
+    OpJson record = OpJson::object();
+    record["op"] = op;
+    record["name"] = tooLong;
+    EXPECT_EQ(applyOp(editor, record).error, refusal) << op;
+  }
+  OpJson huge = OpJson::object();
+  huge["op"] = "addLayer";
+  huge["name"] = std::string(10u << 20, 'n');
+  EXPECT_EQ(applyOp(editor, huge).error, "name too long (10485760 characters, max 256)");
+  EXPECT_EQ(editor.revision(), 0);
+
+  std::string wide;
+  for (std::size_t i = 0; i < kMaxNameCharacters; ++i) wide += "あ";  // 3 bytes each
+  OpJson fits = OpJson::object();
+  fits["op"] = "addLayer";
+  fits["name"] = wide;
+  EXPECT_TRUE(applyOp(editor, fits).ok);
+  EXPECT_TRUE(std::any_of(editor.doc().layers.begin(), editor.doc().layers.end(),
+                          [&](const auto& layer) { return layer->name == wide; }));
+
+  OpJson unknown = OpJson::object();
+  unknown["op"] = std::string(10u << 20, 'x');
+  const std::string error = applyOp(editor, unknown).error;
+  EXPECT_LT(error.size(), 200u);
+  EXPECT_EQ(error.rfind("unknown op: xxxx", 0), 0u);
+  EXPECT_NE(error.find("… (10485680 more bytes)"), std::string::npos) << error;
+}
 
 TEST(ApplyOp, FrameMessages) {
   Editor editor(sampleDocument());

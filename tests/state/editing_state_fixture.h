@@ -26,6 +26,7 @@ struct EditingFixture {
   std::vector<std::string> inkFeedback;
   int changes = 0;
   std::unique_ptr<EditingState> state;
+  ScopedConnection counting;  // counts into `changes`
 
   explicit EditingFixture(EditingStateArgs args = {}) { start(std::move(args)); }
 
@@ -45,7 +46,7 @@ struct EditingFixture {
                            },
                            clock.scheduler(),
                            {}});
-    state->changed().connect([this] { ++changes; });
+    counting = state->changed().connect([this] { ++changes; });
   }
 
   EditingState& s() { return *state; }

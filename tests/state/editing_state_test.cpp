@@ -618,7 +618,7 @@ TEST(EditingState, ViewsHearOfEachChange) {
   f.s().setPixelPerfect(true);
   f.addFrame();
   EXPECT_EQ(heard, 3);
-  f.s().changed().disconnect(connection);
+  connection.disconnect();
   f.s().swapColors();
   EXPECT_EQ(heard, 3);
 }

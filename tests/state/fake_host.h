@@ -52,8 +52,24 @@ struct FakeHost {
     return out;
   }
 
+  // The work and answers of runAside: run at once unless held.
+  bool holdAside = false;
+  std::deque<std::pair<std::function<void()>, std::function<void()>>> aside;
+  void runHeldAside() {
+    while (!aside.empty()) {
+      auto [work, then] = std::move(aside.front());
+      aside.pop_front();
+      work();
+      then();
+    }
+  }
+
   HostServices services() {
     HostServices host;
+    host.runAside = [this](std::function<void()> work, std::function<void()> then) {
+      aside.emplace_back(std::move(work), std::move(then));
+      if (!holdAside) runHeldAside();
+    };
     if (shell) host.invoke = [this](std::string_view name, const Json& args) { return command(name, args); };
     if (shell)
       host.invokeLater = [this](std::string_view name, Json args, std::function<void(CommandReply)> done) {

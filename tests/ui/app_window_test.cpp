@@ -1,12 +1,19 @@
 #include "editor/ui/app_window.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
+#include "editor/state/canvas/float_list.h"
 #include "editor/state/tools/pen_stroke.h"
+#include "editor/ui/layer_panel.h"
+#include "editor/ui/layer_properties_dialog.h"
+#include "editor/ui/outline_editor.h"
+#include "editor/ui/scrim_dialog.h"
 #include "editor/ui/tab_bar.h"
+#include "editor/ui/timeline_view.h"
 #include "editor/ui/theme/theme.h"
 #include "tests/ui/window_fixture.h"
 
@@ -32,6 +39,41 @@ TEST_F(WindowFixture, StartsWithOneUntitledTabInTheFrame) {
   EXPECT_EQ(frame->describeContext()->tabs.size(), 1u);
   EXPECT_TRUE(frame->documentHost());
   EXPECT_EQ(frame->editing().editor().doc().width, 32);  // doc.newWidth's default
+}
+
+// The frame goes before its window, as in the program, with every kind of view open
+// on its state: panels, pop-ups and the layer dialogs on the window, scrim dialogs, a
+// floating window and marching ants waiting for a display frame. Nothing that stays
+// may reach what went (the sanitizers see it), and the frame's own dialogs go with it.
+TEST_F(WindowFixture, GoesBeforeItsWindowWithEveryKindOfViewOpen) {
+  QWidget window;
+  start(&window);
+  const std::string layer = frame->editing().activeLayerId();
+  frame->findChild<LayerPanel*>()->openProperties(layer);
+  frame->timeline()->openLayerProperties(layer);
+  QPointer<OutlinePopover> popover =
+      openOutlinePopover(frame->editing(), test::fakeLanguage("en").text, layer, frame->findChild<QWidget*>("stage"));
+  frame->floats().addFloat(docFloatAt(frame->tabs().activeTabId, 10, 10, 2));
+  frame->menuActions().run("onSelectAll");
+  frame->menuActions().run("onCanvasSize");
+  frame->editing().editor().touch();
+  frame->menuActions().run("onCloseTab");
+  settle();
+  ASSERT_EQ(window.findChildren<LayerPropertiesDialog*>().size(), 2);
+  ASSERT_TRUE(popover && popover->isVisible());
+  std::vector<QPointer<ScrimDialog>> dialogs;
+  for (ScrimDialog* dialog : frame->findChildren<ScrimDialog*>()) dialogs.emplace_back(dialog);
+  ASSERT_EQ(dialogs.size(), 2);  // the canvas size and the close prompt
+  frame->editing().setCurrentColor("#ff0000");  // a change the views have not yet shown
+
+  frame.reset();
+  EXPECT_TRUE(window.findChildren<LayerPropertiesDialog*>().empty());
+  for (const auto& dialog : dialogs) EXPECT_FALSE(dialog);
+  clock.advance(60000);
+  clock.runFrame();
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(popover);  // the window's own until the window goes
 }
 
 TEST_F(WindowFixture, NewSaveOpenAndSaveAsWriteRealFiles) {

@@ -115,15 +115,18 @@ struct WindowFixture : ::testing::Test {
     return host;
   }
 
-  void start() {
+  // The frame as its own window, or inside `window` as the program places it.
+  void start(QWidget* window = nullptr) {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
     HostServices frameHost = services();
     if (adjustHost) adjustHost(frameHost);
     frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
-                                                            [this] { ++destroyed; }, {}});
+                                                            [this] { ++destroyed; }, {}},
+                                           window);
     frame->resize(900, 600);
-    frame->show();
+    if (window) window->resize(900, 600);
+    (window ? window : frame.get())->show();
     settle();
   }
 

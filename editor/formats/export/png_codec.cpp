@@ -1,6 +1,7 @@
 #include "editor/formats/export/png_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstring>
 #include <exception>
@@ -48,6 +49,7 @@ struct RowSource {
   const std::uint8_t* rgba = nullptr;
   const PngRowWriter* writer = nullptr;
   std::vector<std::uint8_t> buffers;  // two rows, for the writer
+  std::vector<std::uint8_t> packed;   // one row of indices narrower than a byte
   std::string writerError;            // what the writer threw; set outside libpng's calls
 };
 
@@ -91,9 +93,193 @@ bool upFilterWins(const std::uint8_t* row, const std::uint8_t* previous, std::si
   return up < none;
 }
 
+// An image of at most 256 colours as palette indices, one byte a pixel, with its colours
+// (RGBA bytes in memory order) in the order they first appear.
+struct IndexedImage {
+  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> indices;
+};
+
+// The colours seen so far, found again through a small open-addressed table; nothing
+// once a 257th colour shows up.
+class ColourIndex {
+ public:
+  explicit ColourIndex(std::vector<std::uint32_t>& colours) : colours_(colours) { slots_.fill(kEmpty); }
+
+  // The colour's index, or -1 when it would be the 257th.
+  int indexOf(std::uint32_t colour) {
+    std::size_t slot = (colour * 0x9E3779B1u) >> (32 - kSlotBits);
+    while (slots_[slot] != kEmpty) {
+      if (colours_[slots_[slot]] == colour) return slots_[slot];
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (colours_.size() == 256) return -1;
+    slots_[slot] = static_cast<std::uint16_t>(colours_.size());
+    colours_.push_back(colour);
+    return slots_[slot];
+  }
+
+ private:
+  static constexpr int kSlotBits = 10;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  static constexpr std::uint16_t kEmpty = 0xffff;
+  std::vector<std::uint32_t>& colours_;
+  std::array<std::uint16_t, kSlots> slots_;
+};
+
+// Maps one RGBA row to indices; false when the image has more than 256 colours. Runs of
+// one colour, common in pixel art, skip the table.
+bool indexRow(const std::uint8_t* rgba, std::size_t width, ColourIndex& table, std::uint8_t* out) {
+  std::uint32_t last = 0;
+  int lastIndex = -1;
+  for (std::size_t x = 0; x < width; ++x) {
+    std::uint32_t colour;
+    std::memcpy(&colour, rgba + x * 4, 4);
+    if (lastIndex < 0 || colour != last) {
+      lastIndex = table.indexOf(colour);
+      if (lastIndex < 0) return false;
+      last = colour;
+    }
+    out[x] = static_cast<std::uint8_t>(lastIndex);
+  }
+  return true;
+}
+
+enum class Indexing { Done, TooManyColours, Failed };
+
+// Reads every row once and keeps only its indices. A row equal to the one above (as in
+// enlarged images) copies that row's indices.
+Indexing indexImage(RowSource& source, int width, int height, IndexedImage& image) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  try {
+    image.indices.resize(w * static_cast<std::size_t>(height));
+    image.colours.reserve(256);
+  } catch (const std::bad_alloc&) {
+    return Indexing::TooManyColours;  // the RGBA file streams its rows instead
+  }
+  ColourIndex table(image.colours);
+  const std::uint8_t* previous = nullptr;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = nextRow(source, y);
+    if (!row) return Indexing::Failed;
+    std::uint8_t* out = image.indices.data() + static_cast<std::size_t>(y) * w;
+    if (previous && std::memcmp(row, previous, source.stride) == 0)
+      std::memcpy(out, out - w, w);
+    else if (!indexRow(row, w, table, out))
+      return Indexing::TooManyColours;
+    previous = row;
+  }
+  return Indexing::Done;
+}
+
+std::uint8_t alphaOf(std::uint32_t colour) {
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &colour, 4);
+  return bytes[3];
+}
+
+// Moves the colours that are not fully opaque to the front, keeping the order within
+// each group, so that the transparency chunk lists only them.
+void transparentFirst(IndexedImage& image) {
+  std::vector<std::uint8_t> order(image.colours.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint8_t>(i);
+  std::stable_partition(order.begin(), order.end(), [&](std::uint8_t i) { return alphaOf(image.colours[i]) != 255; });
+  std::array<std::uint8_t, 256> moved{};
+  bool same = true;
+  std::vector<std::uint32_t> colours(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    moved[order[i]] = static_cast<std::uint8_t>(i);
+    colours[i] = image.colours[order[i]];
+    same = same && order[i] == i;
+  }
+  if (same) return;
+  image.colours = std::move(colours);
+  for (std::uint8_t& index : image.indices) index = moved[index];
+}
+
+// The fewest bits a pixel that can hold every index.
+int bitDepthFor(std::size_t colours) {
+  if (colours <= 2) return 1;
+  if (colours <= 4) return 2;
+  if (colours <= 16) return 4;
+  return 8;
+}
+
+void writePalette(png_structp png, png_infop info, const IndexedImage& image) {
+  std::array<png_color, 256> entries{};
+  std::array<png_byte, 256> alphas{};
+  int translucent = 0;
+  for (std::size_t i = 0; i < image.colours.size(); ++i) {
+    std::uint8_t c[4];
+    std::memcpy(c, &image.colours[i], 4);
+    entries[i] = {c[0], c[1], c[2]};
+    alphas[i] = c[3];
+    if (c[3] != 255) translucent = static_cast<int>(i) + 1;
+  }
+  png_set_PLTE(png, info, entries.data(), static_cast<int>(image.colours.size()));
+  if (translucent > 0) png_set_tRNS(png, info, alphas.data(), translucent, nullptr);
+}
+
+// How the file's pixels are laid out: RGBA rows from the source, or palette indices.
+struct Layout {
+  int width = 0;
+  int height = 0;
+  const IndexedImage* indexed = nullptr;  // null for RGBA
+};
+
+// Indices of fewer bits than eight, packed into bytes leftmost pixel first.
+template <int Depth>
+void packRow(const std::uint8_t* indices, std::size_t width, std::uint8_t* out) {
+  constexpr std::size_t kPerByte = 8 / Depth;
+  const std::size_t whole = width / kPerByte * kPerByte;
+  std::size_t x = 0;
+  for (; x < whole; x += kPerByte) {
+    unsigned byte = 0;
+    for (std::size_t k = 0; k < kPerByte; ++k) byte = byte << Depth | indices[x + k];
+    *out++ = static_cast<std::uint8_t>(byte);
+  }
+  if (x == width) return;
+  unsigned byte = 0;
+  for (std::size_t k = 0; k < kPerByte; ++k) byte = byte << Depth | (x + k < width ? indices[x + k] : 0u);
+  *out = static_cast<std::uint8_t>(byte);
+}
+
+void packRow(const std::uint8_t* indices, std::size_t width, int depth, std::uint8_t* out) {
+  if (depth == 1) packRow<1>(indices, width, out);
+  if (depth == 2) packRow<2>(indices, width, out);
+  if (depth == 4) packRow<4>(indices, width, out);
+}
+
+// Row y as the file holds it; packed rows go through source.packed, sized beforehand.
+const std::uint8_t* layoutRow(const Layout& layout, RowSource& source, int y) {
+  if (!layout.indexed) return nextRow(source, y);
+  const std::size_t width = static_cast<std::size_t>(layout.width);
+  const std::uint8_t* indices = layout.indexed->indices.data() + static_cast<std::size_t>(y) * width;
+  const int depth = bitDepthFor(layout.indexed->colours.size());
+  if (depth == 8) return indices;
+  packRow(indices, width, depth, source.packed.data());
+  return source.packed.data();
+}
+
+void writeHeader(png_structp png, png_infop info, const Layout& layout) {
+  const auto w = static_cast<png_uint_32>(layout.width);
+  const auto h = static_cast<png_uint_32>(layout.height);
+  if (!layout.indexed) {
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    return;
+  }
+  const int depth = bitDepthFor(layout.indexed->colours.size());
+  png_set_IHDR(png, info, w, h, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  writePalette(png, info, *layout.indexed);
+}
+
 // Runs the libpng writer; returns false with sink.message or source.writerError set on
 // failure.
-bool writeRows(WriteSink& sink, RowSource& source, int width, int height) {
+bool writeRows(WriteSink& sink, RowSource& source, const Layout& layout) {
+  // Before libpng starts, so that running out of memory here leaves nothing behind.
+  if (layout.indexed) source.packed.resize(static_cast<std::size_t>(layout.width));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, noteError, ignoreWarning);
   if (!png) {
     std::strncpy(sink.message, "cannot start the PNG writer", sizeof sink.message - 1);
@@ -110,22 +296,22 @@ bool writeRows(WriteSink& sink, RowSource& source, int width, int height) {
     return false;
   }
   png_set_write_fn(png, &sink, appendBytes, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // Pixel art is flat colour: trying only "none" and "up" per row keeps the files as small
-  // as libpng's five-way choice (smaller, on sprite sheets) at about half the time.
-  png_set_filter(png, 0, PNG_FILTER_NONE | PNG_FILTER_UP);
+  writeHeader(png, info, layout);
+  // Pixel art is flat colour: trying only "none" and "up" per row keeps RGBA files as
+  // small as libpng's five-way choice (smaller, on sprite sheets) at about half the time.
+  // Palette indices are no quantities to take differences of; unfiltered, sprite sheets
+  // come out about a seventh smaller than with either choice.
+  png_set_filter(png, 0, layout.indexed ? PNG_FILTER_NONE : PNG_FILTER_NONE | PNG_FILTER_UP);
   png_write_info(png, info);
-  // The first row goes with both filters, so that libpng keeps the previous row for "up".
+  // The first RGBA row goes with both filters, so that libpng keeps the previous row for "up".
   const std::uint8_t* previous = nullptr;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = nextRow(source, y);
+  for (int y = 0; y < layout.height; ++y) {
+    const std::uint8_t* row = layoutRow(layout, source, y);
     if (!row) {
       png_destroy_write_struct(&png, &info);
       return false;
     }
-    if (previous)
+    if (previous && !layout.indexed)
       png_set_filter(png, 0, upFilterWins(row, previous, source.stride) ? PNG_FILTER_UP : PNG_FILTER_NONE);
     png_write_row(png, row);
     previous = row;
@@ -141,14 +327,34 @@ std::string sizeProblem(int width, int height) {
   return "";
 }
 
-Result<std::vector<std::uint8_t>> encodeFrom(RowSource& source, int width, int height) {
+Result<std::vector<std::uint8_t>> encodeLayout(RowSource& source, const Layout& layout) {
   std::vector<std::uint8_t> bytes;
   WriteSink sink;
   sink.out = &bytes;
-  if (!writeRows(sink, source, width, height))
+  if (!writeRows(sink, source, layout))
     return fail(source.writerError.empty() ? std::string("PNG encoding failed: ") + sink.message
                                            : source.writerError);
   return bytes;
+}
+
+// A palette file when the image has at most 256 colours, else an RGBA one; the rows are
+// then read a second time. Either decodes to the same pixels.
+Result<std::vector<std::uint8_t>> encodeFrom(RowSource& source, int width, int height) {
+  // libpng's own limit, checked first so that a width it refuses is never indexed.
+  if (width > PNG_USER_WIDTH_MAX || height > PNG_USER_HEIGHT_MAX)
+    return encodeLayout(source, Layout{width, height, nullptr});
+  IndexedImage image;
+  switch (indexImage(source, width, height, image)) {
+    case Indexing::Failed:
+      return fail(source.writerError);
+    case Indexing::Done:
+      transparentFirst(image);
+      return encodeLayout(source, Layout{width, height, &image});
+    case Indexing::TooManyColours:
+      break;
+  }
+  image = {};
+  return encodeLayout(source, Layout{width, height, nullptr});
 }
 
 DecodedPng decodeFailure(std::string error) {

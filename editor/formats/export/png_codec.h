@@ -1,7 +1,8 @@
 #pragma once
-// PNG files of RGBA images: 8-bit red, green, blue and alpha (colour type 6), not
-// interlaced. Pixels are written exactly as given (straight alpha), so decoding a
-// written file gives back the same bytes.
+// PNG files of RGBA images, not interlaced: a palette file (colour type 3, with the
+// alphas in tRNS, 1 to 8 bits a pixel) when the image has at most 256 distinct RGBA
+// values, else 8-bit red, green, blue and alpha (colour type 6). Pixels are written
+// exactly as given (straight alpha), so decoding a written file gives back the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,9 @@ Result<std::vector<std::uint8_t>> encodePng(std::span<const std::uint8_t> rgba, 
 using PngRowWriter = std::function<void(int y, std::span<std::uint8_t> row)>;
 
 // The same file as encodePng of the whole image, from rows made one at a time, top to
-// bottom, so that the image never has to be held whole.
+// bottom, so that the RGBA image never has to be held whole (only its indices, a byte a
+// pixel). The rows are asked for a second time when the image turns out to have more
+// than 256 colours, so the writer must give the same row each time.
 Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const PngRowWriter& writeRow);
 
 struct DecodedPng {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kFileLoadFailed = "notice.fileLoadFailed";
 constexpr std::string_view kFileSaveFailed = "notice.fileSaveFailed";
+constexpr std::string_view kSaveNameUnwritable = "notice.saveNameUnwritable";
 
 void notice(const FileFlows& flows, std::string_view key) {
   if (flows.ctx.notice) flows.ctx.notice(key);
@@ -95,6 +96,11 @@ void saveTabFile(FileFlows& flows, const std::string& tabId, PathAnswer done, Sa
     return;
   }
   commitIfActive(flows, tabId);
+  // A name no save can write (it opened from elsewhere): say so, and ask for another.
+  if (tab->filePath && holdsControlCharacter(baseName(*tab->filePath))) {
+    notice(flows, kSaveNameUnwritable);
+    return save(flows, *tab, std::nullopt, withoutControlCharacters(saveAsName(*tab)), std::move(done), std::move(failed));
+  }
   save(flows, *tab, tab->filePath, saveName(*tab), std::move(done), std::move(failed));
 }
 

@@ -26,7 +26,7 @@ struct FileFlowContext {
   FileIo& io;
   TabList& tabs;
   // The notices the flows raise ("notice.fileLoadFailed", "notice.pasteNoImage",
-  // "notice.importPaletteFull").
+  // "notice.importPaletteFull", "notice.saveNameUnwritable").
   std::function<void(std::string_view key)> notice;
   // Commits the active document's floating pixels before it is saved (optional).
   std::function<void()> commitFloating;
@@ -60,7 +60,8 @@ struct FileFlows {
   FileFlowContext ctx;
 };
 
-// The tab's document to its file (the dialog only for an untitled tab); marks the tab
+// The tab's document to its file (the dialog only for an untitled tab, or one whose file
+// name holds a control character, after a notice that says why); marks the tab
 // saved with the revision from before the save. Nothing for an unknown tab. Serves the
 // tab list's saveTab too. A failed save leaves the tab unsaved, raises
 // "notice.fileSaveFailed" and tells `failed` the reason.

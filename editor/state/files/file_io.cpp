@@ -1,5 +1,6 @@
 #include "editor/state/files/file_io.h"
 
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -101,17 +102,28 @@ std::optional<OpenedKind> bytesKind(const std::string& path) {
   return std::nullopt;
 }
 
-Result<OpenedDocument> readOpened(const FileIo& io, const std::string& path) {
+// Reads through the given access alone, so that it can run off the editor's thread.
+Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& path) {
   OpenedDocument opened;
   opened.path = path;
   if (const std::optional<OpenedKind> kind = bytesKind(path)) {
     opened.kind = *kind;
-    opened.bytes = TRY(readBytes(io, path));
+    if (!files.readBytes) return fail(kNoPlatform);
+    opened.bytes = TRY(files.readBytes(path));
     return opened;
   }
-  const std::string text = TRY(readText(io, path));
+  if (!files.readText) return fail(kNoPlatform);
+  const std::string text = TRY(files.readText(path));
   opened.raw = TRY(parseJson(text));
   return opened;
+}
+
+void runAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
+  if (!host.runAside) {
+    work();
+    return then();
+  }
+  host.runAside(std::move(work), std::move(then));
 }
 
 }  // namespace
@@ -230,12 +242,18 @@ void openDocumentFile(FileIo& io, OpenedAnswer done) {
   constexpr const char* prefix = "Failed to load file:";
   openOne(io, dialog_filters::openable(), prefix, [&io, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
-    Result<OpenedDocument> opened = readOpened(io, *path);
-    if (!opened) {
-      logFailure(io, prefix, opened.error());
-      return done(std::nullopt);
-    }
-    done(std::move(*opened));
+    auto opened = std::make_shared<Result<OpenedDocument>>(fail(kNoPlatform));
+    std::weak_ptr<int> alive = io.alive;
+    runAside(
+        io.ctx.host, [files = io.ctx.host.files, path = *path, opened] { *opened = readOpened(files, path); },
+        [&io, alive, done, opened] {
+          if (alive.expired()) return;
+          if (!*opened) {
+            logFailure(io, prefix, opened->error());
+            return done(std::nullopt);
+          }
+          done(std::move(**opened));
+        });
   });
 }
 

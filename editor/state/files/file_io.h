@@ -97,7 +97,9 @@ struct OpenedDocument {
 };
 using OpenedAnswer = std::function<void(std::optional<OpenedDocument>)>;
 
-// The extension, in any letter case, decides the kind; anything else is a document.
+// The extension, in any letter case, decides the kind; anything else is a document. The
+// file is read and parsed aside (HostServices::runAside), so a large one leaves the
+// window answering; the answer comes on the editor's thread while the service lives.
 void openDocumentFile(FileIo& io, OpenedAnswer done);
 // A document (.quv or .fenru), as for opening it as a part.
 void openQuvFile(FileIo& io, OpenedAnswer done);

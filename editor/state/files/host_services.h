@@ -81,6 +81,9 @@ using InvokeLater =
 using EventListener = std::function<void(const Json& payload)>;
 // Subscribes to the named event; answers the unsubscriber. Throws when it cannot.
 using ListenEvent = std::function<std::function<void()>(std::string_view name, EventListener listener)>;
+// Runs `work` off the editor's thread, then `then` on it; `then` is dropped once the
+// window is gone. `work` may only touch what it holds.
+using RunAside = std::function<void(std::function<void()> work, std::function<void()> then)>;
 
 struct HostServices {
   InvokeCommand invoke;  // empty: outside the desktop shell
@@ -94,6 +97,7 @@ struct HostServices {
   // open-with, dropped on the window) joins the file scope, as a dialog's pick does, so
   // that saving it back works (optional).
   std::function<void(const std::string& path)> admitPath;
+  RunAside runAside;  // empty: both run at once, on the calling thread
 };
 
 inline bool insideShell(const HostServices& host) { return static_cast<bool>(host.invoke); }

@@ -8,6 +8,11 @@ namespace {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool isControlByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7F;
+}
+
 }  // namespace
 
 std::string baseName(std::string_view path) {
@@ -28,6 +33,13 @@ bool endsWithNoCase(std::string_view name, std::string_view suffix) {
 
 std::string withoutSuffix(std::string_view name, std::string_view suffix) {
   return std::string(endsWithNoCase(name, suffix) ? name.substr(0, name.size() - suffix.size()) : name);
+}
+
+bool holdsControlCharacter(std::string_view text) { return std::any_of(text.begin(), text.end(), isControlByte); }
+
+std::string withoutControlCharacters(std::string name) {
+  std::replace_if(name.begin(), name.end(), isControlByte, '_');
+  return name;
 }
 
 }  // namespace dad

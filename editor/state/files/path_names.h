@@ -15,5 +15,9 @@ std::string withoutExtension(std::string_view name);
 std::string withoutSuffix(std::string_view name, std::string_view suffix);
 // Whether the name ends with the suffix, in any letter case.
 bool endsWithNoCase(std::string_view name, std::string_view suffix);
+// Whether the text holds U+0000 to U+001F or U+007F, which no save writes into a name.
+bool holdsControlCharacter(std::string_view text);
+// The name with each such character made "_".
+std::string withoutControlCharacters(std::string name);
 
 }  // namespace dad

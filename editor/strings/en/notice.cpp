@@ -77,6 +77,8 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.warpCancelled", "Transform session cancelled (pixels unchanged)");
   t.text("notice.fileLoadFailed", "Could not load the file (invalid format)");
   t.format("notice.fileSaveFailed", 2, "Could not save {1} — {2}");
+  t.text("notice.saveNameUnwritable",
+         "This file's name holds a control character, so it cannot be saved under it — choose another name");
   t.text("notice.importPaletteFull", "Could not import — the palette has no free slots");
   t.text("notice.pasteNoImage", "No image on the clipboard");
   t.format("notice.psdUnsupported", 1, "Unsupported PSD format (RGB 8-bit only — {1})");

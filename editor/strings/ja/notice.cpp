@@ -86,6 +86,7 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.warpCancelled", "変形セッションを取り消しました（ピクセルは変わっていません）");
   t.text("notice.fileLoadFailed", "ファイルを読み込めませんでした（形式が正しくありません）");
   t.format("notice.fileSaveFailed", 2, "{1} を保存できませんでした — {2}");
+  t.text("notice.saveNameUnwritable", "ファイル名に制御文字が含まれているため、この名前では保存できません — 別の名前を選んでください");
   t.text("notice.importPaletteFull", "読み込めません — パレットに空きがありません");
   t.text("notice.pasteNoImage", "クリップボードに画像がありません");
   t.format("notice.psdUnsupported", 1, "対応していない PSD 形式です（RGB 8 ビットのみ — {1}）");

@@ -71,6 +71,39 @@ struct FlowFixture {
   }
 };
 
+// The file is read and parsed aside: the editor's thread goes on at once, and the tab
+// opens when the answer comes back.
+TEST(FileFlowsOpen, ReadsAndParsesTheDocumentAside) {
+  FlowFixture f;
+  f.putDocument("/art/big.quv", 5);
+  f.host.holdAside = true;
+  openFromDialog(f.flows);
+  f.host.answer("/art/big.quv");
+  EXPECT_EQ(f.tabs.tabs.size(), 1u) << "nothing opened on the editor's thread yet";
+  ASSERT_EQ(f.host.aside.size(), 1u);
+  f.host.runHeldAside();
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(f.tab(f.tabs.activeTabId).filePath, "/art/big.quv");
+  EXPECT_EQ(f.tab(f.tabs.activeTabId).editor->doc().width, 5);
+}
+
+// A document opened under a name no save can write says why and asks for another name
+// instead of failing without a word.
+TEST(FileFlowsSave, ANameWithAControlCharacterGoesToSaveAs) {
+  FlowFixture f;
+  f.putDocument("/art/he\nro.quv");
+  ASSERT_TRUE(openDocumentData(f.flows, Json::parse(f.host.files["/art/he\nro.quv"]), "/art/he\nro.quv"));
+  const std::string id = f.tabs.activeTabId;
+  Answer answer;
+  saveTabFile(f.flows, id, answer.callback());
+  EXPECT_EQ(f.notices, std::vector<std::string>{"notice.saveNameUnwritable"});
+  EXPECT_EQ(f.host.dialog().defaultPath, "he_ro.quv");
+  f.host.answer("/art/hero.quv");
+  EXPECT_EQ(answer.path, "/art/hero.quv");
+  EXPECT_EQ(f.tab(id).filePath, "/art/hero.quv");
+  EXPECT_EQ(f.host.writes, std::vector<std::string>{"/art/hero.quv"});
+}
+
 TEST(FileFlowsSave, AnUntitledTabAsksForAPathAndIsMarkedSaved) {
   FlowFixture f;
   f.tab("tab-1").editor->touch();

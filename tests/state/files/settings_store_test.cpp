@@ -66,7 +66,7 @@ TEST_F(SettingsFixture, LoadsValidatesAndRemovesAnExtra) {
   EXPECT_EQ(store->get("doc.newWidth"), 32);  // out of range: the default
   EXPECT_EQ(store->source()("ui.textScale"), "125");
   int changes = 0;
-  store->changed().connect([&] { ++changes; });
+  const ScopedConnection counting = store->changed().connect([&] { ++changes; });
   store->setExtras({{"keymap.file.save", std::nullopt}});
   EXPECT_EQ(changes, 1);
   clock.advance(500);

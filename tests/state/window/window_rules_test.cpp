@@ -13,7 +13,7 @@ TEST(WindowNotice, ANewNoticeReplacesTheOldAndLastsTheFullTime) {
   test::ManualScheduler clock;
   NoticeModel notices(clock.scheduler());
   int changes = 0;
-  notices.changed().connect([&] { ++changes; });
+  const ScopedConnection counting = notices.changed().connect([&] { ++changes; });
   notices.show("first");
   clock.advance(3000);
   notices.show("second", NoticeKind::Error);

@@ -1,0 +1,34 @@
+#include "editor/ui/dialog_opener.h"
+
+#include <utility>
+
+#include <QAbstractButton>
+
+namespace dad {
+
+void DialogHandle::close() const {
+  ScrimDialog* shown = dialog();
+  if (!shown) return;
+  shown->hide();
+  shown->deleteLater();
+}
+
+void DialogHandle::closeOn(QAbstractButton* button, std::function<void()> then) const {
+  QObject::connect(button, &QAbstractButton::clicked, button, [handle = *this, then = std::move(then)] {
+    handle.close();
+    if (then) then();
+  });
+}
+
+DialogHandle openDialog(QWidget* window, ScrimDialog::Props box, std::function<void()> onDismiss, DialogHandle handle) {
+  box.onDismiss = [handle, onDismiss = std::move(onDismiss)] {
+    handle.close();
+    if (onDismiss) onDismiss();
+  };
+  auto* dialog = new ScrimDialog(window, std::move(box));
+  *handle.dialog_ = dialog;
+  dialog->show();
+  return handle;
+}
+
+}  // namespace dad
