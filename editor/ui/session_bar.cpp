@@ -4,13 +4,12 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/ui/draft_bar.h"
 #include "editor/ui/tween_bar.h"
 
 namespace dad::ui {
 
-SessionBars::SessionBars(EditingState& editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
+SessionBars::SessionBars(WarpStateView editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
                          FrameOrderHooks order, QWidget* parent)
     : QWidget(parent),
       editing_(editing),

@@ -21,7 +21,7 @@ class SessionBars : public QWidget {
   Q_OBJECT
 
  public:
-  SessionBars(EditingState& editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
+  SessionBars(WarpStateView editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
               FrameOrderHooks order, QWidget* parent = nullptr);
   ~SessionBars() override;
 
@@ -57,7 +57,7 @@ class SessionBars : public QWidget {
   TransformBar* addBar(const char* objectName, const char* accessibleName);
   void changed();
 
-  EditingState& editing_;
+  WarpStateView editing_;
   ToolMemory& memory_;
   SessionBarHooks hooks_;
   CanvasResizeFlow resizeFlow_;
