@@ -21,7 +21,7 @@
 #include "editor/ui/button.h"
 #include "editor/ui/dialog_opener.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -495,4 +495,4 @@ ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, Docume
   return opened.dialog();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -7,7 +7,7 @@
 #include "editor/ui/draft_bar.h"
 #include "editor/ui/tween_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
 SessionBars::SessionBars(WarpStateView editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
                          FrameOrderHooks order, QWidget* parent)
@@ -110,4 +110,4 @@ bool SessionBars::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -15,7 +15,7 @@
 
 class QVBoxLayout;
 
-namespace dad::ui {
+namespace dad {
 
 class SessionBars : public QWidget {
   Q_OBJECT
@@ -71,4 +71,4 @@ class SessionBars : public QWidget {
   TransformBar* order_ = nullptr;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

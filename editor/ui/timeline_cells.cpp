@@ -29,7 +29,7 @@
 #include "editor/ui/timeline_layer_menu.h"
 #include "editor/ui/timeline_view.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -1746,4 +1746,4 @@ std::vector<ContextMenuItem> TimelineGrid::nameMenu(int row) {
   return items;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -6,7 +6,7 @@
 #include "editor/ui/layer_menu_rows.h"
 #include "editor/ui/timeline_view.h"
 
-namespace dad::ui {
+namespace dad {
 
 std::vector<ContextMenuItem> layerMenuItems(TimelineView& view, const std::vector<LayerMenuEntry>& entries,
                                             const LayerRowActions& row) {
@@ -36,4 +36,4 @@ std::vector<LayerMenuEntry> layerMenuOfRow(TimelineView& view, const std::string
   });
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -18,7 +18,7 @@
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -506,4 +506,4 @@ bool TimelineView::runKey(KeyAction action) {
   }
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -32,9 +32,6 @@ namespace dad {
 struct FrameOrderDraft;
 class NumberStepper;
 class ContextMenuService;
-}  // namespace dad
-
-namespace dad::ui {
 
 class TimelineGrid;
 class SplitterHandle;
@@ -206,4 +203,4 @@ class TimelineView : public QWidget {
   TimelineHint reported_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

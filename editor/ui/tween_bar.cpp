@@ -7,7 +7,7 @@
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/wave_session.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 using Group = std::function<QWidget*(QWidget*)>;
@@ -140,4 +140,4 @@ void showPathSession(TransformBar& bar, const WarpStateView& editing, const Sess
   bar.show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -6,10 +6,10 @@
 #include "editor/state/warp/warp_state_view.h"
 #include "editor/ui/transform_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
 // Each shows its bar while its session runs and hides it without one.
 void showWaveSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& hooks);
 void showPathSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& hooks);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -12,7 +12,7 @@
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_session.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 using Group = std::function<QWidget*(QWidget*)>;
@@ -213,4 +213,4 @@ void showWarpSession(TransformBar& bar, const WarpStateView& editing, ToolMemory
   bar.show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -8,7 +8,7 @@
 #include "editor/state/warp/warp_state_view.h"
 #include "editor/ui/transform_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
 // What the bar keeps between sessions.
 struct WarpBarState {
@@ -20,4 +20,4 @@ struct WarpBarState {
 void showWarpSession(TransformBar& bar, const WarpStateView& editing, ToolMemory& memory, WarpBarState& state,
                      const SessionBarHooks& hooks);
 
-}  // namespace dad::ui
+}  // namespace dad
