@@ -29,8 +29,8 @@ struct Panels {
   MemoryKeyValueStore store;
   std::unique_ptr<EditingState> state;
   std::unique_ptr<QWidget> window;
-  ui::TimelineView* timeline = nullptr;
-  ui::StatusBar* status = nullptr;
+  TimelineView* timeline = nullptr;
+  StatusBar* status = nullptr;
   bool previews = true;
 
   Panels() {
@@ -39,12 +39,12 @@ struct Panels {
     state->attachEditor(std::make_shared<Editor>(samples::maximalDocument(true)), std::nullopt);
     window = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(window.get());
-    timeline = new ui::TimelineView(
+    timeline = new TimelineView(
         {*state, [](std::string_view key, const std::vector<std::string>&) { return std::string(key); },
          [](std::string_view) { return std::string(); }, [](std::string, NoticeKind) {}, [](std::string_view) {},
          [this] { return previews; }, [this](bool on) { previews = on; }, {}, {}, {}},
         window.get());
-    status = new ui::StatusBar(window.get());
+    status = new StatusBar(window.get());
     column->addWidget(timeline, 1);
     column->addWidget(status);
     window->resize(1440, 420);
@@ -55,7 +55,7 @@ struct Panels {
   // What the refresh pass does for these two panels, down to the pixels.
   void update() {
     timeline->refresh();
-    ui::StatusBarInput in;
+    StatusBarInput in;
     in.width = 200;
     in.height = 200;
     in.currentColor = state->currentColor();

@@ -8,7 +8,6 @@
 
 #include <utility>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_session_view.h"
@@ -28,7 +27,7 @@ EdgeDirection directionOf(MeshEdge e) { return e.horizontal ? EdgeDirection::Hor
 
 }  // namespace
 
-CanvasEditOverlays::CanvasEditOverlays(EditingState& state, QWidget* viewport)
+CanvasEditOverlays::CanvasEditOverlays(CanvasOverlaysView state, QWidget* viewport)
     : QObject(viewport), state_(state), viewport_(viewport) {
   stateConnection_ = state_.changed().connect([this] { sync(); });
   viewport_->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include "editor/canvas/overlay_path.h"
 #include "editor/canvas/overlay_underlay.h"
 #include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/canvas/canvas_overlays_view.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/canvas/underlay.h"
 
@@ -25,7 +26,6 @@ class QWidget;
 
 namespace dad {
 
-class EditingState;
 
 // What the frame knows: the active tab's underlay and whether it is being adjusted,
 // and the part underlay while a part is entered.
@@ -39,7 +39,7 @@ struct UnderlaySource {
 
 class CanvasEditOverlays : public QObject {
  public:
-  CanvasEditOverlays(EditingState& state, QWidget* viewport);
+  CanvasEditOverlays(CanvasOverlaysView state, QWidget* viewport);
 
   void setSource(UnderlaySource source);
   // Behind the drawing: the part underlay, then the reference when it is not above.
@@ -67,7 +67,7 @@ class CanvasEditOverlays : public QObject {
   std::optional<MeshData> meshData() const;
   void showCursor(std::optional<Qt::CursorShape> shape);
 
-  EditingState& state_;
+  CanvasOverlaysView state_;
   QWidget* viewport_;
   UnderlaySource source_;
   UnderlayPainter painter_;

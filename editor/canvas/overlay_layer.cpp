@@ -11,7 +11,6 @@
 #include "editor/canvas/overlay_slices.h"
 #include "editor/canvas/overlay_transform.h"
 #include "editor/core/raster/symmetry.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/canvas/guide_lines.h"
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/state/tools/symmetry_centre_drag.h"
@@ -39,7 +38,7 @@ double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-CanvasOverlayLayer::CanvasOverlayLayer(EditingState& state, SettingsSource settings)
+CanvasOverlayLayer::CanvasOverlayLayer(CanvasOverlaysView state, SettingsSource settings)
     : state_(state), settings_(std::move(settings)) {}
 
 std::optional<TransformFrameView> CanvasOverlayLayer::frameView(const CanvasMapping& m) const {

@@ -10,6 +10,7 @@
 
 #include "editor/core/model/selection_mask.h"
 #include "editor/state/canvas/canvas_mapping.h"
+#include "editor/state/canvas/canvas_overlays_view.h"
 #include "editor/state/files/settings_source.h"
 #include "editor/state/selection/slice_editing.h"
 #include "editor/state/selection/transform_frame.h"
@@ -20,11 +21,10 @@ class QPainter;
 
 namespace dad {
 
-class EditingState;
 
 class CanvasOverlayLayer {
  public:
-  CanvasOverlayLayer(EditingState& state, SettingsSource settings);
+  CanvasOverlayLayer(CanvasOverlaysView state, SettingsSource settings);
 
   // The View menu's toggles; the base grid shows by default, the iso guide not.
   std::function<bool()> showBaseGrid;
@@ -59,7 +59,7 @@ class CanvasOverlayLayer {
   void move(Point at, DragModifiers mods, const CanvasMapping& m);
   void release();
 
-  EditingState& state_;
+  CanvasOverlaysView state_;
   SettingsSource settings_;
   TransformFrameDrag frame_;
   std::optional<int> pin_;         // the pin being dragged

@@ -52,7 +52,7 @@
 #include "editor/ui/palette_panel.h"
 #include "editor/ui/tool_options_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -552,9 +552,6 @@ void AppWindow::showQuitPrompt(const std::vector<std::string>& titles) {
   prompt_ = showPrompt(this, std::move(content));
 }
 
-}  // namespace dad::ui
-
-namespace dad::ui {
 
 // ---- the import and document dialogs ---------------------------------------------------------
 
@@ -631,4 +628,4 @@ void AppWindow::openDocSettings() {
   openDocumentSettingsDialog(this, dialogText(), std::move(props));
 }
 
-}  // namespace dad::ui
+}  // namespace dad

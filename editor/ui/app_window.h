@@ -67,7 +67,7 @@ struct PartCommands;
 
 class QVBoxLayout;
 
-namespace dad::ui {
+namespace dad {
 
 class TabBar;
 class TimelineView;
@@ -325,4 +325,4 @@ class AppWindow : public QWidget {
   } partUnderlay_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -26,7 +26,7 @@
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -574,4 +574,4 @@ void AppWindow::sampleScreenColor() {
   });
 }
 
-}  // namespace dad::ui
+}  // namespace dad

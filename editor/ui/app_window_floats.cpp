@@ -31,7 +31,7 @@
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -279,4 +279,4 @@ void AppWindow::refreshFloats() {
   refreshUnderlay();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

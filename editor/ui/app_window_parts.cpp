@@ -9,7 +9,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/ui/part_breadcrumbs.h"
 
-namespace dad::ui {
+namespace dad {
 
 void AppWindow::buildPartNavigation() {
   PartNavigationContext nav;
@@ -67,4 +67,4 @@ void AppWindow::refreshParts() {
   }
 }
 
-}  // namespace dad::ui
+}  // namespace dad

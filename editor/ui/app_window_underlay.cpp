@@ -9,7 +9,7 @@
 #include "editor/ui/session_bar.h"
 #include "editor/ui/underlay_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
 void AppWindow::buildUnderlay() {
   references_ = std::make_unique<ReferenceFloats>(
@@ -67,4 +67,4 @@ void AppWindow::refreshUnderlay() {
   stage_->edits().sync();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 template <class Flow>
@@ -46,4 +46,4 @@ void showFrameOrderDraft(TransformBar& bar, FrameOrderFlow& flow, int frameIndex
   bar.show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace dad::ui {
+namespace dad {
 
 std::vector<std::string> droppedLocalPaths(const QMimeData* mime) {
   std::vector<std::string> paths;
@@ -55,4 +55,4 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
-}  // namespace dad::ui
+}  // namespace dad

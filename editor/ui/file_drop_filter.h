@@ -12,7 +12,7 @@
 class QMimeData;
 class QWidget;
 
-namespace dad::ui {
+namespace dad {
 
 // The local files a drag carries, in order.
 std::vector<std::string> droppedLocalPaths(const QMimeData* mime);
@@ -36,4 +36,4 @@ class FileDropFilter : public QObject {
   bool dragging_ = false;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

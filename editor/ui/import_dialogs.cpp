@@ -21,24 +21,24 @@
 #include "editor/ui/button.h"
 #include "editor/ui/dialog_opener.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 QRadioButton* choice(QWidget* parent, QButtonGroup* group, QBoxLayout* into, const std::string& label, int id,
                      const std::string& description = {}) {
-  auto* radio = new QRadioButton(q(label), parent);
-  radio->setAccessibleName(q(label));
+  auto* radio = new QRadioButton(qstr(label), parent);
+  radio->setAccessibleName(qstr(label));
   if (!description.empty()) {
-    radio->setToolTip(q(description));
-    radio->setAccessibleDescription(q(description));
+    radio->setToolTip(qstr(description));
+    radio->setAccessibleDescription(qstr(description));
   }
   group->addButton(radio, id);
   into->addWidget(radio);
   if (!description.empty()) {
-    auto* note = new QLabel(q(description), parent);
+    auto* note = new QLabel(qstr(description), parent);
     note->setWordWrap(true);
     note->setContentsMargins(22, 0, 0, 0);
     into->addWidget(note);
@@ -83,7 +83,7 @@ ImageImportBody::ImageImportBody(DialogText text, ImageImportProps props) : text
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto* preview = new QLabel(this);
-  preview->setAccessibleName(q(text_("dialog.import.previewAlt", {})));
+  preview->setAccessibleName(qstr(text_("dialog.import.previewAlt", {})));
   if (!props_.imageData.empty() && source.width > 0 && source.height > 0) {
     QImage image(props_.imageData.data(), source.width, source.height, source.width * 4, QImage::Format_RGBA8888);
     const QSize fit = QSize(source.width, source.height).scaled(200, 140, Qt::KeepAspectRatio);
@@ -105,7 +105,7 @@ ImageImportBody::ImageImportBody(DialogText text, ImageImportProps props) : text
   editPart_ = new QWidget(this);
   auto* edit = new QVBoxLayout(editPart_);
   edit->setContentsMargins(0, 0, 0, 0);
-  edit->addWidget(new QLabel(q(text_("dialog.import.scale", {})), editPart_));
+  edit->addWidget(new QLabel(qstr(text_("dialog.import.scale", {})), editPart_));
   auto* scales = new QHBoxLayout;
   scale_ = new QButtonGroup(this);
   const auto& presets = importScales();
@@ -128,14 +128,14 @@ ImageImportBody::ImageImportBody(DialogText text, ImageImportProps props) : text
   customH_ = std::clamp(static_cast<int>(jsRound(source.height / 8.0)), 1, 2048);
   width_ = new QLineEdit(QString::number(customW_), custom_);
   height_ = new QLineEdit(QString::number(customH_), custom_);
-  width_->setAccessibleName(q(text_("dialog.import.width", {})));
-  height_->setAccessibleName(q(text_("dialog.import.height", {})));
-  lock_ = new QCheckBox(q(text_("dialog.import.lockAspect", {})), custom_);
-  lock_->setAccessibleName(q(text_("dialog.import.lockAspect", {})));
+  width_->setAccessibleName(qstr(text_("dialog.import.width", {})));
+  height_->setAccessibleName(qstr(text_("dialog.import.height", {})));
+  lock_ = new QCheckBox(qstr(text_("dialog.import.lockAspect", {})), custom_);
+  lock_->setAccessibleName(qstr(text_("dialog.import.lockAspect", {})));
   lock_->setChecked(true);
-  customRow->addWidget(new QLabel(q(text_("dialog.import.width", {})), custom_));
+  customRow->addWidget(new QLabel(qstr(text_("dialog.import.width", {})), custom_));
   customRow->addWidget(width_);
-  customRow->addWidget(new QLabel(q(text_("dialog.import.height", {})), custom_));
+  customRow->addWidget(new QLabel(qstr(text_("dialog.import.height", {})), custom_));
   customRow->addWidget(height_);
   customRow->addWidget(lock_);
   edit->addWidget(custom_);
@@ -156,7 +156,7 @@ ImageImportBody::ImageImportBody(DialogText text, ImageImportProps props) : text
     update();
   });
 
-  edit->addWidget(new QLabel(q(text_("dialog.import.dest", {})), editPart_));
+  edit->addWidget(new QLabel(qstr(text_("dialog.import.dest", {})), editPart_));
   auto* dests = new QHBoxLayout;
   dest_ = new QButtonGroup(this);
   choice(editPart_, dest_, dests, text_("dialog.import.destLayer", {}), 0)->setChecked(true);
@@ -201,11 +201,11 @@ void ImageImportBody::update() {
   const ImageSize result = resultSize();
   std::string line = text_("dialog.import.original", {std::to_string(props_.originalWidth), std::to_string(props_.originalHeight)});
   if (edit) line += " → " + std::to_string(result.width) + " × " + std::to_string(result.height);
-  sizeLine_->setText(q(line));
+  sizeLine_->setText(qstr(line));
   custom_->setVisible(importScales()[static_cast<std::size_t>(std::max(scale_->checkedId(), 0))].factor == 0);
   const bool larger = result.width > props_.canvas.width || result.height > props_.canvas.height;
   overflowPart_->setVisible(edit && dest_->checkedId() == 0 && larger);
-  overflowLabel_->setText(q(text_("dialog.import.canvasOverflow",
+  overflowLabel_->setText(qstr(text_("dialog.import.canvasOverflow",
                                   {std::to_string(props_.canvas.width), std::to_string(props_.canvas.height)})));
 }
 
@@ -214,7 +214,7 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.import.confirm", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
-  p.title = q(text("dialog.import.title", {}));
+  p.title = qstr(text("dialog.import.title", {}));
   p.width = 500;
   p.body = body;
   p.footer = {cancel, confirm};
@@ -242,10 +242,10 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   if (props.info)
     head += "  " + text("dialog.psd.info", {std::to_string(props.info->width), std::to_string(props.info->height),
                                            std::to_string(props.info->layerCount)});
-  column->addWidget(new QLabel(q(head), body));
+  column->addWidget(new QLabel(qstr(head), body));
   auto* modes = new QButtonGroup(body);
   auto* modeBox = new QWidget(body);
-  modeBox->setAccessibleName(q(text("dialog.psd.mode", {})));
+  modeBox->setAccessibleName(qstr(text("dialog.psd.mode", {})));
   auto* modeColumn = new QVBoxLayout(modeBox);
   modeColumn->setContentsMargins(0, 0, 0, 0);
   choice(modeBox, modes, modeColumn, text("dialog.psd.modeLayers", {}), 0, text("dialog.psd.modeLayersDesc", {}))
@@ -254,20 +254,20 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   column->addWidget(modeBox);
   QCheckBox* fold = nullptr;
   if (props.info && props.info->frameCount > 1) {
-    fold = new QCheckBox(q(text("dialog.psd.fold", {})), body);
-    fold->setAccessibleName(q(text("dialog.psd.fold", {})));
+    fold = new QCheckBox(qstr(text("dialog.psd.fold", {})), body);
+    fold->setAccessibleName(qstr(text("dialog.psd.fold", {})));
     fold->setChecked(true);
-    fold->setToolTip(q(text("dialog.psd.foldHint", {})));
+    fold->setToolTip(qstr(text("dialog.psd.foldHint", {})));
     column->addWidget(fold);
     QObject::connect(modes, &QButtonGroup::idClicked, fold, [fold, text](int id) {
       fold->setEnabled(id == 0);
-      fold->setToolTip(q(text(id == 0 ? "dialog.psd.foldHint" : "dialog.psd.foldLayersOnly", {})));
+      fold->setToolTip(qstr(text(id == 0 ? "dialog.psd.foldHint" : "dialog.psd.foldLayersOnly", {})));
     });
   }
   auto warn = [&](const std::string& line, const char* name) {
-    auto* label = new QLabel(q(line), body);
+    auto* label = new QLabel(qstr(line), body);
     label->setObjectName(name);
-    label->setAccessibleName(q(line));
+    label->setAccessibleName(qstr(line));
     label->setWordWrap(true);
     column->addWidget(label);
   };
@@ -280,7 +280,7 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   auto* confirm = footerButton(text(props.colorCount ? "dialog.psd.confirmQuantize" : "dialog.psd.confirm", {}),
                                ButtonVariant::Primary);
   ScrimDialog::Props p;
-  p.title = q(text("dialog.psd.title", {}));
+  p.title = qstr(text("dialog.psd.title", {}));
   p.width = 440;
   p.body = body;
   p.footer = {cancel, confirm};
@@ -305,17 +305,17 @@ ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const Impo
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new QLabel(q(text("dialog.importReport.body", {})), body));
+  column->addWidget(new QLabel(qstr(text("dialog.importReport.body", {})), body));
   for (const ImportReportItem& item : items) {
     const ReportLine line = importReportLine(item);
-    auto* label = new QLabel(q("• " + text(line.key, line.args)), body);
+    auto* label = new QLabel(qstr("• " + text(line.key, line.args)), body);
     label->setObjectName("importReportItem");
     label->setWordWrap(true);
     column->addWidget(label);
   }
   auto* ok = footerButton(text("dialog.common.ok", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
-  p.title = q(text("dialog.importReport.title", {}));
+  p.title = qstr(text("dialog.importReport.title", {}));
   p.body = body;
   p.footer = {ok};
   const DialogHandle opened = openDialog(window, std::move(p), onClose);
@@ -332,19 +332,19 @@ CanvasSizeBody::CanvasSizeBody(DialogText text, CanvasSizeProps props) : props_(
   auto* fields = new QHBoxLayout;
   width_ = new QLineEdit(QString::number(props_.size.width), this);
   height_ = new QLineEdit(QString::number(props_.size.height), this);
-  width_->setAccessibleName(q(text("dialog.canvasSize.width", {})));
-  height_->setAccessibleName(q(text("dialog.canvasSize.height", {})));
-  fields->addWidget(new QLabel(q(text("dialog.canvasSize.width", {})), this));
+  width_->setAccessibleName(qstr(text("dialog.canvasSize.width", {})));
+  height_->setAccessibleName(qstr(text("dialog.canvasSize.height", {})));
+  fields->addWidget(new QLabel(qstr(text("dialog.canvasSize.width", {})), this));
   fields->addWidget(width_);
-  fields->addWidget(new QLabel(q(text("dialog.canvasSize.height", {})), this));
+  fields->addWidget(new QLabel(qstr(text("dialog.canvasSize.height", {})), this));
   fields->addWidget(height_);
-  fields->addWidget(new QLabel(q(text("dialog.canvasSize.unit", {"1", "200"})), this));
+  fields->addWidget(new QLabel(qstr(text("dialog.canvasSize.unit", {"1", "200"})), this));
   column->addLayout(fields);
   auto* enter = new EnterFilter(this, [this] { apply(); });
   width_->installEventFilter(enter);
   height_->installEventFilter(enter);
 
-  column->addWidget(new QLabel(q(text("dialog.canvasSize.anchor", {})), this));
+  column->addWidget(new QLabel(qstr(text("dialog.canvasSize.anchor", {})), this));
   auto* pad = new QGridLayout;
   auto* anchors = new QButtonGroup(this);
   for (int i = 0; i < 9; ++i) {
@@ -353,8 +353,8 @@ CanvasSizeBody::CanvasSizeBody(DialogText text, CanvasSizeProps props) : props_(
     cell->setCheckable(true);
     cell->setFixedSize(24, 24);
     const std::string title = text("dialog.canvasSize.anchor." + id, {});
-    cell->setAccessibleName(q(title));
-    cell->setToolTip(q(title));
+    cell->setAccessibleName(qstr(title));
+    cell->setToolTip(qstr(title));
     cell->setChecked(id == anchor_);
     anchors->addButton(cell, i);
     pad->addWidget(cell, i / 3, i % 3);
@@ -362,7 +362,7 @@ CanvasSizeBody::CanvasSizeBody(DialogText text, CanvasSizeProps props) : props_(
   connect(anchors, &QButtonGroup::idClicked, this, [this](int id) { anchor_ = std::string(kAnchors[id]); });
   auto* padRow = new QHBoxLayout;
   padRow->addLayout(pad);
-  padRow->addWidget(new QLabel(q(text("dialog.canvasSize.anchorHint", {})), this));
+  padRow->addWidget(new QLabel(qstr(text("dialog.canvasSize.anchorHint", {})), this));
   padRow->addStretch(1);
   column->addLayout(padRow);
 }
@@ -390,7 +390,7 @@ ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizePr
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* apply = footerButton(text("dialog.common.apply", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
-  p.title = q(text("dialog.canvasSize.title", {}));
+  p.title = qstr(text("dialog.canvasSize.title", {}));
   p.body = body;
   p.footer = {cancel, apply};
   openDialog(window, std::move(p), onClose, opened);
@@ -412,7 +412,7 @@ DocumentSettingsBody::DocumentSettingsBody(DialogText text, DocumentSettingsProp
   column->setContentsMargins(0, 0, 0, 0);
   auto segmented = [&](const char* label, const char* const* ids, const char* prefix,
                        const std::optional<std::string>& current) {
-    column->addWidget(new QLabel(q(text(label, {})), this));
+    column->addWidget(new QLabel(qstr(text(label, {})), this));
     auto* row = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
@@ -424,22 +424,22 @@ DocumentSettingsBody::DocumentSettingsBody(DialogText text, DocumentSettingsProp
     return group;
   };
   perspective_ = segmented("doc.perspective", kPerspectives, "doc.perspective.", props_.meta.perspective);
-  isoNote_ = new QLabel(q(text("dialog.docSettings.isoNote", {})), this);
+  isoNote_ = new QLabel(qstr(text("dialog.docSettings.isoNote", {})), this);
   column->addWidget(isoNote_);
-  column->addWidget(new QLabel(q(text("doc.baseSize", {})), this));
+  column->addWidget(new QLabel(qstr(text("doc.baseSize", {})), this));
   auto* baseRow = new QHBoxLayout;
   baseSize_ = new QLineEdit(props_.meta.baseSize ? QString::number(*props_.meta.baseSize) : QString(), this);
-  baseSize_->setAccessibleName(q(text("doc.baseSize", {})));
-  baseSize_->setPlaceholderText(q(text("dialog.docSettings.unset", {})));
+  baseSize_->setAccessibleName(qstr(text("doc.baseSize", {})));
+  baseSize_->setPlaceholderText(qstr(text("dialog.docSettings.unset", {})));
   baseSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), baseSize_));
   baseRow->addWidget(baseSize_);
-  baseRow->addWidget(new QLabel(q(text("dialog.docSettings.baseSizeUnit", {"4", "256"})), this));
+  baseRow->addWidget(new QLabel(qstr(text("dialog.docSettings.baseSizeUnit", {"4", "256"})), this));
   column->addLayout(baseRow);
-  auto* note = new QLabel(q(text("dialog.docSettings.baseSizeNote", {})), this);
+  auto* note = new QLabel(qstr(text("dialog.docSettings.baseSizeNote", {})), this);
   note->setWordWrap(true);
   column->addWidget(note);
   role_ = segmented("doc.role", kRoles, "doc.role.", props_.meta.role);
-  auto* foot = new QLabel(q(text("dialog.docSettings.hintNote", {})), this);
+  auto* foot = new QLabel(qstr(text("dialog.docSettings.hintNote", {})), this);
   foot->setWordWrap(true);
   column->addWidget(foot);
   connect(perspective_, &QButtonGroup::idClicked, this, [this] { update(); });
@@ -484,7 +484,7 @@ ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, Docume
   auto* apply = footerButton(text("dialog.common.apply", {}), ButtonVariant::Primary);
   body->setApplyButton(apply);
   ScrimDialog::Props p;
-  p.title = q(text("dialog.docSettings.title", {}));
+  p.title = qstr(text("dialog.docSettings.title", {}));
   p.width = 440;
   p.body = body;
   p.footer = {cancel, apply};
@@ -495,4 +495,4 @@ ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, Docume
   return opened.dialog();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -26,7 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace dad::ui {
+namespace dad {
 
 using DialogText = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
 
@@ -130,4 +130,4 @@ class DocumentSettingsBody : public QWidget {
 };
 ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, DocumentSettingsProps props);
 
-}  // namespace dad::ui
+}  // namespace dad

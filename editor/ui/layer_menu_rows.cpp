@@ -3,7 +3,6 @@
 #include <utility>
 #include <variant>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/ui/layer_panel.h"
@@ -64,7 +63,7 @@ void pasteLayers(const LayerMenuRunner& r, const std::string& id) {
 }
 
 void run(const LayerMenuRunner& r, const LayerMenuEntry& entry) {
-  EditingState& editing = r.editing;
+  const LayersStateView& editing = r.editing;
   LayerActions& actions = editing.layerActions();
   const std::string id = entry.ids.empty() ? editing.activeLayerId() : entry.ids.back();
   if (const auto* handler = partHandler(r, entry.action)) {
@@ -118,7 +117,7 @@ std::vector<ContextMenuItem> layerMenuRows(const LayerMenuRunner& runner, const 
   return items;
 }
 
-LayerMenuInput layerMenuInputOf(EditingState& editing, std::vector<std::string> selection, const std::string& rowId,
+LayerMenuInput layerMenuInputOf(const LayersStateView& editing, std::vector<std::string> selection, const std::string& rowId,
                                 bool partHandlers, const std::function<std::string(std::string_view)>& shortcut) {
   const RenderSnapshot& snap = *editing.snapshot();
   const auto& clipboard = editing.frameActions().ctx.clipboard;

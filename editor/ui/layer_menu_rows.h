@@ -11,16 +11,16 @@
 #include "editor/state/window/context_menu_item.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/layers/layer_menu.h"
+#include "editor/state/layers/layers_state_view.h"
 
 namespace dad {
 
-class EditingState;
 struct LayerPartHandlers;
 
 // Where the rows run: an entry whose handler is missing (part handlers, renaming in
 // place, the properties) is disabled.
 struct LayerMenuRunner {
-  EditingState& editing;
+  LayersStateView editing;
   const LayerPartHandlers* parts = nullptr;
   std::function<void(const std::string& layerId)> rename;
   std::function<void(const std::string& layerId)> properties;
@@ -32,7 +32,7 @@ struct LayerMenuRunner {
 std::vector<ContextMenuItem> layerMenuRows(const LayerMenuRunner& runner, const std::vector<LayerMenuEntry>& entries);
 
 // What the layer menu of a row shows, the row and the selection taken as they are.
-LayerMenuInput layerMenuInputOf(EditingState& editing, std::vector<std::string> selection, const std::string& rowId,
+LayerMenuInput layerMenuInputOf(const LayersStateView& editing, std::vector<std::string> selection, const std::string& rowId,
                                 bool partHandlers, const std::function<std::string(std::string_view)>& shortcut);
 
 }  // namespace dad

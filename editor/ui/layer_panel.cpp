@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/ui/context_menu.h"
@@ -35,7 +34,7 @@ ClickModifiers modsOf(Qt::KeyboardModifiers m) {
 
 }  // namespace
 
-LayerPanel::LayerPanel(EditingState& state, WindowText text, LayerPanelHooks hooks, QWidget* parent)
+LayerPanel::LayerPanel(LayersStateView state, WindowText text, LayerPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("layerPanel");
   buildHandlers();

@@ -27,6 +27,7 @@
 #include "editor/state/window/window_text.h"
 #include "editor/state/layers/layer_menu.h"
 #include "editor/state/layers/layer_panel_rules.h"
+#include "editor/state/layers/layers_state_view.h"
 #include "editor/ui/layer_properties_dialog.h"
 #include "editor/ui/layer_row.h"
 #include "editor/ui/layer_row_swap.h"
@@ -38,7 +39,6 @@ class QScrollArea;
 
 namespace dad {
 
-class EditingState;
 class ContextMenuService;
 
 // What the frame binds for placement layers and making parts; a panel without them
@@ -70,7 +70,7 @@ class LayerPanel : public QWidget {
   Q_OBJECT
 
  public:
-  LayerPanel(EditingState& state, WindowText text, LayerPanelHooks hooks, QWidget* parent = nullptr);
+  LayerPanel(LayersStateView state, WindowText text, LayerPanelHooks hooks, QWidget* parent = nullptr);
   ~LayerPanel() override;
 
   void setText(WindowText text);
@@ -112,7 +112,7 @@ class LayerPanel : public QWidget {
   std::vector<LayerView> shownLayers() const;
   std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
 
-  EditingState& state_;
+  LayersStateView state_;
   WindowText text_;
   LayerPanelHooks hooks_;
   LayerRowHandlers handlers_;

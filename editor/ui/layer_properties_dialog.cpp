@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "editor/core/colour/color.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/layers/layer_menu.h"
 #include "editor/state/layers/layer_properties_rules.h"
@@ -71,7 +70,7 @@ bool inside(const QWidget* widget, const QObject* root) {
 
 }  // namespace
 
-LayerPropertiesDialog::LayerPropertiesDialog(EditingState& state, WindowText text, std::string layerId, QWidget* window)
+LayerPropertiesDialog::LayerPropertiesDialog(LayersStateView state, WindowText text, std::string layerId, QWidget* window)
     : QFrame(window), state_(state), text_(std::move(text)), layerId_(std::move(layerId)) {
   setObjectName("layerPropertiesDialog");
   setAccessibleName(qs(text_("layerProps.title", {})));

@@ -15,6 +15,7 @@
 #include <QPoint>
 
 #include "editor/state/change_signal.h"
+#include "editor/state/layers/layers_state_view.h"
 #include "editor/state/window/window_text.h"
 #include "editor/ui/header_drag.h"
 
@@ -26,7 +27,6 @@ class QToolButton;
 namespace dad {
 
 class Button;
-class EditingState;
 class OnOffToggle;
 class OutlineEditor;
 class OutlineToggle;
@@ -37,7 +37,7 @@ class LayerPropertiesDialog : public QFrame {
  public:
   // A child of `window`, shown over it with the name field focused. It deletes itself
   // when it closes.
-  LayerPropertiesDialog(EditingState& state, WindowText text, std::string layerId, QWidget* window);
+  LayerPropertiesDialog(LayersStateView state, WindowText text, std::string layerId, QWidget* window);
 
   const std::string& layerId() const { return layerId_; }
   void dismiss();
@@ -61,7 +61,7 @@ class LayerPropertiesDialog : public QFrame {
   void rename();
   void commitOpacity();
 
-  EditingState& state_;
+  LayersStateView state_;
   WindowText text_;
   std::string layerId_;
   ScopedConnection connection_;

@@ -13,7 +13,6 @@
 #include "editor/core/colour/color.h"
 #include "editor/core/model/record_json.h"
 #include "editor/core/render/outline.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/ui/kept_connection.h"
 #include "editor/ui/qt_text.h"
@@ -305,14 +304,14 @@ bool OutlinePopover::eventFilter(QObject* watched, QEvent* event) {
   return QFrame::eventFilter(watched, event);
 }
 
-OutlinePopover* openOutlinePopover(EditingState& state, WindowText text, const std::string& layerId, QWidget* anchor) {
+OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* anchor) {
   QWidget* window = anchor->window();
-  auto change = [&state, layerId](const OpJson& outline, bool live) {
+  auto change = [state, layerId](const OpJson& outline, bool live) {
     setLayerOutline(state.layerActions(), layerId, outline, live);
   };
   auto* popover = new OutlinePopover(std::move(text), change, window);
   popover->setAttribute(Qt::WA_DeleteOnClose);
-  auto refresh = [&state, layerId, popover]() {
+  auto refresh = [state, layerId, popover]() {
     const RenderSnapshotP& snap = state.snapshot();
     for (const LayerView& layer : snap->layers)
       if (layer.id == layerId) {

@@ -15,6 +15,7 @@
 #include "editor/core/model/document.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/change_signal.h"
+#include "editor/state/layers/layers_state_view.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/layers/layer_properties_rules.h"
 #include "editor/state/canvas/render_snapshot.h"
@@ -25,7 +26,6 @@ class QSlider;
 
 namespace dad {
 
-class EditingState;
 
 // A change: outline fields to lay over the current outline, the whole outline, or
 // null for none. live: a width drag's preview, committed by a later call without it.
@@ -114,6 +114,6 @@ class OutlinePopover : public QFrame {
 // Opens the popover for a layer of the editing state under `anchor`, applying its
 // changes through the layer actions and following the state until it closes (it
 // deletes itself then, and on its layer's removal).
-OutlinePopover* openOutlinePopover(EditingState& state, WindowText text, const std::string& layerId, QWidget* anchor);
+OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* anchor);
 
 }  // namespace dad

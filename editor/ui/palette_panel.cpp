@@ -18,7 +18,6 @@
 
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/palette/color_usage.h"
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/canvas/render_snapshot.h"
@@ -136,7 +135,7 @@ QIcon colorIcon(const std::string& color, int size) {
 
 }  // namespace
 
-PalettePanel::PalettePanel(EditingState& state, Props props, QWidget* parent)
+PalettePanel::PalettePanel(PaletteStateView state, Props props, QWidget* parent)
     : QWidget(parent), state_(state), props_(std::move(props)) {
   setObjectName("palettePanel");
   build();

@@ -22,6 +22,7 @@
 #include "editor/state/palette/palette_panel_rules.h"
 #include "editor/state/files/pending_import.h"
 #include "editor/state/files/settings_source.h"
+#include "editor/state/palette/palette_state_view.h"
 
 class QLabel;
 class QSlider;
@@ -32,7 +33,6 @@ namespace dad {
 
 class ContextMenuService;
 struct SwatchMenuRow;
-class EditingState;
 class ColorPicker;
 class SwatchArea;
 class Segment;
@@ -54,7 +54,7 @@ class PalettePanel : public QWidget {
   };
 
   // The state must outlive the panel.
-  PalettePanel(EditingState& state, Props props, QWidget* parent = nullptr);
+  PalettePanel(PaletteStateView state, Props props, QWidget* parent = nullptr);
   ~PalettePanel() override;
 
   void refresh();
@@ -111,7 +111,7 @@ class PalettePanel : public QWidget {
   void closeDialog();
   QWidget* popover(const char* name, QWidget* anchor);
 
-  EditingState& state_;
+  PaletteStateView state_;
   Props props_;
   ScopedConnection connection_;
   bool refreshQueued_ = false;

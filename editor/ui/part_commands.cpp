@@ -34,7 +34,7 @@ void importDocument(const PartCommands& c, std::shared_ptr<const Document> sourc
       c.notice(c.text("notice.partImported", {outcome.name}), false);
       return;
     case PartImportOutcome::Kind::PaletteFull: {
-      ui::PromptContent prompt;
+      PromptContent prompt;
       prompt.title = c.text("dialog.partImportFull.title", {});
       prompt.body = c.text("dialog.partImportFull.body", {std::to_string(outcome.missing)});
       prompt.buttons = {
@@ -42,7 +42,7 @@ void importDocument(const PartCommands& c, std::shared_ptr<const Document> sourc
            [c, source, name] { importDocument(c, source, name, true); }, false},
           {c.text("dialog.common.cancel", {}), "", {}, true},
       };
-      ui::showPrompt(c.window, std::move(prompt));
+      showPrompt(c.window, std::move(prompt));
       return;
     }
     case PartImportOutcome::Kind::Refused: return;

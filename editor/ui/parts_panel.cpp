@@ -3,7 +3,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/part_list.h"
@@ -12,7 +11,7 @@
 
 namespace dad {
 
-PartsPanel::PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hooks, QWidget* parent)
+PartsPanel::PartsPanel(PartsStateView state, WindowText text, PartsPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("partsPanel");
   auto* column = new QVBoxLayout(this);
@@ -31,7 +30,7 @@ PartsPanel::PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hoo
   list_->onPlace = [this](const std::string& id) { place(id); };
   list_->onMenu = [this](const std::string& id, QPoint at) { openMenu(id, at); };
   list_->onRename = [this](const std::string& id, const std::string& name) {
-    auto renamed = renamePart(state_, id, name);
+    auto renamed = state_.renamePart(id, name);
     if (!renamed && hooks_.opError) hooks_.opError(renamed.error());
   };
   connection_ = state_.changed().connect([this] { sync(); });
@@ -78,7 +77,7 @@ void PartsPanel::place(const std::string& id) {
   const PartRow* row = list_->row(id);
   if (!row || row->blockedReason) return;
   const std::string name = row->name;
-  auto placed = placePart(state_, id);
+  auto placed = state_.placePart(id);
   if (!placed) {
     if (hooks_.opError) hooks_.opError(placed.error());
     return;

@@ -17,10 +17,10 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/parts/parts_panel_rules.h"
+#include "editor/state/parts/parts_state_view.h"
 
 namespace dad {
 
-class EditingState;
 class ContextMenuService;
 class PartList;
 class PartListRow;
@@ -37,7 +37,7 @@ class PartsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  PartsPanel(EditingState& state, WindowText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
+  PartsPanel(PartsStateView state, WindowText text, PartsPanelHooks hooks, QWidget* parent = nullptr);
 
   void setText(WindowText text);
   void sync();
@@ -51,7 +51,7 @@ class PartsPanel : public QWidget {
   void openMenu(const std::string& id, QPoint windowPos);
   void showRows();
 
-  EditingState& state_;
+  PartsStateView state_;
   WindowText text_;
   PartsPanelHooks hooks_;
   ScopedConnection connection_;

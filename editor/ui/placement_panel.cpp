@@ -13,7 +13,6 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/ops/op_result.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/window/properties_switch_rules.h"
 #include "editor/state/warp/tween_session.h"
@@ -77,7 +76,7 @@ void nameStepper(NumberStepper* control, const QString& name) {
 
 }  // namespace
 
-PlacementPanel::PlacementPanel(EditingState& state, WindowText text, PlacementPanelHooks hooks, QWidget* parent)
+PlacementPanel::PlacementPanel(PartsStateView state, WindowText text, PlacementPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("placementPanel");
   build();
@@ -233,7 +232,7 @@ void PlacementPanel::startPath() {
 
 void PlacementPanel::fit() {
   if (layerId_.empty()) return;
-  if (const int n = fitPlacementTiming(state_, layerId_); n > 0 && hooks_.notice)
+  if (const int n = state_.fitPlacementTiming(layerId_); n > 0 && hooks_.notice)
     hooks_.notice(t("notice.partFitted", {std::to_string(n)}), false);
 }
 

@@ -16,6 +16,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/parts/placement_panel_rules.h"
+#include "editor/state/parts/parts_state_view.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,6 @@ class QLineEdit;
 namespace dad {
 
 class Button;
-class EditingState;
 class LayerThumb;
 class NumberStepper;
 class Segment;
@@ -39,7 +39,7 @@ class PlacementPanel : public QWidget {
   Q_OBJECT
 
  public:
-  PlacementPanel(EditingState& state, WindowText text, PlacementPanelHooks hooks, QWidget* parent = nullptr);
+  PlacementPanel(PartsStateView state, WindowText text, PlacementPanelHooks hooks, QWidget* parent = nullptr);
 
   void setText(WindowText text);
   void sync();
@@ -64,7 +64,7 @@ class PlacementPanel : public QWidget {
   void syncTiming();
   std::string t(std::string_view key, const std::vector<std::string>& args = {}) const { return text_(key, args); }
 
-  EditingState& state_;
+  PartsStateView state_;
   WindowText text_;
   PlacementPanelHooks hooks_;
   ScopedConnection connection_;

@@ -4,7 +4,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/window/properties_switch_rules.h"
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/qt_text.h"
@@ -12,7 +11,7 @@
 
 namespace dad {
 
-PropertiesSwitch::PropertiesSwitch(EditingState& state, WindowText text, QWidget* palette, PlacementPanel* placement,
+PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette, PlacementPanel* placement,
                                    QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), palette_(palette), placement_(placement) {
   setObjectName("propertiesSwitch");

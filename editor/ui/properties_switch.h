@@ -11,12 +11,12 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/window/window_text.h"
+#include "editor/state/parts/parts_state_view.h"
 
 class QScrollArea;
 
 namespace dad {
 
-class EditingState;
 class PlacementPanel;
 class Segment;
 
@@ -25,7 +25,7 @@ class PropertiesSwitch : public QWidget {
 
  public:
   // Takes both panels into its own layout.
-  PropertiesSwitch(EditingState& state, WindowText text, QWidget* palette, PlacementPanel* placement,
+  PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette, PlacementPanel* placement,
                    QWidget* parent = nullptr);
 
   void setText(WindowText text);
@@ -34,7 +34,7 @@ class PropertiesSwitch : public QWidget {
   Segment* propertiesButton() const { return propertiesButton_; }
 
  private:
-  EditingState& state_;
+  PartsStateView state_;
   WindowText text_;
   // The frame may take either down before the switch.
   QPointer<QWidget> palette_;

@@ -9,7 +9,7 @@ namespace dad {
 
 ScrimDialog* showPsdFramesPrompt(QWidget* window, const WindowText& text, int frameCount, int activeFrame,
                                  std::function<void(const std::string& frames)> onChoose) {
-  ui::PromptContent prompt;
+  PromptContent prompt;
   prompt.title = text("dialog.psdExport.title", {});
   prompt.body = text("dialog.psdExport.body", {std::to_string(frameCount)});
   prompt.footerLayout = ScrimDialog::FooterLayout::Stack;
@@ -22,7 +22,7 @@ ScrimDialog* showPsdFramesPrompt(QWidget* window, const WindowText& text, int fr
                               false});
   }
   prompt.buttons.push_back({text("dialog.common.cancel", {}), "", {}, true});
-  return ui::showPrompt(window, std::move(prompt));
+  return showPrompt(window, std::move(prompt));
 }
 
 }  // namespace dad

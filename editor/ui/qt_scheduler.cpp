@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -62,4 +62,4 @@ Scheduler qtScheduler(QObject* owner) {
   return s;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -5,9 +5,9 @@
 
 #include "editor/state/scheduler.h"
 
-namespace dad::ui {
+namespace dad {
 
 // Timers belong to `owner` and end with it; a display frame is about 16 ms away.
 Scheduler qtScheduler(QObject* owner);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -4,13 +4,12 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/ui/draft_bar.h"
 #include "editor/ui/tween_bar.h"
 
-namespace dad::ui {
+namespace dad {
 
-SessionBars::SessionBars(EditingState& editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
+SessionBars::SessionBars(WarpStateView editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
                          FrameOrderHooks order, QWidget* parent)
     : QWidget(parent),
       editing_(editing),
@@ -111,4 +110,4 @@ bool SessionBars::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -15,13 +15,13 @@
 
 class QVBoxLayout;
 
-namespace dad::ui {
+namespace dad {
 
 class SessionBars : public QWidget {
   Q_OBJECT
 
  public:
-  SessionBars(EditingState& editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
+  SessionBars(WarpStateView editing, ToolMemory& memory, SessionBarHooks hooks, CanvasResizeHooks resize,
               FrameOrderHooks order, QWidget* parent = nullptr);
   ~SessionBars() override;
 
@@ -57,7 +57,7 @@ class SessionBars : public QWidget {
   TransformBar* addBar(const char* objectName, const char* accessibleName);
   void changed();
 
-  EditingState& editing_;
+  WarpStateView editing_;
   ToolMemory& memory_;
   SessionBarHooks hooks_;
   CanvasResizeFlow resizeFlow_;
@@ -71,4 +71,4 @@ class SessionBars : public QWidget {
   TransformBar* order_ = nullptr;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

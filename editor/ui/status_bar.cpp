@@ -7,7 +7,7 @@
 
 #include "editor/core/colour/builtin_palettes.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -116,4 +116,4 @@ void StatusBar::show(const StatusBarInput& in) {
   zoom_->setText(QString::number(in.zoomPercent) + "%");
 }
 
-}  // namespace dad::ui
+}  // namespace dad

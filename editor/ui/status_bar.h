@@ -14,7 +14,7 @@
 
 class QLabel;
 
-namespace dad::ui {
+namespace dad {
 
 struct StatusBarInput {
   ToolId tool = ToolId::Pen;
@@ -57,4 +57,4 @@ class StatusBar : public QWidget {
   std::int64_t lastSeq_ = -1;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -16,7 +16,7 @@
 
 #include "editor/ui/qt_text.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -291,4 +291,4 @@ void TabBar::openMenu(const std::string& id, QPoint screenPoint) {
   menu->popup(screenPoint);
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -18,7 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
-namespace dad::ui {
+namespace dad {
 
 struct TabBarTab {
   std::string id;
@@ -72,4 +72,4 @@ class TabBar : public QWidget {
   std::vector<QWidget*> chips_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

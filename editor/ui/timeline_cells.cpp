@@ -20,7 +20,6 @@
 #include "editor/state/timeline/timeline_layout.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/state/canvas/edit_drafts.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/selection/selection_edits.h"
@@ -30,7 +29,7 @@
 #include "editor/ui/timeline_layer_menu.h"
 #include "editor/ui/timeline_view.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -854,7 +853,7 @@ void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
   if (!shown) return;
   const std::string layerId = shown->id;
   const std::string& frameId = snap_->frames[static_cast<std::size_t>(frame)].id;
-  EditingState& editing = owner_.deps().editing;
+  const TimelineStateView& editing = owner_.deps().editing;
   const Qt::KeyboardModifiers mods = event->modifiers();
   const QPoint at = event->position().toPoint();
   // While a frame's order is edited, the frames it governs drag their rows; nothing else.
@@ -989,7 +988,7 @@ void TimelineGrid::finishRowDrag() {
     if (to && hooks.drag) hooks.drag(drag.layerId, *to);
     return;
   }
-  EditingState& editing = owner_.deps().editing;
+  const TimelineStateView& editing = owner_.deps().editing;
   const auto drop = resolveLayerDrop(snap_->layers, editing.selectedLayerIds(), drag.layerId, target, drag.zone,
                                      false, drag.copy);
   if (!drop) return;
@@ -1562,7 +1561,7 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
     owner_.selectFrame(frame);
     owner_.setCelRange(std::nullopt);
   }
-  EditingState& editing = owner_.deps().editing;
+  const TimelineStateView& editing = owner_.deps().editing;
   FrameActions& fa = editing.frameActions();
   const CelClipboard* stored = fa.ctx.clipboard ? std::get_if<CelClipboard>(&*fa.ctx.clipboard) : nullptr;
   const bool clipboardCels = stored != nullptr;
@@ -1747,4 +1746,4 @@ std::vector<ContextMenuItem> TimelineGrid::nameMenu(int row) {
   return items;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -23,7 +23,7 @@
 
 class QLineEdit;
 
-namespace dad::ui {
+namespace dad {
 
 class TimelineView;
 
@@ -296,4 +296,4 @@ class TimelineGrid : public QAbstractScrollArea {
   std::unordered_map<std::string, double> labelWidths_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

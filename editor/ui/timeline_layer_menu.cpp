@@ -2,18 +2,17 @@
 
 #include <utility>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/ui/layer_menu_rows.h"
 #include "editor/ui/timeline_view.h"
 
-namespace dad::ui {
+namespace dad {
 
 std::vector<ContextMenuItem> layerMenuItems(TimelineView& view, const std::vector<LayerMenuEntry>& entries,
                                             const LayerRowActions& row) {
   const auto& parts = view.partHooks().layer;
   const LayerMenuRunner runner{
-      view.deps().editing,
+      view.deps().editing.layers(),
       parts ? &*parts : nullptr,
       row.rename,
       row.properties,
@@ -26,15 +25,15 @@ std::vector<ContextMenuItem> layerMenuItems(TimelineView& view, const std::vecto
 }
 
 std::vector<LayerMenuEntry> layerMenuOfRow(TimelineView& view, const std::string& rowId) {
-  EditingState& editing = view.deps().editing;
+  const TimelineStateView& editing = view.deps().editing;
   std::vector<std::string> selection = selectionForMenu(editing.selectedLayerIds(), rowId);
   editing.setSelectedLayerIds(selection);
   setActiveLayer(editing.layerActions(), rowId);
-  const LayerMenuInput in = layerMenuInputOf(editing, std::move(selection), rowId, view.partHooks().layer.has_value(),
+  const LayerMenuInput in = layerMenuInputOf(editing.layers(), std::move(selection), rowId, view.partHooks().layer.has_value(),
                                              view.deps().shortcut);
   return layerMenu(in, [&view](std::string_view key, const std::vector<std::string>& args) {
     return view.text(key, args);
   });
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -10,7 +10,7 @@
 #include "editor/state/window/context_menu_item.h"
 #include "editor/state/layers/layer_menu.h"
 
-namespace dad::ui {
+namespace dad {
 
 class TimelineView;
 
@@ -29,4 +29,4 @@ std::vector<ContextMenuItem> layerMenuItems(TimelineView& view, const std::vecto
 // it) and becomes active first.
 std::vector<LayerMenuEntry> layerMenuOfRow(TimelineView& view, const std::string& rowId);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace dad::ui {
+namespace dad {
 
 SplitterHandle::SplitterHandle(bool vertical, QWidget* parent) : QWidget(parent), vertical_(vertical) {
   if (vertical) {
@@ -43,4 +43,4 @@ void SplitterHandle::paintEvent(QPaintEvent*) {
   }
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-namespace dad::ui {
+namespace dad {
 
 class SplitterHandle : public QWidget {
  public:
@@ -30,4 +30,4 @@ class SplitterHandle : public QWidget {
   bool dragging_ = false;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

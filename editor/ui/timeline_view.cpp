@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "editor/state/action_feedback.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/tools/tool_operations.h"
 #include "editor/ui/context_menu.h"
@@ -19,7 +18,7 @@
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -484,7 +483,7 @@ void TimelineView::openTagList(QWidget* anchor) {
 
 void TimelineView::openLayerProperties(const std::string& layerId) {
   if (properties_) properties_->dismiss();
-  properties_ = new LayerPropertiesDialog(deps_.editing, deps_.text, layerId, window());
+  properties_ = new LayerPropertiesDialog(deps_.editing.layers(), deps_.text, layerId, window());
 }
 
 bool TimelineView::runKey(KeyAction action) {
@@ -507,4 +506,4 @@ bool TimelineView::runKey(KeyAction action) {
   }
 }
 
-}  // namespace dad::ui
+}  // namespace dad

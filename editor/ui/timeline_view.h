@@ -22,6 +22,7 @@
 #include "editor/state/window/key_dispatch.h"
 #include "editor/state/timeline/timeline_state.h"
 #include "editor/ui/icon_source.h"
+#include "editor/state/timeline/timeline_state_view.h"
 #include "editor/ui/layer_panel.h"
 
 class QLabel;
@@ -29,12 +30,8 @@ class QToolButton;
 
 namespace dad {
 struct FrameOrderDraft;
-class EditingState;
 class NumberStepper;
 class ContextMenuService;
-}  // namespace dad
-
-namespace dad::ui {
 
 class TimelineGrid;
 class SplitterHandle;
@@ -42,7 +39,7 @@ class SplitterHandle;
 using TextOf = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
 
 struct TimelineDeps {
-  EditingState& editing;
+  TimelineStateView editing;
   TextOf text;
   std::function<std::string(std::string_view command)> shortcut;  // chord text, "" for none
   std::function<void(std::string text, NoticeKind kind)> showNotice;
@@ -206,4 +203,4 @@ class TimelineView : public QWidget {
   TimelineHint reported_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

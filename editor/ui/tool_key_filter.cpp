@@ -7,7 +7,7 @@
 #include "editor/ui/key_filter.h"
 #include "editor/ui/key_input.h"
 
-namespace dad::ui {
+namespace dad {
 
 ToolKeyFilter::ToolKeyFilter(QWidget* window, ToolKeys& keys, std::function<const ResolvedKeymap&()> keymap,
                              std::function<bool()> enabled, QObject* parent)
@@ -47,4 +47,4 @@ bool ToolKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   return keys_.keyDown(input, keymap_());
 }
 
-}  // namespace dad::ui
+}  // namespace dad

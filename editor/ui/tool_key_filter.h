@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace dad::ui {
+namespace dad {
 
 class ToolKeyFilter : public QObject {
   Q_OBJECT
@@ -36,4 +36,4 @@ class ToolKeyFilter : public QObject {
   QPointer<QWidget> lastReceiver_;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -16,7 +16,6 @@
 #include "editor/core/colour/dither.h"
 #include "editor/core/model/document.h"
 #include "editor/core/raster/bitmap_font.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/tools/tool_options_bar_rules.h"
@@ -101,7 +100,7 @@ Ink inkOf(const InkSettings& inks, int kind) {
   return kind == 0 ? inks.inks.pen : kind == 1 ? inks.inks.fill : inks.inks.shape;
 }
 
-const RampView* activeRamp(const EditingState& state) {
+const RampView* activeRamp(const ToolsStateView& state) {
   const auto& id = state.activeRampId();
   if (!id) return nullptr;
   for (const RampView& ramp : state.snapshot()->ramps)
@@ -109,7 +108,7 @@ const RampView* activeRamp(const EditingState& state) {
   return nullptr;
 }
 
-bool hasMirror(const EditingState& state, std::string_view axis) {
+bool hasMirror(const ToolsStateView& state, std::string_view axis) {
   const auto& symmetry = state.symmetry();
   if (!symmetry) return false;
   return std::ranges::find(symmetry->mirrors, axis) != symmetry->mirrors.end();
@@ -117,7 +116,7 @@ bool hasMirror(const EditingState& state, std::string_view axis) {
 
 }  // namespace
 
-ToolOptionsBar::ToolOptionsBar(EditingState& state, SettingsSource settings, WindowText text, IconSource icons,
+ToolOptionsBar::ToolOptionsBar(ToolsStateView state, SettingsSource settings, WindowText text, IconSource icons,
                                QWidget* parent)
     : QWidget(parent), state_(state), settings_(std::move(settings)), text_(std::move(text)), icons_(std::move(icons)) {
   setObjectName("toolOptionsBar");

@@ -18,6 +18,7 @@
 #include "editor/state/window/window_feedback.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/files/settings_source.h"
+#include "editor/state/tools/tools_state_view.h"
 #include "editor/ui/icon_source.h"
 
 class QHBoxLayout;
@@ -25,7 +26,6 @@ class QLineEdit;
 
 namespace dad {
 
-class EditingState;
 class SegmentedControl;
 class Segment;
 
@@ -61,7 +61,7 @@ class ToolOptionsBar : public QWidget {
 
  public:
   // The state must outlive the bar.
-  ToolOptionsBar(EditingState& state, SettingsSource settings, WindowText text, IconSource icons,
+  ToolOptionsBar(ToolsStateView state, SettingsSource settings, WindowText text, IconSource icons,
                  QWidget* parent = nullptr);
   ~ToolOptionsBar() override;
 
@@ -113,7 +113,7 @@ class ToolOptionsBar : public QWidget {
   void addSymmetry();
   void addTile();
 
-  EditingState& state_;
+  ToolsStateView state_;
   SettingsSource settings_;
   WindowText text_;
   IconSource icons_;

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/ui/pixel_icons.h"
 #include "editor/ui/tool_button.h"
 #include "editor/ui/tool_group.h"
@@ -22,7 +21,7 @@ constexpr std::string_view isoAfterGroup = "tool.shapesTitle";
 
 }  // namespace
 
-ToolRail::ToolRail(EditingState& state, UiText text, ShortcutText shortcuts, IconSource icons, QWidget* parent)
+ToolRail::ToolRail(ToolsStateView state, UiText text, ShortcutText shortcuts, IconSource icons, QWidget* parent)
     : QWidget(parent),
       state_(state),
       text_(std::move(text)),

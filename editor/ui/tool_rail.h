@@ -10,6 +10,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/tools/tool_rail_rules.h"
+#include "editor/state/tools/tools_state_view.h"
 #include "editor/state/ui_text.h"
 #include "editor/ui/icon_source.h"
 
@@ -17,7 +18,6 @@ class QVBoxLayout;
 
 namespace dad {
 
-class EditingState;
 class ToolButton;
 class ToolGroup;
 class Tooltip;
@@ -29,7 +29,7 @@ class ToolRail : public QWidget {
   static constexpr int railWidth = 52;
 
   // The state must outlive the rail.
-  ToolRail(EditingState& state, UiText text, ShortcutText shortcuts, IconSource icons,
+  ToolRail(ToolsStateView state, UiText text, ShortcutText shortcuts, IconSource icons,
            QWidget* parent = nullptr);
 
   // Where a picked tool goes; without one, to the state's setCurrentTool.
@@ -68,7 +68,7 @@ class ToolRail : public QWidget {
   QString text(std::string_view key) const;
   QIcon toolIcon(const RailTool& tool) const;
 
-  EditingState& state_;
+  ToolsStateView state_;
   UiText text_;
   ShortcutText shortcuts_;
   IconSource icons_;

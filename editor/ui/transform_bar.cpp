@@ -10,7 +10,7 @@
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/segmented_control.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -219,4 +219,4 @@ QWidget* barSegments(QWidget* parent, const std::string& name, const std::vector
   return control;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

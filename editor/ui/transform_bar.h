@@ -24,7 +24,7 @@ namespace dad {
 class EditingState;
 }
 
-namespace dad::ui {
+namespace dad {
 
 struct BarAction {
   std::string label;
@@ -104,4 +104,4 @@ struct SessionBarHooks {
   std::function<void()> changed;                      // something a view shows changed
 };
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -4,11 +4,10 @@
 #include <QPushButton>
 #include <QString>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/wave_session.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 using Group = std::function<QWidget*(QWidget*)>;
@@ -22,7 +21,7 @@ std::vector<BarChoice> pinChoices(const SessionBarHooks& h, const std::string& a
           {"high", h.text(x ? "wave.anchorBottom" : "wave.anchorRight"), h.text("wave.anchorHint")}};
 }
 
-Group waveGroups(EditingState& editing, const SessionBarHooks& h, const Wave& wave) {
+Group waveGroups(const WarpStateView& editing, const SessionBarHooks& h, const Wave& wave) {
   return [&editing, h, wave](QWidget* parent) {
     auto update = [&editing, h](WavePatch patch) {
       updateWaveSession(editing.tweenSessions(), patch);
@@ -59,7 +58,7 @@ Group waveGroups(EditingState& editing, const SessionBarHooks& h, const Wave& wa
 
 }  // namespace
 
-void showWaveSession(TransformBar& bar, EditingState& editing, const SessionBarHooks& h) {
+void showWaveSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& h) {
   const std::optional<WaveSession>& session = editing.tweenSessions().waveSession;
   if (!session) {
     bar.dismiss();
@@ -88,7 +87,7 @@ void showWaveSession(TransformBar& bar, EditingState& editing, const SessionBarH
   bar.show();
 }
 
-void showPathSession(TransformBar& bar, EditingState& editing, const SessionBarHooks& h) {
+void showPathSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& h) {
   const std::optional<PathSession>& session = editing.tweenSessions().pathSession;
   if (!session) {
     bar.dismiss();
@@ -141,4 +140,4 @@ void showPathSession(TransformBar& bar, EditingState& editing, const SessionBarH
   bar.show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

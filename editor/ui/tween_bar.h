@@ -3,16 +3,13 @@
 // wavelength, cycles, pin) and the motion path (smooth, closed), each with cancel and
 // apply.
 
+#include "editor/state/warp/warp_state_view.h"
 #include "editor/ui/transform_bar.h"
 
 namespace dad {
-class EditingState;
-}
-
-namespace dad::ui {
 
 // Each shows its bar while its session runs and hides it without one.
-void showWaveSession(TransformBar& bar, EditingState& editing, const SessionBarHooks& hooks);
-void showPathSession(TransformBar& bar, EditingState& editing, const SessionBarHooks& hooks);
+void showWaveSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& hooks);
+void showPathSession(TransformBar& bar, const WarpStateView& editing, const SessionBarHooks& hooks);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -9,7 +9,7 @@
 
 #include "editor/state/canvas/session_bar_rules.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -114,4 +114,4 @@ void UnderlayBar::setState(const std::optional<UnderlayBarState>& state) {
   show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 
-namespace dad::ui {
+namespace dad {
 
 struct UnderlayBarState {
   int opacityPercent = 50;
@@ -55,4 +55,4 @@ class UnderlayBar : public QFrame {
   QPushButton* done_ = nullptr;
 };
 
-}  // namespace dad::ui
+}  // namespace dad

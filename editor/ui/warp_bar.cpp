@@ -6,14 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/state/warp/deformer_library.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/window/window_tools.h"
 #include "editor/state/selection/transform_bar_rules.h"
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_session.h"
 
-namespace dad::ui {
+namespace dad {
 namespace {
 
 using Group = std::function<QWidget*(QWidget*)>;
@@ -59,7 +58,7 @@ std::optional<CelRange> oneLayerRange(const SessionBarHooks& h) {
   return range;
 }
 
-Group meshGroup(EditingState& editing, const SessionBarHooks& h, const DeformerParams& params) {
+Group meshGroup(const WarpStateView& editing, const SessionBarHooks& h, const DeformerParams& params) {
   return [&editing, h, bezier = params.kind == "bezierMesh", size = meshSize(params)](QWidget* parent) {
     WarpActions& warp = editing.warpActions();
     QWidget* handles = barButton(parent, {h.text("warp.handles"), "toggle",
@@ -121,7 +120,7 @@ Group jitterGroup(const SessionBarHooks& h, const JitterValues& v, WarpBarState&
   };
 }
 
-Group tweenGroup(EditingState& editing, ToolMemory& memory, WarpBarState& state, const SessionBarHooks& h) {
+Group tweenGroup(const WarpStateView& editing, ToolMemory& memory, WarpBarState& state, const SessionBarHooks& h) {
   return [&editing, &memory, &state, h](QWidget* parent) {
     QWidget* count = barField(parent, h.text("warp.inbetweenCountHint"), state.inbetweens, kInbetweenCount,
                               [&state, h](int value) {
@@ -135,7 +134,7 @@ Group tweenGroup(EditingState& editing, ToolMemory& memory, WarpBarState& state,
                                                h.opError(done.error());
                                              }
                                              // The session has ended: back to the tool it came from.
-                                             cancelTransformSession(editing, memory);
+                                             editing.cancelTransformSession(memory);
                                              h.changed();
                                            }});
     const std::optional<CelRange> range = oneLayerRange(h);
@@ -162,7 +161,7 @@ Group tweenGroup(EditingState& editing, ToolMemory& memory, WarpBarState& state,
 
 }  // namespace
 
-void showWarpSession(TransformBar& bar, EditingState& editing, ToolMemory& memory, WarpBarState& state,
+void showWarpSession(TransformBar& bar, const WarpStateView& editing, ToolMemory& memory, WarpBarState& state,
                      const SessionBarHooks& h) {
   const std::optional<WarpSession>& session = editing.transform();
   if (!session) {
@@ -198,11 +197,11 @@ void showWarpSession(TransformBar& bar, EditingState& editing, ToolMemory& memor
         }},
        {h.text("dialog.common.cancel"), "secondary",
         [&editing, &memory, h] {
-          cancelTransformSession(editing, memory);
+          editing.cancelTransformSession(memory);
           h.changed();
         }},
        {h.text("dialog.common.apply"), "primary", [&editing, &memory, h] {
-          if (auto notice = applyTransformSession(editing, memory)) {
+          if (auto notice = editing.applyTransformSession(memory)) {
             if (!notice->error.empty()) {
               h.opError(notice->error);
             } else {
@@ -214,4 +213,4 @@ void showWarpSession(TransformBar& bar, EditingState& editing, ToolMemory& memor
   bar.show();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -5,14 +5,10 @@
 
 #include <random>
 
+#include "editor/state/warp/warp_state_view.h"
 #include "editor/ui/transform_bar.h"
 
 namespace dad {
-class EditingState;
-struct ToolMemory;
-}  // namespace dad
-
-namespace dad::ui {
 
 // What the bar keeps between sessions.
 struct WarpBarState {
@@ -21,7 +17,7 @@ struct WarpBarState {
 };
 
 // Shows the bar for the running transform, hides it without one.
-void showWarpSession(TransformBar& bar, EditingState& editing, ToolMemory& memory, WarpBarState& state,
+void showWarpSession(TransformBar& bar, const WarpStateView& editing, ToolMemory& memory, WarpBarState& state,
                      const SessionBarHooks& hooks);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -8,7 +8,7 @@
 #include "editor/ui/button.h"
 #include "editor/ui/dialog_opener.h"
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -60,4 +60,4 @@ ScrimDialog* showPrompt(QWidget* window, PromptContent content) {
   return opened.dialog();
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -9,7 +9,7 @@
 
 #include "editor/ui/scrim_dialog.h"
 
-namespace dad::ui {
+namespace dad {
 
 struct PromptButton {
   std::string label;
@@ -31,4 +31,4 @@ struct PromptContent {
 // before its handler runs.
 ScrimDialog* showPrompt(QWidget* window, PromptContent content);
 
-}  // namespace dad::ui
+}  // namespace dad

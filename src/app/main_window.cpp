@@ -95,7 +95,7 @@ std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool
   std::vector<std::string> keys;
   if (!assets) return keys;
   for (const auto& entry : assets->list())
-    if (dad::ui::isFontKey(entry.key) && dad::ui::neededForFirstFrame(entry.key) == firstFrame)
+    if (dad::isFontKey(entry.key) && dad::neededForFirstFrame(entry.key) == firstFrame)
       keys.emplace_back(entry.key);
   return keys;
 }
@@ -103,11 +103,11 @@ std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool
 // The packaged fonts, with Geist as the interface's font at the platform's size. Only
 // what the first frame draws with is loaded before it; the rest follows it.
 void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
-  const auto families = dad::ui::registerAppFonts(fontKeys(assets, true), assetText(assets));
-  new AfterFirstPaint(&window, [assets] { dad::ui::registerAppFonts(fontKeys(assets, false), assetText(assets)); });
-  if (std::find(families.begin(), families.end(), dad::ui::kUiFontFamily) == families.end()) return;
+  const auto families = dad::registerAppFonts(fontKeys(assets, true), assetText(assets));
+  new AfterFirstPaint(&window, [assets] { dad::registerAppFonts(fontKeys(assets, false), assetText(assets)); });
+  if (std::find(families.begin(), families.end(), dad::kUiFontFamily) == families.end()) return;
   QFont font = QApplication::font();
-  font.setFamilies({dad::ui::kUiFontFamily});
+  font.setFamilies({dad::kUiFontFamily});
   QApplication::setFont(font);
 }
 
@@ -122,17 +122,17 @@ struct Editor {
   dad::MemoryKeyValueStore runOnly;  // without the host's file
   dad::KeyValueStore& store;
   dad::SettingsStore settings;
-  std::unique_ptr<dad::ui::AppWindow> frame;
+  std::unique_ptr<dad::AppWindow> frame;
   dad::AgentTouches touches;
   dad::ScopedConnection forgetTabs;
   std::function<void()> stopAgents;
 
   Editor(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
       : store(link.localStore ? *link.localStore : runOnly),
-        settings({services, store, dad::ui::qtScheduler(&window),
+        settings({services, store, dad::qtScheduler(&window),
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
-    frame = std::make_unique<dad::ui::AppWindow>(
-        dad::ui::AppWindowArgs{services, settings, store, dad::ui::qtScheduler(&window), languageOf,
+    frame = std::make_unique<dad::AppWindow>(
+        dad::AppWindowArgs{services, settings, store, dad::qtScheduler(&window), languageOf,
                               QSysInfo::productType().toStdString(), styleSheet(link.assets),
                               [&window] {
                                 window.discarded = true;

@@ -46,7 +46,7 @@ struct FloatsFixture : WindowFixture {
       return inner(name, args);
     };
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{host, local, clock.scheduler(), settingsFile()});
-    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{host, *settings, local, clock.scheduler(), fakeLanguage,
+    frame = std::make_unique<AppWindow>(AppWindowArgs{host, *settings, local, clock.scheduler(), fakeLanguage,
                                                             "Linux", QString(), [this] { ++destroyed; }, {}});
     frame->resize(900, 600);
     frame->show();
@@ -298,7 +298,7 @@ TEST_F(FloatsFixture, TheTransformBarRunsWhileATransformIsOpen) {
   frame->switchTool(ToolId::Transform);
   settle();
   ASSERT_TRUE(editing.transform());
-  ui::TransformBar* bar = frame->transformBar();
+  TransformBar* bar = frame->transformBar();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->mode(), "en:bar.modeFreeTransform");
   EXPECT_TRUE(named<QLabel>(bar, "W"));

@@ -282,15 +282,15 @@ TEST(UnderlayOnCanvas, PartUnderlayFaintlyBehind) {
 
 TEST(UnderlayBar, ShowsThePlacementAndReportsChanges) {
   std::vector<std::string> calls;
-  ui::UnderlayBarActions actions;
+  UnderlayBarActions actions;
   actions.onOpacity = [&](int v) { calls.push_back("opacity " + std::to_string(v)); };
   actions.onDesaturate = [&](bool on) { calls.push_back(on ? "grey on" : "grey off"); };
   actions.onAbove = [&](bool on) { calls.push_back(on ? "above on" : "above off"); };
   actions.onToWindow = [&] { calls.push_back("window"); };
   actions.onDone = [&] { calls.push_back("done"); };
   auto window = test::shownWindow(600, 80);
-  auto* bar = new ui::UnderlayBar([](std::string_view key) { return std::string(key); }, actions, window.get());
-  bar->setState(ui::UnderlayBarState{40, true, false});
+  auto* bar = new UnderlayBar([](std::string_view key) { return std::string(key); }, actions, window.get());
+  bar->setState(UnderlayBarState{40, true, false});
   ASSERT_TRUE(bar->isVisible());
   EXPECT_TRUE(calls.empty());  // showing the state reports nothing
   auto* grey = test::findByName<QPushButton>(window.get(), "underlay.desaturate");

@@ -22,7 +22,7 @@ namespace {
 
 using test::WindowFixture;
 
-QString statusText(ui::AppWindow& frame) { return frame.findChild<QLabel*>("statusLine")->text(); }
+QString statusText(AppWindow& frame) { return frame.findChild<QLabel*>("statusLine")->text(); }
 
 // The width of the document saved at the path, read back from disk.
 int savedWidth(const std::string& path) {
@@ -32,7 +32,7 @@ int savedWidth(const std::string& path) {
 TEST_F(WindowFixture, StartsWithOneUntitledTabInTheFrame) {
   start();
   EXPECT_EQ(titles(), std::vector<std::string>{"untitled-1"});
-  EXPECT_TRUE(test::named<ui::TabBar>(frame.get(), "en:tab.listAria"));
+  EXPECT_TRUE(test::named<TabBar>(frame.get(), "en:tab.listAria"));
   EXPECT_TRUE(frame->findChild<QWidget*>("stage"));
   EXPECT_TRUE(frame->menuBarSlot() && frame->toolRailSlot() && frame->panelColumn());
   ASSERT_TRUE(frame->describeContext());
@@ -203,16 +203,16 @@ TEST_F(WindowFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
   start();
   const double baseSize = QApplication::font().pointSizeF();
   settings->setSetting("ui.language", "ja");
-  EXPECT_TRUE(test::named<ui::TabBar>(frame.get(), "ja:tab.listAria"));
+  EXPECT_TRUE(test::named<TabBar>(frame.get(), "ja:tab.listAria"));
   EXPECT_TRUE(test::named<QWidget>(frame.get(), "ja:tab.closeTabAria(untitled-1)"));
   settings->setSetting("appearance.theme", "dark");
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), ui::darkPalette().color(QPalette::Window));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
   settings->setSetting("ui.textScale", "150");
   EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), baseSize * 1.5);
   settings->setSetting("ui.textScale", "100");
   EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), baseSize);
   settings->setSetting("appearance.theme", "light");
-  EXPECT_EQ(QApplication::palette().color(QPalette::Window), ui::lightPalette().color(QPalette::Window));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), lightPalette().color(QPalette::Window));
 
   clock.advance(500);
   const auto kept = nlohmann::json::parse(test::readFile(settingsFile()));

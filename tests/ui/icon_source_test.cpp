@@ -130,20 +130,20 @@ TEST(SvgIcons, DrawInThePalettesTextColourAtTheScreensPixelRatio) {
 TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
   std::vector<std::string> keys;
   for (const auto& entry : config::embeddedAssetTable().entries)
-    if (ui::isFontKey(entry.key)) keys.emplace_back(entry.key);
+    if (isFontKey(entry.key)) keys.emplace_back(entry.key);
   EXPECT_EQ(keys.size(), 15u);  // Geist 5 subsets, Geist Mono 3 x 3 weights, DotGothic16
   // The first frame's two files are in the table: Geist and Geist Mono for Latin text.
-  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return ui::neededForFirstFrame(k); }), 2);
-  EXPECT_FALSE(ui::isFontKey("/assets/app.qss"));
-  EXPECT_FALSE(ui::isFontKey("/assets/icons/pencil.svg"));
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return neededForFirstFrame(k); }), 2);
+  EXPECT_FALSE(isFontKey("/assets/app.qss"));
+  EXPECT_FALSE(isFontKey("/assets/icons/pencil.svg"));
 
   // A key that is missing and a file Qt cannot read are skipped.
   keys.push_back("/assets/missing.woff2");
   keys.push_back("/assets/app.qss");
-  const std::vector<QString> families = ui::registerAppFonts(keys, packaged());
-  for (const char* family : {ui::kUiFontFamily, ui::kMonoFontFamily, ui::kPixelFontFamily})
+  const std::vector<QString> families = registerAppFonts(keys, packaged());
+  for (const char* family : {kUiFontFamily, kMonoFontFamily, kPixelFontFamily})
     EXPECT_NE(std::find(families.begin(), families.end(), QString(family)), families.end()) << family;
-  EXPECT_TRUE(QFontDatabase::families().contains(ui::kUiFontFamily));
+  EXPECT_TRUE(QFontDatabase::families().contains(kUiFontFamily));
 }
 
 // Qt keeps one face per family and style, so a second subset under the family's name
@@ -153,21 +153,21 @@ TEST(AppFonts, TheLaterFilesKeepLatinTextInGeist) {
   auto keysWhere = [](bool firstFrame) {
     std::vector<std::string> keys;
     for (const auto& entry : config::embeddedAssetTable().entries)
-      if (ui::isFontKey(entry.key) && ui::neededForFirstFrame(entry.key) == firstFrame) keys.emplace_back(entry.key);
+      if (isFontKey(entry.key) && neededForFirstFrame(entry.key) == firstFrame) keys.emplace_back(entry.key);
     return keys;
   };
   QFontDatabase::removeAllApplicationFonts();
-  ui::registerAppFonts(keysWhere(true), packaged());
+  registerAppFonts(keysWhere(true), packaged());
   QFont font;
-  font.setFamilies({ui::kUiFontFamily});
+  font.setFamilies({kUiFontFamily});
   font.setPixelSize(13);
   const QString text = "untitled-1 v6-parts.quv Layer 64";
   const int before = QFontMetrics(font).horizontalAdvance(text);
   const QString faceBefore = QFontInfo(font).family();
-  ui::registerAppFonts(keysWhere(false), packaged());
+  registerAppFonts(keysWhere(false), packaged());
   EXPECT_EQ(QFontMetrics(font).horizontalAdvance(text), before);
   EXPECT_EQ(QFontInfo(font).family(), faceBefore);
-  EXPECT_EQ(faceBefore, QString(ui::kUiFontFamily));
+  EXPECT_EQ(faceBefore, QString(kUiFontFamily));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 TEST(QtScheduler, RunsTimersInDelayOrderAndSkipsCancelledOnes) {
   QObject owner;
-  dad::Scheduler s = dad::ui::qtScheduler(&owner);
+  dad::Scheduler s = dad::qtScheduler(&owner);
   std::vector<int> ran;
   s.after(30, [&] { ran.push_back(2); });
   const dad::TimerId dropped = s.after(10, [&] { ran.push_back(9); });
@@ -27,7 +27,7 @@ TEST(QtScheduler, TimersEndWithTheirOwner) {
   bool ran = false;
   {
     QObject owner;
-    dad::Scheduler s = dad::ui::qtScheduler(&owner);
+    dad::Scheduler s = dad::qtScheduler(&owner);
     s.after(1, [&] { ran = true; });
   }
   QTest::qWait(20);

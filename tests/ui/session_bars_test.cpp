@@ -23,7 +23,7 @@ namespace {
 
 struct SessionBarsFixture : WindowFixture {
   EditingState& editing() { return frame->editing(); }
-  ui::SessionBars& bars() { return *frame->sessionBars(); }
+  SessionBars& bars() { return *frame->sessionBars(); }
   const Document& doc() { return editing().editor().doc(); }
 
   void op(Json o) { ASSERT_TRUE(editing().runOp(o).ok) << o.dump(); }
@@ -79,7 +79,7 @@ TEST_F(SessionBarsFixture, ResizeByDragShowsTheFrameAndAppliesAsOneStep) {
   const int h = doc().height;
   frame->menuActions().run("onResizeByDrag");
   settle();
-  ui::TransformBar* bar = bars().resizeBar();
+  TransformBar* bar = bars().resizeBar();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->mode(), "en:bar.modeResize");
   EXPECT_NE(readout(bar, "en:resize.newSize").find(std::to_string(w) + "×" + std::to_string(h)), std::string::npos);
@@ -137,7 +137,7 @@ TEST_F(SessionBarsFixture, TheTransformBarSetsJitterAndMeshAndGatesTheKeyframe) 
   drawAt(1, 1);
   frame->switchTool(ToolId::Mesh);
   settle();
-  ui::TransformBar* bar = bars().transformBar();
+  TransformBar* bar = bars().transformBar();
   ASSERT_TRUE(bar->isVisible());
   // Jitter starts off: its controls are dimmed and inert.
   auto* strength = named<QLineEdit>(bar, "en:warp.jitterStrength");
@@ -198,7 +198,7 @@ TEST_F(SessionBarsFixture, TheKeyframeButtonMakesASpanOverAOneLayerRange) {
   // The tween is posed on the range's last frame.
   beginTweenSpanSession(editing().tweenSessions(), layer, first, last, "freeTransform");
   settle();
-  ui::TransformBar* bar = bars().transformBar();
+  TransformBar* bar = bars().transformBar();
   ASSERT_TRUE(bar->isVisible());
   // Posing a span: no tween group.
   EXPECT_FALSE(named<QAbstractButton>(bar, "en:warp.keyframe"));
@@ -231,7 +231,7 @@ TEST_F(SessionBarsFixture, TheWaveBarEditsTheSessionAndAppliesOnce) {
   drawAt(3, 3, first);
   ASSERT_TRUE(beginTweenWaveSession(editing().tweenSessions(), editing().activeLayerId(), first, last));
   settle();
-  ui::TransformBar* bar = bars().waveBar();
+  TransformBar* bar = bars().waveBar();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->mode(), "en:bar.modeWave");
   const Wave before = editing().tweenSessions().waveSession->wave;
@@ -270,7 +270,7 @@ TEST_F(SessionBarsFixture, ThePathBarNeedsTwoPointsToApply) {
   drawAt(3, 3, first);
   ASSERT_TRUE(beginTweenPathSession(editing().tweenSessions(), editing().activeLayerId(), first, last));
   settle();
-  ui::TransformBar* bar = bars().pathBar();
+  TransformBar* bar = bars().pathBar();
   ASSERT_TRUE(bar->isVisible());
   const std::size_t points = editing().tweenSessions().pathSession->points.size();
   auto* apply = named<QAbstractButton>(bar, "en:dialog.common.apply");
@@ -300,7 +300,7 @@ TEST_F(SessionBarsFixture, AFrameOrderDraftPreviewsAndAppliesWithEnter) {
 
   bars().beginFrameOrder(frameId);
   settle();
-  ui::TransformBar* bar = bars().frameOrderBar();
+  TransformBar* bar = bars().frameOrderBar();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_EQ(bar->mode(), "en:bar.modeFrameOrder");
   EXPECT_NE(readout(bar, "en:frameOrder.from").find("02"), std::string::npos);

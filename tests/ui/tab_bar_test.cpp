@@ -19,7 +19,7 @@ namespace dad {
 namespace {
 
 struct TabBarFixture : ::testing::Test {
-  ui::TabBar bar;
+  TabBar bar;
   std::vector<std::string> calls;
 
   TabBarFixture() {
@@ -52,7 +52,7 @@ struct TabBarFixture : ::testing::Test {
 // switch (it was once painted dark on the dark theme).
 TEST_F(TabBarFixture, TheTabMarkTakesTheThemesTextColour) {
   const QPalette saved = QApplication::palette();
-  for (const QPalette& palette : {ui::darkPalette(), ui::lightPalette(), ui::darkPalette()}) {
+  for (const QPalette& palette : {darkPalette(), lightPalette(), darkPalette()}) {
     QApplication::setPalette(palette);
     QApplication::processEvents();
     auto* mark = chip("walk.quv")->findChild<QWidget*>("tabMark");

@@ -34,8 +34,8 @@ namespace dad::test {
 namespace {
 
 struct TimelineFixture : WindowFixture {
-  ui::TimelineView& timeline() { return *frame->timeline(); }
-  ui::TimelineGrid& grid() { return *timeline().grid(); }
+  TimelineView& timeline() { return *frame->timeline(); }
+  TimelineGrid& grid() { return *timeline().grid(); }
   QWidget* viewport() { return grid().viewport(); }
   Editor& editor() { return frame->editing().rootEditor(); }
   const Document& doc() { return editor().doc(); }
@@ -409,7 +409,7 @@ TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
 TEST_F(TimelineFixture, TheStatusLineHintsAtTheRunningSession) {
   start();
   op({{"op", "addFrame"}});
-  ui::SessionBars& bars = *frame->sessionBars();
+  SessionBars& bars = *frame->sessionBars();
   EXPECT_NE(statusOf("statusLine"), "en:hint.frameOrder");
   runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
   EXPECT_EQ(statusOf("statusLine"), "en:hint.frameOrder");
@@ -539,7 +539,7 @@ TEST_F(TimelineFixture, ClearingOrFlippingEmptyCelsIsARefusal) {
 TEST(TimelineBar, EveryButtonIconIsPackaged) {
   static const config::AssetProvider provider(config::embeddedAssetTable());
   const IconSource icons = svgIconSource([](std::string_view key) { return provider.get(key); });
-  const ui::TransportIcons names;
+  const TransportIcons names;
   for (std::string_view name : {names.first, names.prev, names.play, names.stop, names.next, names.last,
                                 names.duplicate, names.add, names.collapse, names.expand})
     EXPECT_FALSE(icons(name, {}).isNull()) << name;
@@ -582,7 +582,7 @@ TEST_F(TimelineFixture, TheFrameOrderEditorDragsRowsOfItsFramesWithinTheDraftOnl
   const std::vector<std::string> layers = {layerId(0), layerId(1), layerId(2)};
   std::optional<FrameOrderDraft> draft;
   EditingState& editing = frame->editing();
-  ui::TimelineView::FrameOrderHooks hooks;
+  TimelineView::FrameOrderHooks hooks;
   hooks.draft = [&]() -> const FrameOrderDraft* { return draft ? &*draft : nullptr; };
   hooks.begin = [&](const std::string& id) {
     draft = beginFrameOrder("tab", doc(), id);
@@ -764,7 +764,7 @@ TEST_F(TimelineFixture, TheFramesOrderEditorStartsFromTheHeaderMenuAndAppliesAsO
   timeline().selectFrame(1);
   settle();
   runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
-  ui::SessionBars& bars = *frame->sessionBars();
+  SessionBars& bars = *frame->sessionBars();
   ASSERT_TRUE(bars.frameOrderEditing());
   ASSERT_TRUE(grid().columns()[1].orderGap);
   const std::size_t before = steps();
@@ -823,7 +823,7 @@ TEST_F(TimelineFixture, APartBandIsLabelledWhenWideAndWarnsWhileItsTimingDiffers
   ASSERT_TRUE(placed) << placed.error();
   settle();
   const std::string layer = *placed;
-  auto markOf = [&]() -> std::optional<ui::TimelineGrid::BandMark> {
+  auto markOf = [&]() -> std::optional<TimelineGrid::BandMark> {
     grid().viewport()->repaint();
     for (const auto& mark : grid().bandMarks())
       if (mark.layerId == layer) return mark;
@@ -884,7 +884,7 @@ TEST_F(TimelineFixture, WhileALayerOrderDraftRunsTheLayerPanelShowsItAndOnlyReor
   timeline().selectFrame(1);
   settle();
   runMenuEntry(header(columnOf(1)), "en:timeline.frameOrderStart");
-  ui::SessionBars& bars = *frame->sessionBars();
+  SessionBars& bars = *frame->sessionBars();
   ASSERT_TRUE(bars.frameOrderEditing());
   const std::size_t before = steps();
 

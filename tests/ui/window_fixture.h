@@ -67,7 +67,7 @@ struct WindowFixture : ::testing::Test {
   MemoryKeyValueStore local;
   ManualScheduler clock;
   std::unique_ptr<SettingsStore> settings;
-  std::unique_ptr<ui::AppWindow> frame;
+  std::unique_ptr<AppWindow> frame;
   int destroyed = 0;
   // Changes what the frame (not the settings store) reaches the shell through (optional).
   std::function<void(HostServices&)> adjustHost;
@@ -120,7 +120,7 @@ struct WindowFixture : ::testing::Test {
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{services(), local, clock.scheduler(), settingsFile()});
     HostServices frameHost = services();
     if (adjustHost) adjustHost(frameHost);
-    frame = std::make_unique<ui::AppWindow>(ui::AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
+    frame = std::make_unique<AppWindow>(AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
                                                             [this] { ++destroyed; }, {}},
                                            window);

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QFontDatabase>
 
-namespace dad::ui {
+namespace dad {
 
 bool isFontKey(std::string_view key) {
   return key.starts_with("/assets/") && (key.ends_with(".woff2") || key.ends_with(".ttf"));
@@ -38,4 +38,4 @@ std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, cons
   return families;
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -9,7 +9,7 @@
 
 #include "editor/ui/icon_source.h"
 
-namespace dad::ui {
+namespace dad {
 
 inline constexpr const char* kUiFontFamily = "Geist";
 inline constexpr const char* kMonoFontFamily = "Geist Mono";
@@ -33,4 +33,4 @@ bool neededForFirstFrame(std::string_view key);
 // missing or that Qt cannot read is skipped with a line on stderr.
 std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, const AssetText& assets);
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QColor>
 
-namespace dad::ui {
+namespace dad {
 
 namespace {
 
@@ -67,4 +67,4 @@ void applyLook(const LookBase& base, const std::string& theme, const std::string
   if (qApp->styleSheet() != base.styleSheet) qApp->setStyleSheet(base.styleSheet);
 }
 
-}  // namespace dad::ui
+}  // namespace dad

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QString>
 
-namespace dad::ui {
+namespace dad {
 
 QPalette lightPalette();
 QPalette darkPalette();
@@ -25,4 +25,4 @@ LookBase currentLookBase(QString styleSheet);
 // theme: system | light | dark; textScale: percent as the setting holds it ("125").
 void applyLook(const LookBase& base, const std::string& theme, const std::string& textScale);
 
-}  // namespace dad::ui
+}  // namespace dad
