@@ -52,7 +52,7 @@ struct MenuBarFixture : ::testing::Test {
 TEST_F(MenuBarFixture, ShowsTheInWindowMenusWithHintsAndNoShortcuts) {
   QStringList titles;
   for (QAction* a : bar->actions()) titles << a->menu()->objectName() + "=" + a->text();
-  EXPECT_EQ(titles.join(","), "file=File,edit=Edit,select=menu.select.title,view=menu.view.title");
+  EXPECT_EQ(titles.join(","), "file=File,edit=Edit,select=menu.select.title,view=menu.view.title,help=menu.help.title");
 
   ASSERT_NE(entry("file.open"), nullptr);
   EXPECT_EQ(entry("file.open")->text(), "Open…\tCtrl+O");
