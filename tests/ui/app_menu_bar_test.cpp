@@ -115,7 +115,7 @@ TEST_F(MenuBarFixture, StructureChangesRebuildTheMenus) {
   EXPECT_EQ(bar->entryAction("edit.stepBackward")->text(), "menu.edit.stepBackward\tCtrl+Alt+Z");
   bar->entryAction("file.exportVariants")->trigger();
   EXPECT_EQ(ran, (std::vector<std::string>{"onExportVariants"}));
-  EXPECT_EQ(bar->actions().size(), 4);
+  EXPECT_EQ(bar->actions().size(), 5);
 }
 
 TEST_F(MenuBarFixture, ChoosingWithTheMouseClosesTheMenuFirst) {
