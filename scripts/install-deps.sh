@@ -12,6 +12,7 @@ packages=(
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs iproute2 curl
   xvfb xauth xdotool x11-utils
+  at-spi2-core dbus python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   libbrotli-dev fonts-dotgothic16
   qt6-svg-dev

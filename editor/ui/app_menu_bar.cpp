@@ -104,8 +104,9 @@ void AppMenuBar::updateEntries(const MenuModel& menus, const ResolvedKeymap& key
       if (!action) continue;
       if (e.kind == MenuEntryKind::Label) {
         auto* caption = static_cast<QWidgetAction*>(action);
-        if (auto* label = qobject_cast<QLabel*>(caption->defaultWidget()))
-          label->setText(QString::fromStdString(menuText(e.label, text_)));
+        const QString captionText = QString::fromStdString(menuText(e.label, text_));
+        caption->setText(captionText);  // what assistive technology reads for the entry
+        if (auto* label = qobject_cast<QLabel*>(caption->defaultWidget())) label->setText(captionText);
         continue;
       }
       action->setText(entryText(e, keymap));

@@ -19,8 +19,7 @@ QLabel* segment(QWidget* parent, QHBoxLayout* row, const char* name, bool rule =
     row->addWidget(line);
   }
   auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setAccessibleName(name);
+  label->setObjectName(name);  // the style's; assistive technology reads the text
   row->addWidget(label);
   return label;
 }
@@ -57,7 +56,6 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   underChip_ = chip(this, row);
   under_ = new QLabel(this);
   under_->setObjectName("statusColorUnder");
-  under_->setAccessibleName("statusColorUnder");
   row->addWidget(under_);
   size_ = segment(this, row, "statusSize");
   sel_ = segment(this, row, "statusSelection");
@@ -75,7 +73,6 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   row->addWidget(colorName_);
   colorText_ = new QLabel(this);
   colorText_->setObjectName("statusColor");
-  colorText_->setAccessibleName("statusColor");
   row->addWidget(colorText_);
   zoom_ = segment(this, row, "statusZoom");
 }

@@ -1294,6 +1294,8 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
     const RangeGesture g = *rangeGesture_;
     rangeGesture_.reset();
     if (g.a == g.b && g.aRow == g.bRow) {
+      // A chosen cel's layer is the layer selection, as a click on its name makes it.
+      if (!orderTarget_) owner_.deps().editing.setSelectedLayerIds({g.layerId});
       setActiveLayer(owner_.deps().editing.layerActions(), g.layerId);
       owner_.selectFrame(g.a);
       owner_.setCelRange(GridCelRange{{g.layerId}, g.a, g.a});

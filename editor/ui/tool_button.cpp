@@ -2,9 +2,12 @@
 
 #include <QStyle>
 
+#include "editor/ui/clicking_accessible.h"
+
 namespace dad {
 
 ToolButton::ToolButton(QWidget* parent) : QToolButton(parent) {
+  useClickingAccessible();
   setCheckable(true);
   setAutoRaise(true);
   setFocusPolicy(Qt::StrongFocus);

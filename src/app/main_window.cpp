@@ -19,7 +19,9 @@
 #include "editor/mcp/agent_wiring.h"
 #include "editor/state/files/key_value_store.h"
 #include "editor/state/files/settings_store.h"
+#include "editor/formats/keymap/key_chord.h"
 #include "editor/strings/op_error_translation.h"
+#include "editor/strings/platform_keys.h"
 #include "editor/strings/string_table.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/key_filter.h"
@@ -47,14 +49,17 @@ class MainWindow : public QMainWindow {
 };
 
 // The string table the language setting resolves to ("system" follows the system).
+// Off the Mac the tables' key glyphs read as the keymap names the keys there.
 dad::WindowLanguage languageOf(std::string_view setting) {
   using namespace dad::strings;
   const std::string system = QLocale::system().uiLanguages().value(0).toLower().toStdString();
   const StringTable& table = stringTable(resolveLanguage(setting, system));
+  const bool macKeys = dad::keyPlatformOf(QSysInfo::productType().toStdString()) == dad::KeyPlatform::Mac;
   dad::WindowLanguage language;
-  language.text = [&table](std::string_view key, const std::vector<std::string>& args) {
+  language.text = [&table, macKeys](std::string_view key, const std::vector<std::string>& args) {
     const std::vector<Arg> values(args.begin(), args.end());
-    return lookup(table, key, values);
+    std::string text = lookup(table, key, values);
+    return macKeys ? text : withPlatformKeys(text);
   };
   language.translateOpError = [&table](std::string_view message) { return translateOpError(message, table); };
   return language;

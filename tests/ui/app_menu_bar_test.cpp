@@ -52,7 +52,7 @@ struct MenuBarFixture : ::testing::Test {
 TEST_F(MenuBarFixture, ShowsTheInWindowMenusWithHintsAndNoShortcuts) {
   QStringList titles;
   for (QAction* a : bar->actions()) titles << a->menu()->objectName() + "=" + a->text();
-  EXPECT_EQ(titles.join(","), "file=File,edit=Edit,select=menu.select.title,view=menu.view.title");
+  EXPECT_EQ(titles.join(","), "file=File,edit=Edit,select=menu.select.title,view=menu.view.title,help=menu.help.title");
 
   ASSERT_NE(entry("file.open"), nullptr);
   EXPECT_EQ(entry("file.open")->text(), "Open…\tCtrl+O");
@@ -115,7 +115,7 @@ TEST_F(MenuBarFixture, StructureChangesRebuildTheMenus) {
   EXPECT_EQ(bar->entryAction("edit.stepBackward")->text(), "menu.edit.stepBackward\tCtrl+Alt+Z");
   bar->entryAction("file.exportVariants")->trigger();
   EXPECT_EQ(ran, (std::vector<std::string>{"onExportVariants"}));
-  EXPECT_EQ(bar->actions().size(), 4);
+  EXPECT_EQ(bar->actions().size(), 5);
 }
 
 TEST_F(MenuBarFixture, ChoosingWithTheMouseClosesTheMenuFirst) {

@@ -393,6 +393,20 @@ TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
   EXPECT_GT(timeline().state().celRange->end, 20);
 }
 
+// A layer selection left from before (Group Layers leaves the group and its child) does not
+// outlive choosing a cel of another layer: that layer alone is selected and active.
+TEST_F(TimelineFixture, ChoosingACelMakesItsLayerTheLayerSelection) {
+  start();
+  op({{"op", "addLayer"}, {"name", "B"}});
+  op({{"op", "addLayer"}, {"name", "C"}});
+  const std::string a = layerId(0), b = layerId(1), c = layerId(2);
+  frame->editing().setSelectedLayerIds({b, c});
+  settle();
+  clickAt(cell(a, 0));
+  EXPECT_EQ(frame->editing().activeLayerId(), a);
+  EXPECT_EQ(frame->editing().selectedLayerIds(), std::vector<std::string>{a});
+}
+
 TEST_F(TimelineFixture, TheStatusBarShowsToolSizeWrapAndColour) {
   start();
   frame->editing().toggleTileMode();

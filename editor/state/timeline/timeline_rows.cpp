@@ -1,27 +1,35 @@
 #include "editor/state/timeline/timeline_rows.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "editor/core/model/layer_order.h"
 
 namespace dad {
 
+// The layer tree top-first, as the layer panel lists it: a group above its children
+// wherever it stands in the flat list. A layer whose parent is missing stands at the top.
 std::vector<GridRow> gridRows(const std::vector<LayerP>& layers) {
-  std::unordered_map<std::string, const Layer*> byId;
-  for (const LayerP& layer : layers) byId.emplace(layer->id, layer.get());
-  std::vector<GridRow> rows;
+  std::unordered_set<std::string> present;
+  for (const LayerP& layer : layers) present.insert(layer->id);
+  std::unordered_map<std::string, std::vector<const Layer*>> children;
+  std::vector<const Layer*> top;
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-    int depth = 0;
-    bool folded = false;
-    for (auto parent = (*it)->parentId; parent;) {
-      auto found = byId.find(*parent);
-      if (found == byId.end()) break;
-      ++depth;
-      folded = folded || found->second->collapsed;
-      parent = found->second->parentId;
-    }
-    if (!folded) rows.push_back({(*it)->id, depth});
+    const auto& parent = (*it)->parentId;
+    (parent && present.contains(*parent) ? children[*parent] : top).push_back(it->get());
   }
+  std::vector<GridRow> rows;
+  std::unordered_set<std::string> emitted;  // a parent cycle shows each layer once
+  auto visit = [&](auto& self, const std::vector<const Layer*>& level, int depth) -> void {
+    for (const Layer* layer : level) {
+      if (!emitted.insert(layer->id).second) continue;
+      rows.push_back({layer->id, depth});
+      if (layer->collapsed) continue;
+      if (auto found = children.find(layer->id); found != children.end()) self(self, found->second, depth + 1);
+    }
+  };
+  visit(visit, top, 0);
   return rows;
 }
 

@@ -81,7 +81,14 @@ Menu appMenu() {
   return m;
 }
 
-Menu fileMenu(const MenuState& s) {
+// Off the Mac the application menu is absent: the in-window File menu ends with Quit.
+MenuEntry quitEntry(bool isMac) {
+  MenuEntry quit = only(item("file.quit", key("menu.app.quit"), "", "onQuit"), MenuTarget::Html);
+  quit.kbd = isMac ? "⌘Q" : "Ctrl+Q";
+  return quit;
+}
+
+Menu fileMenu(const MenuState& s, bool isMac) {
   Menu m{"file", key("menu.file.title"), 232, std::nullopt, {}};
   MenuEntry ioLabel;
   ioLabel.kind = Kind::Label;
@@ -125,6 +132,8 @@ Menu fileMenu(const MenuState& s) {
            MenuTarget::Html),
       only(item("file.checkUpdates", key("menu.app.checkUpdates"), "", "onCheckForUpdates", "refresh-cw"),
            MenuTarget::Html),
+      sep("file.sepQuit", MenuTarget::Html),
+      quitEntry(isMac),
   };
   m.items.insert(m.items.end(), rest.begin(), rest.end());
   return m;
@@ -252,12 +261,19 @@ Menu viewMenu(const MenuState& s) {
           }};
 }
 
+// Where desktop programs keep About when there is no application menu.
+Menu helpMenu() {
+  return {"help", key("menu.help.title"), 208, MenuTarget::Html,
+          {item("help.about", key("menu.app.about"), "", "onOpenAbout")}};
+}
+
 bool shownFor(const std::optional<MenuTarget>& only, MenuTarget target) { return !only || *only == target; }
 
 }  // namespace
 
 MenuModel buildMenuModel(const MenuState& state, bool isMac) {
-  return {appMenu(), fileMenu(state), editMenu(state, isMac), selectMenu(state), viewMenu(state)};
+  return {appMenu(),         fileMenu(state, isMac), editMenu(state, isMac),
+          selectMenu(state), viewMenu(state),       helpMenu()};
 }
 
 MenuModel menusFor(const MenuModel& menus, MenuTarget target) {

@@ -50,7 +50,8 @@ struct Menu {
 
 using MenuModel = std::vector<Menu>;
 
-// The five menus for these flags. isMac only picks the fixed shortcut text of Step Backward.
+// The menus for these flags: the application menu for a native bar, Help for the in-window
+// one. isMac only picks the fixed shortcut texts of Step Backward and Quit.
 MenuModel buildMenuModel(const MenuState& state, bool isMac);
 
 // The menus and entries whose `only` is absent or the target, order kept.

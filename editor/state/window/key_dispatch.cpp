@@ -38,6 +38,13 @@ std::optional<KeyOutcome> settings(const Press& p) {
   return p.is("app.settings") ? std::optional(menu("onOpenSettings")) : std::nullopt;
 }
 
+// Off the Mac, Ctrl+Q quits as the in-window File menu says; on a Mac the system's menu has it.
+std::optional<KeyOutcome> quitKey(const Press& p) {
+  const auto& in = p.input;
+  if (p.keymap.platform == KeyPlatform::Mac || !in.ctrl || in.meta || in.alt || in.shift) return std::nullopt;
+  return in.key == "q" || in.key == "Q" ? std::optional(menu("onQuit")) : std::nullopt;
+}
+
 // The toggle mode's step backward has a chord of its own that no command carries.
 std::optional<KeyOutcome> stepBackward(const Press& p) {
   const auto& in = p.input;
@@ -215,8 +222,8 @@ std::optional<KeyOutcome> escape(const Press& p) {
 }
 
 // The order is the precedence: a chord bound to two commands acts as the earlier one.
-constexpr std::array<Step, 18> kSteps{
-    sessionKeys, settings,      stepBackward,     documentCommands, clipboardKeys, layerFromSelection,
+constexpr std::array<Step, 19> kSteps{
+    sessionKeys, settings,      quitKey,          stepBackward,     documentCommands, clipboardKeys, layerFromSelection,
     selectionKeys, zoomKeys,    textFieldEnds,    focusAndFloating, viewAndLayerKeys, nudge,
     frameSteps,  deleteKeys,    editingKeys,      zoomLevels,       brushSize,     escape,
 };

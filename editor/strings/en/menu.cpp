@@ -66,6 +66,7 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.select.deselect", "Deselect");
   t.text("menu.select.save", "Save Selection…");
   t.text("menu.select.load", "Load Selection");
+  t.text("menu.help.title", "Help");
   t.text("menu.view.title", "View");
   t.text("menu.view.pixelGrid", "Pixel Grid");
   t.text("menu.view.baseGrid", "Base Grid");

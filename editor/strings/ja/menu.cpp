@@ -66,6 +66,7 @@ void addMenuStrings(TableBuilder& t) {
   t.text("menu.select.deselect", "選択を解除");
   t.text("menu.select.save", "選択範囲を保存…");
   t.text("menu.select.load", "選択範囲を読み込む");
+  t.text("menu.help.title", "ヘルプ");
   t.text("menu.view.title", "表示");
   t.text("menu.view.pixelGrid", "ピクセルグリッド");
   t.text("menu.view.baseGrid", "ベースグリッド");

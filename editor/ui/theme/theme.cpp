@@ -30,6 +30,8 @@ QPalette paletteOf(const Roles& r) {
   p.setColor(QPalette::Mid, r.mutedText);
   for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, r.mutedText);
+  // The style etches disabled text with this colour; on the window it is flat text.
+  p.setColor(QPalette::Light, r.window);
   return p;
 }
 

@@ -90,6 +90,14 @@ TEST(TimelineRows, ACollapsedGroupHidesItsChildrenAndRowsIndentByDepth) {
   EXPECT_EQ(gridRows(doc.layers), (std::vector<GridRow>{{"a", 0}, {"g", 0}}));
 }
 
+// As the layer panel lists them: a group stands above its children even where the flat
+// list holds it below them (as Group Layers leaves it), and an orphan at the top.
+TEST(TimelineRows, AGroupStandsAboveItsChildrenWhereverItIsInTheList) {
+  Document doc = restacked();
+  doc.layers = {layer("g", std::nullopt, true), layer("x", "g"), layer("y", "g"), layer("a"), layer("o", "gone")};
+  EXPECT_EQ(gridRows(doc.layers), (std::vector<GridRow>{{"o", 0}, {"a", 0}, {"g", 0}, {"y", 1}, {"x", 1}}));
+}
+
 TEST(TimelineRows, OrderGapsStandWhereTheRowsChangeAndBeforeTheEditedFrame) {
   const Document doc = restacked();
   const auto frames = viewsOf(doc);

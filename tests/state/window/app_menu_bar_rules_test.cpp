@@ -40,12 +40,12 @@ UiText englishFew() {
   };
 }
 
-TEST(MenuModel, FiveMenusInOrderWithTheirWidths) {
+TEST(MenuModel, MenusInOrderWithTheirWidths) {
   const MenuModel model = buildMenuModel({}, false);
   std::vector<std::pair<std::string, int>> shape;
   for (const auto& m : model) shape.emplace_back(m.id, m.width);
   const std::vector<std::pair<std::string, int>> expected{
-      {"app", 208}, {"file", 232}, {"edit", 208}, {"select", 208}, {"view", 200}};
+      {"app", 208}, {"file", 232}, {"edit", 208}, {"select", 208}, {"view", 200}, {"help", 208}};
   EXPECT_EQ(shape, expected);
   EXPECT_EQ(menuText(model[0].title, englishFew()), "Dad Oderov");
 
@@ -60,10 +60,11 @@ TEST(MenuModel, TargetsFilterMenusAndEntries) {
   const MenuModel html = menusFor(model, MenuTarget::Html);
   const MenuModel native = menusFor(model, MenuTarget::Native);
 
-  EXPECT_EQ(html.size(), 4u);
+  EXPECT_EQ(html.size(), 5u);
   EXPECT_EQ(html.front().id, "file");
   EXPECT_EQ(native.size(), 5u);
-  for (const char* id : {"file.ioLabel", "file.sep5", "file.settings", "file.checkUpdates"}) {
+  for (const char* id :
+       {"file.ioLabel", "file.sep5", "file.settings", "file.checkUpdates", "file.quit", "help.about"}) {
     EXPECT_NE(entryOf(html, id), nullptr) << id;
     EXPECT_EQ(entryOf(native, id), nullptr) << id;
   }
@@ -73,7 +74,8 @@ TEST(MenuModel, TargetsFilterMenusAndEntries) {
   }
   // Filtering keeps the order of what stays.
   const auto fileIds = ids(menuOf(html, "file"));
-  EXPECT_EQ(fileIds.back(), "file.checkUpdates");
+  EXPECT_EQ(fileIds.back(), "file.quit");
+  EXPECT_EQ(html.back().id, "help");
   EXPECT_EQ(fileIds.front(), "file.newTab");
 }
 
@@ -101,6 +103,8 @@ TEST(MenuModel, UndoEntriesFollowTheToggleMode) {
   EXPECT_EQ(back.kbd, "Ctrl+Alt+Z");
   EXPECT_EQ(back.accelerator, "CmdOrCtrl+Alt+Z");
   EXPECT_EQ(entryOf(buildMenuModel(state, true), "edit.stepBackward")->kbd, "⌥⌘Z");
+  EXPECT_EQ(entryOf(toggle, "file.quit")->kbd, "Ctrl+Q");
+  EXPECT_EQ(entryOf(buildMenuModel(state, true), "file.quit")->kbd, "⌘Q");
   EXPECT_EQ(entryOf(toggle, "edit.redo")->label.keys.front(), "menu.edit.stepForward");
   EXPECT_NE(menuStructureKey(plain), menuStructureKey(toggle));
 }
@@ -206,7 +210,7 @@ TEST(MenuModel, LabelsAndHints) {
 }
 
 TEST(MenuModel, EveryEntryNamesAHandlerOrIsStructure) {
-  EXPECT_EQ(menuActionNames().size(), 77u);
+  EXPECT_EQ(menuActionNames().size(), 78u);  // onQuit from the in-window File menu
   MenuState state;
   state.hasVariants = true;
   for (const auto& m : buildMenuModel(state, false))

@@ -133,8 +133,14 @@ TEST(KeyDispatch, CommandsInOrder) {
           {"zoom level 4 is zoom 8", key("4"), none, KeyOutcome{KeyAction::ZoomLevel, true, {}, 0, 0, 8}},
           {"zoom level 6 is zoom 32", key("6"), none, KeyOutcome{KeyAction::ZoomLevel, true, {}, 0, 0, 32}},
           {"a tool key is not ours", key("b"), none, leftAlone()},
+          {"Ctrl+Q quits", key("q", "c"), none, menu("onQuit")},
+          {"also from a text field", key("Q", "c"), [](auto& c) { c.inTextField = true; }, menu("onQuit")},
+          {"not with Shift", key("Q", "cs"), none, leftAlone()},
       },
       defaults());
+  // A Mac's own menu quits there.
+  run({{"Cmd+Q is not ours", key("q", "m"), none, leftAlone()}, {"nor Ctrl+Q", key("q", "c"), none, leftAlone()}},
+      resolvedKeymap(J::object(), KeyPlatform::Mac));
 }
 
 TEST(KeyDispatch, EnterArrowsAndDelete) {
