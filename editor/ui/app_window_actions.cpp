@@ -21,8 +21,11 @@
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
+#include "editor/ui/dock.h"
 #include "editor/ui/psd_parts_dialog.h"
+#include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/session_bar.h"
+#include "editor/ui/side_panel.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 

@@ -12,6 +12,7 @@
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/ui/scrim_dialog.h"
+#include "editor/ui/side_panel.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
@@ -127,6 +128,25 @@ TEST_F(WindowActionsTest, ViewTogglesFlipTheirFlagBothWays) {
   EXPECT_TRUE(state().stageClear);
   clock.advance(kSettingsSaveDelayMs);
   EXPECT_EQ(nlohmann::json::parse(test::readFile(settingsFile())).at("stage.transparent"), true);
+}
+
+// Focus mode gives the stage the rail's and the panel column's room, and gives it back.
+TEST_F(WindowActionsTest, FocusModeHidesTheRailAndThePanelColumn) {
+  start();
+  auto* stage = frame->findChild<QWidget*>("stage");
+  ASSERT_TRUE(stage && frame->toolRailSlot() && frame->sidePanel());
+  const int width = stage->width();
+  ASSERT_TRUE(frame->toolRailSlot()->isVisible() && frame->sidePanel()->isVisible());
+
+  run("onToggleFocusMode");
+  EXPECT_FALSE(frame->toolRailSlot()->isVisible());
+  EXPECT_FALSE(frame->sidePanel()->isVisible());
+  EXPECT_GT(stage->width(), width);
+
+  run("onToggleFocusMode");
+  EXPECT_TRUE(frame->toolRailSlot()->isVisible());
+  EXPECT_TRUE(frame->sidePanel()->isVisible());
+  EXPECT_EQ(stage->width(), width);
 }
 
 TEST_F(WindowActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {
