@@ -114,6 +114,9 @@ void AppWindow::viewChanged() {
     rail_->setShowGrid(view_.showGrid);
     rail_->setShowOnion(view_.showOnion);
   }
+  // Focus mode leaves the stage alone between the bars: no rail, no panel column.
+  if (toolRailSlot_) toolRailSlot_->setVisible(!view_.focusOn);
+  if (side_) side_->setVisible(!view_.focusOn);
   scheduleRefresh();
 }
 
@@ -298,7 +301,14 @@ void AppWindow::buildEditActions() {
       }
     });
   });
-  actions_.set("onSaveSelection", [this] { saveSelection(editing_->sliceActions(), std::nullopt); });
+  // Saved, the new entry shows in its tab with its name ready to change.
+  actions_.set("onSaveSelection", [this] {
+    const auto id = saveSelection(editing_->sliceActions(), std::nullopt);
+    if (!id) return showNotice(text("sel.noSelection"), NoticeKind::Error);
+    side_->refresh();
+    side_->dock()->activate("selection");
+    if (selectionsPanel_) selectionsPanel_->startRename(*id);
+  });
 }
 
 void AppWindow::buildViewActions() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 #include "editor/state/timeline/frame_actions.h"
@@ -11,6 +13,8 @@
 #include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/ui/dock.h"
+#include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/side_panel.h"
 #include "tests/ui/window_fixture.h"
@@ -128,6 +132,45 @@ TEST_F(WindowActionsTest, ViewTogglesFlipTheirFlagBothWays) {
   EXPECT_TRUE(state().stageClear);
   clock.advance(kSettingsSaveDelayMs);
   EXPECT_EQ(nlohmann::json::parse(test::readFile(settingsFile())).at("stage.transparent"), true);
+}
+
+// Save Selection lists the new entry in the Selections tab with its name ready to
+// change; a click on the row loads it again.
+TEST_F(WindowActionsTest, SaveSelectionListsTheEntryAndAsksItsName) {
+  start();
+  const auto saved = [&] { return frame->editing().editor().doc().selections; };
+  run("onSaveSelection");
+  EXPECT_EQ(notice(), "en:sel.noSelection");
+  EXPECT_TRUE(saved().empty());
+
+  run("onSelectAll");
+  run("onSaveSelection");
+  ASSERT_EQ(saved().size(), 1u);
+  EXPECT_EQ(frame->dock()->activeKey(), "selection");
+  auto* panel = frame->findChild<SavedSelectionsPanel*>();
+  ASSERT_TRUE(panel && panel->isVisible());
+  QLineEdit* field = panel->renameField();
+  ASSERT_TRUE(field && field->isVisible());
+  EXPECT_EQ(field->text().toStdString(), saved()[0].name);
+  field->setText("  hero ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(saved()[0].name, "hero");
+  EXPECT_FALSE(panel->renameField());
+
+  // Escape gives a rename up.
+  panel->startRename(saved()[0].id);
+  ASSERT_TRUE(panel->renameField());
+  panel->renameField()->setText("lost");
+  QTest::keyClick(panel->renameField(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(saved()[0].name, "hero");
+
+  run("onDeselect");
+  ASSERT_TRUE(frame->editing().selectionState().selection.empty());
+  QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame->editing().selectionState().selection.size(), 32u * 32u);
 }
 
 // Focus mode gives the stage the rail's and the panel column's room, and gives it back.
