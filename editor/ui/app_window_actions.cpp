@@ -224,7 +224,7 @@ void AppWindow::buildEditActions() {
   };
   actions_.set("onFillSelection", [fillWith] { fillWith(false); });
   actions_.set("onFillSelectionBg", [fillWith] { fillWith(true); });
-  actions_.set("onFreeTransform", [this] { editing_->setCurrentTool(ToolId::Transform); });
+  actions_.set("onFreeTransform", [this] { switchTool(ToolId::Transform); });  // starts the session
   actions_.set("onLayerViaCopy", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Copy); });
   actions_.set("onLayerViaCut", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Cut); });
   actions_.set("onTrimLayerToSelection", [this, selection] {

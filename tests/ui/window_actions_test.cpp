@@ -173,6 +173,16 @@ TEST_F(WindowActionsTest, SaveSelectionListsTheEntryAndAsksItsName) {
   EXPECT_EQ(frame->editing().selectionState().selection.size(), 32u * 32u);
 }
 
+// Free Transform goes through the tool switch, so its frame is there to drag at once.
+TEST_F(WindowActionsTest, FreeTransformStartsATransformOfTheLayer) {
+  start();
+  drawPixel(3, 4);
+  run("onFreeTransform");
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::Transform);
+  ASSERT_TRUE(frame->editing().transform());
+  EXPECT_EQ(frame->editing().transform()->params.corners.size(), 4u);
+}
+
 // Focus mode gives the stage the rail's and the panel column's room, and gives it back.
 TEST_F(WindowActionsTest, FocusModeHidesTheRailAndThePanelColumn) {
   start();
