@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/slice_actions.h"
+#include "editor/ui/context_menu.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -30,8 +32,14 @@ class SelectionRowFrame : public QWidget {
   using QWidget::QWidget;
   std::function<void(Qt::KeyboardModifiers)> onClick;
   std::function<void()> onDoubleClick;
+  std::function<void(QPoint windowPos)> onMenu;
 
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (!onMenu) return;
+    event->accept();
+    onMenu(mapTo(window(), event->pos()));
+  }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
       onClick(event->modifiers());
@@ -82,6 +90,8 @@ bool sameRows(const std::vector<SavedSelectionRow>& a, const std::vector<SavedSe
 }
 
 }  // namespace
+
+SavedSelectionsPanel::~SavedSelectionsPanel() = default;
 
 SavedSelectionsPanel::SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
                                            QWidget* parent)
@@ -173,6 +183,7 @@ void SavedSelectionsPanel::showRows() {
                     std::string(loadModeForClick(mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::AltModifier))));
     };
     frame->onDoubleClick = [this, id] { startRename(id); };
+    frame->onMenu = [this, id, stale](QPoint at) { openMenu(id, stale, at); };
     field->onEscape = [this] { endRename(false); };
     connect(field, &QLineEdit::editingFinished, this, [this] { endRename(true); });
     connect(remove, &QToolButton::clicked, this, [this, id] { deleteSavedSelection(state_.sliceActions(), id); });
@@ -220,6 +231,29 @@ void SavedSelectionsPanel::endRename(bool keep) {
   if (!name || qs(*name) == row->name->text()) return;
   if (auto renamed = renameSavedSelection(state_.sliceActions(), id, *name); !renamed && hooks_.opError)
     hooks_.opError(renamed.error());
+}
+
+QMenu* SavedSelectionsPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
+
+void SavedSelectionsPanel::openMenu(const std::string& id, bool stale, QPoint windowPos) {
+  auto item = [](std::string label, std::function<void()> run, bool disabled, bool danger = false) {
+    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
+    e.disabled = disabled;
+    e.danger = danger;
+    return e;
+  };
+  auto load = [this, id](const char* mode) { return [this, id, mode] { loadSelection(state_.sliceActions(), id, mode); }; };
+  std::vector<ContextMenuItem> items = {
+      item(text_("sel.loadReplace", {}), load("new"), stale),
+      item(text_("sel.loadAdd", {}), load("add"), stale),
+      item(text_("sel.loadSubtract", {}), load("subtract"), stale),
+      item(text_("sel.loadIntersect", {}), load("intersect"), stale),
+      ContextMenuItem::separator(),
+      item(text_("sel.rename", {}), [this, id] { startRename(id); }, false),
+      item(text_("common.delete", {}), [this, id] { deleteSavedSelection(state_.sliceActions(), id); }, false, true),
+  };
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  menus_->open(windowPos, std::move(items));
 }
 
 }  // namespace dad

@@ -2,9 +2,11 @@
 // The saved selections tab of the dock: a header action that saves the selection, and
 // one row per saved selection with a thumbnail of its mask, its name (double-click
 // renames in place; Enter or leaving keeps a non-blank name, Escape cancels) and a
-// delete button. A click loads the selection unless it no longer fits the canvas.
+// delete button. A click loads the selection unless it no longer fits the canvas; the
+// context menu loads in each mode, renames and deletes.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,13 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
 namespace dad {
 
+class ContextMenuService;
 class EditingState;
 
 struct SavedSelectionsHooks {
@@ -34,6 +38,7 @@ class SavedSelectionsPanel : public QWidget {
  public:
   SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
                        QWidget* parent = nullptr);
+  ~SavedSelectionsPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -42,6 +47,8 @@ class SavedSelectionsPanel : public QWidget {
   // The field of the rename in progress, or none.
   QLineEdit* renameField() const;
   QWidget* rowFor(const std::string& id) const;
+  // The row's context menu while it is open, or none.
+  QMenu* menu() const;
 
  private:
   struct Row {
@@ -53,11 +60,13 @@ class SavedSelectionsPanel : public QWidget {
   void showRows();
   Row* find(const std::string& id);
   void endRename(bool keep);
+  void openMenu(const std::string& id, bool stale, QPoint windowPos);
 
   EditingState& state_;
   WindowText text_;
   SavedSelectionsHooks hooks_;
   ScopedConnection connection_;
+  std::unique_ptr<ContextMenuService> menus_;
   QToolButton* saveButton_ = nullptr;
   QVBoxLayout* list_ = nullptr;
   std::vector<SavedSelectionRow> shown_;

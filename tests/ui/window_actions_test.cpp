@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -171,6 +174,25 @@ TEST_F(WindowActionsTest, SaveSelectionListsTheEntryAndAsksItsName) {
   QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton);
   settle();
   EXPECT_EQ(frame->editing().selectionState().selection.size(), 32u * 32u);
+
+  // The row's menu loads in each mode; subtracting the whole canvas leaves nothing.
+  QWidget* row = panel->rowFor(saved()[0].id);
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(4, 4), row->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(row, &press);
+  ASSERT_TRUE(panel->menu());
+  QStringList labels;
+  QAction* subtract = nullptr;
+  for (QAction* a : panel->menu()->actions()) {
+    if (a->isSeparator()) continue;
+    labels << a->text();
+    if (a->text() == "en:sel.loadSubtract") subtract = a;
+  }
+  EXPECT_EQ(labels, (QStringList{"en:sel.loadReplace", "en:sel.loadAdd", "en:sel.loadSubtract",
+                                 "en:sel.loadIntersect", "en:sel.rename", "en:common.delete"}));
+  ASSERT_TRUE(subtract);
+  subtract->trigger();
+  settle();
+  EXPECT_TRUE(frame->editing().selectionState().selection.empty());
 }
 
 // Free Transform goes through the tool switch, so its frame is there to drag at once.
