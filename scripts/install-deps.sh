@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev
   libbrotli-dev fonts-dotgothic16
   qt6-svg-dev
+  desktop-file-utils shared-mime-info libxml2-utils
 )
 
 missing=()

@@ -68,6 +68,26 @@ json.dump(doc, open(sys.argv[2], "w"))
 PY
   shot timeline-maximal '{}' "$out/maximal.quv"
 fi
+# Focus mode (its key is Tab): the stage without the tool rail and the panel column.
+launch '{}' "$sample"
+sleep 1
+xdotool windowfocus --sync "$window" key Tab
+sleep 0.5
+capture focus-mode
+# The saved selections tab of the dock, over the sample with one selection saved in it.
+selected="$session/saved-selection.quv"
+python3 - "$sample" "$selected" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["selections"] = [{"name": "eye", "rle": [5, 2, 2, 2, 5]}]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+launch '{}' "$selected"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 152)) 420 click 1
+sleep 0.5
+capture saved-selections
 # The sample's one layer places a part, so its properties lie over the palette: the
 # placement panel, cropped to the side column's top.
 shot placement '{}' "$sample"

@@ -289,6 +289,10 @@ void MainCanvas::installOverlays() {
     return onMoveFrameActivate ? onMoveFrameActivate() : transformFromMoveFrame(state_, *toolMemory_);
   };
   overlays_->moveGestureRunning = [this] { return input_.pendingMove() || input_.floatingDrag(); };
+  overlays_->showSlices = [this] {  // View > Slices
+    const Json on = settings_ ? settings_("slice.overlay") : Json();
+    return on.is_boolean() && on.get<bool>();
+  };
   edits_ = new CanvasEditOverlays(state_, viewport());
   menuActions = editingMenuActions(state_);
   menuActions.onToggleGrid = [this] { setShowGrid(!showGrid_); };

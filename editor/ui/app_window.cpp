@@ -34,6 +34,7 @@
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
+#include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/properties_switch.h"
 #include "editor/ui/side_panel.h"
@@ -422,6 +423,13 @@ void AppWindow::buildSidePanel() {
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
   });
+  selectionsPanel_ = new SavedSelectionsPanel(*editing_, current,
+                                              {[this] { actions_.run("onSaveSelection"); }, opError});
+  side_->dock()->addPanel("selection", "sel.title", selectionsPanel_, [this] {
+    const Document& doc = editing_->editor().doc();
+    return DockTabStatus{savedSelectionsTabPresent(doc, !editing_->selectionState().selection.empty()),
+                         static_cast<int>(doc.selections.size()), false};
+  });
   side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
     const auto& clips = editing_->snapshot()->clips;
     const int count = clips ? static_cast<int>(clips->size()) : 0;
@@ -498,6 +506,7 @@ void AppWindow::applyLanguage() {
   side_->setText(current);
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
+  if (selectionsPanel_) selectionsPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }

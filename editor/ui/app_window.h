@@ -60,6 +60,7 @@ class SidePanel;
 class PanelDock;
 class LayerPanel;
 class PartsPanel;
+class SavedSelectionsPanel;
 class PartBreadcrumbs;
 class PropertiesSwitch;
 struct PartCommands;
@@ -293,6 +294,7 @@ class AppWindow : public QWidget {
   SidePanel* side_ = nullptr;
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
+  QPointer<SavedSelectionsPanel> selectionsPanel_;
   QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;

@@ -21,8 +21,11 @@
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
+#include "editor/ui/dock.h"
 #include "editor/ui/psd_parts_dialog.h"
+#include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/session_bar.h"
+#include "editor/ui/side_panel.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 
@@ -111,6 +114,9 @@ void AppWindow::viewChanged() {
     rail_->setShowGrid(view_.showGrid);
     rail_->setShowOnion(view_.showOnion);
   }
+  // Focus mode leaves the stage alone between the bars: no rail, no panel column.
+  if (toolRailSlot_) toolRailSlot_->setVisible(!view_.focusOn);
+  if (side_) side_->setVisible(!view_.focusOn);
   scheduleRefresh();
 }
 
@@ -218,7 +224,7 @@ void AppWindow::buildEditActions() {
   };
   actions_.set("onFillSelection", [fillWith] { fillWith(false); });
   actions_.set("onFillSelectionBg", [fillWith] { fillWith(true); });
-  actions_.set("onFreeTransform", [this] { editing_->setCurrentTool(ToolId::Transform); });
+  actions_.set("onFreeTransform", [this] { switchTool(ToolId::Transform); });  // starts the session
   actions_.set("onLayerViaCopy", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Copy); });
   actions_.set("onLayerViaCut", [this] { layerFromSelection(editing_->layerActions(), ViaMode::Cut); });
   actions_.set("onTrimLayerToSelection", [this, selection] {
@@ -295,7 +301,14 @@ void AppWindow::buildEditActions() {
       }
     });
   });
-  actions_.set("onSaveSelection", [this] { saveSelection(editing_->sliceActions(), std::nullopt); });
+  // Saved, the new entry shows in its tab with its name ready to change.
+  actions_.set("onSaveSelection", [this] {
+    const auto id = saveSelection(editing_->sliceActions(), std::nullopt);
+    if (!id) return showNotice(text("sel.noSelection"), NoticeKind::Error);
+    side_->refresh();
+    side_->dock()->activate("selection");
+    if (selectionsPanel_) selectionsPanel_->startRename(*id);
+  });
 }
 
 void AppWindow::buildViewActions() {

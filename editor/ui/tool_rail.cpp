@@ -75,7 +75,6 @@ void ToolRail::build() {
     auto* tip = new Tooltip(button, TipSide::Right, this);
     foot_.push_back({item, button, tip});
     dressFoot(foot_.back());
-    if (item.id == RailFootId::Help) column_->addStretch(1);
     column_->addWidget(tip, 0, Qt::AlignHCenter);
     switch (item.id) {
       case RailFootId::PixelGrid:
@@ -88,11 +87,9 @@ void ToolRail::build() {
           if (onToggleOnion_) onToggleOnion_();
         });
         break;
-      case RailFootId::Help:  // carries its tip only; what it opens is not settled
-        button->setCheckable(false);
-        break;
     }
   }
+  column_->addStretch(1);
 }
 
 ToolRail::Single ToolRail::makeSingle(const RailTool& tool) {

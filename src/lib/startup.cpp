@@ -23,7 +23,11 @@ void writeAll(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
-bool hasQuvExtension(const std::string& arg) { return asciiLowered(extensionOf(arg)) == "quv"; }
+// .fenru holds the same document forms; the desktop's open-with hands over both.
+bool hasDocumentExtension(const std::string& arg) {
+  const std::string ext = asciiLowered(extensionOf(arg));
+  return ext == "quv" || ext == "fenru";
+}
 
 struct ContextJob {
   const CommandRows* commands = nullptr;
@@ -75,7 +79,7 @@ std::vector<std::string> pendingOpenArgs(const std::vector<std::string>& args) {
   std::vector<std::string> out;
   for (const auto& arg : args) {
     if (!arg.empty() && arg[0] == '-') continue;
-    if (!hasQuvExtension(arg)) continue;
+    if (!hasDocumentExtension(arg)) continue;
     std::error_code ec;
     const fs::path canonical = fs::canonical(arg, ec);
     if (ec) continue;

@@ -25,9 +25,11 @@ namespace {
 struct OverlayCanvas : test::UiFixture {
   std::unique_ptr<QWidget> window = test::shownWindow(400, 300);
   MainCanvas* canvas = nullptr;
+  Json settings = Json::object();
 
   OverlayCanvas() {
-    canvas = new MainCanvas(s(), settingsOver(Json::object()), clock.scheduler(), window.get());
+    auto source = [this](std::string_view key) { return settings.value(std::string(key), Json()); };
+    canvas = new MainCanvas(s(), source, clock.scheduler(), window.get());
     canvas->resize(400, 300);
     canvas->show();
     QApplication::processEvents();
@@ -109,6 +111,19 @@ TEST(OverlayHooks, SliceToolCreatesAndSymmetryAxesMoveTheCentre) {
   QMouseEvent dbl(QEvent::MouseButtonDblClick, onAxis, view->mapToGlobal(onAxis), Qt::LeftButton, Qt::LeftButton, {});
   QApplication::sendEvent(view, &dbl);
   EXPECT_EQ(f.s().symmetry()->ax2, ax2);
+}
+
+// View > Slices draws the slices under any tool, as the slice tool always does.
+TEST(OverlayHooks, SlicesShowUnderAnyToolWhileTheirOverlayIsOn) {
+  OverlayCanvas f;
+  ASSERT_EQ(f.s().currentTool(), ToolId::Pen);
+  ASSERT_TRUE(addSlice(f.s().sliceActions(), {1, 1, 4, 3}));
+  auto leftEdge = [&] { return f.canvas->viewport()->grab().toImage().pixelColor(f.at(1, 2.5)); };
+  const QColor hidden = leftEdge();
+  f.settings["slice.overlay"] = true;
+  EXPECT_NE(leftEdge(), hidden);
+  f.settings["slice.overlay"] = false;
+  EXPECT_EQ(leftEdge(), hidden);
 }
 
 QStringList menuTexts(MainCanvas& canvas) {

@@ -35,10 +35,10 @@ class PendingOpenArgs : public ::testing::Test {
   fs::path dir, previous;
 };
 
-TEST_F(PendingOpenArgs, KeepsExistingQuvFilesAsCanonicalPathsInOrder) {
+TEST_F(PendingOpenArgs, KeepsExistingDocumentsAsCanonicalPathsInOrder) {
   const auto canonical = [&](const char* name) { return pathText(fs::canonical(dir / name)); };
   EXPECT_EQ(pendingOpenArgs({"A.QUV", "b.png", "missing.quv", "-x.quv", "c.fenru"}),
-            std::vector<std::string>{canonical("A.QUV")});
+            (std::vector<std::string>{canonical("A.QUV"), canonical("c.fenru")}));
   EXPECT_EQ(pendingOpenArgs({"./d.quv", "-B", (dir / "d.quv").string()}),
             (std::vector<std::string>{canonical("d.quv"), canonical("d.quv")}));
   EXPECT_TRUE(pendingOpenArgs({}).empty());

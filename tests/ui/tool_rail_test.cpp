@@ -202,7 +202,6 @@ TEST_F(RailTest, FootTogglesReportAndShowTheirState) {
   rail->setOnToggleOnion([&] { ++onion; });
   QTest::mouseClick(button("menu.view.pixelGrid"), Qt::LeftButton);
   QTest::mouseClick(button("menu.view.onionSkin"), Qt::LeftButton);
-  QTest::mouseClick(button("tool.help"), Qt::LeftButton);
   EXPECT_EQ(grid, 1);
   EXPECT_EQ(onion, 1);
   EXPECT_FALSE(button("menu.view.pixelGrid")->isActive());  // until the frame says so
@@ -211,6 +210,8 @@ TEST_F(RailTest, FootTogglesReportAndShowTheirState) {
   EXPECT_TRUE(button("menu.view.pixelGrid")->isActive());
   EXPECT_TRUE(button("menu.view.onionSkin")->isActive());
   EXPECT_EQ(ui.s().currentTool(), ToolId::Pen);
+  // A help button would open nothing, so the rail has none.
+  EXPECT_EQ(findByName<ToolButton>(window.get(), "tool.help"), nullptr);
 }
 
 TEST_F(RailTest, FocusShowsTheTipWithItsShortcutBesideTheButton) {

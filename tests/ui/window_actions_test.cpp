@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 #include "editor/state/timeline/frame_actions.h"
@@ -11,7 +16,10 @@
 #include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/ui/dock.h"
+#include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/scrim_dialog.h"
+#include "editor/ui/side_panel.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
@@ -127,6 +135,93 @@ TEST_F(WindowActionsTest, ViewTogglesFlipTheirFlagBothWays) {
   EXPECT_TRUE(state().stageClear);
   clock.advance(kSettingsSaveDelayMs);
   EXPECT_EQ(nlohmann::json::parse(test::readFile(settingsFile())).at("stage.transparent"), true);
+}
+
+// Save Selection lists the new entry in the Selections tab with its name ready to
+// change; a click on the row loads it again.
+TEST_F(WindowActionsTest, SaveSelectionListsTheEntryAndAsksItsName) {
+  start();
+  const auto saved = [&] { return frame->editing().editor().doc().selections; };
+  run("onSaveSelection");
+  EXPECT_EQ(notice(), "en:sel.noSelection");
+  EXPECT_TRUE(saved().empty());
+
+  run("onSelectAll");
+  run("onSaveSelection");
+  ASSERT_EQ(saved().size(), 1u);
+  EXPECT_EQ(frame->dock()->activeKey(), "selection");
+  auto* panel = frame->findChild<SavedSelectionsPanel*>();
+  ASSERT_TRUE(panel && panel->isVisible());
+  QLineEdit* field = panel->renameField();
+  ASSERT_TRUE(field && field->isVisible());
+  EXPECT_EQ(field->text().toStdString(), saved()[0].name);
+  field->setText("  hero ");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(saved()[0].name, "hero");
+  EXPECT_FALSE(panel->renameField());
+
+  // Escape gives a rename up.
+  panel->startRename(saved()[0].id);
+  ASSERT_TRUE(panel->renameField());
+  panel->renameField()->setText("lost");
+  QTest::keyClick(panel->renameField(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(saved()[0].name, "hero");
+
+  run("onDeselect");
+  ASSERT_TRUE(frame->editing().selectionState().selection.empty());
+  QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame->editing().selectionState().selection.size(), 32u * 32u);
+
+  // The row's menu loads in each mode; subtracting the whole canvas leaves nothing.
+  QWidget* row = panel->rowFor(saved()[0].id);
+  QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(4, 4), row->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(row, &press);
+  ASSERT_TRUE(panel->menu());
+  QStringList labels;
+  QAction* subtract = nullptr;
+  for (QAction* a : panel->menu()->actions()) {
+    if (a->isSeparator()) continue;
+    labels << a->text();
+    if (a->text() == "en:sel.loadSubtract") subtract = a;
+  }
+  EXPECT_EQ(labels, (QStringList{"en:sel.loadReplace", "en:sel.loadAdd", "en:sel.loadSubtract",
+                                 "en:sel.loadIntersect", "en:sel.rename", "en:common.delete"}));
+  ASSERT_TRUE(subtract);
+  subtract->trigger();
+  settle();
+  EXPECT_TRUE(frame->editing().selectionState().selection.empty());
+}
+
+// Free Transform goes through the tool switch, so its frame is there to drag at once.
+TEST_F(WindowActionsTest, FreeTransformStartsATransformOfTheLayer) {
+  start();
+  drawPixel(3, 4);
+  run("onFreeTransform");
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::Transform);
+  ASSERT_TRUE(frame->editing().transform());
+  EXPECT_EQ(frame->editing().transform()->params.corners.size(), 4u);
+}
+
+// Focus mode gives the stage the rail's and the panel column's room, and gives it back.
+TEST_F(WindowActionsTest, FocusModeHidesTheRailAndThePanelColumn) {
+  start();
+  auto* stage = frame->findChild<QWidget*>("stage");
+  ASSERT_TRUE(stage && frame->toolRailSlot() && frame->sidePanel());
+  const int width = stage->width();
+  ASSERT_TRUE(frame->toolRailSlot()->isVisible() && frame->sidePanel()->isVisible());
+
+  run("onToggleFocusMode");
+  EXPECT_FALSE(frame->toolRailSlot()->isVisible());
+  EXPECT_FALSE(frame->sidePanel()->isVisible());
+  EXPECT_GT(stage->width(), width);
+
+  run("onToggleFocusMode");
+  EXPECT_TRUE(frame->toolRailSlot()->isVisible());
+  EXPECT_TRUE(frame->sidePanel()->isVisible());
+  EXPECT_EQ(stage->width(), width);
 }
 
 TEST_F(WindowActionsTest, ZoomStaysWithinOneToFortyAndTheEntriesSaySo) {

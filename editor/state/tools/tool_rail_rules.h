@@ -40,14 +40,15 @@ using RailEntry = std::variant<RailTool, RailGroup>;
 // Top to bottom; the iso-solid button is there only while the isometric mode is on.
 std::vector<RailEntry> railEntries(bool showIsoShape);
 
-// Below the divider: the two toggles, then (after a flexible space) the help button.
-enum class RailFootId { PixelGrid, OnionSkin, Help };
+// Below the divider: the two toggles. No help button: nothing is settled for it to open,
+// and a button that does nothing is worse than none.
+enum class RailFootId { PixelGrid, OnionSkin };
 struct RailFootItem {
   RailFootId id;
   std::string_view labelKey;
   std::string_view icon;
 };
-const std::array<RailFootItem, 3>& railFoot();
+const std::array<RailFootItem, 2>& railFoot();
 
 // "Pen (B)", or the label alone without a shortcut.
 std::string labelWithShortcut(std::string_view label, std::string_view kbd);
