@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/lib/file_access.h"
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
@@ -21,11 +22,12 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
+constexpr std::uintmax_t kDroppedImageLimit = 64u * 1024 * 1024;
 // The largest document the editor is made for, 200 x 200 pixels with 64 layers of 64
 // frames and no cel linked, is 219 MB of text; the reader may need four times the text
 // while it parses, so a larger cap would let one input take gigabytes.
 constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
+constexpr std::array<std::string_view, 2> kDocumentExtensions = {"quv", "fenru"};
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 
@@ -59,7 +61,10 @@ CommandReply readDroppedFile(const std::string& path) {
   if (std::find(kDroppedExtensions.begin(), kDroppedExtensions.end(), ext) ==
       kDroppedExtensions.end())
     return CommandReply::failure("unsupported file type: " + ext);
-  FileRead read = readWholeFile(p, kDroppedFileLimit);
+  // A document named at start or dropped opens as far as File > Open would take it.
+  const bool document = std::find(kDocumentExtensions.begin(), kDocumentExtensions.end(), ext) !=
+                        kDocumentExtensions.end();
+  FileRead read = readWholeFile(p, document ? kShellReadLimit : kDroppedImageLimit);
   if (read.error) return fsFailure(read.error);
   if (read.notAFile) return CommandReply::failure("not a file");
   if (read.overLimit) return CommandReply::failure("file is too large");
