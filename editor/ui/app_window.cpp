@@ -376,6 +376,8 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.width = doc.width;
   in.height = doc.height;
   in.currentColor = editing_->currentColor();
+  if (const auto& cell = stage_->input().hovered()) in.cursor = CursorCell{cell->x, cell->y};
+  in.zoomPercent = stage_->pixelSize() * 100;
   in.selection = selectionSizeOf(editing_->selectionState().selection);
   in.tileMode = editing_->tile();
   if (const auto& rule = editing_->snapshot()->layerOrderRule) {
@@ -386,6 +388,8 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.hint = std::move(standing);
   return in;
 }
+
+void AppWindow::showStatus() { status_->show(statusInput(statusStanding_)); }
 
 QWidget* AppWindow::panelColumn() const { return side_->topSlot(); }
 
@@ -458,7 +462,8 @@ void AppWindow::refresh() {
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));
-  status_->show(statusInput(std::move(standing)));
+  statusStanding_ = std::move(standing);
+  showStatus();
   if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   side_->refresh();
@@ -615,7 +620,10 @@ bool AppWindow::promptOpen() const {
 void AppWindow::openCanvasSize() {
   const Document& doc = editing_->editor().doc();
   CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
-  props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
+  // The new size is fitted to the view, as a new document would be.
+  props.onApply = [this](int w, int h, int dx, int dy) {
+    if (resizeCanvas(editing_->toolOperations(), w, h, dx, dy)) stage_->zoomFit();
+  };
   openCanvasSizeDialog(this, dialogText(), std::move(props));
 }
 
