@@ -31,6 +31,7 @@
 #include "editor/state/palette/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
+#include "editor/ui/fitted_scroll.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
@@ -290,6 +291,8 @@ void AppWindow::buildLayout() {
   optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
   optionsBar_->handlers.onIsoSnapChange = [this](bool on) { view_.isoSnap = on; scheduleRefresh(); };
   optionsBar_->handlers.onShadeDirChange = [this] { shade_.reset(); };
+  // The strips of controls clip at their end in a narrow window rather than widen it.
+  optionsBar_->setMinimumWidth(1);
   column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
@@ -305,7 +308,10 @@ void AppWindow::buildLayout() {
   rail_ = new ToolRail(
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
       [this](std::string_view command) { return keymap_.display(command); }, args_.icons, toolRailSlot_);
-  toolRailSlot_->layout()->addWidget(rail_);
+  // A short window scrolls the rail (by the wheel: a bar would not fit its width).
+  auto* railScroll = new FittedScroll(rail_, toolRailSlot_);
+  railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  toolRailSlot_->layout()->addWidget(railScroll);
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();
@@ -363,9 +369,11 @@ void AppWindow::buildLayout() {
                             [this] { return stage_->playing(); },
                             [this] { actions_.run("onToggleOnion"); },
                             [this] { return view_.showOnion; }, stage_});
+  timeline_->setMinimumWidth(1);
   column->addWidget(timeline_);
   buildFloats(column);
   status_ = new StatusBar(this);
+  status_->setMinimumWidth(1);
   column->addWidget(status_);
 }
 
