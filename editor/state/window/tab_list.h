@@ -32,9 +32,9 @@ struct Tab {
   // Shared with the editing state while the tab is shown.
   std::shared_ptr<Editor> editor;
   std::int64_t savedRevision = 0;
+  std::optional<TabView> view;  // none while the tab is active
   // The editor's history state at the last save: undoing back to it leaves no change.
   std::int64_t savedState = 0;
-  std::optional<TabView> view;  // none while the tab is active
 };
 
 bool isTabDirty(const Tab& tab);
