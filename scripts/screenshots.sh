@@ -52,8 +52,8 @@ capture canvas-zoomed
 # The timeline over the maximal document: 64 layers by 64 frames.
 maximalWriter="$root/build/bench/dad_maximal_document"
 if [[ -x "$maximalWriter" ]]; then
-  # Cropped to 96 x 96 so the file stays under the 64 MiB that a file handed over at
-  # start may have; the timeline's 64 x 64 cells are what the shot is for.
+  # Cropped to 96 x 96 so the file stays small and opens fast; the timeline's 64 x 64
+  # cells are what the shot is for.
   "$maximalWriter" "$session/maximal-full.quv"
   python3 - "$session/maximal-full.quv" "$out/maximal.quv" <<'PY'
 import base64, json, sys
@@ -273,3 +273,14 @@ if [[ -x "$maximalWriter" ]]; then
   sleep 0.5
   capture layer-properties-maximal
 fi
+
+# The window as it opens on small and scaled screens, over the sample: a 1280 x 720
+# screen at scale 1, then a 1920 x 1080 screen at scale 2.
+stopXvfb
+XVFB_SCREEN=1280x720 startDisplay
+shot screen-1280x720 '{}' "$sample"
+stopXvfb
+XVFB_SCREEN=1920x1080 startDisplay
+export QT_SCALE_FACTOR=2
+shot screen-1920x1080-scale2 '{}' "$sample"
+unset QT_SCALE_FACTOR

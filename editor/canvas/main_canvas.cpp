@@ -437,19 +437,24 @@ void MainCanvas::setPixelSize(int size) {
   if (onZoomChanged) onZoomChanged(pixelSize_);
 }
 
-void MainCanvas::zoomIn() { setPixelSize(zoomInFrom(pixelSize_)); }
-void MainCanvas::zoomOut() { setPixelSize(zoomOutFrom(pixelSize_)); }
+void MainCanvas::zoomFromKeys(int size) {
+  const bool aroundView = settingText(settings_, "zoom.center", "cursor") == "view";
+  zoomTo(size, aroundView ? std::optional<QPointF>() : pointerAt_);
+}
+
+void MainCanvas::zoomIn() { zoomFromKeys(zoomInFrom(pixelSize_)); }
+void MainCanvas::zoomOut() { zoomFromKeys(zoomOutFrom(pixelSize_)); }
 void MainCanvas::zoomActualSize() { zoomTo(1); }
 
 void MainCanvas::zoomFit() {
   const Document& doc = state_.editor().doc();
   const QSize view = viewport()->size();
   const int fit = fitZoom(view.width() - 80, view.height() - 80, doc.width, doc.height);
-  if (fit != pixelSize_) {
-    pixelSize_ = fit;
-    updateRanges();
-    if (onZoomChanged) onZoomChanged(pixelSize_);
-  }
+  const bool changed = fit != pixelSize_;
+  pixelSize_ = fit;
+  // The ranges follow the document's size too, which may have just changed.
+  updateRanges();
+  if (changed && onZoomChanged) onZoomChanged(pixelSize_);
   centreScroll();
 }
 
@@ -1015,6 +1020,7 @@ void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
 // ---- the pointer and the keys -----------------------------------------------------------
 
 void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore) {
+  if (hoveredBefore != input_.hovered() && onHoverChanged) onHoverChanged();
   const CanvasMapping m = mapping();
   const bool previews = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.selectionDrag() ||
                         input_.gradient() || input_.isoShape();

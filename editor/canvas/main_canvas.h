@@ -54,6 +54,9 @@ class MainCanvas : public QAbstractScrollArea {
   void zoomTo(int size, std::optional<QPointF> anchor = std::nullopt);
   // The zoom changes and the scroll position stays as it is.
   void setPixelSize(int size);
+  // The zoom keys: around the pointer while it is over the view and `zoom.center` says
+  // so, else around the middle of the view.
+  void zoomFromKeys(int size);
   void zoomIn();
   void zoomOut();
   void zoomActualSize();
@@ -99,6 +102,8 @@ class MainCanvas : public QAbstractScrollArea {
   std::function<void(const std::optional<std::string>& color)> onPickColor;
   // Tells the frame that the zoom changed.
   std::function<void(int pixelSize)> onZoomChanged;
+  // Tells the frame that the pointer moved onto another cell, or off the canvas.
+  std::function<void()> onHoverChanged;
   // The canvas-resize frame while a resize drag is open, relative to the canvas; its
   // handles take the pointer before the overlays and the tools.
   std::function<std::optional<ResizeDraft>()> resizeFrame;

@@ -31,6 +31,7 @@
 #include "editor/state/palette/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
+#include "editor/ui/fitted_scroll.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/parts_panel.h"
@@ -285,6 +286,8 @@ void AppWindow::buildLayout() {
   optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
   optionsBar_->handlers.onIsoSnapChange = [this](bool on) { view_.isoSnap = on; scheduleRefresh(); };
   optionsBar_->handlers.onShadeDirChange = [this] { shade_.reset(); };
+  // The strips of controls clip at their end in a narrow window rather than widen it.
+  optionsBar_->setMinimumWidth(1);
   column->addWidget(optionsBar_);
 
   auto* middle = new QHBoxLayout();
@@ -300,7 +303,10 @@ void AppWindow::buildLayout() {
   rail_ = new ToolRail(
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
       [this](std::string_view command) { return keymap_.display(command); }, args_.icons, toolRailSlot_);
-  toolRailSlot_->layout()->addWidget(rail_);
+  // A short window scrolls the rail (by the wheel: a bar would not fit its width).
+  auto* railScroll = new FittedScroll(rail_, toolRailSlot_);
+  railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  toolRailSlot_->layout()->addWidget(railScroll);
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();
@@ -358,9 +364,11 @@ void AppWindow::buildLayout() {
                             [this] { return stage_->playing(); },
                             [this] { actions_.run("onToggleOnion"); },
                             [this] { return view_.showOnion; }, stage_});
+  timeline_->setMinimumWidth(1);
   column->addWidget(timeline_);
   buildFloats(column);
   status_ = new StatusBar(this);
+  status_->setMinimumWidth(1);
   column->addWidget(status_);
 }
 
@@ -371,6 +379,8 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.width = doc.width;
   in.height = doc.height;
   in.currentColor = editing_->currentColor();
+  if (const auto& cell = stage_->input().hovered()) in.cursor = CursorCell{cell->x, cell->y};
+  in.zoomPercent = stage_->pixelSize() * 100;
   in.selection = selectionSizeOf(editing_->selectionState().selection);
   in.tileMode = editing_->tile();
   if (const auto& rule = editing_->snapshot()->layerOrderRule) {
@@ -381,6 +391,8 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.hint = std::move(standing);
   return in;
 }
+
+void AppWindow::showStatus() { status_->show(statusInput(statusStanding_)); }
 
 QWidget* AppWindow::panelColumn() const { return side_->topSlot(); }
 
@@ -460,7 +472,8 @@ void AppWindow::refresh() {
     standing = text(hint->key, hint->args);
   timeline_->refresh();
   stage_->setLoopRange(loopIndices(timeline_->state().loop, editing_->snapshot()->frames));
-  status_->show(statusInput(std::move(standing)));
+  statusStanding_ = std::move(standing);
+  showStatus();
   if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
   side_->refresh();
@@ -621,7 +634,10 @@ bool AppWindow::promptOpen() const {
 void AppWindow::openCanvasSize() {
   const Document& doc = editing_->editor().doc();
   CanvasSizeProps props{{doc.width, doc.height}, {}, {}};
-  props.onApply = [this](int w, int h, int dx, int dy) { resizeCanvas(editing_->toolOperations(), w, h, dx, dy); };
+  // The new size is fitted to the view, as a new document would be.
+  props.onApply = [this](int w, int h, int dx, int dy) {
+    if (resizeCanvas(editing_->toolOperations(), w, h, dx, dy)) stage_->zoomFit();
+  };
   openCanvasSizeDialog(this, dialogText(), std::move(props));
 }
 

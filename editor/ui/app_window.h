@@ -223,6 +223,8 @@ class AppWindow : public QWidget {
   void mergeActive();
   void scheduleRefresh();
   StatusBarInput statusInput(std::optional<std::string> standing) const;
+  // The status line again, with the standing text of the last refresh.
+  void showStatus();
   void settingsChanged();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
@@ -298,6 +300,7 @@ class AppWindow : public QWidget {
   QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
+  std::optional<std::string> statusStanding_;
   TimelineView* timeline_ = nullptr;
   QPointer<QWidget> importDialog_;
   QPointer<QWidget> prompt_;

@@ -127,6 +127,7 @@ void AppWindow::wireStage() {
     view_.zoom = size;
     scheduleRefresh();
   };
+  stage_->onHoverChanged = [this] { showStatus(); };
   actions_.set("onZoomIn", [this] { stage_->zoomIn(); });
   actions_.set("onZoomOut", [this] { stage_->zoomOut(); });
   actions_.set("onZoomFit", [this] { stage_->zoomFit(); });
@@ -539,7 +540,7 @@ void AppWindow::runKey(const KeyOutcome& outcome) {
       break;
     case KeyAction::MergeLayer: mergeActive(); break;
     case KeyAction::ZoomLevel:
-      stage_->zoomTo(outcome.zoom);
+      stage_->zoomFromKeys(outcome.zoom);
       break;
     case KeyAction::BrushSizeUp: brushSize(1); break;
     case KeyAction::BrushSizeDown: brushSize(-1); break;

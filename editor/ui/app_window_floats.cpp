@@ -262,7 +262,7 @@ void AppWindow::buildSessionBars(QVBoxLayout* column) {
 
 void AppWindow::openStartFiles() {
   takeOpenWithFiles(args_.host, [this](std::vector<std::string> paths) {
-    openDocumentPaths(*flows_, paths);
+    openStartDocuments(*flows_, paths);
     scheduleRefresh();
   });
 }

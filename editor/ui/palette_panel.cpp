@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QSlider>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/palette_shift_popover.h"
+#include "editor/ui/popover.h"
 #include "editor/ui/palette_slot_editor.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
@@ -1036,23 +1038,14 @@ void PalettePanel::openNameDialog(int index) {
 
 QWidget* PalettePanel::popover(const char* name, QWidget* anchor) {
   if (popover_) dropWidget(popover_);
-  auto* box = new QFrame(window());
+  auto* box = new Popover(window(), anchor, [this] {
+    if (popover_) dropWidget(popover_);
+  });
   box->setObjectName(name);
-  box->setFrameShape(QFrame::StyledPanel);
-  box->setAutoFillBackground(true);
   box->setAccessibleName(QString::fromUtf8(name));
   popover_ = box;
-  // Right-aligned under the anchor, 4 px below it, inside the window.
-  QTimer::singleShot(0, box, [this, box, anchor] {
-    box->adjustSize();
-    const QPoint below = anchor->mapTo(window(), QPoint(anchor->width(), anchor->height() + 4));
-    const int x = std::clamp(below.x() - box->width(), 8, std::max(8, window()->width() - box->width() - 8));
-    int y = below.y();
-    if (y + box->height() > window()->height() - 8) y = anchor->mapTo(window(), QPoint(0, 0)).y() - 4 - box->height();
-    box->move(x, std::max(8, y));
-    box->show();
-    box->raise();
-  });
+  // Placed once its content is in.
+  QTimer::singleShot(0, box, [box] { box->place(); });
   return box;
 }
 
@@ -1250,6 +1243,13 @@ void PalettePanel::openGridSize() {
 void PalettePanel::openPresets() {
   auto* box = popover("palettePresets", actions_);
   auto* column = new QVBoxLayout(box);
+  // The list scrolls; the footer and the buttons stay in sight.
+  auto* list = new QWidget;
+  auto* rows = new QVBoxLayout(list);
+  rows->setContentsMargins(0, 0, 0, 0);
+  QScrollArea* scroller = Popover::scroll(list);
+  column->addWidget(scroller, 1);
+  QToolButton* chosen = nullptr;
   const auto& catalog = paletteCatalog();
   auto* footer = new QLabel(box);
   auto showChoice = [this, footer] {
@@ -1263,19 +1263,20 @@ void PalettePanel::openPresets() {
   const char* groupKeys[] = {"palette.presetGroupBasic", "palette.presetGroupHardware", "palette.presetGroupCommunity"};
   for (const PaletteGroup& group : paletteCatalogByGroup()) {
     const auto at = std::ranges::find(paletteGroups, group.group);
-    column->addWidget(new QLabel(textFor(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), box));
+    rows->addWidget(new QLabel(textFor(groupKeys[at == paletteGroups.end() ? 0 : at - paletteGroups.begin()]), list));
     for (const PaletteCatalogEntry* entry : group.entries) {
       const std::size_t i = std::size_t(entry - catalog.data());
       auto* row = smallButton(textFor("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
-                              q(entry->name), box);
+                              q(entry->name), list);
       row->setCheckable(true);
       row->setChecked(i == presetChoice_);
+      if (i == presetChoice_) chosen = row;
       connect(row, &QToolButton::clicked, this, [this, i, box, row, showChoice] {
         presetChoice_ = i;
         for (auto* other : box->findChildren<QToolButton*>()) other->setChecked(other == row);
         showChoice();
       });
-      column->addWidget(row);
+      rows->addWidget(row);
     }
   }
   column->addWidget(footer);
@@ -1300,6 +1301,10 @@ void PalettePanel::openPresets() {
   buttons->addWidget(cancel);
   buttons->addWidget(import);
   column->addLayout(buttons);
+  // After the box is placed: the chosen row in sight.
+  QTimer::singleShot(0, scroller, [scroller, chosen] {
+    if (chosen) scroller->ensureWidgetVisible(chosen, 0, 4);
+  });
 }
 
 // A popover over the window: the slot's colour changes live while it is open and

@@ -12,8 +12,13 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/accessible_role.h"
+#include "editor/ui/fitted_scroll.h"
 
 namespace dad {
+
+namespace {
+constexpr int kScrimInset = 16;  // the least room between the box and the window's edge
+}  // namespace
 
 // The application-wide key filter of the shown dialogs: Escape dismisses every one
 // of them before any widget or shortcut sees it, and Tab keeps the focus inside the
@@ -66,6 +71,7 @@ ScrimDialog::ScrimDialog(QWidget* window, Props props)
   hide();
   window->installEventFilter(this);
   setGeometry(window->rect());
+  box_->setMaximumHeight(std::max(0, height() - 2 * kScrimInset));
 
   box_->setObjectName("dialogBox");
   box_->setFrameShape(QFrame::StyledPanel);
@@ -94,7 +100,8 @@ ScrimDialog::ScrimDialog(QWidget* window, Props props)
     }
     column->addLayout(heading);
   }
-  if (props_.body) column->addWidget(props_.body);
+  // In a short window the body scrolls and the title and the buttons stay in sight.
+  if (props_.body) column->addWidget(new FittedScroll(props_.body, box_), 1);
   if (!props_.footer.empty()) {
     QBoxLayout* footer = nullptr;
     if (props_.footerLayout == FooterLayout::Row) {
@@ -182,7 +189,10 @@ void ScrimDialog::moveFocus(bool forward) {
 }
 
 bool ScrimDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    box_->setMaximumHeight(std::max(0, height() - 2 * kScrimInset));
+  }
   return QWidget::eventFilter(watched, event);
 }
 

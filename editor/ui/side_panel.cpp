@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editor/ui/dock.h"
+#include "editor/ui/fitted_scroll.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/side_panel_float.h"
 
@@ -59,7 +60,8 @@ SidePanel::SidePanel(WindowText text, KeyValueStore& store, QWidget* floatHost, 
   top_->setObjectName("panelTopSlot");
   auto* topLayout = new QVBoxLayout(top_);
   topLayout->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(top_, 1);
+  // The panels above the dock scroll in a short window rather than hold it tall.
+  column->addWidget(new FittedScroll(top_, this), 1);
   splitter_ = new DockSplitter(this);
   column->addWidget(splitter_);
   dock_ = new PanelDock(text_, this);

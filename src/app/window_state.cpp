@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QScreen>
+
+#include "editor/state/window/window_geometry.h"
 
 #include "src/lib/app_data_folder.h"
 #include "src/lib/file_writer.h"
@@ -24,13 +28,31 @@ QString stateFilePath() {
 }  // namespace
 
 void restoreWindowState(QMainWindow& window) {
+  QRect saved = window.geometry();  // the default size unless a state was kept
+  bool kept = false, maximized = false;
   QFile file(stateFilePath());
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
-  const int width = state.value("width").toInt(), height = state.value("height").toInt();
-  if (width <= 0 || height <= 0) return;  // a missing or damaged file keeps the default
-  window.setGeometry(state.value("x").toInt(), state.value("y").toInt(), width, height);
-  if (state.value("maximized").toBool()) window.setWindowState(Qt::WindowMaximized);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    const int width = state.value("width").toInt(), height = state.value("height").toInt();
+    // A missing or damaged file keeps the default.
+    if (width > 0 && height > 0) {
+      saved = QRect(state.value("x").toInt(), state.value("y").toInt(), width, height);
+      maximized = state.value("maximized").toBool();
+      kept = true;
+    }
+  }
+  // The screen it opens on: the one under the saved middle, else the main one.
+  const QScreen* screen = QGuiApplication::screenAt(saved.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect free = screen->availableGeometry();
+    const WindowRect fit = windowRectOnScreen({saved.x(), saved.y(), saved.width(), saved.height()},
+                                              {free.x(), free.y(), free.width(), free.height()});
+    saved = QRect(fit.x, fit.y, fit.width, fit.height);
+  }
+  if (kept) window.setGeometry(saved);
+  else window.resize(saved.size());  // the window system places a new window
+  if (maximized) window.setWindowState(Qt::WindowMaximized);
 }
 
 void saveWindowState(const QMainWindow& window) {

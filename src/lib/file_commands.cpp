@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "src/lib/file_access.h"
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
@@ -22,13 +23,14 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::uintmax_t kDroppedFileLimit = 64u * 1024 * 1024;
+constexpr std::uintmax_t kDroppedImageLimit = 64u * 1024 * 1024;
 // The largest document the editor is made for, 200 x 200 pixels with 64 layers of 64
 // frames and no cel linked, is 219 MB of text; the reader may need four times the text
 // while it parses, so a larger cap would let one input take gigabytes.
 constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
 // What an export writes; a document, a hidden file or anything else is never a target.
 constexpr std::array<std::string_view, 6> kExportExtensions = {"png", "gif", "json", "psd", "tres", "tsx"};
+constexpr std::array<std::string_view, 2> kDocumentExtensions = {"quv", "fenru"};
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
 
@@ -77,7 +79,10 @@ CommandReply readDroppedFile(const std::string& path) {
   const std::string ext = asciiLowered(extensionOf(p));
   if (!listed(kDroppedExtensions, ext))
     return CommandReply::failure("unsupported file type: " + ext);
-  FileRead read = readWholeFile(p, kDroppedFileLimit);
+  // A document named at start or dropped opens as far as File > Open would take it.
+  const bool document = std::find(kDocumentExtensions.begin(), kDocumentExtensions.end(), ext) !=
+                        kDocumentExtensions.end();
+  FileRead read = readWholeFile(p, document ? kShellReadLimit : kDroppedImageLimit);
   if (read.error) return fsFailure(read.error);
   if (read.notAFile) return CommandReply::failure("not a file");
   if (read.overLimit) return CommandReply::failure("file is too large");

@@ -15,7 +15,8 @@ namespace dad::host {
 
 // The document paths from the command line, once: the list is left empty.
 CommandReply takePendingOpenFiles(PendingOpen& pending);
-// The bytes of a dropped or opened document or image (64 MiB at most).
+// The bytes of a dropped or opened document (as large as File > Open reads) or image
+// (64 MiB at most).
 CommandReply readDroppedFile(const std::string& path);
 // Writes text next to a file the scope allows; answers the written path.
 CommandReply writeBeside(const FsScope& scope, const std::string& anchor,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A document named on the command line opens as a tab: the program starts with a path
-# on the offscreen platform, and its MCP server's describe lists the tab with that path.
+# A document named on the command line opens as the only tab: the program starts with a
+# path on the offscreen platform, and its MCP server's describe lists that one tab. The
+# document is padded past 64 MiB, which File > Open takes too.
 # open_at_start.sh <program> <a .quv fixture>
 set -euo pipefail
 program=$1
@@ -18,6 +19,7 @@ finish() {
 trap finish EXIT
 mkdir -p "$work/home" "$work/art"
 cp "$fixture" "$work/art/Walk Cycle.quv"
+head -c $((64 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >>"$work/art/Walk Cycle.quv"
 cd "$work/art"
 # A relative path, as a file manager or a shell hands it over.
 HOME="$work/home" QT_QPA_PLATFORM=offscreen "$program" "Walk Cycle.quv" >"$work/out.log" 2>&1 &
@@ -46,7 +48,7 @@ result = json.loads(body.strip().splitlines()[0] if "\n" in body else body)["res
 described = json.loads(result["content"][0]["text"])
 tabs = described["tabs"]
 active = [t for t in tabs if t["active"]]
-assert any(t["path"] == path for t in tabs), tabs
+assert len(tabs) == 1 and tabs[0]["path"] == path, tabs
 assert active and active[0]["path"] == path and active[0]["title"] == "Walk Cycle.quv", tabs
 print("opened", path, "as", active[0]["id"], "of", len(tabs), "tabs")
 PY

@@ -1,6 +1,7 @@
 # Sourced by the scripts that drive the real program on a virtual display: starts Xvfb
 # on a free display and gives a home folder of its own; `startProgram args...` runs the
-# program there and waits for its window, whose id lands in $window.
+# program there and waits for its window, whose id lands in $window. The screen is
+# 1600 x 1000 unless XVFB_SCREEN names another size.
 set -euo pipefail
 session=$(mktemp -d)
 export HOME="$session/home"
@@ -13,7 +14,7 @@ xvfb=""
 startXvfb() {
   local displayfd
   exec {displayfd}<> <(:)
-  Xvfb -displayfd "$displayfd" -screen 0 1600x1000x24 -nolisten tcp >"$session/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$displayfd" -screen 0 "${XVFB_SCREEN:-1600x1000}x24" -nolisten tcp >"$session/xvfb.log" 2>&1 &
   xvfb=$!
   read -r -t 10 display <&"$displayfd" || return 1
   exec {displayfd}>&-

@@ -208,6 +208,17 @@ TEST(ReadDroppedFile, ReadsExactly64MiBAndRefusesOneByteMore) {
   EXPECT_EQ(over.error, "file is too large");
 }
 
+// A document takes the limit of File > Open, not the pictures' one.
+TEST(ReadDroppedFile, ReadsADocumentLargerThanThePictureLimit) {
+  TempDir dir;
+  const fs::path file = dir.path() / "big.quv";
+  writeFile(file, "");
+  fs::resize_file(file, 67108865);
+  const CommandReply read = readDroppedFile(file.string());
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.value.get_binary().size(), 67108865u);
+}
+
 // A NUL byte would cut the path short at the platform, so another file would be read.
 TEST(ReadDroppedFile, RefusesAPathHoldingNul) {
   TempDir dir;

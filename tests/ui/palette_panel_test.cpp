@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
 
@@ -393,6 +397,50 @@ TEST_F(PaletteWidget, PresetImportAddsTheChosenPalette) {
   EXPECT_GT(f.s().snapshot()->palette->size(), before);
   ASSERT_TRUE(panel->notice());
   EXPECT_TRUE(panel->notice()->starts_with("palette.imported|"));
+}
+
+// The preset list in a window shorter than the list: it stays inside the window, its
+// buttons show, it leaves the ⋯ button free, the list scrolls with the wheel, and Escape
+// or a press outside closes it.
+TEST_F(PaletteWidget, PresetListFitsAShortWindowScrollsAndClosesLikeAPopover) {
+  window->resize(320, 420);
+  settle();
+  auto open = [this] {
+    chooseAction("palette.importPreset");
+    settle();
+    for (QWidget* box : window->findChildren<QWidget*>("palettePresets"))
+      if (box->isVisible()) return QPointer<QWidget>(box);
+    return QPointer<QWidget>();
+  };
+  QPointer<QWidget> box = open();
+  ASSERT_TRUE(box && box->isVisible());
+  EXPECT_TRUE(window->rect().contains(box->geometry())) << box->y() << " " << box->height();
+  auto* more = findByName<QAbstractButton>(panel, "palette.moreAria");
+  EXPECT_FALSE(box->geometry().intersects(QRect(more->mapTo(window.get(), QPoint()), more->size())));
+  for (const char* name : {"palette.import", "dialog.common.cancel"}) {
+    auto* button = findByName<QAbstractButton>(box, name);
+    ASSERT_TRUE(button) << name;
+    EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint()), button->size()))) << name;
+  }
+  auto* list = box->findChild<QScrollArea*>();
+  ASSERT_TRUE(list);
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const int top = bar->value();
+  const QPointF at(list->viewport()->width() / 2.0, 20);
+  QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list->viewport(), &wheel);
+  EXPECT_GT(bar->value(), top);
+
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  settle();
+  EXPECT_TRUE(!box || !box->isVisible());
+  box = open();
+  ASSERT_TRUE(box && box->isVisible());
+  QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(2, 416));
+  settle();
+  EXPECT_TRUE(!box || !box->isVisible());
 }
 
 // The one shown dialog, or null.

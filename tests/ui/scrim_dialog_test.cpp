@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +152,32 @@ TEST_F(DialogTest, FocusStaysInTheBoxAndReturnsAfterwards) {
   d->hide();
   EXPECT_EQ(QApplication::focusWidget(), field);
   delete d;
+}
+
+// A body taller than the window: the box stays inside it, the title and the buttons in
+// sight, and the body scrolls; a taller window gives the box its whole height back.
+TEST_F(DialogTest, ATallBodyScrollsInsideAShortWindow) {
+  window->resize(480, 300);
+  QApplication::processEvents();
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+  for (int i = 0; i < 40; ++i) rows->addWidget(new QLabel(QString("row %1").arg(i)));
+  ScrimDialog::Props props;
+  props.body = body;
+  int dismissed = 0;
+  ScrimDialog* d = dialog(dismissed, std::move(props));
+  const QRect box = d->box()->geometry();
+  EXPECT_TRUE(window->rect().contains(box)) << box.y() << " " << box.height();
+  for (auto* button : d->box()->findChildren<Button*>())
+    EXPECT_TRUE(d->box()->rect().contains(QRect(button->mapTo(d->box(), QPoint()), button->size())));
+  auto* scroll = d->box()->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+  window->resize(480, 1400);
+  QApplication::processEvents();
+  EXPECT_EQ(d->box()->height(), d->box()->sizeHint().height());
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(DialogButtonWidget, LabelSitsBetweenTheIconsAndClassesPassToTheStyle) {

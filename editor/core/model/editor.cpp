@@ -19,14 +19,23 @@ void Editor::pushApplied(Command command) { record(std::move(command)); }
 
 void Editor::record(Command command) {
   undoStack_.push_back(std::move(command));
-  while (undoStack_.size() > static_cast<std::size_t>(limit_)) undoStack_.pop_front();
+  undoStates_.push_back(state_);
+  while (undoStack_.size() > static_cast<std::size_t>(limit_)) {
+    undoStack_.pop_front();
+    undoStates_.pop_front();
+  }
   redoStack_.clear();
+  redoStates_.clear();
   lastWasUndo_ = false;
   ++revision_;
+  state_ = ++lastState_;
   if (onRecord_) onRecord_();
 }
 
-void Editor::touch() { ++revision_; }
+void Editor::touch() {
+  ++revision_;
+  state_ = ++lastState_;
+}
 
 bool Editor::undo() {
   if (undoStack_.empty()) return false;
@@ -34,6 +43,9 @@ bool Editor::undo() {
   undoStack_.pop_back();
   command.undo(doc_);
   redoStack_.push_back(std::move(command));
+  redoStates_.push_back(state_);
+  state_ = undoStates_.back();
+  undoStates_.pop_back();
   lastWasUndo_ = true;
   ++revision_;
   return true;
@@ -45,6 +57,9 @@ bool Editor::redo() {
   redoStack_.pop_back();
   command.apply(doc_);
   undoStack_.push_back(std::move(command));
+  undoStates_.push_back(state_);
+  state_ = redoStates_.back();
+  redoStates_.pop_back();
   lastWasUndo_ = false;
   ++revision_;
   return true;
@@ -64,8 +79,11 @@ void Editor::reset(Document doc) {
   doc_ = std::move(doc);
   undoStack_.clear();
   redoStack_.clear();
+  undoStates_.clear();
+  redoStates_.clear();
   lastWasUndo_ = false;
   ++revision_;
+  state_ = ++lastState_;
 }
 
 // ---- transactions ------------------------------------------------------------------

@@ -69,6 +69,10 @@ class Editor : public OpContext {
   // Raised by every record, undo, redo, touch and reset that takes place; compare it
   // for change detection only.
   std::int64_t revision() const;
+  // Names the document as the history reached it: undo and redo come back to earlier
+  // names, while record, touch and reset make new ones. Equal names mean the same
+  // content, so a tab saved at one name is unchanged whenever the editor shows it again.
+  std::int64_t historyState() const { return state_; }
   // Run after each record (not after undo, redo, touch or reset); empty clears it.
   void setOnRecord(std::function<void()> callback);
   // Installs a new document and forgets the history.
@@ -84,6 +88,11 @@ class Editor : public OpContext {
   Document doc_;
   int limit_;
   std::int64_t revision_ = 0;
+  std::int64_t state_ = 0;
+  std::int64_t lastState_ = 0;
+  // The names of the states an undo (or redo) returns to, parallel to the stacks.
+  std::deque<std::int64_t> undoStates_;
+  std::deque<std::int64_t> redoStates_;
   bool lastWasUndo_ = false;
   std::deque<Command> undoStack_;
   std::deque<Command> redoStack_;

@@ -64,11 +64,12 @@ SaveFailed reportingFailure(const FileFlows& flows, const Tab& tab, SaveFailed f
 void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& path,
           const std::string& defaultName, PathAnswer done, SaveFailed failed = nullptr) {
   const std::int64_t revision = tab.editor->revision();
+  const std::int64_t state = tab.editor->historyState();
   TabList& tabs = flows.ctx.tabs;
   std::weak_ptr<int> alive = tabs.alive;
   saveQuv(flows.ctx.io, tab.editor->doc(), path, defaultName, extrasFor(flows, tab.id),
-          [&tabs, alive, id = tab.id, revision, done](std::optional<std::string> written) {
-            if (written && !alive.expired()) markSaved(tabs, id, *written, revision);
+          [&tabs, alive, id = tab.id, revision, state, done](std::optional<std::string> written) {
+            if (written && !alive.expired()) markSaved(tabs, id, *written, revision, state);
             if (done) done(std::move(written));
           },
           reportingFailure(flows, tab, std::move(failed)));
@@ -148,6 +149,14 @@ void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) 
     // The user chose this file as surely as in the open dialog, which admits its pick.
     if (admit) admit(path);
   }
+}
+
+void openStartDocuments(FileFlows& flows, const std::vector<std::string>& paths) {
+  TabList& tabs = flows.ctx.tabs;
+  const Tab* only = tabs.tabs.size() == 1 ? &tabs.tabs.front() : nullptr;
+  const std::string blank = only && !only->filePath && !isTabDirty(*only) ? only->id : std::string();
+  openDocumentPaths(flows, paths);
+  if (!blank.empty() && tabs.tabs.size() > 1 && tabs.activeTabId != blank) requestCloseTab(tabs, blank);
 }
 
 void importDroppedImage(FileFlows& flows, const std::string& path) {

@@ -33,6 +33,8 @@ struct Tab {
   std::shared_ptr<Editor> editor;
   std::int64_t savedRevision = 0;
   std::optional<TabView> view;  // none while the tab is active
+  // The editor's history state at the last save: undoing back to it leaves no change.
+  std::int64_t savedState = 0;
 };
 
 bool isTabDirty(const Tab& tab);
@@ -103,9 +105,10 @@ void resolvePendingClose(TabList& list, CloseChoice choice);
 
 // Only an untitled tab takes the trimmed name; a blank one is ignored.
 void renameTab(TabList& list, const std::string& id, const std::string& name);
-// revision: the editor's revision taken before the save began.
+// revision and state: the editor's revision and history state taken before the save
+// began; without the state, the one the editor has when the revision is still current.
 void markSaved(TabList& list, const std::string& id, const std::string& path,
-               std::int64_t revision);
+               std::int64_t revision, std::optional<std::int64_t> state = std::nullopt);
 std::vector<const Tab*> getDirtyTabs(const TabList& list);
 
 }  // namespace dad

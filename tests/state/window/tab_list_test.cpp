@@ -1,5 +1,9 @@
 #include "editor/state/window/tab_list.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -229,6 +233,56 @@ TEST(TabList, MarkSavedKeepsEditsMadeDuringTheSaveDirty) {
   // An undo back to the saved state still counts as a change.
   tab.editor->touch();
   EXPECT_TRUE(isTabDirty(tab));
+}
+
+// A width change as one undo step.
+Command widthStep(int to) {
+  auto from = std::make_shared<int>(0);
+  return {"width", [from, to](Document& d, LayerStack&) { *from = std::exchange(d.width, to); },
+          [from](Document& d, LayerStack&) { d.width = *from; }};
+}
+
+TEST(TabList, UndoingBackToTheSavedStateLeavesTheTabUnchanged) {
+  TabFixture f;
+  Tab& tab = f.list.tabs[0];
+  Editor& editor = *tab.editor;
+  editor.apply(widthStep(9));
+  markSaved(f.list, tab.id, "/art/a.quv", editor.revision());
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool dirty;
+  };
+  const std::vector<Step> steps = {
+      {"an edit after the save", [&] { editor.apply(widthStep(10)); }, true},
+      {"its undo", [&] { editor.undo(); }, false},
+      {"its redo", [&] { editor.redo(); }, true},
+      {"undo again", [&] { editor.undo(); }, false},
+      {"undo past the save", [&] { editor.undo(); }, true},
+      {"redo back to it", [&] { editor.redo(); }, false},
+      {"undo, then a new edit in its place", [&] { editor.undo(); editor.apply(widthStep(11)); }, true},
+      {"that edit undone: not the saved content", [&] { editor.undo(); }, true},
+      {"a change outside the history", [&] { editor.redo(); editor.undo(); editor.touch(); }, true},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(isTabDirty(tab), step.dirty) << step.what;
+  }
+}
+
+// A save that waits marks the state its write began with: an edit made meanwhile keeps
+// the tab changed until it is undone.
+TEST(TabList, ASaveMarksTheStateItsWriteBeganWith) {
+  TabFixture f;
+  Tab& tab = f.list.tabs[0];
+  Editor& editor = *tab.editor;
+  editor.apply(widthStep(9));
+  const std::int64_t revision = editor.revision(), state = editor.historyState();
+  editor.apply(widthStep(12));
+  markSaved(f.list, tab.id, "/art/a.quv", revision, state);
+  EXPECT_TRUE(isTabDirty(tab));
+  editor.undo();
+  EXPECT_FALSE(isTabDirty(tab));
 }
 
 TEST(TabList, RenameTakesTrimmedNamesOnUntitledTabsOnly) {

@@ -1,0 +1,22 @@
+#pragma once
+// A scroll area that asks for its content's whole size, so it takes no room from a box
+// that has enough, and scrolls only when the box around it is held shorter (a dialog or
+// popover kept inside a small window).
+
+#include <QScrollArea>
+
+namespace dad {
+
+class FittedScroll : public QScrollArea {
+ public:
+  explicit FittedScroll(QWidget* content, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace dad

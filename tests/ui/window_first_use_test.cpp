@@ -1,0 +1,131 @@
+// The window as a new user meets it: the status line, the zoom keys, Canvas Size and
+// the changed mark of a tab.
+
+#include <functional>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "editor/canvas/main_canvas.h"
+#include "editor/state/canvas/zoom.h"
+#include "editor/state/window/key_dispatch.h"
+#include "tests/ui/window_fixture.h"
+
+namespace dad {
+namespace {
+
+struct FirstUse : test::WindowFixture {
+  MainCanvas* stage() { return frame->findChild<MainCanvas*>("stage"); }
+  QString label(const char* name) { return frame->findChild<QLabel*>(name)->text(); }
+  void pointTo(QPointF at) {
+    QWidget* view = stage()->viewport();
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view, &move);
+    settle();
+  }
+  // The document point under a point of the view, in cells.
+  QPointF cellPointAt(QPointF at) {
+    const CanvasMapping m = stage()->mapping();
+    const CanvasPoint p = m.toCanvas(at.x(), at.y());
+    return {p.x / m.pixelSize, p.y / m.pixelSize};
+  }
+  QPointF viewMiddle() { return QRectF(stage()->viewport()->rect()).center(); }
+};
+
+TEST_F(FirstUse, StatusLineShowsTheCellUnderThePointerAndTheZoom) {
+  start();
+  const CanvasMapping m = stage()->mapping();
+  pointTo({m.originX + 3.5 * m.pixelSize, m.originY + 2.5 * m.pixelSize});
+  EXPECT_EQ(label("statusPos"), "pos 3, 2");
+  EXPECT_EQ(label("statusZoom"), QString::number(m.pixelSize * 100) + "%");
+  frame->menuActions().run("onZoomIn");
+  settle();
+  EXPECT_EQ(label("statusZoom"), QString::number(stage()->pixelSize() * 100) + "%");
+  EXPECT_NE(stage()->pixelSize(), m.pixelSize);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(stage()->viewport(), &leave);
+  settle();
+  EXPECT_EQ(label("statusPos"), "pos \u2014, \u2014");
+}
+
+// zoom.center "cursor" keeps the point under the pointer; "view" the middle of the view.
+TEST_F(FirstUse, ZoomKeysKeepThePointUnderThePointerOrTheMiddle) {
+  start();
+  const QPointF pointer = viewMiddle() + QPointF(70, 40);
+  pointTo(pointer);
+  struct Case {
+    const char* center;
+    std::function<void()> zoom;
+  };
+  KeyOutcome level;
+  level.action = KeyAction::ZoomLevel;
+  level.zoom = 4;
+  const Case cases[] = {
+      {"cursor", [this] { frame->menuActions().run("onZoomIn"); }},
+      {"cursor", [this, level] { frame->runKey(level); }},
+      {"view", [this] { frame->menuActions().run("onZoomOut"); }},
+      {"view", [this] { frame->menuActions().run("onZoomIn"); }},
+  };
+  for (const Case& c : cases) {
+    settings->setSetting("zoom.center", std::string(c.center));
+    const QPointF anchor = std::string(c.center) == "view" ? viewMiddle() : pointer;
+    const QPointF before = cellPointAt(anchor);
+    const int zoom = stage()->pixelSize();
+    c.zoom();
+    settle();
+    ASSERT_NE(stage()->pixelSize(), zoom) << c.center;
+    const QPointF after = cellPointAt(anchor);
+    const double slack = 1.0 / stage()->pixelSize() + 1e-9;  // the scroll is whole pixels
+    EXPECT_NEAR(after.x(), before.x(), slack) << c.center << " from zoom " << zoom;
+    EXPECT_NEAR(after.y(), before.y(), slack) << c.center << " from zoom " << zoom;
+  }
+}
+
+TEST_F(FirstUse, CanvasSizeFitsTheViewAgain) {
+  start();
+  frame->menuActions().run("onCanvasSize");
+  settle();
+  for (const char* field : {"en:dialog.canvasSize.width", "en:dialog.canvasSize.height"}) {
+    auto* edit = test::named<QLineEdit>(frame.get(), field);
+    ASSERT_TRUE(edit) << field;
+    edit->setText("6");
+  }
+  click("en:dialog.common.apply");
+  ASSERT_EQ(frame->editing().editor().doc().width, 6);
+  const QSize view = stage()->viewport()->size();
+  EXPECT_EQ(stage()->pixelSize(), fitZoom(view.width() - 80, view.height() - 80, 6, 6));
+  const QPointF middle = cellPointAt(viewMiddle());
+  EXPECT_NEAR(middle.x(), 3, 1.0);
+  EXPECT_NEAR(middle.y(), 3, 1.0);
+}
+
+TEST_F(FirstUse, UndoingBackToTheSavedStateClearsTheTabsChangedMark) {
+  start();
+  frame->menuActions().run("onSave");
+  shell.answer(path("kept.quv"));
+  settle();
+  auto dirtyMark = [this] { return test::named<QLabel>(frame.get(), "en:tab.dirtyAria") != nullptr; };
+  ASSERT_FALSE(dirtyMark());
+  const Json dot = {{"op", "drawPixels"},
+                    {"layerId", frame->editing().activeLayerId()},
+                    {"frameId", frame->editing().activeFrameId()},
+                    {"pixels", Json::array({{{"x", 1}, {"y", 1}, {"color", "#000000"}}})}};
+  ASSERT_TRUE(frame->editing().runOp({{"op", "addPaletteColor"}, {"color", "#000000"}}).ok);
+  ASSERT_TRUE(frame->editing().runOp(dot).ok);
+  settle();
+  EXPECT_TRUE(dirtyMark());
+  frame->menuActions().run("onUndo");
+  settle();
+  EXPECT_TRUE(dirtyMark());  // the colour is still added
+  frame->menuActions().run("onUndo");
+  settle();
+  EXPECT_FALSE(dirtyMark());
+  EXPECT_FALSE(frame->describeContext()->documentDirty);
+  frame->menuActions().run("onRedo");
+  settle();
+  EXPECT_TRUE(dirtyMark());
+}
+
+}  // namespace
+}  // namespace dad
