@@ -137,6 +137,8 @@ TEST_F(ScopedFrame, AFailedSaveSaysWhyKeepsTheTabChangedAndClosingStillAsks) {
     std::string reason;
     // Breaks the write; what it answers undoes that when it goes.
     std::function<std::shared_ptr<void>(ScopedFrame&, const std::string&)> breakWrite;
+    // A name no save can write is not tried: the window says so and asks for another.
+    bool asksAnotherName = false;
   };
   auto nothing = [](ScopedFrame&, const std::string&) { return std::shared_ptr<void>(); };
   const Case cases[] = {
@@ -153,7 +155,9 @@ TEST_F(ScopedFrame, AFailedSaveSaysWhyKeepsTheTabChangedAndClosingStillAsks) {
          return std::shared_ptr<void>();
        }},
       {"a name the writer refuses", "bell\a.quv",
-       "file and folder names must not contain control characters (U+0000 to U+001F, U+007F)", nothing},
+       "cannot save bell\a.quv: its file name holds a control character (U+0000 to U+001F or U+007F), which no "
+       "save writes \u2014 ask the user to save it under another name (File > Save As)",
+       nothing, true},
   };
   start();
   for (const Case& c : cases) {
@@ -174,14 +178,21 @@ TEST_F(ScopedFrame, AFailedSaveSaysWhyKeepsTheTabChangedAndClosingStillAsks) {
     {
       const std::shared_ptr<void> broken = c.breakWrite(*this, p);
       save();
-      const std::string notice = "en:notice.fileSaveFailed(" + p + "," + reason + ")";
+      const std::string notice = c.asksAnotherName ? std::string("en:notice.saveNameUnwritable")
+                                                   : "en:notice.fileSaveFailed(" + p + "," + reason + ")";
       ASSERT_TRUE(frame->notices().current());
       EXPECT_EQ(frame->notices().current()->text, notice);
-      EXPECT_EQ(frame->notices().current()->kind, NoticeKind::Error);
+      if (!c.asksAnotherName) EXPECT_EQ(frame->notices().current()->kind, NoticeKind::Error);
       EXPECT_EQ(status(), notice);
+      if (c.asksAnotherName) {
+        ASSERT_EQ(shell.dialogs.size(), 1u);
+        EXPECT_EQ(shell.dialog().kind, "save");
+        shell.cancel();
+        settle();
+      }
       // An agent's save of the same tab is told the same reason.
       EXPECT_EQ(refusal([&] { frame->documentHost()->saveDocument(Json(active().id), active().savedRevision); }),
-                "save failed: " + reason);
+                c.asksAnotherName ? reason : "save failed: " + reason);
     }
     EXPECT_TRUE(isTabDirty(active()));
     if (fs::exists(p)) EXPECT_EQ(test::readFile(p), before);
