@@ -24,7 +24,7 @@ int lightestIn(const QImage& image) {
 
 TEST(DarkTheme, DisabledMenuEntriesAreNotEmbossed) {
   const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-  for (const QPalette& palette : {ui::darkPalette(), ui::lightPalette()}) {
+  for (const QPalette& palette : {darkPalette(), lightPalette()}) {
     QMenu menu;
     menu.setStyle(fusion.get());
     menu.setPalette(palette);

@@ -16,6 +16,7 @@
 #include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/warp_session.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/saved_selections_panel.h"
 #include "editor/ui/scrim_dialog.h"
