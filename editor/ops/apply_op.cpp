@@ -5,9 +5,12 @@
 #include <utility>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/core/model/parts_graph.h"
 #include "editor/ops/op_key_check.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_context.h"
 
 namespace dad {

@@ -18,6 +18,7 @@
 
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/palette/color_usage.h"
 #include "editor/state/palette/palette_actions.h"

@@ -13,6 +13,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/window/properties_switch_rules.h"

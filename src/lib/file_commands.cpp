@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_view.h"
 #include "editor/core/model/command.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
 #include "editor/ops/clip_editor.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_context.h"
 #include "tests/support/document_builder.h"
 

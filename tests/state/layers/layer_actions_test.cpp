@@ -5,9 +5,12 @@
 #include <array>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;
