@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/files/key_value_store.h"
