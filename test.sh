@@ -5,7 +5,8 @@
 # regressions.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-scripts/test-tree.sh
+source scripts/phase.sh
+phase "install missing packages" scripts/install-deps.sh
+phase "build the test tree" scripts/test-tree.sh
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+  phase "run the tests" ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/canvas/main_canvas.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/editing_state.h"

@@ -1,23 +1,22 @@
 // The MCP server's round trip over loopback: a client on one kept-alive connection,
 // the server on the task pool, and a fake editor answering `mcp:request` through
 // `mcp_respond` from a thread of its own, as the GUI thread would.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http.hpp>
-#include <nlohmann/json.hpp>
-
 #include "bench/bench_documents.h"
+#include "editor/core/command_reply.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/files/key_value_store.h"

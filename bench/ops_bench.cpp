@@ -2,9 +2,11 @@
 // a 200x200 document (target: at least 20,000 ops/s), and one full-canvas fill.
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
+#include "editor/ops/op_result_fields.h"
 #include "src/lib/heap_tuning.h"
 #include "editor/ops/apply_op.h"
 

@@ -117,6 +117,7 @@ dad_unity_alone(lib_tests
 dad_unity_alone(ui_tests
   tests/canvas/overlay_paint_test.cpp
   tests/ui/layer_panel_test.cpp
+  tests/ui/dock_test.cpp
   tests/ui/part_dialogs_test.cpp
   tests/ui/window_parts_test.cpp
   tests/ui/parts_panel_test.cpp

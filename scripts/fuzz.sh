@@ -5,6 +5,7 @@
 # into tests/fuzz/regressions/<target>/, which the tests replay.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/phase.sh
 seconds=${1:-60}
 
 # Each target and the glob of its seed files.
@@ -20,7 +21,7 @@ fuzzers=(
 )
 targets=()
 for f in "${fuzzers[@]}"; do targets+=("${f%% *}"); done
-scripts/test-tree.sh "${targets[@]}"
+phase "build the fuzz targets" scripts/test-tree.sh "${targets[@]}"
 
 # One target's run; its output and exit status go beside its findings.
 run() {
@@ -41,12 +42,16 @@ run() {
 }
 
 # Each target keeps its full time; they share the cores rather than the minutes.
-slots=$(nproc)
-for f in "${fuzzers[@]}"; do
-  while (($(jobs -rp | wc -l) >= slots)); do wait -n || true; done
-  run "${f%% *}" "${f#* }" &
-done
-wait
+fuzzAll() {
+  local slots f
+  slots=$(nproc)
+  for f in "${fuzzers[@]}"; do
+    while (($(jobs -rp | wc -l) >= slots)); do wait -n || true; done
+    run "${f%% *}" "${f#* }" &
+  done
+  wait
+}
+phase "fuzz ${#fuzzers[@]} targets for ${seconds}s each" fuzzAll
 
 # The logs in the table's order, so that runs ending together do not interleave.
 failed=0

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/ui/layer_panel.h"
 #include "tests/state/manual_scheduler.h"

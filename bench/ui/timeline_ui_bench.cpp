@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/ui/status_bar.h"
 #include "editor/ui/timeline_cells.h"

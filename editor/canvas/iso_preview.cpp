@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/iso_shapes.h"

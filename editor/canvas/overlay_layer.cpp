@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <nlohmann/json.hpp>
 
 #include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/overlay_guides.h"

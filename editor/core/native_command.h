@@ -1,25 +1,16 @@
 #pragma once
 // The one way editor code reaches the native host: a named command with one JSON
-// object of camelCase arguments, answered by a JSON value or a failure text.
+// object of camelCase arguments, answered by a CommandReply (command_reply.h). This
+// header leaves the JSON library out, for the units that only pass an invoker on.
 
 #include <functional>
-#include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "editor/core/values/json.h"
 
 namespace dad {
 
-struct CommandReply {
-  bool ok = true;
-  Json value;         // null when the command answers nothing
-  std::string error;  // the failure text when !ok
-
-  static CommandReply success(Json v = nullptr) { return {true, std::move(v), {}}; }
-  static CommandReply failure(std::string text) { return {false, nullptr, std::move(text)}; }
-};
+struct CommandReply;
 
 // Inline commands answer before the call returns. Batch mode runs only inline commands,
 // so its runner calls through this directly.

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/window/tab_list.h"
 

@@ -25,6 +25,7 @@
 #include "editor/mcp/tool_catalogue.h"
 #include "editor/mcp/tool_dispatch.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

@@ -5,11 +5,14 @@
 #include <utility>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/core/model/parts_graph.h"
 #include "editor/core/values/text_excerpt.h"
 #include "editor/ops/name_length.h"
 #include "editor/ops/op_key_check.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_context.h"
 
 namespace dad {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 #include "editor/core/animation/tween_span.h"
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/dither.h"
 #include "editor/core/values/js_value.h"

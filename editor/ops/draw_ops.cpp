@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/raster/bitmap_font.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/colour/color.h"
@@ -38,6 +40,7 @@
 #include "editor/ops/commit_pixels.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/mask_spec.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/run_parsed.h"
 #include "editor/ops/palette_checks.h"
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/command.h"
 #include "editor/core/render/composite.h"
 #include "editor/core/model/document.h"

@@ -19,6 +19,7 @@
 #include "editor/core/model/labels.h"
 #include "editor/core/render/outline.h"
 #include "editor/ops/layer_support.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 
 namespace dad {

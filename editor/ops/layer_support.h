@@ -16,7 +16,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
-#include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

@@ -12,12 +12,15 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/model/parts_graph.h"
 #include "editor/core/values/result.h"
 #include "editor/ops/layer_support.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

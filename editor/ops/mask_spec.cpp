@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/js_value.h"
 
 namespace dad {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/values/text_excerpt.h"
 #include "editor/ops/op_registry.h"

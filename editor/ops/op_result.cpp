@@ -1,4 +1,4 @@
-#include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 
 #include <utility>
 
@@ -36,6 +36,8 @@ OpResult opError(std::string message) {
   r.error = std::move(message);
   return r;
 }
+
+OpResult opSuccess(std::int64_t changed) { return opSuccess(changed, OpJson::object()); }
 
 OpResult opSuccess(std::int64_t changed, OpJson ids) {
   OpResult r;

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_ops_support.h"
 #include "editor/core/model/command.h"
 #include "editor/core/values/js_value.h"

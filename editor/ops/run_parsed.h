@@ -8,7 +8,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/values/result.h"
-#include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

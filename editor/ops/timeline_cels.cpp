@@ -10,8 +10,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/tween_span.h"
 #include "editor/core/values/result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/timeline_support.h"
 
 namespace dad::timeline {

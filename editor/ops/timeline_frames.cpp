@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/result.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/warp/deformer_json.h"
@@ -18,6 +20,7 @@
 #include "editor/core/animation/tween_span.h"
 #include "editor/core/warp/warp.h"
 #include "editor/ops/mask_spec.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/timeline_support.h"
 
 namespace dad::timeline {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/frame_tags.h"
 #include "editor/core/animation/tween_span.h"
 #include "editor/ops/part_context.h"

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/frame_tags.h"
 #include "editor/core/values/result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/run_parsed.h"
 

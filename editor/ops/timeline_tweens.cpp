@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/animation/easing.h"
 #include "editor/core/animation/tween_path.h"
 #include "editor/core/animation/tween_span.h"
 #include "editor/core/values/result.h"
 #include "editor/core/warp/wave.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/timeline_support.h"
 #include "editor/ops/warp_ops.h"
 

@@ -8,6 +8,7 @@
 // no step. The library ops edit doc.deformers in place and record nothing; the op
 // frame touches the editor and a failed transaction restores the list.
 #include "editor/core/values/result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/warp_ops.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 #include "editor/core/warp/deformer.h"
 #include "editor/core/warp/deformer_json.h"

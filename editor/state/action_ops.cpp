@@ -1,6 +1,7 @@
 #include "editor/state/action_ops.h"
 
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 
 namespace dad {
 

@@ -12,6 +12,7 @@
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/gif_writer.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"
 #include "editor/state/tools/symmetry_toggles.h"

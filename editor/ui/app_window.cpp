@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/colour/builtin_palettes.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/canvas/canvas_hint_input.h"
 #include "editor/mcp/describe_context.h"
 #include "editor/state/window/window_status.h"

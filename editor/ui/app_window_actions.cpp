@@ -2,7 +2,11 @@
 // the flags they show, what the key dispatch is told, and the running of its outcomes.
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
 #include "editor/core/model/document.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/timeline/playback.h"
 #include "editor/state/canvas/canvas_size.h"
 #include "editor/state/palette/color_usage.h"

@@ -1,10 +1,12 @@
 #include "editor/ui/layer_menu_rows.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <variant>
 
-#include "editor/state/timeline/frame_actions.h"
+#include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
+#include "editor/state/timeline/frame_actions.h"
 #include "editor/ui/layer_panel.h"
 
 namespace dad {

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/colour/color.h"
 #include "editor/state/layers/layer_actions.h"

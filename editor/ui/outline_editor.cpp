@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/model/record_json.h"

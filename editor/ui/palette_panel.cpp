@@ -1,29 +1,31 @@
 #include "editor/ui/palette_panel.h"
 
-#include <nlohmann/json.hpp>
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QFrame>
 #include <QPushButton>
-#include <QSlider>
 #include <QScrollArea>
+#include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
+#include "editor/ops/op_result_fields.h"
+#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/editing_state.h"
 #include "editor/state/palette/color_usage.h"
 #include "editor/state/palette/palette_actions.h"
-#include "editor/state/canvas/render_snapshot.h"
-#include "editor/state/selection/selection_edits.h"
 #include "editor/state/palette/palette_menus.h"
+#include "editor/state/selection/selection_edits.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/dialog_opener.h"
@@ -31,8 +33,8 @@
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
 #include "editor/ui/palette_shift_popover.h"
-#include "editor/ui/popover.h"
 #include "editor/ui/palette_slot_editor.h"
+#include "editor/ui/popover.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 

@@ -1,21 +1,21 @@
 #include "editor/ui/placement_panel.h"
 
-#include <algorithm>
-#include <tuple>
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "editor/core/values/js_value.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
+#include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
-#include "editor/state/window/properties_switch_rules.h"
 #include "editor/state/warp/tween_session.h"
+#include "editor/state/window/properties_switch_rules.h"
 #include "editor/ui/button.h"
 #include "editor/ui/easing_icon.h"
 #include "editor/ui/layer_thumb.h"

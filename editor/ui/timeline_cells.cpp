@@ -17,6 +17,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/values/js_value.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/timeline/timeline_layout.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/state/canvas/edit_drafts.h"

@@ -1,5 +1,6 @@
 #include "src/agent_proc/agent_table.h"
 
+#include "editor/core/command_reply.h"
 #include "src/agent_proc/agent_conversations.h"
 #include "src/agent_proc/agent_status.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/command_reply.h"
 #include "src/agent_proc/agent_table.h"
 #include "src/app/window_module.h"
 #include "src/batch/batch_startup.h"

@@ -17,6 +17,7 @@
 
 #include "config/embedded_assets.h"
 #include "editor/mcp/agent_wiring.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/files/key_value_store.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/formats/keymap/key_chord.h"

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/core/command_reply.h"
+
 namespace dad::app {
 
 // Runs functions on the GUI thread from any thread, until it is closed there; what

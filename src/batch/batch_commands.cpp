@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "editor/core/command_reply.h"
 #include "src/lib/file_writer.h"
 #include "src/lib/path_rules.h"
 #include "src/lib/path_text.h"

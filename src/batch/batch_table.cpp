@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_commands.h"
 #include "src/batch/batch_options.h"
 

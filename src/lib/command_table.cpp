@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/core/command_reply.h"
 #include "src/bridge/answer_slots.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/palette_fetch.h"

@@ -4,12 +4,14 @@
 #include <array>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "editor/core/command_reply.h"
 #include "src/lib/file_access.h"
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"

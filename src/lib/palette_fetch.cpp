@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/core/command_reply.h"
 #include "src/lib/curl_library.h"
 #include "src/lib/path_text.h"
 

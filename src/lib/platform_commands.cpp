@@ -4,6 +4,10 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
+
 namespace dad::host {
 namespace fs = std::filesystem;
 

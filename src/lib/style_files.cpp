@@ -3,6 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/file_io.h"
 #include "src/lib/path_rules.h"

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "src/agent_proc/agent_table.h"
 #include "src/batch/batch_table.h"
 #include "src/lib/app_state.h"

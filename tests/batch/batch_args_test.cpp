@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/core/command_reply.h"
 #include "editor/core/values/json_text.h"
 #include "src/batch/batch_commands.h"
 #include "src/batch/batch_options.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_commands.h"
 
 namespace dad::host {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_commands.h"
 #include "tests/batch/temp_folder.h"
 

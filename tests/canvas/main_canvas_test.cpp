@@ -16,6 +16,7 @@
 
 #include "editor/canvas/main_canvas.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/files/settings_source.h"

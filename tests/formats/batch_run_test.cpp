@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "bench/bench_documents.h"
 #include "editor/core/colour/palette.h"
+#include "editor/core/command_reply.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/gif_writer.h"
 #include "editor/formats/export/png_codec.h"

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_table.h"
 
 namespace dad::host {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "src/lib/path_rules.h"
 
 namespace dad::host {

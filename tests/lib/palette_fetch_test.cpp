@@ -11,6 +11,8 @@
 #include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 
+#include "editor/core/command_reply.h"
+
 namespace dad::host {
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_table.h"
 #include "src/lib/command_table.h"
 

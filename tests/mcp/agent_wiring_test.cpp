@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/core/command_reply.h"
 #include "editor/state/files/editor_factories.h"
 #include "editor/state/window/tab_list.h"
 #include "tests/state/editing_state_fixture.h"

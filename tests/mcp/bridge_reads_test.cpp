@@ -3,6 +3,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/core/values/base64.h"
 #include "editor/formats/export/png_codec.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/palette_actions.h"
 #include "tests/mcp/mcp_fixture.h"
 

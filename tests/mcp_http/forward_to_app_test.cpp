@@ -8,6 +8,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/core/values/json_text.h"
 #include "src/bridge/answer_slots.h"
 #include "src/bridge/app_answer.h"

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "src/batch/batch_table.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"

@@ -17,6 +17,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "src/bridge/answer_slots.h"
 #include "src/lib/host_log.h"
 #include "src/lib/lifecycle.h"

@@ -1,9 +1,7 @@
-#include "editor/ops/apply_op.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -11,8 +9,10 @@
 #include "editor/core/model/command.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
+#include "editor/ops/apply_op.h"
 #include "editor/ops/clip_editor.h"
 #include "editor/ops/name_length.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_context.h"
 #include "tests/support/document_builder.h"
 

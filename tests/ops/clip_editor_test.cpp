@@ -9,11 +9,14 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/clip_editor.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_context.h"
 #include "tests/support/document_builder.h"
 

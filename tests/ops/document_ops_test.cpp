@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/document_ops.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
 using namespace dad;

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_view.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/editor.h"

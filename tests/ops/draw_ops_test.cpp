@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
 #include "editor/ops/draw_ops.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
 using namespace dad;

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/layer_support.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 

@@ -5,9 +5,12 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/json_text.h"
 #include "editor/ops/op_key_check.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 
 using namespace dad;
 

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/clip_ops_support.h"
 #include "editor/core/model/command.h"
 #include "editor/core/render/composite.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/part_ops.h"
 #include "tests/support/document_builder.h"
 

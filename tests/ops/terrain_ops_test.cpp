@@ -11,6 +11,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/model/terrain.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
 using namespace dad;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
@@ -16,6 +18,7 @@
 #include "editor/core/animation/tween_span.h"
 #include "editor/core/warp/warp.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/timeline_support.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"

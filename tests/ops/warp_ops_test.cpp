@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/values/js_value.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/draw_helpers.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/ops/warp_ops.h"
 #include "tests/support/document_builder.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/palette/palette_actions.h"
 #include "tests/state/editing_state_fixture.h"

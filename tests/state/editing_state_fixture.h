@@ -12,6 +12,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_state.h"
 #include "tests/state/manual_scheduler.h"

@@ -4,6 +4,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/palette/palette_actions.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/colour/color.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/canvas/canvas_size.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/tools/pen_stroke.h"

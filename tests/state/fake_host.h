@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/state/files/host_services.h"
 
 namespace dad::test {

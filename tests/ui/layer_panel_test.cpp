@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/ui/context_menu.h"

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/ui/color_picker.h"

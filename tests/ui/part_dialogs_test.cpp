@@ -11,6 +11,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/layers/layer_actions.h"

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/parts/part_actions.h"

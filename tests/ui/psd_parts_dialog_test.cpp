@@ -14,6 +14,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/core/model/editor.h"
 #include "editor/formats/psd/psd_reader.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/timeline/frame_actions.h"

@@ -10,6 +10,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/warp_session.h"

@@ -17,6 +17,7 @@
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"

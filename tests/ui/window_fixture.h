@@ -20,6 +20,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/ui/app_window.h"
 #include "tests/state/fake_host.h"

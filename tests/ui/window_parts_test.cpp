@@ -1,6 +1,7 @@
 // The frame's part actions end to end: importing a document as a part, and entering a
 // part to edit it as the document, with the way back out.
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/window/window_notice.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/ui/part_breadcrumbs.h"

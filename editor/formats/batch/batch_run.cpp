@@ -5,6 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
 #include "editor/core/values/app_version.h"
 #include "editor/core/model/export_recipe.h"
 #include "editor/core/values/js_value.h"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_edits.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/json.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/formats/psd/psd_writer.h"

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
+
 namespace dad {
 
 namespace {

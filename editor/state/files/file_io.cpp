@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/document/json_nesting.h"
 #include "editor/state/files/path_names.h"

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/document.h"
 #include "editor/core/values/json.h"
 #include "editor/state/files/host_services.h"

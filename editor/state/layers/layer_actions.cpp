@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/layer_order.h"
@@ -10,6 +12,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/color_reduction.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_to_mask.h"

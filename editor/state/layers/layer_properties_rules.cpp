@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/record_json.h"
 #include "editor/core/render/outline.h"
 #include "editor/core/values/js_value.h"

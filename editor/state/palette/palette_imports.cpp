@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "editor/core/command_reply.h"
 #include "editor/formats/palette/palette_files.h"
 
 namespace dad {

@@ -2,6 +2,7 @@
 
 #include "editor/core/animation/placement_timing.h"
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layers/layer_actions.h"
 

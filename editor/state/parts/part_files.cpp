@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/layer_names.h"
 #include "editor/formats/document/document_file.h"

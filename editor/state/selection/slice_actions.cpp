@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/selection_mask.h"
 #include "editor/core/render/composite.h"
 #include "editor/core/values/file_naming.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_to_mask.h"
 #include "editor/state/document_reads.h"

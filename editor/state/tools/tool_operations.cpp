@@ -6,6 +6,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/tools/iso_faces.h"

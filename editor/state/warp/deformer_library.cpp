@@ -1,7 +1,10 @@
 #include "editor/state/warp/deformer_library.h"
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/record_json.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_to_mask.h"
 

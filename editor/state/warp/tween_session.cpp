@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/record_json.h"
 #include "editor/core/model/selection_mask.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/warp/mesh_grid.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 
 namespace dad {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/model/record_json.h"
 #include "editor/core/warp/bezier_mesh.h"
 #include "editor/core/warp/deformer.h"
 #include "editor/core/warp/mesh_grid.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_to_mask.h"
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/record_json.h"
 #include "editor/core/model/selection_mask.h"
@@ -9,6 +11,7 @@
 #include "editor/core/render/composite.h"
 #include "editor/core/warp/wave.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
 
 namespace dad {

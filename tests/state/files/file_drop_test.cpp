@@ -1,7 +1,9 @@
 // Dropped paths and the command line's paths: what opens, what is imported, and the
 // one-time hand-over from the host.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
 #include "editor/state/files/file_drop.h"
 
 namespace dad {

@@ -1,6 +1,7 @@
 #include "editor/state/layers/layer_properties_rules.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace dad;
 

@@ -4,6 +4,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/color_usage.h"
 #include "tests/state/manual_scheduler.h"
 

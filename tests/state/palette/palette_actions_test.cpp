@@ -1,10 +1,12 @@
 #include "editor/state/palette/palette_actions.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;

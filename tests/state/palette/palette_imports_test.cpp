@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "editor/core/command_reply.h"
+
 namespace dad {
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/core/colour/color.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "tests/state/editing_state_fixture.h"
 #include "tests/support/document_builder.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
 using namespace dad;

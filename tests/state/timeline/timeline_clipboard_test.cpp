@@ -4,6 +4,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 

@@ -11,6 +11,7 @@
 #include "editor/core/colour/palette.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/commit_pixels.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/tools/tool_options.h"
 #include "tests/support/document_builder.h"
 

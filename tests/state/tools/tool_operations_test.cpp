@@ -9,6 +9,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/canvas/canvas_size.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/canvas/render_cache.h"

@@ -1,8 +1,10 @@
 #include "editor/state/warp/deformer_library.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/model/record_json.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/state/session_fixture.h"
 
 using namespace dad;

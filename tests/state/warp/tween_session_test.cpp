@@ -1,8 +1,10 @@
 #include "editor/state/warp/tween_session.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/warp/mesh_grid.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/warp/deformer_library.h"
 #include "editor/state/warp/warp_edits.h"
 #include "tests/state/session_fixture.h"

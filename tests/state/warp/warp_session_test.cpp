@@ -4,6 +4,7 @@
 
 #include "editor/core/warp/mesh_grid.h"
 #include "editor/formats/settings/settings_schema.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_jitter.h"
 #include "tests/state/session_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/ops/op_result_fields.h"
 #include "tests/state/manual_scheduler.h"
 #include "tests/state/session_fixture.h"
 #include "tests/support/document_snapshot.h"
