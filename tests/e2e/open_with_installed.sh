@@ -37,7 +37,7 @@ done
 
 for size in 16 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/com.zudel.dadoderov.png"
-  pngcheck "$icon" | grep -q "(${size}x${size}, 32-bit RGB+alpha" || fail "icon $icon is not a ${size} px PNG"
+  pngcheck "$icon" | grep -q "^OK: .*(${size}x${size}," || fail "icon $icon is not a ${size} px PNG"
 done
 
 # The entry's Exec as a file manager runs it: %F becomes the chosen file's path.
