@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 
 namespace dad {

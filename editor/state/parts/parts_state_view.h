@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "editor/ops/op_result.h"
+#include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/layers/layers_state_view.h"
 
