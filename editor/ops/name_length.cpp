@@ -1,6 +1,7 @@
 #include "editor/ops/name_length.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "editor/core/values/js_value.h"
 
