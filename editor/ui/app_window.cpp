@@ -167,8 +167,8 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
       [this] { editing_->editSelection([](SelectionEdits& s) { commitFloating(s); }); },
       {}, {}, {}, {}, {}, {}, {},
       [this](const std::vector<std::string>& titles) { showQuitPrompt(titles); },
-      [this](std::string_view key, const std::vector<std::string>& args) {
-        showNotice(text(key, args), NoticeKind::Error);
+      [this](std::string_view key, const std::vector<std::string>& values) {
+        showNotice(text(key, values), NoticeKind::Error);
       }}});
   host_ = std::make_unique<DocumentHost>(documentHostOver(*flows_));
   wireImports();
