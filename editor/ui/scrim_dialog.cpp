@@ -115,9 +115,15 @@ ScrimDialog::ScrimDialog(QWidget* window, Props props)
     column->addLayout(footer);
   }
 
+  // Centred between stretches rather than by alignment: an aligned item is asked its
+  // height for the whole window's width, which wraps the text into too few lines.
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(box_);
+  row->addStretch(1);
   auto* centre = new QVBoxLayout(this);
   centre->addStretch(1);
-  centre->addWidget(box_, 0, Qt::AlignHCenter);
+  centre->addLayout(row);
   centre->addStretch(1);
 }
 

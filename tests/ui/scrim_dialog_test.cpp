@@ -180,6 +180,23 @@ TEST_F(DialogTest, ATallBodyScrollsInsideAShortWindow) {
   EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
 }
 
+// Wrapped text in a window with room: the box grows to every line of it, nothing scrolls.
+TEST_F(DialogTest, AWrappedBodyShowsWholeWhereThereIsRoom) {
+  window->resize(1280, 800);
+  QApplication::processEvents();
+  auto* body = new QLabel(QString("Save changes before closing? If you don't, changes in this tab will be lost. ").repeated(3));
+  body->setWordWrap(true);
+  ScrimDialog::Props props;
+  props.body = body;
+  int dismissed = 0;
+  ScrimDialog* d = dialog(dismissed, std::move(props));
+  auto* scroll = d->box()->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+  EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+  EXPECT_GT(body->height(), 2 * body->fontMetrics().height());  // more than one line
+}
+
 TEST(DialogButtonWidget, LabelSitsBetweenTheIconsAndClassesPassToTheStyle) {
   QPixmap dot(8, 8);
   dot.fill(Qt::black);
