@@ -156,6 +156,8 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   tabContext.flushPendingEdits = [this] {
     if (parts_) parts_->leaveAll();
   };
+  tabContext.captureAppView = [this] { return std::any(captureAppView()); };
+  tabContext.restoreAppView = [this](const std::any* view) { restoreAppView(appViewOf(view)); };
   tabContext.saveTab = [this](const Tab& tab, SavedPath done) { saveTabFile(*flows_, tab.id, std::move(done)); };
   tabContext.settings = settings.source();
   tabContext.changed = [this] { scheduleRefresh(); };
@@ -232,6 +234,36 @@ void AppWindow::onInkFeedback(std::string_view code) {
     shade_.reset();
     scheduleRefresh();
   });
+}
+
+AppView AppWindow::captureAppView() const {
+  AppView view;
+  if (stage_) {
+    view.pixelSize = stage_->pixelSize();
+    view.scroll = stage_->scroll();
+  }
+  if (timeline_) {
+    view.loop = timeline_->state().loop;
+    view.fps = timeline_->state().fps;
+    view.collapsedTags = timeline_->state().collapsedTags;
+  }
+  return view;
+}
+
+// Another tab shows at its own zoom and place, with playback stopped.
+void AppWindow::restoreAppView(const AppView& view) {
+  view_.playing = false;
+  if (stage_) {
+    stage_->stop();
+    stage_->setPixelSize(view.pixelSize);
+    if (view.scroll) {
+      stage_->setScroll(*view.scroll);
+    } else {
+      stage_->centreScroll();
+    }
+  }
+  if (timeline_) timeline_->restoreView(view.loop, view.fps, view.collapsedTags);
+  viewChanged();
 }
 
 void AppWindow::saveActive() { saveTabFile(*flows_, tabs_->activeTabId, [](std::optional<std::string>) {}); }

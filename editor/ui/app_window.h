@@ -36,6 +36,7 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/files/settings_store.h"
+#include "editor/state/window/app_view.h"
 #include "editor/state/window/tab_list.h"
 #include "editor/state/parts/part_navigation.h"
 #include "editor/state/canvas/underlay.h"
@@ -232,6 +233,8 @@ class AppWindow : public QWidget {
   void showClosePrompt();
   void closePrompt();
   void showQuitPrompt(const std::vector<std::string>& titles);
+  AppView captureAppView() const;
+  void restoreAppView(const AppView& view);
   void saveActive();
   void saveActiveAs();
   void buildFloats(QVBoxLayout* column);

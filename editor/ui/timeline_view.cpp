@@ -409,6 +409,14 @@ void TimelineView::setLoop(std::optional<LoopRange> loop) {
   changed_.notify();
 }
 
+void TimelineView::restoreView(std::optional<LoopRange> loop, int fps, std::set<std::string> collapsedTags) {
+  state_.loop = std::move(loop);
+  state_.fps = std::clamp(fps, kMinFps, kMaxFps);
+  state_.collapsedTags = std::move(collapsedTags);
+  refresh();
+  changed_.notify();
+}
+
 void TimelineView::setCelRange(std::optional<GridCelRange> range) {
   if (state_.celRange == range) return;
   state_.celRange = std::move(range);

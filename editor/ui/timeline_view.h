@@ -149,6 +149,8 @@ class TimelineView : public QWidget {
   void nudgeFrame(int index, int direction);
   void dropFrames(int from, int to, int gap, bool copy);
   void setLoop(std::optional<LoopRange> loop);
+  // A tab's own loop range, rate and folded tags, shown again without retiming a frame.
+  void restoreView(std::optional<LoopRange> loop, int fps, std::set<std::string> collapsedTags);
   void setCelRange(std::optional<GridCelRange> range);
   std::optional<std::string> addTagFromLoop();
   void linkRange(const GridCelRange& range, bool link);

@@ -127,5 +127,31 @@ TEST_F(FirstUse, UndoingBackToTheSavedStateClearsTheTabsChangedMark) {
   EXPECT_TRUE(dirtyMark());
 }
 
+// Each tab keeps its own zoom and place; a new tab starts at the default zoom, centred,
+// whatever the tab before it showed.
+TEST_F(FirstUse, EachTabKeepsItsZoomAndANewTabStartsCentred) {
+  start();
+  frame->menuActions().run("onZoomIn");
+  frame->menuActions().run("onZoomIn");
+  settle();
+  stage()->panBy(-37, 23);
+  const int zoomed = stage()->pixelSize();
+  const StageScroll placed = stage()->scroll();
+  ASSERT_NE(zoomed, 16);
+
+  frame->menuActions().run("onNewTab");
+  settle();
+  EXPECT_EQ(stage()->pixelSize(), 16);
+  const QPointF middle = cellPointAt(viewMiddle());
+  const Document& doc = frame->editing().editor().doc();
+  EXPECT_NEAR(middle.x(), doc.width / 2.0, 1.0);
+  EXPECT_NEAR(middle.y(), doc.height / 2.0, 1.0);
+
+  frame->menuActions().run("onCloseTab");  // back to the first tab
+  settle();
+  EXPECT_EQ(stage()->pixelSize(), zoomed);
+  EXPECT_EQ(stage()->scroll(), placed);
+}
+
 }  // namespace
 }  // namespace dad
