@@ -104,8 +104,9 @@ TEST(KeyChord, DisplaysForEachPlatformAndAsAccelerator) {
     EXPECT_EQ(formatChord(c.chord, KeyPlatform::Mac), c.mac);
     EXPECT_EQ(chordToAccelerator(c.chord), c.accelerator);
   }
-  EXPECT_EQ(keyPlatformOf("MacIntel"), KeyPlatform::Mac);
-  EXPECT_EQ(keyPlatformOf("Linux x86_64"), KeyPlatform::Other);
+  for (const char* mac : {"MacIntel", "macos", "osx"}) EXPECT_EQ(keyPlatformOf(mac), KeyPlatform::Mac) << mac;
+  for (const char* other : {"Linux x86_64", "debian", "windows", ""})
+    EXPECT_EQ(keyPlatformOf(other), KeyPlatform::Other) << other;
 }
 
 TEST(KeyChord, CapturesPressesWhileRebinding) {

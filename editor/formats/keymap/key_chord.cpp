@@ -84,7 +84,9 @@ constexpr std::array<std::string_view, 9> kUncapturedKeys{
 }  // namespace
 
 KeyPlatform keyPlatformOf(std::string_view platformName) {
-  return platformName.starts_with("Mac") ? KeyPlatform::Mac : KeyPlatform::Other;
+  // A browser's "MacIntel", and Qt's product types "macos" and (before Qt 6) "osx".
+  const bool mac = platformName.starts_with("Mac") || platformName == "macos" || platformName == "osx";
+  return mac ? KeyPlatform::Mac : KeyPlatform::Other;
 }
 
 std::optional<KeyChord> parseChord(std::string_view text) {

@@ -27,7 +27,7 @@ struct KeyPress {
 
 enum class KeyPlatform { Mac, Other };
 
-// Mac when the platform's name starts with "Mac".
+// Mac for a platform name that starts with "Mac" and for Qt's "macos" and "osx".
 KeyPlatform keyPlatformOf(std::string_view platformName);
 
 std::optional<KeyChord> parseChord(std::string_view text);
