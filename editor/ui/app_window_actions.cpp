@@ -22,6 +22,7 @@
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
+#include "editor/canvas/overlay_layer.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
@@ -106,6 +107,7 @@ void AppWindow::viewChanged() {
     stage_->setShowGrid(view_.showGrid);
     stage_->setOnionSkin(view_.showOnion);
     stage_->setIsoSnap(view_.isoSnap);
+    stage_->viewport()->update();  // the base grid and the iso guide
     if (view_.playing != stage_->playing()) {
       if (view_.playing) {
         stage_->play();
@@ -169,6 +171,8 @@ void AppWindow::wireStage() {
     ctx.showOnion = view_.showOnion;
     if (const auto shown = references_->visible()) ctx.underlayMenu = UnderlayMenuState{*shown};
   };
+  stage_->overlays().showBaseGrid = [this] { return view_.showBaseGrid; };
+  stage_->overlays().showIsoGuide = [this] { return view_.showIsoGuide; };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
   viewChanged();

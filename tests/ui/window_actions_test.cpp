@@ -11,6 +11,8 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "editor/canvas/main_canvas.h"
+#include "editor/canvas/overlay_layer.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/window/app_menu_bar_rules.h"
@@ -248,6 +250,24 @@ TEST_F(WindowActionsTest, BaseGridWithoutABaseSizeOpensTheDocumentSettings) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(state().showBaseGrid, shown);
   EXPECT_FALSE(state().hasBaseSize);
+}
+
+// What the View menu switches is what the canvas draws.
+TEST_F(WindowActionsTest, BaseGridAndIsoGuideSwitchesReachTheCanvas) {
+  start();
+  ASSERT_TRUE(frame->editing().runOp({{"op", "setDocMeta"}, {"meta", {{"baseSize", 8}}}}).ok);
+  settle();
+  CanvasOverlayLayer& overlays = frame->findChild<MainCanvas*>("stage")->overlays();
+  ASSERT_TRUE(overlays.showBaseGrid && overlays.showIsoGuide);
+  for (const char* action : {"onToggleBaseGrid", "onToggleIsoGuide"}) {
+    SCOPED_TRACE(action);
+    const bool base = overlays.showBaseGrid(), iso = overlays.showIsoGuide();
+    run(action);
+    EXPECT_EQ(overlays.showBaseGrid(), std::string(action) == "onToggleBaseGrid" ? !base : base);
+    EXPECT_EQ(overlays.showIsoGuide(), std::string(action) == "onToggleIsoGuide" ? !iso : iso);
+    EXPECT_EQ(overlays.showBaseGrid(), state().showBaseGrid);
+    EXPECT_EQ(overlays.showIsoGuide(), state().showIsoGuide);
+  }
 }
 
 TEST_F(WindowActionsTest, AnExportAskedForInsideAPartRunsOnceThePartsAreLeft) {
