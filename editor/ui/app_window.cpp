@@ -32,6 +32,7 @@
 #include "editor/state/palette/palette_imports.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
+#include "editor/ui/clipped_row.h"
 #include "editor/ui/fitted_scroll.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/part_commands.h"
@@ -319,9 +320,7 @@ void AppWindow::buildLayout() {
   optionsBar_->handlers.writeSetting = [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); };
   optionsBar_->handlers.onIsoSnapChange = [this](bool on) { view_.isoSnap = on; scheduleRefresh(); };
   optionsBar_->handlers.onShadeDirChange = [this] { shade_.reset(); };
-  // The strips of controls clip at their end in a narrow window rather than widen it.
-  optionsBar_->setMinimumWidth(1);
-  column->addWidget(optionsBar_);
+  column->addWidget(new ClippedRow(optionsBar_, this));
 
   auto* middle = new QHBoxLayout();
   middle->setContentsMargins(0, 0, 0, 0);

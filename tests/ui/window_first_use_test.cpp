@@ -10,6 +10,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/canvas/zoom.h"
 #include "editor/state/window/key_dispatch.h"
+#include "editor/ui/tool_options_bar.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
@@ -151,6 +152,25 @@ TEST_F(FirstUse, EachTabKeepsItsZoomAndANewTabStartsCentred) {
   settle();
   EXPECT_EQ(stage()->pixelSize(), zoomed);
   EXPECT_EQ(stage()->scroll(), placed);
+}
+
+// In a narrow window the options bar is cut off at its end; its buttons keep their size.
+TEST_F(FirstUse, ANarrowWindowCutsTheOptionsBarOffRatherThanSqueezingIt) {
+  start();
+  frame->resize(640, 700);
+  settle();
+  auto* bar = frame->findChild<ToolOptionsBar*>();
+  ASSERT_TRUE(bar);
+  EXPECT_LE(frame->width(), 640);
+  std::vector<QRect> boxes;
+  for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(bar) || button->text().isEmpty()) continue;
+    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+    const QRect box(button->mapTo(bar, QPoint()), button->size());
+    for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << button->text().toStdString();
+    boxes.push_back(box);
+  }
+  EXPECT_GT(boxes.size(), 3u);
 }
 
 }  // namespace
