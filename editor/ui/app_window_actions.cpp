@@ -245,11 +245,14 @@ void AppWindow::buildEditActions() {
     if (result == BrushResult::Ok) editing_->setCurrentTool(ToolId::Pen);
     showFeedback(brushFeedback(result));
   });
-  auto flip = [this](const std::string& axis) {
+  auto flip = [this, selection](const std::string& axis) {
+    // Floating pixels are what the user holds: they flip, not the layer under them.
+    if (selection([&](SelectionEdits& s) { return flipFloating(s, axis); })) return;
     const std::optional<CelRange> range = hooks_.celRange ? hooks_.celRange() : std::nullopt;
     const FlipOutcome outcome = flipPixels(editing_->toolOperations(), axis, range);
     if (outcome.error) return showOpError(*outcome.error);
-    if (outcome.changed == 0) showFeedback(flipNothing());
+    if (outcome.changed == 0) return showFeedback(flipNothing());
+    selection([&](SelectionEdits& s) { mirrorSelection(s, axis); });  // the outline follows the pixels
   };
   actions_.set("onFlipHorizontal", [flip] { flip("x"); });
   actions_.set("onFlipVertical", [flip] { flip("y"); });

@@ -259,6 +259,7 @@ void TimelineView::refresh() {
   // A loop or cel range over frames that are gone goes with them.
   if (state_.loop && !loopIndices(state_.loop, snap->frames)) state_.loop.reset();
   if (state_.celRange && state_.celRange->end >= static_cast<int>(snap->frames.size())) state_.celRange.reset();
+  if (followActiveLayer(state_, deps_.editing.activeLayerId())) changed_.notify();
   std::erase_if(state_.collapsedTags, [&](const std::string& id) {
     return std::ranges::none_of(snap->tags, [&](const TagView& t) { return t.id == id; });
   });

@@ -18,6 +18,7 @@
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
+#include "editor/state/document_reads.h"
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
@@ -291,6 +292,40 @@ TEST_F(TimelineFixture, DraggingOutCelsShowsTheChipWhoseLinkIsOneUndoStep) {
   EXPECT_TRUE(links.contains(layer + ":" + frameId(1)));
   EXPECT_EQ(steps(), before + 1);
   EXPECT_FALSE(timeline().state().celRange);  // the link clears the range
+}
+
+// A flip after choosing another layer elsewhere lands on that layer, not on the cel the
+// timeline held before.
+TEST_F(TimelineFixture, ACelRangeGoesOnceALayerOutsideItBecomesActive) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const Json dot = Json::array({{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}});
+  op({{"op", "drawPixels"}, {"layerId", ink}, {"frameId", frameId(0)}, {"pixels", dot}});
+  LayerActions& layers = frame->editing().layerActions();
+
+  clickAt(cell(base, 0));
+  ASSERT_TRUE(timeline().state().celRange);
+  setActiveLayer(layers, ink);  // as the layer panel does
+  settle();
+  EXPECT_FALSE(timeline().state().celRange);
+  frame->menuActions().run("onFlipHorizontal");
+  settle();
+  const Pixels flipped = celPixelsOrBlank(doc(), ink, frameId(0));
+  EXPECT_EQ(flipped[0], 0);
+  EXPECT_NE(flipped[static_cast<std::size_t>(canvasWidth(doc()) - 1)], 0);
+
+  // A range dragged out elsewhere stays while the active layer stays or moves inside it.
+  drag(cell(base, 0), cell(base, 1));
+  ASSERT_TRUE(timeline().state().celRange);
+  setActiveLayer(layers, base);
+  settle();
+  EXPECT_TRUE(timeline().state().celRange);
+  setActiveLayer(layers, ink);
+  settle();
+  EXPECT_FALSE(timeline().state().celRange);
 }
 
 TEST_F(TimelineFixture, CelsDraggedOntoALockedLayerAreRefusedWithTheTranslatedError) {

@@ -1,6 +1,8 @@
 // The frame's menu actions, the flags the menus show and the running of key outcomes,
 // over the real editing state.
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,12 @@
 
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/overlay_layer.h"
+#include "editor/state/document_reads.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/window/app_menu_bar_rules.h"
 #include "editor/state/tools/pen_stroke.h"
+#include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/ui/dock.h"
@@ -348,6 +352,49 @@ TEST_F(WindowActionsTest, FlipsOverEveryFrameSayHowMuchTheyFlipped) {
   EXPECT_EQ(notice(), "en:notice.flipDocument(y,1,2)");
   run("onMirrorHalfR2L");
   EXPECT_TRUE(state().canUndo);
+}
+
+// An L of three pixels: mirrored columns put them at (2,1), (1,1) and (2,2).
+TEST_F(WindowActionsTest, AFlipTurnsWhatTheUserHoldsAndTheOutlineGoesWithIt) {
+  start();
+  for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 2}}) drawPixel(x, y);
+  EditingState& editing = frame->editing();
+  const std::string layer = editing.activeLayerId(), frameId = editing.activeFrameId();
+  auto opaque = [&] {
+    std::set<std::pair<int, int>> cells;
+    const Pixels pixels = celPixelsOrBlank(editing.editor().doc(), layer, frameId);
+    const int width = canvasWidth(editing.editor().doc());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      if (pixels[i]) cells.insert({static_cast<int>(i) % width, static_cast<int>(i) / width});
+    return cells;
+  };
+  auto selected = [&] {
+    std::set<std::pair<int, int>> cells;
+    for (const std::string& text : editing.selectionState().selection)
+      if (auto cell = selectionCell(text)) cells.insert({cell->x, cell->y});
+    return cells;
+  };
+  const std::set<std::pair<int, int>> mirrored = {{2, 1}, {1, 1}, {2, 2}};
+
+  // A masked flip: the pixels move inside the selection's bounds and the outline follows.
+  editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, layer, frameId, SelectionMode::New); });
+  run("onFlipHorizontal");
+  EXPECT_EQ(opaque(), mirrored);
+  EXPECT_EQ(selected(), mirrored);
+
+  // Floating pixels flip themselves and leave the layer under them alone.
+  run("onCopy");
+  run("onPaste");
+  ASSERT_TRUE(editing.selectionState().floating);
+  const std::size_t steps = editing.rootEditor().undoStack().size();
+  run("onFlipVertical");
+  EXPECT_EQ(opaque(), mirrored);
+  EXPECT_EQ(editing.rootEditor().undoStack().size(), steps);
+  const FloatingPixels& f = *editing.selectionState().floating;
+  ASSERT_EQ(f.height, 2);
+  EXPECT_TRUE(f.pixels[0][1] && !f.pixels[0][0]);  // the bottom row, (2,2), is now on top
+  EXPECT_TRUE(f.pixels[1][0] && f.pixels[1][1]);
+  EXPECT_EQ(notice(), "");
 }
 
 TEST_F(WindowActionsTest, KeyOutcomesRunOnTheEditingState) {

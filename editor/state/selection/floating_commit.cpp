@@ -172,6 +172,33 @@ void nudgeFloating(SelectionEdits& s, int dx, int dy) {
   f.y = saturated(1LL * f.y + dy);
 }
 
+bool flipFloating(SelectionEdits& s, std::string_view axis) {
+  SelectionState& state = s.ctx.state;
+  if (!state.floating) return false;
+  FloatingPixels& f = *state.floating;
+  const bool columns = axis == "x";
+  f.pixels.resize(static_cast<std::size_t>(f.height));
+  for (auto& row : f.pixels) {
+    row.resize(static_cast<std::size_t>(f.width));
+    if (columns) std::ranges::reverse(row);
+  }
+  if (!columns) std::ranges::reverse(f.pixels);
+  // A moved box also carries the lifted indices it writes back.
+  if (state.lift)
+    for (LiftedLayer& layer : state.lift->layers) {
+      if (layer.indices.size() != pixelCount(f.width, f.height)) continue;
+      const Pixels before = layer.indices;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const int fromX = columns ? f.width - 1 - x : x, fromY = columns ? y : f.height - 1 - y;
+          layer.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(x)] =
+              before[static_cast<std::size_t>(fromY) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(fromX)];
+        }
+    }
+  refreshView(s);
+  return true;
+}
+
 void commitFloating(SelectionEdits& s) {
   SelectionState& state = s.ctx.state;
   if (!state.floating) return;

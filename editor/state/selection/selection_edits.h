@@ -95,6 +95,9 @@ void cancelSimilarPreview(SelectionEdits& s);
 int selectPaletteIndex(SelectionEdits& s, int index, SelectionMode mode);
 // Every pixel not selected, row by row.
 void invertSelection(SelectionEdits& s);
+// The selection mirrored inside its own bounds on the canvas (axis "x" mirrors columns,
+// any other rows), as a masked flip moves the pixels it holds.
+void mirrorSelection(SelectionEdits& s, std::string_view axis);
 
 // ---- clipboard and selection edits ---------------------------------------------------
 
@@ -117,6 +120,8 @@ EditResult trimLayerToSelection(SelectionEdits& s);
 void paste(SelectionEdits& s);
 void setFloatingPos(SelectionEdits& s, int x, int y);
 void nudgeFloating(SelectionEdits& s, int dx, int dy);
+// Mirrors the floating pixels inside their box; false when nothing floats.
+bool flipFloating(SelectionEdits& s, std::string_view axis);
 void commitFloating(SelectionEdits& s);
 void cancelFloating(SelectionEdits& s);
 // Lifts the selected pixels (all without a selection) out of the layers the move tool

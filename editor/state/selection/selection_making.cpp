@@ -1,6 +1,8 @@
 // Making the selection: select all, a cel's opaque pixels, the magic wand and its
 // tolerance preview, a palette index, and the inverse.
 
+#include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include "editor/core/raster/wrap_mode.h"
@@ -40,6 +42,21 @@ void setSelection(SelectionEdits& s, Selection selection) {
 void clearSelection(SelectionEdits& s) { s.ctx.state.selection.clear(); }
 
 void setSelectionMode(SelectionEdits& s, SelectionMode mode) { s.ctx.state.mode = mode; }
+
+void mirrorSelection(SelectionEdits& s, std::string_view axis) {
+  const Document& doc = docOf(s);
+  const int width = canvasWidth(doc), height = canvasHeight(doc);
+  CellSet cells = selectionCells(s.ctx.state.selection);
+  std::erase_if(cells, [&](const PixelPoint& p) { return p.x < 0 || p.y < 0 || p.x >= width || p.y >= height; });
+  if (cells.empty()) return;
+  const auto [left, right] = std::ranges::minmax(cells | std::views::transform(&PixelPoint::x));
+  const auto [top, bottom] = std::ranges::minmax(cells | std::views::transform(&PixelPoint::y));
+  for (PixelPoint& p : cells) {
+    if (axis == "x") p.x = left + right - p.x;
+    else p.y = top + bottom - p.y;
+  }
+  s.ctx.state.selection = selectionTexts(cells);
+}
 
 void selectAll(SelectionEdits& s) {
   const Document& doc = docOf(s);

@@ -26,4 +26,13 @@ LoopRange loopOver(const std::vector<FrameView>& frames, int a, int b) {
   return {frames.at(lo).id, frames.at(hi).id};
 }
 
+bool followActiveLayer(TimelineState& state, const std::string& activeLayerId) {
+  if (activeLayerId == state.activeLayerSeen) return false;
+  state.activeLayerSeen = activeLayerId;
+  if (!state.celRange || std::ranges::find(state.celRange->layerIds, activeLayerId) != state.celRange->layerIds.end())
+    return false;
+  state.celRange.reset();
+  return true;
+}
+
 }  // namespace dad

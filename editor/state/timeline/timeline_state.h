@@ -26,7 +26,13 @@ struct TimelineState {
   std::set<std::string> collapsedTags;
   std::optional<GridCelRange> celRange;
   bool collapsed = false;
+  std::string activeLayerSeen;  // the active layer when the timeline last looked
 };
+
+// A cel range stays only while the user acts where it lies: once a layer outside it
+// becomes active (in the layer panel, on the canvas, by a key), the range goes, so a
+// flip or a clear does not land on cels the user has left. True when it went.
+bool followActiveLayer(TimelineState& state, const std::string& activeLayerId);
 
 // The loop range as frame indices, low end first; none when a frame is gone.
 std::optional<FrameRange> loopIndices(const std::optional<LoopRange>& loop, const std::vector<FrameView>& frames);
