@@ -111,6 +111,14 @@ struct TerrainFooterText {
 };
 TerrainFooterText terrainFooterText(const Document& doc, const Terrain& terrain);
 
+// Where the canvas marks the base block of a terrain whose view is open.
+struct TerrainBaseMark {
+  int tile = 0;
+  int baseX = 0;
+  int baseY = 0;
+  friend bool operator==(const TerrainBaseMark&, const TerrainBaseMark&) = default;
+};
+
 const Terrain* terrainById(const Document& doc, const std::string& terrainId);
 
 }  // namespace dad
