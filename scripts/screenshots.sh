@@ -274,6 +274,31 @@ if [[ -x "$maximalWriter" ]]; then
   capture layer-properties-maximal
 fi
 
+# A terrain's own window over a document that saved it open: an 8 px base block at the
+# canvas's corner, marked there, and a painted blob of cells assembled from it.
+terrained="$session/terrain.quv"
+python3 - "$terrained" <<'PY'
+import base64, json, sys
+w = h = 32
+pixels = bytearray(w * h)
+for y in range(24):
+    for x in range(16):
+        edge = x % 8 in (0, 7) or y % 8 in (0, 7)
+        pixels[y * w + x] = 3 if edge else 2
+cols, rows = 8, 6
+shape = ["........", ".###....", ".#####..", "..####..", "...##...", "........"]
+cells = bytes(1 if shape[r][c] == "#" else 0 for r in range(rows) for c in range(cols))
+doc = {"version": 6, "width": w, "height": h, "palette": ["transparent", "#ffffff", "#5fa052", "#2f5e2b"],
+       "frames": [{"durationMs": 100}], "layers": [{"id": "layer-base", "name": "Base", "visible": True, "opacity": 1}],
+       "images": [base64.b64encode(bytes(pixels)).decode()], "cels": [{"layer": 0, "frame": 0, "image": 0}],
+       "terrains": [{"name": "Grass", "tile": 8, "baseLayerId": "layer-base", "baseX": 0, "baseY": 0,
+                     "cols": cols, "rows": rows, "cells": base64.b64encode(cells).decode()}],
+       "floats": [{"kind": "terrain", "x": 520, "y": 16, "zoom": 4, "pinned": False, "rot": 0, "flipH": False,
+                   "flipV": False, "tabOnly": True, "terrain": 0}]}
+json.dump(doc, open(sys.argv[1], "w"))
+PY
+shot terrain-view '{}' "$terrained"
+
 # The window as it opens on small and scaled screens, over the sample: a 1280 x 720
 # screen at scale 1, then a 1920 x 1080 screen at scale 2.
 stopXvfb

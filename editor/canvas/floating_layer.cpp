@@ -5,6 +5,7 @@
 
 #include "editor/canvas/preview_float.h"
 #include "editor/canvas/reference_float.h"
+#include "editor/canvas/terrain_view_window.h"
 #include "editor/core/model/document.h"
 
 namespace dad::canvas {
@@ -35,9 +36,9 @@ void FloatLayer::sync() {
     const TabList& tabs = source_.tabs();
     std::set<std::string> present;
     for (const FloatWindow& f : list_.records()) {
-      if (f.kind == FloatKind::Terrain) continue;
       const Tab* tab = findTab(tabs, f.tabId);
       if (!tab || !tab->editor) continue;
+      if (f.kind == FloatKind::Terrain && !terrainById(tab->editor->doc(), f.terrainId)) continue;
       present.insert(f.id);
       QPointer<FloatingWindow>& window = windows_[f.id];
       const bool active = f.tabId == tabs.activeTabId;
@@ -56,6 +57,12 @@ void FloatLayer::sync() {
         in.eyedropActive = source_.eyedropActive && source_.eyedropActive();
         preview->setVisible(shown);
         preview->setInput(std::move(in));
+      } else if (f.kind == FloatKind::Terrain) {
+        auto* view = qobject_cast<TerrainViewWindow*>(window.data());
+        if (!view) window = view = new TerrainViewWindow(list_, host_, stage_);
+        const std::string activeFrame = active && source_.activeFrameId ? source_.activeFrameId() : std::string();
+        view->setVisible(shown);
+        view->setInput({f, tab->editor, terrainViewFrame(tab->editor->doc(), active, activeFrame)});
       } else {
         auto* reference = qobject_cast<ReferenceFloat*>(window.data());
         if (!reference) window = reference = new ReferenceFloat(list_, host_, stage_);

@@ -1,7 +1,8 @@
 #pragma once
 // The floating windows over the stage: one window per float record of the float list,
 // shown while its tab is active unless it shows on all tabs, stacked in the list's
-// order with pinned windows above the others. Terrain views are drawn elsewhere.
+// order with pinned windows above the others. A terrain view shows only while its
+// terrain exists.
 
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ struct FloatLayerSource {
   std::function<const TabList&()> tabs;
   // The active tab's shown frame index and its live composite.
   std::function<int()> activeFrameIndex;
+  std::function<std::string()> activeFrameId;
   std::function<PixelsRef()> livePixels;
   std::function<bool()> eyedropActive;
 };

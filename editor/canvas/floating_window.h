@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QPoint>
 
+#include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/state/window/context_menu_item.h"
 #include "editor/state/canvas/floating_window_rules.h"
 #include "editor/state/canvas/float_list.h"
@@ -25,6 +26,20 @@ class QVBoxLayout;
 
 namespace dad::canvas {
 
+// What a terrain view asks the frame to do with its terrain (of the active tab).
+struct TerrainViewHooks {
+  std::function<void(const std::string& terrainId, const TerrainPaintRequest& request)> paint;
+  std::function<void(const std::string& terrainId)> bake;
+  std::function<void(const std::string& terrainId)> exportPng;
+  std::function<void(const std::string& terrainId)> rename;
+  std::function<void(const std::string& terrainId)> settings;
+  std::function<void(const std::string& terrainId)> remove;
+  // The joining choice is remembered across views and runs.
+  KeyValueStore* store = nullptr;
+  // A base-check failure in the interface language.
+  std::function<std::string(std::string_view message)> translateError;
+};
+
 // What the floating windows reach besides their float list.
 struct FloatHost {
   std::function<std::string(std::string_view key, const std::vector<std::string>& args)> text;
@@ -37,6 +52,7 @@ struct FloatHost {
   std::function<void(QPoint globalPos, std::vector<ContextMenuItem> items)> openMenu;
   // Hands a reference image to the canvas underlay.
   std::function<void(const std::string& floatId)> placeUnderlay;
+  TerrainViewHooks terrain;
 
   // Not `tr`: Q_OBJECT declares a static tr that string literals would pick, untranslated.
   QString textFor(std::string_view key, const std::vector<std::string>& args = {}) const {

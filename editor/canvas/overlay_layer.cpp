@@ -86,6 +86,11 @@ void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
                                 settingNumber(settings_, "iso.guide.ratioH", 1)),
                   overlayColor(settingText(settings_, "iso.guide.color", "auto"), "#14141a30"));
   }
+  if (terrainBases) {
+    std::vector<TerrainFootprint> bases;
+    for (const TerrainBaseMark& b : terrainBases()) bases.push_back({b.tile, b.baseX, b.baseY});
+    if (!bases.empty()) paintTerrainBases(painter, P, bases, overlayColor("auto", "#e08a1ecc"));
+  }
   paintSymmetryGuides(painter, P, symmetryGuideLines(state_.symmetry(), doc.width, doc.height));
   const bool sliceTool = toolGesture(state_.currentTool()) == ToolGesture::Slice;
   if ((sliceTool || (showSlices && showSlices())) && !doc.slices.empty()) {

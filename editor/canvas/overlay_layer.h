@@ -13,6 +13,7 @@
 #include "editor/state/canvas/canvas_overlays_view.h"
 #include "editor/state/files/settings_source.h"
 #include "editor/state/selection/slice_editing.h"
+#include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/state/selection/transform_frame.h"
 #include "editor/state/warp/warp_session_view.h"
 
@@ -30,6 +31,8 @@ class CanvasOverlayLayer {
   std::function<bool()> showBaseGrid;
   std::function<bool()> showIsoGuide;
   std::function<bool()> showSlices;  // the slice tool shows them anyway
+  // The base blocks of the terrains whose views are open.
+  std::function<std::vector<TerrainBaseMark>()> terrainBases;
   // The move tool's dormant frame: a drag of its handles starts a free transform when
   // this answers true; its handles hide while the tool moves pixels.
   std::function<bool()> moveFrameActivate;

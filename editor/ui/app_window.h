@@ -40,6 +40,8 @@
 #include "editor/state/window/tab_list.h"
 #include "editor/state/parts/part_navigation.h"
 #include "editor/state/canvas/underlay.h"
+#include "editor/state/terrain/terrain_dialog_rules.h"
+#include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tools/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -254,6 +256,14 @@ class AppWindow : public QWidget {
   void openImageImport();
   void openCanvasSize();
   void openDocSettings();
+  // Terrains: the dialog, the views' actions and the base marks (app_window_terrain.cpp).
+  void buildTerrains();
+  void refreshTerrains();
+  void openTerrainDialog(TerrainDialogMode mode, const std::string& terrainId = {});
+  void openTerrainView(const std::string& terrainId);
+  void confirmDeleteTerrain(const std::string& terrainId);
+  // A terrain op's failure in the interface language, as an error notice.
+  void showTerrainError(std::string_view message);
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   void placeBreadcrumbs(QVBoxLayout* column);
@@ -316,6 +326,7 @@ class AppWindow : public QWidget {
   UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   ToolMemory toolMemory_;
+  std::vector<TerrainBaseMark> terrainMarks_;  // the base blocks the canvas marks
 
   std::unique_ptr<PartNavigation> parts_;
   PartBreadcrumbs* crumbs_ = nullptr;

@@ -124,6 +124,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
     const Document& doc = editing_->editor().doc();
     return std::max(0, frameIndexIn(doc.frames, editing_->activeFrameId()));
   };
+  source.activeFrameId = [this] { return editing_->activeFrameId(); };
   source.livePixels = [this] { return editing_->compositePixels(); };
   source.eyedropActive = [this] { return editing_->currentTool() == ToolId::Eyedropper; };
   floatLayer_ = new canvas::FloatLayer(stage_, *floats_, std::move(host), std::move(source));
@@ -191,6 +192,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
 
   buildSessionBars(column);
   buildUnderlay();
+  buildTerrains();
 
   toolKeys_ = std::make_unique<ToolKeys>(ToolKeyHooks{
       [this] { return editing_->currentTool(); },
@@ -271,6 +273,7 @@ void AppWindow::refreshFloats() {
   std::set<std::string> open;
   for (const Tab& tab : tabs_->tabs) open.insert(tab.id);
   floats_->pruneFloats(open);
+  refreshTerrains();
   floatLayer_->sync();
   toolKeys_->noteTool(editing_->currentTool());
   noteCurrentTool(toolMemory_, editing_->currentTool());

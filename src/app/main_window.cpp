@@ -63,6 +63,9 @@ dad::WindowLanguage languageOf(std::string_view setting) {
     return macKeys ? text : withPlatformKeys(text);
   };
   language.translateOpError = [&table](std::string_view message) { return translateOpError(message, table); };
+  language.translateTerrainError = [&table](std::string_view message) {
+    return translateTerrainError(message, table);
+  };
   return language;
 }
 

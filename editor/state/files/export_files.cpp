@@ -151,6 +151,13 @@ void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_
             ignoreWritten);
 }
 
+void exportTerrainPng(FileIo& io, const std::string& filename, std::vector<std::uint8_t> rgba, int width,
+                      int height, Written done) {
+  auto shared = std::make_shared<Bytes>(std::move(rgba));
+  saveBytes(io, dialog_filters::png(), filename, "Failed to export terrain PNG:",
+            [shared, width, height] { return encodePng(*shared, width, height); }, std::move(done));
+}
+
 void exportSlicePng(FileIo& io, SliceFile file, Written done) {
   auto shared = std::make_shared<SliceFile>(std::move(file));
   saveBytes(io, dialog_filters::png(), shared->filename, "Failed to export slice PNG:",

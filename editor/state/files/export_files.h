@@ -33,6 +33,10 @@ void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std
 void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width,
                     int height);
 
+// A terrain's assembled tiles, suggesting "{terrain name}.png".
+void exportTerrainPng(FileIo& io, const std::string& filename, std::vector<std::uint8_t> rgba, int width,
+                      int height, Written done);
+
 struct SliceFile {
   std::string filename;
   std::vector<std::uint8_t> rgba;

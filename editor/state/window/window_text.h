@@ -18,6 +18,8 @@ struct WindowLanguage {
   WindowText text;
   // An op's error message in the language; a message it does not know passes unchanged.
   std::function<std::string(std::string_view message)> translateOpError;
+  // The same for the terrain ops' base and grid errors.
+  std::function<std::string(std::string_view message)> translateTerrainError;
 };
 
 // "system", "ja" or "en" as the setting holds it.

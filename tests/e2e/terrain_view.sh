@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A terrain made and painted end to end on a virtual display: the canvas filled with the
+# fill tool (the base block), View > Terrain View… from the menu and smaller tiles and
+# Create in the dialog over AT-SPI, a pen stroke dragged with xdotool along the terrain's
+# own window and a click on its Bake, and the baked layer found in the saved document.
+# terrain_view.sh <program>
+program=$1
+source "$(dirname "$0")/xvfb_session.sh"
+
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "no D-Bus session"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+bus_pid=$(sed -n 2p <<<"$bus")
+stopBus() { kill "$bus_pid" 2>/dev/null || true; }
+trap 'stopBus; endSession' EXIT
+unset AT_SPI_BUS_ADDRESS
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+startProgram
+xdotool windowsize --sync "$window" 1200 800
+xdotool windowfocus --sync "$window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The fill tool over the empty canvas in the stage's middle fills the whole layer, so
+# any base block on it holds pixels.
+xdotool key --window "$window" f
+sleep 0.2
+xdotool mousemove --window "$window" $(( 52 + (WIDTH - 52 - 240) / 2 )) $(( HEIGHT / 2 )) click 1
+sleep 0.3
+
+# The menu entry and the dialog over AT-SPI; where the terrain's window lies.
+/usr/bin/python3 - "$program_pid" "$session/stroke" <<'PY'
+import sys, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+pid, stroke_file = int(sys.argv[1]), sys.argv[2]
+
+def app():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        a = desktop.get_child_at_index(i)
+        if a is not None and a.get_process_id() == pid:
+            return a
+    return None
+
+def walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i), depth + 1)
+
+def showing(n):
+    return n.get_state_set().contains(Atspi.StateType.SHOWING)
+
+def named(root, name, roles=None):
+    for n in walk(root):
+        if n.get_name() == name and showing(n) and (roles is None or n.get_role_name() in roles):
+            return n
+    return None
+
+def until(check, what):
+    for _ in range(100):
+        found = check()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(what)
+
+def press(n):
+    names = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
+    for want in ("Press", "press", "click", "Click", "Toggle"):
+        if want in names:
+            Atspi.Action.do_action(n, names.index(want))
+            return
+    raise AssertionError((n.get_name(), names))
+
+root = until(lambda: (lambda a: a if a is not None and a.get_child_count() > 0 else None)(app()),
+             "the program never appeared on the accessibility bus")
+entry = until(lambda: next((n for n in walk(root) if n.get_role_name() == "menu item"
+                            and n.get_name().startswith("Terrain View")), None), "no Terrain View… entry")
+press(entry)
+smaller = until(lambda: named(root, "Smaller tile"), "the terrain dialog never opened")
+for _ in range(4):  # 16 px tiles to 8: a 16 x 24 block on the 32 x 32 canvas
+    press(smaller)
+    time.sleep(0.1)
+press(until(lambda: named(root, "Create", ("push button",)), "no Create button"))
+# The floating windows are not on the accessibility bus: the terrain's window is found
+# where it opens, 16 px down the stage at its right edge, 384 px of picture wide (16
+# cells of 8 px at zoom 3) under its 22 px bar and tool row.
+stage = until(lambda: named(root, "Canvas", ("filler",)), "no stage")
+time.sleep(0.5)
+box = Atspi.Component.get_extents(stage, Atspi.CoordType.SCREEN)
+left = box.x + box.width - 384 - 24
+top = box.y + 16
+with open(stroke_file, "w") as out:
+    # Along the top row of cells (the canvas takes the baked tiles that fit on it, the
+    # top-left ones), then the footer's Bake button near the window's right end.
+    out.write(f"{left + 14} {left + 370} {top + 64} {left + 386 - 65} {top + 450}\n")
+PY
+read -r x0 x1 y bx by <"$session/stroke"
+xdotool mousemove "$x0" "$y"
+sleep 0.1
+xdotool mousedown 1
+for x in $(seq "$x0" 12 "$x1"); do xdotool mousemove "$x" "$y"; done
+xdotool mouseup 1
+sleep 0.3
+
+xdotool mousemove "$bx" "$by" click 1
+sleep 0.5
+
+target="$session/terrain.quv"
+xdotool windowfocus --sync "$window"
+saveThroughDialog "$target"
+python3 - "$target" <<'PY'
+import base64, json, sys
+doc = json.load(open(sys.argv[1]))
+terrains = doc.get("terrains", [])
+assert len(terrains) == 1, terrains
+t = terrains[0]
+cells = base64.b64decode(t["cells"])
+painted = [i for i, c in enumerate(cells) if c & 1]
+assert t["tile"] == 8 and len(painted) >= 8, (t["tile"], painted)
+rows = {i // t["cols"] for i in painted}
+assert len(rows) == 1, f"painted rows {sorted(rows)}"
+layers = doc["layers"]
+assert len(layers) == 2, [l["name"] for l in layers]
+baked = len(layers) - 1
+images = [base64.b64decode(doc["images"][c["image"]]) for c in doc["cels"] if c["layer"] == baked]
+assert images and any(any(v for v in image) for image in images), "the baked layer is empty"
+print("terrain", t["name"], "painted", len(painted), "cells; baked layer", layers[baked]["name"], "saved in", sys.argv[1])
+PY
