@@ -40,6 +40,7 @@
 #include "editor/state/window/tab_list.h"
 #include "editor/state/parts/part_navigation.h"
 #include "editor/state/canvas/underlay.h"
+#include "editor/state/timelapse/timelapse_panel_rules.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tools/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -72,6 +73,9 @@ class QVBoxLayout;
 namespace dad {
 
 class TabBar;
+class TimelapsePanel;
+class TimelapseRecorder;
+enum class TimelapseFormat;
 class TimelineView;
 class WindowPrompt;
 class TransformBar;
@@ -89,6 +93,7 @@ struct AppWindowArgs {
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
   IconSource icons;  // none draws no icons
+  std::string home;  // the user's home folder, of the time-lapse recordings; empty: $HOME
 };
 
 struct ShadeRefusal {
@@ -172,6 +177,8 @@ class AppWindow : public QWidget {
   // The window was asked to close: true when it may close now; with unsaved tabs the
   // quit prompt opens instead.
   bool closeRequested();
+  // The time-lapse recorder of every tab.
+  TimelapseRecorder& timelapse() { return *timelapse_; }
   // Any dialog of the window counts: prompts, imports, canvas size, settings.
   bool promptOpen() const;
   void sampleScreenColor();
@@ -254,6 +261,11 @@ class AppWindow : public QWidget {
   void openImageImport();
   void openCanvasSize();
   void openDocSettings();
+  // The time-lapse recorder and panel (app_window_timelapse.cpp).
+  void buildTimelapse();
+  void followTimelapse();
+  void openTimelapse();
+  void exportTimelapseVideo(const TimelapseChoices& choices);
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   void placeBreadcrumbs(QVBoxLayout* column);
@@ -316,6 +328,11 @@ class AppWindow : public QWidget {
   UnderlayBar* underlayBar_ = nullptr;
   std::unique_ptr<ToolKeys> toolKeys_;
   ToolMemory toolMemory_;
+
+  std::unique_ptr<TimelapseRecorder> timelapse_;
+  QPointer<TimelapsePanel> timelapsePanel_;
+  std::optional<TimelapseFormat> timelapseExporting_;
+  std::optional<bool> canMp4_;  // none until probed, when the panel first opens
 
   std::unique_ptr<PartNavigation> parts_;
   PartBreadcrumbs* crumbs_ = nullptr;

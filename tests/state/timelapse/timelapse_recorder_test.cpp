@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/ops/apply_op.h"
+#include "editor/ops/op_result_fields.h"
 #include "tests/state/fake_host.h"
 #include "tests/state/manual_scheduler.h"
 #include "tests/support/document_builder.h"

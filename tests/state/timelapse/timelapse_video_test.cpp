@@ -244,7 +244,7 @@ TEST(TimelapseVideo, GifsicleReadsTheGifsFramesAndDelays) {
   const std::vector<int> plan = timelapseFramePlan(2, 30.0, 24);
   Dir dir;
   const std::string info = output("gifsicle --info " + dir.write("t.gif", encodeTimelapseGif(snaps, plan, 24, 3).value()));
-  for (const std::string want : {std::to_string(plan.size()) + " images", std::string("loop forever"),
+  for (const std::string& want : {std::to_string(plan.size()) + " images", std::string("loop forever"),
                                  std::string("transparent 0"), std::string("delay 0.04s"), std::string("12x12")})
     EXPECT_NE(info.find(want), std::string::npos) << want << " in " << info;
 }
