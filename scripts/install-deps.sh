@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev xfonts-base fonts-misaki
   libpng-dev zlib1g-dev libgif-dev libjpeg62-turbo-dev libwebp-dev
   gifsicle imagemagick tiled pngcheck nodejs iproute2 curl
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   xvfb xauth xdotool x11-utils
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev

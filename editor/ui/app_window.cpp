@@ -1,5 +1,7 @@
 #include "editor/ui/app_window.h"
 
+#include "editor/state/timelapse/timelapse_recorder.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -180,6 +182,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
 
   // 19. the frame's actions, then the layout.
   buildActions();
+  buildTimelapse();
   buildLayout();
   wireStage();
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
@@ -490,6 +493,7 @@ void AppWindow::scheduleRefresh() {
 }
 
 void AppWindow::refresh() {
+  followTimelapse();
   refreshParts();
   std::vector<TabBarTab> shown;
   for (const Tab& tab : tabs_->tabs) shown.push_back({tab.id, tab.title, isTabDirty(tab), !tab.filePath});

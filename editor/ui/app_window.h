@@ -42,6 +42,7 @@
 #include "editor/state/canvas/underlay.h"
 #include "editor/state/terrain/terrain_dialog_rules.h"
 #include "editor/state/terrain/terrain_view_rules.h"
+#include "editor/state/timelapse/timelapse_panel_rules.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tools/tool_operations.h"
 #include "editor/ui/icon_source.h"
@@ -74,6 +75,9 @@ class QVBoxLayout;
 namespace dad {
 
 class TabBar;
+class TimelapsePanel;
+class TimelapseRecorder;
+enum class TimelapseFormat;
 class TimelineView;
 class WindowPrompt;
 class TransformBar;
@@ -91,6 +95,7 @@ struct AppWindowArgs {
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
   IconSource icons;  // none draws no icons
+  std::string home;  // the user's home folder, of the time-lapse recordings; empty: $HOME
 };
 
 struct ShadeRefusal {
@@ -174,6 +179,8 @@ class AppWindow : public QWidget {
   // The window was asked to close: true when it may close now; with unsaved tabs the
   // quit prompt opens instead.
   bool closeRequested();
+  // The time-lapse recorder of every tab.
+  TimelapseRecorder& timelapse() { return *timelapse_; }
   // Any dialog of the window counts: prompts, imports, canvas size, settings.
   bool promptOpen() const;
   void sampleScreenColor();
@@ -264,6 +271,11 @@ class AppWindow : public QWidget {
   void confirmDeleteTerrain(const std::string& terrainId);
   // A terrain op's failure in the interface language, as an error notice.
   void showTerrainError(std::string_view message);
+  // The time-lapse recorder and panel (app_window_timelapse.cpp).
+  void buildTimelapse();
+  void followTimelapse();
+  void openTimelapse();
+  void exportTimelapseVideo(const TimelapseChoices& choices);
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   void placeBreadcrumbs(QVBoxLayout* column);
@@ -327,6 +339,11 @@ class AppWindow : public QWidget {
   std::unique_ptr<ToolKeys> toolKeys_;
   ToolMemory toolMemory_;
   std::vector<TerrainBaseMark> terrainMarks_;  // the base blocks the canvas marks
+
+  std::unique_ptr<TimelapseRecorder> timelapse_;
+  QPointer<TimelapsePanel> timelapsePanel_;
+  std::optional<TimelapseFormat> timelapseExporting_;
+  std::optional<bool> canMp4_;  // none until probed, when the panel first opens
 
   std::unique_ptr<PartNavigation> parts_;
   PartBreadcrumbs* crumbs_ = nullptr;

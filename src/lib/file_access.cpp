@@ -1,5 +1,11 @@
 #include "src/lib/file_access.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,6 +41,33 @@ Result<> makeFolders(const std::string& path) {
   return {};
 }
 
+// A link or anything but a plain file is refused rather than written through; the
+// whole text goes in one write, so appends of two writers never interleave within a line.
+Result<> append(const std::string& path, std::string_view text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  Result<> result;
+  if (::fstat(fd, &st) != 0) {
+    result = fail(std::strerror(errno));
+  } else if (!S_ISREG(st.st_mode)) {
+    result = fail("not a file");
+  } else {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) result = fail(std::strerror(errno));
+    else if (static_cast<std::size_t>(n) != text.size()) result = fail("short write");
+  }
+  if (::close(fd) != 0 && result) result = fail(std::strerror(errno));
+  return result;
+}
+
+Result<> removeFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(fs::path(path), ec);
+  if (ec) return fail(ec.message());
+  return {};
+}
+
 template <class R>
 R outsideScope(const std::string& path) {
   return fail("path is outside the allowed scope: " + path);
@@ -54,6 +87,8 @@ FileAccess hostFileAccess() {
   };
   files.writeText = write;
   files.makeFolders = makeFolders;
+  files.appendText = append;
+  files.removeFile = removeFile;
   return files;
 }
 
@@ -75,6 +110,12 @@ FileAccess scopedFileAccess(const FsScope& scope) {
   };
   files.makeFolders = [open, allowed](const std::string& path) {
     return allowed(path) ? open.makeFolders(path) : outsideScope<Result<>>(path);
+  };
+  files.appendText = [open, allowed](const std::string& path, std::string_view text) {
+    return allowed(path) ? open.appendText(path, text) : outsideScope<Result<>>(path);
+  };
+  files.removeFile = [open, allowed](const std::string& path) {
+    return allowed(path) ? open.removeFile(path) : outsideScope<Result<>>(path);
   };
   return files;
 }

@@ -1,5 +1,7 @@
 #include "src/lib/file_access.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -56,6 +58,43 @@ TEST(FileAccess, TheWindowsAccessStaysInsideItsScope) {
   ASSERT_TRUE(files.writeText(picked, "x"));
   EXPECT_EQ(*files.readText(picked), "x");
   EXPECT_FALSE(files.readText((temp.path() / "settings" / ".." / "other").string()));
+}
+
+}  // namespace
+}  // namespace dad::host
+
+namespace dad::host {
+namespace {
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempFolder;
+
+TEST(FileAccess, AppendsToPlainFilesOnlyAndRemovesQuietly) {
+  TempFolder temp;
+  const FileAccess files = hostFileAccess();
+  const std::string rec = (temp.path() / "a.rec").string();
+  ASSERT_TRUE(files.appendText(rec, "one\n"));  // made when missing
+  ASSERT_TRUE(files.appendText(rec, "two\n"));
+  EXPECT_EQ(readFile(temp.path() / "a.rec"), "one\ntwo\n");
+
+  // A link is never written through, nor a folder or a pipe.
+  temp.file("target", "kept");
+  fs::create_symlink(temp.path() / "target", temp.path() / "link.rec");
+  EXPECT_FALSE(files.appendText((temp.path() / "link.rec").string(), "x"));
+  EXPECT_EQ(readFile(temp.path() / "target"), "kept");
+  EXPECT_FALSE(files.appendText(temp.path().string(), "x"));
+  ASSERT_EQ(::mkfifo((temp.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(files.appendText((temp.path() / "pipe").string(), "x"));
+
+  ASSERT_TRUE(files.removeFile(rec));
+  EXPECT_FALSE(fs::exists(rec));
+  EXPECT_TRUE(files.removeFile(rec));  // already gone
+
+  FsScope scope({temp.path() / "inside"});
+  const FileAccess scoped = scopedFileAccess(scope);
+  EXPECT_FALSE(scoped.appendText((temp.path() / "out.rec").string(), "x"));
+  EXPECT_FALSE(scoped.removeFile((temp.path() / "target").string()));
+  EXPECT_TRUE(fs::exists(temp.path() / "target"));
 }
 
 }  // namespace

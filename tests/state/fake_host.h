@@ -32,6 +32,8 @@ struct FakeHost {
   std::set<std::string> unwritable;  // writes to these paths fail
   std::vector<std::string> madeFolders;
   std::vector<std::string> writes;  // paths, in order
+  std::vector<std::string> appends;  // paths, in order
+  std::vector<std::string> removed;  // paths, in order
   std::deque<Dialog> dialogs;
   std::vector<std::pair<std::string, std::string>> logged;  // prefix, error
   std::vector<std::string> commands;                        // names, in order
@@ -101,6 +103,18 @@ struct FakeHost {
     };
     host.files.makeFolders = [this](const std::string& path) -> Result<> {
       madeFolders.push_back(path);
+      return {};
+    };
+    host.files.appendText = [this](const std::string& path, std::string_view text) -> Result<> {
+      if (unwritable.count(path)) return fail("Permission denied");
+      files[path] += text;
+      appends.push_back(path);
+      return {};
+    };
+    host.files.removeFile = [this](const std::string& path) -> Result<> {
+      if (unwritable.count(path)) return fail("Permission denied");
+      files.erase(path);
+      removed.push_back(path);
       return {};
     };
     host.clipboard.readImage = [this]() -> Result<std::optional<ClipboardImage>> {

@@ -69,59 +69,47 @@ void put16(std::vector<std::uint8_t>& out, int value) {
   out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// The file as it grows: the screen and the looping extension come with the first frame,
-// whose colours become the global table.
-class GifStream {
- public:
-  GifStream(int width, int height) : width_(width), height_(height) {}
-
-  void frame(const Pixels& pixels, const std::vector<Color>& colors, double delayMs) {
-    const ColorTable table = colorTable(colors);
-    const bool first = bytes_.empty();
-    if (first) start(table);
-    const int delay = delayHundredths(delayMs);
-    // Graphic control: restore to background, transparent index 0.
-    bytes_.insert(bytes_.end(), {0x21, 0xF9, 4, 0x09, static_cast<std::uint8_t>(delay & 0xff),
-                                 static_cast<std::uint8_t>(delay >> 8), 0, 0});
-    bytes_.push_back(0x2C);
-    put16(bytes_, 0);
-    put16(bytes_, 0);
-    put16(bytes_, width_);
-    put16(bytes_, height_);
-    bytes_.push_back(first ? 0 : static_cast<std::uint8_t>(0x80 | table.sizeField));
-    if (!first) bytes_.insert(bytes_.end(), table.bytes.begin(), table.bytes.end());
-    appendLzwImageData(bytes_, pixels, lzw_);
-  }
-
-  std::vector<std::uint8_t> finish() {
-    bytes_.push_back(0x3B);
-    return std::move(bytes_);
-  }
-
- private:
-  void start(const ColorTable& global) {
-    static constexpr std::uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
-    bytes_.insert(bytes_.end(), std::begin(kSignature), std::end(kSignature));
-    put16(bytes_, width_);
-    put16(bytes_, height_);
-    bytes_.insert(bytes_.end(), {static_cast<std::uint8_t>(0xF0 | global.sizeField), 0, 0});
-    bytes_.insert(bytes_.end(), global.bytes.begin(), global.bytes.end());
-    // Loop forever.
-    static constexpr std::uint8_t kLoop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                             '2',  '.',  '0', 3,   1,   0,   0,   0};
-    bytes_.insert(bytes_.end(), std::begin(kLoop), std::end(kLoop));
-  }
-
-  int width_, height_;
-  std::vector<std::uint8_t> bytes_;
-  LzwTables lzw_;
-};
-
 bool selected(const std::optional<std::vector<std::string>>& ids, const std::string& id) {
   return !ids || std::find(ids->begin(), ids->end(), id) != ids->end();
 }
 
+void startGif(std::vector<std::uint8_t>& bytes, int width, int height, const ColorTable& global) {
+  static constexpr std::uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
+  bytes.insert(bytes.end(), std::begin(kSignature), std::end(kSignature));
+  put16(bytes, width);
+  put16(bytes, height);
+  bytes.insert(bytes.end(), {static_cast<std::uint8_t>(0xF0 | global.sizeField), 0, 0});
+  bytes.insert(bytes.end(), global.bytes.begin(), global.bytes.end());
+  // Loop forever.
+  static constexpr std::uint8_t kLoop[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
+                                           '2',  '.',  '0', 3,   1,   0,   0,   0};
+  bytes.insert(bytes.end(), std::begin(kLoop), std::end(kLoop));
+}
+
 }  // namespace
+
+void GifStream::frame(const Pixels& pixels, const std::vector<Color>& colors, double delayMs) {
+  const ColorTable table = colorTable(colors);
+  const bool first = bytes_.empty();
+  if (first) startGif(bytes_, width_, height_, table);
+  const int delay = delayHundredths(delayMs);
+  // Graphic control: restore to background, transparent index 0.
+  bytes_.insert(bytes_.end(), {0x21, 0xF9, 4, 0x09, static_cast<std::uint8_t>(delay & 0xff),
+                               static_cast<std::uint8_t>(delay >> 8), 0, 0});
+  bytes_.push_back(0x2C);
+  put16(bytes_, 0);
+  put16(bytes_, 0);
+  put16(bytes_, width_);
+  put16(bytes_, height_);
+  bytes_.push_back(first ? 0 : static_cast<std::uint8_t>(0x80 | table.sizeField));
+  if (!first) bytes_.insert(bytes_.end(), table.bytes.begin(), table.bytes.end());
+  appendLzwImageData(bytes_, pixels, lzw_);
+}
+
+std::vector<std::uint8_t> GifStream::finish() {
+  bytes_.push_back(0x3B);
+  return std::move(bytes_);
+}
 
 std::vector<std::array<std::uint8_t, 3>> gifPaletteTriples(const std::vector<Color>& colors) {
   std::vector<std::array<std::uint8_t, 3>> out;

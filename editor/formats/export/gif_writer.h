@@ -11,6 +11,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/values/result.h"
+#include "editor/formats/export/gif_lzw.h"
 
 namespace dad {
 
@@ -40,6 +41,22 @@ struct GifOptions {
 // The file bytes, or why a GIF cannot hold the scaled canvas. Frames come in timeline
 // order whatever order `frameIds` lists.
 Result<std::vector<std::uint8_t>> encodeDocumentGif(const Document& doc, const GifOptions& options = {});
+
+// A GIF89a that loops forever, written frame by frame: each frame covers the whole
+// screen with transparent index 0 and restores to the background; the first frame's
+// colours are the global table, every later frame's a local one.
+class GifStream {
+ public:
+  GifStream(int width, int height) : width_(width), height_(height) {}
+  // width x height indices; the delay as the file's hundredths (at least 1).
+  void frame(const Pixels& pixels, const std::vector<Color>& colors, double delayMs);
+  std::vector<std::uint8_t> finish();
+
+ private:
+  int width_, height_;
+  std::vector<std::uint8_t> bytes_;
+  LzwTables lzw_;
+};
 
 // [r, g, b] per colour, alpha dropped; at least two entries.
 std::vector<std::array<std::uint8_t, 3>> gifPaletteTriples(const std::vector<Color>& colors);

@@ -46,6 +46,10 @@ struct FileAccess {
   std::function<Result<>(const std::string& path, std::string_view text)> writeText;
   // The folder and its missing parents.
   std::function<Result<>(const std::string& path)> makeFolders;
+  // The text added at the end of a plain file in one write, the file made when missing.
+  std::function<Result<>(const std::string& path, std::string_view text)> appendText;
+  // A missing file is no error.
+  std::function<Result<>(const std::string& path)> removeFile;
 };
 
 struct ClipboardImage {

@@ -1,0 +1,101 @@
+// The time-lapse on the maximal document (200x200, 64 layers). Targets: one snapshot
+// (composite, run-length pass, line) at most 1 ms; 10,000 snapshots of a typical drawing
+// held compactly (the runs as bytes), reported as bytes per snapshot; the MP4 of 1,000
+// snapshots at 720p, reported as frames per second. A recorded step with and without
+// the recorder installed is the anchor of the per-step cost.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_documents.h"
+#include "editor/core/model/command.h"
+#include "editor/core/model/editor.h"
+#include "editor/state/document_reads.h"
+#include "editor/state/timelapse/timelapse_recorder.h"
+#include "editor/state/timelapse/timelapse_video.h"
+
+namespace {
+
+using namespace dad;
+
+struct Scene {
+  Scene() : editor(std::make_shared<Editor>(bench::maximalDocument(false))) {}
+  std::shared_ptr<Editor> editor;
+  std::string frameId = documentFrames(editor->doc())[0]->id;
+  std::string layerId = documentLayers(editor->doc())[10]->id;
+  std::uint8_t next = 1;
+  void drawOnePixel() {
+    const std::uint8_t was = next;
+    next = static_cast<std::uint8_t>(next % 15 + 1);
+    editor->apply(pixelDeltaCommand(layerId, frameId, {12345}, {was}, {next}));
+  }
+};
+
+void BM_TimelapseSnapshotAndLine(benchmark::State& state) {
+  Scene s;
+  double t = 0;
+  for (auto _ : state) {
+    TimelapseSnapshot snap = timelapseSnapshot(s.editor->doc(), s.frameId, ++t);
+    benchmark::DoNotOptimize(timelapseSnapshotLine(snap));
+  }
+}
+BENCHMARK(BM_TimelapseSnapshotAndLine)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: a recorded step alone; arg 1: the same step with the recorder taking a snapshot.
+void BM_TimelapseRecordedStep(benchmark::State& state) {
+  Scene s;
+  TimelapseRecorderContext ctx;
+  ctx.enabled = [] { return true; };
+  ctx.activeFrameId = [&s] { return s.frameId; };
+  TimelapseRecorder recorder(ctx);
+  if (state.range(0)) recorder.follow("tab-1", s.editor, std::nullopt);
+  for (auto _ : state) s.drawOnePixel();
+  state.counters["snapshots"] = static_cast<double>(recorder.snapshots().size());
+}
+BENCHMARK(BM_TimelapseRecordedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A typical drawing: 64x64 with a few hundred runs, one changed pixel per snapshot.
+std::vector<TimelapseSnapshot> typicalRecording(int count, int w, int h) {
+  std::vector<TimelapseSnapshot> out;
+  Pixels pixels(static_cast<std::size_t>(w) * h, 0);
+  auto palette = std::make_shared<const std::vector<Color>>(std::vector<Color>(32, 0x336699ff));
+  for (int i = 0; i < count; ++i) {
+    pixels[static_cast<std::size_t>((i * 37) % (w * h))] = static_cast<std::uint8_t>(1 + i % 31);
+    TimelapseSnapshot s;
+    s.t = i * 1000.0;
+    s.w = w;
+    s.h = h;
+    s.palette = palette;
+    s.rle = rleEncode(pixels);
+    s.rle.shrink();
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+void BM_TimelapseMemoryOf10000(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::vector<TimelapseSnapshot> rec = typicalRecording(10000, 64, 64);
+    double bytes = static_cast<double>(rec.capacity() * sizeof(TimelapseSnapshot));
+    for (const auto& s : rec) bytes += static_cast<double>(s.rle.byteSize());
+    bytes += 32 * sizeof(Color);  // one shared palette
+    state.counters["bytesPerSnapshot"] = bytes / 10000;
+    state.counters["MiB"] = bytes / 1048576;
+  }
+}
+BENCHMARK(BM_TimelapseMemoryOf10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 1,000 snapshots of 160x90 at scale 8: a 1280x720 MP4, every snapshot once plus the hold.
+void BM_TimelapseMp4Of1000At720p(benchmark::State& state) {
+  const std::vector<TimelapseSnapshot> rec = typicalRecording(1000, 160, 90);
+  const std::vector<int> plan = timelapseFramePlan(1000, std::nullopt, kTimelapseFps);
+  for (auto _ : state) {
+    auto mp4 = encodeTimelapseMp4(rec, plan, kTimelapseFps, 8, TimelapseBackground::Checker);
+    if (!mp4) state.SkipWithError(mp4.error().c_str());
+    benchmark::DoNotOptimize(mp4);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(plan.size()) * static_cast<double>(state.iterations()),
+                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TimelapseMp4Of1000At720p)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

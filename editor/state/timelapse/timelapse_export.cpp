@@ -1,0 +1,78 @@
+#include "editor/state/timelapse/timelapse_export.h"
+
+#include <memory>
+#include <utility>
+
+namespace dad {
+
+using namespace file_io_detail;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr const char* kWriteFailed = "Failed to export timelapse:";
+
+void runAsideOr(const HostServices& host, std::function<void()> work, std::function<void()> then) {
+  if (!host.runAside) {
+    work();
+    return then();
+  }
+  host.runAside(std::move(work), std::move(then));
+}
+
+// The save dialog, then one write through the host's file writer, aside.
+void saveVideo(FileIo& io, std::shared_ptr<Bytes> bytes, TimelapseFormat format, const std::string& name,
+               std::function<void(bool)> done) {
+  const DialogFilter& filter = format == TimelapseFormat::Mp4 ? dialog_filters::mp4() : dialog_filters::gif();
+  saveOne(io, filter, name, kWriteFailed, [&io, bytes, done](std::optional<std::string> path) {
+    if (!path) return done(false);
+    auto written = std::make_shared<Result<>>();
+    std::weak_ptr<int> alive = io.alive;
+    runAsideOr(
+        io.ctx.host,
+        [files = io.ctx.host.files, path = *path, bytes, written] {
+          *written = files.writeBytes ? files.writeBytes(path, *bytes) : Result<>(fail("no platform file access"));
+        },
+        [&io, alive, written, done] {
+          if (alive.expired()) return;
+          if (!*written) logFailure(io, kWriteFailed, written->error());
+          done(written->has_value());
+        });
+  });
+}
+
+}  // namespace
+
+void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<void(TimelapseExportEnd)> done) {
+  if (request.snapshots.empty()) return done(TimelapseExportEnd::Nothing);
+  auto shared = std::make_shared<TimelapseExportRequest>(std::move(request));
+  auto encoded = std::make_shared<Result<Bytes>>(fail("not encoded"));
+  std::weak_ptr<int> alive = io.alive;
+  runAsideOr(
+      io.ctx.host,
+      [shared, encoded] {
+        const TimelapseChoices& c = shared->choices;
+        const TimelapseSnapshot& last = shared->snapshots.back();
+        const int scale = c.scale ? *c.scale : timelapseScale(last.w, last.h);
+        const std::vector<int> plan =
+            timelapseFramePlan(static_cast<int>(shared->snapshots.size()),
+                               c.seconds ? std::optional<double>(*c.seconds) : std::nullopt, kTimelapseFps);
+        *encoded = guarded([&] {
+          return c.format == TimelapseFormat::Mp4
+                     ? encodeTimelapseMp4(shared->snapshots, plan, kTimelapseFps, scale, c.background)
+                     : encodeTimelapseGif(shared->snapshots, plan, kTimelapseFps, scale);
+        });
+      },
+      [&io, alive, shared, encoded, done] {
+        if (alive.expired()) return;
+        if (!*encoded) {
+          logFailure(io, "timelapse export failed:", encoded->error());
+          return done(TimelapseExportEnd::Failed);
+        }
+        const TimelapseFormat format = shared->choices.format;
+        saveVideo(io, std::make_shared<Bytes>(std::move(**encoded)), format, timelapseFileNameFor(shared->title, format),
+                  [done](bool saved) { done(saved ? TimelapseExportEnd::Saved : TimelapseExportEnd::Nothing); });
+      });
+}
+
+}  // namespace dad
