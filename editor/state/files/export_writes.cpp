@@ -11,16 +11,19 @@ using namespace file_io_detail;
 
 namespace {
 
-constexpr const char* kNoAccess = "no platform file access outside the desktop shell";
+constexpr const char* kNoFileAccess = "no platform file access outside the desktop shell";
 
-struct Run {
+struct AsideRun {
   std::vector<AsideFile> files;
   WriteOutcome outcome;
 };
 
-void writeAll(Run& run) {
+void writeInOrder(AsideRun& run) {
   for (const AsideFile& file : run.files) {
-    Result<FileBytes> bytes = guarded([&] { return file.make ? file.make() : fail("nothing to write"); });
+    Result<FileBytes> bytes = guarded([&]() -> Result<FileBytes> {
+      if (!file.make) return fail("nothing to write");
+      return file.make();
+    });
     const Result<> written = bytes ? guarded([&] { return file.write(*bytes); }) : fail(bytes.error());
     if (!written) {
       run.outcome.failedPath = file.path;
@@ -36,7 +39,7 @@ void writeAll(Run& run) {
 AsideFile fileAt(const FileIo& io, std::string path, std::function<Result<FileBytes>()> make) {
   AsideFile file{path, std::move(make), {}};
   file.write = [writeBytes = io.ctx.host.files.writeBytes, path](std::span<const std::uint8_t> bytes) -> Result<> {
-    if (!writeBytes) return fail(kNoAccess);
+    if (!writeBytes) return fail(kNoFileAccess);
     return writeBytes(path, bytes);
   };
   return file;
@@ -61,7 +64,7 @@ AsideFile fileBeside(const FileIo& io, const std::string& anchor, const std::str
 
 void writeFilesAside(FileIo& io, std::vector<AsideFile> files, const char* prefix, const WriteProgress& progress,
                      std::function<void(const WriteOutcome&)> done) {
-  auto run = std::make_shared<Run>();
+  auto run = std::make_shared<AsideRun>();
   run->files = std::move(files);
   // The progress shows only for work that outlasts the delay; the end takes it back.
   struct Busy {
@@ -81,7 +84,7 @@ void writeFilesAside(FileIo& io, std::vector<AsideFile> files, const char* prefi
     if (done) done(run->outcome);
   };
   if (!io.ctx.host.runAside) {
-    writeAll(*run);
+    writeInOrder(*run);
     return then();
   }
   if (progress.scheduler.after && progress.busy)
@@ -91,7 +94,7 @@ void writeFilesAside(FileIo& io, std::vector<AsideFile> files, const char* prefi
       busy->shown = true;
       progress.busy(true);
     });
-  io.ctx.host.runAside([run] { writeAll(*run); }, std::move(then));
+  io.ctx.host.runAside([run] { writeInOrder(*run); }, std::move(then));
 }
 
 }  // namespace dad

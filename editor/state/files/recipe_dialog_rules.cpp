@@ -11,7 +11,7 @@ namespace dad {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmedField(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
@@ -48,15 +48,15 @@ Json recipeFormJson(const RecipeForm& form) {
   // part of it.
   RecipeForm kept = form;
   if (psd || form.split == "tags") kept.tag.clear();
-  const std::string name = trimmed(form.name);
+  const std::string name = trimmedField(form.name);
   Json j{{"name", name.empty() ? derivedRecipeName(kept) : name}, {"kind", form.kind}};
   if (!kept.tag.empty()) j["tag"] = kept.tag;
   if (!psd) {
     j["split"] = form.split;
     j["scale"] = form.scale;
   }
-  if (const std::string t = trimmed(form.templ); !t.empty()) j["template"] = t;
-  if (const std::string d = trimmed(form.dir); !d.empty()) j["dir"] = d;
+  if (const std::string t = trimmedField(form.templ); !t.empty()) j["template"] = t;
+  if (const std::string d = trimmedField(form.dir); !d.empty()) j["dir"] = d;
   if (form.kind == "spritesheet") j["writeJson"] = form.writeJson;
   if (psd) j["psdFrames"] = form.psdFrames;
   return j;

@@ -18,6 +18,8 @@ struct WindowLanguage {
   WindowText text;
   // An op's error message in the language; a message it does not know passes unchanged.
   std::function<std::string(std::string_view message)> translateOpError;
+  // The same for the autotile sheet's failures.
+  std::function<std::string(std::string_view message)> translateAutotileError;
 };
 
 // "system", "ja" or "en" as the setting holds it.

@@ -15,13 +15,13 @@ namespace dad {
 namespace {
 
 // "key" or "key|arg|arg": the texts name what they would say.
-std::string keyText(std::string_view key, const std::vector<std::string>& args) {
+std::string ruleText(std::string_view key, const std::vector<std::string>& args) {
   std::string out(key);
   for (const std::string& a : args) out += "|" + a;
   return out;
 }
 
-void addTag(Document& doc, const std::string& name, const std::string& from, const std::string& to) {
+void tagFrames(Document& doc, const std::string& name, const std::string& from, const std::string& to) {
   auto tag = std::make_shared<FrameTag>();
   tag->id = "tag-" + name;
   tag->name = name;
@@ -31,7 +31,7 @@ void addTag(Document& doc, const std::string& name, const std::string& from, con
 }
 
 // Ten frames of one layer; f2, f5, f7 and f9 show f1's image, the rest their own.
-Document tenFramesFourShared() {
+Document sheetOfTenFrames() {
   Document doc = test::emptyDocument(4, 4);
   test::addLayer(doc, "l1", "Layer");
   for (int i = 1; i <= 10; ++i) test::addFrame(doc, "f" + std::to_string(i));
@@ -45,7 +45,7 @@ Document tenFramesFourShared() {
 }
 
 TEST(SpriteSheetDialogRules, SharedDuplicatesDropNoneAndWarnThatCellsNoLongerMatchFrames) {
-  const Document doc = tenFramesFourShared();
+  const Document doc = sheetOfTenFrames();
   SheetForm form;
   form.json = "none";
   SheetSummary plain = summarizeSheet(doc, form);
@@ -60,7 +60,7 @@ TEST(SpriteSheetDialogRules, SharedDuplicatesDropNoneAndWarnThatCellsNoLongerMat
   EXPECT_FALSE(shared.offerNone);
   EXPECT_TRUE(shared.writeJson);  // a chosen "None" counts as hash
   EXPECT_EQ(shared.listType, "hash");
-  const auto lines = sheetSummaryLines(shared, keyText);
+  const auto lines = sheetSummaryLines(shared, ruleText);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "dialog.spriteSheet.gridBrokenNote|6");
 }
@@ -74,24 +74,24 @@ TEST(SpriteSheetDialogRules, WrapFieldsCountAtLeastOneAndAnEmptiedColumnsFieldLa
     EXPECT_EQ(sheetFieldValue(c.text), c.value) << '"' << c.text << '"';
   EXPECT_GT(sheetFieldValue("99999999999999999999"), 1000000);
 
-  const Document doc = tenFramesFourShared();
+  const Document doc = sheetOfTenFrames();
   SheetForm form;
   form.wrap = "columns";
   form.columnsText = "";
   const SheetSummary s = summarizeSheet(doc, form);
   EXPECT_EQ(s.layout.columns, 1);
   EXPECT_EQ(s.layout.rows, 10);
-  EXPECT_EQ(sheetSummaryLines(s, keyText).front(), "dialog.spriteSheet.result|1|10|4|40|10");
+  EXPECT_EQ(sheetSummaryLines(s, ruleText).front(), "dialog.spriteSheet.result|1|10|4|40|10");
   form.columnsText = "4";
   form.scale = 2;
   form.spacing = 1;
-  EXPECT_EQ(sheetSummaryLines(summarizeSheet(doc, form), keyText).front(),
+  EXPECT_EQ(sheetSummaryLines(summarizeSheet(doc, form), ruleText).front(),
             "dialog.spriteSheet.result|4|3|37|28|10");
 }
 
 TEST(SpriteSheetDialogRules, ATagLimitsTheFramesAndNoFramesDisablesExport) {
-  Document doc = tenFramesFourShared();
-  addTag(doc, "walk", "f3", "f5");
+  Document doc = sheetOfTenFrames();
+  tagFrames(doc, "walk", "f3", "f5");
   SheetForm form;
   form.tagId = "tag-walk";
   form.layout = "hstrip";
@@ -101,10 +101,10 @@ TEST(SpriteSheetDialogRules, ATagLimitsTheFramesAndNoFramesDisablesExport) {
   const Document none = test::emptyDocument(4, 4);
   const SheetSummary empty = summarizeSheet(none, SheetForm{});
   EXPECT_TRUE(empty.empty);
-  EXPECT_EQ(sheetSummaryLines(empty, keyText), std::vector<std::string>{"dialog.spriteSheet.empty"});
+  EXPECT_EQ(sheetSummaryLines(empty, ruleText), std::vector<std::string>{"dialog.spriteSheet.empty"});
 }
 
-Document canvasWithPixel(int w, int h) {
+Document baseCanvas(int w, int h) {
   Document doc = test::emptyDocument(w, h);
   test::addLayer(doc, "l1", "Layer");
   test::addFrame(doc, "f1");
@@ -115,10 +115,10 @@ Document canvasWithPixel(int w, int h) {
 }
 
 TEST(AutotileDialogRules, ASheetOver200PxOnlyExportsAndTheConfirmFollowsTheOutput) {
-  const Document doc = canvasWithPixel(40, 60);
+  const Document doc = baseCanvas(40, 60);
   AutotileForm form;
   form.dest = "tab";
-  const AutotileSummary small = summarizeAutotile(doc, form, "f1", keyText, {});
+  const AutotileSummary small = summarizeAutotile(doc, form, "f1", ruleText, {});
   ASSERT_TRUE(small.valid) << small.line;
   EXPECT_TRUE(small.tabAllowed);
   EXPECT_EQ(small.dest, "tab");
@@ -126,7 +126,7 @@ TEST(AutotileDialogRules, ASheetOver200PxOnlyExportsAndTheConfirmFollowsTheOutpu
   EXPECT_EQ(small.line, "dialog.autotile.result|20|8|6|160|120");
 
   form.scale = 8;
-  const AutotileSummary big = summarizeAutotile(doc, form, "f1", keyText, {});
+  const AutotileSummary big = summarizeAutotile(doc, form, "f1", ruleText, {});
   EXPECT_FALSE(big.tabAllowed);
   EXPECT_EQ(big.dest, "file");
   EXPECT_EQ(big.confirmKey, "dialog.spriteSheet.export");
@@ -134,19 +134,19 @@ TEST(AutotileDialogRules, ASheetOver200PxOnlyExportsAndTheConfirmFollowsTheOutpu
 }
 
 TEST(AutotileDialogRules, AnInvalidBaseShowsItsTranslatedErrorAndASliceBaseDefaultsToTheFirstSlice) {
-  const Document square = canvasWithPixel(32, 32);
-  const AutotileSummary bad = summarizeAutotile(square, AutotileForm{}, "f1", keyText,
+  const Document square = baseCanvas(32, 32);
+  const AutotileSummary bad = summarizeAutotile(square, AutotileForm{}, "f1", ruleText,
                                                 [](std::string_view m) { return "translated: " + std::string(m); });
   EXPECT_FALSE(bad.valid);
   EXPECT_EQ(bad.line.rfind("translated: ", 0), 0u) << bad.line;
 
-  Document sliced = canvasWithPixel(64, 64);
+  Document sliced = baseCanvas(64, 64);
   sliced.slices.push_back(Slice{"s1", "base", 0, 0, 16, 24, true});
   sliced.slices.push_back(Slice{"s2", "other", 0, 0, 8, 8, true});
   AutotileForm form;
   form.source = "slice";
   EXPECT_EQ(autotileFormOptions(sliced, form, "f1").source.sliceId, "s1");
-  EXPECT_TRUE(summarizeAutotile(sliced, form, "f1", keyText, {}).valid);
+  EXPECT_TRUE(summarizeAutotile(sliced, form, "f1", ruleText, {}).valid);
 }
 
 TEST(AutotileDialogRules, PreviewScaleFitsTheDialogBetweenOneAndFour) {
@@ -155,7 +155,7 @@ TEST(AutotileDialogRules, PreviewScaleFitsTheDialogBetweenOneAndFour) {
 }
 
 TEST(AutotileDialogRules, TheTemplateForBase16IsA32By48DocumentWithOneUnexportedAutotileSlice) {
-  EXPECT_EQ(autotileTemplateLine(16, keyText), "dialog.autotileTemplate.result|32|48|16");
+  EXPECT_EQ(autotileTemplateLine(16, ruleText), "dialog.autotileTemplate.result|32|48|16");
   const Document doc = autotileTemplateDocument(16);
   EXPECT_EQ(doc.width, 32);
   EXPECT_EQ(doc.height, 48);
@@ -168,23 +168,23 @@ TEST(AutotileDialogRules, TheTemplateForBase16IsA32By48DocumentWithOneUnexported
 }
 
 TEST(SequenceDialogRules, TheSummaryNamesTheFilesTheExportWrites) {
-  Document doc = tenFramesFourShared();
-  addTag(doc, "walk", "f3", "f3");
+  Document doc = sheetOfTenFrames();
+  tagFrames(doc, "walk", "f3", "f3");
   SequenceForm form;
   const SequencePlan all = planSequence(doc, form, "hero");
   ASSERT_EQ(all.pngNames.size(), 10u);
-  EXPECT_EQ(sequenceSummary(all, form, keyText),
+  EXPECT_EQ(sequenceSummary(all, form, ruleText),
             "dialog.sequence.resultPng|" + all.pngNames.front().filename + "|" + all.pngNames.back().filename + "|10");
   form.tagId = "tag-walk";
   const SequencePlan one = planSequence(doc, form, "hero");
   EXPECT_EQ(one.frameIds, std::vector<std::string>{"f3"});
-  EXPECT_EQ(sequenceSummary(one, form, keyText), "dialog.sequence.resultPng|" + one.pngNames[0].filename + "|" +
+  EXPECT_EQ(sequenceSummary(one, form, ruleText), "dialog.sequence.resultPng|" + one.pngNames[0].filename + "|" +
                                                      one.pngNames[0].filename + "|1");
   form.format = "gif";
   const SequencePlan gif = planSequence(doc, form, "hero");
   EXPECT_EQ(gif.gifName, gifFileName("hero", std::string("walk")));
-  EXPECT_EQ(sequenceSummary(gif, form, keyText), "dialog.sequence.resultGif|" + gif.gifName + "|1");
-  EXPECT_EQ(sequenceSummary(planSequence(test::emptyDocument(2, 2), {}, "x"), {}, keyText), "dialog.spriteSheet.empty");
+  EXPECT_EQ(sequenceSummary(gif, form, ruleText), "dialog.sequence.resultGif|" + gif.gifName + "|1");
+  EXPECT_EQ(sequenceSummary(planSequence(test::emptyDocument(2, 2), {}, "x"), {}, ruleText), "dialog.spriteSheet.empty");
 }
 
 TEST(RecipeDialogRules, APsdRecipeIgnoresTagSplitAndScaleSetBeforeTheSwitch) {
@@ -250,10 +250,10 @@ TEST(RecipeDialogRules, AStoredRecipeFillsTheFormWithDefaultsForWhatItLeavesOut)
 }
 
 TEST(RecipeDialogRules, TheSummaryPlansTheRecipeAndSaysWhereItGoes) {
-  Document doc = tenFramesFourShared();
+  Document doc = sheetOfTenFrames();
   RecipeForm form;
   form.kind = "sequence";
-  RecipeSummary s = summarizeRecipe(doc, form, "hero", true, keyText);
+  RecipeSummary s = summarizeRecipe(doc, form, "hero", true, ruleText);
   ASSERT_TRUE(s.recipe);
   EXPECT_TRUE(s.canExport);
   ASSERT_EQ(s.lines.size(), 2u);
@@ -262,18 +262,18 @@ TEST(RecipeDialogRules, TheSummaryPlansTheRecipeAndSaysWhereItGoes) {
   EXPECT_EQ(s.lines[1], "dialog.exportRecipe.destBeside");
 
   form.split = "tags";
-  s = summarizeRecipe(doc, form, "hero", false, keyText);
+  s = summarizeRecipe(doc, form, "hero", false, ruleText);
   EXPECT_EQ(s.lines[1], "dialog.exportRecipe.noTags");
   EXPECT_EQ(s.lines.back(), "dialog.exportRecipe.destPick");
 
   // Two units that fill one name: the per-layer split with a template without {layer}
   // still gets the layer token, so a clash needs two layers of one name.
-  Document twins = tenFramesFourShared();
+  Document twins = sheetOfTenFrames();
   test::addLayer(twins, "l2", "Layer");
   test::putCel(twins, "l2", "f1", test::rowPixels({"1...", "....", "....", "...."}));
   RecipeForm perLayer;
   perLayer.split = "layers";
-  s = summarizeRecipe(twins, perLayer, "hero", true, keyText);
+  s = summarizeRecipe(twins, perLayer, "hero", true, ruleText);
   EXPECT_FALSE(s.canExport);
   EXPECT_NE(std::find_if(s.lines.begin(), s.lines.end(),
                          [](const std::string& l) { return l.rfind("dialog.exportRecipe.collision|", 0) == 0; }),
@@ -281,11 +281,11 @@ TEST(RecipeDialogRules, TheSummaryPlansTheRecipeAndSaysWhereItGoes) {
 
   RecipeForm bad;
   bad.templ = "{nope}";
-  s = summarizeRecipe(doc, bad, "hero", true, keyText);
+  s = summarizeRecipe(doc, bad, "hero", true, ruleText);
   EXPECT_FALSE(s.recipe);
   EXPECT_FALSE(s.canExport);
 
-  s = summarizeRecipe(test::emptyDocument(2, 2), RecipeForm{}, "hero", true, keyText);
+  s = summarizeRecipe(test::emptyDocument(2, 2), RecipeForm{}, "hero", true, ruleText);
   EXPECT_EQ(s.lines[0], "dialog.spriteSheet.empty");
   EXPECT_FALSE(s.canExport);
 }
@@ -315,12 +315,12 @@ TEST(GifCyclePrompt, TheBakeIsOfferedWithAWarningFrom256FramesAndNotAtAllWhenCap
     bake.capped = capped;
     return bake;
   };
-  const GifCyclePrompt many = gifCyclePrompt(bakeOf(256, 2560, false), keyText);
+  const GifCyclePrompt many = gifCyclePrompt(bakeOf(256, 2560, false), ruleText);
   EXPECT_TRUE(many.offerBake);
   EXPECT_EQ(many.body, "dialog.gifCycle.body|256|2.6");
   EXPECT_EQ(many.notes, std::vector<std::string>{"dialog.gifCycle.warnMany"});
-  EXPECT_TRUE(gifCyclePrompt(bakeOf(255, 2550, false), keyText).notes.empty());
-  const GifCyclePrompt capped = gifCyclePrompt(bakeOf(0, 0, true), keyText);
+  EXPECT_TRUE(gifCyclePrompt(bakeOf(255, 2550, false), ruleText).notes.empty());
+  const GifCyclePrompt capped = gifCyclePrompt(bakeOf(0, 0, true), ruleText);
   EXPECT_FALSE(capped.offerBake);
   EXPECT_EQ(capped.body, "dialog.gifCycle.capped|4096");
 }
