@@ -82,7 +82,8 @@ SpriteSheetBody::SpriteSheetBody(WindowText text, SpriteSheetDialogProps props)
   width_ = sheetDigitsField(t("dialog.spriteSheet.wrapWidth"), form_.widthText, wrapPart_);
   wrapRow->addWidget(columns_);
   wrapRow->addWidget(width_);
-  wrapRow->addWidget(new QLabel(QStringLiteral("px"), wrapPart_));
+  widthUnit_ = new QLabel(QStringLiteral("px"), wrapPart_);
+  wrapRow->addWidget(widthUnit_);
   column->addWidget(wrapPart_);
   spacing_ = new ChoiceRow(t("dialog.spriteSheet.spacing"), this);
   for (const char* n : {"0", "1", "2"}) spacing_->add(std::string(n) + " px", n);
@@ -142,6 +143,7 @@ void SpriteSheetBody::update() {
   wrapPart_->setVisible(form_.layout == "rows");
   columns_->setVisible(form_.wrap == "columns");
   width_->setVisible(form_.wrap == "maxWidth");
+  widthUnit_->setVisible(form_.wrap == "maxWidth");
   const std::vector<std::string> lines = sheetSummaryLines(summary_, text_);
   result_->setText(qs(lines.front()));
   note_->setText(lines.size() > 1 ? qs(lines[1]) : QString());

@@ -55,6 +55,7 @@ class SpriteSheetBody : public QWidget {
   QWidget* wrapPart_ = nullptr;
   QLineEdit* columns_ = nullptr;
   QLineEdit* width_ = nullptr;
+  QLabel* widthUnit_ = nullptr;
   ChoiceRow* spacing_ = nullptr;
   ChoiceRow* scale_ = nullptr;
   ChoiceRow* json_ = nullptr;

@@ -63,6 +63,9 @@ dad::WindowLanguage languageOf(std::string_view setting) {
     return macKeys ? text : withPlatformKeys(text);
   };
   language.translateOpError = [&table](std::string_view message) { return translateOpError(message, table); };
+  language.translateAutotileError = [&table](std::string_view message) {
+    return translateAutotileError(message, table);
+  };
   return language;
 }
 
