@@ -43,6 +43,7 @@
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/properties_switch.h"
 #include "editor/ui/side_panel.h"
+#include "editor/ui/export_commands.h"
 #include "editor/ui/window_prompt.h"
 #include "editor/ui/import_dialogs.h"
 #include "editor/ui/scrim_dialog.h"
@@ -382,7 +383,11 @@ void AppWindow::buildLayout() {
       {[this](const std::vector<std::string>& layerIds, const std::string& from, const std::string& to) {
          openMakePart(*partCommands_, layerIds, PartFrames{from, to});
        },
-       layerPartHandlers(*partCommands_, [this](const std::string& layerId) { enterPart(layerId); }),
+       [this] {
+         LayerPartHandlers parts = layerPartHandlers(*partCommands_, [this](const std::string& layerId) { enterPart(layerId); });
+         parts.spriteSheet = [this](const std::string& layerId) { placedPartSheet(layerId); };
+         return parts;
+       }(),
        [this](const std::string& layerId, const std::string& from, const std::string& to) {
          const OpResult set = editing_->runOp(
              {{"op", "setPlacement"}, {"layerId", layerId}, {"fromFrameId", from}, {"toFrameId", to}});
@@ -450,6 +455,7 @@ void AppWindow::buildSidePanel() {
   const PartCommands& commands = *partCommands_;
   actions_.set("onImportPart", [&commands] { importPartFromFile(commands); });
   LayerPartHandlers parts = layerPartHandlers(commands, [this](const std::string& layerId) { enterPart(layerId); });
+  parts.spriteSheet = [this](const std::string& layerId) { placedPartSheet(layerId); };
   layerPanel_ = new LayerPanel(*editing_, current,
                                LayerPanelHooks{notice, opError,
                                                [this](std::string_view command) { return keymap_.display(command); },
@@ -466,7 +472,7 @@ void AppWindow::buildSidePanel() {
   partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError,
                                                    [this](const std::string& id) { revealPart(id); },
                                                    [&commands](const std::string& id) { exportPartQuv(commands, id); },
-                                                   {}, nullptr});
+                                                   [this](const std::string& id) { partSheet(id); }, nullptr});
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
   });
@@ -642,6 +648,17 @@ void AppWindow::wireImports() {
       flows_->ctx.showImportReport(*report);
     };
     openPsdImportDialog(this, dialogText(), std::move(props));
+  };
+  // An Aseprite file with more colours than a palette holds is imported again, reduced.
+  flows_->ctx.askAseColorReduction = [this](std::vector<std::uint8_t> bytes, const std::string& path, int count) {
+    auto kept = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    PromptContent prompt;
+    prompt.title = text("dialog.ase.title");
+    prompt.body = text("dialog.psd.tooManyColors", {std::to_string(count)});
+    prompt.buttons.push_back({text("dialog.common.cancel"), "", {}, false});
+    prompt.buttons.push_back({text("dialog.psd.confirmQuantize"), "primary",
+                              [this, kept, path] { openAsepriteFile(*flows_, std::move(*kept), path, 255); }, true});
+    showPrompt(this, std::move(prompt));
   };
 }
 

@@ -68,6 +68,7 @@ class SavedSelectionsPanel;
 class PartBreadcrumbs;
 class PropertiesSwitch;
 struct PartCommands;
+struct ExportCommands;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -220,6 +221,11 @@ class AppWindow : public QWidget {
   void buildViewActions();
   void buildFileActions();
   void exportAction(std::string_view name, std::function<void()> run);
+  // The exports of the menus and dialogs (app_window_exports.cpp).
+  void buildExports();
+  // The sprite sheet dialog of a part, or of the part a placement layer shows.
+  void partSheet(const std::string& clipId);
+  void placedPartSheet(const std::string& layerId);
   void viewChanged();
   void wireStage();
   MenuStateInput menuInput() const;
@@ -324,6 +330,7 @@ class AppWindow : public QWidget {
   QPointer<SavedSelectionsPanel> selectionsPanel_;
   QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<PartCommands> partCommands_;
+  std::unique_ptr<ExportCommands> exports_;
   StatusBar* status_ = nullptr;
   std::optional<std::string> statusStanding_;
   TimelineView* timeline_ = nullptr;

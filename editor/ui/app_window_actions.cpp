@@ -195,16 +195,10 @@ void AppWindow::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onNewAutotileTemplate",
-                           "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onOpenTimelapse"})
     actions_.set(name, {});
-  exportAction("onExportPng", [this] { exportPng(*io_); });
-  exportAction("onExportGif", [this] { exportGif(*io_); });
-  exportAction("onExportAse", [this] { exportAse(*io_, editing_->exportDoc()); });
   exportAction("onExportPsd", [this] { startPsdExport(*partCommands_); });
-  for (const char* name : {"onExportVariants", "onExportSequence", "onExportSpriteSheet", "onExportRecipe",
-                           "onRepeatExport", "onExportAutotile"})
-    exportAction(name, {});
+  buildExports();
 }
 
 void AppWindow::buildEditActions() {

@@ -147,12 +147,16 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, P
 }
 
 void startPsdExport(const PartCommands& c) {
+  // A write that fails says which file and why.
+  const SaveFailed failed = [c](const std::string& path, const std::string& reason) {
+    c.notice(c.text("notice.fileSaveFailed", {path, reason}), true);
+  };
   const Document doc = c.state.exportDoc();
   if (hasFrameLayerOrders(doc)) c.notice(c.text("frameOrder.exportUnsupported", {}), false);
   const int frameCount = static_cast<int>(doc.frames.size());
   const int activeFrame = std::max(0, frameIndex(doc, c.state.activeFrameId())) + 1;
   if (!documentHasParts(doc)) {
-    auto write = [c](const std::string& frames) { exportChosenPsd(c.io, c.state, {frames, {}}); };
+    auto write = [c, failed](const std::string& frames) { exportChosenPsd(c.io, c.state, {frames, {}}, failed); };
     if (frameCount > 1) showPsdFramesPrompt(c.window, c.text, frameCount, activeFrame, write);
     else write(initialPsdFrames(frameCount));
     return;
@@ -163,7 +167,7 @@ void startPsdExport(const PartCommands& c) {
   props.choices = storedPartChoices(c.state.editor().doc(), props.rows);
   props.frameCount = frameCount;
   props.activeFrame = activeFrame;
-  props.onExport = [c](const PsdPartsExport& choice) { exportChosenPsd(c.io, c.state, choice); };
+  props.onExport = [c, failed](const PsdPartsExport& choice) { exportChosenPsd(c.io, c.state, choice, failed); };
   openPsdPartsExportDialog(c.window, c.text, std::move(props));
 }
 

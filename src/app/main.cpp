@@ -51,6 +51,7 @@ dad::app::HostLink hostLink(dad::host::AppState& app) {
   link.files = dad::host::scopedFileAccess(app.scope);
   link.admitPath = [&app](const std::string& path) { app.scope.admitFile(path); };
   link.assets = app.config.generated.assets;
+  link.runTask = [&app](std::function<void()> task) { app.tasks.post(std::move(task)); };
   link.attachPlatform = [&app](dad::host::PlatformHooks hooks) {
     dad::host::attachPlatform(app.platform, std::move(hooks));
   };

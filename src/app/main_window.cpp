@@ -66,6 +66,9 @@ dad::WindowLanguage languageOf(std::string_view setting) {
   language.translateTerrainError = [&table](std::string_view message) {
     return translateTerrainError(message, table);
   };
+  language.translateAutotileError = [&table](std::string_view message) {
+    return translateAutotileError(message, table);
+  };
   return language;
 }
 

@@ -146,12 +146,15 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
       if (auto h = weakHub.lock()) h->listeners[name].erase(id);
     };
   };
-  // A thread of its own per call: only a document open uses it, and rarely.
-  services_.runAside = [post = post_](std::function<void()> work, std::function<void()> then) {
-    std::thread([post, work = std::move(work), then = std::move(then)]() mutable {
+  // On the task pool; the answer comes back through the window's event loop, and is
+  // dropped once the window is gone.
+  services_.runAside = [post = post_, run = link_.runTask](std::function<void()> work, std::function<void()> then) {
+    auto task = [post, work = std::move(work), then = std::move(then)]() mutable {
       work();
       post->post(std::move(then));
-    }).detach();
+    };
+    if (run) return run(std::move(task));
+    std::thread(std::move(task)).detach();
   };
   services_.dialogs = qtDialogs(link_, dialogParent);
   services_.files = link_.files;

@@ -36,6 +36,9 @@ struct HostLink {
   // The per-user local storage file (tool options, panel places); the host's, so one
   // writer keeps it. Null keeps the values for this run only.
   KeyValueStore* localStore = nullptr;
+  // Runs long work (exports, document reads) on the host's task pool; empty: a thread
+  // of its own per call.
+  std::function<void(std::function<void()> task)> runTask;
 };
 
 struct WindowLaunch {

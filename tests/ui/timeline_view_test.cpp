@@ -29,6 +29,7 @@
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
 #include "editor/ui/timeline_view.h"
+#include "editor/ui/scrim_dialog.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad::test {
@@ -976,12 +977,16 @@ TEST_F(TimelineFixture, ThePlacementsCelMenuOffersItsPartEntriesEachThroughTheFr
   std::vector<std::string> rows = menuAt(cell(layer, 1));
   const auto heading = std::ranges::find(rows, "en:timeline.instanceMenuHeading(walk)");
   ASSERT_NE(heading, rows.end());
-  // The layer panel's entries in its order; the timing already matches, and the frame
-  // has no sprite-sheet export yet.
+  // The layer panel's entries in its order; the timing already matches.
   EXPECT_EQ(std::vector<std::string>(heading + 1, heading + 7),
             (std::vector<std::string>{"en:menu.enterPart", "en:menu.fitPartDuration(off)", "en:menu.detachPart",
-                                      "en:menu.bakePlacement", "en:menu.partSpriteSheet(off)",
-                                      "en:menu.partExportQuv"}));
+                                      "en:menu.bakePlacement", "en:menu.partSpriteSheet", "en:menu.partExportQuv"}));
+  // The part's own sprite sheet opens the sheet dialog on the part.
+  runMenuEntry(cell(layer, 1), "en:menu.partSpriteSheet");
+  ASSERT_FALSE(ScrimDialog::shownDialogs().empty());
+  EXPECT_EQ(ScrimDialog::shownDialogs().back()->box()->accessibleName().toStdString(), "en:dialog.spriteSheet.title");
+  for (ScrimDialog* d : ScrimDialog::shownDialogs()) delete d;
+  settle();
   // Over a range of two layers the entries are gone.
   timeline().setCelRange(GridCelRange{{ink, layer}, 1, 2});
   settle();

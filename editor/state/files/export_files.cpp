@@ -22,12 +22,16 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The save dialog, then the bytes made for the chosen path (made once it is known).
 void saveBytes(FileIo& io, const DialogFilter& filter, const std::string& defaultPath,
-               const char* prefix, std::function<Result<Bytes>()> make, Written done) {
-  saveOne(io, filter, defaultPath, prefix, [&io, prefix, make, done](std::optional<std::string> path) {
+               const char* prefix, std::function<Result<Bytes>()> make, Written done,
+               SaveFailed failed = nullptr) {
+  saveOne(io, filter, defaultPath, prefix, [&io, prefix, make, done, failed](std::optional<std::string> path) {
     if (!path) return done(false);
     Result<Bytes> bytes = guarded(make);
     const Result<> written = bytes ? writeBytes(io, *path, *bytes) : fail(bytes.error());
-    if (!written) logFailure(io, prefix, written.error());
+    if (!written) {
+      logFailure(io, prefix, written.error());
+      if (failed) failed(*path, written.error());
+    }
     done(written.has_value());
   });
 }
@@ -37,12 +41,16 @@ void ignoreWritten(bool) {}
 // Made now, from the document as it is (which may be gone when the dialog answers);
 // written once a path is chosen.
 void saveMadeBytes(FileIo& io, const DialogFilter& filter, const std::string& defaultPath,
-                   const char* prefix, const std::function<Result<Bytes>()>& make) {
+                   const char* prefix, const std::function<Result<Bytes>()>& make, SaveFailed failed = nullptr) {
   Result<Bytes> made = guarded(make);
-  if (!made) return logFailure(io, prefix, made.error());
+  if (!made) {
+    logFailure(io, prefix, made.error());
+    if (failed) failed("", made.error());
+    return;
+  }
   auto bytes = std::make_shared<Bytes>(std::move(*made));
   saveBytes(io, filter, defaultPath, prefix, [bytes] { return Result<Bytes>(std::move(*bytes)); },
-            ignoreWritten);
+            ignoreWritten, std::move(failed));
 }
 
 Result<Bytes> jobBytes(const ExportEntry& job) {
@@ -131,9 +139,9 @@ void exportAse(FileIo& io, const Document& doc, const std::string& defaultName) 
                 });
 }
 
-void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options) {
+void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options, SaveFailed failed) {
   saveMadeBytes(io, dialog_filters::photoshop(), "untitled.psd", "Failed to export PSD:",
-                [&] { return encodePsd(doc, options); });
+                [&] { return encodePsd(doc, options); }, std::move(failed));
 }
 
 void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,

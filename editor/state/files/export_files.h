@@ -25,7 +25,8 @@ void exportPng(FileIo& io);
 void exportGif(FileIo& io, bool bakeCycles = false);
 // The file is made before the dialog opens, from the document as it is at the call.
 void exportAse(FileIo& io, const Document& doc, const std::string& defaultName = "untitled.aseprite");
-void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options = {});
+// `failed` (optional) hears of a write that failed: the file and why.
+void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options = {}, SaveFailed failed = nullptr);
 // kind "mp4", else a GIF.
 void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,
                           const std::string& defaultName, Written done);

@@ -105,10 +105,10 @@ PsdEncodeOptions psdPartsOptions(const Document& doc, const std::string& activeF
   return options;
 }
 
-void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice) {
+void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice, SaveFailed failed) {
   storePartChoices(state, choice.choices);
   const Document doc = state.exportDoc();
-  exportPsd(io, doc, psdPartsOptions(doc, state.activeFrameId(), choice));
+  exportPsd(io, doc, psdPartsOptions(doc, state.activeFrameId(), choice), std::move(failed));
 }
 
 }  // namespace dad

@@ -10,6 +10,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/psd/psd_writer.h"
+#include "editor/state/files/file_io.h"
 #include "editor/state/window/window_text.h"
 #include "editor/state/parts/parts_panel_rules.h"
 
@@ -66,6 +67,6 @@ PsdEncodeOptions psdPartsOptions(const Document& doc, const std::string& activeF
                                  const PsdPartsExport& choice);
 // Stores the choices, then writes the export document through the save dialog; a
 // document without parts comes with no choices.
-void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice);
+void exportChosenPsd(FileIo& io, EditingState& state, const PsdPartsExport& choice, SaveFailed failed = nullptr);
 
 }  // namespace dad

@@ -20,6 +20,8 @@ struct WindowLanguage {
   std::function<std::string(std::string_view message)> translateOpError;
   // The same for the terrain ops' base and grid errors.
   std::function<std::string(std::string_view message)> translateTerrainError;
+  // The same for the autotile sheet's failures.
+  std::function<std::string(std::string_view message)> translateAutotileError;
 };
 
 // "system", "ja" or "en" as the setting holds it.
