@@ -64,6 +64,8 @@ class PartsPanel;
 class SavedSelectionsPanel;
 class PartBreadcrumbs;
 class PropertiesSwitch;
+class AgentPanel;
+class AgentPanelState;
 struct PartCommands;
 }  // namespace dad
 
@@ -256,6 +258,9 @@ class AppWindow : public QWidget {
   void openDocSettings();
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
+  // The agent chat's state and its dock panel, and the panel's inputs at each refresh.
+  void buildAgentPanel();
+  void syncAgentInputs();
   void placeBreadcrumbs(QVBoxLayout* column);
   void refreshParts();
   bool enterPart(const std::string& layerId);
@@ -301,6 +306,10 @@ class AppWindow : public QWidget {
   QPointer<PartsPanel> partsPanel_;
   QPointer<SavedSelectionsPanel> selectionsPanel_;
   QPointer<PropertiesSwitch> propertiesSwitch_;
+  std::unique_ptr<AgentPanelState> agent_;
+  QPointer<AgentPanel> agentPanel_;
+  ScopedConnection agentChanged_;
+  bool agentRunning_ = false;
   std::unique_ptr<PartCommands> partCommands_;
   StatusBar* status_ = nullptr;
   std::optional<std::string> statusStanding_;
