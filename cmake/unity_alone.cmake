@@ -106,7 +106,8 @@ dad_unity_alone(state_tests
   tests/state/parts/psd_parts_export_test.cpp
   tests/state/canvas/render_cache_test.cpp
   tests/state/tools/tool_operations_test.cpp
-  tests/state/canvas/top_layer_test.cpp)
+  tests/state/canvas/top_layer_test.cpp
+  tests/state/timeline/timeline_clipboard_test.cpp)
 dad_unity_alone(mcp_tests
   tests/mcp/tool_catalogue_test.cpp)
 dad_unity_alone(strings_tests

@@ -32,6 +32,8 @@
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/palette/palette_imports.h"
+#include "editor/state/agent/agent_panel_state.h"
+#include "editor/ui/agent_panel.h"
 #include "editor/ui/app_menu_bar.h"
 #include "editor/ui/dock.h"
 #include "editor/ui/clipped_row.h"
@@ -197,6 +199,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
 AppWindow::~AppWindow() {
   // Every widget and dialog on the frame reads the frame and its state: they go first,
   // while all of it is whole, rather than after the members as ~QWidget would have them.
+  if (agent_) agent_->windowClosing();
   while (!children().isEmpty()) delete children().constFirst();
   if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
@@ -483,6 +486,7 @@ void AppWindow::buildSidePanel() {
     return DockTabStatus{savedSelectionsTabPresent(doc, !editing_->selectionState().selection.empty()),
                          static_cast<int>(doc.selections.size()), false};
   });
+  buildAgentPanel();
   side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
     const auto& clips = editing_->snapshot()->clips;
     const int count = clips ? static_cast<int>(clips->size()) : 0;
@@ -518,6 +522,7 @@ void AppWindow::refresh() {
   showStatus();
   if (io_->pendingImport && !importDialog_) openImageImport();
   optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
+  syncAgentInputs();
   side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);
   refreshFloats();
@@ -562,6 +567,7 @@ void AppWindow::applyLanguage() {
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
   if (selectionsPanel_) selectionsPanel_->setText(current);
+  if (agentPanel_) agentPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }

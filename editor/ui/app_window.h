@@ -67,6 +67,8 @@ class PartsPanel;
 class SavedSelectionsPanel;
 class PartBreadcrumbs;
 class PropertiesSwitch;
+class AgentPanel;
+class AgentPanelState;
 struct PartCommands;
 struct ExportCommands;
 }  // namespace dad
@@ -284,6 +286,9 @@ class AppWindow : public QWidget {
   void exportTimelapseVideo(const TimelapseChoices& choices);
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
+  // The agent chat's state and its dock panel, and the panel's inputs at each refresh.
+  void buildAgentPanel();
+  void syncAgentInputs();
   void placeBreadcrumbs(QVBoxLayout* column);
   void refreshParts();
   bool enterPart(const std::string& layerId);
@@ -329,6 +334,10 @@ class AppWindow : public QWidget {
   QPointer<PartsPanel> partsPanel_;
   QPointer<SavedSelectionsPanel> selectionsPanel_;
   QPointer<PropertiesSwitch> propertiesSwitch_;
+  std::unique_ptr<AgentPanelState> agent_;
+  QPointer<AgentPanel> agentPanel_;
+  ScopedConnection agentChanged_;
+  bool agentRunning_ = false;
   std::unique_ptr<PartCommands> partCommands_;
   std::unique_ptr<ExportCommands> exports_;
   StatusBar* status_ = nullptr;

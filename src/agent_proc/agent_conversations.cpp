@@ -72,7 +72,14 @@ Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const
   std::error_code ec;
   const auto folder = std::filesystem::temp_directory_path(ec);
   if (ec) return fail("failed to start " + engine + ": " + ec.message());
-  auto started = startWatched(agentCliCommand(*program), programArgs, folder);
+  ChildCommand command = agentCliCommand(*program);
+  if (engine == "claude") {
+    // Claude Code would otherwise hold MCP tools back behind its own tool search, which
+    // a conversation without built-in tools cannot call: the editor's tools go in full.
+    std::erase_if(command.environment, [](const std::string& entry) { return entry.starts_with("ENABLE_TOOL_SEARCH="); });
+    command.environment.emplace_back("ENABLE_TOOL_SEARCH=false");
+  }
+  auto started = startWatched(command, programArgs, folder);
   if (!started) return fail("failed to start " + engine + ": " + started.error());
 
   auto& io = taskContext(app.tasks);

@@ -61,6 +61,12 @@ std::vector<std::string> codexConversationArgs(std::uint16_t port) {
     args.emplace_back("-c");
     args.push_back(std::string("features.") + feature + "=false");
   }
+  // The panel promises the agent acts only inside the editor: no sub-agents, goals or
+  // web search either.
+  for (const char* setting : {"features.multi_agent=false", "features.goals=false", "web_search=\"disabled\""}) {
+    args.emplace_back("-c");
+    args.emplace_back(setting);
+  }
   return args;
 }
 

@@ -40,7 +40,7 @@ TEST(ConversationArgs, ClaudeCodeGetsFifteenArgumentsAndTheModel) {
   EXPECT_EQ(withModel[15], "--model=opus");  // one argument: a value is never read as an option
 }
 
-TEST(ConversationArgs, CodexGetsItsServerAndSevenFeaturesOff) {
+TEST(ConversationArgs, CodexGetsItsServerAndEveryOtherToolGroupOff) {
   const std::vector<std::string> expected = {"app-server",
                                              "-c", R"(mcp_servers={quveditor={url="http://127.0.0.1:20999/mcp"}})",
                                              "-c", "features.shell_tool=false",
@@ -49,7 +49,10 @@ TEST(ConversationArgs, CodexGetsItsServerAndSevenFeaturesOff) {
                                              "-c", "features.browser_use=false",
                                              "-c", "features.browser_use_external=false",
                                              "-c", "features.computer_use=false",
-                                             "-c", "features.image_generation=false"};
+                                             "-c", "features.image_generation=false",
+                                             "-c", "features.multi_agent=false",
+                                             "-c", "features.goals=false",
+                                             "-c", R"(web_search="disabled")"};
   EXPECT_EQ(codexConversationArgs(20999), expected);
 }
 

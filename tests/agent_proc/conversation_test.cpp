@@ -123,9 +123,10 @@ TEST(AgentStart, HandsTheArgumentsOverAsTheyAreInTheTemporaryFolder) {
   EXPECT_EQ(lines, expected);
   start(*app, "k", "print-args", {{"engine", "codex"}, {"model", "gpt-5"}});
   auto codexLines = linesOf(log.untilExit("k"));
-  codexLines.erase(codexLines.begin(), codexLines.end() - 17);
   std::vector<std::string> codexExpected;
   for (const auto& a : codexConversationArgs(20517)) codexExpected.push_back("arg:" + a);
+  ASSERT_GE(codexLines.size(), codexExpected.size());
+  codexLines.erase(codexLines.begin(), codexLines.end() - static_cast<std::ptrdiff_t>(codexExpected.size()));
   EXPECT_EQ(codexLines, codexExpected);
 }
 

@@ -1,0 +1,63 @@
+// The agent transcript with 500 items: one more line of the assistant shown and
+// repainted (target: at most 1 ms), beside the same transcript shown again unchanged as
+// the anchor (argument 0). The binary's main makes the offscreen application.
+
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "editor/ui/agent_transcript.h"
+
+namespace {
+
+dad::Conversation longConversation() {
+  dad::Conversation conv;
+  for (int i = 0; i < 500; ++i) {
+    switch (i % 4) {
+      case 0: conv.items.emplace_back(dad::UserItem{"make row " + std::to_string(i) + " darker", {}}); break;
+      case 1: conv.items.emplace_back(dad::AssistantItem{"m" + std::to_string(i), "Looking at the layers first."}); break;
+      case 2:
+        conv.items.emplace_back(dad::ToolItem{dad::ToolCall{"t" + std::to_string(i), "mcp__dadoderov__quv_apply_op",
+                                                            R"({"op":{"op":"fill"}})", dad::ToolStatus::Ok, {}}});
+        break;
+      default: conv.items.emplace_back(dad::AssistantItem{"n" + std::to_string(i), "Done."}); break;
+    }
+  }
+  conv.running = true;
+  return conv;
+}
+
+void BM_AgentTranscriptAppend(benchmark::State& st) {
+  QWidget window;
+  window.resize(320, 600);
+  auto* layout = new QVBoxLayout(&window);
+  auto* transcript =
+      new dad::AgentTranscript([](std::string_view key, const std::vector<std::string>&) { return std::string(key); });
+  layout->addWidget(transcript);
+  window.show();
+  dad::Conversation conv = longConversation();
+  transcript->show(conv);
+  QApplication::processEvents();
+  const bool append = st.range(0) != 0;
+  int n = 0;
+  for (auto _ : st) {
+    if (append) conv.items.emplace_back(dad::AssistantItem{"a" + std::to_string(++n), "One more line."});
+    transcript->show(conv);
+    window.repaint();
+    QApplication::processEvents();
+    if (append) {
+      st.PauseTiming();
+      conv.items.pop_back();
+      transcript->show(conv);
+      QApplication::processEvents();
+      st.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_AgentTranscriptAppend)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

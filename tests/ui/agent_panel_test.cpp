@@ -1,0 +1,295 @@
+// The agent panel's views over its state: the availability screens, the ready view
+// with its transcript, attachments and input row, driven by the replaying backend on
+// the manual clock.
+
+#include "editor/ui/agent_panel.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "editor/ui/agent_transcript.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace dad {
+namespace {
+
+using test::findByName;
+
+std::string keyArgs(std::string_view key, const std::vector<std::string>& args) {
+  std::string out(key);
+  for (const auto& a : args) out += ":" + a;
+  return out;
+}
+
+struct AgentPanelTest : ::testing::Test {
+  std::unique_ptr<QWidget> window = test::shownWindow(360, 640);
+  test::ManualScheduler clock;
+  std::vector<std::string> statusCalls;
+  std::map<std::string, std::string, std::less<>> settings;
+  std::unique_ptr<AgentPanelState> state;
+  AgentPanel* panel = nullptr;
+  QTemporaryDir dir;
+
+  void start(const char* mock = "ok") {
+    AgentBackend replay = mockAgentBackend(clock.scheduler(), mock);
+    AgentBackend counted = replay;
+    counted.call = [this, replay](const HostCall& c, AgentReply reply) {
+      if (c.command == "agent_status") statusCalls.push_back(c.args.dump());
+      replay.call(c, std::move(reply));
+    };
+    state = std::make_unique<AgentPanelState>(counted, [](std::string_view) {});
+    AgentPanelHooks hooks;
+    hooks.readSetting = [this](std::string_view key) {
+      auto it = settings.find(key);
+      return it != settings.end() ? it->second : std::string();
+    };
+    // As the window does: a stored path reaches the state's inputs.
+    hooks.writeSetting = [this](std::string_view key, const std::string& value) {
+      settings[std::string(key)] = value;
+      AgentPanelInputs inputs = state->inputs();
+      (key == "agent.cliPath" ? inputs.cliPath : inputs.codexPath) = value;
+      state->setInputs(inputs);
+    };
+    hooks.scheduler = clock.scheduler();
+    panel = new AgentPanel(*state, keyArgs, std::move(hooks), window.get());
+    panel->setGeometry(0, 0, 360, 640);
+    panel->show();
+    state->setInputs({true, "", "", "tab-1", {"tab-1"}});
+    clock.advance(0);
+    QApplication::processEvents();
+  }
+  QWidget* named(const char* name) { return findByName(window.get(), QString::fromUtf8(name)); }
+  template <class W>
+  W* byObject(const char* objectName) {
+    for (W* w : panel->findChildren<W*>(objectName))
+      if (w->isVisibleTo(window.get())) return w;
+    return nullptr;
+  }
+  QString labelText(const char* objectName) {
+    QLabel* label = byObject<QLabel>(objectName);
+    return label ? label->text() : QString();
+  }
+  std::string file(const std::string& name, qint64 size) {
+    const QString path = dir.filePath(QString::fromStdString(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(size, 'x'));
+    return path.toStdString();
+  }
+  std::string png(const std::string& name) {
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const QString path = dir.filePath(QString::fromStdString(name));
+    image.save(path, "PNG");
+    return path.toStdString();
+  }
+  void type(const QString& text) {
+    panel->input()->setFocus();
+    panel->input()->setPlainText(text);
+  }
+};
+
+TEST_F(AgentPanelTest, TheMissingProgramScreenOffersItsInstallCommandCopyDetectAndPath) {
+  start("nocli");
+  EXPECT_EQ(labelText("agentNoCliTitle"), "agent.nocliTitle");
+  EXPECT_EQ(labelText("agentInstallCommand"), "npm install -g @anthropic-ai/claude-code");
+  auto* copy = qobject_cast<QPushButton*>(named("dialog.agent.copy"));
+  ASSERT_TRUE(copy);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "npm install -g @anthropic-ai/claude-code");
+  EXPECT_EQ(copy->text(), "dialog.agent.copied");
+  clock.advance(1500);
+  EXPECT_EQ(copy->text(), "dialog.agent.copy");
+
+  const std::size_t before = statusCalls.size();
+  QTest::mouseClick(qobject_cast<QPushButton*>(named("agent.redetect")), Qt::LeftButton);
+  EXPECT_EQ(statusCalls.size(), before + 1);
+
+  EXPECT_FALSE(byObject<QLineEdit>("agentPathField"));  // until asked for
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("agent.setPath")), Qt::LeftButton);
+  auto* field = byObject<QLineEdit>("agentPathField");
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->placeholderText(), "/usr/local/bin/claude");
+  QTest::keyClicks(field, "  /opt/claude  ");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(settings["agent.cliPath"], "/opt/claude");
+  clock.advance(699);
+  EXPECT_EQ(statusCalls.size(), before + 1);
+  clock.advance(1);
+  ASSERT_EQ(statusCalls.size(), before + 2);
+  EXPECT_EQ(statusCalls.back(), R"({"cliPathOverride":"/opt/claude"})");
+
+  // The picker stays: Codex, though missing too, can be chosen and shows its own screen.
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("Codex")), Qt::LeftButton);
+  EXPECT_EQ(labelText("agentNoCliTitle"), "agent.codexNocliTitle");
+  EXPECT_EQ(labelText("agentInstallCommand"), "npm install -g @openai/codex");
+}
+
+TEST_F(AgentPanelTest, TheSignInScreenShowsTheProgramsCommand) {
+  start("nologin");
+  EXPECT_EQ(labelText("agentNoLoginTitle"), "agent.nologinTitle");
+  EXPECT_EQ(labelText("agentLoginCommand"), "$ claude");
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("Codex")), Qt::LeftButton);
+  EXPECT_EQ(labelText("agentLoginCommand"), "$ codex");
+  EXPECT_TRUE(named("agent.recheck"));
+}
+
+TEST_F(AgentPanelTest, AConversationRunsThroughTheTranscriptWithChipsCaretAndCaptions) {
+  start("apikey");
+  EXPECT_EQ(labelText("agentEmptyTitle"), "agent.title");
+  EXPECT_FALSE(named("agent.newConversation"));
+  auto* model = byObject<QComboBox>("agentClaudeModel");
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->count(), 5);
+  EXPECT_EQ(model->itemText(0), "agent.modelDefault:Claude Code");
+
+  // An example fills the input and sends nothing.
+  QTest::mouseClick(qobject_cast<QPushButton*>(named("agent.exampleDarken")), Qt::LeftButton);
+  EXPECT_EQ(panel->input()->toPlainText(), "agent.exampleDarken");
+  EXPECT_FALSE(state->conversation().running);
+
+  QTest::keyClick(panel->input(), Qt::Key_Return);
+  EXPECT_TRUE(panel->input()->toPlainText().isEmpty());
+  EXPECT_TRUE(named("agent.newConversation"));
+  EXPECT_FALSE(byObject<QComboBox>("agentClaudeModel"));
+  EXPECT_TRUE(named("agent.stop"));
+  EXPECT_FALSE(named("agent.send"));
+  EXPECT_FALSE(panel->input()->isEnabled());
+  EXPECT_EQ(panel->input()->placeholderText(), "agent.inputRunning");
+  ASSERT_TRUE(panel->transcript()->caret());
+
+  clock.advance(700);
+  QApplication::processEvents();
+  auto* chip = findByName(window.get(), "quv_describe");
+  ASSERT_TRUE(chip);
+  EXPECT_EQ(chip->property("status").toString(), "ok");
+  clock.advance(800);
+  QApplication::processEvents();
+  EXPECT_FALSE(panel->transcript()->caret());
+  std::vector<QString> captions;
+  for (QLabel* label : panel->transcript()->findChildren<QLabel*>("agentCaption"))
+    if (label->isVisibleTo(window.get())) captions.push_back(label->text());
+  EXPECT_EQ(captions, (std::vector<QString>{"agent.captionUndo", "agent.captionProvenance"}));
+  EXPECT_EQ(labelText("agentStatusLine"), "Claude Code · API · Sonnet 4.5 · $0.01");
+  EXPECT_TRUE(named("agent.send"));
+
+  // A new conversation starts over with the engine picker.
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("agent.newConversation")), Qt::LeftButton);
+  EXPECT_TRUE(state->conversation().items.empty());
+  EXPECT_TRUE(named("Codex"));
+}
+
+TEST_F(AgentPanelTest, OnlyTheRowsThatChangedAreRebuilt) {
+  start();
+  type("draw");
+  panel->sendInput();
+  clock.advance(500);
+  const std::vector<QWidget*> early = panel->transcript()->rowWidgets();
+  ASSERT_GE(early.size(), 3u);
+  clock.advance(1000);
+  const std::vector<QWidget*> late = panel->transcript()->rowWidgets();
+  ASSERT_GT(late.size(), early.size());
+  EXPECT_EQ(late[0], early[0]);  // the user bubble stayed
+  EXPECT_EQ(late[1], early[1]);
+}
+
+TEST_F(AgentPanelTest, AttachmentsKeepTheirLimitsAndShowTheLastProblem) {
+  start();
+  std::vector<std::string> five;
+  for (int i = 0; i < 5; ++i) five.push_back(png("p" + std::to_string(i) + ".png"));
+  panel->offerPaths(five);  // as a drop of five files hands them in
+  ASSERT_EQ(panel->pending().size(), 4u);
+  EXPECT_EQ(labelText("agentAttachNote"), "agent.attachLimit");
+  EXPECT_EQ(panel->findChildren<QToolButton*>("agentAttachRemove").size(), 4);
+
+  QTest::mouseClick(panel->findChildren<QToolButton*>("agentAttachRemove").front(), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(panel->pending().size(), 3u);
+  panel->offerPaths({file("big.png", 5'242'881), file("edge.jpg", 5'242'880)});
+  EXPECT_EQ(panel->pending().size(), 4u);
+  EXPECT_EQ(panel->pending().back().mediaType, "image/jpeg");
+  EXPECT_EQ(labelText("agentAttachNote"), "agent.attachTooLarge");
+
+  QTest::mouseClick(panel->findChildren<QToolButton*>("agentAttachRemove").front(), Qt::LeftButton);
+  QApplication::processEvents();
+  panel->offerPaths({file("old.bmp", 10), png("ok.png")});
+  EXPECT_EQ(panel->pending().size(), 4u);
+  EXPECT_EQ(labelText("agentAttachNote"), "agent.attachUnsupported");
+
+  // Sending takes them with the message and clears the row and the note.
+  type("look at these");
+  panel->sendInput();
+  EXPECT_TRUE(panel->pending().empty());
+  EXPECT_FALSE(panel->noteKey().has_value());
+  ASSERT_FALSE(state->conversation().items.empty());
+  EXPECT_EQ(std::get<UserItem>(state->conversation().items[0]).attachments.size(), 4u);
+  // Nothing is added while the turn runs.
+  panel->offerPaths({png("late.png")});
+  EXPECT_TRUE(panel->pending().empty());
+}
+
+TEST_F(AgentPanelTest, EnterSendsShiftEnterBreaksAndAnInputMethodsEnterDoesNot) {
+  start();
+  QPlainTextEdit* input = panel->input();
+  input->setFocus();
+  QTest::keyClick(input, Qt::Key_Return);  // blank: nothing goes
+  EXPECT_TRUE(state->conversation().items.empty());
+
+  QTest::keyClicks(input, "one");
+  QTest::keyClick(input, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(input, "two");
+  EXPECT_EQ(input->toPlainText(), "one\ntwo");
+
+  QInputMethodEvent preedit(QStringLiteral("か"), {});
+  QApplication::sendEvent(input, &preedit);
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(state->conversation().items.empty());
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("か"));
+  QApplication::sendEvent(input, &commit);
+  QTest::keyClick(input, Qt::Key_Return);  // the Enter that confirmed the candidate
+  EXPECT_TRUE(state->conversation().items.empty());
+  QApplication::processEvents();
+  QTest::keyClick(input, Qt::Key_Return);
+  ASSERT_EQ(state->conversation().items.size(), 1u);
+  EXPECT_EQ(std::get<UserItem>(state->conversation().items[0]).text, "one\ntwoか");
+}
+
+TEST_F(AgentPanelTest, CodexShowsItsModelsAndEffortsOnceListed) {
+  start();
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("Codex")), Qt::LeftButton);
+  clock.advance(200);
+  QApplication::processEvents();
+  auto* models = byObject<QComboBox>("agentCodexModel");
+  ASSERT_TRUE(models);
+  ASSERT_EQ(models->count(), 3);
+  EXPECT_EQ(models->itemText(0), "agent.modelDefault:Codex");
+  EXPECT_EQ(models->itemText(1), "GPT-5 Codex · Tuned for coding");
+  EXPECT_EQ(models->itemText(2), "GPT-5");
+  auto* efforts = byObject<QComboBox>("agentCodexEffort");
+  ASSERT_TRUE(efforts);
+  EXPECT_EQ(efforts->currentText(), "medium");  // the default model's default
+  state->setModel("gpt-5");
+  QApplication::processEvents();
+  EXPECT_EQ(byObject<QComboBox>("agentCodexEffort")->currentText(), "low");
+  EXPECT_EQ(byObject<QComboBox>("agentCodexEffort")->count(), 2);
+}
+
+}  // namespace
+}  // namespace dad
