@@ -254,6 +254,7 @@ class AppWindow : public QWidget {
   void openImageImport();
   void openCanvasSize();
   void openDocSettings();
+  void openSettings();
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   void placeBreadcrumbs(QVBoxLayout* column);

@@ -195,9 +195,9 @@ void AppWindow::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onNewAutotileTemplate",
-                           "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onCheckForUpdates", "onNewAutotileTemplate", "onOpenTimelapse"})
     actions_.set(name, {});
+  actions_.set("onOpenSettings", [this] { openSettings(); });
   exportAction("onExportPng", [this] { exportPng(*io_); });
   exportAction("onExportGif", [this] { exportGif(*io_); });
   exportAction("onExportAse", [this] { exportAse(*io_, editing_->exportDoc()); });
