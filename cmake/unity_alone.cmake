@@ -134,3 +134,19 @@ dad_unity_alone(dad_bench
   bench/pen_stroke_bench.cpp
   bench/selection_bench.cpp
   bench/snapshot_bench.cpp)
+# The settings dialog's files, on their own so that the batches around them stay as they were.
+dad_unity_alone(dad_state
+  editor/state/files/agent_settings_rules.cpp
+  editor/state/files/mcp_connection_rules.cpp
+  editor/state/files/settings_dialog_rules.cpp)
+dad_unity_alone(dad_ui
+  editor/ui/agent_settings_page.cpp
+  editor/ui/app_window_settings.cpp
+  editor/ui/keymap_settings_page.cpp
+  editor/ui/settings_dialog.cpp
+  editor/ui/settings_rows.cpp)
+dad_unity_alone(state_tests
+  tests/state/files/agent_page_rules_test.cpp
+  tests/state/files/settings_dialog_rules_test.cpp)
+dad_unity_alone(ui_tests
+  tests/ui/settings_dialog_test.cpp)

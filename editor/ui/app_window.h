@@ -284,6 +284,7 @@ class AppWindow : public QWidget {
   void followTimelapse();
   void openTimelapse();
   void exportTimelapseVideo(const TimelapseChoices& choices);
+  void openSettings();
   // Part navigation (app_window_parts.cpp).
   void buildPartNavigation();
   // The agent chat's state and its dock panel, and the panel's inputs at each refresh.

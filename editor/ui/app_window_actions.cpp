@@ -195,8 +195,9 @@ void AppWindow::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onOpenSettings", "onCheckForUpdates", "onOpenTimelapse"})
+  for (const char* name : {"onOpenAbout", "onCheckForUpdates", "onOpenTimelapse"})
     actions_.set(name, {});
+  actions_.set("onOpenSettings", [this] { openSettings(); });
   exportAction("onExportPsd", [this] { startPsdExport(*partCommands_); });
   buildExports();
 }
