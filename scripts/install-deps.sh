@@ -14,7 +14,7 @@ packages=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   xvfb xauth xdotool x11-utils
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libbrotli-dev fonts-dotgothic16
   qt6-svg-dev
   desktop-file-utils shared-mime-info libxml2-utils
@@ -48,7 +48,11 @@ npmInstall() {
     echo "$want" > "$stamp"
   fi
 }
-npmInstall "$(dirname "$0")/../tests/interop"
-npmInstall "$(dirname "$0")/../config/assets"
-# The real agent programs the agent-process tests run.
-npmInstall "$(dirname "$0")/../tests/agent_proc"
+# The three folders install at once: npm ci runs mostly on one thread.
+# The real agent programs the agent-process tests run are in tests/agent_proc.
+pids=()
+for folder in tests/interop config/assets tests/agent_proc; do
+  npmInstall "$(dirname "$0")/../$folder" &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
