@@ -2,7 +2,6 @@
 // tolerance preview, a palette index, and the inverse.
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include "editor/core/raster/wrap_mode.h"
@@ -49,8 +48,13 @@ void mirrorSelection(SelectionEdits& s, std::string_view axis) {
   CellSet cells = selectionCells(s.ctx.state.selection);
   std::erase_if(cells, [&](const PixelPoint& p) { return p.x < 0 || p.y < 0 || p.x >= width || p.y >= height; });
   if (cells.empty()) return;
-  const auto [left, right] = std::ranges::minmax(cells | std::views::transform(&PixelPoint::x));
-  const auto [top, bottom] = std::ranges::minmax(cells | std::views::transform(&PixelPoint::y));
+  int left = width, right = -1, top = height, bottom = -1;
+  for (const PixelPoint& p : cells) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
   for (PixelPoint& p : cells) {
     if (axis == "x") p.x = left + right - p.x;
     else p.y = top + bottom - p.y;
