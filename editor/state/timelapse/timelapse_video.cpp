@@ -42,11 +42,11 @@ Pixels snapshotPixels(const TimelapseSnapshot& s, int w, int h) {
 
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
+using Rgba8 = std::array<std::uint8_t, 4>;
 
 // Index 0 and indices past the palette are transparent.
-std::array<Rgba, 256> colourTable(const std::vector<Color>& palette) {
-  std::array<Rgba, 256> table{};
+std::array<Rgba8, 256> colourTable(const std::vector<Color>& palette) {
+  std::array<Rgba8, 256> table{};
   for (std::size_t i = 1; i < palette.size() && i < table.size(); ++i) {
     const Color c = palette[i];
     table[i] = {static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16),
@@ -81,7 +81,7 @@ std::vector<std::uint8_t> snapshotRgba(const TimelapseSnapshot& s, int w, int h,
   for (int y = 0; y < h; ++y) {
     std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * scale * sw * 4;
     for (int x = 0; x < w; ++x) {
-      const Rgba& c = table[pixels[static_cast<std::size_t>(y) * w + x]];
+      const Rgba8& c = table[pixels[static_cast<std::size_t>(y) * w + x]];
       for (int k = 0; k < scale; ++k) std::copy(c.begin(), c.end(), row + (static_cast<std::size_t>(x) * scale + k) * 4);
     }
     for (int k = 1; k < scale; ++k) std::copy_n(row, sw * 4, row + k * sw * 4);
