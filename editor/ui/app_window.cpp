@@ -553,6 +553,7 @@ void AppWindow::applyLanguage() {
   if (partsPanel_) partsPanel_->setText(current);
   if (selectionsPanel_) selectionsPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
+  if (rail_) rail_->retranslate();  // its names and the tools' keys
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 
