@@ -346,3 +346,50 @@ XVFB_SCREEN=1920x1080 startDisplay
 export QT_SCALE_FACTOR=2
 shot screen-1920x1080-scale2 '{}' "$sample"
 unset QT_SCALE_FACTOR
+
+# Each page of the settings dialog in both languages, opened with its key and chosen in
+# its navigation over AT-SPI (in a D-Bus session of its own).
+stopXvfb
+startDisplay
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+trap 'kill "$(sed -n 2p <<<"$bus")" 2>/dev/null || true; endSession' EXIT
+unset AT_SPI_BUS_ADDRESS
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+settingsPage() {
+  /usr/bin/python3 - "$program_pid" "$1" <<'PY'
+import sys, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+pid, name = int(sys.argv[1]), sys.argv[2]
+def walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i), depth + 1)
+for _ in range(100):
+    desktop = Atspi.get_desktop(0)
+    apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+    button = next((n for a in apps if a is not None and a.get_process_id() == pid for n in walk(a)
+                   if n.get_role_name() in ("push button", "toggle button", "check box") and n.get_name() == name), None)
+    if button is not None:
+        Atspi.Action.do_action(button, 0)
+        sys.exit(0)
+    time.sleep(0.1)
+sys.exit(f"no page button {name}")
+PY
+}
+for lang in en ja; do
+  if [[ $lang == en ]]; then pages=(display:Display input:Input iso:Isometric keymap:Shortcuts color:Color agent:"AI Agent")
+  else pages=(display:表示 input:入力 iso:アイソメトリック keymap:ショートカット color:色 agent:AIエージェント); fi
+  for page in "${pages[@]}"; do
+    launch "{\"ui.language\": \"$lang\"}" "$sample"
+    sleep 1
+    xdotool windowfocus --sync "$window" key ctrl+comma
+    settingsPage "${page#*:}"
+    sleep 0.5
+    capture "settings-${page%%:*}-$lang"
+  done
+done

@@ -569,6 +569,7 @@ void AppWindow::applyLanguage() {
   if (selectionsPanel_) selectionsPanel_->setText(current);
   if (agentPanel_) agentPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
+  if (rail_) rail_->retranslate();  // its names and the tools' keys
   tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
 }
 

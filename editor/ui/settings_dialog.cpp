@@ -3,12 +3,14 @@
 #include <memory>
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -96,13 +98,18 @@ class SettingsBody : public QWidget {
     title->setObjectName("dialogTitle");
     nav_->addWidget(title);
     navButtons_.clear();
+    delete navGroup_;
+    navGroup_ = new QButtonGroup(this);  // one page marked, also when assistive technology toggles one
     for (const SettingsPageInfo& info : settingsPages()) {
       auto* button = new QPushButton(t(info.labelKey));
       button->setCheckable(true);
       button->setAccessibleName(button->text());
+      navGroup_->addButton(button);
       navButtons_.emplace_back(info.page, button);
       nav_->addWidget(button);
-      connect(button, &QPushButton::clicked, this, [this, page = info.page] { showPage(page); });
+      connect(button, &QPushButton::toggled, this, [this, page = info.page](bool on) {
+        if (on && page != page_) showPage(page);
+      });
     }
     nav_->addStretch(1);
     showPage(page_);
@@ -153,7 +160,10 @@ class SettingsBody : public QWidget {
     footer->addWidget(close_);
     pane_->addLayout(footer);
     for (auto& [shown, button] : navButtons_)
-      if (button) button->setChecked(shown == page);
+      if (button) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(shown == page);
+      }
   }
 
   void resetPage() {
@@ -183,6 +193,7 @@ class SettingsBody : public QWidget {
   QVBoxLayout* nav_ = nullptr;
   QVBoxLayout* pane_ = nullptr;
   std::vector<std::pair<SettingsPage, QPointer<QPushButton>>> navButtons_;
+  QPointer<QButtonGroup> navGroup_;
   QPointer<QPushButton> close_;
   DialogHandle handle_;
   ScopedConnection listening_;

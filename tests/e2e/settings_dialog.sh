@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The settings dialog as a user drives it, end to end on a virtual display: its key
+# opens it, the pen is rebound to Q by key capture, the theme set to dark and the
+# language to Japanese; once it is closed the window is dark, in Japanese and the pen
+# answers Q, and after a restart all three are kept. Controls are found over AT-SPI in a
+# D-Bus session of its own; keys go in through xdotool.
+# settings_dialog.sh <program>
+program=$1
+source "$(dirname "$0")/xvfb_session.sh"
+
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "no D-Bus session"; exit 1; }
+export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+bus_pid=$(sed -n 2p <<<"$bus")
+stopBus() { kill "$bus_pid" 2>/dev/null || true; }
+trap 'stopBus; endSession' EXIT
+unset AT_SPI_BUS_ADDRESS
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+settings="$HOME/.dadoderov/settings.json"
+
+# The window's mean brightness, 0 to 1.
+brightness() {
+  import -window "$window" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null
+}
+
+# drive.py <step> <pid> <window>: "change" rebinds, switches and closes the dialog;
+# "check" finds the window dark-themed by the caller, in Japanese, with the pen on Q.
+cat >"$session/drive.py" <<'PY'
+import subprocess, sys, time
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+
+step, pid, window = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+
+def key(*names):
+    subprocess.run(["xdotool", "key", "--window", window, *names], check=True)
+    time.sleep(0.2)
+
+def app():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        a = desktop.get_child_at_index(i)
+        if a is not None and a.get_process_id() == pid:
+            return a
+    return None
+
+def walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    for i in range(node.get_child_count()):
+        yield from walk(node.get_child_at_index(i), depth + 1)
+
+def showing(n):
+    return n.get_state_set().contains(Atspi.StateType.SHOWING)
+
+def until(find, what):
+    for _ in range(80):
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    raise AssertionError(what)
+
+BUTTONS = ("push button", "toggle button", "check box")  # checkable buttons read as check boxes
+
+# Rows scrolled out of the page's view are not showing, but are there to press.
+def named(role, name, shown=True):
+    roles = BUTTONS if role == "push button" else (role,)
+    return until(lambda: next((n for n in walk(root) if n.get_role_name() in roles and n.get_name() == name
+                               and (showing(n) or not shown)), None), f"no {role} named {name}")
+
+def press(role, name, shown=True):
+    n = named(role, name, shown)
+    acts = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
+    Atspi.Action.do_action(n, next(i for i, a in enumerate(acts) if a in ("Press", "press", "Toggle", "click")))
+    time.sleep(0.3)
+
+# A combo box reads as its value on Linux; its label comes right before it.
+def combo_after(label):
+    seen = False
+    for n in walk(root):
+        if not showing(n):
+            continue
+        if n.get_role_name() == "label" and n.get_name() == label:
+            seen = True
+        elif seen and n.get_role_name() == "combo box":
+            return n
+    return None
+
+def choose(combo, downs):
+    n = until(lambda: combo_after(combo), f"no combo box after {combo}")
+    acts = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
+    Atspi.Action.do_action(n, acts.index("Press"))  # its list opens, with the keyboard
+    time.sleep(0.5)
+    for name in ["Down"] * downs + ["Return"]:
+        subprocess.run(["xdotool", "key", name], check=True)
+        time.sleep(0.2)
+
+root = until(lambda: (lambda a: a if a is not None and a.get_child_count() > 0 else None)(app()),
+             "the program never appeared on the accessibility bus")
+
+def pen_checked(prefix):
+    pens = [n for n in walk(root) if n.get_role_name() in ("push button", "toggle button", "check box")
+            and (n.get_name() or "").startswith(prefix)]
+    assert pens, f"no tool button starting {prefix!r}"
+    return pens[0].get_state_set().contains(Atspi.StateType.CHECKED)
+
+if step == "change":
+    key("ctrl+comma")
+    named("push button", "Close")
+    press("push button", "Shortcuts")
+    press("push button", "Change shortcut for Pen", shown=False)
+    key("q")
+    press("push button", "Display")
+    choose("Theme", 2)       # Match system, Light, Dark
+    choose("Language", 1)    # Match system, 日本語, English
+    named("push button", "閉じる")
+    key("Escape")
+    until(lambda: not any(n.get_name() == "閉じる" and showing(n) for n in walk(root)), "the dialog stayed open")
+else:
+    until(lambda: any(n.get_role_name() == "menu item" and n.get_name() == "ファイル" for n in walk(root))
+          or any(n.get_name() == "ファイル" for n in walk(root)), "the menus are not in Japanese")
+    key("e")
+    until(lambda: pen_checked("消しゴム") or None, "E did not choose the eraser")
+    key("q")
+    until(lambda: pen_checked("ペン") or None, "Q did not choose the pen")
+print(step, "done")
+PY
+
+startProgram
+xdotool windowsize --sync "$window" 1200 800
+xdotool windowfocus --sync "$window"
+sleep 0.5
+light=$(brightness)
+/usr/bin/python3 "$session/drive.py" change "$program_pid" "$window" || { cat "$session/program.log"; sleep 1; cat "$settings"; exit 1; }
+/usr/bin/python3 "$session/drive.py" check "$program_pid" "$window" || { cat "$session/program.log"; exit 1; }
+sleep 0.5
+dark=$(brightness)
+python3 -c "import sys; sys.exit(0 if float('$dark') < float('$light') - 0.1 else 1)" ||
+  { echo "the window is not dark: $light before, $dark after"; exit 1; }
+
+# Written half a second after the last change.
+for _ in $(seq 1 50); do grep -q '"ui.language": "ja"' "$settings" 2>/dev/null && break; sleep 0.1; done
+grep -q '"appearance.theme": "dark"' "$settings" || { echo "theme not written"; cat "$settings"; exit 1; }
+grep -q '"keymap.tool.pen"' "$settings" || { echo "the pen's key not written"; cat "$settings"; exit 1; }
+stopProgram
+
+startProgram
+xdotool windowsize --sync "$window" 1200 800
+xdotool windowfocus --sync "$window"
+sleep 0.5
+again=$(brightness)
+python3 -c "import sys; sys.exit(0 if float('$again') < float('$light') - 0.1 else 1)" ||
+  { echo "the theme was not kept: $light before, $again after the restart"; exit 1; }
+/usr/bin/python3 "$session/drive.py" check "$program_pid" "$window" || { cat "$session/program.log"; exit 1; }
+echo "dark, Japanese and the pen on Q, kept across a restart"
