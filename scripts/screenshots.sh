@@ -300,14 +300,15 @@ PY
 shot terrain-view '{}' "$terrained"
 # The export dialogs over a plain copy of the sample with a tag, a 2:3 slice and a saved
 # recipe: the sprite sheet dialog from Ctrl+E (bound for the shot), the others from the File menu's rows
-# (new tab, template, open, save, save as, close, import image, import part, PNG, GIF,
-# sequence, sheet, recipes, repeat, autotile; no variants in this copy).
+# as the keys reach them (template 2nd, sequence 12th, recipes 14th, autotile 16th).
 exporting="$session/exporting.quv"
 python3 - "$sample" "$exporting" <<'PY'
 import json, sys
 doc = json.load(open(sys.argv[1]))
-doc["palette"].pop("variants", None)
-doc["palette"].pop("activeVariantId", None)
+for key in ("paletteVariants", "activePaletteVariantId", "variants", "activeVariantId"):
+    doc.pop(key, None)
+    if isinstance(doc.get("palette"), dict):
+        doc["palette"].pop(key, None)
 doc["tags"] = [{"id": "tag-walk", "name": "walk", "from": 0, "to": len(doc["frames"]) - 1}]
 doc["slices"] = [{"id": "slice-base", "name": "base", "x": 0, "y": 0, "w": 2, "h": 3}]
 doc["exports"] = [{"name": "sheet", "kind": "spritesheet", "scale": 2}]
@@ -332,9 +333,9 @@ xdotool key --window "$window" ctrl+e
 sleep 0.6
 capture dialog-sprite-sheet
 fileMenuShot dialog-autotile-template 2
-fileMenuShot dialog-sequence 11
-fileMenuShot dialog-recipes 13
-fileMenuShot dialog-autotile 15
+fileMenuShot dialog-sequence 12
+fileMenuShot dialog-recipes 14
+fileMenuShot dialog-autotile 16
 
 # The window as it opens on small and scaled screens, over the sample: a 1280 x 720
 # screen at scale 1, then a 1920 x 1080 screen at scale 2.

@@ -329,6 +329,33 @@ TEST_F(ExportFlows, VariantsThatShareAFileNameWriteNothing) {
   EXPECT_EQ(lastNotice(), "notice.variantExported:2");
 }
 
+TEST_F(ExportFlows, PngAndAsepriteSaySoOnlyWhenTheWriteFailsAndAsepriteWarnsOfBakedParts) {
+  Document d = oneFrameDoc(4, 4);
+  ClipP clip = test::addClip(d, "c1", "eye", 2, 2);
+  test::addLayer(*clip, "cl", "Eye");
+  test::addFrames(*clip, {"cf1"});
+  LayerP placed = test::addLayer(d, "p1", "Placed", LayerKind::Clip);
+  Placement placement;
+  placement.clipId = "c1";
+  placement.fromFrameId = "f1";
+  placement.toFrameId = "f1";
+  placed->placement = placement;
+  start(std::move(d));
+  exportAseFile(*c);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back(), std::make_pair(std::string("notice.aseBakedParts"), false));
+  EXPECT_EQ(host.dialog().defaultPath, "untitled.aseprite");
+  host.answer("/out/hero.aseprite");
+  EXPECT_TRUE(host.files.contains("/out/hero.aseprite"));
+  EXPECT_EQ(notices.size(), 1u) << "no success notice";
+
+  exportPngFile(*c);
+  EXPECT_EQ(host.dialog().defaultPath, "untitled.png");
+  host.unwritable.insert("/ro/hero.png");
+  host.answer("/ro/hero.png");
+  EXPECT_EQ(notices.back(), std::make_pair(std::string("notice.fileSaveFailed:/ro/hero.png:Permission denied"), true));
+}
+
 // ---- recipes ----------------------------------------------------------------------------------
 
 ExportRecipe storedRecipe(const std::string& name, const std::string& kind) {
