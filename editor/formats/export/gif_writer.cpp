@@ -18,14 +18,14 @@ long long round10(double x) { return static_cast<long long>(jsRound(x / 10)) * 1
 
 // The colour table: the triples padded with black to a power of two (at least 2); the
 // size field of a table of 2^(n + 1) entries is n.
-struct ColorTable {
+struct GifColorTable {
   std::vector<std::uint8_t> bytes;
   int sizeField = 0;
 };
 
-ColorTable colorTable(const std::vector<Color>& colors) {
+GifColorTable colorTable(const std::vector<Color>& colors) {
   auto triples = gifPaletteTriples(colors);
-  ColorTable table;
+  GifColorTable table;
   while (table.sizeField < 7 && (2u << table.sizeField) < triples.size()) ++table.sizeField;
   table.bytes.assign(std::size_t{3} << (table.sizeField + 1), 0);
   for (std::size_t i = 0; i < triples.size() && 3 * i < table.bytes.size(); ++i)
@@ -73,7 +73,7 @@ bool selected(const std::optional<std::vector<std::string>>& ids, const std::str
   return !ids || std::find(ids->begin(), ids->end(), id) != ids->end();
 }
 
-void startGif(std::vector<std::uint8_t>& bytes, int width, int height, const ColorTable& global) {
+void startGif(std::vector<std::uint8_t>& bytes, int width, int height, const GifColorTable& global) {
   static constexpr std::uint8_t kSignature[] = {'G', 'I', 'F', '8', '9', 'a'};
   bytes.insert(bytes.end(), std::begin(kSignature), std::end(kSignature));
   put16(bytes, width);
@@ -89,7 +89,7 @@ void startGif(std::vector<std::uint8_t>& bytes, int width, int height, const Col
 }  // namespace
 
 void GifStream::frame(const Pixels& pixels, const std::vector<Color>& colors, double delayMs) {
-  const ColorTable table = colorTable(colors);
+  const GifColorTable table = colorTable(colors);
   const bool first = bytes_.empty();
   if (first) startGif(bytes_, width_, height_, table);
   const int delay = delayHundredths(delayMs);
