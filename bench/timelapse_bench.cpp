@@ -53,13 +53,17 @@ void BM_TimelapseRecordedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelapseRecordedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// A typical drawing: 64x64 with a few hundred runs, one changed pixel per snapshot.
+// A drawing made stroke by stroke: each snapshot adds a few pixels along the rows, the
+// colour changing every 50 pixels, so runs stay as long as a drawing's flat areas.
 std::vector<TimelapseSnapshot> typicalRecording(int count, int w, int h) {
   std::vector<TimelapseSnapshot> out;
   Pixels pixels(static_cast<std::size_t>(w) * h, 0);
   auto palette = std::make_shared<const std::vector<Color>>(std::vector<Color>(32, 0x336699ff));
   for (int i = 0; i < count; ++i) {
-    pixels[static_cast<std::size_t>((i * 37) % (w * h))] = static_cast<std::uint8_t>(1 + i % 31);
+    for (int k = 0; k < 3; ++k) {
+      const int at = (i * 3 + k) % (w * h);
+      pixels[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(1 + (at / 50) % 31);
+    }
     TimelapseSnapshot s;
     s.t = i * 1000.0;
     s.w = w;

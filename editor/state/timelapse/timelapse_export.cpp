@@ -10,9 +10,9 @@ using namespace file_io_detail;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr const char* kWriteFailed = "Failed to export timelapse:";
+constexpr const char* kTimelapseWriteFailed = "Failed to export timelapse:";
 
-void runAsideOr(const HostServices& host, std::function<void()> work, std::function<void()> then) {
+void runTimelapseAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
   if (!host.runAside) {
     work();
     return then();
@@ -21,21 +21,21 @@ void runAsideOr(const HostServices& host, std::function<void()> work, std::funct
 }
 
 // The save dialog, then one write through the host's file writer, aside.
-void saveVideo(FileIo& io, std::shared_ptr<Bytes> bytes, TimelapseFormat format, const std::string& name,
+void saveTimelapseBytes(FileIo& io, std::shared_ptr<Bytes> bytes, TimelapseFormat format, const std::string& name,
                std::function<void(bool)> done) {
   const DialogFilter& filter = format == TimelapseFormat::Mp4 ? dialog_filters::mp4() : dialog_filters::gif();
-  saveOne(io, filter, name, kWriteFailed, [&io, bytes, done](std::optional<std::string> path) {
+  saveOne(io, filter, name, kTimelapseWriteFailed, [&io, bytes, done](std::optional<std::string> path) {
     if (!path) return done(false);
     auto written = std::make_shared<Result<>>();
     std::weak_ptr<int> alive = io.alive;
-    runAsideOr(
+    runTimelapseAside(
         io.ctx.host,
         [files = io.ctx.host.files, path = *path, bytes, written] {
           *written = files.writeBytes ? files.writeBytes(path, *bytes) : Result<>(fail("no platform file access"));
         },
         [&io, alive, written, done] {
           if (alive.expired()) return;
-          if (!*written) logFailure(io, kWriteFailed, written->error());
+          if (!*written) logFailure(io, kTimelapseWriteFailed, written->error());
           done(written->has_value());
         });
   });
@@ -48,7 +48,7 @@ void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<v
   auto shared = std::make_shared<TimelapseExportRequest>(std::move(request));
   auto encoded = std::make_shared<Result<Bytes>>(fail("not encoded"));
   std::weak_ptr<int> alive = io.alive;
-  runAsideOr(
+  runTimelapseAside(
       io.ctx.host,
       [shared, encoded] {
         const TimelapseChoices& c = shared->choices;
@@ -70,7 +70,7 @@ void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<v
           return done(TimelapseExportEnd::Failed);
         }
         const TimelapseFormat format = shared->choices.format;
-        saveVideo(io, std::make_shared<Bytes>(std::move(**encoded)), format, timelapseFileNameFor(shared->title, format),
+        saveTimelapseBytes(io, std::make_shared<Bytes>(std::move(**encoded)), format, timelapseFileNameFor(shared->title, format),
                   [done](bool saved) { done(saved ? TimelapseExportEnd::Saved : TimelapseExportEnd::Nothing); });
       });
 }

@@ -7,11 +7,11 @@ namespace dad {
 
 namespace {
 
-const std::vector<TimelapseSnapshot> kNoSnapshots;
+const std::vector<TimelapseSnapshot> kNoTimelapseSnapshots;
 
 // Only a file that is not there counts as a new recording; one that exists but cannot be
 // read is appended to, never replaced.
-bool isMissing(const std::string& error) {
+bool isMissingFile(const std::string& error) {
   return error == std::make_error_code(std::errc::no_such_file_or_directory).message();
 }
 
@@ -36,7 +36,7 @@ TimelapseTabState& TimelapseRecorder::active() { return tabs_[tabId_]; }
 
 const std::vector<TimelapseSnapshot>& TimelapseRecorder::snapshots() const {
   const TimelapseTabState* s = tabState(tabId_);
-  return s ? s->snapshots : kNoSnapshots;
+  return s ? s->snapshots : kNoTimelapseSnapshots;
 }
 
 bool TimelapseRecorder::paused() const {
@@ -106,7 +106,7 @@ void TimelapseRecorder::merge() {
   auto work = [read, file, outcome] {
     Result<std::string> text = read ? read(file) : fail("no file access");
     if (text) outcome->snapshots = parseTimelapseFile(*text).snapshots;
-    else outcome->readable = isMissing(text.error());
+    else outcome->readable = isMissingFile(text.error());
   };
   std::weak_ptr<int> alive = alive_;
   auto then = [this, alive, seq, tabId, path, outcome] {

@@ -85,7 +85,7 @@ std::string timelapseHeaderLine() { return "{\"v\":1}\n"; }
 
 namespace {
 
-void appendInt(std::string& out, std::uint64_t v) {
+void appendWord(std::string& out, std::uint64_t v) {
   char buf[24];
   const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
   out.append(buf, end);
@@ -103,14 +103,14 @@ void appendTimelapseSnapshotLine(std::string& out, const TimelapseSnapshot& s) {
   out += ",\"palette\":[";
   for (std::size_t i = 0; i < s.palette->size(); ++i) {
     if (i) out += ',';
-    appendInt(out, (*s.palette)[i]);
+    appendWord(out, (*s.palette)[i]);
   }
   out += "],\"rle\":[";
   bool first = true;
   s.rle.forEach([&](std::uint32_t v) {
     if (!first) out += ',';
     first = false;
-    appendInt(out, v);
+    appendWord(out, v);
   });
   out += "]}\n";
 }
@@ -124,7 +124,7 @@ std::string timelapseSnapshotLine(const TimelapseSnapshot& s) {
 namespace {
 
 // A whole number the list may hold: 0 to 2^32 - 1.
-bool asWord(const Json& v, std::uint32_t& out) {
+bool asRunWord(const Json& v, std::uint32_t& out) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u > 0xffffffffu) return false;
@@ -138,7 +138,7 @@ bool asWord(const Json& v, std::uint32_t& out) {
   return true;
 }
 
-bool asSide(const Json& v, int& out) {
+bool asSnapshotSide(const Json& v, int& out) {
   if (!v.is_number()) return false;
   const double d = v.get<double>();
   if (!(d >= 0 && d <= kMaxSnapshotSide) || std::floor(d) != d) return false;
@@ -149,7 +149,7 @@ bool asSide(const Json& v, int& out) {
 // The line's snapshot, or false when it is not one. Sizes, colours and runs the editor
 // could not have written (fractions, negatives, a side past kMaxSnapshotSide) make a
 // line no snapshot rather than a picture too large to decode.
-bool readSnapshot(const Json& j, TimelapseSnapshot& s) {
+bool snapshotOfLine(const Json& j, TimelapseSnapshot& s) {
   if (!j.is_object()) return false;
   const Json* t = jsonMember(j, "t");
   const Json* w = jsonMember(j, "w");
@@ -158,17 +158,17 @@ bool readSnapshot(const Json& j, TimelapseSnapshot& s) {
   const Json* rle = jsonMember(j, "rle");
   if (!t || !t->is_number() || !w || !h || !palette || !palette->is_array() || !rle || !rle->is_array()) return false;
   s.t = t->get<double>();
-  if (!asSide(*w, s.w) || !asSide(*h, s.h)) return false;
+  if (!asSnapshotSide(*w, s.w) || !asSnapshotSide(*h, s.h)) return false;
   std::vector<Color> colors;
   colors.reserve(palette->size());
   for (const Json& c : *palette) {
     std::uint32_t v = 0;
-    if (!asWord(c, v)) return false;
+    if (!asRunWord(c, v)) return false;
     colors.push_back(v);
   }
   for (const Json& r : *rle) {
     std::uint32_t v = 0;
-    if (!asWord(r, v)) return false;
+    if (!asRunWord(r, v)) return false;
     s.rle.push(v);
   }
   s.rle.shrink();
@@ -197,7 +197,7 @@ TimelapseFile parseTimelapseFile(std::string_view text) {
       if (v && v->is_number() && v->get<double>() == 1) continue;
     }
     TimelapseSnapshot s;
-    if (!readSnapshot(j, s)) continue;
+    if (!snapshotOfLine(j, s)) continue;
     if (!file.snapshots.empty() && *file.snapshots.back().palette == *s.palette) s.palette = file.snapshots.back().palette;
     file.snapshots.push_back(std::move(s));
   }

@@ -42,11 +42,11 @@ Pixels snapshotPixels(const TimelapseSnapshot& s, int w, int h) {
 
 namespace {
 
-using Rgba8 = std::array<std::uint8_t, 4>;
+using Rgba4 = std::array<std::uint8_t, 4>;
 
 // Index 0 and indices past the palette are transparent.
-std::array<Rgba8, 256> colourTable(const std::vector<Color>& palette) {
-  std::array<Rgba8, 256> table{};
+std::array<Rgba4, 256> snapshotColours(const std::vector<Color>& palette) {
+  std::array<Rgba4, 256> table{};
   for (std::size_t i = 1; i < palette.size() && i < table.size(); ++i) {
     const Color c = palette[i];
     table[i] = {static_cast<std::uint8_t>(c >> 24), static_cast<std::uint8_t>(c >> 16),
@@ -55,11 +55,11 @@ std::array<Rgba8, 256> colourTable(const std::vector<Color>& palette) {
   return table;
 }
 
-struct Size {
+struct PictureSize {
   int w = 0, h = 0;
 };
 
-Result<Size> pictureSize(std::span<const TimelapseSnapshot> snapshots, std::span<const int> plan, int scale) {
+Result<PictureSize> pictureSize(std::span<const TimelapseSnapshot> snapshots, std::span<const int> plan, int scale) {
   if (snapshots.empty() || plan.empty()) return fail("nothing recorded");
   if (scale < 1) return fail("the scale must be at least 1");
   for (int u : plan)
@@ -68,20 +68,20 @@ Result<Size> pictureSize(std::span<const TimelapseSnapshot> snapshots, std::span
   const long long w = static_cast<long long>(last.w) * scale, h = static_cast<long long>(last.h) * scale;
   if (w < 1 || h < 1 || w > 8192 || h > 8192)
     return fail("a video of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large");
-  return Size{last.w, last.h};
+  return PictureSize{last.w, last.h};
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> snapshotRgba(const TimelapseSnapshot& s, int w, int h, int scale) {
   const Pixels pixels = snapshotPixels(s, w, h);
-  const auto table = colourTable(*s.palette);
+  const auto table = snapshotColours(*s.palette);
   const std::size_t sw = static_cast<std::size_t>(w) * scale;
   std::vector<std::uint8_t> out(sw * static_cast<std::size_t>(h) * scale * 4);
   for (int y = 0; y < h; ++y) {
     std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * scale * sw * 4;
     for (int x = 0; x < w; ++x) {
-      const Rgba8& c = table[pixels[static_cast<std::size_t>(y) * w + x]];
+      const Rgba4& c = table[pixels[static_cast<std::size_t>(y) * w + x]];
       for (int k = 0; k < scale; ++k) std::copy(c.begin(), c.end(), row + (static_cast<std::size_t>(x) * scale + k) * 4);
     }
     for (int k = 1; k < scale; ++k) std::copy_n(row, sw * 4, row + k * sw * 4);
@@ -98,7 +98,7 @@ long long timelapseBitRate(long long codedArea) {
 Result<std::vector<std::uint8_t>> encodeTimelapseMp4(std::span<const TimelapseSnapshot> snapshots,
                                                      std::span<const int> plan, double fps, int scale,
                                                      TimelapseBackground background) {
-  const Size last = TRY(pictureSize(snapshots, plan, scale));
+  const PictureSize last = TRY(pictureSize(snapshots, plan, scale));
   const int w = last.w * scale, h = last.h * scale;
   const int cw = w + w % 2, ch = h + h % 2;
   const int rate = static_cast<int>(std::max(1.0, jsRound(fps)));
@@ -141,7 +141,7 @@ Result<std::vector<std::uint8_t>> encodeTimelapseMp4(std::span<const TimelapseSn
 
 Result<std::vector<std::uint8_t>> encodeTimelapseGif(std::span<const TimelapseSnapshot> snapshots,
                                                      std::span<const int> plan, double fps, int scale) {
-  const Size last = TRY(pictureSize(snapshots, plan, scale));
+  const PictureSize last = TRY(pictureSize(snapshots, plan, scale));
   const int w = last.w * scale, h = last.h * scale;
   if (w > 65535 || h > 65535) return fail("more than a GIF can hold");
   const double delay = std::max(10.0, jsRound(1000 / fps));

@@ -8,7 +8,7 @@
 namespace dad {
 namespace {
 
-std::vector<TimelapseSnapshot> recording(int count, int w = 10, int h = 6) {
+std::vector<TimelapseSnapshot> minuteRecording(int count, int w = 10, int h = 6) {
   std::vector<TimelapseSnapshot> out;
   for (int i = 0; i < count; ++i) {
     TimelapseSnapshot s;
@@ -23,7 +23,7 @@ std::vector<TimelapseSnapshot> recording(int count, int w = 10, int h = 6) {
 }
 
 TEST(TimelapsePanelRules, FiguresPlanAndWhatIsOpen) {
-  const auto ten = recording(10);
+  const auto ten = minuteRecording(10);
   TimelapsePanelInput in{&ten, false, true, true, true, std::nullopt};
   TimelapseChoices choices = initialTimelapseChoices(true);
   EXPECT_EQ(choices.format, TimelapseFormat::Mp4);
@@ -107,7 +107,7 @@ struct Exporting : ::testing::Test {
 
 TEST_F(Exporting, EncodesThenSavesThroughTheDialog) {
   host.holdAside = true;
-  run(recording(3));
+  run(minuteRecording(3));
   EXPECT_TRUE(host.dialogs.empty());  // still encoding, aside
   host.runHeldAside();
   ASSERT_EQ(host.dialogs.size(), 1u);
@@ -125,17 +125,17 @@ TEST_F(Exporting, NothingFailureAndCancel) {
   EXPECT_EQ(ends.back(), TimelapseExportEnd::Nothing);
   EXPECT_TRUE(host.dialogs.empty());
 
-  run(recording(1, 9000, 1));  // the encoder refuses a picture this large
+  run(minuteRecording(1, 9000, 1));  // the encoder refuses a picture this large
   EXPECT_EQ(ends.back(), TimelapseExportEnd::Failed);
   ASSERT_EQ(host.logged.size(), 1u);
   EXPECT_EQ(host.logged[0].first, "timelapse export failed:");
 
-  run(recording(2));
+  run(minuteRecording(2));
   host.cancel();
   EXPECT_EQ(ends.back(), TimelapseExportEnd::Nothing);
 
   host.unwritable.insert("/out/x.gif");
-  run(recording(2));
+  run(minuteRecording(2));
   host.answer("/out/x.gif");
   EXPECT_EQ(ends.back(), TimelapseExportEnd::Nothing);
   EXPECT_EQ(host.logged.back().first, "Failed to export timelapse:");

@@ -14,7 +14,7 @@
 namespace dad {
 namespace {
 
-std::shared_ptr<Editor> drawing() {
+std::shared_ptr<Editor> recorderDrawing() {
   Document doc = test::emptyDocument(4, 4);
   doc.palette->colors = {0, 0xff0000ff, 0x00ff00ff};
   test::addLayer(doc, "L1", "Ink");
@@ -25,7 +25,7 @@ std::shared_ptr<Editor> drawing() {
   return std::make_shared<Editor>(std::move(doc));
 }
 
-void fill(Editor& editor, const std::string& layer, const char* color, int x = 0) {
+void fillAt(Editor& editor, const std::string& layer, const char* color, int x = 0) {
   OpJson op = {{"op", "fill"}, {"layerId", layer}, {"x", x}, {"y", 0}, {"color", color}};
   ASSERT_TRUE(applyOp(editor, op).ok) << applyOp(editor, op).error;
 }
@@ -36,7 +36,7 @@ struct Recording : ::testing::Test {
   bool enabled = true;
   double wall = 1000;
   std::unique_ptr<TimelapseRecorder> recorder;
-  std::shared_ptr<Editor> a = drawing(), b = drawing();
+  std::shared_ptr<Editor> a = recorderDrawing(), b = recorderDrawing();
   int published = 0;
   ScopedConnection connection;
 
@@ -58,11 +58,11 @@ struct Recording : ::testing::Test {
 TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fill(*a, "H", "#ff0000");  // nothing visible, but the tab has no snapshot yet
+  fillAt(*a, "H", "#ff0000");  // nothing visible, but the tab has no snapshot yet
   EXPECT_EQ(count(), 1u);
-  fill(*a, "H", "#00ff00");  // nothing visible changed
+  fillAt(*a, "H", "#00ff00");  // nothing visible changed
   EXPECT_EQ(count(), 1u);
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   EXPECT_EQ(count(), 2u);
   ASSERT_TRUE(applyOp(*a, OpJson{{"op", "addPaletteColor"}, {"color", "#0000ff"}}).ok);
   EXPECT_EQ(count(), 3u);  // a palette change counts
@@ -78,14 +78,14 @@ TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
 
   recorder->setPaused(true);
   EXPECT_TRUE(recorder->paused());
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 3u);
   recorder->setPaused(false);
   enabled = false;
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   EXPECT_EQ(count(), 3u);
   enabled = true;
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 4u);
   // Nothing was written: the tab has no path.
   EXPECT_TRUE(host.writes.empty());
@@ -95,16 +95,16 @@ TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
 TEST_F(Recording, OnlyTheActiveTabRecordsAndEachKeepsItsOwn) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fill(*a, "L1", "#ff0000");
-  fill(*b, "L1", "#ff0000");  // an agent's change to the tab in the background
+  fillAt(*a, "L1", "#ff0000");
+  fillAt(*b, "L1", "#ff0000");  // an agent's change to the tab in the background
   EXPECT_EQ(count(), 1u);
   recorder->setPaused(true);
 
   recorder->follow("tab-2", b, std::nullopt);
   EXPECT_EQ(count(), 0u);
   EXPECT_FALSE(recorder->paused());  // paused is per tab
-  fill(*a, "L1", "#00ff00");        // the old tab's history no longer calls back
-  fill(*b, "L1", "#00ff00");
+  fillAt(*a, "L1", "#00ff00");        // the old tab's history no longer calls back
+  fillAt(*b, "L1", "#00ff00");
   EXPECT_EQ(count(), 1u);
   recorder->follow("tab-1", a, std::nullopt);
   EXPECT_EQ(count(), 1u);
@@ -115,8 +115,8 @@ TEST_F(Recording, OnlyTheActiveTabRecordsAndEachKeepsItsOwn) {
 TEST_F(Recording, AnUnsavedDocumentIsWrittenWholeOnItsFirstSaveThenLineByLine) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fill(*a, "L1", "#ff0000");
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#00ff00");
   recorder->follow("tab-1", a, std::string("/art/cat.quv"));
   const std::string rec = file("/art/cat.quv");
   EXPECT_EQ(rec.rfind("/home/u/.quv/timelapse/cat.quv-", 0), 0u);
@@ -125,7 +125,7 @@ TEST_F(Recording, AnUnsavedDocumentIsWrittenWholeOnItsFirstSaveThenLineByLine) {
   const std::string header = timelapseHeaderLine();
   EXPECT_EQ(host.files[rec], header + timelapseSnapshotLine(recorder->snapshots()[0]) +
                                  timelapseSnapshotLine(recorder->snapshots()[1]));
-  fill(*a, "L1", "#ff0000", 1);
+  fillAt(*a, "L1", "#ff0000", 1);
   EXPECT_EQ(host.appends, (std::vector<std::string>{rec}));
   EXPECT_EQ(parseTimelapseFile(host.files[rec]).snapshots.size(), 3u);
   EXPECT_EQ(recorder->tabState("tab-1")->persisted, 3u);
@@ -143,7 +143,7 @@ TEST_F(Recording, OpeningADocumentMergesItsRecording) {
   recorder->follow("tab-1", a, std::string("/art/old.quv"));
   EXPECT_EQ(count(), 2u);
   EXPECT_TRUE(host.writes.empty());  // nothing to add
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   EXPECT_EQ(host.appends, (std::vector<std::string>{file("/art/old.quv")}));
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/old.quv")]).snapshots.size(), 3u);
 
@@ -154,9 +154,9 @@ TEST_F(Recording, OpeningADocumentMergesItsRecording) {
 
   // Snapshots made before the merge follow the file's.
   host.files[file("/art/third.quv")] = line + "\n";
-  auto c = drawing();
+  auto c = recorderDrawing();
   recorder->follow("tab-3", c, std::nullopt);
-  fill(*c, "L1", "#00ff00");
+  fillAt(*c, "L1", "#00ff00");
   recorder->follow("tab-3", c, std::string("/art/third.quv"));
   ASSERT_EQ(count(), 2u);
   EXPECT_EQ(recorder->snapshots()[0].t, 1);
@@ -177,8 +177,8 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   host.runHeldAside();
   EXPECT_EQ(count(), 1u);
   // Two appends and a clear queued at once run in that order.
-  fill(*a, "L1", "#ff0000");
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#00ff00");
   recorder->clear();
   EXPECT_EQ(count(), 0u);
   EXPECT_EQ(host.aside.size(), 1u);  // one at a time
@@ -188,7 +188,7 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   EXPECT_FALSE(host.files.count(file("/art/a.quv")));
 
   // After a clear the next snapshot starts the file without a header, which reads back.
-  fill(*a, "L1", "#ff0000", 1);
+  fillAt(*a, "L1", "#ff0000", 1);
   host.runHeldAside();
   EXPECT_EQ(host.files[file("/art/a.quv")], timelapseSnapshotLine(recorder->snapshots()[0]));
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 1u);
@@ -198,12 +198,12 @@ TEST_F(Recording, AFailedWriteIsLoggedAndTheChainGoesOn) {
   start();
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
   host.unwritable.insert(file("/art/a.quv"));
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   ASSERT_EQ(host.logged.size(), 1u);
   EXPECT_EQ(host.logged[0].first, "timelapse: append failed");
   EXPECT_EQ(count(), 1u);  // memory is untouched
   host.unwritable.clear();
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#00ff00");
   EXPECT_EQ(host.logged.size(), 1u);
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 1u);
 }
@@ -221,7 +221,7 @@ TEST_F(Recording, AnUnreadableRecordingIsNeverReplaced) {
   ctx.activeFrameId = [] { return std::string("F1"); };
   TimelapseRecorder unreadable(std::move(ctx));
   unreadable.follow("tab-1", a, std::nullopt);
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   unreadable.follow("tab-1", a, std::string("/art/a.quv"));
   EXPECT_TRUE(host.writes.empty());
   EXPECT_EQ(host.files[rec].substr(0, 4), "kept");
@@ -232,9 +232,9 @@ TEST_F(Recording, OutsideTheShellNothingTouchesTheDisk) {
   host.shell = false;
   start();
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
-  fill(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#ff0000");
   recorder->clear();
-  fill(*a, "L1", "#00ff00");
+  fillAt(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 1u);
   EXPECT_TRUE(host.writes.empty());
   EXPECT_TRUE(host.appends.empty());

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A w x h snapshot from rows of indices, one character a pixel.
-TimelapseSnapshot snapshot(int w, int h, std::vector<Color> palette, std::vector<std::uint8_t> pixels, double t = 0) {
+// A w x h snapshot of these indices.
+TimelapseSnapshot snapOf(int w, int h, std::vector<Color> palette, std::vector<std::uint8_t> pixels, double t = 0) {
   TimelapseSnapshot s;
   s.t = t;
   s.w = w;
@@ -31,8 +31,8 @@ TimelapseSnapshot snapshot(int w, int h, std::vector<Color> palette, std::vector
   return s;
 }
 
-TimelapseSnapshot flat(int w, int h, std::vector<Color> palette, std::uint8_t index, double t = 0) {
-  return snapshot(w, h, std::move(palette), std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, index), t);
+TimelapseSnapshot flatSnap(int w, int h, std::vector<Color> palette, std::uint8_t index, double t = 0) {
+  return snapOf(w, h, std::move(palette), std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h, index), t);
 }
 
 TEST(TimelapseVideo, FramePlansHoldTheFinishedPieceForASecond) {
@@ -77,16 +77,16 @@ TEST(TimelapseVideo, ScalesAndPixelsAtTheLastSnapshotsSize) {
   EXPECT_EQ(timelapseBitRate(1280 * 720), 2829000);
 
   const std::vector<Color> palette = {0xffffffff, 0xff000080, 0x00ff00ff};
-  const TimelapseSnapshot small = snapshot(2, 1, palette, {1, 2});
+  const TimelapseSnapshot small = snapOf(2, 1, palette, {1, 2});
   EXPECT_EQ(snapshotPixels(small, 3, 2), (Pixels{1, 2, 0, 0, 0, 0}));  // padded at the top left
-  const TimelapseSnapshot big = snapshot(3, 2, palette, {1, 2, 1, 2, 2, 2});
+  const TimelapseSnapshot big = snapOf(3, 2, palette, {1, 2, 1, 2, 2, 2});
   EXPECT_EQ(snapshotPixels(big, 2, 1), (Pixels{1, 2}));  // cropped
-  const std::vector<std::uint8_t> rgba = snapshotRgba(snapshot(2, 1, palette, {0, 1}), 2, 1, 2);
+  const std::vector<std::uint8_t> rgba = snapshotRgba(snapOf(2, 1, palette, {0, 1}), 2, 1, 2);
   const std::vector<std::uint8_t> row = {0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 128, 255, 0, 0, 128};
   std::vector<std::uint8_t> want = row;
   want.insert(want.end(), row.begin(), row.end());
   EXPECT_EQ(rgba, want);  // index 0 transparent whatever its colour; 2 x 2 blocks
-  EXPECT_EQ(snapshotRgba(snapshot(1, 1, {0}, {5}), 1, 1), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(snapshotRgba(snapOf(1, 1, {0}, {5}), 1, 1), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(TimelapseVideo, FiguresForThePanel) {
@@ -113,7 +113,7 @@ TEST(TimelapseVideo, GifFramesDelaysAndTransparency) {
   // Alpha 100 is transparent when any entry but 0 is below 128; alpha 200 stays opaque.
   const std::vector<Color> seeThrough = {0, 0xff000064, 0x00ff00c8};
   const std::vector<Color> opaque = {0, 0x0000ffff};
-  const std::vector<TimelapseSnapshot> snaps = {snapshot(2, 1, opaque, {1, 0}), snapshot(3, 2, seeThrough, {1, 2, 1, 2, 2, 2})};
+  const std::vector<TimelapseSnapshot> snaps = {snapOf(2, 1, opaque, {1, 0}), snapOf(3, 2, seeThrough, {1, 2, 1, 2, 2, 2})};
   const std::vector<int> plan = {0, 1, 1};
   const std::vector<std::uint8_t> bytes = encodeTimelapseGif(snaps, plan, 24, 2).value();
   const gif_test::DecodedGif gif = gif_test::decode(bytes);
@@ -143,13 +143,13 @@ TEST(TimelapseVideo, GifFramesDelaysAndTransparency) {
 
 // ---- outside readers ---------------------------------------------------------------------
 
-struct Dir {
+struct VideoDir {
   fs::path path;
-  Dir() {
+  VideoDir() {
     char pattern[] = "/tmp/dad-timelapse-XXXXXX";
     path = ::mkdtemp(pattern);
   }
-  ~Dir() { fs::remove_all(path); }
+  ~VideoDir() { fs::remove_all(path); }
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream(path / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -157,7 +157,7 @@ struct Dir {
   }
 };
 
-std::string output(const std::string& command) {
+std::string commandOutput(const std::string& command) {
   std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return out;
@@ -167,7 +167,7 @@ std::string output(const std::string& command) {
   return out;
 }
 
-std::vector<std::uint8_t> slurp(const fs::path& path) {
+std::vector<std::uint8_t> videoFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -179,27 +179,27 @@ TEST(TimelapseVideo, FfprobeReadsTheMp4AsPlanned) {
   std::vector<std::uint8_t> left(33 * 21, 0);
   for (int y = 0; y < 21; ++y)
     for (int x = 0; x < 16; ++x) left[static_cast<std::size_t>(y) * 33 + x] = 1;
-  const std::vector<TimelapseSnapshot> snaps = {flat(20, 10, palette, 2), snapshot(33, 21, palette, left)};
+  const std::vector<TimelapseSnapshot> snaps = {flatSnap(20, 10, palette, 2), snapOf(33, 21, palette, left)};
   const std::vector<int> plan = timelapseFramePlan(2, 30.0, 24);
   const std::vector<std::uint8_t> mp4 = encodeTimelapseMp4(snaps, plan, 24, 1, TimelapseBackground::Black).value();
-  Dir dir;
+  VideoDir dir;
   const std::string file = dir.write("t.mp4", mp4);
 
-  const std::string info = output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+  const std::string info = commandOutput("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
                                   "stream=codec_name,width,height,nb_read_frames -of default=nw=1 " + file);
   EXPECT_NE(info.find("codec_name=h264"), std::string::npos) << info;
   EXPECT_NE(info.find("width=34"), std::string::npos) << info;
   EXPECT_NE(info.find("height=22"), std::string::npos) << info;
   EXPECT_NE(info.find("nb_read_frames=" + std::to_string(plan.size())), std::string::npos) << info;
   // Fast start: the index comes before the media data.
-  const std::string atoms = output("ffprobe -v trace " + file + " 2>&1 | grep -o \"type:'\\(moov\\|mdat\\)'\"");
+  const std::string atoms = commandOutput("ffprobe -v trace " + file + " 2>&1 | grep -o \"type:'\\(moov\\|mdat\\)'\"");
   EXPECT_EQ(atoms.substr(0, 11), "type:'moov'") << atoms;
 
   // Decoded colours: the first frame shows the small snapshot over black, the last the
   // full drawing; the padding column repeats the edge background.
   ASSERT_EQ(std::system(("ffmpeg -v error -i " + file + " -f rawvideo -pix_fmt rgb24 " +
                          (dir.path / "t.rgb").string()).c_str()), 0);
-  const std::vector<std::uint8_t> rgb = slurp(dir.path / "t.rgb");
+  const std::vector<std::uint8_t> rgb = videoFileBytes(dir.path / "t.rgb");
   const std::size_t frameBytes = 34 * 22 * 3;
   ASSERT_EQ(rgb.size(), frameBytes * plan.size());
   auto near = [&](std::size_t frame, int x, int y, std::array<int, 3> want) {
@@ -222,13 +222,13 @@ TEST(TimelapseVideo, Mp4KeyFramesComeAtLeastEveryTwoSeconds) {
   for (int i = 0; i < 120; ++i) {
     std::vector<std::uint8_t> px(16 * 16, 1);
     px[static_cast<std::size_t>(i % 256)] = 2;
-    snaps.push_back(snapshot(16, 16, palette, px, i));
+    snaps.push_back(snapOf(16, 16, palette, px, i));
   }
   const std::vector<int> plan = timelapseFramePlan(120, std::nullopt, 24);
   const std::vector<std::uint8_t> mp4 = encodeTimelapseMp4(snaps, plan, 24, 2, TimelapseBackground::Checker).value();
-  Dir dir;
+  VideoDir dir;
   const std::string keys =
-      output("ffprobe -v error -select_streams v:0 -show_entries frame=key_frame -of csv=p=0 " + dir.write("k.mp4", mp4));
+      commandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=key_frame -of csv=p=0 " + dir.write("k.mp4", mp4));
   int gap = 0, longest = 0, frames = 0;
   for (char c : keys) {
     if (c == '1') gap = 0, ++frames;
@@ -240,10 +240,10 @@ TEST(TimelapseVideo, Mp4KeyFramesComeAtLeastEveryTwoSeconds) {
 
 TEST(TimelapseVideo, GifsicleReadsTheGifsFramesAndDelays) {
   const std::vector<Color> palette = {0, 0xff0000ff};
-  const std::vector<TimelapseSnapshot> snaps = {flat(4, 4, palette, 1), flat(4, 4, palette, 0)};
+  const std::vector<TimelapseSnapshot> snaps = {flatSnap(4, 4, palette, 1), flatSnap(4, 4, palette, 0)};
   const std::vector<int> plan = timelapseFramePlan(2, 30.0, 24);
-  Dir dir;
-  const std::string info = output("gifsicle --info " + dir.write("t.gif", encodeTimelapseGif(snaps, plan, 24, 3).value()));
+  VideoDir dir;
+  const std::string info = commandOutput("gifsicle --info " + dir.write("t.gif", encodeTimelapseGif(snaps, plan, 24, 3).value()));
   for (const std::string& want : {std::to_string(plan.size()) + " images", std::string("loop forever"),
                                  std::string("transparent 0"), std::string("delay 0.04s"), std::string("12x12")})
     EXPECT_NE(info.find(want), std::string::npos) << want << " in " << info;
