@@ -101,12 +101,16 @@ void AppWindow::exportTimelapseVideo(const TimelapseChoices& choices) {
   timelapseExporting_ = choices.format;
   if (timelapsePanel_) timelapsePanel_->refresh();
   const Tab& tab = activeTab(*tabs_);
-  exportTimelapse(*io_, {timelapse_->snapshots(), choices, tab.title}, [this](TimelapseExportEnd end) {
-    timelapseExporting_.reset();
-    if (timelapsePanel_) timelapsePanel_->refresh();
-    if (end == TimelapseExportEnd::Saved) showNotice(text("timelapse.exported"));
-    if (end == TimelapseExportEnd::Failed) showNotice(text("timelapse.exportFailed"), NoticeKind::Error);
-  });
+  exportTimelapse(*io_, {timelapse_->snapshots(), choices, tab.title},
+                  [this](TimelapseExportEnd end, const WriteOutcome& write) {
+                    timelapseExporting_.reset();
+                    if (timelapsePanel_) timelapsePanel_->refresh();
+                    if (end == TimelapseExportEnd::Saved) showNotice(text("timelapse.exported"));
+                    if (end == TimelapseExportEnd::Failed) showNotice(text("timelapse.exportFailed"), NoticeKind::Error);
+                    if (end == TimelapseExportEnd::WriteFailed)
+                      showNotice(text("notice.fileSaveFailed", {write.failedPath.value_or(""), write.reason}),
+                                 NoticeKind::Error);
+                  });
 }
 
 }  // namespace dad

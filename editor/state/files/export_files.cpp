@@ -144,14 +144,6 @@ void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options,
                 [&] { return encodePsd(doc, options); }, std::move(failed));
 }
 
-void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,
-                          const std::string& defaultName, Written done) {
-  auto shared = std::make_shared<Bytes>(std::move(bytes));
-  saveBytes(io, kind == "mp4" ? dialog_filters::mp4() : dialog_filters::gif(), defaultName,
-            "Failed to export timelapse:", [shared] { return Result<Bytes>(std::move(*shared)); },
-            std::move(done));
-}
-
 void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width, int height) {
   auto shared = std::make_shared<Bytes>(std::move(rgba));
   saveBytes(io, dialog_filters::png(), (name.empty() ? std::string("brush") : name) + ".png",

@@ -27,9 +27,6 @@ void exportGif(FileIo& io, bool bakeCycles = false);
 void exportAse(FileIo& io, const Document& doc, const std::string& defaultName = "untitled.aseprite");
 // `failed` (optional) hears of a write that failed: the file and why.
 void exportPsd(FileIo& io, const Document& doc, const PsdEncodeOptions& options = {}, SaveFailed failed = nullptr);
-// kind "mp4", else a GIF.
-void exportTimelapseVideo(FileIo& io, std::vector<std::uint8_t> bytes, const std::string& kind,
-                          const std::string& defaultName, Written done);
 // An empty name saves as "brush.png".
 void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_t> rgba, int width,
                     int height);

@@ -22,29 +22,22 @@ void runTimelapseAside(const HostServices& host, std::function<void()> work, std
 
 // The save dialog, then one write through the host's file writer, aside.
 void saveTimelapseBytes(FileIo& io, std::shared_ptr<Bytes> bytes, TimelapseFormat format, const std::string& name,
-               std::function<void(bool)> done) {
+                        std::function<void(TimelapseExportEnd, const WriteOutcome&)> done) {
   const DialogFilter& filter = format == TimelapseFormat::Mp4 ? dialog_filters::mp4() : dialog_filters::gif();
   saveOne(io, filter, name, kTimelapseWriteFailed, [&io, bytes, done](std::optional<std::string> path) {
-    if (!path) return done(false);
-    auto written = std::make_shared<Result<>>();
-    std::weak_ptr<int> alive = io.alive;
-    runTimelapseAside(
-        io.ctx.host,
-        [files = io.ctx.host.files, path = *path, bytes, written] {
-          *written = files.writeBytes ? files.writeBytes(path, *bytes) : Result<>(fail("no platform file access"));
-        },
-        [&io, alive, written, done] {
-          if (alive.expired()) return;
-          if (!*written) logFailure(io, kTimelapseWriteFailed, written->error());
-          done(written->has_value());
-        });
+    if (!path) return done(TimelapseExportEnd::Nothing, {});
+    std::vector<AsideFile> files{fileAt(io, *path, [bytes] { return Result<FileBytes>(*bytes); })};
+    writeFilesAside(io, std::move(files), kTimelapseWriteFailed, {}, [done](const WriteOutcome& outcome) {
+      done(outcome.ok() ? TimelapseExportEnd::Saved : TimelapseExportEnd::WriteFailed, outcome);
+    });
   });
 }
 
 }  // namespace
 
-void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<void(TimelapseExportEnd)> done) {
-  if (request.snapshots.empty()) return done(TimelapseExportEnd::Nothing);
+void exportTimelapse(FileIo& io, TimelapseExportRequest request,
+                     std::function<void(TimelapseExportEnd, const WriteOutcome&)> done) {
+  if (request.snapshots.empty()) return done(TimelapseExportEnd::Nothing, {});
   auto shared = std::make_shared<TimelapseExportRequest>(std::move(request));
   auto encoded = std::make_shared<Result<Bytes>>(fail("not encoded"));
   std::weak_ptr<int> alive = io.alive;
@@ -67,11 +60,11 @@ void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<v
         if (alive.expired()) return;
         if (!*encoded) {
           logFailure(io, "timelapse export failed:", encoded->error());
-          return done(TimelapseExportEnd::Failed);
+          return done(TimelapseExportEnd::Failed, {});
         }
         const TimelapseFormat format = shared->choices.format;
-        saveTimelapseBytes(io, std::make_shared<Bytes>(std::move(**encoded)), format, timelapseFileNameFor(shared->title, format),
-                  [done](bool saved) { done(saved ? TimelapseExportEnd::Saved : TimelapseExportEnd::Nothing); });
+        saveTimelapseBytes(io, std::make_shared<Bytes>(std::move(**encoded)), format,
+                           timelapseFileNameFor(shared->title, format), done);
       });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state/files/export_writes.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/timelapse/timelapse_panel_rules.h"
 
@@ -17,10 +18,12 @@ struct TimelapseExportRequest {
   std::string title;  // the tab's
 };
 
-enum class TimelapseExportEnd { Saved, Failed, Nothing };
+enum class TimelapseExportEnd { Saved, Failed, WriteFailed, Nothing };
 
-// Nothing without snapshots. An encoder failure is logged as "timelapse export failed:";
-// a cancel, or a write failure (logged by the write), ends with Nothing.
-void exportTimelapse(FileIo& io, TimelapseExportRequest request, std::function<void(TimelapseExportEnd)> done);
+// Nothing without snapshots or on a cancel. An encoder failure is logged as "timelapse
+// export failed:" and ends Failed; a write failure ends WriteFailed, the outcome naming
+// the file and why.
+void exportTimelapse(FileIo& io, TimelapseExportRequest request,
+                     std::function<void(TimelapseExportEnd, const WriteOutcome&)> done);
 
 }  // namespace dad

@@ -256,8 +256,6 @@ TEST(FileIoExport, DialogExportsUseTheirFilterAndName) {
       {[](FileIo& io) { exportAse(io, smallDocument()); }, "Aseprite", "untitled.aseprite"},
       {[](FileIo& io) { exportPsd(io, smallDocument()); }, "Photoshop", "untitled.psd"},
       {[](FileIo& io) { exportBrushPng(io, "", {1, 2, 3, 4}, 1, 1); }, "PNG Image", "brush.png"},
-      {[](FileIo& io) { exportTimelapseVideo(io, {1}, "mp4", "hero-timelapse.mp4", [](bool) {}); },
-       "MP4 Video", "hero-timelapse.mp4"},
       {[](FileIo& io) { exportSlicePng(io, {"head.png", {1, 2, 3, 4}, 1, 1}, [](bool) {}); }, "PNG Image",
        "head.png"},
   };

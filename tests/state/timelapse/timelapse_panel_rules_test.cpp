@@ -97,11 +97,15 @@ struct Exporting : ::testing::Test {
   test::FakeHost host;
   std::unique_ptr<FileIo> io;
   std::vector<TimelapseExportEnd> ends;
+  WriteOutcome write;
   void SetUp() override { io = std::make_unique<FileIo>(FileIoContext{host.services(), {}, {}, {}, {}}); }
   void run(std::vector<TimelapseSnapshot> snaps, TimelapseFormat format = TimelapseFormat::Gif) {
     TimelapseChoices c;
     c.format = format;
-    exportTimelapse(*io, {std::move(snaps), c, "cat.quv"}, [this](TimelapseExportEnd e) { ends.push_back(e); });
+    exportTimelapse(*io, {std::move(snaps), c, "cat.quv"}, [this](TimelapseExportEnd e, const WriteOutcome& w) {
+      ends.push_back(e);
+      write = w;
+    });
   }
 };
 
@@ -137,7 +141,10 @@ TEST_F(Exporting, NothingFailureAndCancel) {
   host.unwritable.insert("/out/x.gif");
   run(minuteRecording(2));
   host.answer("/out/x.gif");
-  EXPECT_EQ(ends.back(), TimelapseExportEnd::Nothing);
+  host.runHeldAside();
+  EXPECT_EQ(ends.back(), TimelapseExportEnd::WriteFailed);  // said, not only logged
+  EXPECT_EQ(write.failedPath, "/out/x.gif");
+  EXPECT_FALSE(write.reason.empty());
   EXPECT_EQ(host.logged.back().first, "Failed to export timelapse:");
 }
 
