@@ -107,7 +107,8 @@ dad_unity_alone(state_tests
   tests/state/canvas/render_cache_test.cpp
   tests/state/tools/tool_operations_test.cpp
   tests/state/canvas/top_layer_test.cpp
-  tests/state/timeline/timeline_clipboard_test.cpp)
+  tests/state/timeline/timeline_clipboard_test.cpp
+  tests/state/selection/slice_actions_test.cpp)
 dad_unity_alone(mcp_tests
   tests/mcp/tool_catalogue_test.cpp)
 dad_unity_alone(strings_tests
