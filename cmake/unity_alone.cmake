@@ -65,7 +65,8 @@ dad_unity_alone(dad_ui
   editor/ui/tool_options_bar.cpp
   editor/ui/transform_bar.cpp
   editor/ui/underlay_bar.cpp
-  editor/ui/warp_bar.cpp)
+  editor/ui/warp_bar.cpp
+  editor/ui/tab_bar.cpp)
 dad_unity_alone(core_tests
   tests/core/deformer_test.cpp
   tests/core/json_text_test.cpp
@@ -107,7 +108,8 @@ dad_unity_alone(state_tests
   tests/state/canvas/render_cache_test.cpp
   tests/state/tools/tool_operations_test.cpp
   tests/state/canvas/top_layer_test.cpp
-  tests/state/timeline/timeline_clipboard_test.cpp)
+  tests/state/timeline/timeline_clipboard_test.cpp
+  tests/state/selection/slice_actions_test.cpp)
 dad_unity_alone(mcp_tests
   tests/mcp/tool_catalogue_test.cpp)
 dad_unity_alone(strings_tests

@@ -27,11 +27,6 @@ const Conversation& emptyOne() {
   return empty;
 }
 
-template <class Map>
-void eraseKey(Map& map, const std::string& key) {
-  map.erase(key);
-}
-
 }  // namespace
 
 AgentPanelState::AgentPanelState(AgentBackend backend, AgentLog log)
