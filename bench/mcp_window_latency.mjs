@@ -5,6 +5,7 @@
 //   node mcp_window_latency.mjs <endpoint url> <program pid> <maximal.quv> [ops]
 import http from "node:http";
 import fs from "node:fs";
+import { setMaxListeners } from "node:events";
 import { createRequire } from "node:module";
 import { pathToFileURL } from "node:url";
 
@@ -13,6 +14,9 @@ const interop = createRequire(new URL("../tests/interop/package.json", import.me
 const loadSdk = async (name) => import(pathToFileURL(interop.resolve(`@modelcontextprotocol/sdk/${name}`)).href);
 const { Client } = await loadSdk("client/index.js");
 const { StreamableHTTPClientTransport } = await loadSdk("client/streamableHttp.js");
+
+// The SDK client adds an abort listener per request on one signal; thousands are expected here.
+setMaxListeners(0);
 
 const [url, pidText, maximalPath, opsText] = process.argv.slice(2);
 const pid = Number(pidText);
