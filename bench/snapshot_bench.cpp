@@ -52,10 +52,22 @@ void BM_SnapshotAfterOnePixelNamed(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotAfterOnePixelNamed)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The editor's record names the cel, as for an agent's op or an undo.
+void BM_SnapshotAfterOnePixelRecorded(benchmark::State& state) {
+  Scene s(state);
+  for (auto _ : state) {
+    s.drawOnePixel();
+    benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache));
+  }
+}
+BENCHMARK(BM_SnapshotAfterOnePixelRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A touch that does not say what it wrote: every image is compared.
 void BM_SnapshotAfterOnePixelUnnamed(benchmark::State& state) {
   Scene s(state);
   for (auto _ : state) {
     s.drawOnePixel();
+    s.editor.touch();
     benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache));
   }
 }

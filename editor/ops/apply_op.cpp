@@ -145,7 +145,8 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
     if (!part) return opError(part.error());
     return dispatchOpByGroup(**part, *current);
   });
-  if (result.ok) context.touch();
+  // An op writes pixels in place only through the commands it records, which say so.
+  if (result.ok) context.touch(noCelsWritten());
   return result;
 }
 

@@ -58,8 +58,8 @@ void ClipEditor::pushApplied(Command command) {
   refresh();
 }
 
-void ClipEditor::touch() {
-  root_.touch();
+void ClipEditor::touch(const WrittenCels&) {
+  root_.touch();  // the part's cel keys are not the document's
   refresh();
 }
 

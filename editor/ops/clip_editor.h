@@ -40,7 +40,7 @@ class ClipEditor : public OpContext {
   void apply(Command command) override;
   // Records a command whose change is already on the part.
   void pushApplied(Command command) override;
-  void touch() override;
+  void touch(const WrittenCels& written = std::nullopt) override;
 
   std::optional<std::string> clipId() const override { return clipId_; }
   // The context of the whole document.

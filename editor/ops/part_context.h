@@ -28,7 +28,8 @@ class ClipOpContext : public OpContext {
   void run(const CommandStep& step) override;
   void apply(Command command) override;
   void pushApplied(Command command) override;
-  void touch() override { outer_.touch(); }
+  // The part's cels are not the document's: what was written is not passed on.
+  void touch(const WrittenCels& = std::nullopt) override { outer_.touch(); }
   std::optional<std::string> clipId() const override { return clipId_; }
 
   OpContext& outer() { return outer_; }

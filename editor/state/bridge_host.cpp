@@ -11,7 +11,7 @@ BridgeHost bridgeHostOver(EditingState& state, const EditingStateArgs& frame) {
   EditingState* s = &state;
   BridgeHost host;
   host.editor = [s]() -> Editor& { return s->rootEditor(); };
-  host.afterChange = [s] { s->refreshWithRepair(); };
+  host.afterChange = [s] { s->refreshAtNextFrame(); };
   host.getActive = [s] { return ActiveIds{s->activeLayerId(), s->activeFrameId()}; };
   host.getSelection = [s] {
     const Document& doc = s->editor().doc();

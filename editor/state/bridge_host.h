@@ -94,7 +94,7 @@ struct StoredColors {
 struct BridgeHost {
   // The document shown in the window, at the moment of the call.
   std::function<Editor&()> editor;
-  // Repairs the active layer and frame and rebuilds the shown document's snapshot.
+  // Repairs the active layer and frame; the views catch up at the next display frame.
   std::function<void()> afterChange;
   std::function<ActiveIds()> getActive;
   // The selection's cells on the canvas, in selection order, with their bounds; nothing

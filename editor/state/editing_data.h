@@ -57,6 +57,10 @@ struct EditingData {
   OpContext& level() const { return part ? static_cast<OpContext&>(*part) : *editor; }
   RenderCache cache;
   RenderSnapshotP snapshot;
+  // The document changed since `snapshot` was built; read it through freshSnapshot.
+  bool snapshotStale = false;
+  // A change waits for the views' next frame.
+  bool viewsBehind = false;
   std::string activeFrameId;
   std::optional<std::string> activeLayerId;
   std::vector<std::string> selectedLayerIds;
@@ -108,6 +112,11 @@ struct EditingData {
   // Deferred callbacks hold it weakly, so one due after the state is gone does nothing.
   std::shared_ptr<EditingData*> self = std::make_shared<EditingData*>(this);
 };
+
+// Builds the snapshot the views read and repairs what follows from it, telling nobody.
+void buildSnapshot(EditingData& d, const ChangedCels* changed);
+// The snapshot, built first when a change left it behind.
+const RenderSnapshotP& freshSnapshot(EditingData& d);
 
 // Makes the action services for the attached editor, ending what they held.
 void emplaceServices(EditingState& state, EditingData& d);

@@ -1,6 +1,7 @@
 // The editing state's refresh, undo and redo, and attaching another document: the
 // moves that decide what the views show next.
 
+#include <functional>
 #include <utility>
 
 #include "editor/ops/apply_op.h"
@@ -33,7 +34,8 @@ void endWarp(EditingData& d) {
 // A change of the canvas size under the same editor (a resize, its undo, a scale)
 // leaves the selection and the pixels in motion pointing at cells that moved.
 void watchCanvasSize(EditingData& d) {
-  const CanvasSize size = *d.snapshot->canvasSize;
+  const Document& doc = d.level().doc();
+  const CanvasSize size{canvasWidth(doc), canvasHeight(doc)};
   const bool sameEditor = d.sizeSeenFor == &d.level();
   const bool resized = size.width != d.sizeSeen.width || size.height != d.sizeSeen.height;
   d.sizeSeenFor = &d.level();
@@ -67,22 +69,82 @@ std::optional<std::string> topLayerId(const Document& doc) {
 
 }  // namespace
 
-void EditingState::rebuild(const ChangedCels* changed) {
-  EditingData& d = *d_;
-  d.snapshot = buildRenderSnapshot(d.level(), *d.editor, d.activeFrameId, d.cache, changed);
-  clearMissingSoloLayer(d);
-  watchCanvasSize(d);
+namespace {
+
+void repairActive(EditingData& d) {
+  const Document& doc = d.level().doc();
+  if (!d.activeLayerId || !findLayer(doc, *d.activeLayerId)) d.activeLayerId = topLayerId(doc);
+  if (!findFrame(doc, d.activeFrameId)) d.activeFrameId = lastFrameId(doc);
+}
+
+void restartPreviews(EditingData& d) {
   if (d.cycle) restartCyclePreview(*d.cycle);
   if (d.wave) restartWavePreview(*d.wave);
+}
+
+// The views' frame after changes that did not refresh them at once: one rebuild and one
+// notify however many changes came in between.
+void catchUpViews(EditingData& d) {
+  if (!d.viewsBehind) return;
+  d.viewsBehind = false;
+  if (d.snapshotStale) buildSnapshot(d, nullptr);
+  restartPreviews(d);
+  d.changed.notify();
+}
+
+}  // namespace
+
+void buildSnapshot(EditingData& d, const ChangedCels* changed) {
+  d.snapshot = buildRenderSnapshot(d.level(), *d.editor, d.activeFrameId, d.cache, changed);
+  d.snapshotStale = false;
+  clearMissingSoloLayer(d);
+  watchCanvasSize(d);
+}
+
+const RenderSnapshotP& freshSnapshot(EditingData& d) {
+  if (d.snapshotStale) buildSnapshot(d, nullptr);
+  return d.snapshot;
+}
+
+void EditingState::rebuild(const ChangedCels* changed) {
+  EditingData& d = *d_;
+  // The caller's list knows nothing of the changes still waiting for the views' frame.
+  std::optional<ChangedCels> merged;
+  if (d.snapshotStale && changed) {
+    merged = loggedChanges(d.cache, d.level(), *d.editor);
+    if (merged) merged->celKeys.insert(merged->celKeys.end(), changed->celKeys.begin(), changed->celKeys.end());
+    changed = merged ? &*merged : nullptr;
+  }
+  buildSnapshot(d, changed);
+  d.viewsBehind = false;
+  restartPreviews(d);
   d.changed.notify();
 }
 
 void EditingState::refreshWithRepair(const ChangedCels* changed) {
-  EditingData& d = *d_;
-  const Document& doc = d.level().doc();
-  if (!d.activeLayerId || !findLayer(doc, *d.activeLayerId)) d.activeLayerId = topLayerId(doc);
-  if (!findFrame(doc, d.activeFrameId)) d.activeFrameId = lastFrameId(doc);
+  repairActive(*d_);
   rebuild(changed);
+}
+
+void EditingState::refreshAtNextFrame() {
+  EditingData& d = *d_;
+  // What the next request reads must hold now: the active layer and frame, and a
+  // selection that a resize made point at moved cells.
+  repairActive(d);
+  clearMissingSoloLayer(d);
+  watchCanvasSize(d);
+  d.snapshotStale = true;
+  if (d.viewsBehind) return;
+  d.viewsBehind = true;
+  std::function<void()> callback = [self = std::weak_ptr<EditingData*>(d.self)] {
+    if (auto alive = self.lock()) catchUpViews(**alive);
+  };
+  if (d.env.scheduler.requestFrame)
+    d.env.scheduler.requestFrame(std::move(callback));
+  else if (d.env.scheduler.after)
+    d.env.scheduler.after(0, std::move(callback));
+  else
+    callback();
 }
 
 // ---- undo and redo ------------------------------------------------------------------------------

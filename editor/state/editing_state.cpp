@@ -64,7 +64,7 @@ EditingState::~EditingState() = default;
 // ---- what the views read ----------------------------------------------------------------
 
 ChangeSignal& EditingState::changed() { return d_->changed; }
-const RenderSnapshotP& EditingState::snapshot() const { return d_->snapshot; }
+const RenderSnapshotP& EditingState::snapshot() const { return freshSnapshot(*d_); }
 
 const std::string& EditingState::activeLayerId() const {
   static const std::string none;

@@ -7,9 +7,9 @@
 //
 // Every change goes through an op or a command on the attached editor's history, or,
 // for symmetry and the in-place changes of the services, through the editor's touch.
-// After each change the snapshot is rebuilt and `changed` fires; only the canvas
-// composite during a pen stroke and the palette previews wait for the next display
-// frame, one run per frame.
+// After each change the snapshot is rebuilt and `changed` fires; the canvas composite
+// during a pen stroke, the palette previews and agents' changes wait for the next
+// display frame, one run per frame.
 
 #include <cstdint>
 #include <memory>
@@ -150,6 +150,10 @@ class EditingState {
   // The active layer and frame fall back to the topmost layer and the last frame when
   // theirs are gone, then the snapshot is rebuilt.
   void refreshWithRepair(const ChangedCels* changed = nullptr);
+  // For changes from outside the window (agents): repairs the active layer and frame
+  // now and leaves the rebuild and `changed` to the next display frame, once however
+  // many changes come in before it. snapshot() reads are built on demand meanwhile.
+  void refreshAtNextFrame();
 
   // ---- colours and tool ---------------------------------------------------------------
 

@@ -18,10 +18,15 @@ AppMenuBar::AppMenuBar(QWidget* parent, UiText text, const MenuActions& actions,
 }
 
 void AppMenuBar::refresh(const MenuState& state, const ResolvedKeymap& keymap) {
+  if (shown_ && *shown_ == state && shownKeys_ == keymap.bindings && shownPlatform_ == keymap.platform) return;
   showModel(buildMenuModel(state, isMac_), keymap);
+  shown_ = state;
+  shownKeys_ = keymap.bindings;
+  shownPlatform_ = keymap.platform;
 }
 
 void AppMenuBar::showModel(const MenuModel& model, const ResolvedKeymap& keymap) {
+  shown_.reset();
   const MenuModel menus = menusFor(model, MenuTarget::Html);
   const std::string structure = menuStructureKey(menus);
   if (!built_ || structure != structure_) {
@@ -76,7 +81,10 @@ void AppMenuBar::rebuild(const MenuModel& menus) {
           action->setProperty("danger", e.danger);
           if (e.kind == MenuEntryKind::Item && icons_ && !e.icon.empty()) action->setIcon(icons_(e.icon));
           const std::string handler = e.action;
-          connect(action, &QAction::triggered, this, [this, handler] { actions_.run(handler); });
+          connect(action, &QAction::triggered, this, [this, handler] {
+            shown_.reset();  // a click may have flipped a tick the state decides
+            actions_.run(handler);
+          });
           entries_.emplace(e.id, action);
           break;
         }

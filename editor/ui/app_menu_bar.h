@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,11 @@ class AppMenuBar : public QMenuBar {
   // `actions` must outlive the bar; handlers are looked up when an entry is chosen.
   AppMenuBar(QWidget* parent, UiText text, const MenuActions& actions, bool isMac = false, MenuIcons icons = {});
 
-  // Builds the model for the flags and shows it.
+  // Builds the model for the flags and shows it; nothing happens while the flags and
+  // keys are those shown last, until an entry is chosen or forget() says the texts
+  // changed.
   void refresh(const MenuState& state, const ResolvedKeymap& keymap);
+  void forget() { shown_.reset(); }
   // Shows a model: rebuilds the drop-downs when its entries changed place, else only
   // updates texts, enabled and ticked states.
   void showModel(const MenuModel& model, const ResolvedKeymap& keymap);
@@ -52,6 +56,9 @@ class AppMenuBar : public QMenuBar {
   bool isMac_;
   MenuIcons icons_;
   std::string structure_;
+  std::optional<MenuState> shown_;
+  Keymap shownKeys_;
+  KeyPlatform shownPlatform_ = KeyPlatform::Other;
   bool built_ = false;
   std::map<std::string, QAction*, std::less<>> entries_;
   std::map<std::string, QMenu*, std::less<>> menus_;

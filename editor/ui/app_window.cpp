@@ -494,10 +494,21 @@ void AppWindow::buildSidePanel() {
   });
 }
 
+// At the next display frame: however many changes come in before it, the views are
+// brought up to date once.
 void AppWindow::scheduleRefresh() {
-  if (refreshTimer_) return;
-  refreshTimer_ = args_.scheduler.after(0, [this] {
-    refreshTimer_.reset();
+  if (refreshTimer_ || framePending_) return;
+  if (!args_.scheduler.requestFrame) {
+    refreshTimer_ = args_.scheduler.after(0, [this] {
+      refreshTimer_.reset();
+      refresh();
+    });
+    return;
+  }
+  framePending_ = true;
+  args_.scheduler.requestFrame([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;
+    framePending_ = false;
     refresh();
   });
 }
@@ -557,6 +568,7 @@ void AppWindow::settingsChanged() {
     lang_ = args_.languageFor(language_);
   }
   applyLanguage();
+  menuBar_->forget();  // the language or the keys may have changed
   stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
 }

@@ -314,6 +314,9 @@ class AppWindow : public QWidget {
   std::unique_ptr<DocumentHost> host_;
   bool refreshed_ = false;
   std::optional<TimerId> refreshTimer_;
+  bool framePending_ = false;
+  // Held weakly by the display-frame callback, which cannot be cancelled.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<ScopedConnection> listening_;  // the frame's own connections
   MenuActions actions_;
   DeferredExport deferredExport_;

@@ -63,6 +63,11 @@ std::string alphaSuffix(const std::string& value) {
   return value.size() == 9 ? value.substr(7) : std::string();
 }
 
+QColor sampleIn(const std::string& mode, double h, double s, double v) {
+  const Rgb rgb = mode == "okhsl" ? okhslToRgb(h, s, v) : hsvToRgb(h, s, v);
+  return QColor(rgb.r, rgb.g, rgb.b);
+}
+
 }  // namespace
 
 // The square of saturation (left to right) and value or lightness (top to bottom).
@@ -75,12 +80,18 @@ class PickerSquare : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QImage image(kSquareSamples, kSquareSamples, QImage::Format_RGB32);
-    for (int y = 0; y < kSquareSamples; ++y)
-      for (int x = 0; x < kSquareSamples; ++x)
-        image.setPixelColor(x, y, picker_.sampleColor(picker_.h_, x / 71.0, 1 - y / 71.0));
+    // Drawn once per hue and mode: a repaint for the dot alone reuses it.
+    const std::string mode = picker_.mode();
+    if (image_.isNull() || hue_ != picker_.h_ || mode_ != mode) {
+      image_ = QImage(kSquareSamples, kSquareSamples, QImage::Format_RGB32);
+      for (int y = 0; y < kSquareSamples; ++y)
+        for (int x = 0; x < kSquareSamples; ++x)
+          image_.setPixelColor(x, y, sampleIn(mode, picker_.h_, x / 71.0, 1 - y / 71.0));
+      hue_ = picker_.h_;
+      mode_ = mode;
+    }
     QPainter painter(this);
-    painter.drawImage(rect(), image);
+    painter.drawImage(rect(), image_);
     const QPointF dot(picker_.s_ * width(), (1 - picker_.v_) * height());
     painter.setPen(Qt::white);
     painter.drawEllipse(dot, 4, 4);
@@ -97,6 +108,9 @@ class PickerSquare : public QWidget {
     picker_.reportFromHsv();
   }
   ColorPicker& picker_;
+  QImage image_;
+  double hue_ = -1;
+  std::string mode_;
 };
 
 // The hue strip, top to bottom.
@@ -109,12 +123,15 @@ class PickerStrip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QImage image(1, kStripSamples, QImage::Format_RGB32);
-    const bool okhsl = picker_.mode() == "okhsl";
-    for (int i = 0; i < kStripSamples; ++i)
-      image.setPixelColor(0, i, okhsl ? picker_.sampleColor(i / 63.0, 1, 0.65) : picker_.sampleColor(i / 63.0, 1, 1));
+    const std::string mode = picker_.mode();
+    if (image_.isNull() || mode_ != mode) {
+      image_ = QImage(1, kStripSamples, QImage::Format_RGB32);
+      const bool okhsl = mode == "okhsl";
+      for (int i = 0; i < kStripSamples; ++i) image_.setPixelColor(0, i, sampleIn(mode, i / 63.0, 1, okhsl ? 0.65 : 1));
+      mode_ = mode;
+    }
     QPainter painter(this);
-    painter.drawImage(rect(), image);
+    painter.drawImage(rect(), image_);
     painter.setPen(Qt::white);
     const int y = static_cast<int>(picker_.h_ * height());
     painter.drawLine(0, y, width(), y);
@@ -130,6 +147,8 @@ class PickerStrip : public QWidget {
     picker_.reportFromHsv();
   }
   ColorPicker& picker_;
+  QImage image_;
+  std::string mode_;
 };
 
 ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_(std::move(props)) {
@@ -223,10 +242,7 @@ std::string ColorPicker::mode() const {
   return m == "hsv" || m == "rgb" ? m : "okhsl";
 }
 
-QColor ColorPicker::sampleColor(double h, double s, double v) const {
-  const Rgb rgb = mode() == "okhsl" ? okhslToRgb(h, s, v) : hsvToRgb(h, s, v);
-  return QColor(rgb.r, rgb.g, rgb.b);
-}
+QColor ColorPicker::sampleColor(double h, double s, double v) const { return sampleIn(mode(), h, s, v); }
 
 void ColorPicker::setValue(const std::string& value) {
   value_ = value;

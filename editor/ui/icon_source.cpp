@@ -28,11 +28,17 @@ QColor inkFor(QIcon::Mode mode) {
   return palette.color(QPalette::WindowText);
 }
 
-// One icon's SVG text, read from the file table when it is first drawn.
+// Pixmaps by device size, ink, line width and fill.
+using PixmapKey = std::tuple<int, int, QRgb, double, bool>;
+
+// One icon's SVG text, read from the file table when it is first drawn, and its
+// pixmaps, kept for every icon made of it: views that ask for the icon again on each
+// refresh draw nothing new.
 struct SvgText {
   AssetText assets;
   std::string key;
   std::optional<std::optional<std::string>> text;  // outer: read yet; inner: found
+  std::map<PixmapKey, QPixmap> pixmaps;
 
   const std::string* get() {
     if (!text) text = assets ? assets(key) : std::nullopt;
@@ -41,7 +47,8 @@ struct SvgText {
 };
 
 // Draws the SVG for each request: pixmaps at the size and scale asked for (kept per
-// colour, so a theme change draws anew), and straight into a painter when painted.
+// colour in the shared text, so a theme change draws anew), and straight into a
+// painter when painted.
 class SvgIconEngine : public QIconEngine {
  public:
   SvgIconEngine(std::shared_ptr<SvgText> svg, IconStyle style) : svg_(std::move(svg)), style_(style) {}
@@ -62,8 +69,9 @@ class SvgIconEngine : public QIconEngine {
     const std::string* svg = svg_->get();
     if (!svg) return {};
     const QColor ink = inkFor(mode);
-    const Key key{device.width(), device.height(), ink.rgba()};
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const PixmapKey key{device.width(), device.height(), ink.rgba(), style_.lineWidth, style_.solid};
+    auto& cache = svg_->pixmaps;
+    if (auto it = cache.find(key); it != cache.end() && it->second.devicePixelRatio() == scale) return it->second;
     QPixmap pixmap(device);
     pixmap.fill(Qt::transparent);
     {
@@ -72,7 +80,7 @@ class SvgIconEngine : public QIconEngine {
       renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
     }
     pixmap.setDevicePixelRatio(scale);
-    cache_.emplace(key, pixmap);
+    cache.insert_or_assign(key, pixmap);
     return pixmap;
   }
 
@@ -83,10 +91,8 @@ class SvgIconEngine : public QIconEngine {
   bool isNull() override { return svg_->get() == nullptr; }
 
  private:
-  using Key = std::tuple<int, int, QRgb>;
   std::shared_ptr<SvgText> svg_;
   IconStyle style_;
-  std::map<Key, QPixmap> cache_;
 };
 
 }  // namespace
@@ -110,7 +116,7 @@ IconSource svgIconSource(AssetText assets) {
   return [assets = std::move(assets), texts](std::string_view name, const IconStyle& style) -> QIcon {
     auto it = texts->find(name);
     if (it == texts->end()) {
-      auto text = std::make_shared<SvgText>(SvgText{assets, "/assets/icons/" + std::string(name) + ".svg", {}});
+      auto text = std::make_shared<SvgText>(SvgText{assets, "/assets/icons/" + std::string(name) + ".svg", {}, {}});
       it = texts->emplace(std::string(name), std::move(text)).first;
     }
     return QIcon(new SvgIconEngine(it->second, style));

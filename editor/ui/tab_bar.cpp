@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -97,15 +98,12 @@ class TabChip : public QFrame {
       row->addWidget(field);
       field_ = field;
     } else {
-      row->addWidget(new QLabel(qs(tab.title), this));
+      title_ = new QLabel(qs(tab.title), this);
+      row->addWidget(title_);
     }
-    if (tab.dirty) {
-      auto* dot = new QLabel(QString::fromUtf8("\u25CF"), this);
-      dot->setObjectName("dirtyDot");
-      dot->setAccessibleName(qs(bar->text("tab.dirtyAria")));
-      row->addWidget(dot);
-    }
+    if (tab.dirty) row->addWidget(makeDot());
     auto* close = new QToolButton(this);
+    close_ = close;
     close->setObjectName("tabClose");
     close->setText(QString::fromUtf8("\u00D7"));
     close->setAutoRaise(true);
@@ -118,6 +116,32 @@ class TabChip : public QFrame {
     row->addWidget(close);
     setFixedHeight(30);
   }
+
+  // A new title, mark or selection without making the chip again.
+  void showTab(const TabBarTab& tab, bool active) {
+    if (property("selected").toBool() != active) {
+      setProperty("selected", active);
+      style()->unpolish(this);
+      style()->polish(this);
+    }
+    if (tab.title != tab_.title) {
+      setAccessibleName(qs(tab.title));
+      setToolTip(qs(bar_->text("tab.dragHint", {tab.title})));
+      if (title_) title_->setText(qs(tab.title));
+      close_->setAccessibleName(qs(bar_->text("tab.closeTabAria", {tab.title})));
+    }
+    if (tab.dirty != tab_.dirty) {
+      auto* row = static_cast<QHBoxLayout*>(layout());
+      if (tab.dirty) {
+        row->insertWidget(row->indexOf(close_), makeDot());
+      } else if (QLabel* dot = findChild<QLabel*>("dirtyDot")) {
+        row->removeWidget(dot);
+        delete dot;
+      }
+    }
+    tab_ = tab;
+  }
+  bool editing() const { return field_ != nullptr; }
 
   void focusRename() {
     if (!field_) return;
@@ -169,6 +193,12 @@ class TabChip : public QFrame {
   void contextMenuEvent(QContextMenuEvent* event) override { bar_->openMenu(tab_.id, event->globalPos()); }
 
  private:
+  QLabel* makeDot() {
+    auto* dot = new QLabel(QString::fromUtf8("\u25CF"), this);
+    dot->setObjectName("dirtyDot");
+    dot->setAccessibleName(qs(bar_->text("tab.dirtyAria")));
+    return dot;
+  }
   void endGhost() {
     if (!ghost_) return;
     ghost_->deleteLater();
@@ -181,6 +211,8 @@ class TabChip : public QFrame {
   QPoint pressAt_;
   QLabel* ghost_ = nullptr;
   RenameField* field_ = nullptr;
+  QLabel* title_ = nullptr;
+  QToolButton* close_ = nullptr;
 };
 
 TabBar::TabBar(QWidget* parent) : QWidget(parent) {
@@ -217,9 +249,23 @@ void TabBar::setTexts(WindowText textFn, std::function<std::string(std::string_v
 }
 
 void TabBar::setTabs(std::vector<TabBarTab> tabs, std::string activeId) {
+  if (tabs == tabs_ && activeId == activeId_) return;
+  const bool sameTabs = tabs.size() == tabs_.size() &&
+                        std::equal(tabs.begin(), tabs.end(), tabs_.begin(),
+                                   [](const TabBarTab& a, const TabBarTab& b) { return a.id == b.id; });
   tabs_ = std::move(tabs);
   activeId_ = std::move(activeId);
-  rebuild();
+  if (!sameTabs || !updateChips()) rebuild();
+}
+
+bool TabBar::updateChips() {
+  if (!renamingId_.empty() || chips_.size() != tabs_.size()) return false;
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    auto* chip = static_cast<TabChip*>(chips_[i]);
+    if (chip->editing()) return false;
+    chip->showTab(tabs_[i], tabs_[i].id == activeId_);
+  }
+  return true;
 }
 
 void TabBar::rebuild() {

@@ -25,6 +25,7 @@ struct TabBarTab {
   std::string title;
   bool dirty = false;
   bool untitled = false;  // no file path yet
+  friend bool operator==(const TabBarTab&, const TabBarTab&) = default;
 };
 
 struct TabBarHandlers {
@@ -57,6 +58,8 @@ class TabBar : public QWidget {
  private:
   friend class TabChip;
   void rebuild();
+  // The same tabs in the same order, none being renamed: each chip changes in place.
+  bool updateChips();
   void openMenu(const std::string& id, QPoint screenPoint);
   void finishRename(const std::string& id, const std::string& text, bool commit);
   std::string text(std::string_view key, std::vector<std::string> args = {}) const;

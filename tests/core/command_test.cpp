@@ -514,7 +514,7 @@ TEST_F(Commands, CompositeUndoesItsMembersNewestFirst) {
   std::vector<std::string> log;
   auto step = [&](const std::string& id) {
     return Command{id, [&log, id](Document&, LayerStack&) { log.push_back("do " + id); },
-                   [&log, id](Document&, LayerStack&) { log.push_back("undo " + id); }};
+                   [&log, id](Document&, LayerStack&) { log.push_back("undo " + id); }, false, std::nullopt};
   };
   auto composite = compositeCommand({step("a"), step("b"), step("c")});
   EXPECT_EQ(composite.name, "composite");

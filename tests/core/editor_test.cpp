@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace dad;
@@ -22,7 +24,9 @@ Command mark(const std::string& label) {
                    ASSERT_FALSE(doc.slices.empty());
                    EXPECT_EQ(doc.slices.back().id, label) << "undone out of order";
                    doc.slices.pop_back();
-                 }};
+                 },
+                 false,
+                 std::nullopt};
 }
 
 Ids marks(const Document& doc) {
@@ -252,4 +256,81 @@ TEST(TransactionTest, CommitsThroughTheTargetsOwnApply) {
   EXPECT_EQ(root.revision(), 1);
   EXPECT_TRUE(root.undo());
   EXPECT_TRUE(root.doc().slices.empty());
+}
+
+// What each change wrote in place, as the render cache reads it between two builds.
+TEST(EditorTest, WrittenSinceNamesTheCelsEachChangeWroteInPlace) {
+  Document doc;
+  doc.width = 2;
+  doc.height = 2;
+  auto layer = std::make_shared<Layer>();
+  layer->id = "a";
+  doc.layers.push_back(layer);
+  doc.frames.push_back(std::make_shared<Frame>(Frame{"f1", 100, {}}));
+  Editor editor(std::move(doc));
+  const Ids a1{celKey("a", "f1")};
+  auto rename = [] {
+    return directEditCommand<Layer>(
+        "renameLayer", [](Document& d, LayerStack&) { return findLayer(d, "a").get(); },
+        [](Layer& l) { l.name = "b"; });
+  };
+
+  struct Case {
+    const char* change;
+    std::function<void(Editor&)> run;
+    std::optional<Ids> written;
+  };
+  const std::vector<Case> cases = {
+      {"a pixel delta names its cel", [](Editor& e) { e.apply(pixelDeltaCommand("a", "f1", {0}, {0}, {1})); }, a1},
+      {"its undo and redo too",
+       [](Editor& e) {
+         e.undo();
+         e.redo();
+       },
+       Ids{a1[0], a1[0]}},
+      {"a record change with a touch that says so names none",
+       [&](Editor& e) {
+         e.apply(rename());
+         e.touch(noCelsWritten());
+       },
+       Ids{}},
+      {"a plain touch does not say", [](Editor& e) { e.touch(); }, std::nullopt},
+      {"nor does a command made elsewhere", [](Editor& e) { e.apply(mark("m")); }, std::nullopt},
+      {"a transaction's step carries its commands and swallowed touches",
+       [](Editor& e) {
+         Transaction tx(e);
+         tx.apply(pixelDeltaCommand("a", "f1", {1}, {0}, {2}));
+         tx.touch(noCelsWritten());
+         tx.commit("both");
+       },
+       a1},
+      {"an unknown touch inside one spoils the step",
+       [](Editor& e) {
+         Transaction tx(e);
+         tx.apply(pixelDeltaCommand("a", "f1", {1}, {2}, {3}));
+         tx.touch();
+         tx.commit("both");
+       },
+       std::nullopt},
+      {"a reset does not say", [](Editor& e) { e.reset(e.doc()); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t before = editor.revision();
+    c.run(editor);
+    EXPECT_EQ(editor.writtenSince(before), c.written) << c.change;
+    EXPECT_EQ(editor.writtenSince(editor.revision()), std::optional<Ids>(Ids{})) << c.change;
+  }
+
+  // Spans add up; one unknown change in a span makes it unknown; too old is unknown.
+  std::int64_t from = editor.revision();
+  editor.apply(pixelDeltaCommand("a", "f1", {0}, {0}, {1}));
+  editor.apply(rename());
+  editor.touch(noCelsWritten());
+  EXPECT_EQ(editor.writtenSince(from), std::optional<Ids>(a1));
+  editor.touch();
+  EXPECT_EQ(editor.writtenSince(from), std::nullopt);
+  from = editor.revision();
+  for (int i = 0; i < 300; ++i) editor.touch(noCelsWritten());
+  EXPECT_EQ(editor.writtenSince(from), std::nullopt);
+  EXPECT_EQ(editor.writtenSince(editor.revision() - 10), std::optional<Ids>(Ids{}));
 }

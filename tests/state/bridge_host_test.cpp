@@ -4,6 +4,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/ops/op_result_fields.h"
+#include "editor/state/canvas/render_cache.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/palette/palette_actions.h"
 #include "tests/state/editing_state_fixture.h"
@@ -145,4 +146,53 @@ TEST(BridgeHost, TheFramesFunctionsPassThrough) {
   ASSERT_TRUE(target);
   EXPECT_EQ(target->editor, background.get());
   EXPECT_FALSE(host.getHost()->getEditorById("tab-9"));
+}
+
+// Agents' changes reach the views once per display frame, however many come in; reads
+// between them see the document as it is.
+TEST(BridgeHost, AgentsChangesTellTheViewsOnceAtTheNextFrame) {
+  EditingFixture f(test::sizedArgs(4, 4));
+  const std::string layer = f.layerId(0);
+  const std::string frame = f.frameId(0);
+  const BridgeHost& host = f.s().bridgeHost();
+  auto draw = [&](int x, const char* color) {
+    ASSERT_TRUE(applyOp(host.editor(), {{"op", "drawPixels"},
+                                        {"layerId", layer},
+                                        {"frameId", frame},
+                                        {"pixels", {{{"x", x}, {"y", 0}, {"color", color}}}},
+                                        {"palette", "add"}})
+                    .ok);
+    host.afterChange();
+  };
+  auto shownAt = [&](int x) {
+    const RenderImageP* image = f.s().snapshot()->cels.find(celKey(layer, frame));
+    return image && *image ? (*(*image)->pixels)[static_cast<std::size_t>(x)] : std::uint8_t{0};
+  };
+  f.clock.runFrame();
+  f.changes = 0;
+  for (int x = 0; x < 4; ++x) draw(x, "#ff0000");
+  EXPECT_EQ(f.changes, 0);
+  EXPECT_NE(shownAt(3), 0) << "a read before the frame builds the snapshot anew";
+  EXPECT_EQ(f.clock.runFrame(), 1);
+  EXPECT_EQ(f.changes, 1);
+  EXPECT_EQ(f.clock.runFrame(), 0);
+  EXPECT_EQ(f.changes, 1);
+
+  // A user's change in between tells the views at once; the frame adds nothing.
+  draw(0, "#00ff00");
+  f.s().runOp({{"op", "renameLayer"}, {"layerId", layer}, {"name", "renamed"}});
+  EXPECT_EQ(f.changes, 2);
+  f.clock.runFrame();
+  EXPECT_EQ(f.changes, 2);
+
+  // A stroke's end names its own cel alone; the agent's pixel waiting for the frame in
+  // another cel still shows.
+  const std::string other = f.addFrame();
+  f.clock.runFrame();
+  const std::uint8_t before = shownAt(1);
+  draw(1, "#0000ff");
+  f.paint(layer, other, 0, 0, 1);
+  const ChangedCels stroke{{celKey(layer, other)}};
+  f.s().refreshWithRepair(&stroke);
+  EXPECT_NE(shownAt(1), before);
 }

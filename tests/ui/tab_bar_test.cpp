@@ -166,5 +166,29 @@ TEST_F(TabBarFixture, ContextMenuEntriesCallTheirHandlers) {
   menu->close();
 }
 
+// A change of title, mark or active tab keeps the chips and changes them in place.
+TEST_F(TabBarFixture, ATitleMarkOrSelectionChangesTheChipInPlace) {
+  QWidget* first = chip("untitled-1");
+  QWidget* second = chip("walk.quv");
+  bar.setTabs({{"tab-1", "untitled-1", true, true}, {"tab-2", "run.quv", false, false}}, "tab-2");
+  QApplication::processEvents();
+  EXPECT_EQ(chip("untitled-1"), first);
+  EXPECT_EQ(chip("run.quv"), second);
+  EXPECT_FALSE(chip("walk.quv"));
+  EXPECT_EQ(second->toolTip(), "en:tab.dragHint(run.quv)");
+  EXPECT_EQ(second->findChildren<QLabel*>().size(), 1) << "the saved tab lost its dot";
+  EXPECT_EQ(first->findChildren<QLabel*>().size(), 2) << "the edited tab gained one";
+  EXPECT_TRUE(second->property("selected").toBool());
+  EXPECT_FALSE(first->property("selected").toBool());
+  QTest::mouseClick(test::named<QToolButton>(&bar, "en:tab.closeTabAria(run.quv)"), Qt::LeftButton);
+  EXPECT_EQ(calls, (std::vector<std::string>{"close tab-2"}));
+
+  // Another set of tabs makes the chips anew.
+  bar.setTabs({{"tab-1", "untitled-1", true, true}}, "tab-1");
+  QApplication::processEvents();
+  EXPECT_FALSE(chip("run.quv"));
+  ASSERT_TRUE(chip("untitled-1"));
+}
+
 }  // namespace
 }  // namespace dad

@@ -17,8 +17,10 @@ namespace dad {
 
 namespace {
 
+// Every command made here replaces buffers rather than writing them, but the pixel
+// delta, which says so itself.
 Command makeCommand(std::string name, CommandStep apply, CommandStep undo) {
-  return Command{std::move(name), std::move(apply), std::move(undo)};
+  return Command{std::move(name), std::move(apply), std::move(undo), false, noCelsWritten()};
 }
 
 // Position for an insertion: past the end appends, below zero inserts at the front.
@@ -181,9 +183,11 @@ Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<
         px[static_cast<std::size_t>(i)] = values[k];
     }
   };
-  return makeCommand(
+  Command command = makeCommand(
       "pixelDelta", [d, write](Document&, LayerStack& stack) { write(stack, d->after); },
       [d, write](Document&, LayerStack& stack) { write(stack, d->before); });
+  command.written = std::vector<std::string>{celKey(d->layerId, d->frameId)};
+  return command;
 }
 
 Command celImageSwapCommand(std::string name, std::string layerId,
@@ -558,6 +562,9 @@ Command clipScopedCommand(std::string clipId, Command command) {
   Command scoped = makeCommand(command.name, onClipStack(clipId, std::move(command.apply)),
                                onClipStack(clipId, std::move(command.undo)));
   scoped.direct = command.direct;
+  // The part's cels are not the document's: only "nothing written" carries over.
+  const bool writesNothing = command.written && command.written->empty();
+  scoped.written = writesNothing ? noCelsWritten() : std::nullopt;
   return scoped;
 }
 
@@ -582,8 +589,10 @@ Command ensureCelCommand(std::string layerId, std::string frameId) {
 // ---- combining --------------------------------------------------------------------------
 
 Command compositeCommand(std::vector<Command> commands, std::string name) {
+  WrittenCels written = noCelsWritten();
+  for (const Command& command : commands) addWrittenCels(written, command.written);
   auto c = std::make_shared<const std::vector<Command>>(std::move(commands));
-  return makeCommand(
+  Command composite = makeCommand(
       std::move(name),
       [c](Document& doc, LayerStack& stack) {
         for (const auto& command : *c) command.apply(doc, stack);
@@ -591,6 +600,8 @@ Command compositeCommand(std::vector<Command> commands, std::string name) {
       [c](Document& doc, LayerStack& stack) {
         for (auto it = c->rbegin(); it != c->rend(); ++it) it->undo(doc, stack);
       });
+  composite.written = std::move(written);
+  return composite;
 }
 
 Command alreadyAppliedCommand(Command inner) {
@@ -600,6 +611,7 @@ Command alreadyAppliedCommand(Command inner) {
   };
   std::string name = inner.name;
   const bool direct = inner.direct;
+  WrittenCels written = inner.written;
   auto s = std::make_shared<State>(State{std::move(inner), true});
   Command command = makeCommand(
       std::move(name),
@@ -615,7 +627,17 @@ Command alreadyAppliedCommand(Command inner) {
         s->inner.undo(doc, stack);
       });
   command.direct = direct;
+  command.written = std::move(written);
   return command;
+}
+
+void addWrittenCels(WrittenCels& into, const WrittenCels& more) {
+  if (!into) return;
+  if (!more) {
+    into.reset();
+    return;
+  }
+  into->insert(into->end(), more->begin(), more->end());
 }
 
 }  // namespace dad

@@ -49,6 +49,14 @@ struct CommandStep {
   explicit operator bool() const { return static_cast<bool>(run); }
 };
 
+// The cels (by cel key) whose pixel buffers a change writes in place, for whoever keeps
+// copies of cel images: nothing means the change does not say, and every image must be
+// compared. Buffers a change replaces rather than writes are seen by their identity.
+using WrittenCels = std::optional<std::vector<std::string>>;
+inline WrittenCels noCelsWritten() { return std::vector<std::string>{}; }
+// Grows `into` by `more`; either one unknown makes it unknown.
+void addWrittenCels(WrittenCels& into, const WrittenCels& more);
+
 struct Command {
   std::string name;
   CommandStep apply;  // the change
@@ -56,6 +64,9 @@ struct Command {
   // A change made in place, outside the history: the editor runs it without recording
   // an undo step, but a transaction that fails still undoes it.
   bool direct = false;
+  // What both steps write in place; a command made elsewhere says nothing until it is
+  // told.
+  WrittenCels written;
 };
 
 // ---- pixels and cels ------------------------------------------------------------
@@ -159,12 +170,21 @@ Command dropUnreferencedClipsCommand();
 // A direct command that edits, in place, the value `locate` finds in the document and
 // stack it is given (nothing happens when it finds none); undo puts the value from
 // before back. `locate` answers a T* for (Document&, LayerStack&), `change` edits a T&.
+// The record kinds a direct edit may change without reaching a cel's pixels.
+template <class T>
+inline constexpr bool kHoldsNoPixels =
+    std::is_same_v<T, Layer> || std::is_same_v<T, Frame> || std::is_same_v<T, Palette> ||
+    std::is_same_v<T, std::vector<Ramp>> || std::is_same_v<T, std::vector<Deformer>> ||
+    std::is_same_v<T, std::vector<Slice>> || std::is_same_v<T, std::vector<SavedSelection>> ||
+    std::is_same_v<T, DocMeta> || std::is_same_v<T, std::optional<std::string>>;
+
 template <class T, class Locate, class Change>
 Command directEditCommand(std::string name, Locate locate, Change change) {
   auto before = std::make_shared<std::optional<T>>();
   Command command;
   command.name = std::move(name);
   command.direct = true;
+  if constexpr (kHoldsNoPixels<T>) command.written = noCelsWritten();
   command.apply = [locate, change, before](Document& doc, LayerStack& stack) {
     T* value = locate(doc, stack);
     if (!value) return;

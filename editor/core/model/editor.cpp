@@ -10,9 +10,37 @@ namespace dad {
 
 Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(limit, 0)) {}
 
+namespace {
+
+// Enough for the changes between two display frames.
+constexpr std::size_t kWrittenKept = 256;
+
+}  // namespace
+
 void Editor::apply(Command command) {
   command.apply(doc_);
-  if (!command.direct) record(std::move(command));
+  if (command.direct) addWrittenCels(pendingWritten_, command.written);
+  else record(std::move(command));
+}
+
+void Editor::raiseRevision(const WrittenCels& cels) {
+  ++revision_;
+  WrittenCels all = std::move(pendingWritten_);
+  addWrittenCels(all, cels);
+  pendingWritten_ = noCelsWritten();
+  written_.push_back({revision_, std::move(all)});
+  if (written_.size() > kWrittenKept) written_.pop_front();
+}
+
+WrittenCels Editor::writtenSince(std::int64_t revision) const {
+  if (revision == revision_) return noCelsWritten();
+  if (revision > revision_ || written_.empty() || written_.front().revision > revision + 1) return std::nullopt;
+  WrittenCels all = noCelsWritten();
+  for (auto it = written_.rbegin(); it != written_.rend() && it->revision > revision; ++it) {
+    addWrittenCels(all, it->cels);
+    if (!all) break;
+  }
+  return all;
 }
 
 void Editor::pushApplied(Command command) { record(std::move(command)); }
@@ -27,13 +55,13 @@ void Editor::record(Command command) {
   redoStack_.clear();
   redoStates_.clear();
   lastWasUndo_ = false;
-  ++revision_;
+  raiseRevision(undoStack_.back().written);
   state_ = ++lastState_;
   if (onRecord_) onRecord_();
 }
 
-void Editor::touch() {
-  ++revision_;
+void Editor::touch(const WrittenCels& written) {
+  raiseRevision(written);
   state_ = ++lastState_;
 }
 
@@ -42,12 +70,13 @@ bool Editor::undo() {
   Command command = std::move(undoStack_.back());
   undoStack_.pop_back();
   command.undo(doc_);
+  const WrittenCels written = command.written;
   redoStack_.push_back(std::move(command));
   redoStates_.push_back(state_);
   state_ = undoStates_.back();
   undoStates_.pop_back();
   lastWasUndo_ = true;
-  ++revision_;
+  raiseRevision(written);
   return true;
 }
 
@@ -56,12 +85,13 @@ bool Editor::redo() {
   Command command = std::move(redoStack_.back());
   redoStack_.pop_back();
   command.apply(doc_);
+  const WrittenCels written = command.written;
   undoStack_.push_back(std::move(command));
   undoStates_.push_back(state_);
   state_ = redoStates_.back();
   redoStates_.pop_back();
   lastWasUndo_ = false;
-  ++revision_;
+  raiseRevision(written);
   return true;
 }
 
@@ -82,7 +112,7 @@ void Editor::reset(Document doc) {
   undoStates_.clear();
   redoStates_.clear();
   lastWasUndo_ = false;
-  ++revision_;
+  raiseRevision(std::nullopt);
   state_ = ++lastState_;
 }
 
@@ -105,6 +135,12 @@ std::size_t Transaction::steps() const {
 bool Transaction::commit(const std::string& name, Lone lone) {
   std::vector<Command> done = std::move(done_);
   done_.clear();
+  // What swallowed touches wrote rides on the last command handed over.
+  WrittenCels touched = std::exchange(touched_, noCelsWritten());
+  if (!done.empty()) {
+    auto last = std::find_if(done.rbegin(), done.rend(), [](const Command& c) { return !c.direct; });
+    addWrittenCels(last != done.rend() ? last->written : done.back().written, touched);
+  }
   std::vector<Command> step;
   for (auto& command : done) {
     if (command.direct) target_.apply(alreadyAppliedCommand(std::move(command)));
@@ -120,6 +156,7 @@ bool Transaction::commit(const std::string& name, Lone lone) {
 void Transaction::rollback() {
   std::vector<Command> done = std::move(done_);
   done_.clear();
+  touched_ = noCelsWritten();
   for (auto it = done.rbegin(); it != done.rend(); ++it) target_.run(it->undo);
 }
 

@@ -34,7 +34,8 @@ class OpContext {
   // Records a command whose change is already made on what this context edits.
   virtual void pushApplied(Command command) = 0;
   // Notes a change made without a command; contexts that keep no history ignore it.
-  virtual void touch() {}
+  // `written` names the cels it wrote in place, when the caller knows.
+  virtual void touch(const WrittenCels& written = std::nullopt) { (void)written; }
   // The part this context edits (part contexts and part editors), else nothing.
   virtual std::optional<std::string> clipId() const { return std::nullopt; }
   // For a part editor, the context of the whole document.
@@ -58,7 +59,7 @@ class Editor : public OpContext {
   // stack, raises the revision and calls the record callback.
   void record(Command command);
   // Raises the revision only.
-  void touch() override;
+  void touch(const WrittenCels& written = std::nullopt) override;
 
   bool undo();
   bool redo();
@@ -69,6 +70,10 @@ class Editor : public OpContext {
   // Raised by every record, undo, redo, touch and reset that takes place; compare it
   // for change detection only.
   std::int64_t revision() const;
+  // The cels written in place by the changes after that revision (record, undo, redo,
+  // touch, and direct commands in between), nothing when one of them did not say or the
+  // revision is older than the editor remembers.
+  WrittenCels writtenSince(std::int64_t revision) const;
   // Names the document as the history reached it: undo and redo come back to earlier
   // names, while record, touch and reset make new ones. Equal names mean the same
   // content, so a tab saved at one name is unchanged whenever the editor shows it again.
@@ -97,6 +102,15 @@ class Editor : public OpContext {
   std::deque<Command> undoStack_;
   std::deque<Command> redoStack_;
   std::function<void()> onRecord_;
+  // What each of the latest revisions wrote in place, oldest first.
+  struct Written {
+    std::int64_t revision = 0;
+    WrittenCels cels;
+  };
+  std::deque<Written> written_;
+  // Direct commands run since the last revision.
+  WrittenCels pendingWritten_ = noCelsWritten();
+  void raiseRevision(const WrittenCels& cels);
 };
 
 // One undo step made of several commands, all or nothing. Commands applied through a
@@ -128,6 +142,8 @@ class Transaction : public OpContext {
   // Kept like an applied one: it is undone with the rest on a rollback.
   void pushApplied(Command command) override { done_.push_back(std::move(command)); }
   std::optional<std::string> clipId() const override { return target_.clipId(); }
+  // Swallowed, but what it wrote goes with the step.
+  void touch(const WrittenCels& written = std::nullopt) override { addWrittenCels(touched_, written); }
 
   // How a step of one command is recorded.
   enum class Lone { Wrapped, AsItIs };
@@ -145,6 +161,7 @@ class Transaction : public OpContext {
  private:
   OpContext& target_;
   std::vector<Command> done_;  // oldest first
+  WrittenCels touched_ = noCelsWritten();
 };
 
 }  // namespace dad

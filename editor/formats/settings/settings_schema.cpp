@@ -1,5 +1,7 @@
 #include "editor/formats/settings/settings_schema.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -117,9 +119,14 @@ const std::vector<SettingSpec>& settingsSchema() {
 }
 
 const SettingSpec* findSetting(std::string_view key) {
-  const auto& schema = settingsSchema();
-  auto it = std::find_if(schema.begin(), schema.end(), [&](const SettingSpec& s) { return s.key == key; });
-  return it == schema.end() ? nullptr : &*it;
+  // Read on every repaint: a lookup, made once over the fixed schema.
+  static const std::unordered_map<std::string_view, const SettingSpec*> byKey = [] {
+    std::unordered_map<std::string_view, const SettingSpec*> made;
+    for (const SettingSpec& spec : settingsSchema()) made.emplace(spec.key, &spec);
+    return made;
+  }();
+  auto it = byKey.find(key);
+  return it == byKey.end() ? nullptr : it->second;
 }
 
 bool settingAccepts(const SettingSpec& spec, const J& value) {

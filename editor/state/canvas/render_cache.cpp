@@ -292,6 +292,14 @@ void setSoloLayer(RenderCache& cache, std::optional<std::string> layerId) {
   cache.viewOptionsChanged = true;
 }
 
+std::optional<ChangedCels> loggedChanges(const RenderCache& cache, const OpContext& shown, const Editor& history) {
+  if (cache.builtFor != &shown || &shown != static_cast<const OpContext*>(&history) || cache.writtenInPlace)
+    return std::nullopt;
+  WrittenCels written = history.writtenSince(cache.builtAtRevision);
+  if (!written) return std::nullopt;
+  return ChangedCels{std::move(*written)};
+}
+
 RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, const std::string& activeFrameId,
                                     RenderCache& cache,
                                     const ChangedCels* changed) {
@@ -302,6 +310,8 @@ RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, con
   const std::optional<Document> drafted = withDrafts(ordered, cache.drafts);
   // A first build, or one for another editor, compares everything.
   if (cache.builtFor != &shown) changed = nullptr;
+  const std::optional<ChangedCels> logged = changed ? std::nullopt : loggedChanges(cache, shown, history);
+  if (logged) changed = &*logged;
   Build b(drafted ? *drafted : ordered);
   b.stamp = ++cache.builds;
 

@@ -95,8 +95,14 @@ struct ChangedCels {
   std::vector<std::string> celKeys;
 };
 
+// What the editor's changes since the last build for this same document wrote in place,
+// when every one of them said; nothing for a part, another document, or cels written
+// outside the history since.
+std::optional<ChangedCels> loggedChanges(const RenderCache& cache, const OpContext& shown, const Editor& history);
+
 // `shown` is the document or the part the views show; `history` the document's editor,
-// whose revision and undo stacks stand for both.
+// whose revision and undo stacks stand for both. Without `changed`, the editor's record
+// of what its changes wrote stands in for it when it has one.
 RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, const std::string& activeFrameId,
                                     RenderCache& cache, const ChangedCels* changed = nullptr);
 // The whole document with its own history.

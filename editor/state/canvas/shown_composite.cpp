@@ -93,6 +93,7 @@ void replaceSnapshot(EditingData& d, RenderSnapshot next) {
 void runStrokeComposite(EditingData& d) {
   d.strokeCompositePending = false;
   if (!d.strokes || !strokeInProgress(*d.strokes)) return;
+  freshSnapshot(d);
   const Document& doc = d.level().doc();
   std::optional<Document> ordered = applyOrderPreview(doc, d.cache.orderPreview);
   RenderSnapshot next = *d.snapshot;
@@ -103,6 +104,7 @@ void runStrokeComposite(EditingData& d) {
 
 void runPaletteRefresh(EditingData& d) {
   d.paletteRefreshPending = false;
+  freshSnapshot(d);
   const Document& live = d.level().doc();
   const std::optional<Document> drafted = withDrafts(live, d.cache.drafts);
   const Document& doc = drafted ? *drafted : live;
@@ -120,6 +122,7 @@ void runPaletteRefresh(EditingData& d) {
 
 PixelsRef EditingState::compositePixels() {
   EditingData& d = *d_;
+  freshSnapshot(d);
   if (d.transform) return cachedWarpPreview(d, jitter());
   if (d.wave && d.wave->waveGrid) return d.wave->waveGrid;
   if (d.cycle && d.cycle->cycleGrid) return d.cycle->cycleGrid;
@@ -128,6 +131,7 @@ PixelsRef EditingState::compositePixels() {
 
 PixelsRef EditingState::tileScopedPixels() {
   EditingData& d = *d_;
+  freshSnapshot(d);
   const std::string scope = tileScope(d);
   if (scope == "all" || !d.tile || !d.activeLayerId || !findLayer(d.level().doc(), *d.activeLayerId))
     return nullptr;

@@ -89,7 +89,8 @@ std::vector<PartRow> rowsBlockedByBake(std::vector<PartRow> rows, const PsdPartC
 bool storePartChoices(EditingState& state, const PsdPartChoices& choices) {
   auto changes = std::make_shared<const std::vector<ModeChange>>(modeChanges(state.editor().doc(), choices));
   if (changes->empty()) return false;
-  state.runCommand(Command{"setPartExportModes", setModes(changes, true), setModes(changes, false)});
+  state.runCommand(
+      Command{"setPartExportModes", setModes(changes, true), setModes(changes, false), false, noCelsWritten()});
   return true;
 }
 

@@ -74,18 +74,26 @@ void SettingsStore::load() {
   if (legacy && legacy->empty()) legacy.reset();
   auto loaded = loadSettings(text, legacy);
   state_ = std::move(loaded.state);
+  index_.clear();
   if (loaded.rewrite && writeText(*loaded.rewrite, "Failed to migrate settings:"))
     writeStored(ctx_.local, kLegacyPickerModeKey, "");
 }
 
-Json SettingsStore::get(std::string_view key) const {
-  if (!findSetting(key)) return Json();
-  auto it = state_.values.find(std::string(key));
-  return it == state_.values.end() ? Json() : *it;
+const Json& SettingsStore::get(std::string_view key) const {
+  static const Json none;
+  if (!findSetting(key)) return none;
+  // The values keep their order in a list; the index spares a search along it. Adding a
+  // key may move them, so the index is made again whenever the count changed.
+  if (index_.size() != state_.values.size()) {
+    index_.clear();
+    for (auto it = state_.values.begin(); it != state_.values.end(); ++it) index_.emplace(it.key(), &*it);
+  }
+  auto it = index_.find(std::string(key));
+  return it == index_.end() ? none : *it->second;
 }
 
 std::string SettingsStore::colorSetting(std::string_view key) const {
-  const Json value = get(key);
+  const Json& value = get(key);
   return resolveAutoColor(key, value.is_string() ? value.get<std::string>() : std::string());
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "editor/core/values/json.h"
 #include "editor/formats/settings/settings_extras.h"
@@ -48,8 +49,8 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const SettingsState& state() const { return state_; }
-  // The key's value; null for a key the schema does not know.
-  Json get(std::string_view key) const;
+  // The key's value; null for a key the schema does not know. Valid until the next change.
+  const Json& get(std::string_view key) const;
   // A colour key with "auto" resolved to its auto colour.
   std::string colorSetting(std::string_view key) const;
   // Reads this store at call time; valid while the store lives.
@@ -73,6 +74,8 @@ class SettingsStore {
   SettingsState state_;
   std::optional<TimerId> timer_;
   std::optional<std::string> damagedText_;  // copied aside before the first write
+  // Where each key's value sits in state_.values, made again when a key is added.
+  mutable std::unordered_map<std::string, const Json*> index_;
   ChangeSignal changed_;
 };
 

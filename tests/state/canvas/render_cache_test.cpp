@@ -485,3 +485,39 @@ TEST(RenderCache, UndoAndRedoOfAPixelStepShowWithoutAHint) {
   ASSERT_TRUE(s.editor.redo());
   EXPECT_EQ((*Scene::image(s.build(), "a", "f1")->pixels)[5], 2);
 }
+
+// Without a caller's hint, the editor's record of what its changes wrote in place
+// narrows the byte checks, for a step, its undo and redo alike; a change that does not
+// say brings every check back.
+TEST(RenderCache, TheEditorsRecordOfWrittenCelsStandsInForAHint) {
+  Scene s;
+  s.paint("a", "f1", 0, 0);
+  s.paint("a", "f2", 0, 0);
+  auto first = s.build();
+  auto sneak = [&](std::uint8_t v) { (*getCel(s.doc(), "a", "f2")->pixels)[15] = v; };
+
+  sneak(3);  // unannounced, so a build that trusts the record keeps the old image
+  s.editor.apply(pixelDeltaCommand("a", "f1", {5}, {0}, {2}));
+  auto drawn = s.build();
+  EXPECT_EQ((*Scene::image(drawn, "a", "f1")->pixels)[5], 2);
+  EXPECT_EQ(Scene::image(drawn, "a", "f2"), Scene::image(first, "a", "f2"));
+  ASSERT_TRUE(s.editor.undo());
+  EXPECT_EQ((*Scene::image(s.build(), "a", "f1")->pixels)[5], 0);
+  ASSERT_TRUE(s.editor.redo());
+  EXPECT_EQ((*Scene::image(s.build(), "a", "f1")->pixels)[5], 2);
+  EXPECT_EQ(Scene::image(s.build(), "a", "f2"), Scene::image(first, "a", "f2"));
+
+  // A rename writes nothing: every image stays.
+  auto before = s.build();
+  s.editor.apply(directEditCommand<Layer>(
+      "renameLayer", [](Document& d, LayerStack&) { return findLayer(d, "a").get(); },
+      [](Layer& l) { l.name = "renamed"; }));
+  s.editor.touch(noCelsWritten());
+  auto renamed = s.build();
+  EXPECT_NE(renamed, before);
+  EXPECT_EQ(Scene::image(renamed, "a", "f1"), Scene::image(before, "a", "f1"));
+
+  // A plain touch says nothing, so the sneaked pixel shows.
+  s.editor.touch();
+  EXPECT_EQ((*Scene::image(s.build(), "a", "f2")->pixels)[15], 3);
+}

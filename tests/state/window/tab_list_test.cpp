@@ -239,7 +239,7 @@ TEST(TabList, MarkSavedKeepsEditsMadeDuringTheSaveDirty) {
 Command widthStep(int to) {
   auto from = std::make_shared<int>(0);
   return {"width", [from, to](Document& d, LayerStack&) { *from = std::exchange(d.width, to); },
-          [from](Document& d, LayerStack&) { d.width = *from; }};
+          [from](Document& d, LayerStack&) { d.width = *from; }, false, std::nullopt};
 }
 
 TEST(TabList, UndoingBackToTheSavedStateLeavesTheTabUnchanged) {

@@ -1,0 +1,207 @@
+// quv_apply_op against the running program with its window, from outside: a plain
+// keep-alive HTTP client and the official MCP SDK client, each timing `ping` on the same
+// connection as the anchor. Then 100 concurrent plain clients of 1,000 ops each, and the
+// interface thread's CPU per op read from /proc.
+//   node mcp_window_latency.mjs <endpoint url> <program pid> <maximal.quv> [ops]
+import http from "node:http";
+import fs from "node:fs";
+import { setMaxListeners } from "node:events";
+import { createRequire } from "node:module";
+import { pathToFileURL } from "node:url";
+
+// The SDK as the interop tests install it.
+const interop = createRequire(new URL("../tests/interop/package.json", import.meta.url));
+const loadSdk = async (name) => import(pathToFileURL(interop.resolve(`@modelcontextprotocol/sdk/${name}`)).href);
+const { Client } = await loadSdk("client/index.js");
+const { StreamableHTTPClientTransport } = await loadSdk("client/streamableHttp.js");
+
+// The SDK client adds an abort listener per request on one signal; thousands are expected here.
+setMaxListeners(0);
+
+const [url, pidText, maximalPath, opsText] = process.argv.slice(2);
+const pid = Number(pidText);
+const rounds = Number(opsText ?? 1000);
+const endpoint = new URL(url);
+
+// One connection, one request at a time.
+class PlainClient {
+  constructor() {
+    this.agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
+    this.next = 1;
+    this.session = undefined;
+  }
+  post(method, params) {
+    const body = JSON.stringify({ jsonrpc: "2.0", id: this.next++, method, params });
+    const headers = {
+      "content-type": "application/json",
+      accept: "application/json, text/event-stream",
+      "content-length": Buffer.byteLength(body),
+    };
+    if (this.session) headers["mcp-session-id"] = this.session;
+    return new Promise((resolve, reject) => {
+      const req = http.request(
+        { host: endpoint.hostname, port: endpoint.port, path: endpoint.pathname, method: "POST", agent: this.agent, headers },
+        (res) => {
+          const chunks = [];
+          if (res.headers["mcp-session-id"]) this.session = res.headers["mcp-session-id"];
+          res.on("data", (c) => chunks.push(c));
+          res.on("end", () => {
+            const text = Buffer.concat(chunks).toString("utf8");
+            const line = text.startsWith("{") ? text : text.split("\n").find((l) => l.startsWith("data:"))?.slice(5);
+            try {
+              resolve(JSON.parse(line));
+            } catch (e) {
+              reject(new Error(`bad answer ${res.statusCode}: ${text.slice(0, 200)}`));
+            }
+          });
+        },
+      );
+      req.on("error", reject);
+      req.end(body);
+    });
+  }
+  async init() {
+    await this.post("initialize", { protocolVersion: "2025-03-26", capabilities: {}, clientInfo: { name: "bench", version: "1" } });
+  }
+  ping() {
+    return this.post("ping", {});
+  }
+  async tool(name, args) {
+    const answer = await this.post("tools/call", { name, arguments: args });
+    if (answer.error || answer.result?.isError) throw new Error(`${name}: ${JSON.stringify(answer).slice(0, 300)}`);
+    return JSON.parse(answer.result.content[0].text);
+  }
+  close() {
+    this.agent.destroy();
+  }
+}
+
+class SdkClient {
+  async init() {
+    this.client = new Client({ name: "bench", version: "1" });
+    await this.client.connect(new StreamableHTTPClientTransport(endpoint));
+  }
+  ping() {
+    return this.client.ping();
+  }
+  async tool(name, args) {
+    const result = await this.client.callTool({ name, arguments: args });
+    if (result.isError) throw new Error(`${name}: ${JSON.stringify(result).slice(0, 300)}`);
+    return JSON.parse(result.content[0].text);
+  }
+  close() {
+    return this.client.close();
+  }
+}
+
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+};
+const ms = (t) => Number(t) / 1e6;
+const fixed = (x) => x.toFixed(3);
+
+// Clock ticks of the program's main (interface) thread.
+const ticksPerSecond = 100;
+function mainThreadMs() {
+  const stat = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, "utf8");
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
+}
+
+function drawOp(target, n) {
+  return {
+    op: "drawPixels",
+    layerId: target.layerId,
+    frameId: target.frameId,
+    pixels: [{ x: n % 16, y: (n >> 4) % 16, color: n % 2 ? "#ff0000" : "#0000ff" }],
+    palette: "add",
+  };
+}
+
+// Ping and op alternate so that load on the machine falls on both alike.
+async function latency(client, target, label) {
+  for (let i = 0; i < 50; ++i) {
+    await client.ping();
+    await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, i) });
+  }
+  const pings = [];
+  const ops = [];
+  const cpuBefore = mainThreadMs();
+  for (let i = 0; i < rounds; ++i) {
+    let t = process.hrtime.bigint();
+    await client.ping();
+    pings.push(ms(process.hrtime.bigint() - t));
+    t = process.hrtime.bigint();
+    await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, i) });
+    ops.push(ms(process.hrtime.bigint() - t));
+  }
+  // Let the last frame's refresh land in the figure.
+  await new Promise((r) => setTimeout(r, 100));
+  const cpuPerOp = (mainThreadMs() - cpuBefore) / rounds;
+  const p50 = quantile(ops, 0.5), p99 = quantile(ops, 0.99), q50 = quantile(pings, 0.5), q99 = quantile(pings, 0.99);
+  console.log(
+    `${label}: quv_apply_op p50 ${fixed(p50)} ms p99 ${fixed(p99)} ms; ping p50 ${fixed(q50)} ms p99 ${fixed(q99)} ms;` +
+      ` ratio p50 ${(p50 / q50).toFixed(2)}x p99 ${(p99 / q99).toFixed(2)}x (target 2x);` +
+      ` interface thread CPU ${fixed(cpuPerOp)} ms/op (with the ping)`,
+  );
+}
+
+async function throughput(target, clients, each) {
+  const pool = [];
+  for (let i = 0; i < clients; ++i) {
+    const c = new PlainClient();
+    await c.init();
+    pool.push(c);
+  }
+  const times = [];
+  let failed = 0;
+  const start = process.hrtime.bigint();
+  await Promise.all(
+    pool.map(async (c, k) => {
+      for (let i = 0; i < each; ++i) {
+        const t = process.hrtime.bigint();
+        try {
+          await c.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, k * each + i) });
+        } catch {
+          ++failed;
+        }
+        times.push(ms(process.hrtime.bigint() - t));
+      }
+    }),
+  );
+  const seconds = ms(process.hrtime.bigint() - start) / 1000;
+  pool.forEach((c) => c.close());
+  console.log(
+    `${clients} clients x ${each} ops: ${(times.length / seconds).toFixed(0)} requests/s (target 10000),` +
+      ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed}`,
+  );
+}
+
+async function targetOf(client, documentId) {
+  const doc = await client.tool("quv_describe", documentId ? { documentId } : {});
+  return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id };
+}
+
+const plain = new PlainClient();
+await plain.init();
+const sdk = new SdkClient();
+await sdk.init();
+const untitled = await targetOf(plain);
+await latency(plain, untitled, "plain client, untitled tab");
+// For a profile of the interface thread: the plain client's ops alone.
+if (process.env.BENCH_ONLY_PLAIN) {
+  plain.close();
+  await sdk.close();
+  process.exit(0);
+}
+await latency(sdk, untitled, "SDK client,   untitled tab");
+await throughput(untitled, 100, Number(process.env.BENCH_EACH ?? 1000));
+// Opened, the maximal document becomes the active tab with its panels.
+const opened = await plain.tool("quv_open_document", { path: maximalPath });
+const maximal = await targetOf(plain, opened.documentId);
+await latency(plain, maximal, "plain client, maximal document");
+await latency(sdk, maximal, "SDK client,   maximal document");
+await throughput(maximal, 100, Number(process.env.BENCH_EACH ?? 1000));
+plain.close();
+await sdk.close();

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The MCP round trip with the program's window up: starts the program as a user does
+# (normal mode, its window on the offscreen platform, or on Xvfb with DISPLAY set and
+# BENCH_PLATFORM=xcb), then runs mcp_window_latency.mjs against it.
+#   bench/mcp_window_latency.sh [BUILD_DIR] [OPS]   (PERF_OUT=file records the
+#   interface thread with perf while the benchmark runs; BENCH_ONLY_PLAIN=1 stops after
+#   the plain client's ops on the untitled tab, for that profile)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+ops="${2:-1000}"
+program="$build/dadoderov"
+writer="$build/bench/dad_maximal_document"
+for tool in "$program" "$writer"; do
+  [[ -x "$tool" ]] || { echo "missing $tool (build dadoderov and dad_maximal_document)" >&2; exit 1; }
+done
+work=$(mktemp -d)
+cleanup() {
+  [[ -n "${perf_pid:-}" ]] && { kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; }
+  [[ -n "${pid:-}" ]] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home"
+"$writer" "$work/maximal.quv"
+HOME="$work/home" QT_QPA_PLATFORM="${BENCH_PLATFORM:-offscreen}" "$program" >"$work/out.log" 2>&1 &
+pid=$!
+port=""
+for _ in $(seq 1 300); do
+  port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
+         while read -r p; do
+           if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
+         done | head -1)
+  [[ -n "$port" ]] && break
+  kill -0 "$pid" 2>/dev/null || { cat "$work/out.log"; echo "the program ended early" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -n "$port" ]] || { cat "$work/out.log"; echo "no MCP server came up" >&2; exit 1; }
+if [[ -n "${PERF_OUT:-}" ]]; then
+  perf record -F 999 -g -t "$pid" -o "$PERF_OUT" >/dev/null 2>&1 &
+  perf_pid=$!
+fi
+node "$root/bench/mcp_window_latency.mjs" \
+  "http://127.0.0.1:$port/mcp" "$pid" "$work/maximal.quv" "$ops"
