@@ -66,7 +66,7 @@ struct Command {
   bool direct = false;
   // What both steps write in place; a command made elsewhere says nothing until it is
   // told.
-  WrittenCels written;
+  WrittenCels written = std::nullopt;
 };
 
 // ---- pixels and cels ------------------------------------------------------------
