@@ -284,3 +284,7 @@ XVFB_SCREEN=1920x1080 startDisplay
 export QT_SCALE_FACTOR=2
 shot screen-1920x1080-scale2 '{}' "$sample"
 unset QT_SCALE_FACTOR
+
+# The About dialog, the licence list and one opened row, by the end-to-end test that
+# reaches them through the Help menu.
+DAD_SCREENSHOT_DIR="$out" "$root/tests/e2e/about_licenses.sh" "$program"

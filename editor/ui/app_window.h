@@ -89,6 +89,9 @@ struct AppWindowArgs {
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
   IconSource icons;  // none draws no icons
+  AssetText assets;  // the file table (the About icon, the licence list); none shows neither
+  // Whether the language setting reads as Japanese, for the release notes' section.
+  std::function<bool(std::string_view languageSetting)> japaneseFor;
 };
 
 struct ShadeRefusal {
