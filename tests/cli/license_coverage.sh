@@ -13,12 +13,25 @@ names = {e["name"] for e in json.load(open(listed, encoding="utf-8"))["entries"]
 def query(*args):
     return subprocess.run(["dpkg-query", *args], capture_output=True, text=True).stdout.strip()
 
-def source_of(path):
-    for candidate in (path, path[len("/usr"):] if path.startswith("/usr/lib/") else "/usr" + path):
-        owner = query("-S", candidate)
-        if owner:
-            return query("-W", "-f", "${source:Package}", owner.split(":")[0].split(",")[0])
-    return None
+def variants(path):
+    return [path, path[len("/usr"):] if path.startswith("/usr/lib/") else "/usr" + path]
+
+def sources_of(paths):
+    """Each path's source package, or None; one query for all (merged /usr or not)."""
+    asked = sorted({v for p in paths for v in variants(p)})
+    out = subprocess.run(["dpkg-query", "-S", *asked], capture_output=True, text=True).stdout
+    owner = {}
+    for line in out.splitlines():
+        pkg, _, path = line.partition(": ")
+        owner.setdefault(path.strip(), pkg.split(":")[0].split(",")[0].strip())
+    source = {}
+    for pkg in set(owner.values()):
+        source[pkg] = query("-W", "-f", "${source:Package}", pkg)
+    found = {}
+    for p in paths:
+        pkg = next((owner[v] for v in variants(p) if v in owner), None)
+        found[p] = source.get(pkg) if pkg else None
+    return found
 
 def loaded(binary):
     out = subprocess.run(["ldd", binary], capture_output=True, text=True, check=True).stdout
@@ -34,11 +47,8 @@ for soname in ("libcurl.so.4", "libcrypto.so.3"):
     assert m, soname + " is not installed"
     libraries.add(os.path.realpath(m.group(1)))
 assert len(libraries) > 10, libraries
-missing = []
-for lib in sorted(libraries):
-    source = source_of(lib)
-    if source is None or source not in names:
-        missing.append("%s (%s)" % (lib, source))
+missing = ["%s (%s)" % (lib, source) for lib, source in sorted(sources_of(libraries).items())
+           if source is None or source not in names]
 assert not missing, "not in the licence list: " + ", ".join(missing)
 print("%d libraries, all in the licence list of %d entries" % (len(libraries), len(names)))
 PY

@@ -137,18 +137,19 @@ def ldd_closure(seeds):
     return sorted(found)
 
 
-def owner(path):
-    """The Debian binary package holding the file (merged /usr or not)."""
-    candidates = [path]
-    if path.startswith("/usr/lib/"):
-        candidates.append(path[len("/usr"):])
-    elif path.startswith("/lib"):
-        candidates.append("/usr" + path)
-    for c in candidates:
-        out = run(["dpkg-query", "-S", c]).strip()
-        if out:
-            return out.split(":")[0].split(",")[0].strip()
-    return None
+def owners(paths):
+    """The Debian binary package holding each file (merged /usr or not), in one query:
+    each dpkg-query reads the whole file database."""
+    def variants(path):
+        if path.startswith("/usr/lib/"):
+            return [path, path[len("/usr"):]]
+        return [path, "/usr" + path] if path.startswith("/lib") else [path]
+    asked = sorted({v for p in paths for v in variants(p)})
+    found = {}
+    for line in run(["dpkg-query", "-S", *asked]).splitlines():
+        pkg, _, path = line.partition(": ")
+        found.setdefault(path.strip(), pkg.split(":")[0].split(",")[0].strip())
+    return [next((found[v] for v in variants(p) if v in found), None) for p in paths]
 
 
 def package_info(pkg):
@@ -212,10 +213,7 @@ def main():
     parser.add_argument("--npm", nargs=2, metavar=("NODE_MODULES", "PACKAGE_JSON"))
     a = parser.parse_args()
     packages = set(a.packages)
-    for lib in ldd_closure(a.libs):
-        pkg = owner(lib)
-        if pkg:
-            packages.add(pkg)
+    packages.update(pkg for pkg in owners(ldd_closure(a.libs)) if pkg)
     entries = debian_entries(packages)
     if a.npm:
         entries += npm_entries(*a.npm)
