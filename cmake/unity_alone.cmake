@@ -65,8 +65,8 @@ dad_unity_alone(dad_ui
   editor/ui/tool_options_bar.cpp
   editor/ui/transform_bar.cpp
   editor/ui/underlay_bar.cpp
-  editor/ui/warp_bar.cpp
-  editor/ui/tab_bar.cpp)
+  editor/ui/tab_bar.cpp
+  editor/ui/warp_bar.cpp)
 dad_unity_alone(core_tests
   tests/core/deformer_test.cpp
   tests/core/json_text_test.cpp

@@ -394,3 +394,6 @@ for lang in en ja; do
     capture "settings-${page%%:*}-$lang"
   done
 done
+# The About dialog, the licence list and one opened row, by the end-to-end test that
+# reaches them through the Help menu.
+DAD_SCREENSHOT_DIR="$out" "$root/tests/e2e/about_licenses.sh" "$program"

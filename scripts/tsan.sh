@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/phase.sh
 CXX=clang++ cmake -S . -B build-tsan -G Ninja -DDAD_ENGINE_ONLY=ON -DDAD_TSAN=ON -DDAD_BENCH=OFF -DDAD_UNITY=ON >/dev/null
 phase "build the TSan tree" \
-  cmake --build build-tsan --target lib_tests batch_tests mcp_http_tests bridge_tests agent_proc_tests
+  cmake --build build-tsan --target lib_tests batch_tests mcp_http_tests bridge_tests agent_proc_tests update_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp" \
   phase "run the host tests under TSan" \
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(lib|batch|mcp_http|bridge|agent_proc)_tests$'
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -R '^(lib|batch|mcp_http|bridge|agent_proc|update)_tests$'

@@ -99,6 +99,9 @@ struct AppWindowArgs {
   std::function<void()> destroyWindow;
   IconSource icons;  // none draws no icons
   std::string home;  // the user's home folder, of the time-lapse recordings; empty: $HOME
+  AssetText assets;  // the file table (the About icon, the licence list); none shows neither
+  // Whether the language setting reads as Japanese, for the release notes' section.
+  std::function<bool(std::string_view languageSetting)> japaneseFor;
 };
 
 struct ShadeRefusal {

@@ -24,6 +24,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/overlay_layer.h"
 #include "editor/state/action_feedback.h"
+#include "editor/ui/about_dialog.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/dock.h"
@@ -33,6 +34,7 @@
 #include "editor/ui/side_panel.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
+#include "editor/ui/update_dialog.h"
 
 namespace dad {
 
@@ -195,9 +197,13 @@ void AppWindow::buildFileActions() {
   });
   actions_.set("onImportImage", [this] { importImage(*io_); });
   // The dialogs and panels of these come with their own views (setMenuAction).
-  for (const char* name : {"onOpenAbout", "onCheckForUpdates", "onOpenTimelapse"})
-    actions_.set(name, {});
+  actions_.set("onOpenTimelapse", {});  // the time-lapse panel's own view sets it
   actions_.set("onOpenSettings", [this] { openSettings(); });
+  actions_.set("onOpenAbout", [this] { openAboutDialog(this, {lang_.text, args_.assets}); });
+  actions_.set("onCheckForUpdates", [this] {
+    const bool japanese = args_.japaneseFor && args_.japaneseFor(language_);
+    openUpdateDialog(this, {args_.host, lang_.text, japanese, [this] { actions_.run("onQuit"); }});
+  });
   exportAction("onExportPsd", [this] { startPsdExport(*partCommands_); });
   buildExports();
 }

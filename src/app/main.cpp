@@ -18,6 +18,8 @@
 #include "src/lib/local_storage.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
+#include "src/update/restart.h"
+#include "src/update/update_table.h"
 
 namespace {
 
@@ -99,6 +101,11 @@ int main(int argc, char** argv) {
   if (dad::host::isBatchMode(args)) return dad::host::runBatch(args);
   // Normal mode still answers the batch commands, as outside batch mode.
   auto rows = dad::host::joinRows(dad::host::batchCommands(std::nullopt), dad::host::agentCommands());
-  return dad::host::runNormal(args, std::move(rows),
-                              [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
+  rows = dad::host::joinRows(std::move(rows), dad::update::updaterCommands());
+  dad::update::rememberProgram();
+  const int code = dad::host::runNormal(args, std::move(rows),
+                                        [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
+  // The host has shut down (servers closed, agents ended): the updated program takes over.
+  if (dad::update::restartRequested()) return dad::update::restartProgram(argv);
+  return code;
 }

@@ -72,6 +72,12 @@ dad::WindowLanguage languageOf(std::string_view setting) {
   return language;
 }
 
+bool japaneseFor(std::string_view setting) {
+  using namespace dad::strings;
+  const std::string system = QLocale::system().uiLanguages().value(0).toLower().toStdString();
+  return resolveLanguage(setting, system) == Language::Ja;
+}
+
 dad::AssetText assetText(const dad::config::AssetProvider* assets) {
   return [assets](std::string_view key) { return assets ? assets->get(key) : std::nullopt; };
 }
@@ -150,7 +156,8 @@ struct Editor {
                                 window.discarded = true;
                                 window.close();
                               },
-                              dad::svgIconSource(assetText(link.assets))});
+                              dad::svgIconSource(assetText(link.assets)), assetText(link.assets),
+                              japaneseFor});
     window.setCentralWidget(frame.get());
     // The keymap owns the window's keys.
     qApp->installEventFilter(new dad::KeyFilter(

@@ -123,7 +123,7 @@ struct WindowFixture : ::testing::Test {
     if (adjustHost) adjustHost(frameHost);
     frame = std::make_unique<AppWindow>(AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
                                                             fakeLanguage, "Linux", QString(),
-                                                            [this] { ++destroyed; }, {}, path("home")},
+                                                            [this] { ++destroyed; }, {}, path("home"), {}, {}},
                                            window);
     frame->resize(900, 600);
     if (window) window->resize(900, 600);

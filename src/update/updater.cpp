@@ -1,0 +1,130 @@
+#include "src/update/updater.h"
+
+#include <variant>
+
+#include "src/lib/curl_library.h"
+#include "src/lib/file_writer.h"
+#include "src/update/release_key.h"
+
+namespace dad::update {
+namespace {
+
+using host::CurlLibrary;
+
+bool isSuccess(long code) { return code >= 200 && code <= 299; }
+
+// Transfers stay on the endpoint's scheme, redirects included: an https service never
+// hands the program to plain http.
+const char* schemeOf(const std::string& url) { return url.starts_with("http://") ? "http" : "https"; }
+
+struct Transfer {
+  const CurlLibrary* curl = nullptr;
+  CURL* handle = nullptr;
+  std::uint64_t limit = 0;
+  const DownloadEvents* events = nullptr;
+  std::string body;
+  bool started = false;
+  std::string refusal;  // why the transfer was stopped by us
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (!t.started) {
+    t.started = true;
+    long code = 0;
+    t.curl->easyGetinfo(t.handle, CURLINFO_RESPONSE_CODE, &code);
+    if (!isSuccess(code)) {
+      t.refusal = "the server answered HTTP " + std::to_string(code);
+      return 0;
+    }
+    curl_off_t length = -1;
+    t.curl->easyGetinfo(t.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0 && static_cast<std::uint64_t>(length) > t.limit) {
+      t.refusal = "the download is larger than announced";
+      return 0;
+    }
+    if (t.events && t.events->started) t.events->started(length > 0 ? static_cast<std::uint64_t>(length) : 0);
+  }
+  if (t.body.size() + bytes > t.limit) {
+    t.refusal = t.events ? "the download is larger than announced" : "the update answer is too large";
+    return 0;  // curl ends the transfer with a write error
+  }
+  t.body.append(data, bytes);
+  if (t.events && t.events->progress) t.events->progress(bytes);
+  return bytes;
+}
+
+struct EasyHandle {
+  explicit EasyHandle(const CurlLibrary& library) : curl(library), handle(library.easyInit()) {}
+  EasyHandle(const EasyHandle&) = delete;
+  EasyHandle& operator=(const EasyHandle&) = delete;
+  ~EasyHandle() {
+    if (handle) curl.easyCleanup(handle);
+  }
+  const CurlLibrary& curl;
+  CURL* handle;
+};
+
+// One GET of `url` into memory, at most `limit` bytes of a successful reply.
+Result<std::string> fetch(const UpdaterClient& client, const std::string& url, std::uint64_t limit,
+                          const DownloadEvents* events) {
+  const CurlLibrary& curl = host::curlLibrary();
+  if (!curl.error.empty()) return fail(curl.error);
+  EasyHandle easy(curl);
+  if (!easy.handle) return fail(curl.easyStrerror(CURLE_FAILED_INIT));
+  CURL* h = easy.handle;
+  char detail[CURL_ERROR_SIZE] = "";
+  Transfer t{&curl, h, limit, events, {}, false, {}};
+  const auto set = curl.easySetopt;
+  const char* scheme = schemeOf(client.endpoint);
+  set(h, CURLOPT_ERRORBUFFER, detail);
+  set(h, CURLOPT_URL, url.c_str());
+  set(h, CURLOPT_PROTOCOLS_STR, scheme);
+  set(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme);
+  set(h, CURLOPT_FOLLOWLOCATION, 1L);
+  set(h, CURLOPT_MAXREDIRS, 10L);
+  set(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(client.connectTimeout.count()));
+  if (events) {
+    // A download may take long on a slow line; it is given up only when it stalls.
+    set(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(client.stallTimeout.count()));
+  } else {
+    set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.checkTimeout.count()));
+  }
+  set(h, CURLOPT_NOSIGNAL, 1L);  // pool threads: no SIGALRM for name look-ups
+  set(h, CURLOPT_WRITEFUNCTION, receive);
+  set(h, CURLOPT_WRITEDATA, &t);
+  const CURLcode result = curl.easyPerform(h);
+  if (!t.refusal.empty()) return fail(t.refusal);
+  if (result != CURLE_OK) return fail(*detail ? std::string(detail) : std::string(curl.easyStrerror(result)));
+  long code = 0;
+  curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  if (!isSuccess(code)) return fail("the server answered HTTP " + std::to_string(code));
+  return std::move(t.body);
+}
+
+}  // namespace
+
+Result<std::optional<ReleaseManifest>> checkForUpdate(const UpdaterClient& client) {
+  // Without a key nothing could be installed, so there is nothing to offer.
+  if (!decodeReleaseKey(client.publicKey)) return fail("no release key is configured");
+  const std::string answer = TRY(fetch(client, client.endpoint, client.manifestLimit, nullptr));
+  ReleaseManifest release = TRY(parseReleaseManifest(answer));
+  if (!isLaterVersion(release.version, client.runningVersion)) return std::optional<ReleaseManifest>();
+  return std::optional<ReleaseManifest>(std::move(release));
+}
+
+Result<> downloadAndInstall(const UpdaterClient& client, const ReleaseManifest& release, const DownloadEvents& events) {
+  const auto key = decodeReleaseKey(client.publicKey);
+  if (!key) return fail("no release key is configured");
+  if (release.size > client.downloadLimit) return fail("the release is larger than the updater accepts");
+  const std::string bytes = TRY(fetch(client, release.url, release.size, &events));
+  if (bytes.size() != release.size) return fail("the download is truncated");
+  if (!TRY(verifyRelease(*key, bytes, release.signature))) return fail("the download's signature does not match");
+  const host::WriteResult written = host::writeFile(client.program, bytes);
+  if (const auto* failure = std::get_if<host::WriteFailure>(&written)) return fail(failure->text);
+  return {};
+}
+
+}  // namespace dad::update
