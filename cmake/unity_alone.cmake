@@ -61,6 +61,7 @@ dad_unity_alone(dad_ui
   editor/ui/palette_panel.cpp
   editor/ui/palette_shift_popover.cpp
   editor/ui/palette_slot_editor.cpp
+  editor/ui/tab_bar.cpp
   editor/ui/timeline_view.cpp
   editor/ui/tool_options_bar.cpp
   editor/ui/transform_bar.cpp

@@ -55,6 +55,7 @@ TerrainViewWindow::TerrainViewWindow(FloatList& list, FloatHost& host, QWidget* 
   picture_->release = [this](QMouseEvent* e) { release(e); };
 
   info_ = new QLabel(this);
+  info_->setContentsMargins(2, 0, 8, 0);
   base_ = new QLabel(this);
   footer()->addWidget(info_);
   footer()->addWidget(base_, 1);

@@ -226,7 +226,7 @@ TEST_F(TerrainFixture, TheJoiningChoiceIsRememberedAndOnlyPathReadsAsPath) {
   EXPECT_EQ(countTerrainCells(terrain().cells), 2);
 }
 
-TEST_F(TerrainFixture, BakePutsTheTilesOnANewActiveLayer) {
+TEST_F(TerrainFixture, BakePutsTheTilesOnANewActiveLayerAndPngSavesThem) {
   start();
   addGrass();
   TerrainViewWindow* v = openView();
@@ -240,6 +240,17 @@ TEST_F(TerrainFixture, BakePutsTheTilesOnANewActiveLayer) {
   EXPECT_EQ(editing().activeLayerId(), doc().layers.back()->id);
   ASSERT_TRUE(frame->notices().current());
   EXPECT_EQ(frame->notices().current()->text, "en:notice.terrainBaked(Grass)");
+  // PNG saves the assembled tiles through the save dialog, named after the terrain.
+  const std::size_t asked = shell.dialogs.size();
+  click("en:float.terrain.png");
+  ASSERT_EQ(shell.dialogs.size(), asked + 1);
+  const auto& save = shell.dialogs.back();
+  EXPECT_EQ(save.kind, "save");
+  EXPECT_NE(save.defaultPath.find("Grass.png"), std::string::npos) << save.defaultPath;
+  save.answer(path("grass.png"));
+  settle();
+  EXPECT_EQ(readFile(path("grass.png")).substr(1, 3), "PNG");
+  EXPECT_EQ(steps(), before + 1);  // no op
 }
 
 TEST_F(TerrainFixture, TheMenuRenamesAndDeletesWithAPrompt) {
