@@ -156,8 +156,8 @@ struct Editor {
                                 window.discarded = true;
                                 window.close();
                               },
-                              dad::svgIconSource(assetText(link.assets)), assetText(link.assets),
-                              japaneseFor});
+                              dad::svgIconSource(assetText(link.assets)), std::string(),
+                              assetText(link.assets), japaneseFor});
     window.setCentralWidget(frame.get());
     // The keymap owns the window's keys.
     qApp->installEventFilter(new dad::KeyFilter(
