@@ -19,6 +19,7 @@
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/parts/part_actions.h"
