@@ -352,11 +352,7 @@ unset QT_SCALE_FACTOR
 # its navigation over AT-SPI (in a D-Bus session of its own).
 stopXvfb
 startDisplay
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-trap 'kill "$(sed -n 2p <<<"$bus")" 2>/dev/null || true; endSession' EXIT
-unset AT_SPI_BUS_ADDRESS
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+startAccessibilityBus
 settingsPage() {
   /usr/bin/python3 - "$program_pid" "$1" <<'PY'
 import sys, time

@@ -14,17 +14,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 [[ -x "$programs/$engine" ]] || { echo "$engine is not installed in $programs (npm ci --prefix tests/agent_proc)"; exit 77; }
 source "$here/xvfb_session.sh"
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "no D-Bus session"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-bus_pid=$(sed -n 2p <<<"$bus")
+startAccessibilityBus
 standin_pid=""
-stopHelpers() {
-  kill "$bus_pid" 2>/dev/null || true
-  [[ -n "$standin_pid" ]] && kill "$standin_pid" 2>/dev/null || true
-}
-trap 'stopHelpers; endSession' EXIT
-unset AT_SPI_BUS_ADDRESS
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+stopStandin() { [[ -n "$standin_pid" ]] && kill "$standin_pid" 2>/dev/null || true; }
+trap 'stopStandin; endSession' EXIT
 
 export STANDIN_TOOLS_LOG="$session/tools.log"
 node "$here/model_standin.js" >"$session/standin.port" 2>"$session/standin.log" &

@@ -7,13 +7,7 @@
 program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "no D-Bus session"; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-bus_pid=$(sed -n 2p <<<"$bus")
-stopBus() { kill "$bus_pid" 2>/dev/null || true; }
-trap 'stopBus; endSession' EXIT
-unset AT_SPI_BUS_ADDRESS
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+startAccessibilityBus
 
 startProgram
 xdotool windowfocus --sync "$window"

@@ -44,8 +44,21 @@ startDisplay() {
   exit 1
 }
 
+# A D-Bus session of the script's own with the accessibility bus, where the program finds
+# it as on a desktop, for clients that find controls over AT-SPI; it ends with the session.
+bus_pid=""
+startAccessibilityBus() {
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "no D-Bus session"; exit 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  bus_pid=$(sed -n 2p <<<"$bus")
+  unset AT_SPI_BUS_ADDRESS
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 endSession() {
   [[ -n "$program_pid" ]] && stopProgram
+  [[ -n "$bus_pid" ]] && { kill "$bus_pid" 2>/dev/null || true; }
   stopXvfb
   rm -rf "$session"
 }
