@@ -423,8 +423,10 @@ TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
   mouse(QEvent::MouseMove, from + QPoint(10, 0));
   const QPoint edge(viewport()->width() - 4, from.y());
   mouse(QEvent::MouseMove, edge);
-  QTest::qWait(150);
-  EXPECT_GT(grid().horizontalScrollBar()->value(), 0);
+  // The grid scrolls on its own timer, as fast as the machine lets it: wait until the
+  // column under the pointer is past frame 20 (or give up after five seconds).
+  for (int i = 0; i < 300 && grid().horizontalScrollBar()->value() < 21 * kFrameColumnWidth; ++i) QTest::qWait(16);
+  EXPECT_GE(grid().horizontalScrollBar()->value(), 21 * kFrameColumnWidth);
   mouse(QEvent::MouseButtonRelease, edge);
   settle();
   ASSERT_TRUE(timeline().state().celRange);
