@@ -108,21 +108,15 @@ void AutotileBody::update() {
 
 ScrimDialog* openAutotileDialog(QWidget* window, WindowText text, AutotileDialogProps props) {
   auto* body = new AutotileBody(text, std::move(props));
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
   body->setConfirmButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.autotile.title", {}));
   p.width = 420;
   p.body = body;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p), body->props().onClose);
-  opened.closeOn(cancel, body->props().onClose);
-  opened.closeOn(confirm, [body] {
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
     if (body->props().onConfirm) body->props().onConfirm(body->options(), body->summary().dest);
   });
-  confirm->setFocus();
-  return opened.dialog();
 }
 
 ScrimDialog* openAutotileTemplateDialog(QWidget* window, WindowText text, AutotileTemplateProps props) {

@@ -1,5 +1,7 @@
 #include "editor/ui/dialog_opener.h"
 
+#include "editor/ui/button.h"
+
 #include <utility>
 
 #include <QAbstractButton>
@@ -29,6 +31,18 @@ DialogHandle openDialog(QWidget* window, ScrimDialog::Props box, std::function<v
   *handle.dialog_ = dialog;
   dialog->show();
   return handle;
+}
+
+ScrimDialog* openFormDialog(QWidget* window, ScrimDialog::Props box, const std::string& cancel,
+                            QAbstractButton* confirm, std::function<void()> onClose,
+                            std::function<void()> onConfirm) {
+  auto* cancelButton = footerButton(cancel, ButtonVariant::Secondary);
+  box.footer = {cancelButton, confirm};
+  const DialogHandle opened = openDialog(window, std::move(box), onClose);
+  opened.closeOn(cancelButton, std::move(onClose));
+  opened.closeOn(confirm, std::move(onConfirm));
+  confirm->setFocus();
+  return opened.dialog();
 }
 
 }  // namespace dad

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QPointer>
 
@@ -36,5 +37,12 @@ class DialogHandle {
 // one made beforehand, when the body must close the dialog.
 DialogHandle openDialog(QWidget* window, ScrimDialog::Props box, std::function<void()> onDismiss = {},
                         DialogHandle handle = {});
+
+// A form over the window whose footer is a Cancel button labelled `cancel` and the form's
+// own confirming button, which gets the focus: Cancel and a dismissal run `onClose`, the
+// confirming button `onConfirm`, each after the dialog closes.
+ScrimDialog* openFormDialog(QWidget* window, ScrimDialog::Props box, const std::string& cancel,
+                            QAbstractButton* confirm, std::function<void()> onClose,
+                            std::function<void()> onConfirm);
 
 }  // namespace dad

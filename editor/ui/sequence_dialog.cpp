@@ -60,21 +60,15 @@ void SequenceBody::update() {
 
 ScrimDialog* openSequenceDialog(QWidget* window, WindowText text, SequenceDialogProps props) {
   auto* body = new SequenceBody(text, std::move(props));
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
   body->setExportButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.sequence.title", {}));
   p.width = 400;
   p.body = body;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p), body->props().onClose);
-  opened.closeOn(cancel, body->props().onClose);
-  opened.closeOn(confirm, [body] {
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
     if (body->props().onExport) body->props().onExport(body->form(), body->plan());
   });
-  confirm->setFocus();
-  return opened.dialog();
 }
 
 }  // namespace dad

@@ -153,21 +153,15 @@ void SpriteSheetBody::update() {
 
 ScrimDialog* openSpriteSheetDialog(QWidget* window, WindowText text, SpriteSheetDialogProps props) {
   auto* body = new SpriteSheetBody(text, std::move(props));
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
   body->setExportButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.spriteSheet.title", {}));
   p.width = 460;
   p.body = body;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p), body->props().onClose);
-  opened.closeOn(cancel, body->props().onClose);
-  opened.closeOn(confirm, [body] {
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
     if (body->props().onExport) body->props().onExport(body->options(), body->summary().writeJson);
   });
-  confirm->setFocus();
-  return opened.dialog();
 }
 
 }  // namespace dad
