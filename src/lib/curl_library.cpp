@@ -58,4 +58,23 @@ const CurlLibrary& curlLibrary() {
   return curl;
 }
 
+bool isHttpSuccess(long code) { return code >= 200 && code <= 299; }
+
+const char* schemeOf(const std::string& url) { return url.starts_with("http://") ? "http" : "https"; }
+
+void setGetOptions(const CurlEasy& easy, const std::string& url, const char* scheme, char* detail,
+                   curl_write_callback receive, void* user) {
+  const auto set = easy.curl.easySetopt;
+  CURL* h = easy.handle;
+  set(h, CURLOPT_ERRORBUFFER, detail);
+  set(h, CURLOPT_URL, url.c_str());
+  set(h, CURLOPT_PROTOCOLS_STR, scheme);
+  set(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme);
+  set(h, CURLOPT_FOLLOWLOCATION, 1L);
+  set(h, CURLOPT_MAXREDIRS, 10L);
+  set(h, CURLOPT_NOSIGNAL, 1L);
+  set(h, CURLOPT_WRITEFUNCTION, receive);
+  set(h, CURLOPT_WRITEDATA, user);
+}
+
 }  // namespace dad::host

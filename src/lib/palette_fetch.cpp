@@ -68,8 +68,6 @@ constexpr Phrase kPhrases[] = {
     {511, "Network Authentication Required"},
 };
 
-bool isSuccess(long code) { return code >= 200 && code <= 299; }
-
 // The body of a successful reply, up to the limit; the bodies of failing replies are
 // not kept, so their status is what the caller hears.
 struct Download {
@@ -85,7 +83,7 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
   const std::size_t bytes = size * count;
   long code = 0;
   download.curl->easyGetinfo(download.handle, CURLINFO_RESPONSE_CODE, &code);
-  if (!isSuccess(code)) return bytes;
+  if (!isHttpSuccess(code)) return bytes;
   if (download.body.size() + bytes > download.limit) {
     download.overLimit = true;
     return 0;  // curl ends the transfer with a write error
@@ -93,21 +91,6 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user
   download.body.append(data, bytes);
   return bytes;
 }
-
-struct EasyHandle {
-  explicit EasyHandle(const CurlLibrary& library) : curl(library), handle(library.easyInit()) {}
-  EasyHandle(const EasyHandle&) = delete;
-  EasyHandle& operator=(const EasyHandle&) = delete;
-  ~EasyHandle() {
-    if (handle) curl.easyCleanup(handle);
-  }
-  const CurlLibrary& curl;
-  CURL* handle;
-};
-
-// Redirects may not leave the catalogue's own scheme, so an https catalogue is never
-// read over plain http.
-const char* schemeOf(const std::string& url) { return url.starts_with("http://") ? "http" : "https"; }
 
 std::string clientMessage(const CurlLibrary& curl, CURLcode code, const char* detail) {
   return *detail ? std::string(detail) : std::string(curl.easyStrerror(code));
@@ -135,30 +118,21 @@ CommandReply fetchLospecPalette(const std::string& slug, const CatalogueClient& 
   if (!isLospecSlug(slug)) return CommandReply::failure("invalid slug: " + slug);
   const CurlLibrary& curl = curlLibrary();
   if (!curl.error.empty()) return CommandReply::failure(curl.error);
-  EasyHandle easy(curl);
+  CurlEasy easy(curl);
   if (!easy.handle) return CommandReply::failure(curl.easyStrerror(CURLE_FAILED_INIT));
   CURL* h = easy.handle;
   const std::string url = client.baseUrl + "/palette-list/" + slug + ".json";
   char detail[CURL_ERROR_SIZE] = "";
   Download download{&curl, h, client.replyLimit, {}, false};
-  const auto set = curl.easySetopt;
-  set(h, CURLOPT_ERRORBUFFER, detail);
-  set(h, CURLOPT_URL, url.c_str());
-  set(h, CURLOPT_PROTOCOLS_STR, schemeOf(client.baseUrl));
-  set(h, CURLOPT_REDIR_PROTOCOLS_STR, schemeOf(client.baseUrl));
-  set(h, CURLOPT_FOLLOWLOCATION, 1L);
-  set(h, CURLOPT_MAXREDIRS, 10L);
-  set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.timeout.count()));
-  set(h, CURLOPT_NOSIGNAL, 1L);  // pool threads: no SIGALRM for name look-ups
-  set(h, CURLOPT_WRITEFUNCTION, keepBody);
-  set(h, CURLOPT_WRITEDATA, &download);
+  setGetOptions(easy, url, schemeOf(client.baseUrl), detail, keepBody, &download);
+  curl.easySetopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.timeout.count()));
   const CURLcode result = curl.easyPerform(h);
   if (download.overLimit) return CommandReply::failure(curl.easyStrerror(CURLE_FILESIZE_EXCEEDED));
   if (result != CURLE_OK) return CommandReply::failure(clientMessage(curl, result, detail));
   long code = 0;
   curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code);
   if (code == 404) return CommandReply::failure("not_found");
-  if (!isSuccess(code)) return CommandReply::failure(httpStatusText(code));
+  if (!isHttpSuccess(code)) return CommandReply::failure(httpStatusText(code));
   return CommandReply::success(lossyUtf8(download.body));
 }
 

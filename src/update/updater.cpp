@@ -9,13 +9,9 @@
 namespace dad::update {
 namespace {
 
+using host::CurlEasy;
 using host::CurlLibrary;
-
-bool isSuccess(long code) { return code >= 200 && code <= 299; }
-
-// Transfers stay on the endpoint's scheme, redirects included: an https service never
-// hands the program to plain http.
-const char* schemeOf(const std::string& url) { return url.starts_with("http://") ? "http" : "https"; }
+using host::isHttpSuccess;
 
 struct Transfer {
   const CurlLibrary* curl = nullptr;
@@ -34,7 +30,7 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     t.started = true;
     long code = 0;
     t.curl->easyGetinfo(t.handle, CURLINFO_RESPONSE_CODE, &code);
-    if (!isSuccess(code)) {
+    if (!isHttpSuccess(code)) {
       t.refusal = "the server answered HTTP " + std::to_string(code);
       return 0;
     }
@@ -55,35 +51,19 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-struct EasyHandle {
-  explicit EasyHandle(const CurlLibrary& library) : curl(library), handle(library.easyInit()) {}
-  EasyHandle(const EasyHandle&) = delete;
-  EasyHandle& operator=(const EasyHandle&) = delete;
-  ~EasyHandle() {
-    if (handle) curl.easyCleanup(handle);
-  }
-  const CurlLibrary& curl;
-  CURL* handle;
-};
-
 // One GET of `url` into memory, at most `limit` bytes of a successful reply.
 Result<std::string> fetch(const UpdaterClient& client, const std::string& url, std::uint64_t limit,
                           const DownloadEvents* events) {
   const CurlLibrary& curl = host::curlLibrary();
   if (!curl.error.empty()) return fail(curl.error);
-  EasyHandle easy(curl);
+  CurlEasy easy(curl);
   if (!easy.handle) return fail(curl.easyStrerror(CURLE_FAILED_INIT));
   CURL* h = easy.handle;
   char detail[CURL_ERROR_SIZE] = "";
   Transfer t{&curl, h, limit, events, {}, false, {}};
+  // Transfers stay on the endpoint's scheme, the release's address included.
+  host::setGetOptions(easy, url, host::schemeOf(client.endpoint), detail, receive, &t);
   const auto set = curl.easySetopt;
-  const char* scheme = schemeOf(client.endpoint);
-  set(h, CURLOPT_ERRORBUFFER, detail);
-  set(h, CURLOPT_URL, url.c_str());
-  set(h, CURLOPT_PROTOCOLS_STR, scheme);
-  set(h, CURLOPT_REDIR_PROTOCOLS_STR, scheme);
-  set(h, CURLOPT_FOLLOWLOCATION, 1L);
-  set(h, CURLOPT_MAXREDIRS, 10L);
   set(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(client.connectTimeout.count()));
   if (events) {
     // A download may take long on a slow line; it is given up only when it stalls.
@@ -92,15 +72,12 @@ Result<std::string> fetch(const UpdaterClient& client, const std::string& url, s
   } else {
     set(h, CURLOPT_TIMEOUT_MS, static_cast<long>(client.checkTimeout.count()));
   }
-  set(h, CURLOPT_NOSIGNAL, 1L);  // pool threads: no SIGALRM for name look-ups
-  set(h, CURLOPT_WRITEFUNCTION, receive);
-  set(h, CURLOPT_WRITEDATA, &t);
   const CURLcode result = curl.easyPerform(h);
   if (!t.refusal.empty()) return fail(t.refusal);
   if (result != CURLE_OK) return fail(*detail ? std::string(detail) : std::string(curl.easyStrerror(result)));
   long code = 0;
   curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code);
-  if (!isSuccess(code)) return fail("the server answered HTTP " + std::to_string(code));
+  if (!isHttpSuccess(code)) return fail("the server answered HTTP " + std::to_string(code));
   return std::move(t.body);
 }
 

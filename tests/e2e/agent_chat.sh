@@ -84,57 +84,28 @@ before=$(pixel) || { echo "the MCP server did not answer"; cat "$session/program
 
 /usr/bin/python3 - "$program_pid" "$engine" <<'PY' || { cat "$session/program.log" "$session/standin.log" "$session/tools.log" 2>/dev/null | cut -c1-2000; exit 1; }
 import subprocess, sys, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+from atspi import BUTTONS, focus, program_root, walk, showing, named, until as wait, press
 
 pid, engine = int(sys.argv[1]), sys.argv[2]
 
-def app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        a = desktop.get_child_at_index(i)
-        if a is not None and a.get_process_id() == pid:
-            return a
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
-
-def showing(n):
-    return n.get_state_set().contains(Atspi.StateType.SHOWING)
-
-def named(root, name, roles=None):
-    return [n for n in walk(root) if n.get_name() == name and showing(n) and (roles is None or n.get_role_name() in roles)]
+# Waits as the module's until does, and names what was showing when it gives up.
+def until(check, what, seconds=60):
+    try:
+        return wait(check, what, seconds, 0.2)
+    except AssertionError:
+        texts = [n.get_name() for n in walk(root) if showing(n) and n.get_role_name() in ("label", "push button", "text")]
+        raise AssertionError(f"{what}; showing: {texts[-40:]}")
 
 def act(n):
-    names = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    for want in ("Press", "press", "click", "Click", "Toggle", "SetFocus"):
-        if want in names:
-            return Atspi.Action.do_action(n, names.index(want))
-    raise AssertionError((n.get_name(), names))
+    press(n, ("press", "click", "toggle", "setfocus"))
 
-def until(check, what, seconds=60):
-    end = time.time() + seconds
-    while time.time() < end:
-        found = check()
-        if found:
-            return found
-        time.sleep(0.2)
-    texts = [n.get_name() for n in walk(root) if showing(n) and n.get_role_name() in ("label", "push button", "text")] if root else []
-    raise AssertionError(f"{what}; showing: {texts[-40:]}")
-
-root = None
-root = until(lambda: (lambda a: a if a is not None and a.get_child_count() > 0 else None)(app()), "no program on the bus")
+root = program_root(pid, 60)
 chip = until(lambda: named(root, "AI Agent"), "no AI Agent tab in the dock")[0]
 act(chip)
 if engine == "codex":
-    act(until(lambda: named(root, "Codex", ("push button", "toggle button", "check box")), "no Codex in the engine picker")[0])
+    act(until(lambda: named(root, "Codex", BUTTONS), "no Codex in the engine picker")[0])
 box = until(lambda: named(root, "Ask for an edit…", ("text", "paragraph", "entry")), "the panel never got ready", 90)[0]
-Atspi.Component.grab_focus(box)
+focus(box)
 time.sleep(0.3)
 subprocess.run(["xdotool", "type", "--delay", "20", "Draw a red pixel at 1,1"], check=True)
 subprocess.run(["xdotool", "key", "Return"], check=True)

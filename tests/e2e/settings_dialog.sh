@@ -20,9 +20,7 @@ brightness() {
 # "check" finds the window dark-themed by the caller, in Japanese, with the pen on Q.
 cat >"$session/drive.py" <<'PY'
 import subprocess, sys, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+from atspi import BUTTONS, checked, program_root, walk, showing, named, until, press as run
 
 step, pid, window = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 
@@ -30,44 +28,13 @@ def key(*names):
     subprocess.run(["xdotool", "key", "--window", window, *names], check=True)
     time.sleep(0.2)
 
-def app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        a = desktop.get_child_at_index(i)
-        if a is not None and a.get_process_id() == pid:
-            return a
-    return None
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
-
-def showing(n):
-    return n.get_state_set().contains(Atspi.StateType.SHOWING)
-
-def until(find, what):
-    for _ in range(80):
-        found = find()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(what)
-
-BUTTONS = ("push button", "toggle button", "check box")  # checkable buttons read as check boxes
-
 # Rows scrolled out of the page's view are not showing, but are there to press.
-def named(role, name, shown=True):
+def control(role, name, shown=True):
     roles = BUTTONS if role == "push button" else (role,)
-    return until(lambda: next((n for n in walk(root) if n.get_role_name() in roles and n.get_name() == name
-                               and (showing(n) or not shown)), None), f"no {role} named {name}")
+    return until(lambda: named(root, name, roles, shown), f"no {role} named {name}", 8)[0]
 
 def press(role, name, shown=True):
-    n = named(role, name, shown)
-    acts = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    Atspi.Action.do_action(n, next(i for i, a in enumerate(acts) if a in ("Press", "press", "Toggle", "click")))
+    run(control(role, name, shown), ("press", "toggle", "click"))
     time.sleep(0.3)
 
 # A combo box reads as its value on Linux; its label comes right before it.
@@ -83,33 +50,29 @@ def combo_after(label):
     return None
 
 def choose(combo, downs):
-    n = until(lambda: combo_after(combo), f"no combo box after {combo}")
-    acts = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    Atspi.Action.do_action(n, acts.index("Press"))  # its list opens, with the keyboard
+    run(until(lambda: combo_after(combo), f"no combo box after {combo}", 8), ("press",))  # its list opens, with the keyboard
     time.sleep(0.5)
     for name in ["Down"] * downs + ["Return"]:
         subprocess.run(["xdotool", "key", name], check=True)
         time.sleep(0.2)
 
-root = until(lambda: (lambda a: a if a is not None and a.get_child_count() > 0 else None)(app()),
-             "the program never appeared on the accessibility bus")
+root = program_root(pid)
 
 def pen_checked(prefix):
-    pens = [n for n in walk(root) if n.get_role_name() in ("push button", "toggle button", "check box")
-            and (n.get_name() or "").startswith(prefix)]
+    pens = [n for n in walk(root) if n.get_role_name() in BUTTONS and (n.get_name() or "").startswith(prefix)]
     assert pens, f"no tool button starting {prefix!r}"
-    return pens[0].get_state_set().contains(Atspi.StateType.CHECKED)
+    return checked(pens[0])
 
 if step == "change":
     key("ctrl+comma")
-    named("push button", "Close")
+    control("push button", "Close")
     press("push button", "Shortcuts")
     press("push button", "Change shortcut for Pen", shown=False)
     key("q")
     press("push button", "Display")
     choose("Theme", 2)       # Match system, Light, Dark
     choose("Language", 1)    # Match system, 日本語, English
-    named("push button", "閉じる")
+    control("push button", "閉じる")
     key("Escape")
     until(lambda: not any(n.get_name() == "閉じる" and showing(n) for n in walk(root)), "the dialog stayed open")
 else:

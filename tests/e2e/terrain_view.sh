@@ -24,68 +24,25 @@ sleep 0.3
 # The menu entry and the dialog over AT-SPI; where the terrain's window lies.
 /usr/bin/python3 - "$program_pid" "$session/stroke" <<'PY'
 import sys, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+from atspi import program_root, walk, named, until, press, extents
 
 pid, stroke_file = int(sys.argv[1]), sys.argv[2]
 
-def app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        a = desktop.get_child_at_index(i)
-        if a is not None and a.get_process_id() == pid:
-            return a
-    return None
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
-
-def showing(n):
-    return n.get_state_set().contains(Atspi.StateType.SHOWING)
-
-def named(root, name, roles=None):
-    for n in walk(root):
-        if n.get_name() == name and showing(n) and (roles is None or n.get_role_name() in roles):
-            return n
-    return None
-
-def until(check, what):
-    for _ in range(100):
-        found = check()
-        if found:
-            return found
-        time.sleep(0.1)
-    raise AssertionError(what)
-
-def press(n):
-    names = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    for want in ("Press", "press", "click", "Click", "Toggle"):
-        if want in names:
-            Atspi.Action.do_action(n, names.index(want))
-            return
-    raise AssertionError((n.get_name(), names))
-
-root = until(lambda: (lambda a: a if a is not None and a.get_child_count() > 0 else None)(app()),
-             "the program never appeared on the accessibility bus")
+root = program_root(pid)
 entry = until(lambda: next((n for n in walk(root) if n.get_role_name() == "menu item"
                             and n.get_name().startswith("Terrain View")), None), "no Terrain View… entry")
 press(entry)
-smaller = until(lambda: named(root, "Smaller tile"), "the terrain dialog never opened")
+smaller = until(lambda: named(root, "Smaller tile"), "the terrain dialog never opened")[0]
 for _ in range(4):  # 16 px tiles to 8: a 16 x 24 block on the 32 x 32 canvas
     press(smaller)
     time.sleep(0.1)
-press(until(lambda: named(root, "Create", ("push button",)), "no Create button"))
+press(until(lambda: named(root, "Create", ("push button",)), "no Create button")[0])
 # The floating windows are not on the accessibility bus: the terrain's window is found
 # where it opens, 16 px down the stage at its right edge, 384 px of picture wide (16
 # cells of 8 px at zoom 3) under its 22 px bar and tool row.
-stage = until(lambda: named(root, "Canvas", ("filler",)), "no stage")
+stage = until(lambda: named(root, "Canvas", ("filler",)), "no stage")[0]
 time.sleep(0.5)
-box = Atspi.Component.get_extents(stage, Atspi.CoordType.SCREEN)
+box = extents(stage)
 left = box.x + box.width - 384 - 24
 top = box.y + 16
 with open(stroke_file, "w") as out:

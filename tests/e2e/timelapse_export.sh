@@ -26,57 +26,15 @@ for dy in -64 0 64; do
 done
 
 /usr/bin/python3 - "$program_pid" <<'PY'
-import sys, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+import sys
+from atspi import program_root, walk, named, until, press
 
 pid = int(sys.argv[1])
 
-def app():
-    desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        a = desktop.get_child_at_index(i)
-        if a is not None and a.get_process_id() == pid:
-            return a
-    return None
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
-
-def actions(n):
-    try:
-        return [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    except Exception:
-        return []
-
-def press(n):
-    names = actions(n)
-    name = next(a for a in names if a in ("Press", "press", "click", "Click", "Toggle"))
-    Atspi.Action.do_action(n, names.index(name))
-
-def showing(n):
-    return n.get_state_set().contains(Atspi.StateType.SHOWING)
-
 def control(root, roles, name):
-    for _ in range(100):
-        found = [n for n in walk(root) if n.get_role_name() in roles and n.get_name() == name and showing(n)]
-        if found:
-            return found[0]
-        time.sleep(0.1)
-    raise AssertionError(f"no {name!r} control")
+    return until(lambda: named(root, name, roles), f"no {name!r} control")[0]
 
-root = None
-for _ in range(200):
-    root = app()
-    if root is not None and root.get_child_count() > 0:
-        break
-    time.sleep(0.1)
-assert root is not None, "the program never appeared on the accessibility bus"
+root = program_root(pid)
 
 entry = next(n for n in walk(root) if n.get_role_name() == "menu item" and n.get_name().startswith("Time-lapse"))
 press(entry)

@@ -6,6 +6,8 @@ set -euo pipefail
 session=$(mktemp -d)
 export HOME="$session/home"
 mkdir -p "$HOME"
+# The scripts' Python finds its AT-SPI helpers (atspi.py) here.
+export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 program_pid=""
 xvfb=""

@@ -1,125 +1,36 @@
 #include "src/lib/palette_fetch.h"
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read_until.hpp>
-#include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 
 #include "editor/core/command_reply.h"
+#include "tests/support/canned_http_server.h"
 
 namespace dad::host {
 namespace {
 
-namespace asio = boost::asio;
-using tcp = asio::ip::tcp;
-
-std::string httpReply(const std::string& status, const std::string& body, const std::string& headers = "") {
-  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
-constexpr const char* kHang = "hang";
-
-// A catalogue on 127.0.0.1: canned replies by request path; kHang never answers.
-class CatalogueServer {
- public:
-  explicit CatalogueServer(std::map<std::string, std::string> replies) : replies_(std::move(replies)) {
-    acceptor_.open(tcp::v4());
-    acceptor_.bind({asio::ip::address_v4::loopback(), 0});
-    acceptor_.listen();
-    port_ = acceptor_.local_endpoint().port();
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~CatalogueServer() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    stopped_.notify_all();
-    tcp::socket wake(io_);
-    boost::system::error_code ignored;
-    wake.connect({asio::ip::address_v4::loopback(), port_}, ignored);
-    thread_.join();
-    for (auto& t : handlers_) t.join();
-  }
-
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  int requests() const {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
-
- private:
-  void serve() {
-    for (;;) {
-      tcp::socket socket(io_);
-      boost::system::error_code error;
-      acceptor_.accept(socket, error);
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-      }
-      if (!error) handlers_.emplace_back([this, s = std::move(socket)]() mutable { answer(s); });
-    }
-  }
-
-  void answer(tcp::socket& socket) {
-    std::string request;
-    boost::system::error_code error;
-    asio::read_until(socket, asio::dynamic_buffer(request), "\r\n\r\n", error);
-    if (error) return;
-    const auto start = request.find(' ') + 1;
-    const std::string path = request.substr(start, request.find(' ', start) - start);
-    const auto found = replies_.find(path);
-    std::unique_lock lock(mutex_);
-    ++requests_;
-    if (found != replies_.end() && found->second == kHang) {
-      stopped_.wait(lock, [this] { return stopping_; });
-      return;
-    }
-    lock.unlock();
-    asio::write(socket, asio::buffer(found == replies_.end() ? httpReply("404 Not Found", "") : found->second),
-                error);
-    socket.shutdown(tcp::socket::shutdown_both, error);
-  }
-
-  const std::map<std::string, std::string> replies_;
-  asio::io_context io_;
-  tcp::acceptor acceptor_{io_};
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-  std::vector<std::thread> handlers_;
-  mutable std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stopping_ = false;
-  int requests_ = 0;
-};
+using dad::test::CannedHttpServer;
+using dad::test::httpReply;
+using dad::test::kHang;
 
 const std::string kPalette = R"({"name":"Resurrect 64","colors":["2e222f","3e3546"]})";
 
-CatalogueServer catalogue() {
+CannedHttpServer catalogue() {
   const std::string big(5000, 'x');
-  return CatalogueServer({
-      {"/palette-list/resurrect-64.json", httpReply("200 OK", kPalette, "Content-Type: application/json\r\n")},
-      {"/palette-list/a.json", httpReply("200 OK", "not json at all")},
-      {"/palette-list/missing.json", httpReply("404 Not Found", "<html>no such palette</html>")},
-      {"/palette-list/down.json", httpReply("503 Service Unavailable", "busy")},
-      {"/palette-list/odd.json", httpReply("599 Whatever", "")},
-      {"/palette-list/moved.json", httpReply("301 Moved Permanently", "", "Location: /palette-list/resurrect-64.json\r\n")},
-      {"/palette-list/huge.json", httpReply("200 OK", big)},
-      {"/palette-list/huge-missing.json", httpReply("404 Not Found", big)},
-      {"/palette-list/latin.json", httpReply("200 OK", "caf\xe9")},
+  return CannedHttpServer({
+      {"/palette-list/resurrect-64.json", httpReply(kPalette, "200 OK", "Content-Type: application/json\r\n")},
+      {"/palette-list/a.json", httpReply("not json at all", "200 OK")},
+      {"/palette-list/missing.json", httpReply("<html>no such palette</html>", "404 Not Found")},
+      {"/palette-list/down.json", httpReply("busy", "503 Service Unavailable")},
+      {"/palette-list/odd.json", httpReply("", "599 Whatever")},
+      {"/palette-list/moved.json", httpReply("", "301 Moved Permanently", "Location: /palette-list/resurrect-64.json\r\n")},
+      {"/palette-list/huge.json", httpReply(big, "200 OK")},
+      {"/palette-list/huge-missing.json", httpReply(big, "404 Not Found")},
+      {"/palette-list/latin.json", httpReply("caf\xe9", "200 OK")},
       {"/palette-list/hang.json", kHang},
   });
 }
 
-CatalogueClient clientOf(const CatalogueServer& server) {
+CatalogueClient clientOf(const CannedHttpServer& server) {
   CatalogueClient client;
   client.baseUrl = server.url();
   client.timeout = std::chrono::milliseconds(2000);
@@ -128,7 +39,7 @@ CatalogueClient clientOf(const CatalogueServer& server) {
 }
 
 TEST(PaletteFetch, AnswersTheBodyOrTheStatusItFailedWith) {
-  const CatalogueServer server = catalogue();
+  const CannedHttpServer server = catalogue();
   struct Case {
     std::string slug;
     bool ok;
@@ -154,7 +65,7 @@ TEST(PaletteFetch, AnswersTheBodyOrTheStatusItFailedWith) {
 }
 
 TEST(PaletteFetch, RefusesABadSlugWithoutARequest) {
-  const CatalogueServer server = catalogue();
+  const CannedHttpServer server = catalogue();
   for (const std::string& slug : std::vector<std::string>{"", "-abc", "Abc", "a_b", "a/b", "a.json", "a?b", std::string(101, 'a')}) {
     const CommandReply reply = fetchLospecPalette(slug, clientOf(server));
     EXPECT_FALSE(reply.ok);
@@ -164,7 +75,7 @@ TEST(PaletteFetch, RefusesABadSlugWithoutARequest) {
 }
 
 TEST(PaletteFetch, ACatalogueThatDoesNotAnswerTimesOut) {
-  const CatalogueServer server = catalogue();
+  const CannedHttpServer server = catalogue();
   CatalogueClient client = clientOf(server);
   client.timeout = std::chrono::milliseconds(300);
   const auto started = std::chrono::steady_clock::now();
@@ -177,7 +88,7 @@ TEST(PaletteFetch, ACatalogueThatDoesNotAnswerTimesOut) {
 TEST(PaletteFetch, ATransportFailureGivesTheClientsMessage) {
   CatalogueClient client;
   {
-    const CatalogueServer gone({});
+    const CannedHttpServer gone({});
     client.baseUrl = gone.url();
   }
   const CommandReply reply = fetchLospecPalette("resurrect-64", client);

@@ -15,18 +15,18 @@
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/update/update_table.h"
-#include "tests/update/release_server.h"
+#include "tests/support/canned_http_server.h"
 #include "tests/update/test_signer.h"
 
 namespace dad::update {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::httpReply;
-using testing::kHang;
-using testing::ReleaseServer;
+using dad::test::CannedHttpServer;
+using dad::test::httpReply;
+using dad::test::kHang;
+using dad::test::unsizedReply;
 using testing::TestSigner;
-using testing::unsizedReply;
 
 const std::string kOld = "#!/bin/sh\necho running 0.19.0\n";
 const std::string kNew = "#!/bin/sh\necho running 0.20.0\n";
@@ -71,7 +71,7 @@ class Updater : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  UpdaterClient clientFor(const ReleaseServer& server, const std::string& path = "/updates/latest.json") const {
+  UpdaterClient clientFor(const CannedHttpServer& server, const std::string& path = "/updates/latest.json") const {
     UpdaterClient client;
     client.endpoint = server.url(path);
     client.publicKey = signer_.setting();
@@ -82,7 +82,7 @@ class Updater : public ::testing::Test {
     return client;
   }
 
-  ReleaseManifest release(const ReleaseServer& server, const std::string& path) const {
+  ReleaseManifest release(const CannedHttpServer& server, const std::string& path) const {
     return *parseReleaseManifest(manifest("0.20.0", server.url(path), kNew.size(), signer_.sign(kNew)));
   }
 
@@ -99,8 +99,8 @@ class Updater : public ::testing::Test {
 };
 
 TEST_F(Updater, AGoodReleaseIsOfferedInstalledAndRuns) {
-  ReleaseServer files({{"/program", httpReply(kNew)}});
-  ReleaseServer service({{"/updates/latest.json",
+  CannedHttpServer files({{"/program", httpReply(kNew)}});
+  CannedHttpServer service({{"/updates/latest.json",
                           httpReply(manifest("0.20.0", files.url("/program"), kNew.size(), signer_.sign(kNew),
                                              "## English\n- faster"))}});
   const UpdaterClient client = clientFor(service);
@@ -124,7 +124,7 @@ TEST_F(Updater, AGoodReleaseIsOfferedInstalledAndRuns) {
 
 TEST_F(Updater, TheSameOrAnOlderReleaseIsNoUpdate) {
   for (const char* version : {"0.19.0", "0.18.2"}) {
-    ReleaseServer service(
+    CannedHttpServer service(
         {{"/updates/latest.json", httpReply(manifest(version, "http://127.0.0.1:1/p", 5, signer_.sign("12345")))}});
     const auto offer = checkForUpdate(clientFor(service));
     ASSERT_TRUE(offer) << offer.error();
@@ -133,7 +133,7 @@ TEST_F(Updater, TheSameOrAnOlderReleaseIsNoUpdate) {
 }
 
 TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
-  ReleaseServer service({
+  CannedHttpServer service({
       {"/broken.json", httpReply("<html>maintenance</html>")},
       {"/down.json", httpReply("busy", "503 Service Unavailable")},
       {"/hang.json", kHang},
@@ -141,7 +141,7 @@ TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
   // A port nothing listens on: bind one, then let it go.
   std::string closed;
   {
-    ReleaseServer gone({});
+    CannedHttpServer gone({});
     closed = gone.url("/updates/latest.json");
   }
   UpdaterClient unreachable = clientFor(service);
@@ -169,7 +169,7 @@ TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
 
 TEST_F(Updater, ARefusedDownloadLeavesTheProgramAsItWas) {
   const std::string half = kNew.substr(0, kNew.size() / 2);
-  ReleaseServer files({
+  CannedHttpServer files({
       {"/forged", httpReply(kNew)},
       {"/cut-short", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kNew.size()) + "\r\n\r\n" + half},
       {"/cut-unsized", unsizedReply(half)},
@@ -205,7 +205,7 @@ TEST_F(Updater, ARefusedDownloadLeavesTheProgramAsItWas) {
 }
 
 TEST_F(Updater, ADownloadWithoutALengthStartsWithAnUnknownTotal) {
-  ReleaseServer files({{"/program", unsizedReply(kNew)}});
+  CannedHttpServer files({{"/program", unsizedReply(kNew)}});
   std::vector<std::uint64_t> totals;
   std::size_t received = 0;
   const auto installed = downloadAndInstall(clientFor(files), release(files, "/program"),
@@ -218,7 +218,7 @@ TEST_F(Updater, ADownloadWithoutALengthStartsWithAnUnknownTotal) {
 }
 
 TEST_F(Updater, NoKeyNoInstall) {
-  ReleaseServer files({{"/program", httpReply(kNew)}});
+  CannedHttpServer files({{"/program", httpReply(kNew)}});
   UpdaterClient client = clientFor(files);
   client.publicKey = "";
   const auto installed = downloadAndInstall(client, release(files, "/program"));
@@ -230,8 +230,8 @@ TEST_F(Updater, NoKeyNoInstall) {
 // The command rows: the check keeps what it found for the install, whose progress goes
 // out as events.
 TEST_F(Updater, TheRowsInstallWhatTheCheckFoundAndReportProgress) {
-  ReleaseServer files({{"/program", httpReply(kNew)}});
-  ReleaseServer service(
+  CannedHttpServer files({{"/program", httpReply(kNew)}});
+  CannedHttpServer service(
       {{"/updates/latest.json", httpReply(manifest("0.20.0", files.url("/program"), kNew.size(), signer_.sign(kNew)))}});
   const UpdaterClient client = clientFor(service);
   host::CommandRows table = host::commandTable(updaterCommands([client](host::AppState&) { return client; }));
