@@ -13,6 +13,7 @@ programs=$3
 here=$(cd "$(dirname "$0")" && pwd)
 [[ -x "$programs/$engine" ]] || { echo "$engine is not installed in $programs (npm ci --prefix tests/agent_proc)"; exit 77; }
 source "$here/xvfb_session.sh"
+source "$here/../cli/mcp_port.sh"
 
 startAccessibilityBus
 standin_pid=""
@@ -54,16 +55,7 @@ startProgram
 xdotool windowfocus --sync "$window"
 
 # The port the program's MCP server listens on (another program may hold 20514).
-mcp_port=""
-for _ in $(seq 1 200); do
-  mcp_port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$program_pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
-             while read -r p; do
-               if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
-             done | head -1)
-  [[ -n "$mcp_port" ]] && break
-  sleep 0.1
-done
-[[ -n "$mcp_port" ]] || { echo "no MCP server came up"; cat "$session/program.log"; exit 1; }
+mcp_port=$(mcpPortOf "$program_pid") || { cat "$session/program.log"; exit 1; }
 
 # The MCP server of the editor: a tool call answered as its text.
 mcp() {

@@ -4,6 +4,7 @@
 # document is padded past 64 MiB, which File > Open takes too.
 # open_at_start.sh <program> <a .quv fixture>
 set -euo pipefail
+source "$(dirname "$0")/../cli/mcp_port.sh"
 program=$1
 fixture=$2
 work=$(mktemp -d)
@@ -24,17 +25,7 @@ cd "$work/art"
 # A relative path, as a file manager or a shell hands it over.
 HOME="$work/home" QT_QPA_PLATFORM=offscreen "$program" "Walk Cycle.quv" >"$work/out.log" 2>&1 &
 pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
-         while read -r p; do
-           if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
-         done | head -1)
-  [[ -n "$port" ]] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/out.log"; echo "the program ended early"; exit 1; }
-  sleep 0.1
-done
-[[ -n "$port" ]] || { cat "$work/out.log"; echo "no MCP server came up"; exit 1; }
+port=$(mcpPortOf "$pid") || { cat "$work/out.log"; exit 1; }
 call='{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"quv_describe","arguments":{}}}'
 reply=$(curl -s -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
         --data "$call" "http://127.0.0.1:$port/mcp")

@@ -5,6 +5,7 @@
 # installed program with that document as its active tab.
 # open_with_installed.sh <build dir> <a .quv fixture>
 set -euo pipefail
+source "$(dirname "$0")/../cli/mcp_port.sh"
 build=$1
 fixture=$2
 work=$(mktemp -d)
@@ -51,17 +52,7 @@ mkdir -p "$work/home" "$work/art"
 cp "$fixture" "$work/art/Old Walk.fenru"
 HOME="$work/home" QT_QPA_PLATFORM=offscreen "$program" "$work/art/Old Walk.fenru" >"$work/out.log" 2>&1 &
 pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
-         while read -r p; do
-           if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
-         done | head -1)
-  [[ -n "$port" ]] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/out.log"; fail "the program ended early"; }
-  sleep 0.1
-done
-[[ -n "$port" ]] || { cat "$work/out.log"; fail "no MCP server came up"; }
+port=$(mcpPortOf "$pid") || { cat "$work/out.log"; exit 1; }
 call='{"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"quv_describe","arguments":{}}}'
 reply=$(curl -s -X POST -H 'Content-Type: application/json' -H 'Accept: application/json, text/event-stream' \
         --data "$call" "http://127.0.0.1:$port/mcp")

@@ -2,6 +2,7 @@
 # of its own ($work/home) and sets $port to the port its MCP server listens on. Only
 # the program's own listening sockets count, so another instance's server is never taken.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../cli/mcp_port.sh"
 work=$(mktemp -d)
 # The program must end on a termination signal, dirty tabs or not.
 endProgram() {
@@ -21,14 +22,4 @@ trap endProgram EXIT
 mkdir -p "$work/home"
 HOME="$work/home" QT_QPA_PLATFORM=offscreen "$program" >"$work/out.log" 2>&1 &
 pid=$!
-port=""
-for _ in $(seq 1 200); do
-  port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
-         while read -r p; do
-           if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
-         done | head -1)
-  [[ -n "$port" ]] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/out.log"; echo "the program ended early"; exit 1; }
-  sleep 0.1
-done
-[[ -n "$port" ]] || { cat "$work/out.log"; echo "no MCP server came up"; exit 1; }
+port=$(mcpPortOf "$pid") || { cat "$work/out.log"; exit 1; }
