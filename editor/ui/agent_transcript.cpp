@@ -388,7 +388,6 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(p
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setResizeMode(QListView::Adjust);
   setSelectionMode(QAbstractItemView::NoSelection);
-  setFocusPolicy(Qt::NoFocus);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(false);
   viewport()->setBackgroundRole(QPalette::Window);
