@@ -9,7 +9,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -86,7 +86,7 @@ OfferedFile fileAt(const std::string& path) {
 
 // The two-line message field: Enter sends unless an input method is composing (or has
 // just ended a composition: the Enter that confirms a candidate must not send),
-// Shift+Enter breaks the line, and Ctrl+V inside the shell runs the panel's paste.
+// Shift+Enter breaks the line, and a paste inside the shell runs the panel's own.
 class AgentInput : public QPlainTextEdit {
  public:
   explicit AgentInput(QWidget* parent) : QPlainTextEdit(parent) {
@@ -96,7 +96,7 @@ class AgentInput : public QPlainTextEdit {
     setFixedHeight(lines + static_cast<int>(document()->documentMargin() * 2) + frameWidth() * 2 + 4);
   }
   std::function<void()> onSend;
-  std::function<void()> onPaste;  // empty: the ordinary paste
+  std::function<void()> onPaste;  // the clipboard's paste; empty: the ordinary one
   std::function<void(std::vector<std::string>)> onPaths;
   std::function<void(const QImage&)> onImage;
 
@@ -115,12 +115,6 @@ class AgentInput : public QPlainTextEdit {
         case EnterMeaning::Ignore: return event->accept();
       }
     }
-    const auto mods = event->modifiers();
-    if (event->key() == Qt::Key_V && (mods & (Qt::ControlModifier | Qt::MetaModifier)) &&
-        !(mods & (Qt::ShiftModifier | Qt::AltModifier)) && onPaste) {
-      onPaste();
-      return event->accept();
-    }
     QPlainTextEdit::keyPressEvent(event);
   }
   void inputMethodEvent(QInputMethodEvent* event) override {
@@ -136,6 +130,9 @@ class AgentInput : public QPlainTextEdit {
     return source->hasUrls() || source->hasImage() || QPlainTextEdit::canInsertFromMimeData(source);
   }
   void insertFromMimeData(const QMimeData* source) override {
+    // Every paste of the clipboard (its key, the window's keymap, the context menu)
+    // comes here; inside the shell it asks the shell for a copied file first.
+    if (onPaste && source == QGuiApplication::clipboard()->mimeData()) return onPaste();
     if (const auto paths = droppedLocalPaths(source); !paths.empty() && onPaths) return onPaths(paths);
     if (source->hasImage() && onImage) return onImage(qvariant_cast<QImage>(source->imageData()));
     QPlainTextEdit::insertFromMimeData(source);
@@ -361,18 +358,11 @@ QWidget* AgentPanel::buildReady() {
   attach_->setObjectName("agentAttach");
   attach_->setText(QStringLiteral("+"));
   connect(attach_, &QToolButton::clicked, this, [this] {
-    auto answer = [this](std::vector<std::string> paths) { offerPaths(paths); };
-    if (hooks_.pickFiles) return hooks_.pickFiles(answer);
-    auto* dialog = new QFileDialog(window(), QString(), QString(),
-                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.gif)"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::filesSelected, this, [answer](const QStringList& files) {
-      std::vector<std::string> paths;
-      for (const QString& f : files) paths.push_back(f.toStdString());
-      answer(paths);
+    if (!hooks_.pickFiles || state_.conversation().running) return;
+    QPointer<AgentPanel> self(this);
+    hooks_.pickFiles([self](std::vector<std::string> paths) {
+      if (self && !paths.empty()) self->offerPaths(paths);
     });
-    dialog->open();
   });
   row->addWidget(attach_, 0, Qt::AlignBottom);
   input_ = new AgentInput(page);

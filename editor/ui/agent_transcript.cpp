@@ -1,13 +1,19 @@
 #include "editor/ui/agent_transcript.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <QAbstractListModel>
+#include <QEvent>
 #include <QImage>
-#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "editor/core/values/base64.h"
 #include "editor/ui/qt_text.h"
@@ -16,28 +22,26 @@ namespace dad {
 
 namespace {
 
-constexpr int kThumb = 48;
-constexpr int kBlinkMs = 530;
+constexpr int kTranscriptThumb = 48;
+constexpr int kTranscriptBlinkMs = 530;
+constexpr int kTranscriptMarginX = 8;   // left and right of every row
+constexpr int kTranscriptRowGap = 6;    // below every row
+constexpr int kTranscriptBubblePadX = 8;
+constexpr int kTranscriptBubblePadY = 6;
+constexpr int kTranscriptChipPadX = 6;
+constexpr int kTranscriptChipPadY = 3;
+constexpr int kTranscriptChipMarkGap = 6;
 
-QLabel* wrapped(const QString& text, const char* objectName, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(objectName);
-  label->setWordWrap(true);
-  label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
-
-QPixmap thumbnail(const ImageAttachment& a) {
+QPixmap transcriptThumbnail(const ImageAttachment& a) {
   const auto bytes = base64DecodeForgiving(attachmentBase64(a));
   QImage image;
   if (bytes) image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
   if (image.isNull()) return {};
-  return QPixmap::fromImage(image.scaled(kThumb, kThumb, Qt::KeepAspectRatio, Qt::FastTransformation));
+  return QPixmap::fromImage(
+      image.scaled(kTranscriptThumb, kTranscriptThumb, Qt::KeepAspectRatio, Qt::FastTransformation));
 }
 
-// The status mark of a tool chip.
-QString chipMark(ToolStatus status) {
+QString transcriptChipMark(ToolStatus status) {
   switch (status) {
     case ToolStatus::Running: return QStringLiteral("•");
     case ToolStatus::Ok: return QStringLiteral("✓");
@@ -46,25 +50,358 @@ QString chipMark(ToolStatus status) {
   return {};
 }
 
+QFont transcriptSmallFont(QFont font) {
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 0.9);
+  return font;
+}
+
+QFont transcriptBoldFont(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+// Wrapped text laid out once for a width and kept for painting.
+struct TranscriptWrap {
+  std::unique_ptr<QTextLayout> layout;
+  int width = -1;
+  int height = 0;
+  qreal lastLineEnd = 0;  // where the caret goes
+  qreal lastLineTop = 0;
+  qreal lastLineHeight = 0;
+
+  void wrap(const QString& text, const QFont& font, int w) {
+    if (layout && width == w) return;
+    layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setLineWidth(std::max(1, w));
+      line.setPosition(QPointF(0, y));
+      lastLineEnd = line.naturalTextWidth();
+      lastLineTop = y;
+      lastLineHeight = line.height();
+      y += line.height();
+    }
+    layout->endLayout();
+    width = w;
+    height = static_cast<int>(std::ceil(y));
+  }
+};
+
 }  // namespace
 
-AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QScrollArea(parent), text_(std::move(text)) {
+// What one row shows, with its measurements for the last width it was laid out at.
+struct TranscriptEntry {
+  TranscriptRow row;
+  ConversationItem item;  // a copy of what the row shows; unused by captions and the empty bubble
+  QString text;           // the user's, the assistant's, a notice's or a caption's words
+  QString name;           // a chip's
+  QString detail;         // a chip's
+  ToolStatus status = ToolStatus::Running;
+  std::vector<QPixmap> thumbs;
+  std::uint64_t stamp = 0;
+
+  mutable TranscriptWrap body;
+  mutable TranscriptWrap detailText;
+  mutable int measuredWidth = -1;
+  mutable int height = 0;
+};
+
+class AgentTranscriptModel : public QAbstractListModel {
+ public:
+  AgentTranscriptModel(WindowText text, QObject* parent) : QAbstractListModel(parent), text_(std::move(text)) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const TranscriptEntry& e = entries_[static_cast<std::size_t>(index.row())];
+    const bool tool = e.row.kind == TranscriptRowKind::Tool;
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::AccessibleTextRole: return tool ? e.name : e.text;
+      case Qt::ToolTipRole: return tool && !e.detail.isEmpty() ? QVariant(e.detail) : QVariant();
+      case Qt::AccessibleDescriptionRole:
+        if (tool) return e.detail.isEmpty() ? QVariant() : QVariant(e.detail);
+        if (!e.thumbs.empty()) return qs(text_("agent.attachedImage", {}));
+        return {};
+      case AgentTranscript::KindRole: return static_cast<int>(e.row.kind);
+      case AgentTranscript::StatusRole:
+        return tool ? QVariant(QString::fromUtf8(toolStatusName(e.status).data())) : QVariant();
+      case AgentTranscript::DetailRole: return e.detail;
+      case AgentTranscript::CaretRole: return e.row.caret;
+      default: return {};
+    }
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+  }
+
+  const TranscriptEntry& entry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
+  const std::vector<TranscriptEntry>& entries() const { return entries_; }
+
+  void setText(WindowText text) {
+    text_ = std::move(text);
+    // Captions are the only texts of the table shown in rows.
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].row.kind == TranscriptRowKind::Caption) {
+        entries_[i] = makeEntry(entries_[i].row, nullptr);
+        const QModelIndex at = index(static_cast<int>(i));
+        Q_EMIT dataChanged(at, at);
+      }
+  }
+
+  // Brings the rows in line with the conversation; answers whether a row kept its
+  // place but shows something else (its height may have changed).
+  bool show(const Conversation& conv) {
+    const std::vector<TranscriptRow> rows = transcriptRows(conv);
+    auto itemOf = [&](const TranscriptRow& row) -> const ConversationItem* {
+      return row.kind != TranscriptRowKind::Caption && row.item < conv.items.size() ? &conv.items[row.item] : nullptr;
+    };
+    // Rows stay while they show the same thing; from the first that differs on, rebuild.
+    std::size_t same = 0;
+    while (same < rows.size() && same < entries_.size()) {
+      const TranscriptEntry& e = entries_[same];
+      if (!(e.row == rows[same])) break;
+      const ConversationItem* item = itemOf(rows[same]);
+      if (item != nullptr && !(e.item == *item)) break;
+      ++same;
+    }
+    const std::size_t common = std::min(rows.size(), entries_.size());
+    for (std::size_t i = same; i < common; ++i) entries_[i] = makeEntry(rows[i], itemOf(rows[i]));
+    if (same < common) Q_EMIT dataChanged(index(static_cast<int>(same)), index(static_cast<int>(common - 1)));
+    if (entries_.size() > rows.size()) {
+      beginRemoveRows({}, static_cast<int>(rows.size()), static_cast<int>(entries_.size() - 1));
+      entries_.resize(rows.size());
+      endRemoveRows();
+    } else if (rows.size() > entries_.size()) {
+      beginInsertRows({}, static_cast<int>(entries_.size()), static_cast<int>(rows.size() - 1));
+      for (std::size_t i = entries_.size(); i < rows.size(); ++i) entries_.push_back(makeEntry(rows[i], itemOf(rows[i])));
+      endInsertRows();
+    }
+    return same < common;
+  }
+
+  void forgetMeasures() {
+    for (const TranscriptEntry& e : entries_) {
+      e.measuredWidth = -1;
+      e.body.width = -1;
+      e.detailText.width = -1;
+    }
+  }
+
+ private:
+  TranscriptEntry makeEntry(const TranscriptRow& row, const ConversationItem* item) {
+    TranscriptEntry e;
+    e.row = row;
+    e.stamp = ++stamps_;
+    if (item != nullptr) e.item = *item;
+    switch (row.kind) {
+      case TranscriptRowKind::User: {
+        const auto& user = std::get<UserItem>(*item);
+        e.text = qs(user.text);
+        for (const ImageAttachment& a : user.attachments) e.thumbs.push_back(transcriptThumbnail(a));
+        break;
+      }
+      case TranscriptRowKind::Assistant:
+        if (item != nullptr) e.text = qs(std::get<AssistantItem>(*item).text);
+        break;
+      case TranscriptRowKind::Tool: {
+        const ToolCall& call = std::get<ToolItem>(*item).call;
+        e.name = qs(toolChipName(call.name));
+        e.detail = qs(toolChipDetail(call));
+        e.status = call.status;
+        break;
+      }
+      case TranscriptRowKind::Notice: e.text = qs(std::get<NoticeItem>(*item).text); break;
+      case TranscriptRowKind::Caption: e.text = qs(text_(row.captionKey, {})); break;
+    }
+    return e;
+  }
+
+  WindowText text_;
+  std::vector<TranscriptEntry> entries_;
+  std::uint64_t stamps_ = 0;
+};
+
+namespace {
+
+// Draws each kind of row; sizes come from the row's cached measurements.
+class TranscriptRowDelegate : public QStyledItemDelegate {
+ public:
+  TranscriptRowDelegate(QListView* view, const AgentTranscriptModel* model, const bool* caretOn)
+      : QStyledItemDelegate(view), view_(view), model_(model), caretOn_(caretOn) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    const int width = rowWidth();
+    return {width + 2 * kTranscriptMarginX, measure(model_->entry(index.row()), width)};
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const TranscriptEntry& e = model_->entry(index.row());
+    const int width = rowWidth();
+    const int height = measure(e, width);
+    if (height == 0) return;
+    const QPalette& pal = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QRect row(option.rect.left() + kTranscriptMarginX, option.rect.top(), width, height - kTranscriptRowGap);
+    const QColor ink = pal.color(QPalette::Text);
+    QColor dim = ink;
+    dim.setAlpha(153);
+    switch (e.row.kind) {
+      case TranscriptRowKind::User: {
+        QColor fill = pal.color(QPalette::Highlight);
+        fill.setAlpha(40);
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(row), 8, 8);
+        painter->fillPath(bubble, fill);
+        int y = row.top() + kTranscriptBubblePadY;
+        int x = row.left() + kTranscriptBubblePadX;
+        for (const QPixmap& thumb : e.thumbs) {
+          if (!thumb.isNull()) painter->drawPixmap(x, y, thumb);
+          x += kTranscriptThumb + 4;
+        }
+        if (!e.thumbs.empty()) y += kTranscriptThumb + 4;
+        painter->setPen(ink);
+        e.body.layout->draw(painter, QPointF(row.left() + kTranscriptBubblePadX, y));
+        break;
+      }
+      case TranscriptRowKind::Assistant: {
+        painter->setPen(ink);
+        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        if (e.row.caret && *caretOn_) {
+          const qreal x = row.left() + (e.text.isEmpty() ? 0 : e.body.lastLineEnd + 1);
+          const qreal h = e.body.lastLineHeight;
+          painter->fillRect(QRectF(x, row.top() + e.body.lastLineTop + h * 0.15, std::max(2.0, h * 0.4), h * 0.75),
+                            ink);
+        }
+        break;
+      }
+      case TranscriptRowKind::Tool: {
+        QPainterPath chip;
+        chip.addRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        QColor fill = pal.color(QPalette::Button);
+        fill.setAlpha(120);
+        painter->fillPath(chip, fill);
+        painter->setPen(pal.color(QPalette::Mid));
+        painter->drawPath(chip);
+        const QFont bold = transcriptBoldFont(view_->font());
+        const QFontMetrics fm(bold);
+        const int markWidth = fm.horizontalAdvance(QStringLiteral("✓"));
+        const QRect line(row.left() + kTranscriptChipPadX, row.top() + kTranscriptChipPadY, width - 2 * kTranscriptChipPadX, fm.height());
+        painter->setFont(bold);
+        painter->setPen(markColour(e.status, ink));
+        painter->drawText(QRect(line.left(), line.top(), markWidth, line.height()), Qt::AlignCenter,
+                          transcriptChipMark(e.status));
+        painter->setPen(ink);
+        const int nameX = line.left() + markWidth + kTranscriptChipMarkGap;
+        painter->drawText(QRect(nameX, line.top(), line.right() - nameX, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          fm.elidedText(e.name, Qt::ElideRight, line.right() - nameX));
+        if (!e.detail.isEmpty()) {
+          painter->setPen(dim);
+          e.detailText.layout->draw(painter, QPointF(nameX, line.bottom() + 1));
+        }
+        break;
+      }
+      case TranscriptRowKind::Notice: {
+        const QColor warn(0xd0, 0x70, 0x30);  // reads on light and dark themes alike
+        painter->setPen(warn);
+        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        break;
+      }
+      case TranscriptRowKind::Caption:
+        painter->setPen(dim);
+        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        break;
+    }
+    painter->restore();
+  }
+
+ private:
+  static QColor markColour(ToolStatus status, const QColor& ink) {
+    switch (status) {
+      case ToolStatus::Ok: return QColor(0x3c, 0xa0, 0x5a);
+      case ToolStatus::Error: return QColor(0xd0, 0x45, 0x45);
+      case ToolStatus::Running: return ink;
+    }
+    return ink;
+  }
+
+  int rowWidth() const { return std::max(40, view_->viewport()->width() - 2 * kTranscriptMarginX); }
+
+  // The row's height for the width, laying out its text only when the width changed.
+  int measure(const TranscriptEntry& e, int width) const {
+    if (e.measuredWidth == width) return e.height;
+    const QFont font = view_->font();
+    int h = 0;
+    switch (e.row.kind) {
+      case TranscriptRowKind::User:
+        e.body.wrap(e.text, font, width - 2 * kTranscriptBubblePadX);
+        h = 2 * kTranscriptBubblePadY + e.body.height + (e.thumbs.empty() ? 0 : kTranscriptThumb + 4);
+        break;
+      case TranscriptRowKind::Assistant:
+        e.body.wrap(e.text, font, width);
+        // A finished empty answer takes no room; the waiting bubble holds the caret.
+        h = e.text.isEmpty() && !e.row.caret ? 0 : std::max(e.body.height, QFontMetrics(font).height());
+        if (e.text.isEmpty()) e.body.lastLineHeight = QFontMetrics(font).height();
+        break;
+      case TranscriptRowKind::Tool: {
+        const QFont bold = transcriptBoldFont(font);
+        const QFontMetrics fm(bold);
+        const int detailWidth = width - 2 * kTranscriptChipPadX - fm.horizontalAdvance(QStringLiteral("✓")) - kTranscriptChipMarkGap;
+        h = 2 * kTranscriptChipPadY + fm.height();
+        if (!e.detail.isEmpty()) {
+          e.detailText.wrap(e.detail, transcriptSmallFont(font), detailWidth);
+          h += 1 + e.detailText.height;
+        }
+        break;
+      }
+      case TranscriptRowKind::Notice: e.body.wrap(e.text, font, width); h = e.body.height; break;
+      case TranscriptRowKind::Caption:
+        e.body.wrap(e.text, transcriptSmallFont(font), width);
+        h = e.body.height;
+        break;
+    }
+    e.measuredWidth = width;
+    e.height = h == 0 ? 0 : h + kTranscriptRowGap;
+    return e.height;
+  }
+
+  QListView* view_;
+  const AgentTranscriptModel* model_;
+  const bool* caretOn_;
+};
+
+}  // namespace
+
+AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(parent) {
   setObjectName("agentTranscript");
-  setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  body_ = new QWidget(this);
-  rows_ = new QVBoxLayout(body_);
-  rows_->setContentsMargins(8, 8, 8, 8);
-  rows_->setSpacing(6);
-  rows_->addStretch(1);
-  setWidget(body_);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setResizeMode(QListView::Adjust);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(false);
+  viewport()->setBackgroundRole(QPalette::Window);
+  model_ = new AgentTranscriptModel(std::move(text), this);
+  setModel(model_);
+  setItemDelegate(new TranscriptRowDelegate(this, model_, &caretOn_));
   blink_ = new QTimer(this);
-  blink_->setInterval(kBlinkMs);
+  blink_->setInterval(kTranscriptBlinkMs);
   connect(blink_, &QTimer::timeout, this, [this] {
-    if (caret_) caret_->setVisible(!caret_->isVisible());
+    caretOn_ = !caretOn_;
+    for (int i = model_->rowCount() - 1; i >= 0; --i)
+      if (model_->entry(i).row.caret) update(model_->index(i));
   });
-  // Keep the end in view when the body grows after a show.
+  // Keep the end in view when the rows grow after a show or a resize.
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
     if (stickToEnd_) verticalScrollBar()->setValue(max);
   });
@@ -73,145 +410,57 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QScrollArea
 }
 
 void AgentTranscript::setText(WindowText text) {
-  text_ = std::move(text);
-  // Captions are the only texts of the table shown here.
-  for (Shown& s : shown_)
-    if (s.row.kind == TranscriptRowKind::Caption)
-      if (auto* label = qobject_cast<QLabel*>(s.widget)) label->setText(qs(text_(s.row.captionKey, {})));
-}
-
-QWidget* AgentTranscript::buildRow(const TranscriptRow& row, const Conversation& conv) {
-  const ConversationItem* item = row.item < conv.items.size() ? &conv.items[row.item] : nullptr;
-  switch (row.kind) {
-    case TranscriptRowKind::User: {
-      const auto& user = std::get<UserItem>(*item);
-      auto* bubble = new QFrame(body_);
-      bubble->setObjectName("agentUserBubble");
-      auto* column = new QVBoxLayout(bubble);
-      column->setContentsMargins(8, 6, 8, 6);
-      if (!user.attachments.empty()) {
-        auto* thumbs = new QHBoxLayout();
-        for (const ImageAttachment& a : user.attachments) {
-          auto* thumb = new QLabel(bubble);
-          thumb->setObjectName("agentUserThumb");
-          thumb->setAccessibleName(qs(text_("agent.attachedImage", {})));
-          thumb->setPixmap(thumbnail(a));
-          thumbs->addWidget(thumb);
-        }
-        thumbs->addStretch(1);
-        column->addLayout(thumbs);
-      }
-      column->addWidget(wrapped(qs(user.text), "agentUserText", bubble));
-      return bubble;
-    }
-    case TranscriptRowKind::Assistant: {
-      auto* line = new QWidget(body_);
-      line->setObjectName("agentAssistant");
-      auto* layout = new QHBoxLayout(line);
-      layout->setContentsMargins(0, 0, 0, 0);
-      layout->setSpacing(0);
-      const QString said = item ? qs(std::get<AssistantItem>(*item).text) : QString();
-      auto* label = wrapped(said, "agentAssistantText", line);
-      label->setVisible(!said.isEmpty());
-      layout->addWidget(label, 1, Qt::AlignTop);
-      return line;
-    }
-    case TranscriptRowKind::Tool: {
-      const ToolCall& call = std::get<ToolItem>(*item).call;
-      auto* chip = new QFrame(body_);
-      chip->setObjectName("agentToolChip");
-      chip->setProperty("status", QString::fromUtf8(toolStatusName(call.status).data()));
-      auto* layout = new QHBoxLayout(chip);
-      layout->setContentsMargins(6, 3, 6, 3);
-      layout->setSpacing(6);
-      auto* mark = new QLabel(chipMark(call.status), chip);
-      mark->setObjectName("agentToolMark");
-      layout->addWidget(mark);
-      const QString name = qs(toolChipName(call.name));
-      auto* nameLabel = new QLabel(name, chip);
-      nameLabel->setObjectName("agentToolName");
-      layout->addWidget(nameLabel);
-      const std::string detail = toolChipDetail(call);
-      if (!detail.empty()) {
-        auto* detailLabel = new QLabel(qs(detail), chip);
-        detailLabel->setObjectName("agentToolDetail");
-        detailLabel->setTextFormat(Qt::PlainText);
-        detailLabel->setMinimumWidth(1);
-        detailLabel->setToolTip(qs(detail));
-        layout->addWidget(detailLabel, 1);
-      } else {
-        layout->addStretch(1);
-      }
-      chip->setAccessibleName(name);
-      return chip;
-    }
-    case TranscriptRowKind::Notice:
-      return wrapped(qs(std::get<NoticeItem>(*item).text), "agentNotice", body_);
-    case TranscriptRowKind::Caption: {
-      auto* caption = wrapped(qs(text_(row.captionKey, {})), "agentCaption", body_);
-      return caption;
-    }
-  }
-  return new QWidget(body_);
-}
-
-void AgentTranscript::placeCaret(QWidget* row) {
-  if (caret_) {
-    caret_->deleteLater();
-    caret_ = nullptr;
-  }
-  if (!row) {
-    blink_->stop();
-    return;
-  }
-  caret_ = new QLabel(QStringLiteral("▍"), row);
-  caret_->setObjectName("agentCaret");
-  static_cast<QHBoxLayout*>(row->layout())->addWidget(caret_, 0, Qt::AlignBottom);
-  blink_->start();
+  model_->setText(std::move(text));
+  scheduleDelayedItemsLayout();
 }
 
 void AgentTranscript::show(const Conversation& conv) {
-  const std::vector<TranscriptRow> rows = transcriptRows(conv);
-  // Rows stay while they show the same thing; from the first that differs on, rebuild.
-  std::size_t same = 0;
-  while (same < rows.size() && same < shown_.size()) {
-    const Shown& s = shown_[same];
-    if (!(s.row == rows[same])) break;
-    const bool hasItem = rows[same].kind != TranscriptRowKind::Caption && rows[same].item < conv.items.size();
-    if (hasItem && !(s.item == conv.items[rows[same].item])) break;
-    ++same;
+  const std::size_t before = static_cast<std::size_t>(model_->rowCount());
+  const bool replaced = model_->show(conv);
+  // A row that kept its place may have changed height; inserts and removals lay out by themselves.
+  if (replaced) scheduleDelayedItemsLayout();
+  const bool caret = caretShown();
+  if (caret && !blink_->isActive()) {
+    caretOn_ = true;
+    blink_->start();
+  } else if (!caret) {
+    blink_->stop();
   }
-  QWidget* caretRow = nullptr;
-  for (std::size_t i = same; i < shown_.size(); ++i) {
-    if (caret_ && caret_->parent() == shown_[i].widget) caret_ = nullptr;  // goes with its row
-    shown_[i].widget->deleteLater();
-    shown_[i].widget->hide();
-  }
-  shown_.resize(same);
-  for (std::size_t i = same; i < rows.size(); ++i) {
-    Shown s;
-    s.row = rows[i];
-    if (rows[i].kind != TranscriptRowKind::Caption && rows[i].item < conv.items.size()) s.item = conv.items[rows[i].item];
-    s.widget = buildRow(rows[i], conv);
-    rows_->insertWidget(rows_->count() - 1, s.widget);
-    shown_.push_back(std::move(s));
-  }
-  for (const Shown& s : shown_)
-    if (s.row.caret) caretRow = s.widget;
-  if (!caretRow || !caret_ || caret_->parent() != caretRow) placeCaret(caretRow);
-  const bool moved = conv.items.size() != itemCount_ || conv.running != running_ || same < rows.size();
+  const bool moved = conv.items.size() != itemCount_ || conv.running != running_ || replaced ||
+                     before != static_cast<std::size_t>(model_->rowCount());
   itemCount_ = conv.items.size();
   running_ = conv.running;
   if (moved) {
     stickToEnd_ = true;
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    scrollToBottom();
   }
 }
 
-std::vector<QWidget*> AgentTranscript::rowWidgets() const {
-  std::vector<QWidget*> out;
-  for (const Shown& s : shown_) out.push_back(s.widget);
+std::vector<std::uint64_t> AgentTranscript::rowStamps() const {
+  std::vector<std::uint64_t> out;
+  for (const TranscriptEntry& e : model_->entries()) out.push_back(e.stamp);
   return out;
+}
+
+QModelIndex AgentTranscript::rowNamed(const QString& name) const {
+  for (int i = 0; i < model_->rowCount(); ++i) {
+    const QModelIndex at = model_->index(i);
+    if (at.data(Qt::AccessibleTextRole).toString() == name) return at;
+  }
+  return {};
+}
+
+bool AgentTranscript::caretShown() const {
+  const auto& entries = model_->entries();
+  return std::any_of(entries.begin(), entries.end(), [](const TranscriptEntry& e) { return e.row.caret; });
+}
+
+void AgentTranscript::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    model_->forgetMeasures();
+    scheduleDelayedItemsLayout();
+  }
+  QListView::changeEvent(event);
 }
 
 }  // namespace dad

@@ -49,6 +49,10 @@ void AppWindow::buildAgentPanel() {
       const CommandReply reply = args_.host.invoke("clipboard_file_status", Json::object());
       return reply.ok ? reply.value : Json();
     };
+  if (args_.host.dialogs.openFiles)
+    hooks.pickFiles = [this](std::function<void(std::vector<std::string>)> answer) {
+      args_.host.dialogs.openFiles({{"Images", {"png", "jpg", "jpeg", "webp", "gif"}}}, std::move(answer));
+    };
   hooks.scheduler = args_.scheduler;
   agentPanel_ = new AgentPanel(*agent_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
                                std::move(hooks));

@@ -88,6 +88,23 @@ FileDialogs qtDialogs(const HostLink& link, QWidget* parent) {
     dialog->setFileMode(QFileDialog::ExistingFile);
     openDialog(dialog, link, std::move(answer));
   };
+  d.openFiles = [link, owner](const std::vector<DialogFilter>& filters, PathsAnswer answer) {
+    auto* dialog = new QFileDialog(owner, QString(), QString(), filterText(filters));
+    dialog->setObjectName(QStringLiteral("openFilesDialog"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, admit = link.admitPath, answer = std::move(answer)](int result) {
+                       std::vector<std::string> paths;
+                       if (result == QDialog::Accepted)
+                         for (const QString& file : dialog->selectedFiles()) paths.push_back(file.toStdString());
+                       if (admit)
+                         for (const std::string& path : paths) admit(path);
+                       answer(std::move(paths));
+                     });
+    dialog->open();
+  };
   d.openFolder = [link, owner](PathAnswer answer) {
     auto* dialog = new QFileDialog(owner);
     dialog->setObjectName(QStringLiteral("openFolderDialog"));

@@ -21,10 +21,11 @@ namespace dad::test {
 
 struct FakeHost {
   struct Dialog {
-    std::string kind;  // open | save | folder
+    std::string kind;  // open | openFiles | save | folder
     std::vector<DialogFilter> filters;
     std::string defaultPath;
     PathAnswer answer;
+    PathsAnswer answerFiles;  // a dialog of several files
   };
 
   bool shell = true;
@@ -46,7 +47,11 @@ struct FakeHost {
 
   // The oldest open dialog answered with a path, or cancelled.
   void answer(const std::string& path) { take().answer(path); }
-  void cancel() { take().answer(std::nullopt); }
+  void pickFiles(std::vector<std::string> paths) { take().answerFiles(std::move(paths)); }
+  void cancel() {
+    Dialog d = take();
+    d.answerFiles ? d.answerFiles({}) : d.answer(std::nullopt);
+  }
   const Dialog& dialog() const { return dialogs.front(); }
 
   std::vector<std::string> prefixes() const {
@@ -79,12 +84,15 @@ struct FakeHost {
         done(command(name, args));
       };
     host.dialogs.openFile = [this](const std::vector<DialogFilter>& f, PathAnswer a) {
-      dialogs.push_back({"open", f, "", std::move(a)});
+      dialogs.push_back({"open", f, "", std::move(a), {}});
+    };
+    host.dialogs.openFiles = [this](const std::vector<DialogFilter>& f, PathsAnswer a) {
+      dialogs.push_back({"openFiles", f, "", {}, std::move(a)});
     };
     host.dialogs.saveFile = [this](const std::vector<DialogFilter>& f, const std::string& d, PathAnswer a) {
-      dialogs.push_back({"save", f, d, std::move(a)});
+      dialogs.push_back({"save", f, d, std::move(a), {}});
     };
-    host.dialogs.openFolder = [this](PathAnswer a) { dialogs.push_back({"folder", {}, "", std::move(a)}); };
+    host.dialogs.openFolder = [this](PathAnswer a) { dialogs.push_back({"folder", {}, "", std::move(a), {}}); };
     host.files.readBytes = [this](const std::string& path) -> Result<std::vector<std::uint8_t>> {
       auto it = files.find(path);
       if (it == files.end()) return fail("No such file or directory");

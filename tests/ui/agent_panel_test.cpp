@@ -172,19 +172,21 @@ TEST_F(AgentPanelTest, AConversationRunsThroughTheTranscriptWithChipsCaretAndCap
   EXPECT_FALSE(named("agent.send"));
   EXPECT_FALSE(panel->input()->isEnabled());
   EXPECT_EQ(panel->input()->placeholderText(), "agent.inputRunning");
-  ASSERT_TRUE(panel->transcript()->caret());
+  EXPECT_TRUE(panel->transcript()->caretShown());
 
   clock.advance(700);
   QApplication::processEvents();
-  auto* chip = findByName(window.get(), "quv_describe");
-  ASSERT_TRUE(chip);
-  EXPECT_EQ(chip->property("status").toString(), "ok");
+  const QModelIndex chip = panel->transcript()->rowNamed("quv_describe");
+  ASSERT_TRUE(chip.isValid());
+  EXPECT_EQ(chip.data(AgentTranscript::StatusRole).toString(), "ok");
   clock.advance(800);
   QApplication::processEvents();
-  EXPECT_FALSE(panel->transcript()->caret());
+  EXPECT_FALSE(panel->transcript()->caretShown());
   std::vector<QString> captions;
-  for (QLabel* label : panel->transcript()->findChildren<QLabel*>("agentCaption"))
-    if (label->isVisibleTo(window.get())) captions.push_back(label->text());
+  const QAbstractItemModel* rows = panel->transcript()->model();
+  for (int i = 0; i < rows->rowCount(); ++i)
+    if (rows->index(i, 0).data(AgentTranscript::KindRole).toInt() == static_cast<int>(TranscriptRowKind::Caption))
+      captions.push_back(rows->index(i, 0).data().toString());
   EXPECT_EQ(captions, (std::vector<QString>{"agent.captionUndo", "agent.captionProvenance"}));
   EXPECT_EQ(labelText("agentStatusLine"), "Claude Code · API · Sonnet 4.5 · $0.01");
   EXPECT_TRUE(named("agent.send"));
@@ -200,10 +202,10 @@ TEST_F(AgentPanelTest, OnlyTheRowsThatChangedAreRebuilt) {
   type("draw");
   panel->sendInput();
   clock.advance(500);
-  const std::vector<QWidget*> early = panel->transcript()->rowWidgets();
+  const std::vector<std::uint64_t> early = panel->transcript()->rowStamps();
   ASSERT_GE(early.size(), 3u);
   clock.advance(1000);
-  const std::vector<QWidget*> late = panel->transcript()->rowWidgets();
+  const std::vector<std::uint64_t> late = panel->transcript()->rowStamps();
   ASSERT_GT(late.size(), early.size());
   EXPECT_EQ(late[0], early[0]);  // the user bubble stayed
   EXPECT_EQ(late[1], early[1]);

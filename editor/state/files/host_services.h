@@ -26,10 +26,14 @@ struct DialogFilter {
 
 // The chosen path, or nothing when the user cancelled.
 using PathAnswer = std::function<void(std::optional<std::string> path)>;
+// The chosen paths, none when the user cancelled.
+using PathsAnswer = std::function<void(std::vector<std::string> paths)>;
 
 struct FileDialogs {
   // One existing file.
   std::function<void(const std::vector<DialogFilter>& filters, PathAnswer answer)> openFile;
+  // Several existing files.
+  std::function<void(const std::vector<DialogFilter>& filters, PathsAnswer answer)> openFiles;
   // One folder.
   std::function<void(PathAnswer answer)> openFolder;
   // A file to write; the default is a bare name or a full path.

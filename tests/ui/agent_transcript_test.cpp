@@ -1,0 +1,124 @@
+// The agent transcript as one list drawn by a delegate: what accessibility reads from
+// its rows (the end-to-end test finds a tool chip this way), rows measured again only
+// when they change, and the end kept in view.
+
+#include "editor/ui/agent_transcript.h"
+
+#include <functional>
+#include <map>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "editor/core/values/base64.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace dad {
+namespace {
+
+std::string keyText(std::string_view key, const std::vector<std::string>&) { return std::string(key); }
+
+ImageAttachment pngAttachment() {
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return imageAttachment("image/png", base64Encode(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+}
+
+ConversationItem toolItem(const char* name, ToolStatus status, std::optional<std::string> error = std::nullopt) {
+  return ToolItem{ToolCall{"t1", name, R"({"op":{"op":"drawPixels"}})", status, std::move(error)}};
+}
+
+struct AgentTranscriptTest : ::testing::Test {
+  std::unique_ptr<QWidget> window = test::shownWindow(320, 400);
+  AgentTranscript* transcript = nullptr;
+
+  void SetUp() override {
+    auto* layout = new QVBoxLayout(window.get());
+    transcript = new AgentTranscript(keyText, window.get());
+    layout->addWidget(transcript);
+    QApplication::processEvents();
+  }
+  void show(const Conversation& conv) {
+    transcript->show(conv);
+    QApplication::processEvents();
+  }
+  // Every accessible node under the transcript, depth first.
+  void walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit, int depth = 0) {
+    if (node == nullptr || depth > 6) return;
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i), visit, depth + 1);
+  }
+};
+
+TEST_F(AgentTranscriptTest, RowsReachAccessibilityWithTheChipsNameStatusAndDetail) {
+  Conversation conv;
+  conv.items.emplace_back(UserItem{"draw a pixel", {pngAttachment()}});
+  conv.items.emplace_back(toolItem("mcp__dadoderov__quv_apply_op", ToolStatus::Ok));
+  conv.items.emplace_back(toolItem("mcp__dadoderov-dev__quv_undo", ToolStatus::Error, "layer is locked"));
+  conv.items.emplace_back(AssistantItem{"m1", "Done."});
+  show(conv);
+
+  struct Seen {
+    QString description;
+    bool invisible = true;
+  };
+  std::map<QString, Seen> seen;
+  walk(QAccessible::queryAccessibleInterface(transcript), [&](QAccessibleInterface* node) {
+    seen[node->text(QAccessible::Name)] = {node->text(QAccessible::Description), node->state().invisible != 0};
+  });
+  ASSERT_TRUE(seen.count("quv_apply_op"));
+  EXPECT_FALSE(seen["quv_apply_op"].invisible);
+  EXPECT_EQ(seen["quv_apply_op"].description, R"({"op":{"op":"drawPixels"}})");
+  ASSERT_TRUE(seen.count("quv_undo"));
+  EXPECT_EQ(seen["quv_undo"].description, "layer is locked");  // the failure, not the input
+  ASSERT_TRUE(seen.count("draw a pixel"));
+  EXPECT_EQ(seen["draw a pixel"].description, "agent.attachedImage");
+  EXPECT_TRUE(seen.count("Done."));
+  EXPECT_TRUE(seen.count("agent.captionUndo"));
+
+  EXPECT_EQ(transcript->rowNamed("quv_undo").data(AgentTranscript::StatusRole).toString(), "error");
+}
+
+TEST_F(AgentTranscriptTest, AGrowingAnswerIsMeasuredAgainAndTheEndStaysInView) {
+  Conversation conv;
+  conv.running = true;
+  for (int i = 0; i < 40; ++i) conv.items.emplace_back(UserItem{"message " + std::to_string(i), {}});
+  conv.items.emplace_back(AssistantItem{"m", "Short."});
+  show(conv);
+  const std::vector<std::uint64_t> before = transcript->rowStamps();
+  const int last = static_cast<int>(before.size()) - 1;
+  const int shortHeight = transcript->visualRect(transcript->model()->index(last, 0)).height();
+  QScrollBar* bar = transcript->verticalScrollBar();
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  std::string longer;
+  for (int i = 0; i < 40; ++i) longer += "and one more word ";
+  std::get<AssistantItem>(conv.items.back()).text = longer;
+  show(conv);
+  const std::vector<std::uint64_t> after = transcript->rowStamps();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, after.begin()));  // only the answer was rebuilt
+  EXPECT_NE(after.back(), before.back());
+  EXPECT_GT(transcript->visualRect(transcript->model()->index(last, 0)).height(), shortHeight * 3);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // The turn ends: the caret goes and no empty bubble stays.
+  conv.running = false;
+  show(conv);
+  EXPECT_FALSE(transcript->caretShown());
+  EXPECT_EQ(transcript->model()->rowCount(), last + 1);
+}
+
+}  // namespace
+}  // namespace dad
