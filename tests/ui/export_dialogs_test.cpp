@@ -1,6 +1,8 @@
 // The export dialogs and the flows behind them, as the user meets them: the options
 // each dialog offers for a document, the files each export writes and the notice it
 // shows, the progress of long work and the failed write that names its file.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -286,6 +288,17 @@ TEST_F(ExportFlows, APngSequenceFillsTheChosenFolderAndAGifIsNamedAfterTheTag) {
   host.answer("/seq/" + host.dialog().defaultPath);
   EXPECT_EQ(lastNotice(), "notice.sequenceGifExported:" + fs::path(host.writes.back()).filename().string());
   EXPECT_EQ(host.files.at(host.writes.back()).substr(0, 6), "GIF89a");
+}
+
+TEST_F(ExportFlows, AChoiceCheckedThroughAssistiveTechnologyChangesTheForm) {
+  start(tenFramesShared());
+  openSequenceExport(*c);
+  QAccessibleInterface* gif = QAccessible::queryAccessibleInterface(in<QRadioButton>("GIF"));
+  ASSERT_TRUE(gif && gif->actionInterface());
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  ASSERT_TRUE(gif->actionInterface()->actionNames().contains(toggle)) << "a radio button toggles, it is not clicked";
+  gif->actionInterface()->doAction(toggle);
+  EXPECT_EQ(label("sequenceSummary").rfind("dialog.sequence.resultGif:", 0), 0u) << label("sequenceSummary");
 }
 
 TEST_F(ExportFlows, CyclingColoursAskWhetherToBakeAndWithoutCyclesTheGifIsSavedAtOnce) {
