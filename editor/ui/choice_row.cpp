@@ -1,6 +1,7 @@
 #include "editor/ui/choice_row.h"
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +19,9 @@ ChoiceRow::ChoiceRow(const std::string& label, QWidget* parent) : QWidget(parent
     setAccessibleName(QString::fromStdString(label));
   }
   row_->addStretch(1);
-  connect(group_, &QButtonGroup::buttonClicked, this, [this] {
-    if (onChange) onChange();
+  // Toggled rather than clicked: assistive technology checks a choice without a click.
+  connect(group_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    if (checked && !quiet_ && onChange) onChange();
   });
 }
 
@@ -28,7 +30,7 @@ QRadioButton* ChoiceRow::add(const std::string& label, std::string value) {
   radio->setAccessibleName(QString::fromStdString(label));
   group_->addButton(radio);
   row_->insertWidget(row_->count() - 1, radio);
-  if (choices_.empty()) radio->setChecked(true);
+  if (choices_.empty()) checkQuietly(radio);
   choices_.emplace_back(std::move(value), radio);
   return radio;
 }
@@ -40,7 +42,7 @@ std::string ChoiceRow::value() const {
 }
 
 void ChoiceRow::setValue(const std::string& value) {
-  if (QRadioButton* radio = button(value)) radio->setChecked(true);
+  if (QRadioButton* radio = button(value)) checkQuietly(radio);
 }
 
 QRadioButton* ChoiceRow::button(const std::string& value) const {
@@ -56,11 +58,17 @@ void ChoiceRow::keepOnly(const std::vector<std::string>& keep) {
     if (!kept && radio->isChecked() && !choices_.empty()) {
       for (auto& [v, other] : choices_)
         if (std::find(keep.begin(), keep.end(), v) != keep.end()) {
-          other->setChecked(true);
+          checkQuietly(other);
           break;
         }
     }
   }
+}
+
+void ChoiceRow::checkQuietly(QRadioButton* radio) {
+  quiet_ = true;
+  radio->setChecked(true);
+  quiet_ = false;
 }
 
 std::vector<std::string> ChoiceRow::values() const {

@@ -32,12 +32,16 @@ class ChoiceRow : public QWidget {
   void keepOnly(const std::vector<std::string>& values);
   std::vector<std::string> values() const;
 
+  // A choice the user checks, by any means; not setValue or keepOnly.
   std::function<void()> onChange;
 
  private:
+  void checkQuietly(QRadioButton* radio);
+
   QButtonGroup* group_;
   QHBoxLayout* row_;
   std::vector<std::pair<std::string, QRadioButton*>> choices_;
+  bool quiet_ = false;
 };
 
 }  // namespace dad

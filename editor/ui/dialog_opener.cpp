@@ -35,10 +35,11 @@ DialogHandle openDialog(QWidget* window, ScrimDialog::Props box, std::function<v
 
 ScrimDialog* openFormDialog(QWidget* window, ScrimDialog::Props box, const std::string& cancel,
                             QAbstractButton* confirm, std::function<void()> onClose,
-                            std::function<void()> onConfirm) {
+                            std::function<void()> onConfirm, DialogHandle handle) {
   auto* cancelButton = footerButton(cancel, ButtonVariant::Secondary);
-  box.footer = {cancelButton, confirm};
-  const DialogHandle opened = openDialog(window, std::move(box), onClose);
+  box.footer.push_back(cancelButton);
+  box.footer.push_back(confirm);
+  const DialogHandle opened = openDialog(window, std::move(box), onClose, std::move(handle));
   opened.closeOn(cancelButton, std::move(onClose));
   opened.closeOn(confirm, std::move(onConfirm));
   confirm->setFocus();

@@ -40,9 +40,10 @@ DialogHandle openDialog(QWidget* window, ScrimDialog::Props box, std::function<v
 
 // A form over the window whose footer is a Cancel button labelled `cancel` and the form's
 // own confirming button, which gets the focus: Cancel and a dismissal run `onClose`, the
-// confirming button `onConfirm`, each after the dialog closes.
+// confirming button `onConfirm`, each after the dialog closes. Widgets already in the
+// box's footer stay before Cancel; `handle`, as for openDialog.
 ScrimDialog* openFormDialog(QWidget* window, ScrimDialog::Props box, const std::string& cancel,
                             QAbstractButton* confirm, std::function<void()> onClose,
-                            std::function<void()> onConfirm);
+                            std::function<void()> onConfirm, DialogHandle handle = {});
 
 }  // namespace dad

@@ -32,6 +32,7 @@
 #include "editor/ui/autotile_dialogs.h"
 #include "editor/ui/recipe_dialog.h"
 #include "editor/ui/sequence_dialog.h"
+#include "editor/ui/slice_export_prompt.h"
 #include "editor/ui/sprite_sheet_dialog.h"
 #include "editor/ui/window_prompt.h"
 
@@ -403,6 +404,39 @@ void openAutotileTemplate(ExportCommands& c) {
   AutotileTemplateProps props;
   props.onCreate = [&c](int tile) { c.openTab(editorFromDocument(autotileTemplateDocument(tile))); };
   openAutotileTemplateDialog(c.window, c.text, std::move(props));
+}
+
+// ---- slices ---------------------------------------------------------------------------------
+
+void exportSlices(ExportCommands& c, int scale) {
+  constexpr const char* prefix = "Failed to export slices:";
+  SharedDoc doc = exportDocOf(c);
+  auto plan = std::make_shared<const SlicePngPlan>(planSlicePngs(*doc));
+  if (plan->collision) return c.notice(c.text("notice.sliceExportCollision", {*plan->collision}), true);
+  if (plan->items.empty()) return c.notice(c.text("slice.noExportTargets", {}), true);
+  openFolder(c.io, prefix, [&c, doc, plan, scale, frame = c.state.activeFrameId()](std::optional<std::string> folder) {
+    if (!folder) return;
+    std::vector<AsideFile> files;
+    for (const SlicePngItem& item : plan->items)
+      files.push_back(fileAt(c.io, folderJoin(*folder, item.filename), [doc, frame, rect = item.rect, scale] {
+        const RenderedImage image = renderRegion(*doc, frame, rect, scale);
+        return encodePng(image.rgba, image.width, image.height);
+      }));
+    writeAndReport(c, std::move(files), prefix, [&c, plan](const WriteOutcome& o) {
+      const std::string count = std::to_string(o.written);
+      if (plan->skipped.empty()) return c.text("notice.sliceExported", {count});
+      return c.text("notice.sliceExportSkipped", {count, joinedNames(plan->skipped, ", ")});
+    });
+  });
+}
+
+void openSliceExport(ExportCommands& c) {
+  SliceExportProps props;
+  props.doc = exportDocOf(c);
+  props.scale = c.sliceScale;
+  props.onScale = [&c](int scale) { c.sliceScale = scale; };
+  props.onExport = [&c](int scale) { exportSlices(c, scale); };
+  openSliceExportPrompt(c.window, c.text, std::move(props));
 }
 
 }  // namespace dad

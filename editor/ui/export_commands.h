@@ -1,6 +1,6 @@
 #pragma once
 // What the frame does for the exports of its menus and dialogs: the variant, GIF,
-// sequence, sprite sheet, recipe and autotile exports and the autotile template. Every
+// sequence, sprite sheet, recipe, autotile and slice exports and the autotile template. Every
 // export starts from the active tab's document with its active variant applied; the
 // files are made and written off the editor's thread (writeFilesAside), and the outcome
 // comes back as a notice, a failed write naming its file and reason.
@@ -41,6 +41,8 @@ struct ExportCommands {
   std::function<void(std::unique_ptr<Editor> editor)> openTab;
   // The recipe each tab last ran, while the program runs.
   std::map<std::string, ExportRecipe> lastRecipes;
+  // The slice prompt's scale, kept from one prompt to the next.
+  int sliceScale = 1;
 };
 
 // The active frame, flattened, through a save dialog.
@@ -59,6 +61,8 @@ void repeatExport(ExportCommands& c);
 bool ranRecipe(const ExportCommands& c);
 void openAutotileExport(ExportCommands& c);
 void openAutotileTemplate(ExportCommands& c);
+// The slice export prompt; its Choose Folder writes every marked slice at its scale.
+void openSliceExport(ExportCommands& c);
 
 // The flows behind the dialogs, for the dialogs and for tests.
 void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save);
@@ -67,5 +71,6 @@ void exportSpriteSheet(ExportCommands& c, std::shared_ptr<const Document> doc, S
                        bool writeJson, const std::string& suggestName);
 void exportAutotile(ExportCommands& c, std::shared_ptr<const Document> doc, AutotileOptions options,
                     const std::string& dest);
+void exportSlices(ExportCommands& c, int scale);
 
 }  // namespace dad

@@ -211,16 +211,12 @@ void ImageImportBody::update() {
 
 ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImportProps props) {
   auto* body = new ImageImportBody(text, std::move(props));
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.import.confirm", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qstr(text("dialog.import.title", {}));
   p.width = 500;
   p.body = body;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p), body->props().onCancel);
-  opened.closeOn(cancel, body->props().onCancel);
-  opened.closeOn(confirm, [body] {
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onCancel, [body] {
     const ImportDestination dest = body->destination();
     const ImageSize size = dest == ImportDestination::Reference
                                ? ImageSize{body->props().originalWidth, body->props().originalHeight}
@@ -228,8 +224,6 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
     if (body->props().onConfirm)
       body->props().onConfirm(size.width, size.height, dest, dest == ImportDestination::Layer && body->expandCanvas());
   });
-  confirm->setFocus();
-  return opened.dialog();
 }
 
 // ---- PSD import ------------------------------------------------------------------------------
@@ -276,26 +270,19 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
   if (props.info && psdTooLarge(props.info->width, props.info->height))
     warn(text("dialog.psd.warnSize", {"200"}), "psdWarning");
   if (props.colorCount) warn(text("dialog.psd.tooManyColors", {std::to_string(*props.colorCount)}), "psdError");
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text(props.colorCount ? "dialog.psd.confirmQuantize" : "dialog.psd.confirm", {}),
                                ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qstr(text("dialog.psd.title", {}));
   p.width = 440;
   p.body = body;
-  p.footer = {cancel, confirm};
-  auto onConfirm = props.onConfirm;
-  auto onCancel = props.onCancel;
-  const DialogHandle opened = openDialog(window, std::move(p), onCancel);
-  opened.closeOn(cancel, onCancel);
-  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [opened, modes, fold, onConfirm] {
-    const std::string mode = modes->checkedId() == 1 ? "composite" : "layers";
-    const bool folded = !fold || fold->isChecked();
-    opened.close();
-    if (onConfirm) onConfirm(mode, folded);
-  });
-  confirm->setFocus();
-  return opened.dialog();
+  // The choices are read as the dialog closes, before it is deleted.
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, props.onCancel,
+                        [modes, fold, onConfirm = props.onConfirm] {
+                          const std::string mode = modes->checkedId() == 1 ? "composite" : "layers";
+                          const bool folded = !fold || fold->isChecked();
+                          if (onConfirm) onConfirm(mode, folded);
+                        });
 }
 
 // ---- the import report ---------------------------------------------------------------------------

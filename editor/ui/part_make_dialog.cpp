@@ -49,7 +49,6 @@ ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePar
   label->setBuddy(field);
   column->addWidget(field);
 
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("part.makeConfirm", {}), ButtonVariant::Primary);
   auto update = [field, confirm] { confirm->setEnabled(!field->text().trimmed().isEmpty()); };
   QObject::connect(field, &QLineEdit::textChanged, body, update);
@@ -58,18 +57,14 @@ ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePar
   ScrimDialog::Props p;
   p.title = qs(text("part.makeTitle", {}));
   p.body = body;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p));
-  opened.closeOn(cancel);
-  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [field, opened, run = std::move(props.onConfirm)] {
-    const std::string name = field->text().trimmed().toStdString();
-    if (name.empty()) return;
-    opened.close();
-    if (run) run(name);
-  });
+  // Confirm is disabled while the name is blank.
+  ScrimDialog* opened = openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, {},
+                                       [field, run = std::move(props.onConfirm)] {
+                                         if (run) run(field->text().trimmed().toStdString());
+                                       });
   field->setFocus();
   field->selectAll();
-  return opened.dialog();
+  return opened;
 }
 
 }  // namespace dad

@@ -25,31 +25,28 @@ ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlaceP
   list->setSelected(first);
   scroll->setWidget(list);
 
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("part.placeConfirm", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("part.placeTitle", {}));
   p.width = 400;
   p.body = scroll;
-  p.footer = {cancel, confirm};
-  const DialogHandle opened = openDialog(window, std::move(p));
-
-  auto place = [opened, run = std::move(props.onPlace)](const std::string& id) {
-    opened.close();
-    if (run) run(id);
-  };
+  // Confirm is enabled only once a part is chosen.
+  ScrimDialog* opened = openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, {},
+                                       [list, run = std::move(props.onPlace)] {
+                                         if (list->selected() && run) run(*list->selected());
+                                       });
   list->onChoose = [list, confirm](const std::string& id) {
     list->setSelected(id);
     confirm->setEnabled(true);
   };
-  list->onActivate = place;
-  opened.closeOn(cancel);
-  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [list, place] {
-    if (list->selected()) place(*list->selected());
-  });
+  list->onActivate = [list, confirm](const std::string& id) {
+    list->setSelected(id);
+    confirm->setEnabled(true);
+    confirm->click();
+  };
   confirm->setEnabled(first.has_value());
   list->setFocus();
-  return opened.dialog();
+  return opened;
 }
 
 }  // namespace dad

@@ -126,24 +126,19 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, P
   showRows(s);
   s->list->setSelected(firstOpenPart(s->list->rows()));
 
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text("dialog.psdParts.export", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.psdExport.title", {}));
   p.width = 420;
   p.body = body;
-  p.footer = {cancel, confirm};
   s->list->onChoose = [list = s->list](const std::string& id) { list->setSelected(id); };
   s->list->onActivate = [s](const std::string& id) { flip(s, id); };
-  const DialogHandle opened = openDialog(window, std::move(p));
-  opened.closeOn(cancel);
-  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [s, opened, run = std::move(props.onExport)] {
-    const PsdPartsExport value = s->value;
-    opened.close();
-    if (run) run(value);
-  });
+  ScrimDialog* opened = openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, {},
+                                       [s, run = std::move(props.onExport)] {
+                                         if (run) run(s->value);
+                                       });
   s->list->setFocus();
-  return opened.dialog();
+  return opened;
 }
 
 void startPsdExport(const PartCommands& c) {

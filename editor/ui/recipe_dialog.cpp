@@ -206,7 +206,6 @@ void RecipeBody::update() {
 ScrimDialog* openRecipeDialog(QWidget* window, WindowText text, RecipeDialogProps props) {
   auto* body = new RecipeBody(text, std::move(props));
   auto* del = footerButton(text("dialog.exportRecipe.delete", {}), ButtonVariant::DangerOutline);
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* run = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
   body->setButtons(del, run);
   QObject::connect(del, &QPushButton::clicked, body, [body] { body->deleteChosen(); });
@@ -214,14 +213,10 @@ ScrimDialog* openRecipeDialog(QWidget* window, WindowText text, RecipeDialogProp
   p.title = qs(text("dialog.exportRecipe.title", {}));
   p.width = 460;
   p.body = body;
-  p.footer = {del, cancel, run};
-  const DialogHandle opened = openDialog(window, std::move(p), body->props().onClose);
-  opened.closeOn(cancel, body->props().onClose);
-  opened.closeOn(run, [body] {
+  p.footer = {del};
+  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), run, body->props().onClose, [body] {
     if (body->summary().recipe && body->props().onRun) body->props().onRun(*body->summary().recipe, body->save());
   });
-  run->setFocus();
-  return opened.dialog();
 }
 
 }  // namespace dad

@@ -61,18 +61,17 @@ void openList(QWidget* window, const WindowText& text, const PropsP& props) {
     });
     column->addWidget(row);
   }
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* next = footerButton(text("dialog.terrain.new", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.terrain.title", {}));
   p.body = body;
-  p.footer = {cancel, next};
-  const DialogHandle opened = openDialog(window, std::move(p), props->onClose, handle);
-  opened.closeOn(cancel, props->onClose);
   QPointer<QWidget> owner(window);
-  opened.closeOn(next, [owner, text, props] {
-    if (owner) openForm(owner, text, props);
-  });
+  openFormDialog(
+      window, std::move(p), text("dialog.common.cancel", {}), next, props->onClose,
+      [owner, text, props] {
+        if (owner) openForm(owner, text, props);
+      },
+      handle);
 }
 
 void openForm(QWidget* window, const WindowText& text, const PropsP& props) {
@@ -160,7 +159,6 @@ void openForm(QWidget* window, const WindowText& text, const PropsP& props) {
   warning->setProperty("class", "warning");
   column->addWidget(warning);
 
-  auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);
   auto* confirm = footerButton(text(editing ? "dialog.terrain.apply" : "dialog.terrain.create", {}),
                                ButtonVariant::Primary);
 
@@ -196,15 +194,12 @@ void openForm(QWidget* window, const WindowText& text, const PropsP& props) {
   ScrimDialog::Props p;
   p.title = qs(text(editing ? "dialog.terrain.editTitle" : "dialog.terrain.title", {}));
   p.body = body;
-  p.footer = {cancel, confirm};
   p.width = 460;
-  const DialogHandle opened = openDialog(window, std::move(p), props->onClose);
-  opened.closeOn(cancel, props->onClose);
-  QObject::connect(confirm, &QPushButton::clicked, opened.dialog(), [=] {
+  // Confirm is disabled while no base layer is chosen.
+  openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, props->onClose, [=] {
     update();
     if (form->baseLayerId.empty()) return;
     const TerrainForm submitted = submittedTerrainForm(*form, props->defaultName);
-    opened.close();
     if (editing) {
       if (props->onApply) props->onApply(props->editingId, submitted);
     } else if (props->onCreate) {

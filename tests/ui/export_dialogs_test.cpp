@@ -1,6 +1,8 @@
 // The export dialogs and the flows behind them, as the user meets them: the options
 // each dialog offers for a document, the files each export writes and the notice it
 // shows, the progress of long work and the failed write that names its file.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -288,6 +290,17 @@ TEST_F(ExportFlows, APngSequenceFillsTheChosenFolderAndAGifIsNamedAfterTheTag) {
   EXPECT_EQ(host.files.at(host.writes.back()).substr(0, 6), "GIF89a");
 }
 
+TEST_F(ExportFlows, AChoiceCheckedThroughAssistiveTechnologyChangesTheForm) {
+  start(tenFramesShared());
+  openSequenceExport(*c);
+  QAccessibleInterface* gif = QAccessible::queryAccessibleInterface(in<QRadioButton>("GIF"));
+  ASSERT_TRUE(gif && gif->actionInterface());
+  const QString toggle = QAccessibleActionInterface::toggleAction();
+  ASSERT_TRUE(gif->actionInterface()->actionNames().contains(toggle)) << "a radio button toggles, it is not clicked";
+  gif->actionInterface()->doAction(toggle);
+  EXPECT_EQ(label("sequenceSummary").rfind("dialog.sequence.resultGif:", 0), 0u) << label("sequenceSummary");
+}
+
 TEST_F(ExportFlows, CyclingColoursAskWhetherToBakeAndWithoutCyclesTheGifIsSavedAtOnce) {
   start(tenFramesShared());
   startGifExport(*c);
@@ -448,6 +461,65 @@ TEST_F(ExportFlows, DeletingARecipeDropsItAndForgetsItAsTheLastOne) {
   EXPECT_FALSE(ranRecipe(*c));
   deleteRecipe(*c, "b");
   EXPECT_FALSE(doc().exports) << "the list goes when it empties";
+}
+
+// ---- slices ---------------------------------------------------------------------------------
+
+// A PNG's width and height from its header.
+std::pair<int, int> pngSize(const std::string& bytes) {
+  auto at = [&](std::size_t i) {
+    int v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v * 256 + static_cast<unsigned char>(bytes.at(i + k));
+    return v;
+  };
+  return {at(16), at(20)};
+}
+
+TEST_F(ExportFlows, TheSlicePromptWritesTheMarkedSlicesAtTheChosenScaleAndKeepsTheScale) {
+  Document d = oneFrameDoc(8, 8);
+  d.slices = {{"s1", "head", 0, 0, 2, 3, true}, {"s2", "arm", 4, 4, 4, 4, true}, {"s3", "ghost", 20, 0, 2, 2, true},
+              {"s4", "hitbox", 0, 0, 8, 8, false}};
+  start(std::move(d));
+  openSliceExport(*c);
+  EXPECT_EQ(label("sliceExportSummary"), "dialog.sliceExport.body:2");
+  EXPECT_EQ(label("sliceExportSkipped"), "dialog.sliceExport.skipped:ghost");
+  ASSERT_TRUE(in<QAbstractButton>("dialog.common.cancel"));
+  EXPECT_TRUE(in<QAbstractButton>("dialog.common.cancel")->hasFocus()) << "Cancel has the focus";
+  EXPECT_TRUE(in<QRadioButton>("1x")->isChecked());
+  in<QRadioButton>("2x")->click();
+  click("dialog.sliceExport.chooseFolder");
+  EXPECT_FALSE(dialog()) << "the prompt closes before the folder is asked for";
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialog().kind, "folder");
+  host.answer("/slices");
+  ASSERT_TRUE(host.files.contains("/slices/head.png"));
+  EXPECT_EQ(pngSize(host.files.at("/slices/head.png")), std::make_pair(4, 6));
+  EXPECT_EQ(pngSize(host.files.at("/slices/arm.png")), std::make_pair(8, 8));
+  EXPECT_FALSE(host.files.contains("/slices/hitbox.png")) << "an unmarked slice is metadata only";
+  EXPECT_EQ(notices.back(), std::make_pair(std::string("notice.sliceExportSkipped:2:ghost"), false));
+
+  openSliceExport(*c);
+  EXPECT_TRUE(in<QRadioButton>("2x")->isChecked()) << "the scale is kept";
+  click("dialog.common.cancel");
+  EXPECT_EQ(host.dialogs.size(), 0u);
+}
+
+TEST_F(ExportFlows, CollidingSliceNamesOfferNoExportAndNothingMarkedSaysSo) {
+  Document d = oneFrameDoc(8, 8);
+  d.slices = {{"s1", "a/b", 0, 0, 2, 2, true}, {"s2", "a:b", 2, 2, 2, 2, true}};
+  start(std::move(d));
+  openSliceExport(*c);
+  EXPECT_EQ(label("sliceExportSummary").rfind("notice.sliceExportCollision:a/b / a:b", 0), 0u);
+  EXPECT_FALSE(in<QAbstractButton>("dialog.sliceExport.chooseFolder"));
+  click("dialog.common.cancel");
+
+  Document unmarked = oneFrameDoc(8, 8);
+  unmarked.slices = {{"s1", "meta", 0, 0, 2, 2, false}};
+  start(std::move(unmarked));
+  openSliceExport(*c);
+  click("dialog.sliceExport.chooseFolder");
+  EXPECT_EQ(notices.back(), std::make_pair(std::string("slice.noExportTargets"), true));
+  EXPECT_TRUE(host.dialogs.empty());
 }
 
 // ---- long work and failed writes ---------------------------------------------------------------

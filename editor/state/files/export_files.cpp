@@ -1,7 +1,6 @@
 #include "editor/state/files/export_files.h"
 
 #include <memory>
-#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -51,54 +50,6 @@ void saveMadeBytes(FileIo& io, const DialogFilter& filter, const std::string& de
   auto bytes = std::make_shared<Bytes>(std::move(*made));
   saveBytes(io, filter, defaultPath, prefix, [bytes] { return Result<Bytes>(std::move(*bytes)); },
             ignoreWritten, std::move(failed));
-}
-
-Result<Bytes> jobBytes(const ExportEntry& job) {
-  return guarded([&]() -> Result<Bytes> {
-    RenderedOutput output = TRY(job.render ? job.render() : fail("the export has no renderer"));
-    return encodeExportEntry(std::move(output));
-  });
-}
-
-// Beside the document, through the native command that checks the path.
-Result<int> writeBesideDocument(FileIo& io, const std::vector<ExportEntry>& jobs, const std::string& docPath) {
-  for (const ExportEntry& job : jobs) {
-    Bytes bytes = TRY(jobBytes(job));
-    TRY(invoke(io.ctx.host, "agent_write_file",
-               Json{{"docPath", docPath}, {"rel", job.path}, {"bytes", Json::binary(std::move(bytes))}}));
-  }
-  return static_cast<int>(jobs.size());
-}
-
-Result<int> writeBelowFolder(FileIo& io, const std::vector<ExportEntry>& jobs, const std::string& root) {
-  std::set<std::string> made;
-  for (const ExportEntry& job : jobs) {
-    const std::size_t slash = job.path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-      const std::string folder = root + "/" + job.path.substr(0, slash);
-      if (made.insert(folder).second) {
-        if (!io.ctx.host.files.makeFolders) return fail("no platform file access outside the desktop shell");
-        TRY(io.ctx.host.files.makeFolders(folder));
-      }
-    }
-    const Bytes bytes = TRY(jobBytes(job));
-    TRY(writeBytes(io, root + "/" + job.path, bytes));
-  }
-  return static_cast<int>(jobs.size());
-}
-
-// Nothing when the build gives no sheet: nothing is written then, and nothing reported.
-Result<std::optional<std::string>> writeSheet(FileIo& io, const SheetBuild& build, bool writeJson,
-                                              const std::string& path) {
-  const std::string imageName = baseName(path);
-  std::optional<SheetFiles> sheet = build ? build(imageName) : std::nullopt;
-  if (!sheet) return std::optional<std::string>();
-  const Bytes png = TRY(encodePng(sheet->rgba, sheet->width, sheet->height));
-  TRY(writeBytes(io, path, png));
-  const std::string stem = withoutSuffix(imageName, ".png");
-  if (writeJson) TRY(writeBeside(io.ctx.host, path, stem + ".json", jsonTextPretty(sheet->json)));
-  for (const SheetExtraFile& extra : sheet->extras) TRY(writeBeside(io.ctx.host, path, stem + extra.ext, extra.text));
-  return std::optional<std::string>(imageName);
 }
 
 bool isOneOf(const Json& value, std::initializer_list<double> allowed) {
@@ -179,36 +130,6 @@ void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount
       }
     }
     done(static_cast<int>(shared->size()));
-  });
-}
-
-void exportSpriteSheet(FileIo& io, SheetBuild build, const SheetExportOptions& options,
-                       std::function<void(std::optional<std::string>)> done) {
-  constexpr const char* prefix = "Failed to export sprite sheet:";
-  const bool writeJson = options.writeJson;
-  saveOne(io, dialog_filters::png(), options.suggestName.value_or("untitled.png"), prefix,
-          [&io, build = std::move(build), writeJson, done](std::optional<std::string> path) {
-            if (!path) return done(std::nullopt);
-            Result<std::optional<std::string>> written =
-                guarded([&] { return writeSheet(io, build, writeJson, *path); });
-            if (!written) logFailure(io, prefix, written.error());
-            done(written ? *written : std::nullopt);
-          });
-}
-
-void writeExportJobs(FileIo& io, std::vector<ExportEntry> jobs, const std::optional<std::string>& docPath,
-                     WrittenCount done) {
-  constexpr const char* prefix = "Failed to export recipe:";
-  if (jobs.empty()) return done(0);
-  auto finish = [&io, done](const Result<int>& count) {
-    if (!count) logFailure(io, prefix, count.error());
-    done(count ? std::optional<int>(*count) : std::nullopt);
-  };
-  if (docPath) return finish(writeBesideDocument(io, jobs, *docPath));
-  auto shared = std::make_shared<std::vector<ExportEntry>>(std::move(jobs));
-  openFolder(io, prefix, [&io, shared, done, finish](std::optional<std::string> root) {
-    if (!root) return done(std::nullopt);
-    finish(writeBelowFolder(io, *shared, *root));
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Every export of the editor window that ends in a file: through the save dialog with
-// its filter and default name, into a folder the user picks, or beside the document.
+// The exports that end in a file written at once: through the save dialog with its
+// filter and default name, or into a folder the user picks.
 // A cancel writes nothing; a failure is logged with the export's own prefix.
 
 #include <cstdint>
@@ -44,34 +44,6 @@ struct SliceFile {
 void exportSlicePng(FileIo& io, SliceFile file, Written done);
 // Each file as PNG into the picked folder, in order; nothing for an empty list.
 void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount done);
-
-struct SheetExtraFile {
-  std::string ext;  // with its dot
-  std::string text;
-};
-struct SheetFiles {
-  std::vector<std::uint8_t> rgba;
-  int width = 0;
-  int height = 0;
-  Json json;
-  std::vector<SheetExtraFile> extras;
-};
-// Given the chosen image file name, the sheet for it, or nothing to write nothing.
-using SheetBuild = std::function<std::optional<SheetFiles>(const std::string& imageName)>;
-struct SheetExportOptions {
-  std::optional<std::string> suggestName;
-  bool writeJson = false;
-};
-// The JSON ({stem}.json) and the extras ({stem}{ext}) go beside the PNG; answers the
-// PNG's base name.
-void exportSpriteSheet(FileIo& io, SheetBuild build, const SheetExportOptions& options,
-                       std::function<void(std::optional<std::string> imageName)> done);
-
-// The plan's files in order: beside the document (its path, of a .quv file) through
-// agent_write_file, or without one into a folder the user picks. 0 for an empty list
-// without a dialog.
-void writeExportJobs(FileIo& io, std::vector<ExportEntry> jobs, const std::optional<std::string>& docPath,
-                     WrittenCount done);
 
 // The numbers 1, 2, 4 and 8.
 bool isExportScale(const Json& value);

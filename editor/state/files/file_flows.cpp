@@ -189,13 +189,6 @@ void finishImport(FileFlows& flows, ImportDestination destination, int width, in
   if (!imported && imported.error() == "paletteFull") notice(flows, "notice.importPaletteFull");
 }
 
-void exportRecipeFiles(FileFlows& flows, const std::string& tabId, std::vector<ExportEntry> jobs,
-                       WrittenCount done) {
-  const Tab* tab = findTab(flows.ctx.tabs, tabId);
-  if (!tab) return done(std::nullopt);
-  writeExportJobs(flows.ctx.io, std::move(jobs), tab->filePath, std::move(done));
-}
-
 bool windowCloseRequested(FileFlows& flows) {
   const std::vector<const Tab*> dirty = getDirtyTabs(flows.ctx.tabs);
   if (dirty.empty()) return true;

@@ -96,9 +96,6 @@ enum class ImportDestination { Layer, Tab, Reference };
 // a layer, whether the canvas grows to take it.
 void finishImport(FileFlows& flows, ImportDestination destination, int width, int height, bool grow);
 
-// The plan's files for the tab: beside its document once saved, else into a folder.
-void exportRecipeFiles(FileFlows& flows, const std::string& tabId, std::vector<ExportEntry> jobs,
-                       WrittenCount done);
 
 // The window was asked to close: true when it may close now; with unsaved tabs the
 // frame is asked instead and the answer is false.

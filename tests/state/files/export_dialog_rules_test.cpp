@@ -1,5 +1,5 @@
 // The export dialogs' rules: what the sprite sheet, autotile, sequence and recipe
-// dialogs offer and say for a document and a form, and the GIF cycle prompt.
+// dialogs offer and say for a document and a form, the GIF cycle and slice export prompts.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +8,7 @@
 #include "editor/state/files/gif_cycle_prompt.h"
 #include "editor/state/files/recipe_dialog_rules.h"
 #include "editor/state/files/sequence_dialog_rules.h"
+#include "editor/state/files/slice_export_prompt_rules.h"
 #include "editor/state/files/sprite_sheet_dialog_rules.h"
 #include "tests/support/document_builder.h"
 
@@ -323,6 +324,37 @@ TEST(GifCyclePrompt, TheBakeIsOfferedWithAWarningFrom256FramesAndNotAtAllWhenCap
   const GifCyclePrompt capped = gifCyclePrompt(bakeOf(0, 0, true), ruleText);
   EXPECT_FALSE(capped.offerBake);
   EXPECT_EQ(capped.body, "dialog.gifCycle.capped|4096");
+}
+
+TEST(SliceExportPrompt, CountsTheMarkedSlicesOnTheCanvasAndACollisionRulesTheExportOut) {
+  struct Case {
+    const char* name;
+    std::vector<Slice> slices;
+    std::string body;
+    std::optional<std::string> skipped;
+    bool offerExport;
+  };
+  const Case cases[] = {
+      {"one on the canvas, one off it, one unmarked",
+       {{"s1", "head", 0, 0, 2, 2, true}, {"s2", "ghost", 40, 40, 2, 2, true}, {"s3", "meta", 0, 0, 1, 1, false}},
+       "dialog.sliceExport.body|1", "dialog.sliceExport.skipped|ghost", true},
+      {"several off the canvas", {{"s1", "a", -9, 0, 2, 2, true}, {"s2", "b", 0, 9, 2, 2, true}},
+       "dialog.sliceExport.body|0", "dialog.sliceExport.skipped|a, b", true},
+      {"names that make one file", {{"s1", "a/b", 0, 0, 2, 2, true}, {"s2", "a:b", 1, 1, 2, 2, true}},
+       "notice.sliceExportCollision|a/b / a:b \u2192 a_b.png", std::nullopt, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Document doc = test::emptyDocument(8, 8);
+    doc.slices = k.slices;
+    const SliceExportPrompt p = sliceExportPrompt(doc, ruleText);
+    EXPECT_EQ(p.body, k.body);
+    EXPECT_EQ(p.skipped, k.skipped);
+    EXPECT_EQ(p.offerExport, k.offerExport);
+  }
+  std::vector<std::string> labels;
+  for (const SliceScaleChoice& c : sliceScaleChoices()) labels.push_back(c.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"1x", "2x", "4x", "8x"}));
 }
 
 }  // namespace

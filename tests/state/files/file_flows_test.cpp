@@ -341,24 +341,5 @@ TEST(FileFlowsImport, ThePendingPictureGoesWhereTheDialogSays) {
   EXPECT_EQ(f.notices.back(), "notice.pasteNoImage");
 }
 
-TEST(FileFlowsExport, RecipeFilesLandBesideASavedDocument) {
-  FlowFixture f;
-  auto job = ExportEntry{"png/a.txt", [] {
-                           RenderedOutput out;
-                           out.kind = "text";
-                           out.text = "a";
-                           return RenderResult(out);
-                         }};
-  std::optional<int> count;
-  exportRecipeFiles(f.flows, "tab-1", {job}, [&](std::optional<int> c) { count = c; });
-  EXPECT_EQ(f.host.dialog().kind, "folder");  // untitled: a folder is asked for
-  f.host.cancel();
-  EXPECT_FALSE(count);
-  markSaved(f.tabs, "tab-1", "/art/hero.quv", 0);
-  exportRecipeFiles(f.flows, "tab-1", {job}, [&](std::optional<int> c) { count = c; });
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(f.host.files.at("/art/png/a.txt"), "a");
-}
-
 }  // namespace
 }  // namespace dad
