@@ -18,6 +18,7 @@ packages=(
   libbrotli-dev fonts-dotgothic16
   qt6-svg-dev
   desktop-file-utils shared-mime-info libxml2-utils
+  libxxhash-dev
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "config/embedded_assets.h"
@@ -33,6 +34,7 @@
 #include "src/app/window_module.h"
 #include "src/app/window_platform.h"
 #include "src/app/window_state.h"
+#include "src/lib/heap_tuning.h"
 
 namespace {
 
@@ -122,7 +124,10 @@ std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool
 // what the first frame draws with is loaded before it; the rest follows it.
 void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
   const auto families = dad::registerAppFonts(fontKeys(assets, true), assetText(assets));
-  new AfterFirstPaint(&window, [assets] { dad::registerAppFonts(fontKeys(assets, false), assetText(assets)); });
+  new AfterFirstPaint(&window, [assets] {
+    dad::registerAppFonts(fontKeys(assets, false), assetText(assets));
+    dad::returnFreedMemory();  // what start-up built and dropped, the fonts' unpacked files among it
+  });
   if (std::find(families.begin(), families.end(), dad::kUiFontFamily) == families.end()) return;
   QFont font = QApplication::font();
   font.setFamilies({dad::kUiFontFamily});
@@ -167,8 +172,23 @@ struct Editor {
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
     stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
-    forgetTabs = frame->editing().changed().connect([this] { dad::forgetClosedTabs(touches, frame->tabs()); });
+    forgetTabs = frame->editing().changed().connect([this, &window] {
+      dad::forgetClosedTabs(touches, frame->tabs());
+      if (std::exchange(shownEditors, editorsOf(frame->tabs())) != shownEditors) returnMemoryLater(window);
+    });
+    shownEditors = editorsOf(frame->tabs());
+    returnMemoryLater(window);  // after the documents named at start
   }
+
+  // A document opened or closed: its file's text and parse tree, or the document itself,
+  // are freed once the event that read it is over.
+  static std::vector<const dad::Editor*> editorsOf(const dad::TabList& tabs) {
+    std::vector<const dad::Editor*> editors;
+    for (const dad::Tab& tab : tabs.tabs) editors.push_back(tab.editor.get());
+    return editors;
+  }
+  static void returnMemoryLater(QObject& context) { QTimer::singleShot(0, &context, [] { dad::returnFreedMemory(); }); }
+  std::vector<const dad::Editor*> shownEditors;
   ~Editor() { stopAgents(); }
 };
 

@@ -504,3 +504,26 @@ TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
     }
   }
 }
+
+// Flattening some rows again over a whole composite gives the bytes a whole flatten
+// gives, rows out of range are clamped, and a buffer of another size becomes the whole
+// composite; clipping, groups and half-transparent colours included.
+TEST(CompositePixels, RowsFlattenAsTheWholeFrameDoes) {
+  Document doc = samples::busyCompositeDocument();
+  for (const LayerP& layer : doc.layers) layer->outline.reset();  // outlines reach across rows
+  const std::string& frameId = doc.frames[0]->id;
+  const Pixels whole = flattenRgbaWithOpacity(doc, frameId);
+  struct Case {
+    int first, last;
+  };
+  for (const Case c : {Case{0, 199}, Case{37, 37}, Case{50, 120}, Case{-5, 3}, Case{190, 9999}}) {
+    Pixels patched = whole;
+    const int from = std::max(c.first, 0), to = std::min(c.last, 199);
+    std::fill(patched.begin() + from * 800, patched.begin() + (to + 1) * 800, std::uint8_t{7});
+    flattenRgbaRows(doc, frameId, true, c.first, c.last, patched);
+    EXPECT_TRUE(patched == whole) << c.first << ".." << c.last;
+  }
+  Pixels wrongSize(12, 1);
+  flattenRgbaRows(doc, frameId, true, 5, 6, wrongSize);
+  EXPECT_TRUE(wrongSize == whole);
+}

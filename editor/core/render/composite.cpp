@@ -192,13 +192,13 @@ void resolveTop(RgbaMerge& merge, const std::uint32_t* opaque) {
   resolveRange(i, n);
 }
 
-void mergeRgbaEntry(RgbaMerge& merge, const Pixels& px, const EntryColors& table) {
+// `count` layer pixels from `s`, over the merge's pixels from its start.
+void mergeRgbaEntry(RgbaMerge& merge, const std::uint8_t* s, std::size_t count, const EntryColors& table) {
   const std::uint8_t* alpha = table.alpha;
   const std::uint8_t* kind = table.kind;
   const std::uint32_t* opaque = table.opaque;
   const Rgba* rgba = table.rgba;
-  std::size_t n = std::min(merge.top.size(), px.size());
-  const std::uint8_t* s = px.data();
+  std::size_t n = std::min(merge.top.size(), count);
   std::uint8_t* o = merge.rgba.data();
   std::uint8_t* t = merge.top.data();
   // Flat areas blend the same colour over the same pixel again and again: the last
@@ -312,10 +312,37 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
-    mergeRgbaEntry(merge, *entry.pixels, table);
+    mergeRgbaEntry(merge, entry.pixels->data(), entry.pixels->size(), table);
   }
   if (table.factor >= 0) resolveTop(merge, table.opaque);
   return std::move(merge.rgba);
+}
+
+void flattenRgbaRows(const Document& doc, const std::string& frameId, bool applyOpacity, int firstRow, int lastRow,
+                     Pixels& rgba) {
+  const std::size_t count = pixelCount(doc.width, doc.height);
+  if (rgba.size() != count * 4) {
+    rgba = flattenRgba(doc, frameId, nullptr, applyOpacity);
+    return;
+  }
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, doc.height - 1);
+  if (count == 0 || firstRow > lastRow) return;
+  const auto width = static_cast<std::size_t>(doc.width);
+  const std::size_t from = static_cast<std::size_t>(firstRow) * width;
+  const std::size_t n = static_cast<std::size_t>(lastRow - firstRow + 1) * width;
+  RgbaMerge merge{Pixels(n * 4, 0), Pixels(n, 0)};
+  static const std::vector<Color> none;
+  const auto& colors = doc.palette ? doc.palette->colors : none;
+  EntryColors table;
+  for (const auto& entry : buildLayerStack(doc, frameId, nullptr)) {
+    double factor = applyOpacity ? entry.opacity : 1;
+    if (factor <= 0 || !entry.pixels || entry.pixels->size() <= from) continue;
+    table.prepare(colors, factor);
+    mergeRgbaEntry(merge, entry.pixels->data() + from, entry.pixels->size() - from, table);
+  }
+  if (table.factor >= 0) resolveTop(merge, table.opaque);
+  std::memcpy(rgba.data() + from * 4, merge.rgba.data(), n * 4);
 }
 
 Pixels flattenFrameRgba(const Document& doc, const std::string& frameId) {

@@ -28,6 +28,13 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId,
                    const OverrideMap* overrides = nullptr, bool applyOpacity = false);
 Pixels flattenFrameRgba(const Document& doc, const std::string& frameId);
 Pixels flattenRgbaWithOpacity(const Document& doc, const std::string& frameId);
+// Rows firstRow..lastRow of `rgba`, a composite of the whole frame, flattened again as
+// `flattenRgba` makes them; the other rows are left as they are. Pixels composite on
+// their own except across outlines, so a caller that changed only those rows and has
+// no outlined layer gets the same bytes as a whole flatten. A buffer of another size is
+// replaced by the whole composite.
+void flattenRgbaRows(const Document& doc, const std::string& frameId, bool applyOpacity, int firstRow, int lastRow,
+                     Pixels& rgba);
 
 struct PixelOverride {
   std::string layerId;

@@ -5,6 +5,7 @@
 
 #include "editor/core/colour/palette.h"
 #include "editor/core/render/composite.h"
+#include "editor/core/render/layer_pixels.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/canvas/placement_images.h"
@@ -22,7 +23,8 @@ struct Build {
   std::uint64_t stamp = 0;
   bool paletteChanged = false;
   bool structureChanged = false;
-  std::unordered_set<std::string> dirtyFrames;
+  std::unordered_set<std::string> dirtyFrames;  // to composite again whole
+  std::unordered_map<std::string, RowSpan> dirtyRows;  // only these rows changed
   std::unordered_map<std::string, std::optional<CropBox>> layerBoxes;
 };
 
@@ -69,10 +71,6 @@ void refreshStructure(RenderCache& cache, Build& b) {
 
 // ---- images -------------------------------------------------------------------------
 
-bool keepsImage(const CachedImage& entry, const Pixels& bytes) {
-  return entry.image ? sameBuffer(*entry.image->pixels, bytes) : isZeroBuffer(bytes);
-}
-
 // The box of the bytes laid out on the canvas; bytes beyond it are not shown, and a
 // short buffer counts as zero where it ends.
 std::optional<CropBox> boundsOnCanvas(const Pixels& bytes, int width, int height) {
@@ -84,13 +82,23 @@ std::optional<CropBox> boundsOnCanvas(const Pixels& bytes, int width, int height
   return nonZeroBounds(viewOf(std::as_const(padded), width, height));
 }
 
-void rebuildImage(CachedImage& entry, const Cel& cel, const Build& b, const RenderCache& cache) {
-  const Pixels& bytes = celBytes(cel);
-  entry.bounds = boundsOnCanvas(bytes, canvasWidth(b.doc), canvasHeight(b.doc));
-  entry.image = entry.bounds ? std::make_shared<const RenderImage>(
-                                   RenderImage{std::make_shared<const Pixels>(bytes), cache.paletteHex})
-                             : nullptr;
+void rebuildImage(CachedImage& entry, const Cel& cel, RowHashes rows, const Build& b, const RenderCache& cache) {
+  entry.bounds = boundsOnCanvas(celBytes(cel), canvasWidth(b.doc), canvasHeight(b.doc));
+  entry.image = entry.bounds ? std::make_shared<const RenderImage>(RenderImage{cel.pixels, cache.paletteHex}) : nullptr;
+  entry.rows = std::move(rows);
   entry.made = true;
+}
+
+// A frame shows an image whose rows `span` changed (nothing: changed as a whole).
+void markFrame(Build& b, const std::string& frameId, const std::optional<RowSpan>& span) {
+  if (b.dirtyFrames.count(frameId)) return;
+  if (!span) {
+    b.dirtyFrames.insert(frameId);
+    b.dirtyRows.erase(frameId);
+    return;
+  }
+  auto [at, added] = b.dirtyRows.try_emplace(frameId, *span);
+  if (!added) at->second = unionRows(at->second, *span);
 }
 
 // A new table for a cel map, layer list or frame list that changed: the image entries
@@ -151,11 +159,13 @@ void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
     CachedImage& entry = *slot.entry;
     const bool trusted = suspect && entry.made && entry.source == slot.first->pixels && !(*suspect)[i];
     if (trusted) continue;
-    if (!entry.made || !keepsImage(entry, celBytes(*slot.first))) {
-      rebuildImage(entry, *slot.first, b, cache);
+    RowHashes rows = rowHashesOf(celBytes(*slot.first), canvasWidth(b.doc), canvasHeight(b.doc));
+    if (!entry.made || rows != entry.rows) {
+      const std::optional<RowSpan> span = entry.made ? changedRows(entry.rows, rows) : std::nullopt;
+      rebuildImage(entry, *slot.first, std::move(rows), b, cache);
       rebuilt[i] = 1;
       anyRebuilt = true;
-      b.dirtyFrames.insert(slot.frameIds.begin(), slot.frameIds.end());
+      for (const std::string& frameId : slot.frameIds) markFrame(b, frameId, span);
     }
     entry.source = slot.first->pixels;
   }
@@ -192,11 +202,27 @@ std::unordered_map<std::string, CropBoxP> refreshCrops(RenderCache& cache, const
   return crops;
 }
 
-std::shared_ptr<CompositeMap> keptComposites(const RenderCache& cache, const Build& b) {
+// A kept composite of which only some rows need flattening again.
+struct CompositePatch {
+  PixelsRef before;
+  RowSpan rows;
+};
+using CompositePatches = std::unordered_map<std::string, CompositePatch>;
+
+// The composites a build keeps, and those it patches row by row. Outlines reach across
+// rows, so with an outlined layer a changed frame is flattened whole.
+std::shared_ptr<CompositeMap> keptComposites(const RenderCache& cache, const Build& b, CompositePatches& patches) {
   auto kept = std::make_shared<CompositeMap>();
   if (b.structureChanged) return kept;
-  for (const auto& [frameId, rgba] : *cache.composites)
-    if (findFrame(b.doc, frameId) && !b.dirtyFrames.count(frameId)) kept->emplace(frameId, rgba);
+  const bool patchable = !b.dirtyRows.empty() && !anyLayerOutlined(b.doc);
+  for (const auto& [frameId, rgba] : *cache.composites) {
+    if (!findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId)) continue;
+    if (auto rows = b.dirtyRows.find(frameId); rows != b.dirtyRows.end()) {
+      if (patchable) patches.emplace(frameId, CompositePatch{rgba, rows->second});
+      continue;
+    }
+    kept->emplace(frameId, rgba);
+  }
   return kept;
 }
 
@@ -213,6 +239,7 @@ struct CompositeSource {
   std::shared_ptr<CompositeMap> made;
   PixelsRef empty;  // for frames the document does not have
   std::size_t bytes = 0;
+  CompositePatches patches;
 
   PixelsRef of(const std::string& frameId) {
     if (auto it = made->find(frameId); it != made->end()) return it->second;
@@ -220,7 +247,15 @@ struct CompositeSource {
       if (!empty) empty = std::make_shared<const Pixels>(bytes, 0);
       return empty;
     }
-    auto rgba = std::make_shared<const Pixels>(flattenRgbaWithOpacity(view, frameId));
+    PixelsRef rgba;
+    if (auto patch = patches.find(frameId); patch != patches.end()) {
+      Pixels patched(*patch->second.before);
+      flattenRgbaRows(view, frameId, true, patch->second.rows.first, patch->second.rows.last, patched);
+      rgba = std::make_shared<const Pixels>(std::move(patched));
+      patches.erase(patch);
+    } else {
+      rgba = std::make_shared<const Pixels>(flattenRgbaWithOpacity(view, frameId));
+    }
     made->emplace(frameId, rgba);
     return rgba;
   }
@@ -325,10 +360,11 @@ RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, con
   snap->cels = snapshotCels(cache);
   snap->layerCrops = refreshCrops(cache, b);
 
-  cache.composites = keptComposites(cache, b);
+  CompositePatches patches;
+  cache.composites = keptComposites(cache, b, patches);
   auto source = std::make_shared<CompositeSource>(CompositeSource{
       compositeView(b.doc, cache.soloLayerId), cache.composites, cache.emptyComposite,
-      pixelCount(cache.width, cache.height) * 4});
+      pixelCount(cache.width, cache.height) * 4, std::move(patches)});
   snap->compositePixels = source->of(activeFrameId);
   cache.emptyComposite = source->empty;
   snap->compositeOf = [source](const std::string& frameId) { return source->of(frameId); };

@@ -21,15 +21,18 @@
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/canvas/cel_table.h"
 #include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/canvas/row_hashes.h"
 #include "editor/state/canvas/shown_drafts.h"
 
 namespace dad {
 
-// One image id's entry: its image (null when all zero) and the box of its non-zero
-// pixels.
+// One image id's entry: its image (null when all zero), the box of its non-zero
+// pixels and the hashes of its rows as they were last seen. The image shares the cel's
+// buffer: the hashes, not a copy, tell a later build what was written in place.
 struct CachedImage {
   RenderImageP image;
   std::optional<CropBox> bounds;
+  RowHashes rows;
   // The buffer last compared, kept alive so that no other buffer takes its address.
   PixelsPtr source;
   bool made = false;

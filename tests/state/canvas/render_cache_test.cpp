@@ -8,6 +8,7 @@
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/layer_order.h"
+#include "editor/core/render/composite.h"
 
 using namespace dad;
 
@@ -95,14 +96,15 @@ TEST(RenderCache, AnUnchangedDocumentGetsTheSameSnapshotAndAChangeANewOne) {
   EXPECT_NE(s.build("f2"), second);
 }
 
-TEST(RenderCache, ImagesCopyTheCelAndCarryItsBoxAndColours) {
+// One copy of each image: the snapshot's image is the cel's own buffer.
+TEST(RenderCache, ImagesShareTheCelsBufferAndCarryItsBoxAndColours) {
   Scene s;
   s.paint("a", "f1", 1, 2, 2);
   s.paint("a", "f1", 3, 3, 3);
   auto snap = s.build();
   auto image = Scene::image(snap, "a", "f1");
   ASSERT_TRUE(image);
-  EXPECT_NE(image->pixels.get(), getCel(s.doc(), "a", "f1")->pixels.get());
+  EXPECT_EQ(image->pixels.get(), getCel(s.doc(), "a", "f1")->pixels.get());
   EXPECT_EQ((*image->pixels)[9], 2);
   EXPECT_EQ(*image->palette, (PaletteHex{"transparent", "#ff0000", "#00ff00", "#0000ff"}));
   ASSERT_TRUE(snap->layerCrops.at("a"));
@@ -520,4 +522,43 @@ TEST(RenderCache, TheEditorsRecordOfWrittenCelsStandsInForAHint) {
   // A plain touch says nothing, so the sneaked pixel shows.
   s.editor.touch();
   EXPECT_EQ((*Scene::image(s.build(), "a", "f2")->pixels)[15], 3);
+}
+
+// A cel written in place in some rows, unannounced or named, has those rows of every
+// frame showing it flattened again, to the bytes a whole flatten gives; an older
+// snapshot's composite stays as it was. With an outline the frame is flattened whole.
+TEST(RenderCache, ChangedRowsCompositeAsAWholeFlattenWould) {
+  struct Case {
+    const char* what;
+    void (*setup)(Scene&);
+    bool named;
+  };
+  const Case cases[] = {
+      {"plain", [](Scene&) {}, false},
+      {"named", [](Scene&) {}, true},
+      {"blend and opacity", [](Scene& s) { s.doc().palette->colors[3] = 0x0000ff80; s.layer("b").opacity = 0.5; }, false},
+      {"clipped", [](Scene& s) { s.layer("b").clipped = true; }, false},
+      {"outlined", [](Scene& s) { s.layer("a").outline = LayerOutline{}; }, false},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    c.setup(s);
+    s.paint("a", "f1", 0, 0);
+    s.link("a", "f1", "f2");
+    s.paint("b", "f1", 1, 1, 2);
+    s.paint("b", "f1", 2, 2, 3);
+    s.paint("b", "f3", 3, 3, 3);
+    auto first = s.build();
+    const std::vector<PixelsRef> before = Scene::composites(first);
+    const Pixels kept = *before[0];
+    (*getCel(s.doc(), "a", "f1")->pixels)[2 * 4 + 2] = 3;  // row 2, under b's pixel
+    (*getCel(s.doc(), "a", "f1")->pixels)[1 * 4 + 3] = 1;  // row 1
+    s.editor.touch();
+    const ChangedCels changed{{celKey("a", "f1")}};
+    auto snap = s.build("f1", c.named ? &changed : nullptr);
+    for (const char* f : {"f1", "f2", "f3"})
+      EXPECT_TRUE(*snap->compositeOf(f) == flattenRgbaWithOpacity(documentWithVariant(s.doc()), f)) << c.what << " " << f;
+    EXPECT_TRUE(*before[0] == kept) << c.what;
+    EXPECT_EQ(snap->compositeOf("f3"), before[2]) << c.what;
+  }
 }
