@@ -2,7 +2,8 @@
 # Start to first frame: from launching a program to its window shown on a virtual
 # display, for the program and, as the anchor, a bare Qt window on the same Qt and
 # display. Runs alternate so that load on the machine falls on both alike; medians are
-# compared. Target: the program at most 1.5 times the bare window.
+# compared. Target: the program at most 1.5 times the bare window. The CPU time each
+# process has used when its window shows is printed beside, as load disturbs it less.
 #   bench/first_frame.sh [BUILD_DIR] [RUNS] (default build, a release-like tree, and 11)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -15,9 +16,10 @@ done
 source "$root/tests/e2e/xvfb_session.sh"
 
 # Launches the command, waits for a visible window whose title holds $1, ends the
-# command and prints the milliseconds from launch to the window.
+# command and prints the milliseconds from launch to the window, then the CPU
+# milliseconds (user and system, every thread) the process had used by then.
 timeToWindow() {
-  local name=$1 start end pid
+  local name=$1 start end pid stat fields
   shift
   start=$(date +%s%N)
   "$@" >"$session/first_frame.log" 2>&1 &
@@ -31,22 +33,27 @@ timeToWindow() {
     sleep 0.002
   done
   end=$(date +%s%N)
+  read -r stat <"/proc/$pid/stat"
+  stat=${stat##*) }  # the fields after the command name
+  read -ra fields <<<"$stat"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo $(((end - start) / 1000000))
+  echo "$(((end - start) / 1000000)) $(((fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK)))"
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 timeToWindow "Dad Oderov" "$program" >/dev/null  # warm the page cache and the settings folder
 timeToWindow "Bare Qt window" "$bare" >/dev/null
-ours=()
-theirs=()
+ours=() theirs=() oursCpu=() theirsCpu=()
 for ((i = 0; i < runs; i++)); do
-  ours+=("$(timeToWindow "Dad Oderov" "$program")")
-  theirs+=("$(timeToWindow "Bare Qt window" "$bare")")
+  read -r wall cpu < <(timeToWindow "Dad Oderov" "$program")
+  ours+=("$wall") oursCpu+=("$cpu")
+  read -r wall cpu < <(timeToWindow "Bare Qt window" "$bare")
+  theirs+=("$wall") theirsCpu+=("$cpu")
 done
 echo "runs: $runs each, alternating; medians"
 echo "dadoderov first frame:      $(median "${ours[@]}") ms (runs: ${ours[*]} ms)"
 echo "bare Qt window first frame: $(median "${theirs[@]}") ms (runs: ${theirs[*]} ms)"
 printf 'ratio, dadoderov / bare Qt window: %.2f (target 1.5)\n' "$(echo "$(median "${ours[@]}") / $(median "${theirs[@]}")" | bc -l)"
+echo "CPU by the window shown:    dadoderov $(median "${oursCpu[@]}") ms, bare Qt window $(median "${theirsCpu[@]}") ms"

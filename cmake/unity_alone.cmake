@@ -10,48 +10,9 @@ function(dad_unity_alone target)
   endif()
 endfunction()
 
-dad_unity_alone(dad_core
-  editor/core/model/record_json.cpp
-  editor/core/warp/deformer.cpp
-  editor/core/warp/mesh_grid.cpp
-  editor/core/warp/warp.cpp)
+# The op table's family shorthands (Layer, Terrain, Clip) shadow the model's types.
 dad_unity_alone(dad_ops
-  editor/ops/document_ops.cpp
-  editor/ops/draw_ops.cpp
-  editor/ops/layer_tree_ops.cpp
-  editor/ops/palette_ops.cpp
-  editor/ops/part_ops.cpp
-  editor/ops/terrain_ops.cpp
-  editor/ops/timeline_cels.cpp
-  editor/ops/timeline_frames.cpp
-  editor/ops/timeline_support.cpp
-  editor/ops/warp_ops.cpp)
-dad_unity_alone(dad_formats
-  editor/formats/document/document_reader.cpp
-  editor/formats/document/document_writer.cpp
-  editor/formats/document/saved_floats.cpp
-  editor/formats/palette/palette_files.cpp)
-dad_unity_alone(dad_state
-  editor/state/canvas/canvas_size.cpp
-  editor/state/canvas/canvas_wiring.cpp
-  editor/state/files/file_flows.cpp
-  editor/state/canvas/float_list.cpp
-  editor/state/layers/layer_panel_rules.cpp
-  editor/state/canvas/navigation_gesture.cpp
-  editor/state/palette/palette_menus.cpp
-  editor/state/tools/tool_operations.cpp
-  editor/state/tools/tool_option_setters.cpp
-  editor/state/selection/transform_frame.cpp)
-dad_unity_alone(dad_mcp
-  editor/mcp/bridge_methods.cpp
-  editor/mcp/document_host.cpp)
-dad_unity_alone(dad_agent
-  editor/agent/claude_stream.cpp)
-dad_unity_alone(dad_file_io
-  src/lib/file_writer.cpp)
-dad_unity_alone(dad_bridge
-  src/bridge/app_bridge.cpp
-  src/bridge/ws_bridge.cpp)
+  editor/ops/op_registry.cpp)
 dad_unity_alone(dad_ui
   editor/canvas/overlay_guides.cpp
   editor/canvas/overlay_layer.cpp
@@ -138,10 +99,6 @@ dad_unity_alone(dad_bench
   bench/selection_bench.cpp
   bench/snapshot_bench.cpp)
 # The settings dialog's files, on their own so that the batches around them stay as they were.
-dad_unity_alone(dad_state
-  editor/state/files/agent_settings_rules.cpp
-  editor/state/files/mcp_connection_rules.cpp
-  editor/state/files/settings_dialog_rules.cpp)
 dad_unity_alone(dad_ui
   editor/ui/agent_settings_page.cpp
   editor/ui/app_window_settings.cpp

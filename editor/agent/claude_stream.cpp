@@ -13,13 +13,13 @@ namespace dad {
 
 namespace {
 
-const std::string* textMember(const Json& v, const char* key) {
+const std::string* streamTextMember(const Json& v, const char* key) {
   const Json* m = jsonMember(v, key);
   return m != nullptr && m->is_string() ? &m->get_ref<const std::string&>() : nullptr;
 }
 
 bool memberIs(const Json& v, const char* key, std::string_view text) {
-  const std::string* m = textMember(v, key);
+  const std::string* m = streamTextMember(v, key);
   return m != nullptr && *m == text;
 }
 
@@ -50,8 +50,8 @@ bool applyTextBlock(Conversation& conv, const std::optional<std::string>& messag
 }
 
 bool applyToolUseBlock(Conversation& conv, const Json& block) {
-  const std::string* id = textMember(block, "id");
-  const std::string* name = textMember(block, "name");
+  const std::string* id = streamTextMember(block, "id");
+  const std::string* name = streamTextMember(block, "name");
   if (id == nullptr || name == nullptr) return false;
   conv.items.emplace_back(ToolItem{ToolCall{*id, *name, toolInputPreview(jsonMember(block, "input")),
                                             ToolStatus::Running, std::nullopt}});
@@ -60,11 +60,11 @@ bool applyToolUseBlock(Conversation& conv, const Json& block) {
 
 bool applyAssistant(Conversation& conv, const Json& line) {
   const Json* message = jsonMember(line, "message");
-  const std::string* idText = message != nullptr ? textMember(*message, "id") : nullptr;
+  const std::string* idText = message != nullptr ? streamTextMember(*message, "id") : nullptr;
   const std::optional<std::string> messageId = idText != nullptr ? std::optional(*idText) : std::nullopt;
   bool changed = false;
   for (const Json* block : contentBlocks(line)) {
-    const std::string* text = textMember(*block, "text");
+    const std::string* text = streamTextMember(*block, "text");
     if (memberIs(*block, "type", "text") && text != nullptr) {
       changed |= applyTextBlock(conv, messageId, *text);
     } else if (memberIs(*block, "type", "tool_use")) {
@@ -77,7 +77,7 @@ bool applyAssistant(Conversation& conv, const Json& line) {
 bool applyToolResults(Conversation& conv, const Json& line) {
   bool changed = false;
   for (const Json* block : contentBlocks(line)) {
-    const std::string* callId = textMember(*block, "tool_use_id");
+    const std::string* callId = streamTextMember(*block, "tool_use_id");
     if (!memberIs(*block, "type", "tool_result") || callId == nullptr) continue;
     const Json* isError = jsonMember(*block, "is_error");
     const ToolStatus status = isError != nullptr && *isError == true ? ToolStatus::Error : ToolStatus::Ok;
@@ -103,7 +103,7 @@ bool applyResult(Conversation& conv, const Json& line) {
 }
 
 bool applySystem(Conversation& conv, const Json& line) {
-  const std::string* model = textMember(line, "model");
+  const std::string* model = streamTextMember(line, "model");
   if (!memberIs(line, "subtype", "init") || model == nullptr || conv.model == *model) return false;
   conv.model = *model;
   return true;
@@ -165,7 +165,7 @@ ClaudeSendStep claudeUserMessage(Conversation conv, const ClaudeMessage& message
 
 ConversationUpdate applyClaudeLine(Conversation conv, std::string_view line) {
   const std::optional<Json> value = parseJsonObjectLine(line);
-  const std::string* type = value ? textMember(*value, "type") : nullptr;
+  const std::string* type = value ? streamTextMember(*value, "type") : nullptr;
   if (type == nullptr) return {std::move(conv), false};
   for (const LineKind& kind : kLineKinds) {
     if (kind.type != *type) continue;

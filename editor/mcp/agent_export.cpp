@@ -30,11 +30,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-[[noreturn]] void refuse(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void refuseExport(const std::string& message) { throw std::runtime_error(message); }
 
 template <class T>
-T orRefuse(Result<T> result) {
-  if (!result) refuse(result.error());
+T exportOrRefuse(Result<T> result) {
+  if (!result) refuseExport(result.error());
   return std::move(*result);
 }
 
@@ -50,7 +50,7 @@ std::optional<std::string> givenText(const Json& params, const char* key) {
   return std::nullopt;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
+bool exportEndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
@@ -76,14 +76,14 @@ struct Writer {
   const InvokeCommand& invoke;
   Json written = Json::array();
 
-  void check(const Json& rel) const { orRefuse(resolveExportTarget(docPath, rel)); }
+  void check(const Json& rel) const { exportOrRefuse(resolveExportTarget(docPath, rel)); }
 
   void write(const std::string& rel, Bytes bytes) {
     check(rel);
-    if (!invoke) refuse("agent_write_file is not available outside the desktop shell");
+    if (!invoke) refuseExport("agent_write_file is not available outside the desktop shell");
     CommandReply reply =
         invoke("agent_write_file", Json{{"docPath", docPath}, {"rel", rel}, {"bytes", Json::binary(std::move(bytes))}});
-    if (!reply.ok) refuse(reply.error);
+    if (!reply.ok) refuseExport(reply.error);
     written.push_back(std::move(reply.value));
   }
 };
@@ -105,22 +105,22 @@ std::string recipeNames(const Document& doc) {
 }
 
 ExportRecipe savedRecipe(const Document& doc, const Json& name) {
-  if (!name.is_string()) refuse("recipe must be the name of a saved recipe (see quv_describe.exports)");
+  if (!name.is_string()) refuseExport("recipe must be the name of a saved recipe (see quv_describe.exports)");
   const ExportRecipe* recipe = findRecipe(doc, name.get<std::string>());
   if (!recipe)
-    refuse("unknown recipe: " + name.get<std::string>() + " (saved recipes: " + recipeNames(doc) +
+    refuseExport("unknown recipe: " + name.get<std::string>() + " (saved recipes: " + recipeNames(doc) +
            " \u2014 see quv_describe.exports)");
   return *recipe;
 }
 
 ExportRecipe adhocRecipe(const Json& params) {
   if (jsonMember(params, "to"))
-    refuse("split/template/psd exports take 'dir' (a folder) + 'template' (a file-name pattern), not 'to'");
+    refuseExport("split/template/psd exports take 'dir' (a folder) + 'template' (a file-name pattern), not 'to'");
   if (jsonMember(params, "frameIds"))
-    refuse("split/template/psd exports pick frames by tagName (or split:\"tags\"; psd always writes every frame); "
+    refuseExport("split/template/psd exports pick frames by tagName (or split:\"tags\"; psd always writes every frame); "
            "drop frameIds");
   const Json* kind = jsonMember(params, "kind");
-  if (kind && *kind == "autotile") refuse("autotile has no split/template form \u2014 call it without those parameters");
+  if (kind && *kind == "autotile") refuseExport("autotile has no split/template form \u2014 call it without those parameters");
   Json recipe{{"name", "adhoc"}};
   static const std::pair<const char*, const char*> fields[] = {
       {"kind", "kind"},   {"tag", "tagName"},   {"split", "split"},         {"scale", "scale"},
@@ -128,20 +128,20 @@ ExportRecipe adhocRecipe(const Json& params) {
       {"psdFrames", "psdFrames"}, {"parts", "parts"}};
   for (const auto& [field, param] : fields)
     if (const Json* v = jsonMember(params, param)) recipe[field] = *v;
-  return orRefuse(normalizeRecipe(recipe));
+  return exportOrRefuse(normalizeRecipe(recipe));
 }
 
 Json exportPlanned(const Document& doc, const std::string& stem, const Json& params, Writer& out) {
   const Json* name = jsonMember(params, "recipe");
   const ExportRecipe recipe = name ? savedRecipe(doc, *name) : adhocRecipe(params);
   ExportPlan plan = planRecipe(doc, recipe, {stem, std::string(kAppVersion)});
-  if (plan.collision) refuse("refused: " + joined(plan.warnings, "; "));
+  if (plan.collision) refuseExport("refused: " + joined(plan.warnings, "; "));
   if (plan.entries.empty())
-    refuse("nothing to export" + (plan.warnings.empty() ? "" : " (" + joined(plan.warnings, "; ") + ")"));
+    refuseExport("nothing to export" + (plan.warnings.empty() ? "" : " (" + joined(plan.warnings, "; ") + ")"));
   for (ExportEntry& entry : plan.entries) {
-    if (!entry.render) refuse("the export has no renderer");
-    RenderedOutput output = orRefuse(entry.render());
-    out.write(entry.path, orRefuse(encodeExportEntry(std::move(output))));
+    if (!entry.render) refuseExport("the export has no renderer");
+    RenderedOutput output = exportOrRefuse(entry.render());
+    out.write(entry.path, exportOrRefuse(encodeExportEntry(std::move(output))));
   }
   Json result{{"written", out.written}, {"units", plan.units}};
   if (!plan.warnings.empty()) result["warnings"] = plan.warnings;
@@ -170,7 +170,7 @@ std::string kindTarget(const Direct& d, const std::string& fallback, const char*
   if (const Json* to = given(d.params, "to")) d.out.check(*to);
   const std::string rel = target(d, fallback);
   const std::string ext = std::string(".") + kind;
-  if (!endsWith(rel, ext)) refuse(std::string(kind) + " 'to' must end in " + ext + ": " + rel);
+  if (!exportEndsWith(rel, ext)) refuseExport(std::string(kind) + " 'to' must end in " + ext + ": " + rel);
   return rel;
 }
 
@@ -183,10 +183,10 @@ bool isFrame(const Document& doc, const std::string& id) {
 std::optional<std::vector<std::string>> checkedFrameIds(const Document& doc, const Json& params) {
   const Json* ids = given(params, "frameIds");
   if (!ids) return std::nullopt;
-  if (!ids->is_array()) refuse("frameIds must be an array of frame ids");
+  if (!ids->is_array()) refuseExport("frameIds must be an array of frame ids");
   std::vector<std::string> out;
   for (const Json& id : *ids) {
-    if (!id.is_string() || !isFrame(doc, id.get<std::string>())) refuse("unknown frame: " + jsPlainText(&id));
+    if (!id.is_string() || !isFrame(doc, id.get<std::string>())) refuseExport("unknown frame: " + jsPlainText(&id));
     out.push_back(id.get<std::string>());
   }
   return out;
@@ -199,13 +199,13 @@ bool writesJson(const Json& params) {
 
 void writeFrame(Direct& d, const std::string& frameId, const std::string& rel) {
   RenderedImage image = renderFrame(d.doc, frameId, d.scale);
-  d.out.write(rel, orRefuse(encodePng(image.rgba, image.width, image.height)));
+  d.out.write(rel, exportOrRefuse(encodePng(image.rgba, image.width, image.height)));
 }
 
 Json exportPng(Direct& d) {
   const Json* frame = given(d.params, "frameId");
   const Json id = frame ? *frame : d.doc.frames.empty() ? Json() : Json(d.doc.frames.front()->id);
-  if (!id.is_string() || !isFrame(d.doc, id.get<std::string>())) refuse("unknown frame: " + jsPlainText(frame ? &id : nullptr));
+  if (!id.is_string() || !isFrame(d.doc, id.get<std::string>())) refuseExport("unknown frame: " + jsPlainText(frame ? &id : nullptr));
   writeFrame(d, id.get<std::string>(), kindTarget(d, d.stem + ".png", "png"));
   return Json::object();
 }
@@ -219,7 +219,7 @@ Json exportGif(Direct& d) {
   if (d.frameIds) chosen.insert(d.frameIds->begin(), d.frameIds->end());
   int frames = 0;
   for (const FrameP& f : d.doc.frames) frames += !d.frameIds || chosen.count(f->id);
-  d.out.write(rel, orRefuse(encodeDocumentGif(d.doc, options)));
+  d.out.write(rel, exportOrRefuse(encodeDocumentGif(d.doc, options)));
   return Json{{"frames", frames}};
 }
 
@@ -237,7 +237,7 @@ Json exportSequence(Direct& d) {
 std::string sheetTarget(Direct& d, const std::string& fallback, const char* kind) {
   const Json* to = given(d.params, "to");
   const std::string rel = to ? (to->is_string() ? to->get<std::string>() : std::string()) : fallback;
-  if (!endsWith(rel, ".png")) refuse(std::string(kind) + " 'to' must end in .png (the JSON lands beside it)");
+  if (!exportEndsWith(rel, ".png")) refuseExport(std::string(kind) + " 'to' must end in .png (the JSON lands beside it)");
   d.out.check(rel);
   return rel;
 }
@@ -274,9 +274,9 @@ Json exportSpritesheet(Direct& d) {
   options.imageFileName = lastSegment(rel);
   options.appVersion = std::string(kAppVersion);
   const SpriteSheet sheet = renderSpriteSheet(d.doc, options);
-  if (sheet.cells == 0) refuse("no frames to export (check frameIds against quv_describe)");
-  if (!sheet.error.empty()) refuse(sheet.error);
-  d.out.write(rel, orRefuse(encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height))));
+  if (sheet.cells == 0) refuseExport("no frames to export (check frameIds against quv_describe)");
+  if (!sheet.error.empty()) refuseExport(sheet.error);
+  d.out.write(rel, exportOrRefuse(encodePng(sheet.rgba, static_cast<int>(sheet.width), static_cast<int>(sheet.height))));
   if (writesJson(d.params)) d.out.write(withExtension(rel, ".json"), textBytes(spriteSheetJsonText(sheet)));
   return Json{{"width", sheet.width}, {"height", sheet.height}, {"frames", sheet.frames}};
 }
@@ -298,7 +298,7 @@ Json exportAutotile(Direct& d) {
   AutotileOptions options;
   options.source = autotileSource(d.doc, d.params);
   if (const Json* spacing = given(d.params, "spacing")) {
-    if (!isSheetSpacing(*spacing)) refuse("spacing must be one of 0, 1, 2");
+    if (!isSheetSpacing(*spacing)) refuseExport("spacing must be one of 0, 1, 2");
     options.spacing = static_cast<int>(spacing->get<double>());
   }
   options.frameId = givenText(d.params, "frameId");
@@ -306,17 +306,17 @@ Json exportAutotile(Direct& d) {
   options.imageFileName = lastSegment(rel);
   options.appVersion = std::string(kAppVersion);
   AutotileSheetResult rendered = renderAutotileSheet(d.doc, options);
-  if (!rendered.sheet) refuse(rendered.error);
+  if (!rendered.sheet) refuseExport(rendered.error);
   const AutotileSheet& sheet = *rendered.sheet;
-  d.out.write(rel, orRefuse(encodePng(sheet.rgba, sheet.width, sheet.height)));
+  d.out.write(rel, exportOrRefuse(encodePng(sheet.rgba, sheet.width, sheet.height)));
   if (writesJson(d.params)) d.out.write(withExtension(rel, ".json"), textBytes(jsonTextPretty(sheet.json)));
   const std::optional<std::string> terrain = givenText(d.params, "terrainName");
   const TilesetInputs inputs{lastSegment(rel), terrain && !terrain->empty() ? *terrain : d.stem,
                              dominantColorHex(sheet, d.doc.palette->colors)};
   if (jsonMember(d.params, "godot") && *jsonMember(d.params, "godot") == true)
-    d.out.write(withExtension(rel, ".tres"), textBytes(orRefuse(godotTileSet(sheet.json, inputs))));
+    d.out.write(withExtension(rel, ".tres"), textBytes(exportOrRefuse(godotTileSet(sheet.json, inputs))));
   if (jsonMember(d.params, "tiled") && *jsonMember(d.params, "tiled") == true)
-    d.out.write(withExtension(rel, ".tsx"), textBytes(orRefuse(tiledTileset(sheet.json, inputs))));
+    d.out.write(withExtension(rel, ".tsx"), textBytes(exportOrRefuse(tiledTileset(sheet.json, inputs))));
   const Json* tiles = jsonMember(sheet.json, "meta");
   tiles = tiles ? jsonMember(*tiles, "autotile") : nullptr;
   tiles = tiles ? jsonMember(*tiles, "tiles") : nullptr;
@@ -340,10 +340,10 @@ Json exportDirect(const Document& doc, const std::string& stem, const Json& para
   for (const auto& [name, fn] : kDirectKinds)
     if (kind && *kind == name) run = fn;
   if (!run)
-    refuse("unknown kind: " + jsPlainText(kind) + " (expected png | gif | sequence | spritesheet | autotile | psd)");
+    refuseExport("unknown kind: " + jsPlainText(kind) + " (expected png | gif | sequence | spritesheet | autotile | psd)");
   Direct d{doc, stem, params, 1, std::nullopt, out};
   if (const Json* scale = given(params, "scale")) {
-    if (!isExportScale(*scale)) refuse("scale must be one of 1, 2, 4, 8");
+    if (!isExportScale(*scale)) refuseExport("scale must be one of 1, 2, 4, 8");
     d.scale = static_cast<int>(scale->get<double>());
   }
   d.frameIds = checkedFrameIds(doc, params);

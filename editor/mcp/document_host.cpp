@@ -15,7 +15,7 @@ namespace dad {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& message) { throw std::runtime_error(message); }
+[[noreturn]] void refuseHost(const std::string& message) { throw std::runtime_error(message); }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -34,7 +34,7 @@ Tab findRequestedTab(const DocumentHostCallbacks& cb, const std::optional<Json>&
   const std::vector<Tab>& tabs = cb.getTabs();
   for (const Tab& tab : tabs)
     if (id.is_string() && tab.id == id.get_ref<const std::string&>() && tab.editor) return tab;
-  refuse("unknown documentId: " + textExcerpt(jsPlainText(&id)) + " (open documents: " + openIds(tabs) +
+  refuseHost("unknown documentId: " + textExcerpt(jsPlainText(&id)) + " (open documents: " + openIds(tabs) +
          " \u2014 see quv_describe.tabs)");
 }
 
@@ -48,8 +48,8 @@ std::optional<DocumentTarget> editorById(const DocumentHostCallbacks& cb, const 
 
 Json openDocument(const DocumentHostCallbacks& cb, const Json& path) {
   if (!path.is_string() || !endsWith(path.get_ref<const std::string&>(), ".quv"))
-    refuse("openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)");
-  if (!cb.openQuvPath) refuse(kUnavailable);
+    refuseHost("openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)");
+  if (!cb.openQuvPath) refuseHost(kUnavailable);
   const OpenedTab opened = cb.openQuvPath(path.get<std::string>());
   return Json{{"documentId", opened.documentId}, {"path", path}, {"alreadyOpen", opened.alreadyOpen}};
 }
@@ -64,24 +64,24 @@ Json saveDocument(const DocumentHostCallbacks& cb, const std::optional<Json>& do
                   std::optional<std::int64_t> touchRevision) {
   const Tab tab = findRequestedTab(cb, documentId);
   if (!tab.filePath)
-    refuse("document has never been saved \u2014 it has no path. Ask the user to save it first (File > Save)");
+    refuseHost("document has never been saved \u2014 it has no path. Ask the user to save it first (File > Save)");
   if (!mayOverwrite(tab, touchRevision))
-    refuse("document has unsaved changes the user made before this session touched it \u2014 ask the user "
+    refuseHost("document has unsaved changes the user made before this session touched it \u2014 ask the user "
            "to save (or discard) them first; overwriting now would commit work they have not checkpointed");
   if (holdsControlCharacter(baseName(*tab.filePath)))
-    refuse("cannot save " + textExcerpt(baseName(*tab.filePath)) +
+    refuseHost("cannot save " + textExcerpt(baseName(*tab.filePath)) +
            ": its file name holds a control character (U+0000 to U+001F or U+007F), which no save writes "
            "\u2014 ask the user to save it under another name (File > Save As)");
-  if (!cb.writeTab) refuse(kUnavailable);
+  if (!cb.writeTab) refuseHost(kUnavailable);
   const Result<std::string> path = cb.writeTab(tab.id);
-  if (!path) refuse("save failed: " + path.error());
+  if (!path) refuseHost("save failed: " + path.error());
   return Json{{"path", *path}};
 }
 
 Json exportFile(const DocumentHostCallbacks& cb, const std::optional<Json>& documentId, const Json& params) {
   const Tab tab = findRequestedTab(cb, documentId);
   if (!tab.filePath)
-    refuse("exports land next to the .quv \u2014 save the document first (File > Save), then export");
+    refuseHost("exports land next to the .quv \u2014 save the document first (File > Save), then export");
   const Document view = documentWithVariant(tab.editor->doc());
   return exportAgentFiles(view, *tab.filePath, params.is_object() ? params : Json::object(), cb.invoke);
 }

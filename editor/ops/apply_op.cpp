@@ -25,13 +25,13 @@ const OpJson& asRecord(const OpJson& op) {
   return op.is_object() ? op : empty;
 }
 
-const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
+const OpJson* applyField(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Echoed in messages, so never longer than an excerpt.
-std::string opNameText(const OpJson& record) { return textExcerpt(jsPlainText(field(record, "op"))); }
+std::string opNameText(const OpJson& record) { return textExcerpt(jsPlainText(applyField(record, "op"))); }
 
 const OpSpec* specOf(const OpJson& record) {
-  const OpJson* name = field(record, "op");
+  const OpJson* name = applyField(record, "op");
   if (!name || !name->is_string()) return nullptr;
   return findOpSpec(name->get_ref<const std::string&>());
 }
@@ -90,7 +90,7 @@ OpResult applyOpInPart(OpContext& root, const std::string& clipId, const OpJson&
       mapped["op"] = "resizeClip";
       mapped["clipId"] = clipId;
       for (const char* key : {"width", "height", "offsetX", "offsetY"})
-        if (const OpJson* v = field(record, key)) mapped[key] = *v;
+        if (const OpJson* v = applyField(record, key)) mapped[key] = *v;
       return applyOp(root, mapped);
     }
     case OpScope::ClipId: {
@@ -117,7 +117,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
   OpJson scoped;
   const OpJson* current = &record;
 
-  const OpJson* clipField = field(record, "clipId");
+  const OpJson* clipField = applyField(record, "clipId");
   if (clipField && !(spec && opAcceptsKey(*spec, "clipId"))) {
     if (!clipField->is_string()) return opError("clipId must be a string (quv_describe.clips[].id)");
     if (!spec || spec->scope != OpScope::ClipId)
@@ -130,7 +130,7 @@ OpResult applyOp(OpContext& context, const OpJson& op) {
   }
 
   if (spec && spec->scope == OpScope::IntoClipId) {
-    if (const OpJson* into = field(record, "intoClipId")) {
+    if (const OpJson* into = applyField(record, "intoClipId")) {
       if (!into->is_string()) return opError("intoClipId must be a string (quv_describe.clips[].id)");
       target = into->get<std::string>();
     }

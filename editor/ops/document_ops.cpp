@@ -37,10 +37,10 @@ namespace {
 
 constexpr int kMaxCanvas = 200;
 
-const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
+const OpJson* docField(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Absent and null both mean "not given".
-const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
+const OpJson* docGiven(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 std::string jsonText(const OpJson* v) { return jsJsonText(v); }
 
@@ -81,7 +81,7 @@ std::string joined(const char* const* items, std::size_t count) {
 
 // Positions in canvas coordinates are ints; moved or scaled ones saturate instead of
 // overflowing.
-int saturated(long long v) {
+int saturatedSize(long long v) {
   return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
                                                 std::numeric_limits<int>::max()));
 }
@@ -127,7 +127,7 @@ std::variant<SliceRect, OpResult> checkSliceRect(const OpJson& op, const Slice* 
   const std::array<std::pair<const char*, int*>, 4> fields = {
       {{"x", &rect.x}, {"y", &rect.y}, {"w", &rect.w}, {"h", &rect.h}}};
   for (const auto& [key, slot] : fields) {
-    const OpJson* v = base ? given(op, key) : field(op, key);
+    const OpJson* v = base ? docGiven(op, key) : docField(op, key);
     if (!v && base) continue;
     // Whole numbers beyond int range cannot be stored as a position either.
     std::optional<int> n = v ? toIntChecked(*v) : std::nullopt;
@@ -144,7 +144,7 @@ std::variant<SliceRect, OpResult> checkSliceRect(const OpJson& op, const Slice* 
 }
 
 std::optional<OpResult> checkExport(const OpJson& op) {
-  const OpJson* v = field(op, "export");
+  const OpJson* v = docField(op, "export");
   if (v && !v->is_boolean()) return opError("export must be a boolean, got: " + jsTypeOf(v));
   return std::nullopt;
 }
@@ -152,13 +152,13 @@ std::optional<OpResult> checkExport(const OpJson& op) {
 }  // namespace
 
 std::variant<AddSliceParams, OpResult> parseAddSlice(const Document& doc, const OpJson& op) {
-  auto name = checkName(field(op, "name"), doc.slices, std::string(), "slice");
+  auto name = checkName(docField(op, "name"), doc.slices, std::string(), "slice");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   auto rect = checkSliceRect(op, nullptr);
   if (auto* e = std::get_if<OpResult>(&rect)) return *e;
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
-  const OpJson* exported = field(op, "export");
+  const OpJson* exported = docField(op, "export");
   return AddSliceParams{std::get<std::string>(std::move(name)), r.x, r.y, r.w, r.h,
                         exported ? exported->get<bool>() : true};
 }
@@ -175,11 +175,11 @@ OpResult runAddSlice(OpContext& ctx, const OpJson& op) {
 }
 
 std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson& op) {
-  const OpJson* sliceId = field(op, "sliceId");
+  const OpJson* sliceId = docField(op, "sliceId");
   Slice* slice = findById(doc.slices, sliceId);
   if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
   std::optional<std::string> name;
-  if (const OpJson* v = field(op, "name")) {
+  if (const OpJson* v = docField(op, "name")) {
     auto checked = checkName(v, doc.slices, slice->id, "slice");
     if (auto* e = std::get_if<OpResult>(&checked)) return *e;
     name = std::get<std::string>(checked);
@@ -189,7 +189,7 @@ std::variant<SetSliceParams, OpResult> parseSetSlice(Document& doc, const OpJson
   if (auto e = checkExport(op)) return *e;
   const SliceRect& r = std::get<SliceRect>(rect);
   std::optional<bool> exported;
-  if (const OpJson* v = field(op, "export")) exported = v->get<bool>();
+  if (const OpJson* v = docField(op, "export")) exported = v->get<bool>();
   return SetSliceParams{slice->id, std::move(name), r.x, r.y, r.w, r.h, exported};
 }
 
@@ -217,7 +217,7 @@ OpResult executeDeleteSlice(OpContext& ctx, const std::string& sliceId) {
 }
 
 OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
-  const OpJson* sliceId = field(op, "sliceId");
+  const OpJson* sliceId = docField(op, "sliceId");
   const Slice* slice = findById(ctx.doc().slices, sliceId);
   if (!slice) return opError("unknown slice: " + jsPlainText(sliceId));
   return executeDeleteSlice(ctx, slice->id);
@@ -225,9 +225,9 @@ OpResult runDeleteSlice(OpContext& ctx, const OpJson& op) {
 
 std::variant<SaveSelectionParams, OpResult> parseSaveSelection(const Document& doc,
                                                                const OpJson& op) {
-  auto name = checkName(field(op, "name"), doc.selections, std::string(), "selection");
+  auto name = checkName(docField(op, "name"), doc.selections, std::string(), "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
-  const OpJson* spec = field(op, "mask");
+  const OpJson* spec = docField(op, "mask");
   if (!spec || !spec->is_object()) {
     return opError("invalid mask (need rect, points, or selection:true)");
   }
@@ -256,10 +256,10 @@ OpResult runSaveSelection(OpContext& ctx, const OpJson& op) {
 
 std::variant<RenameSelectionParams, OpResult> parseRenameSelection(Document& doc,
                                                                    const OpJson& op) {
-  const OpJson* selectionId = field(op, "selectionId");
+  const OpJson* selectionId = docField(op, "selectionId");
   SavedSelection* selection = findById(doc.selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
-  auto name = checkName(field(op, "name"), doc.selections, selection->id, "selection");
+  auto name = checkName(docField(op, "name"), doc.selections, selection->id, "selection");
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   return RenameSelectionParams{selection->id, std::get<std::string>(std::move(name))};
 }
@@ -282,7 +282,7 @@ OpResult executeDeleteSelection(OpContext& ctx, const std::string& selectionId) 
 }
 
 OpResult runDeleteSelection(OpContext& ctx, const OpJson& op) {
-  const OpJson* selectionId = field(op, "selectionId");
+  const OpJson* selectionId = docField(op, "selectionId");
   const SavedSelection* selection = findById(ctx.doc().selections, selectionId);
   if (!selection) return opError("unknown selection: " + jsPlainText(selectionId));
   return executeDeleteSelection(ctx, selection->id);
@@ -311,7 +311,7 @@ Result<std::optional<std::string>> parseChoice(const OpJson& value,
 }  // namespace
 
 Result<DocMetaChange> parseSetDocMeta(const OpJson& op) {
-  const OpJson* meta = field(op, "meta");
+  const OpJson* meta = docField(op, "meta");
   if (!meta || !meta->is_object()) return fail("setDocMeta needs a meta object");
   for (const std::string& key : jsKeyOrder(*meta)) {
     if (std::find(std::begin(kMetaFields), std::end(kMetaFields), key) == std::end(kMetaFields)) {
@@ -319,15 +319,15 @@ Result<DocMetaChange> parseSetDocMeta(const OpJson& op) {
     }
   }
   DocMetaChange change;
-  if (const OpJson* v = field(*meta, "perspective")) {
+  if (const OpJson* v = docField(*meta, "perspective")) {
     auto choice = TRY(parseChoice(*v, "perspective", kMetaPerspectives));
     change.perspective = std::move(choice);
   }
-  if (const OpJson* v = field(*meta, "role")) {
+  if (const OpJson* v = docField(*meta, "role")) {
     auto choice = TRY(parseChoice(*v, "role", kMetaRoles));
     change.role = std::move(choice);
   }
-  if (const OpJson* v = field(*meta, "baseSize")) {
+  if (const OpJson* v = docField(*meta, "baseSize")) {
     std::optional<int> n = v->is_null() ? std::nullopt : toIntChecked(*v);
     if (!v->is_null() && (!n || *n < 4 || *n > 256)) {
       return fail("invalid baseSize (integer 4\u2013256): " + jsonText(v));
@@ -353,7 +353,7 @@ OpResult runSetDocMeta(OpContext& ctx, const OpJson& op) {
 }
 
 Result<TileModeParams> parseSetTileMode(const OpJson& op) {
-  const OpJson* tile = field(op, "tile");
+  const OpJson* tile = docField(op, "tile");
   if (!tile || tile->is_null()) return TileModeParams{};
   if (tile->is_string()) {
     const auto& text = tile->get_ref<const std::string&>();
@@ -497,7 +497,7 @@ long long offsetValue(const OpJson* v) {
 }  // namespace
 
 Result<ScaleDocumentParams> parseScaleDocument(const OpJson& op) {
-  const OpJson* factorValue = field(op, "factor");
+  const OpJson* factorValue = docField(op, "factor");
   if (!factorValue || !jsIsInteger(*factorValue) || factorValue->get<double>() < 2) {
     return fail("factor must be an integer >= 2, got: " + jsonText(factorValue));
   }
@@ -537,16 +537,16 @@ OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params)
     after.selections.push_back({s.id, s.name, scaledPixels(&s.mask, width, height, factor)});
   }
   for (Slice s : doc.slices) {
-    s.x = saturated(1LL * s.x * factor);
-    s.y = saturated(1LL * s.y * factor);
-    s.w = saturated(1LL * s.w * factor);
-    s.h = saturated(1LL * s.h * factor);
+    s.x = saturatedSize(1LL * s.x * factor);
+    s.y = saturatedSize(1LL * s.y * factor);
+    s.w = saturatedSize(1LL * s.w * factor);
+    s.h = saturatedSize(1LL * s.h * factor);
     after.slices.push_back(s);
   }
   for (Terrain t : doc.terrains) {
-    t.tile = saturated(1LL * t.tile * factor);
-    t.baseX = saturated(1LL * t.baseX * factor);
-    t.baseY = saturated(1LL * t.baseY * factor);
+    t.tile = saturatedSize(1LL * t.tile * factor);
+    t.baseX = saturatedSize(1LL * t.baseX * factor);
+    t.baseY = saturatedSize(1LL * t.baseY * factor);
     after.terrains.push_back(t);
   }
   ctx.apply(canvasCommand("scaleDocument", canvasStateOf(doc), std::move(after), !ctx.clipId()));
@@ -554,14 +554,14 @@ OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params)
 }
 
 Result<ResizeCanvasParams> parseResizeCanvas(const OpJson& op) {
-  const OpJson* widthValue = field(op, "width");
-  const OpJson* heightValue = field(op, "height");
+  const OpJson* widthValue = docField(op, "width");
+  const OpJson* heightValue = docField(op, "height");
   if (!isCanvasSide(widthValue) || !isCanvasSide(heightValue)) {
     return fail("invalid canvas size (integers 1\u2013200): " + jsonText(widthValue) + "x" +
                 jsonText(heightValue));
   }
-  const OpJson* offsetXValue = field(op, "offsetX");
-  const OpJson* offsetYValue = field(op, "offsetY");
+  const OpJson* offsetXValue = docField(op, "offsetX");
+  const OpJson* offsetYValue = docField(op, "offsetY");
   if ((offsetXValue && !jsIsInteger(*offsetXValue)) ||
       (offsetYValue && !jsIsInteger(*offsetYValue))) {
     return fail("invalid offsets (integers): " + jsonText(offsetXValue) + "," + jsonText(offsetYValue));
@@ -601,12 +601,12 @@ OpResult executeResizeCanvas(OpContext& ctx, const ResizeCanvasParams& params) {
   after.terrains = doc.terrains;
   if (dx != 0 || dy != 0) {
     for (Slice& s : after.slices) {
-      s.x = saturated(s.x + dx);
-      s.y = saturated(s.y + dy);
+      s.x = saturatedSize(s.x + dx);
+      s.y = saturatedSize(s.y + dy);
     }
     for (Terrain& t : after.terrains) {
-      t.baseX = saturated(t.baseX + dx);
-      t.baseY = saturated(t.baseY + dy);
+      t.baseX = saturatedSize(t.baseX + dx);
+      t.baseY = saturatedSize(t.baseY + dy);
     }
   }
   ctx.apply(canvasCommand("resizeCanvas", canvasStateOf(doc), std::move(after), !ctx.clipId()));

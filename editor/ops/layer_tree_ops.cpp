@@ -26,7 +26,7 @@ namespace dad {
 
 namespace {
 
-OpResult unknownLayer(const OpJson& op, const char* key) {
+OpResult unknownTreeLayer(const OpJson& op, const char* key) {
   return opError("unknown layer: " + layerOpText(op, key));
 }
 
@@ -77,7 +77,7 @@ Result<> checkPlacedPart(const Document& doc, const OpJson& op, ClipP& part) {
 OpResult addLayerTo(OpContext& ctx, const AddLayerParams& params);
 
 template <class Params>
-OpResult failedOr(std::variant<Params, OpResult>& parsed,
+OpResult treeFailedOr(std::variant<Params, OpResult>& parsed,
                   OpResult (*execute)(OpContext&, const Params&), OpContext& ctx) {
   if (auto* e = std::get_if<OpResult>(&parsed)) return *e;
   return execute(ctx, std::get<Params>(parsed));
@@ -114,7 +114,7 @@ OpResult executeAddLayer(OpContext& ctx, const AddLayerParams& params) {
 
 OpResult runAddLayer(OpContext& ctx, const OpJson& op) {
   auto parsed = parseAddLayer(ctx.doc(), op);
-  return failedOr(parsed, executeAddLayer, ctx);
+  return treeFailedOr(parsed, executeAddLayer, ctx);
 }
 
 namespace {
@@ -169,7 +169,7 @@ OpResult unknownLayerId(const std::string& id) { return opError("unknown layer: 
 std::variant<DuplicateLayerParams, OpResult> parseDuplicateLayer(const Document& doc,
                                                                  const OpJson& op) {
   LayerP source = layerNamedBy(doc, layerOpField(op, "layerId"));
-  if (!source) return unknownLayer(op, "layerId");
+  if (!source) return unknownTreeLayer(op, "layerId");
   const OpJson* name = layerOpGiven(op, "name");
   return DuplicateLayerParams{source->id, name ? std::optional(nameText(*name)) : std::nullopt};
 }
@@ -214,14 +214,14 @@ OpResult executeDuplicateLayer(OpContext& outer, const DuplicateLayerParams& par
 
 OpResult runDuplicateLayer(OpContext& ctx, const OpJson& op) {
   auto parsed = parseDuplicateLayer(ctx.doc(), op);
-  return failedOr(parsed, executeDuplicateLayer, ctx);
+  return treeFailedOr(parsed, executeDuplicateLayer, ctx);
 }
 
 // ---- deleteLayer ------------------------------------------------------------------------------
 
 std::variant<std::string, OpResult> parseDeleteLayer(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
-  if (!layer) return unknownLayer(op, "layerId");
+  if (!layer) return unknownTreeLayer(op, "layerId");
   if (subtreeOf(doc, *layer).size() >= doc.layers.size())
     return opError("cannot delete the last image layer");
   return layer->id;
@@ -273,7 +273,7 @@ std::size_t siblingPosition(double to, std::size_t count) {
 
 std::variant<MoveLayerParams, OpResult> parseMoveLayer(const Document& doc, const OpJson& op) {
   LayerP layer = layerNamedBy(doc, layerOpField(op, "layerId"));
-  if (!layer) return unknownLayer(op, "layerId");
+  if (!layer) return unknownTreeLayer(op, "layerId");
   MoveLayerParams params{layer->id, std::nullopt, 0};
   if (const OpJson* parentField = layerOpField(op, "parentId")) {
     params.parentId.emplace();
@@ -312,7 +312,7 @@ OpResult executeMoveLayer(OpContext& outer, const MoveLayerParams& params) {
 
 OpResult runMoveLayer(OpContext& ctx, const OpJson& op) {
   auto parsed = parseMoveLayer(ctx.doc(), op);
-  return failedOr(parsed, executeMoveLayer, ctx);
+  return treeFailedOr(parsed, executeMoveLayer, ctx);
 }
 
 // ---- groupLayers and ungroupLayers ---------------------------------------------------------------
@@ -393,12 +393,12 @@ OpResult executeGroupLayers(OpContext& outer, const GroupLayersParams& params) {
 
 OpResult runGroupLayers(OpContext& ctx, const OpJson& op) {
   auto parsed = parseGroupLayers(ctx.doc(), op);
-  return failedOr(parsed, executeGroupLayers, ctx);
+  return treeFailedOr(parsed, executeGroupLayers, ctx);
 }
 
 std::variant<std::string, OpResult> parseUngroupLayers(const Document& doc, const OpJson& op) {
   LayerP group = layerNamedBy(doc, layerOpField(op, "groupId"));
-  if (!group) return unknownLayer(op, "groupId");
+  if (!group) return unknownTreeLayer(op, "groupId");
   if (group->kind != LayerKind::Group) return opError("not a group: " + layerOpText(op, "groupId"));
   return group->id;
 }

@@ -44,7 +44,7 @@ constexpr int kMinCycleStepMs = 20;
 
 // ---- reading parameters ----------------------------------------------------------------
 
-const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
+const OpJson* paletteField(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Optional parameters: absent and null both mean "not given".
 const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
@@ -222,7 +222,7 @@ Result<std::string> validateVariantName(const Palette& palette, const OpJson* v,
 }
 
 Result<RampCycle> validateRampCycle(const OpJson* cycle) {
-  const OpJson* stepMs = cycle && cycle->is_object() ? field(*cycle, "stepMs") : nullptr;
+  const OpJson* stepMs = cycle && cycle->is_object() ? paletteField(*cycle, "stepMs") : nullptr;
   std::optional<int> step = stepMs ? toIntChecked(*stepMs) : std::nullopt;
   if (!step || *step < kMinCycleStepMs || *step > kMaxCycleStepMs) {
     return fail("cycle stepMs must be an integer 20.." + plainInt(kMaxCycleStepMs) +
@@ -239,7 +239,7 @@ Result<RampCycle> validateRampCycle(const OpJson* cycle) {
     }
     out.direction = direction->get<std::string>();
   }
-  const OpJson* enabled = field(*cycle, "enabled");
+  const OpJson* enabled = paletteField(*cycle, "enabled");
   out.enabled = !(enabled && enabled->is_boolean() && !enabled->get<bool>());
   return out;
 }
@@ -274,12 +274,12 @@ Result<std::vector<int>> resolveVariantTarget(const Document& doc,
     return all;
   }
   if (target->is_object()) {
-    if (const OpJson* rampId = field(*target, "rampId")) {
+    if (const OpJson* rampId = paletteField(*target, "rampId")) {
       const Ramp* ramp = findRamp(doc, rampId);
       if (!ramp) return fail("unknown ramp: " + plain(rampId));
       return ramp->indices;
     }
-    const OpJson* indices = field(*target, "indices");
+    const OpJson* indices = paletteField(*target, "indices");
     if (indices && indices->is_array()) {
       std::vector<int> out;
       for (const OpJson& entry : *indices) {
@@ -332,9 +332,9 @@ std::int64_t countIndexUses(const Document& doc, int index) {
 
 PaletteParse<SetPaletteColorParams> parseSetPaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  auto checked = TRY(validatePaletteIndex(palette, paletteField(op, "index")));
   const int index = checked;
-  const OpJson* colorValue = field(op, "color");
+  const OpJson* colorValue = paletteField(op, "color");
   const Color color = colorParam(colorValue);
   if (!isOpaque(color)) {
     return fail("invalid color: " + plain(colorValue) + " (to free a slot use removePaletteColor)");
@@ -366,7 +366,7 @@ OpResult runSetPaletteColor(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<Color> parseAddPaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  const OpJson* colorValue = field(op, "color");
+  const OpJson* colorValue = paletteField(op, "color");
   const Color color = colorParam(colorValue);
   if (!isOpaque(color)) return fail("invalid color: " + plain(colorValue));
   if (int existing = paletteIndexOf(palette, color); existing >= 0) {
@@ -394,13 +394,13 @@ OpResult runAddPaletteColor(OpContext& ctx, const OpJson& op) {
 PaletteParse<RemovePaletteColorParams> parseRemovePaletteColor(const Document& doc,
                                                                const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  auto checked = TRY(validatePaletteIndex(palette, paletteField(op, "index")));
   RemovePaletteColorParams params{checked, 0};
   const int index = params.index;
   const int n = paletteCount(palette);
   const std::int64_t uses = countIndexUses(doc, index);
   if (uses == 0) return params;
-  const OpJson* onUsed = field(op, "onUsed");
+  const OpJson* onUsed = paletteField(op, "onUsed");
   if (!onUsed || (onUsed->is_string() && *onUsed == "error")) {
     return fail("palette index " + plainInt(index) + " (" +
                 formatColor(palette.colors[static_cast<std::size_t>(index)]) + ") is used by " +
@@ -409,7 +409,7 @@ PaletteParse<RemovePaletteColorParams> parseRemovePaletteColor(const Document& d
   if (onUsed->is_string() && *onUsed == "clear") return params;
   // Any other value merges; a value without a usable mergeTo reads as the transparent
   // colour and so clears the pixels.
-  const OpJson* mergeTo = onUsed->is_object() ? field(*onUsed, "mergeTo") : nullptr;
+  const OpJson* mergeTo = onUsed->is_object() ? paletteField(*onUsed, "mergeTo") : nullptr;
   int found = -1;
   if (mergeTo && mergeTo->is_number()) {
     std::optional<int> asIndex = toIntChecked(*mergeTo);
@@ -486,8 +486,8 @@ OpResult runRemovePaletteColor(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<MovePaletteColorParams> parseMovePaletteColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto fromChecked = TRY(validatePaletteIndex(palette, field(op, "from")));
-  auto toChecked = TRY(validatePaletteIndex(palette, field(op, "to")));
+  auto fromChecked = TRY(validatePaletteIndex(palette, paletteField(op, "from")));
+  auto toChecked = TRY(validatePaletteIndex(palette, paletteField(op, "to")));
   return MovePaletteColorParams{fromChecked, toChecked};
 }
 
@@ -590,7 +590,7 @@ bool changesNothing(const ImportPlan& plan) { return plan.added.empty() && !plan
 
 PaletteParse<ImportPaletteParams> parseImportPalette(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  const OpJson* colorsValue = field(op, "colors");
+  const OpJson* colorsValue = paletteField(op, "colors");
   if (!colorsValue || !colorsValue->is_array() || colorsValue->empty()) {
     return fail("importPalette needs a non-empty colors array");
   }
@@ -640,8 +640,8 @@ OpResult runImportPalette(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<SetPaletteColorNameParams> parseSetPaletteColorName(const Document& doc,
                                                                  const OpJson& op) {
-  auto checked = TRY(validatePaletteIndex(*doc.palette, field(op, "index")));
-  const OpJson* nameValue = field(op, "name");
+  auto checked = TRY(validatePaletteIndex(*doc.palette, paletteField(op, "index")));
+  const OpJson* nameValue = paletteField(op, "name");
   if (!nameValue || !nameValue->is_string()) {
     return fail("name must be a string (\"\" clears the name)");
   }
@@ -668,14 +668,14 @@ OpResult runSetPaletteColorName(OpContext& ctx, const OpJson& op) {
 PaletteParse<PlacePaletteColorParams> parsePlacePaletteColor(const Document& doc,
                                                              const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  auto checked = TRY(validatePaletteIndex(palette, paletteField(op, "index")));
   PlacePaletteColorParams params{checked, std::nullopt};
   const OpJson* cell = given(op, "cell");
   if (!cell) return params;
   const int cols = paletteGridCols(palette);
   const int rows = palette.gridRows.value_or(kMaxGridRows);
-  const OpJson* xValue = field(*cell, "x");
-  const OpJson* yValue = field(*cell, "y");
+  const OpJson* xValue = paletteField(*cell, "x");
+  const OpJson* yValue = paletteField(*cell, "y");
   std::optional<int> x = xValue ? toIntChecked(*xValue) : std::nullopt;
   if (!x || *x < 0 || *x >= cols) {
     return fail("cell x out of range: " + plain(xValue) + " (grid has " + plainInt(cols) +
@@ -716,11 +716,11 @@ OpResult runPlacePaletteColor(OpContext& ctx, const OpJson& op) {
 PaletteParse<SortPaletteColorsParams> parseSortPaletteColors(const Document& doc,
                                                              const OpJson& op) {
   const Palette& palette = *doc.palette;
-  const OpJson* indicesValue = field(op, "indices");
+  const OpJson* indicesValue = paletteField(op, "indices");
   if (!indicesValue || !indicesValue->is_array()) {
     return fail("indices must be an array of palette indices");
   }
-  const OpJson* byValue = field(op, "by");
+  const OpJson* byValue = paletteField(op, "by");
   std::optional<PaletteSortKey> key;
   if (byValue && byValue->is_string()) key = paletteSortKeyFromName(byValue->get<std::string>());
   if (!key) {
@@ -762,7 +762,7 @@ namespace {
 // Shared by the two grid-size ops: `columns` picks the cell coordinate compared.
 PaletteParse<int> parseGridSize(const Document& doc, const OpJson& op, const char* key, int max,
                                 bool columns) {
-  const OpJson* value = field(op, key);
+  const OpJson* value = paletteField(op, key);
   std::optional<int> size = value ? toIntChecked(*value) : std::nullopt;
   const std::string what = key;
   if (!size || *size < 1 || *size > max) {
@@ -808,7 +808,7 @@ OpResult runSetPaletteGridRows(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<AddVariantParams> parseAddVariant(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  auto checked = TRY(validateVariantName(palette, field(op, "name"), nullptr));
+  auto checked = TRY(validateVariantName(palette, paletteField(op, "name"), nullptr));
   if (static_cast<int>(paletteVariants(palette).size()) >= kMaxVariants) {
     return fail("palette variant limit reached (16)");
   }
@@ -844,7 +844,7 @@ OpResult runAddVariant(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<SetVariantParams> parseSetVariant(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  const OpJson* idValue = field(op, "variantId");
+  const OpJson* idValue = paletteField(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
   if (!variant) return fail("unknown variant: " + plain(idValue));
   SetVariantParams params{variant->id, std::nullopt, std::nullopt};
@@ -880,7 +880,7 @@ OpResult runSetVariant(OpContext& ctx, const OpJson& op) {
 }
 
 PaletteParse<std::string> parseDeleteVariant(const Document& doc, const OpJson& op) {
-  const OpJson* idValue = field(op, "variantId");
+  const OpJson* idValue = paletteField(op, "variantId");
   const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
   if (!variant) return fail("unknown variant: " + plain(idValue));
   return variant->id;
@@ -906,12 +906,12 @@ OpResult runDeleteVariant(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<SetVariantColorParams> parseSetVariantColor(const Document& doc, const OpJson& op) {
   const Palette& palette = *doc.palette;
-  const OpJson* idValue = field(op, "variantId");
+  const OpJson* idValue = paletteField(op, "variantId");
   const PaletteVariant* variant = findVariantParam(palette, idValue);
   if (!variant) return fail("unknown variant: " + plain(idValue));
-  auto checked = TRY(validatePaletteIndex(palette, field(op, "index")));
+  auto checked = TRY(validatePaletteIndex(palette, paletteField(op, "index")));
   SetVariantColorParams params{variant->id, checked, std::nullopt};
-  const OpJson* colorValue = field(op, "color");
+  const OpJson* colorValue = paletteField(op, "color");
   if (!colorValue || !colorValue->is_null()) {
     if (!colorValue || !colorValue->is_string()) {
       return fail("color must be a hex string or null");
@@ -949,7 +949,7 @@ OpResult runSetVariantColor(OpContext& ctx, const OpJson& op) {
 
 PaletteParse<ShiftVariantColorsParams> parseShiftVariantColors(const Document& doc,
                                                                const OpJson& op) {
-  const OpJson* idValue = field(op, "variantId");
+  const OpJson* idValue = paletteField(op, "variantId");
   const PaletteVariant* variant = findVariantParam(*doc.palette, idValue);
   if (!variant) return fail("unknown variant: " + plain(idValue));
   ShiftVariantColorsParams params{variant->id, {}, {}};
@@ -1009,8 +1009,8 @@ OpResult withRamp(OpResult result, const std::string& id) {
 }  // namespace
 
 PaletteParse<AddRampParams> parseAddRamp(const Document& doc, const OpJson& op) {
-  auto name = TRY(validateRampName(doc, field(op, "name"), nullptr));
-  auto indices = TRY(validateRampIndices(*doc.palette, field(op, "indices")));
+  auto name = TRY(validateRampName(doc, paletteField(op, "name"), nullptr));
+  auto indices = TRY(validateRampIndices(*doc.palette, paletteField(op, "indices")));
   return AddRampParams{std::move(name), std::move(indices)};
 }
 
@@ -1026,7 +1026,7 @@ OpResult runAddRamp(OpContext& ctx, const OpJson& op) {
 }
 
 PaletteParse<SetRampParams> parseSetRamp(const Document& doc, const OpJson& op) {
-  const OpJson* idValue = field(op, "rampId");
+  const OpJson* idValue = paletteField(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
   if (!ramp) return fail("unknown ramp: " + plain(idValue));
   SetRampParams params{ramp->id, std::nullopt, std::nullopt};
@@ -1058,7 +1058,7 @@ OpResult runSetRamp(OpContext& ctx, const OpJson& op) {
 }
 
 PaletteParse<std::string> parseDeleteRamp(const Document& doc, const OpJson& op) {
-  const OpJson* idValue = field(op, "rampId");
+  const OpJson* idValue = paletteField(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
   if (!ramp) return fail("unknown ramp: " + plain(idValue));
   return ramp->id;
@@ -1080,11 +1080,11 @@ OpResult runDeleteRamp(OpContext& ctx, const OpJson& op) {
 }
 
 PaletteParse<SetRampCycleParams> parseSetRampCycle(const Document& doc, const OpJson& op) {
-  const OpJson* idValue = field(op, "rampId");
+  const OpJson* idValue = paletteField(op, "rampId");
   const Ramp* ramp = findRamp(doc, idValue);
   if (!ramp) return fail("unknown ramp: " + plain(idValue));
   SetRampCycleParams params{ramp->id, std::nullopt};
-  const OpJson* cycle = field(op, "cycle");
+  const OpJson* cycle = paletteField(op, "cycle");
   if (cycle && cycle->is_null()) return params;
   auto checked = TRY(validateRampCycle(cycle));
   params.cycle = std::move(checked);

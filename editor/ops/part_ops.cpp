@@ -32,12 +32,12 @@ namespace dad {
 
 namespace {
 
-const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
+const OpJson* partField(const OpJson& record, const char* key) { return opField(record, key); }
 
-std::string plain(const OpJson* v) { return jsPlainText(v); }
+std::string partPlain(const OpJson* v) { return jsPlainText(v); }
 std::string jsonOf(const OpJson* v) { return jsJsonText(v); }
 
-std::string trimmedText(const OpJson* v) {
+std::string trimmedPartText(const OpJson* v) {
   return v && v->is_string() ? jsTrim(v->get_ref<const std::string&>()) : std::string();
 }
 
@@ -118,14 +118,14 @@ struct MakeClipPlan {
 };
 
 Result<> checkSelection(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
-  const OpJson* ids = field(op, "layerIds");
+  const OpJson* ids = partField(op, "layerIds");
   if (!ids || !ids->is_array() || ids->empty()) return fail("makeClip needs at least 1 layerId");
   std::set<OpJson> seen;
   for (const auto& id : *ids)
     if (!seen.insert(id).second) return fail("duplicate layer in selection");
   for (const auto& id : *ids) {
     LayerP layer = layerNamed(doc, &id);
-    if (!layer) return fail("unknown layer: " + plain(&id));
+    if (!layer) return fail("unknown layer: " + partPlain(&id));
     plan.selected.push_back(layer);
   }
   plan.parentId = plan.selected.front()->parentId;
@@ -138,7 +138,7 @@ Result<> checkRange(const Document& doc, const OpJson* from, const OpJson* to,
                     MakeClipPlan& plan) {
   FrameP fromFrame = frameNamed(doc, from);
   FrameP toFrame = frameNamed(doc, to);
-  if (!fromFrame || !toFrame) return fail("unknown frame: " + plain(fromFrame ? to : from));
+  if (!fromFrame || !toFrame) return fail("unknown frame: " + partPlain(fromFrame ? to : from));
   plan.lo = frameIndex(doc, fromFrame->id);
   plan.hi = frameIndex(doc, toFrame->id);
   if (plan.lo > plan.hi) std::swap(plan.lo, plan.hi);
@@ -146,7 +146,7 @@ Result<> checkRange(const Document& doc, const OpJson* from, const OpJson* to,
 }
 
 Result<> checkRange(const Document& doc, const OpJson& op, MakeClipPlan& plan) {
-  return checkRange(doc, field(op, "fromFrameId"), field(op, "toFrameId"), plan);
+  return checkRange(doc, partField(op, "fromFrameId"), partField(op, "toFrameId"), plan);
 }
 
 bool spanInside(const Document& doc, const std::string& from, const std::string& to,
@@ -354,7 +354,7 @@ std::vector<LayerP> layersAfterMakeClip(const Document& doc, const MakeClipPlan&
 CheckedClipName normalizeClipName(const Document& doc, const OpJson* name,
                                   const std::string& fallback) {
   if (!name) return {uniqueClipName(doc, fallback), std::nullopt};
-  std::string trimmed = trimmedText(name);
+  std::string trimmed = trimmedPartText(name);
   if (trimmed.empty()) return {{}, std::string("part name must not be empty")};
   if (clipNameTaken(doc, trimmed)) return {{}, "duplicate part name: " + trimmed};
   return {trimmed, std::nullopt};
@@ -364,7 +364,7 @@ PlacementTarget resolvePlacementLayer(const Document& doc, const OpJson* layerId
   PlacementTarget out;
   out.layer = layerNamed(doc, layerId);
   if (!out.layer) {
-    out.error = "unknown layer: " + plain(layerId);
+    out.error = "unknown layer: " + partPlain(layerId);
     return out;
   }
   if (!isPlacementLayer(*out.layer) || !out.layer->placement) {
@@ -385,7 +385,7 @@ std::variant<MakeClipParams, OpResult> parseMakeClip(const Document& doc, const 
   if (auto e = checkMovingLayers(doc, plan); !e) return opError(e.error());
   if (auto e = measureBox(doc, plan); !e) return opError(e.error());
   plan.topmost = topmostLayer(doc, plan.selected);
-  auto name = normalizeClipName(doc, field(op, "name"), plan.topmost->name);
+  auto name = normalizeClipName(doc, partField(op, "name"), plan.topmost->name);
   if (name.error) return opError(*name.error);
   MakeClipParams params;
   for (const auto& l : plan.selected) params.layerIds.push_back(l->id);
@@ -458,16 +458,16 @@ namespace {
 
 Result<> readFrameEnd(const Document& doc, const OpJson& op, const char* key,
                       std::string& out) {
-  const OpJson* v = field(op, key);
+  const OpJson* v = partField(op, key);
   if (!v) return {};
   FrameP frame = frameNamed(doc, v);
-  if (!frame) return fail("unknown frame: " + plain(v));
+  if (!frame) return fail("unknown frame: " + partPlain(v));
   out = frame->id;
   return {};
 }
 
 Result<> readPhase(const OpJson& op, int frameCount, Placement& p) {
-  const OpJson* v = field(op, "phase");
+  const OpJson* v = partField(op, "phase");
   if (!v) return {};
   auto phase = toIntChecked(*v);
   if (!phase || *phase < 0 || *phase >= frameCount)
@@ -478,7 +478,7 @@ Result<> readPhase(const OpJson& op, int frameCount, Placement& p) {
 }
 
 Result<> readRepeat(const OpJson& op, Placement& p) {
-  const OpJson* v = field(op, "repeat");
+  const OpJson* v = partField(op, "repeat");
   if (!v) return {};
   if (v->is_string() && v->get_ref<const std::string&>() == "loop") {
     p.repeat.reset();
@@ -492,7 +492,7 @@ Result<> readRepeat(const OpJson& op, Placement& p) {
 }
 
 Result<> readOffset(const OpJson& op, const char* key, int& out) {
-  const OpJson* v = field(op, key);
+  const OpJson* v = partField(op, key);
   if (!v) return {};
   auto value = toIntChecked(*v);
   if (!value) return fail(std::string(key) + " must be an integer: " + jsonOf(v));
@@ -501,7 +501,7 @@ Result<> readOffset(const OpJson& op, const char* key, int& out) {
 }
 
 Result<> readPath(const OpJson& op, Placement& p) {
-  const OpJson* v = field(op, "path");
+  const OpJson* v = partField(op, "path");
   if (!v) return {};
   if (v->is_null()) {
     p.path.reset();
@@ -514,7 +514,7 @@ Result<> readPath(const OpJson& op, Placement& p) {
 }
 
 Result<> readEasing(const OpJson& op, Placement& p) {
-  const OpJson* v = field(op, "easing");
+  const OpJson* v = partField(op, "easing");
   if (!v) return {};
   static constexpr std::string_view kEasings[] = {"linear", "easeIn", "easeOut", "easeInOut"};
   if (v->is_string()) {
@@ -525,14 +525,14 @@ Result<> readEasing(const OpJson& op, Placement& p) {
         return {};
       }
   }
-  return fail("unknown easing: " + plain(v));
+  return fail("unknown easing: " + partPlain(v));
 }
 
 }  // namespace
 
 std::variant<SetPlacementParams, OpResult> parseSetPlacement(const Document& doc,
                                                              const OpJson& op) {
-  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  PlacementTarget target = resolvePlacementLayer(doc, partField(op, "layerId"));
   if (target.error) return opError(*target.error);
   Placement p = *target.layer->placement;
   const int frameCount = static_cast<int>(target.clip->frames.size());
@@ -566,7 +566,7 @@ OpResult runSetPlacement(OpContext& context, const OpJson& op) {
 
 OpResult runBakePlacement(OpContext& context, const OpJson& op) {
   const Document& doc = context.doc();
-  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  PlacementTarget target = resolvePlacementLayer(doc, partField(op, "layerId"));
   if (target.error) return opError(*target.error);
   return executeBakePlacement(context, target.layer->id);
 }
@@ -614,9 +614,9 @@ OpResult executeBakePlacement(OpContext& context, const std::string& layerId) {
 }
 
 std::variant<DetachClipParams, OpResult> parseDetachClip(const Document& doc, const OpJson& op) {
-  PlacementTarget target = resolvePlacementLayer(doc, field(op, "layerId"));
+  PlacementTarget target = resolvePlacementLayer(doc, partField(op, "layerId"));
   if (target.error) return opError(*target.error);
-  auto name = normalizeClipName(doc, field(op, "name"), target.clip->name + " copy");
+  auto name = normalizeClipName(doc, partField(op, "name"), target.clip->name + " copy");
   if (name.error) return opError(*name.error);
   return DetachClipParams{target.layer->id, name.name};
 }
@@ -647,7 +647,7 @@ OpResult executeDetachClip(OpContext& context, const DetachClipParams& params) {
 
 namespace {
 
-int saturated(long long v) {
+int saturatedPartValue(long long v) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
@@ -661,8 +661,8 @@ std::optional<std::vector<LayerP>> movedPlacements(const std::vector<LayerP>& la
   for (auto& l : out) {
     if (!l->placement || !pick(*l->placement)) continue;
     auto copy = std::make_shared<Layer>(*l);
-    copy->placement->x = saturated(copy->placement->x + dx);
-    copy->placement->y = saturated(copy->placement->y + dy);
+    copy->placement->x = saturatedPartValue(copy->placement->x + dx);
+    copy->placement->y = saturatedPartValue(copy->placement->y + dy);
     moved = moved || *copy != *l;
     l = copy;
   }
@@ -691,12 +691,12 @@ std::vector<Command> stageStillCommands(const Document& doc, const std::string& 
 }  // namespace
 
 std::variant<ResizeClipParams, OpResult> parseResizeClip(const Document& doc, const OpJson& op) {
-  const OpJson* id = field(op, "clipId");
+  const OpJson* id = partField(op, "clipId");
   ClipP clip = clipNamed(doc, id);
-  if (!clip) return opError("unknown clip: " + plain(id));
+  if (!clip) return opError("unknown clip: " + partPlain(id));
   OpJson resize = OpJson::object();
   for (const char* key : {"width", "height", "offsetX", "offsetY"})
-    if (const OpJson* v = field(op, key)) resize[key] = *v;
+    if (const OpJson* v = partField(op, key)) resize[key] = *v;
   auto canvas = parseResizeCanvas(resize);
   if (!canvas) return opError(canvas.error());
   return ResizeClipParams{clip->id, *canvas};
@@ -722,10 +722,10 @@ OpResult executeResizeClip(OpContext& context, const ResizeClipParams& params) {
 }
 
 std::variant<RenameClipParams, OpResult> parseRenameClip(const Document& doc, const OpJson& op) {
-  const OpJson* id = field(op, "clipId");
+  const OpJson* id = partField(op, "clipId");
   ClipP clip = clipNamed(doc, id);
-  if (!clip) return opError("unknown clip: " + plain(id));
-  std::string name = trimmedText(field(op, "name"));
+  if (!clip) return opError("unknown clip: " + partPlain(id));
+  std::string name = trimmedPartText(partField(op, "name"));
   if (name.empty()) return opError("part name must not be empty");
   if (name != clip->name && clipNameTaken(doc, name)) return opError("duplicate part name: " + name);
   return RenameClipParams{clip->id, std::move(name)};

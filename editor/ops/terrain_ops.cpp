@@ -28,10 +28,10 @@ namespace {
 
 constexpr int kDefaultGrid = 16;
 
-const OpJson* field(const OpJson& record, const char* key) { return opField(record, key); }
+const OpJson* terrainField(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Absent and null both mean "not given".
-const OpJson* given(const OpJson& record, const char* key) { return opGiven(record, key); }
+const OpJson* terrainGiven(const OpJson& record, const char* key) { return opGiven(record, key); }
 
 OpJson valueOrAbsent(const OpJson* v) {
   return v ? *v : OpJson(OpJson::value_t::discarded);
@@ -64,7 +64,7 @@ int terrainIndex(const Document& doc, const OpJson* id) {
 using IndexOrError = std::variant<int, OpResult>;
 
 IndexOrError findTerrain(const Document& doc, const OpJson& op) {
-  const OpJson* id = field(op, "terrainId");
+  const OpJson* id = terrainField(op, "terrainId");
   int index = terrainIndex(doc, id);
   if (index < 0) return opError("unknown terrain: " + jsPlainText(id));
   return index;
@@ -121,17 +121,17 @@ OpResult unknownTerrainId(const std::string& id) { return opError("unknown terra
 
 std::variant<AddTerrainParams, OpResult> parseAddTerrain(const Document& doc, const OpJson& op) {
   TerrainShape shape;
-  shape.base.tile = valueOrAbsent(field(op, "tile"));
-  shape.base.baseLayerId = valueOrAbsent(field(op, "baseLayerId"));
-  shape.base.baseX = valueOrAbsent(field(op, "baseX"));
-  shape.base.baseY = valueOrAbsent(field(op, "baseY"));
-  const OpJson* cols = given(op, "cols");
-  const OpJson* rows = given(op, "rows");
+  shape.base.tile = valueOrAbsent(terrainField(op, "tile"));
+  shape.base.baseLayerId = valueOrAbsent(terrainField(op, "baseLayerId"));
+  shape.base.baseX = valueOrAbsent(terrainField(op, "baseX"));
+  shape.base.baseY = valueOrAbsent(terrainField(op, "baseY"));
+  const OpJson* cols = terrainGiven(op, "cols");
+  const OpJson* rows = terrainGiven(op, "rows");
   shape.cols = cols ? *cols : OpJson(kDefaultGrid);
   shape.rows = rows ? *rows : OpJson(kDefaultGrid);
   if (auto e = shapeError(doc, shape)) return opError(*e);
   const std::string fallback = "Terrain " + std::to_string(doc.terrains.size() + 1);
-  auto name = normalizeTerrainName(field(op, "name"), fallback);
+  auto name = normalizeTerrainName(terrainField(op, "name"), fallback);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   return AddTerrainParams{std::get<std::string>(std::move(name)), shapeValues(shape)};
 }
@@ -158,7 +158,7 @@ namespace {
 
 // The terrain's own value unless the op gives one (null counts as not given).
 OpJson replaced(const OpJson& op, const char* key, OpJson current) {
-  const OpJson* v = given(op, key);
+  const OpJson* v = terrainGiven(op, key);
   return v ? *v : std::move(current);
 }
 
@@ -177,7 +177,7 @@ std::variant<SetTerrainParams, OpResult> parseSetTerrain(const Document& doc, co
   shape.base.baseY = replaced(op, "baseY", old.baseY);
   shape.cols = replaced(op, "cols", old.cols);
   shape.rows = replaced(op, "rows", old.rows);
-  auto name = normalizeTerrainName(field(op, "name"), old.name);
+  auto name = normalizeTerrainName(terrainField(op, "name"), old.name);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   if (auto e = shapeError(doc, shape)) return opError(*e);
   return SetTerrainParams{old.id, std::get<std::string>(std::move(name)), shapeValues(shape)};
@@ -235,7 +235,7 @@ std::string outOfBounds(const OpJson* x, const OpJson* y, const Terrain& t) {
 }
 
 bool integerField(const OpJson& record, const char* key) {
-  const OpJson* v = field(record, key);
+  const OpJson* v = terrainField(record, key);
   return v && jsIsInteger(*v);
 }
 
@@ -254,8 +254,8 @@ CellsOrError listedCells(const Terrain& t, const OpJson& list) {
     if (!cell.is_object() || !integerField(cell, "x") || !integerField(cell, "y")) {
       return opError("invalid terrain cell: " + jsJsonText(&cell));
     }
-    const OpJson* x = field(cell, "x");
-    const OpJson* y = field(cell, "y");
+    const OpJson* x = terrainField(cell, "x");
+    const OpJson* y = terrainField(cell, "y");
     if (!onGrid(t, x->get<double>(), y->get<double>())) return opError(outOfBounds(x, y, t));
     out.push_back(indexOf(t, x->get<int>(), y->get<int>()));
   }
@@ -313,8 +313,8 @@ CellsOrError fillCells(const Terrain& t, const OpJson& fill, bool on) {
   if (!integerField(fill, "x") || !integerField(fill, "y")) {
     return opError("invalid terrain fill origin: " + jsJsonText(&fill));
   }
-  const OpJson* x = field(fill, "x");
-  const OpJson* y = field(fill, "y");
+  const OpJson* x = terrainField(fill, "x");
+  const OpJson* y = terrainField(fill, "y");
   if (!onGrid(t, x->get<double>(), y->get<double>())) return opError(outOfBounds(x, y, t));
   const int ox = x->get<int>();
   const int oy = y->get<int>();
@@ -329,7 +329,7 @@ CellsOrError fillCells(const Terrain& t, const OpJson& fill, bool on) {
 }
 
 CellsOrError paintedCells(const Terrain& t, const OpJson& op, const char* source, bool on) {
-  const OpJson& value = *field(op, source);
+  const OpJson& value = *terrainField(op, source);
   if (!jsTruthy(&value)) return std::vector<int>{};
   const std::string key = source;
   if (key == "cells") return listedCells(t, value);
@@ -356,7 +356,7 @@ std::variant<PaintTerrainParams, OpResult> parsePaintTerrain(const Document& doc
   const char* source = nullptr;
   int sources = 0;
   for (const char* key : kPaintSources) {
-    if (field(op, key)) {
+    if (terrainField(op, key)) {
       source = key;
       ++sources;
     }
@@ -364,9 +364,9 @@ std::variant<PaintTerrainParams, OpResult> parsePaintTerrain(const Document& doc
   if (sources != 1) {
     return opError("paintTerrain needs exactly one of cells, rect or fill (all in CELL coordinates)");
   }
-  const OpJson* onValue = given(op, "on");
+  const OpJson* onValue = terrainGiven(op, "on");
   const bool on = onValue ? jsTruthy(onValue) : true;
-  const OpJson* modeValue = given(op, "mode");
+  const OpJson* modeValue = terrainGiven(op, "mode");
   TerrainPaintMode mode = TerrainPaintMode::Connect;
   if (modeValue) {
     const bool known = modeValue->is_string() && (*modeValue == "connect" || *modeValue == "path");
@@ -412,12 +412,12 @@ std::variant<BakeTerrainParams, OpResult> parseBakeTerrain(const Document& doc, 
   if (auto* e = std::get_if<OpResult>(&found)) return *e;
   const Terrain terrain = doc.terrains[static_cast<std::size_t>(std::get<int>(found))];
 
-  const OpJson* frameId = given(op, "frameId");
+  const OpJson* frameId = terrainGiven(op, "frameId");
   FrameP frame;
   if (frameId) frame = frameId->is_string() ? findFrame(doc, frameId->get<std::string>()) : nullptr;
   else if (!doc.frames.empty()) frame = doc.frames.front();
   if (!frame) return opError("unknown frame: " + jsPlainText(frameId));
-  auto name = normalizeTerrainName(field(op, "name"), terrain.name);
+  auto name = normalizeTerrainName(terrainField(op, "name"), terrain.name);
   if (auto* e = std::get_if<OpResult>(&name)) return *e;
   return BakeTerrainParams{terrain.id, frame->id, std::get<std::string>(std::move(name))};
 }

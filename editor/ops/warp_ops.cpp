@@ -34,12 +34,12 @@ namespace {
 
 using ParamsOrError = Result<DeformerParams>;
 
-const OpJson* field(const OpJson* object, const char* key) {
+const OpJson* warpField(const OpJson* object, const char* key) {
   if (object == nullptr || !object->is_object()) return nullptr;
   auto it = object->find(key);
   return it == object->end() ? nullptr : &*it;
 }
-const OpJson* field(const OpJson& object, const char* key) { return field(&object, key); }
+const OpJson* warpField(const OpJson& object, const char* key) { return warpField(&object, key); }
 
 ParamsOrError parsedParams(const OpJson* params) {
   return parseDeformerParams(params);
@@ -53,7 +53,7 @@ OpJson paramsRecord(const char* kind, const OpJson* source,
   OpJson record = OpJson::object();
   record["kind"] = kind;
   for (const char* key : keys) {
-    if (const OpJson* value = field(source, key)) record[key] = *value;
+    if (const OpJson* value = warpField(source, key)) record[key] = *value;
   }
   if (jitter != nullptr) record["jitter"] = *jitter;
   return record;
@@ -74,50 +74,50 @@ std::string unknownDeformer(const OpJson* id) { return "unknown deformer: " + js
 
 ParamsOrError meshParams(const Document&, const OpJson& op) {
   const OpJson record =
-      paramsRecord("mesh", field(op, "mesh"), {"cols", "rows", "points", "xs", "ys"},
-                   field(op, "jitter"));
+      paramsRecord("mesh", warpField(op, "mesh"), {"cols", "rows", "points", "xs", "ys"},
+                   warpField(op, "jitter"));
   return parsedParams(&record);
 }
 
 ParamsOrError bezierMeshParams(const Document&, const OpJson& op) {
-  auto mesh = TRY(parseBezierMesh(field(op, "mesh")));
-  auto jitter = TRY(parseJitter(field(op, "jitter")));
+  auto mesh = TRY(parseBezierMesh(warpField(op, "mesh")));
+  auto jitter = TRY(parseJitter(warpField(op, "jitter")));
   DeformerParams params;
   params.kind = "bezierMesh";
   params.mesh = std::move(mesh);
   // Not checked: anything but a finite number means the default, and the warp bounds it.
-  const OpJson* subdiv = field(op, "subdiv");
+  const OpJson* subdiv = warpField(op, "subdiv");
   if (subdiv != nullptr && jsIsFiniteNumber(*subdiv)) params.subdiv = subdiv->get<double>();
   params.jitter = std::move(jitter);
   return params;
 }
 
 ParamsOrError puppetParams(const Document&, const OpJson& op) {
-  const OpJson record = paramsRecord("puppet", &op, {"pins"}, field(op, "jitter"));
+  const OpJson record = paramsRecord("puppet", &op, {"pins"}, warpField(op, "jitter"));
   return parsedParams(&record);
 }
 
 ParamsOrError freeTransformParams(const Document&, const OpJson& op) {
   const OpJson record =
-      paramsRecord("freeTransform", &op, {"corners", "srcCorners"}, field(op, "jitter"));
+      paramsRecord("freeTransform", &op, {"corners", "srcCorners"}, warpField(op, "jitter"));
   return parsedParams(&record);
 }
 
 ParamsOrError appliedParams(const Document& doc, const OpJson& op) {
-  return resolveDeformerParams(doc, field(op, "deformerId"), field(op, "params"));
+  return resolveDeformerParams(doc, warpField(op, "deformerId"), warpField(op, "params"));
 }
 
 // One end of a tween: {deformerId} or {params}; anything else names neither.
 ParamsOrError tweenEnd(const Document& doc, const OpJson* end) {
-  return resolveDeformerParams(doc, field(end, "deformerId"), field(end, "params"));
+  return resolveDeformerParams(doc, warpField(end, "deformerId"), warpField(end, "params"));
 }
 
 ParamsOrError tweenParams(const Document& doc, const OpJson& op) {
-  const OpJson* t = field(op, "t");
+  const OpJson* t = warpField(op, "t");
   if (t == nullptr || !jsIsFiniteNumber(*t)) return fail("invalid t: " + jsPlainText(t));
-  auto from = tweenEnd(doc, field(op, "from"));
+  auto from = tweenEnd(doc, warpField(op, "from"));
   if (!from) return fail(from.error());
-  auto to = tweenEnd(doc, field(op, "to"));
+  auto to = tweenEnd(doc, warpField(op, "to"));
   if (!to) return fail(to.error());
   auto blended = interpolateDeformer(*from, *to,
                                      t->get<double>());
@@ -131,9 +131,9 @@ using ParamsReader = ParamsOrError (*)(const Document&, const OpJson&);
 
 Result<PixelWarpParams> parsePixelWarp(const Document& doc, const OpJson& op,
                                        ParamsReader readParams) {
-  auto target = TRY(resolveDrawTarget(doc, field(op, "layerId"), field(op, "frameId")));
+  auto target = TRY(resolveDrawTarget(doc, warpField(op, "layerId"), warpField(op, "frameId")));
   auto params = TRY(readParams(doc, op));
-  auto mask = TRY(parseOptionalMask(field(op, "mask"), doc.width, doc.height, &doc));
+  auto mask = TRY(parseOptionalMask(warpField(op, "mask"), doc.width, doc.height, &doc));
   return PixelWarpParams{std::move(target),
                          std::move(params),
                          std::move(mask)};
@@ -192,8 +192,8 @@ OpResult withDeformerId(const std::string& id) {
 }  // namespace
 
 Result<SaveDeformerParams> parseSaveDeformer(const OpJson& op) {
-  auto params = TRY(parsedParams(field(op, "params")));
-  const OpJson* name = field(op, "name");
+  auto params = TRY(parsedParams(warpField(op, "params")));
+  const OpJson* name = warpField(op, "name");
   TRY(nameTypeError(name, false));
   return SaveDeformerParams{std::move(params), givenName(name)};
 }
@@ -218,9 +218,9 @@ OpResult runSaveDeformer(OpContext& context, const OpJson& op) {
 Result<DeformerEditParams> parseDeformerEdit(const Document& doc,
                                              const OpJson& op,
                                              bool nameRequired) {
-  const OpJson* id = field(op, "deformerId");
+  const OpJson* id = warpField(op, "deformerId");
   if (!deformerIndex(doc, id)) return fail(unknownDeformer(id));
-  const OpJson* name = field(op, "name");
+  const OpJson* name = warpField(op, "name");
   TRY(nameTypeError(name, nameRequired));
   DeformerEditParams params{id->get<std::string>(), std::nullopt};
   if (nameRequired) params.name = name->get<std::string>();
@@ -281,7 +281,7 @@ OpResult executeDuplicateDeformer(OpContext& context, const DeformerEditParams& 
 
 OpResult runDeleteDeformer(OpContext& context, const OpJson& op) {
   // deleteDeformer reads no name, so a name of any kind is not checked.
-  const OpJson* id = field(op, "deformerId");
+  const OpJson* id = warpField(op, "deformerId");
   if (!deformerIndex(context.doc(), id)) return opError(unknownDeformer(id));
   return executeDeleteDeformer(context, DeformerEditParams{id->get<std::string>(), std::nullopt});
 }

@@ -514,7 +514,7 @@ void ToolOptionsBar::addIso() {
     return w.is_number() ? w.get<int>() : 2;
   };
   auto* ratios = addGroup("tool.isoShape.ratioAria", "tool.isoShape.ratioLabel");
-  for (const IsoRatio ratio : kIsoRatios) {
+  for (const IsoRatioChoice ratio : kIsoRatios) {
     const std::string label = std::to_string(ratio.w) + ":" + std::to_string(ratio.h);
     addSegment(
         ratios, q(label), textFor("tool.isoShape.ratioTitle", {label}),

@@ -36,7 +36,7 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Json = nlohmann::json;  // a std::map underneath: every object comes out sorted
 using asio::use_awaitable;
-using AnswerChannel = asio::experimental::concurrent_channel<void(boost::system::error_code, Json)>;
+using WsAnswerChannel = asio::experimental::concurrent_channel<void(boost::system::error_code, Json)>;
 
 // After a failed accept (out of descriptors, say) the listener waits this long and goes on.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
@@ -115,7 +115,7 @@ std::string compactText(const Json& reply) { return reply.dump(-1, ' ', false, J
 // The answer arrives on whatever thread the editor answers from; the channel resumes
 // this connection on its own strand.
 asio::awaitable<Json> forwarded(const ForwardToApp& forward, const BridgeRequest& request) {
-  auto channel = std::make_shared<AnswerChannel>(co_await asio::this_coro::executor, 1);
+  auto channel = std::make_shared<WsAnswerChannel>(co_await asio::this_coro::executor, 1);
   forward(request.method, request.params,
           [channel](Json answer) { channel->try_send(boost::system::error_code(), std::move(answer)); });
   co_return co_await channel->async_receive(use_awaitable);

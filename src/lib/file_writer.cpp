@@ -31,7 +31,7 @@ WriteFailure platform(int error) {
 
 // One name that joins as one component below the root, on any platform (on Windows
 // "C:x" would carry a drive of its own).
-bool isPlainName(const std::string& name) {
+bool isPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   const fs::path p(name);
   return !p.has_root_path() && p.filename() == p;
@@ -140,7 +140,7 @@ WriteResult writeBelow(const fs::path& root, std::span<const std::string> names,
                        RootLinks rootLinks, std::optional<mode_t> mode) {
   if (std::any_of(names.begin(), names.end(), hasControlCharacter))
     return refusal(kControlCharacters);
-  if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainName))
+  if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainFileName))
     return refusal(kNotPlainSegments);
   if (const std::error_code ec = unusablePath(root)) return platform(ec.value());
   const OpenedFolder folder = openFolderBelow(root, rootLinks, names.first(names.size() - 1));

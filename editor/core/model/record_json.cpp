@@ -8,9 +8,9 @@
 
 namespace dad {
 
-using J = Json;
-
 namespace {
+
+using J = Json;
 
 J pointsJson(const std::vector<Point>& points) {
   J out = J::array();
@@ -30,13 +30,13 @@ J edgesJson(const std::vector<BezierEdge>& edges) {
   return out;
 }
 
-const J* member(const J& v, const char* key) { return jsonMember(v, key); }
+const J* recordMember(const J& v, const char* key) { return jsonMember(v, key); }
 
-bool finiteNumber(const J* v) { return v && v->is_number() && std::isfinite(v->get<double>()); }
+bool isFiniteRecordNumber(const J* v) { return v && v->is_number() && std::isfinite(v->get<double>()); }
 
 std::optional<int> intMember(const J& v, const char* key) {
-  const J* m = member(v, key);
-  if (!finiteNumber(m)) return std::nullopt;
+  const J* m = recordMember(v, key);
+  if (!isFiniteRecordNumber(m)) return std::nullopt;
   double d = m->get<double>();
   if (d != std::floor(d) || std::fabs(d) > 2147483647.0) return std::nullopt;
   return static_cast<int>(d);
@@ -148,18 +148,18 @@ J metaJson(const DocMeta& meta) {
 }
 
 std::optional<TweenPath> tweenPathFromJson(const J& value) {
-  const J* points = member(value, "points");
+  const J* points = recordMember(value, "points");
   if (!points || !points->is_array()) return std::nullopt;
   TweenPath path;
   path.points.reserve(points->size());
   for (const J& p : *points) {
-    const J* x = member(p, "x");
-    const J* y = member(p, "y");
-    if (!finiteNumber(x) || !finiteNumber(y)) return std::nullopt;
+    const J* x = recordMember(p, "x");
+    const J* y = recordMember(p, "y");
+    if (!isFiniteRecordNumber(x) || !isFiniteRecordNumber(y)) return std::nullopt;
     path.points.push_back({x->get<double>(), y->get<double>()});
   }
-  const J* smooth = member(value, "smooth");
-  const J* closed = member(value, "closed");
+  const J* smooth = recordMember(value, "smooth");
+  const J* closed = recordMember(value, "closed");
   path.smooth = !(smooth && smooth->is_boolean() && !smooth->get<bool>());
   path.closed = closed && closed->is_boolean() && closed->get<bool>();
   return path;
@@ -167,7 +167,7 @@ std::optional<TweenPath> tweenPathFromJson(const J& value) {
 
 std::optional<Wave> waveFromJson(const J& value) {
   if (!value.is_object()) return std::nullopt;
-  const J* axis = member(value, "axis");
+  const J* axis = recordMember(value, "axis");
   auto amplitude = intMember(value, "amplitude");
   auto wavelength = intMember(value, "wavelength");
   if (!axis || !axis->is_string() || !amplitude || !wavelength) return std::nullopt;
@@ -175,13 +175,13 @@ std::optional<Wave> waveFromJson(const J& value) {
   wave.axis = axis->get<std::string>();
   wave.amplitude = *amplitude;
   wave.wavelength = *wavelength;
-  const J* cycles = member(value, "cycles");
+  const J* cycles = recordMember(value, "cycles");
   if (cycles && !cycles->is_null()) {
     auto c = intMember(value, "cycles");
     if (!c) return std::nullopt;
     wave.cycles = *c;
   }
-  const J* anchor = member(value, "anchor");
+  const J* anchor = recordMember(value, "anchor");
   if (anchor && !anchor->is_null()) {
     if (!anchor->is_string()) return std::nullopt;
     wave.anchor = anchor->get<std::string>();

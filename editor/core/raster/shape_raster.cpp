@@ -229,7 +229,7 @@ std::vector<PixelPoint> polygonPoints(const std::vector<PixelPoint>& points, boo
 
 namespace {
 
-long long signOf(long long v) { return (v > 0) - (v < 0); }
+long long stepSign(long long v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
@@ -247,8 +247,8 @@ ShapeBox constrainShape(std::string_view kind, PixelPoint start, PixelPoint curr
       } else if (ay > 2 * ax) {
         dx = 0;
       } else {
-        dx = signOf(dx) * m;
-        dy = signOf(dy) * m;
+        dx = stepSign(dx) * m;
+        dy = stepSign(dy) * m;
       }
     } else {
       dx = dx < 0 ? -m : m;

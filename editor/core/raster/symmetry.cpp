@@ -9,7 +9,7 @@ namespace dad {
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, std::string_view value) {
+bool hasAxis(const std::vector<std::string>& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -82,7 +82,7 @@ bool hasMirrors(const std::optional<Symmetry>& symmetry) {
 std::vector<std::string> orderedMirrors(const std::vector<std::string>& mirrors) {
   std::vector<std::string> ordered;
   for (std::string_view axis : mirrorAxes) {
-    if (contains(mirrors, axis)) ordered.emplace_back(axis);
+    if (hasAxis(mirrors, axis)) ordered.emplace_back(axis);
   }
   return ordered;
 }
@@ -92,7 +92,7 @@ bool centreParityMatches(const Symmetry& symmetry) {
 }
 
 bool hasDiagonalMirror(const std::vector<std::string>& mirrors) {
-  return contains(mirrors, "d") || contains(mirrors, "a");
+  return hasAxis(mirrors, "d") || hasAxis(mirrors, "a");
 }
 
 Symmetry alignDiagonalCentre(const Symmetry& symmetry, int height) {
@@ -111,7 +111,7 @@ std::optional<SymmetryGroup> symmetryGroup(const std::optional<Symmetry>& symmet
   if (auto hit = groupCache.find(key); hit != groupCache.end()) return hit->second;
   std::vector<MirrorMatrix> generators;
   for (std::size_t i = 0; i < mirrorAxes.size(); ++i) {
-    if (contains(kept, mirrorAxes[i])) generators.push_back(mirrorMatrices[i]);
+    if (hasAxis(kept, mirrorAxes[i])) generators.push_back(mirrorMatrices[i]);
   }
   SymmetryGroup group = closeGroup(symmetry->ax2, symmetry->by2, generators);
   if (groupCache.size() >= kGroupCacheSize) groupCache.clear();
@@ -169,7 +169,7 @@ std::vector<SymmetryGuideLine> symmetryGuideLines(const std::optional<Symmetry>&
     }
     if (!present) continue;
     SymmetryGuideLine line = spans[axis];
-    line.derived = !contains(symmetry->mirrors, mirrorAxes[axis]);
+    line.derived = !hasAxis(symmetry->mirrors, mirrorAxes[axis]);
     lines.push_back(line);
   }
   return lines;

@@ -13,15 +13,15 @@ namespace {
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-Point lerpPoint(const Point& a, const Point& b, double t) {
+Point lerpDeformerPoint(const Point& a, const Point& b, double t) {
   return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
 }
 
-bool finitePoint(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finiteDeformerPoint(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool allFinite(std::span<const Point> points) {
   for (const Point& p : points)
-    if (!finitePoint(p)) return false;
+    if (!finiteDeformerPoint(p)) return false;
   return true;
 }
 
@@ -35,7 +35,7 @@ std::optional<std::vector<Point>> lerpPoints(const std::vector<Point>& a,
   if (a.size() != b.size()) return std::nullopt;
   std::vector<Point> out;
   out.reserve(a.size());
-  for (std::size_t k = 0; k < a.size(); ++k) out.push_back(lerpPoint(a[k], b[k], t));
+  for (std::size_t k = 0; k < a.size(); ++k) out.push_back(lerpDeformerPoint(a[k], b[k], t));
   return out;
 }
 
@@ -73,7 +73,7 @@ std::optional<std::vector<BezierEdge>> lerpEdges(const std::vector<BezierEdge>& 
   std::vector<BezierEdge> out;
   out.reserve(a.size());
   for (std::size_t k = 0; k < a.size(); ++k)
-    out.push_back({lerpPoint(a[k].h1, b[k].h1, t), lerpPoint(a[k].h2, b[k].h2, t)});
+    out.push_back({lerpDeformerPoint(a[k].h1, b[k].h1, t), lerpDeformerPoint(a[k].h2, b[k].h2, t)});
   return out;
 }
 
@@ -100,8 +100,8 @@ std::optional<DeformerParams> interpolatePuppet(const DeformerParams& a, const D
   if (a.pins.size() != b.pins.size()) return {};
   DeformerParams out = a;
   for (std::size_t k = 0; k < a.pins.size(); ++k) {
-    out.pins[k].src = lerpPoint(a.pins[k].src, b.pins[k].src, t);
-    out.pins[k].dst = lerpPoint(a.pins[k].dst, b.pins[k].dst, t);
+    out.pins[k].src = lerpDeformerPoint(a.pins[k].src, b.pins[k].src, t);
+    out.pins[k].dst = lerpDeformerPoint(a.pins[k].dst, b.pins[k].dst, t);
   }
   return out;
 }
@@ -135,7 +135,7 @@ std::optional<std::string> validateMesh(const DeformerParams& p) {
 std::optional<std::string> validatePuppet(const DeformerParams& p) {
   if (p.pins.empty()) return "puppet needs at least one pin";
   for (const PuppetPin& pin : p.pins)
-    if (!finitePoint(pin.src) || !finitePoint(pin.dst))
+    if (!finiteDeformerPoint(pin.src) || !finiteDeformerPoint(pin.dst))
       return "invalid pin (needs finite src/dst x,y)";
   return std::nullopt;
 }

@@ -8,7 +8,7 @@ namespace dad {
 
 namespace {
 
-Point lerpPoint(const Point& a, const Point& b, double t) {
+Point lerpGridPoint(const Point& a, const Point& b, double t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
@@ -80,11 +80,11 @@ std::optional<MeshLineEdit> insertMeshLine(const std::vector<double>& xs,
     for (std::size_t i = 0; i < xs.size(); ++i) {
       out.dst.push_back(points[j * stride + i]);
       if (alongX && i == k)
-        out.dst.push_back(lerpPoint(points[j * stride + k], points[j * stride + k + 1], f));
+        out.dst.push_back(lerpGridPoint(points[j * stride + k], points[j * stride + k + 1], f));
     }
     if (!alongX && j == k) {
       for (std::size_t i = 0; i < xs.size(); ++i)
-        out.dst.push_back(lerpPoint(points[k * stride + i], points[(k + 1) * stride + i], f));
+        out.dst.push_back(lerpGridPoint(points[k * stride + i], points[(k + 1) * stride + i], f));
     }
   }
   return out;

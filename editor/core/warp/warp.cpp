@@ -13,7 +13,7 @@ namespace dad {
 
 namespace {
 
-Point difference(const Point& dst, const Point& src) { return {dst.x - src.x, dst.y - src.y}; }
+Point pinShift(const Point& dst, const Point& src) { return {dst.x - src.x, dst.y - src.y}; }
 
 // Quarter turns of a square canvas; `turn` is 0..3 clockwise.
 Pixels quarterTurn(ImageView src, int turn) {
@@ -70,7 +70,7 @@ Point puppetSource(const std::vector<PuppetPin>& pins, const Point& v,
 
 bool allMovedBy(const std::vector<Point>& dst, const std::vector<Point>& src, const Point& shift) {
   for (std::size_t k = 0; k < dst.size(); ++k)
-    if (!sameShift(difference(dst[k], src[k]), shift)) return false;
+    if (!sameShift(pinShift(dst[k], src[k]), shift)) return false;
   return true;
 }
 
@@ -135,9 +135,9 @@ Pixels puppetWarp(ImageView pixels, const std::vector<PuppetPin>& pins,
                   const std::optional<Jitter>& jitter) {
   const int width = pixels.width, height = pixels.height;
   if (pins.empty()) return pixelsOf(pixels);
-  const Point first = difference(pins[0].dst, pins[0].src);
+  const Point first = pinShift(pins[0].dst, pins[0].src);
   bool whole = true;
-  for (const PuppetPin& pin : pins) whole = whole && sameShift(difference(pin.dst, pin.src), first);
+  for (const PuppetPin& pin : pins) whole = whole && sameShift(pinShift(pin.dst, pin.src), first);
   if (whole) return shiftPixels(pixels, first.x, first.y);
 
   WarpSampler sampler(pixels, jitter);
@@ -159,7 +159,7 @@ Pixels freeTransformWarp(ImageView pixels, const std::vector<Point>& corners,
   const int width = pixels.width, height = pixels.height;
   const std::vector<Point> src = srcCorners ? *srcCorners : canvasCorners(width, height);
   if (corners.size() != 4 || src.size() != 4) return pixelsOf(pixels);
-  const Point first = difference(corners[0], src[0]);
+  const Point first = pinShift(corners[0], src[0]);
   if (allMovedBy(corners, src, first)) return shiftPixels(pixels, first.x, first.y);
 
   Pixels out(canvasArea(width, height), 0);

@@ -38,8 +38,8 @@ const J& arg(const J& args, const char* key) {
   return value ? *value : absent;
 }
 
-bool isTrue(const J& v) { return v.is_boolean() && v.get<bool>(); }
-bool isFalse(const J& v) { return v.is_boolean() && !v.get<bool>(); }
+bool isTrueFlag(const J& v) { return v.is_boolean() && v.get<bool>(); }
+bool isFalseFlag(const J& v) { return v.is_boolean() && !v.get<bool>(); }
 
 std::vector<std::string> texts(const J& list) {
   std::vector<std::string> out;
@@ -73,7 +73,7 @@ J adHocRecipe(const J& args) {
   J recipe{{"name", "cli"}, {"kind", arg(args, "kind")}};
   for (const char* key : {"tag", "split", "scale", "template", "dir"})
     if (!arg(args, key).is_null()) recipe[key] = arg(args, key);
-  if (isFalse(arg(args, "json"))) recipe["writeJson"] = false;
+  if (isFalseFlag(arg(args, "json"))) recipe["writeJson"] = false;
   return recipe;
 }
 
@@ -151,7 +151,7 @@ Failure runFile(Run& run, const std::string& path) {
   const auto read = readInput(run.invoke, path);
   if (!read) return read.error();
   const Document& doc = *read;
-  if (isTrue(arg(run.args, "list"))) {
+  if (isTrueFlag(arg(run.args, "list"))) {
     run.lines.push_back(jsonTextPretty(batchListEntry(path, doc)));
     return std::nullopt;
   }

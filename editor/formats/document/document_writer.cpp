@@ -16,9 +16,9 @@
 
 namespace dad {
 
-using J = FileJson;
-
 namespace {
+
+using J = FileJson;
 
 using Positions = std::unordered_map<std::string, int>;
 

@@ -235,8 +235,11 @@ std::optional<std::string> parseLospecSlug(std::string_view input, std::string_v
   return isSlug(slug) ? std::optional(slug) : std::nullopt;
 }
 
+namespace {
+using J = Json;
+}  // namespace
+
 PaletteFileResult parseLospecPalette(std::string_view text) {
-  using J = Json;
   if (jsonNestsDeeperThan(text))
     return failure("Lospec response nests more than " + std::to_string(kMaxJsonNesting) + " levels deep");
   J reply = J::parse(text.begin(), text.end(), nullptr, false);

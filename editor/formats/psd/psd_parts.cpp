@@ -53,7 +53,7 @@ struct Scope {
   std::size_t next = 0;                  // the next layer to expand
 };
 
-struct StoredImage {
+struct PsdStoredImage {
   std::string imageId;
   PixelsPtr pixels;
 };
@@ -64,7 +64,7 @@ struct Expansion {
   std::vector<LayerP> layers;
   CelMap cels;
   int imageCount = 0;
-  std::unordered_map<std::string, std::unordered_map<std::uint32_t, std::vector<StoredImage>>> images;
+  std::unordered_map<std::string, std::unordered_map<std::uint32_t, std::vector<PsdStoredImage>>> images;
   std::unordered_map<std::string, int> expanding;  // parts on the current chain of scopes
 };
 
@@ -103,14 +103,14 @@ Pixels toDocument(const Pixels& inner, int width, int height, const StepsP& step
 void addCel(Expansion& ex, const std::string& layerId, const std::string& frameId, Pixels pixels) {
   if (allZero(pixels)) return;
   auto& bucket = ex.images[layerId][fnv1a(pixels)];
-  for (const StoredImage& stored : bucket) {
+  for (const PsdStoredImage& stored : bucket) {
     if (*stored.pixels == pixels) {
       ex.cels.set(celKey(layerId, frameId),
                   std::make_shared<Cel>(Cel{layerId, frameId, stored.imageId, stored.pixels}));
       return;
     }
   }
-  StoredImage made{"export-part-image-" + std::to_string(++ex.imageCount),
+  PsdStoredImage made{"export-part-image-" + std::to_string(++ex.imageCount),
                    std::make_shared<Pixels>(std::move(pixels))};
   bucket.push_back(made);
   ex.cels.set(celKey(layerId, frameId), std::make_shared<Cel>(Cel{layerId, frameId, made.imageId, made.pixels}));

@@ -14,7 +14,7 @@ namespace {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool guideStartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -33,7 +33,7 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-bool isFence(std::string_view line) { return startsWith(line, "---") && jsTrim(line.substr(3)).empty(); }
+bool isFence(std::string_view line) { return guideStartsWith(line, "---") && jsTrim(line.substr(3)).empty(); }
 
 std::size_t leadingBlanks(std::string_view line) {
   std::size_t n = 0;
@@ -41,7 +41,7 @@ std::size_t leadingBlanks(std::string_view line) {
   return n;
 }
 
-bool isListItem(std::string_view text) { return text == "-" || startsWith(text, "- "); }
+bool isListItem(std::string_view text) { return text == "-" || guideStartsWith(text, "- "); }
 
 bool isQuoted(std::string_view t) {
   return t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front();
@@ -147,7 +147,7 @@ std::vector<std::string> splitInlineList(std::string_view text) {
 
 Json parseYamlValue(std::string_view text, YamlWarnings& warnings) {
   const std::string t(text);
-  if (startsWith(t, "[")) {
+  if (guideStartsWith(t, "[")) {
     if (t.back() != ']') {
       warnings.push_back("unclosed inline list: " + t);
       return t;
@@ -158,7 +158,7 @@ Json parseYamlValue(std::string_view text, YamlWarnings& warnings) {
     for (const std::string& piece : splitInlineList(inside)) list.push_back(parseYamlScalar(piece));
     return list;
   }
-  if (startsWith(t, "{")) {
+  if (guideStartsWith(t, "{")) {
     warnings.push_back("inline maps are not supported: " + t);
     return t;
   }
@@ -246,7 +246,7 @@ Json deepMerge(const Json& base, const Json& over) {
 }
 
 StyleGuide parseStyleGuide(std::string_view text) {
-  if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (guideStartsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
   const std::vector<std::string> lines = splitLines(text);
   StyleGuide guide;
   std::size_t bodyStart = 0;

@@ -12,7 +12,7 @@ namespace dad {
 
 namespace {
 
-int boxSide(double v) { return std::max(32, static_cast<int>(jsRound(v))); }
+int floatBoxSide(double v) { return std::max(32, static_cast<int>(jsRound(v))); }
 
 int floorInt(double v) { return static_cast<int>(std::floor(v)); }
 
@@ -42,8 +42,8 @@ PreviewSize previewSize(const PreviewSizeInput& in) {
   const bool odd = in.rot % 2 != 0;
   s.picW = (odd ? s.effH : s.effW) * in.zoom;
   s.picH = (odd ? s.effW : s.effH) * in.zoom;
-  s.boxW = boxSide(in.viewW ? *in.viewW : s.picW);
-  s.boxH = boxSide(in.viewH ? *in.viewH : s.picH);
+  s.boxW = floatBoxSide(in.viewW ? *in.viewW : s.picW);
+  s.boxH = floatBoxSide(in.viewH ? *in.viewH : s.picH);
   s.limitX = limitFor(s.picW, s.boxW);
   s.limitY = limitFor(s.picH, s.boxH);
   return s;
@@ -83,8 +83,8 @@ SliceFit fitPreviewToSlice(double sx, double sy, double sw, double sh, ViewOrien
                            int docH) {
   const bool odd = o.rot % 2 != 0;
   SliceFit fit;
-  fit.viewW = boxSide((odd ? sh : sw) * zoom);
-  fit.viewH = boxSide((odd ? sw : sh) * zoom);
+  fit.viewW = floatBoxSide((odd ? sh : sw) * zoom);
+  fit.viewH = floatBoxSide((odd ? sw : sh) * zoom);
   double x = (sx + sw / 2 - docW / 2.0) * zoom;
   double y = (sy + sh / 2 - docH / 2.0) * zoom;
   switch (((o.rot % 4) + 4) % 4) {

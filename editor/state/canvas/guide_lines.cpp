@@ -53,7 +53,7 @@ std::vector<GuideLine> baseGridLines(double width, double height, double baseSiz
   return lines;
 }
 
-std::optional<IsoRatio> findIsoRatio(double w, double h) {
+std::optional<GuideIsoRatio> findIsoRatio(double w, double h) {
   for (const auto& r : isoRatioChoices) {
     if (r.first == w && r.second == h) return r;
   }

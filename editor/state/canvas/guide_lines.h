@@ -22,9 +22,9 @@ struct GuideLine {
 // A generator that would give more lines gives none at all.
 inline constexpr int maxGuideLines = 4000;
 
-using IsoRatio = std::pair<int, int>;  // width : height
-inline constexpr IsoRatio defaultIsoRatio = {2, 1};
-inline constexpr std::array<IsoRatio, 3> isoRatioChoices = {{{2, 1}, {3, 1}, {1, 1}}};
+using GuideIsoRatio = std::pair<int, int>;  // width : height
+inline constexpr GuideIsoRatio defaultIsoRatio = {2, 1};
+inline constexpr std::array<GuideIsoRatio, 3> isoRatioChoices = {{{2, 1}, {3, 1}, {1, 1}}};
 
 // The diamond lattice with a vertex at the document's top-left corner.
 std::vector<GuideLine> isoGuideLines(double width, double height, double tileW, double ratioW,
@@ -32,7 +32,7 @@ std::vector<GuideLine> isoGuideLines(double width, double height, double tileW, 
 // Square lines at multiples of baseSize inside the document, or the 2:1 iso lattice.
 std::vector<GuideLine> baseGridLines(double width, double height, double baseSize, bool iso);
 
-std::optional<IsoRatio> findIsoRatio(double w, double h);
+std::optional<GuideIsoRatio> findIsoRatio(double w, double h);
 
 struct GridPoint {
   double x = 0;

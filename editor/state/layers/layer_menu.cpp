@@ -24,17 +24,17 @@ Entry separator() {
   return e;
 }
 
-const LayerView* viewOf(const std::vector<LayerView>& layers, const std::string& id) {
+const LayerView* menuViewOf(const std::vector<LayerView>& layers, const std::string& id) {
   for (const LayerView& l : layers)
     if (l.id == id) return &l;
   return nullptr;
 }
 
 bool lockedAbove(const std::vector<LayerView>& layers, const LayerView& layer) {
-  const LayerView* at = layer.parentId ? viewOf(layers, *layer.parentId) : nullptr;
+  const LayerView* at = layer.parentId ? menuViewOf(layers, *layer.parentId) : nullptr;
   for (std::size_t guard = 0; at && guard <= layers.size(); ++guard) {
     if (at->locked) return true;
-    at = at->parentId ? viewOf(layers, *at->parentId) : nullptr;
+    at = at->parentId ? menuViewOf(layers, *at->parentId) : nullptr;
   }
   return false;
 }
@@ -101,7 +101,7 @@ std::vector<std::string> selectionForMenu(const std::vector<std::string>& select
 }
 
 std::vector<LayerMenuEntry> layerMenu(const LayerMenuInput& in, const WindowText& text) {
-  const LayerView* found = viewOf(in.layers, in.rowId);
+  const LayerView* found = menuViewOf(in.layers, in.rowId);
   if (!found) return {};
   const LayerView& row = *found;
   const std::vector<std::string> self{row.id};

@@ -9,7 +9,7 @@ namespace {
 
 using Views = std::vector<LayerView>;
 
-const LayerView* viewOf(const Views& layers, const std::string& id) {
+const LayerView* panelViewOf(const Views& layers, const std::string& id) {
   for (const LayerView& l : layers)
     if (l.id == id) return &l;
   return nullptr;
@@ -21,16 +21,16 @@ bool contains(const std::vector<std::string>& ids, const std::string& id) {
 
 // Whether `ancestorId` is `id` itself or one of its ancestors.
 bool isSelfOrAncestor(const Views& layers, const std::string& ancestorId, const std::string& id) {
-  const LayerView* at = viewOf(layers, id);
+  const LayerView* at = panelViewOf(layers, id);
   for (int guard = 0; at && guard <= static_cast<int>(layers.size()); ++guard) {
     if (at->id == ancestorId) return true;
-    at = at->parentId ? viewOf(layers, *at->parentId) : nullptr;
+    at = at->parentId ? panelViewOf(layers, *at->parentId) : nullptr;
   }
   return false;
 }
 
 bool hasAncestorIn(const Views& layers, const std::string& id, const std::vector<std::string>& ids) {
-  const LayerView* self = viewOf(layers, id);
+  const LayerView* self = panelViewOf(layers, id);
   if (!self || !self->parentId) return false;
   for (const std::string& other : ids)
     if (other != id && isSelfOrAncestor(layers, other, *self->parentId)) return true;
@@ -38,10 +38,10 @@ bool hasAncestorIn(const Views& layers, const std::string& id, const std::vector
 }
 
 bool lockedAncestor(const Views& layers, const LayerView& layer) {
-  const LayerView* at = layer.parentId ? viewOf(layers, *layer.parentId) : nullptr;
+  const LayerView* at = layer.parentId ? panelViewOf(layers, *layer.parentId) : nullptr;
   for (int guard = 0; at && guard <= static_cast<int>(layers.size()); ++guard) {
     if (at->locked) return true;
-    at = at->parentId ? viewOf(layers, *at->parentId) : nullptr;
+    at = at->parentId ? panelViewOf(layers, *at->parentId) : nullptr;
   }
   return false;
 }
@@ -82,10 +82,10 @@ std::vector<std::string> movingSet(const Views& layers, const std::vector<std::s
 std::string anchorOf(const Views& layers, const std::vector<std::string>& moving, const std::string& draggedId) {
   if (contains(moving, draggedId)) return draggedId;
   std::string anchor = draggedId;
-  const LayerView* at = viewOf(layers, draggedId);
+  const LayerView* at = panelViewOf(layers, draggedId);
   for (int guard = 0; at && guard <= static_cast<int>(layers.size()); ++guard) {
     if (contains(moving, at->id)) anchor = at->id;
-    at = at->parentId ? viewOf(layers, *at->parentId) : nullptr;
+    at = at->parentId ? panelViewOf(layers, *at->parentId) : nullptr;
   }
   return anchor;
 }
@@ -157,8 +157,8 @@ ClickSelection clickSelection(const Views& layers, const std::vector<LayerPanelR
                               const std::vector<std::string>& selected, const std::string& activeId,
                               const std::string& clickedId, ClickModifiers mods) {
   if (mods.shift) {
-    const LayerView* active = viewOf(layers, activeId);
-    const LayerView* clicked = viewOf(layers, clickedId);
+    const LayerView* active = panelViewOf(layers, activeId);
+    const LayerView* clicked = panelViewOf(layers, clickedId);
     auto at = [&](const std::string& id) {
       return std::find_if(rows.begin(), rows.end(), [&](const LayerPanelRow& r) { return r.id == id; });
     };
@@ -169,7 +169,7 @@ ClickSelection clickSelection(const Views& layers, const std::vector<LayerPanelR
       if (to < from) std::swap(from, to);
       ClickSelection out;
       for (auto it = from; it <= to; ++it) {
-        const LayerView* l = viewOf(layers, it->id);
+        const LayerView* l = panelViewOf(layers, it->id);
         if (l && l->parentId == clicked->parentId) out.selected.push_back(it->id);
       }
       out.activate = out.selected.size() <= 1;
@@ -196,19 +196,19 @@ DropZone dropZoneAt(bool group, double r) {
 std::optional<LayerDrop> resolveLayerDrop(const Views& layers, const std::vector<std::string>& selected,
                                           const std::string& draggedId, const std::string& targetId,
                                           DropZone zone, bool reorderOnly, bool copy) {
-  const LayerView* target = viewOf(layers, targetId);
-  if (!target || !viewOf(layers, draggedId) || draggedId == targetId) return std::nullopt;
+  const LayerView* target = panelViewOf(layers, targetId);
+  if (!target || !panelViewOf(layers, draggedId) || draggedId == targetId) return std::nullopt;
   std::vector<std::string> moving = movingSet(layers, selected, draggedId);
   if (contains(moving, targetId)) return std::nullopt;
   const std::string anchor = anchorOf(layers, moving, draggedId);
-  const LayerView* anchorView = viewOf(layers, anchor);
+  const LayerView* anchorView = panelViewOf(layers, anchor);
   const std::string skip = copy && !reorderOnly ? std::string() : anchor;
   LayerDrop drop;
   drop.anchor = anchor;
 
   if (reorderOnly) {
     if (!anchorView || anchorView->parentId != target->parentId) return std::nullopt;
-    std::erase_if(moving, [&](const std::string& id) { return viewOf(layers, id)->parentId != anchorView->parentId; });
+    std::erase_if(moving, [&](const std::string& id) { return panelViewOf(layers, id)->parentId != anchorView->parentId; });
     drop.parentId = target->parentId;
     drop.index = indexOf(siblingsOf(layers, target->parentId), targetId);
     if (moving.size() >= 2) drop.ids = moving;
@@ -247,7 +247,7 @@ std::vector<LayerView> layersInOrder(const Views& layers, const std::vector<std:
 
 std::optional<LayerDrop> stepLayerDrop(const Views& layers, const std::vector<std::string>& selected,
                                        const std::string& layerId, bool up, bool reorderOnly, bool copy) {
-  const LayerView* layer = viewOf(layers, layerId);
+  const LayerView* layer = panelViewOf(layers, layerId);
   if (!layer) return std::nullopt;
   const std::vector<std::string> siblings = siblingsOf(layers, layer->parentId);
   const int at = indexOf(siblings, layerId);
@@ -276,7 +276,7 @@ std::optional<std::vector<std::string>> groupableSet(const Views& layers, const 
 }
 
 std::optional<std::string> siblingBelow(const Views& layers, const std::string& layerId) {
-  const LayerView* layer = viewOf(layers, layerId);
+  const LayerView* layer = panelViewOf(layers, layerId);
   if (!layer) return std::nullopt;
   const std::vector<std::string> siblings = siblingsOf(layers, layer->parentId);
   const int at = indexOf(siblings, layerId);

@@ -26,7 +26,7 @@ SwatchMenuRow entry(std::string key, SwatchAction action, std::vector<std::strin
   return row;
 }
 
-SwatchMenuRow separator() {
+SwatchMenuRow swatchSeparator() {
   SwatchMenuRow row;
   row.kind = SwatchMenuRow::Kind::Separator;
   return row;
@@ -66,13 +66,13 @@ std::vector<SwatchMenuRow> swatchMenuRows(const SwatchMenuInput& in) {
     need.disabled = true;
     rows.push_back(need);
   }
-  rows.push_back(separator());
+  rows.push_back(swatchSeparator());
   rows.push_back(inMany ? entry("palette.copySelected", SwatchAction::Copy, {n})
                         : entry("palette.copyColor", SwatchAction::Copy));
   if (in.clipboardCount > 0)
     rows.push_back(entry("palette.pasteColors", SwatchAction::Paste, {std::to_string(in.clipboardCount)}));
   if (in.selected && in.placedSelected >= 2) {
-    rows.push_back(separator());
+    rows.push_back(swatchSeparator());
     rows.push_back(caption("palette.sortLabel", {std::to_string(in.placedSelected)}));
     rows.push_back(entry("palette.sortHue", SwatchAction::SortHue));
     rows.push_back(entry("palette.sortSaturation", SwatchAction::SortSaturation));
@@ -80,7 +80,7 @@ std::vector<SwatchMenuRow> swatchMenuRows(const SwatchMenuInput& in) {
     rows.push_back(entry("palette.sortAlpha", SwatchAction::SortAlpha));
     rows.push_back(entry("palette.sortReverse", SwatchAction::SortReverse));
   }
-  rows.push_back(separator());
+  rows.push_back(swatchSeparator());
   if (inMany) {
     SwatchMenuRow many = entry("palette.deleteSelected", SwatchAction::DeleteSelected, {n});
     many.danger = true;

@@ -7,7 +7,7 @@
 namespace dad {
 namespace {
 
-bool has(std::string_view handle, char side) { return handle.find(side) != std::string_view::npos; }
+bool handleHas(std::string_view handle, char side) { return handle.find(side) != std::string_view::npos; }
 
 SliceRect rectOf(const Slice& s) { return {s.x, s.y, s.w, s.h}; }
 
@@ -54,10 +54,10 @@ SliceRect resizeRectByHandle(const SliceRect& r, std::string_view handle, int x,
   int top = r.y;
   int right = r.x + r.w - 1;
   int bottom = r.y + r.h - 1;
-  if (has(handle, 'w')) left = x;
-  if (has(handle, 'e')) right = x;
-  if (has(handle, 'n')) top = y;
-  if (has(handle, 's')) bottom = y;
+  if (handleHas(handle, 'w')) left = x;
+  if (handleHas(handle, 'e')) right = x;
+  if (handleHas(handle, 'n')) top = y;
+  if (handleHas(handle, 's')) bottom = y;
   return rectFromPoints(left, top, right, bottom);
 }
 

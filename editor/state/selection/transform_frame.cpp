@@ -11,7 +11,7 @@ namespace {
 Point toScreen(Point p, double P) { return {p.x * P, p.y * P}; }
 Point toCanvas(Point s, double P) { return {s.x / P, s.y / P}; }
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-Point midpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+Point frameMidpoint(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
 bool insidePolygon(const Corners& poly, Point p) {
   bool inside = false;
@@ -58,7 +58,7 @@ FrameHit hitTransformFrame(const TransformFrameView& view, Point s) {
       if (distance(s, c[static_cast<size_t>(k)]) <= kCornerHandleRadius) return {FramePart::Corner, k};
     }
     for (int k = 3; k >= 0; --k) {
-      const Point m = midpoint(c[static_cast<size_t>(k)], c[static_cast<size_t>((k + 1) % 4)]);
+      const Point m = frameMidpoint(c[static_cast<size_t>(k)], c[static_cast<size_t>((k + 1) % 4)]);
       if (std::abs(s.x - m.x) <= kEdgeHandleSize / 2 && std::abs(s.y - m.y) <= kEdgeHandleSize / 2) {
         return {FramePart::Edge, k};
       }
@@ -156,7 +156,7 @@ std::string TransformFrameDrag::cursor(const TransformFrameView& view, Point scr
     case FramePart::Corner:
       return cursorForAngle(c[k].x - centre.x, c[k].y - centre.y);
     case FramePart::Edge: {
-      const Point m = midpoint(c[k], c[(k + 1) % 4]);
+      const Point m = frameMidpoint(c[k], c[(k + 1) % 4]);
       return cursorForAngle(m.x - centre.x, m.y - centre.y);
     }
     case FramePart::Rotate:

@@ -13,7 +13,7 @@ bool isImageLayer(const LayerP& layer) { return layer && layer->kind == LayerKin
 
 // Number(text) for text made only of digits and "-": NaN unless it is an optional
 // minus and digits; the empty text is 0.
-std::optional<double> numberOf(std::string_view text) {
+std::optional<double> terrainNumberOf(std::string_view text) {
   if (text.empty()) return 0.0;
   std::size_t at = text[0] == '-' ? 1 : 0;
   if (at == text.size()) return std::nullopt;
@@ -72,14 +72,14 @@ std::string keepPositionText(std::string_view typed) { return keepChars(typed, t
 std::string keepGridText(std::string_view typed) { return keepChars(typed, false); }
 
 int basePositionValue(std::string_view text) {
-  const auto n = numberOf(text);
+  const auto n = terrainNumberOf(text);
   if (!n) return 0;
   // Far beyond any canvas; kept in int's range.
   return clampedInt(jsRound(*n), -1e9, 1e9);
 }
 
 int gridCountValue(std::string_view text) {
-  const auto n = numberOf(keepGridText(text));
+  const auto n = terrainNumberOf(keepGridText(text));
   if (!n || *n == 0) return 16;
   return clampedInt(jsRound(*n), 1, kTerrainMaxGrid);
 }

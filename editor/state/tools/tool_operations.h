@@ -58,7 +58,7 @@ struct TextStamp {
 };
 
 // Cube sizes are w, d and h; cylinders and cones take dia and h.
-struct IsoSolidSize {
+struct IsoShapeSize {
   int w = 0;
   int d = 0;
   int h = 0;
@@ -69,7 +69,7 @@ struct IsoSolid {
   IsoShapeKind shape = IsoShapeKind::Cube;
   int x = 0;
   int y = 0;
-  IsoSolidSize size;
+  IsoShapeSize size;
   IsoRatio ratio{2, 1};
   int chamfer = 0;  // cubes only; 0 leaves it out
 };

@@ -90,11 +90,11 @@ const std::vector<StairPreset>& stairPresets();
 // "auto", a preset's value, or nothing while iso snap is off or nothing matches.
 std::optional<std::string> activeStair(bool isoSnap, std::string_view mode, std::string_view pattern);
 
-struct IsoRatio {
+struct IsoRatioChoice {
   int w;
   int h;
 };
-inline constexpr IsoRatio kIsoRatios[] = {{2, 1}, {3, 1}, {1, 1}};
+inline constexpr IsoRatioChoice kIsoRatios[] = {{2, 1}, {3, 1}, {1, 1}};
 
 // The text tool's leading as shown and stepped: the set line height, else the font's
 // own, else 8.

@@ -20,7 +20,7 @@ PanelFloat* find(PanelFloats& floats, const std::string& key) {
   return it == floats.end() ? nullptr : &*it;
 }
 
-int rounded(double v) { return static_cast<int>(jsRound(v)); }
+int dockRounded(double v) { return static_cast<int>(jsRound(v)); }
 
 bool finite(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
@@ -58,8 +58,8 @@ PanelFloats parsePanelFloats(std::string_view text) {
     }
     if (!ok || e["w"].get<double>() <= 0 || e["h"].get<double>() <= 0) continue;
     if (!seen.insert(key->get<std::string>()).second) continue;
-    out.push_back({key->get<std::string>(), rounded(e["x"].get<double>()), rounded(e["y"].get<double>()),
-                   std::max(180, rounded(e["w"].get<double>())), std::max(120, rounded(e["h"].get<double>()))});
+    out.push_back({key->get<std::string>(), dockRounded(e["x"].get<double>()), dockRounded(e["y"].get<double>()),
+                   std::max(180, dockRounded(e["w"].get<double>())), std::max(120, dockRounded(e["h"].get<double>()))});
   }
   return out;
 }
@@ -93,8 +93,8 @@ void dockPanel(PanelFloats& floats, const std::string& key) {
 
 void movePanelFloat(PanelFloats& floats, const std::string& key, double x, double y) {
   if (PanelFloat* f = find(floats, key)) {
-    f->x = rounded(x);
-    f->y = rounded(y);
+    f->x = dockRounded(x);
+    f->y = dockRounded(y);
   }
 }
 
@@ -102,10 +102,10 @@ void resizePanelFloat(PanelFloats& floats, const std::string& key, double w, dou
                       std::optional<double> y) {
   PanelFloat* f = find(floats, key);
   if (!f) return;
-  f->w = std::max(180, rounded(w));
-  f->h = std::max(120, rounded(h));
-  if (x) f->x = rounded(*x);
-  if (y) f->y = rounded(*y);
+  f->w = std::max(180, dockRounded(w));
+  f->h = std::max(120, dockRounded(h));
+  if (x) f->x = dockRounded(*x);
+  if (y) f->y = dockRounded(*y);
 }
 
 void focusPanelFloat(PanelFloats& floats, const std::string& key) {

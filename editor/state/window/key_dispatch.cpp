@@ -16,7 +16,7 @@ struct Press {
   bool key(std::string_view name) const { return input.key == name; }
 };
 
-using Step = std::optional<KeyOutcome> (*)(const Press&);
+using KeyStep = std::optional<KeyOutcome> (*)(const Press&);
 
 KeyOutcome act(KeyAction action) { return {action, true, {}, 0, 0, 0}; }
 KeyOutcome menu(std::string_view name) { return {KeyAction::Menu, true, name, 0, 0, 0}; }
@@ -222,7 +222,7 @@ std::optional<KeyOutcome> escape(const Press& p) {
 }
 
 // The order is the precedence: a chord bound to two commands acts as the earlier one.
-constexpr std::array<Step, 19> kSteps{
+constexpr std::array<KeyStep, 19> kSteps{
     sessionKeys, settings,      quitKey,          stepBackward,     documentCommands, clipboardKeys, layerFromSelection,
     selectionKeys, zoomKeys,    textFieldEnds,    focusAndFloating, viewAndLayerKeys, nudge,
     frameSteps,  deleteKeys,    editingKeys,      zoomLevels,       brushSize,     escape,
@@ -233,7 +233,7 @@ constexpr std::array<Step, 19> kSteps{
 KeyOutcome keyDispatch(const KeyInput& input, const KeyContext& context, const ResolvedKeymap& keymap) {
   if (context.modalOpen || context.canvasResizeDrag || context.frameOrderEditing) return {};
   const Press press{input, context, keymap, keyPressOf(input)};
-  for (Step step : kSteps)
+  for (KeyStep step : kSteps)
     if (auto outcome = step(press)) return *outcome;
   return {};
 }

@@ -3,8 +3,8 @@
 namespace dad {
 
 namespace {
-constexpr double kMinZoom = 1;
-constexpr double kMaxZoom = 40;
+constexpr double kMenuMinZoom = 1;
+constexpr double kMenuMaxZoom = 40;
 }  // namespace
 
 MenuState menuStateFrom(const MenuStateInput& in) {
@@ -34,8 +34,8 @@ MenuState menuStateFrom(const MenuStateInput& in) {
   s.underlayVisible = in.underlayVisible;
   s.showSlices = in.showSlices;
   s.colorUsageOn = in.colorUsageOn;
-  s.canZoomIn = in.zoom < kMaxZoom;
-  s.canZoomOut = in.zoom > kMinZoom;
+  s.canZoomIn = in.zoom < kMenuMaxZoom;
+  s.canZoomOut = in.zoom > kMenuMinZoom;
   s.canAnimate = in.frameCount > 1;
   return s;
 }

@@ -52,8 +52,8 @@ TEST(GuideLines, IsoGuideLinesPassThroughTheLatticeVertices) {
 }
 
 TEST(GuideLines, IsoRatiosAreMatchedExactly) {
-  EXPECT_EQ(findIsoRatio(3, 1), (IsoRatio{3, 1}));
-  EXPECT_EQ(findIsoRatio(1, 1), (IsoRatio{1, 1}));
+  EXPECT_EQ(findIsoRatio(3, 1), (GuideIsoRatio{3, 1}));
+  EXPECT_EQ(findIsoRatio(1, 1), (GuideIsoRatio{1, 1}));
   EXPECT_FALSE(findIsoRatio(4, 2));
   EXPECT_FALSE(findIsoRatio(4, 1));
 }
