@@ -111,6 +111,12 @@ function mainThreadMs() {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
 }
 
+// Nanoseconds the interface thread ran and waited for a processor (schedstat).
+function mainThreadSched() {
+  const [run, wait] = fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ").map(Number);
+  return { run, wait };
+}
+
 function drawOp(target, n) {
   return {
     op: "drawPixels",
@@ -197,13 +203,16 @@ async function throughput(target, clients, each) {
   }
   await Promise.all(workers.map((w) => w.ready));
   const done = workers.map((w) => new Promise((resolve) => w.worker.once("message", resolve)));
-  const cpuBefore = mainThreadMs();
+  const schedBefore = mainThreadSched();
   const start = process.hrtime.bigint();
   workers.forEach((w) => w.worker.postMessage("go"));
   const results = await Promise.all(done);
   const seconds = ms(process.hrtime.bigint() - start) / 1000;
-  // Which side is saturated: the interface thread, or the client threads.
-  const interfaceBusy = (mainThreadMs() - cpuBefore) / 10 / seconds;
+  // Which side is saturated: the interface thread (running, or runnable and waiting for
+  // a processor on a loaded machine), or the client threads.
+  const sched = mainThreadSched();
+  const interfaceBusy = (sched.run - schedBefore.run) / 1e7 / seconds;
+  const interfaceWaiting = (sched.wait - schedBefore.wait) / 1e7 / seconds;
   const clientBusy = Math.max(...results.map((r) => r.loopBusy)) * 100;
   await Promise.all(workers.map((w) => w.worker.terminate()));
   const times = results.flatMap((r) => r.times);
@@ -211,7 +220,9 @@ async function throughput(target, clients, each) {
   console.log(
     `${clients} clients x ${each} ops: ${(times.length / seconds).toFixed(0)} requests/s (target 10000),` +
       ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed};` +
-      ` interface thread busy ${interfaceBusy.toFixed(0)}%, busiest of ${workerCount} client threads ${clientBusy.toFixed(0)}%`,
+      ` interface thread running ${interfaceBusy.toFixed(0)}% and waiting for a processor ${interfaceWaiting.toFixed(0)}%` +
+      ` (${((interfaceBusy * seconds * 1e4) / times.length).toFixed(0)} us per request),` +
+      ` busiest of ${workerCount} client threads ${clientBusy.toFixed(0)}%`,
   );
 }
 
