@@ -465,6 +465,35 @@ TEST_F(TimelineFixture, AChangeRepaintsOnlyTheCellsItTouches) {
   }
 }
 
+// Counts the events that re-lay a widget out or tell assistive technology of a change.
+struct ChurnCount : QObject {
+  int events = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::LayoutRequest || t == QEvent::ToolTipChange || t == QEvent::StyleChange) ++events;
+    return false;
+  }
+};
+
+// The refresh after every change leaves the bar's buttons alone when nothing of them
+// changed; a change that shows in the bar still shows.
+TEST_F(TimelineFixture, ARefreshWithNothingNewReLaysNothingOutInTheBar) {
+  start();
+  op({{"op", "addFrame"}});
+  QWidget* bar = frame->findChild<QWidget*>("timelineBar");
+  ASSERT_TRUE(bar);
+  ChurnCount count;
+  bar->installEventFilter(&count);
+  for (QWidget* child : bar->findChildren<QWidget*>()) child->installEventFilter(&count);
+  timeline().refresh();
+  settle();
+  EXPECT_EQ(count.events, 0);
+  click("en:timeline.play");
+  EXPECT_TRUE(button("en:timeline.stop"));
+  click("en:timeline.stop");
+  EXPECT_TRUE(button("en:timeline.play"));
+}
+
 TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {
   start();
   // More frames than the widest window shows.
