@@ -1,24 +1,26 @@
 // quv_apply_op against the running program with its window, from outside: a plain
 // keep-alive HTTP client and the official MCP SDK client, each timing `ping` on the same
-// connection as the anchor. Then 100 concurrent plain clients of 1,000 ops each, and the
-// interface thread's CPU per op read from /proc.
+// connection as the anchor. Then 100 concurrent plain clients of 1,000 ops each, spread
+// over worker threads (BENCH_WORKERS, 4) so that one client thread does not cap the
+// figure, and the interface thread's CPU per op read from /proc.
 //   node mcp_window_latency.mjs <endpoint url> <program pid> <maximal.quv> [ops]
 import http from "node:http";
 import fs from "node:fs";
 import { setMaxListeners } from "node:events";
 import { createRequire } from "node:module";
 import { pathToFileURL } from "node:url";
+import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
 
-// The SDK as the interop tests install it.
+// The SDK as the interop tests install it; the throughput workers need none of it.
 const interop = createRequire(new URL("../tests/interop/package.json", import.meta.url));
 const loadSdk = async (name) => import(pathToFileURL(interop.resolve(`@modelcontextprotocol/sdk/${name}`)).href);
-const { Client } = await loadSdk("client/index.js");
-const { StreamableHTTPClientTransport } = await loadSdk("client/streamableHttp.js");
+const { Client } = isMainThread ? await loadSdk("client/index.js") : {};
+const { StreamableHTTPClientTransport } = isMainThread ? await loadSdk("client/streamableHttp.js") : {};
 
 // The SDK client adds an abort listener per request on one signal; thousands are expected here.
 setMaxListeners(0);
 
-const [url, pidText, maximalPath, opsText] = process.argv.slice(2);
+const [url, pidText, maximalPath, opsText] = isMainThread ? process.argv.slice(2) : workerData.argv;
 const pid = Number(pidText);
 const rounds = Number(opsText ?? 1000);
 const endpoint = new URL(url);
@@ -109,6 +111,12 @@ function mainThreadMs() {
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / ticksPerSecond;
 }
 
+// Nanoseconds the interface thread ran and waited for a processor (schedstat).
+function mainThreadSched() {
+  const [run, wait] = fs.readFileSync(`/proc/${pid}/task/${pid}/schedstat`, "utf8").split(" ").map(Number);
+  return { run, wait };
+}
+
 function drawOp(target, n) {
   return {
     op: "drawPixels",
@@ -147,22 +155,25 @@ async function latency(client, target, label) {
   );
 }
 
-async function throughput(target, clients, each) {
+// One worker's share of the clients: connect, wait for the start, run, report.
+async function throughputWorker({ target, clients, first, each }) {
   const pool = [];
   for (let i = 0; i < clients; ++i) {
     const c = new PlainClient();
     await c.init();
     pool.push(c);
   }
+  parentPort.postMessage({ ready: true });
+  await new Promise((r) => parentPort.once("message", r));
+  const loopBefore = performance.eventLoopUtilization();
   const times = [];
   let failed = 0;
-  const start = process.hrtime.bigint();
   await Promise.all(
     pool.map(async (c, k) => {
       for (let i = 0; i < each; ++i) {
         const t = process.hrtime.bigint();
         try {
-          await c.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, k * each + i) });
+          await c.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, (first + k) * each + i) });
         } catch {
           ++failed;
         }
@@ -170,11 +181,48 @@ async function throughput(target, clients, each) {
       }
     }),
   );
-  const seconds = ms(process.hrtime.bigint() - start) / 1000;
+  const loop = performance.eventLoopUtilization(loopBefore);
   pool.forEach((c) => c.close());
+  parentPort.postMessage({ times, failed, loopBusy: loop.utilization });
+}
+
+async function throughput(target, clients, each) {
+  const workerCount = Math.max(1, Math.min(clients, Number(process.env.BENCH_WORKERS ?? 4)));
+  const workers = [];
+  for (let w = 0; w < workerCount; ++w) {
+    const share = Math.floor(clients / workerCount) + (w < clients % workerCount ? 1 : 0);
+    const first = workers.reduce((n, x) => n + x.share, 0);
+    const worker = new Worker(new URL(import.meta.url), {
+      workerData: { argv: [url, pidText, maximalPath, opsText], job: { target, clients: share, first, each } },
+    });
+    const ready = new Promise((resolve, reject) => {
+      worker.once("message", resolve);
+      worker.once("error", reject);
+    });
+    workers.push({ worker, share, ready });
+  }
+  await Promise.all(workers.map((w) => w.ready));
+  const done = workers.map((w) => new Promise((resolve) => w.worker.once("message", resolve)));
+  const schedBefore = mainThreadSched();
+  const start = process.hrtime.bigint();
+  workers.forEach((w) => w.worker.postMessage("go"));
+  const results = await Promise.all(done);
+  const seconds = ms(process.hrtime.bigint() - start) / 1000;
+  // Which side is saturated: the interface thread (running, or runnable and waiting for
+  // a processor on a loaded machine), or the client threads.
+  const sched = mainThreadSched();
+  const interfaceBusy = (sched.run - schedBefore.run) / 1e7 / seconds;
+  const interfaceWaiting = (sched.wait - schedBefore.wait) / 1e7 / seconds;
+  const clientBusy = Math.max(...results.map((r) => r.loopBusy)) * 100;
+  await Promise.all(workers.map((w) => w.worker.terminate()));
+  const times = results.flatMap((r) => r.times);
+  const failed = results.reduce((n, r) => n + r.failed, 0);
   console.log(
     `${clients} clients x ${each} ops: ${(times.length / seconds).toFixed(0)} requests/s (target 10000),` +
-      ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed}`,
+      ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed};` +
+      ` interface thread running ${interfaceBusy.toFixed(0)}% and waiting for a processor ${interfaceWaiting.toFixed(0)}%` +
+      ` (${((interfaceBusy * seconds * 1e4) / times.length).toFixed(0)} us per request),` +
+      ` busiest of ${workerCount} client threads ${clientBusy.toFixed(0)}%`,
   );
 }
 
@@ -183,25 +231,29 @@ async function targetOf(client, documentId) {
   return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id };
 }
 
-const plain = new PlainClient();
-await plain.init();
-const sdk = new SdkClient();
-await sdk.init();
-const untitled = await targetOf(plain);
-await latency(plain, untitled, "plain client, untitled tab");
-// For a profile of the interface thread: the plain client's ops alone.
-if (process.env.BENCH_ONLY_PLAIN) {
+if (!isMainThread) {
+  await throughputWorker(workerData.job);
+} else {
+  const plain = new PlainClient();
+  await plain.init();
+  const sdk = new SdkClient();
+  await sdk.init();
+  const untitled = await targetOf(plain);
+  await latency(plain, untitled, "plain client, untitled tab");
+  // For a profile of the interface thread: the plain client's ops alone.
+  if (process.env.BENCH_ONLY_PLAIN) {
+    plain.close();
+    await sdk.close();
+    process.exit(0);
+  }
+  await latency(sdk, untitled, "SDK client,   untitled tab");
+  await throughput(untitled, 100, Number(process.env.BENCH_EACH ?? 1000));
+  // Opened, the maximal document becomes the active tab with its panels.
+  const opened = await plain.tool("quv_open_document", { path: maximalPath });
+  const maximal = await targetOf(plain, opened.documentId);
+  await latency(plain, maximal, "plain client, maximal document");
+  await latency(sdk, maximal, "SDK client,   maximal document");
+  await throughput(maximal, 100, Number(process.env.BENCH_EACH ?? 1000));
   plain.close();
   await sdk.close();
-  process.exit(0);
 }
-await latency(sdk, untitled, "SDK client,   untitled tab");
-await throughput(untitled, 100, Number(process.env.BENCH_EACH ?? 1000));
-// Opened, the maximal document becomes the active tab with its panels.
-const opened = await plain.tool("quv_open_document", { path: maximalPath });
-const maximal = await targetOf(plain, opened.documentId);
-await latency(plain, maximal, "plain client, maximal document");
-await latency(sdk, maximal, "SDK client,   maximal document");
-await throughput(maximal, 100, Number(process.env.BENCH_EACH ?? 1000));
-plain.close();
-await sdk.close();

@@ -3,7 +3,8 @@
 # (normal mode, its window on the offscreen platform, or on Xvfb with DISPLAY set and
 # BENCH_PLATFORM=xcb), then runs mcp_window_latency.mjs against it.
 #   bench/mcp_window_latency.sh [BUILD_DIR] [OPS]   (PERF_OUT=file records the
-#   interface thread with perf while the benchmark runs; BENCH_ONLY_PLAIN=1 stops after
+#   interface thread with perf while the benchmark runs, PERF_CALL_GRAPH=dwarf for
+#   stacks through code built without frame pointers; BENCH_ONLY_PLAIN=1 stops after
 #   the plain client's ops on the untitled tab, for that profile)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,7 +38,7 @@ for _ in $(seq 1 300); do
 done
 [[ -n "$port" ]] || { cat "$work/out.log"; echo "no MCP server came up" >&2; exit 1; }
 if [[ -n "${PERF_OUT:-}" ]]; then
-  perf record -F 999 -g -t "$pid" -o "$PERF_OUT" >/dev/null 2>&1 &
+  perf record -F 999 --call-graph "${PERF_CALL_GRAPH:-fp}" -t "$pid" -o "$PERF_OUT" >/dev/null 2>&1 &
   perf_pid=$!
 fi
 node "$root/bench/mcp_window_latency.mjs" \

@@ -120,6 +120,39 @@ void BM_OpThenTimelineAndStatus(benchmark::State& s) {
 }
 BENCHMARK(BM_OpThenTimelineAndStatus)->Unit(benchmark::kMillisecond);
 
+// A pixel drawn into a cel in view, then the panels brought up to date and painted as
+// the window paints them: argument 1 paints what the panels invalidated themselves,
+// argument 0 the whole grid and bar as every refresh used to (the anchor).
+void BM_PanelsAfterAPixel(benchmark::State& s) {
+  Panels& p = panels();
+  const bool own = s.range(0) == 1;
+  const auto& doc = p.state->editor().doc();
+  const std::string top = p.timeline->grid()->rows().front().layer->id;
+  const std::string frameId = doc.frames.front()->id;
+  int i = 0;
+  for (auto _ : s) {
+    p.state->runOp({{"op", "drawPixels"}, {"layerId", top}, {"frameId", frameId},
+                    {"pixels", {{{"x", i % 200}, {"y", (i / 200) % 200}, {"color", i % 2 ? "#ff0000" : "#0000ff"}}}},
+                    {"palette", "add"}});
+    ++i;
+    const auto start = std::chrono::steady_clock::now();
+    p.timeline->refresh();
+    StatusBarInput in;
+    in.width = 200;
+    in.height = 200;
+    in.currentColor = p.state->currentColor();
+    p.status->show(in);
+    if (!own) {
+      p.timeline->grid()->viewport()->update();
+      p.status->update();
+    }
+    QApplication::processEvents();  // the paint, then the deferred frame previews
+    QApplication::processEvents();
+    s.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_PanelsAfterAPixel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Scrolling the grid to the far corner: a repaint of a new part of the grid.
 void BM_TimelineScrollRepaint(benchmark::State& s) {
   Panels& p = panels();

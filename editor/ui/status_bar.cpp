@@ -77,40 +77,56 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   zoom_ = segment(this, row, "statusZoom");
 }
 
+// Each segment is set only when its own inputs differ from the last shown: a style
+// sheet or an accessible description set again re-polishes and notifies though
+// nothing changed, and the refresh pass calls this after every change.
 void StatusBar::show(const StatusBarInput& in) {
-  tool_->setText(q(std::string(statusToolName(in.tool))));
-  pos_->setText(q("pos " + cursorText(in.cursor)));
-  underChip_->setVisible(in.under.has_value());
-  if (in.under) paintChip(underChip_, in.under->hex);
-  under_->setText(q(colorUnderText(in.under)));
-  size_->setText(q(sizeText(in.width, in.height)));
-  sel_->setVisible(in.selection.has_value());
-  if (in.selection) sel_->setText(q("sel " + sizeText(in.selection->width, in.selection->height)));
-  const auto tile = tileText(in.tileMode);
-  tile_->setVisible(tile.has_value());
-  tile_->setText(q(tile.value_or("")));
-  order_->setVisible(in.orderFrame.has_value());
-  if (in.orderFrame) {
-    order_->setText(q(orderText(*in.orderFrame)));
-    order_->setToolTip(q(in.orderTitle));
+  const StatusBarInput* was = shown_ ? &*shown_ : nullptr;
+  if (!was || was->tool != in.tool) tool_->setText(q(std::string(statusToolName(in.tool))));
+  if (!was || was->cursor != in.cursor) pos_->setText(q("pos " + cursorText(in.cursor)));
+  if (!was || was->under != in.under) {
+    underChip_->setVisible(in.under.has_value());
+    if (in.under) paintChip(underChip_, in.under->hex);
+    under_->setText(q(colorUnderText(in.under)));
   }
-  const bool error = in.notice && in.notice->kind == NoticeKind::Error;
-  const std::string text = in.notice ? in.notice->text : in.hint.value_or("");
-  notice_->setText(q(text));
-  notice_->setToolTip(q(text));
-  notice_->setAccessibleDescription(q(text));
-  if (notice_->property("kind").toString() != (error ? "error" : "info")) {
-    notice_->setProperty("kind", error ? "error" : "info");
-    notice_->style()->unpolish(notice_);
-    notice_->style()->polish(notice_);
+  if (!was || was->width != in.width || was->height != in.height) size_->setText(q(sizeText(in.width, in.height)));
+  if (!was || was->selection != in.selection) {
+    sel_->setVisible(in.selection.has_value());
+    if (in.selection) sel_->setText(q("sel " + sizeText(in.selection->width, in.selection->height)));
   }
-  if (in.notice) lastSeq_ = in.notice->seq;
-  paintChip(colorChip_, in.currentColor);
-  const auto name = colorDisplayName(in.currentColor);
-  colorName_->setVisible(name.has_value());
-  colorName_->setText(q(name.value_or("")));
-  colorText_->setText(q(upperColorText(in.currentColor)));
-  zoom_->setText(QString::number(in.zoomPercent) + "%");
+  if (!was || was->tileMode != in.tileMode) {
+    const auto tile = tileText(in.tileMode);
+    tile_->setVisible(tile.has_value());
+    tile_->setText(q(tile.value_or("")));
+  }
+  if (!was || was->orderFrame != in.orderFrame || was->orderTitle != in.orderTitle) {
+    order_->setVisible(in.orderFrame.has_value());
+    if (in.orderFrame) {
+      order_->setText(q(orderText(*in.orderFrame)));
+      order_->setToolTip(q(in.orderTitle));
+    }
+  }
+  if (!was || was->notice != in.notice || was->hint != in.hint) {
+    const bool error = in.notice && in.notice->kind == NoticeKind::Error;
+    const std::string text = in.notice ? in.notice->text : in.hint.value_or("");
+    notice_->setText(q(text));
+    notice_->setToolTip(q(text));
+    notice_->setAccessibleDescription(q(text));
+    if (notice_->property("kind").toString() != (error ? "error" : "info")) {
+      notice_->setProperty("kind", error ? "error" : "info");
+      notice_->style()->unpolish(notice_);
+      notice_->style()->polish(notice_);
+    }
+  }
+  if (!was || was->currentColor != in.currentColor) {
+    paintChip(colorChip_, in.currentColor);
+    const auto name = colorDisplayName(in.currentColor);
+    colorName_->setVisible(name.has_value());
+    colorName_->setText(q(name.value_or("")));
+    colorText_->setText(q(upperColorText(in.currentColor)));
+  }
+  if (!was || was->zoomPercent != in.zoomPercent) zoom_->setText(QString::number(in.zoomPercent) + "%");
+  shown_ = in;
 }
 
 }  // namespace dad

@@ -54,7 +54,7 @@ class StatusBar : public QWidget {
   QLabel* colorName_;
   QLabel* colorText_;
   QLabel* zoom_;
-  std::int64_t lastSeq_ = -1;
+  std::optional<StatusBarInput> shown_;  // what the labels hold now
 };
 
 }  // namespace dad

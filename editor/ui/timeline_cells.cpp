@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <QContextMenuEvent>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTimerEvent>
@@ -117,6 +119,7 @@ void TimelineGrid::buildRows() {
 }
 
 void TimelineGrid::refresh() {
+  const RenderSnapshotP before = std::move(snap_);
   snap_ = owner_.deps().editing.snapshot();
   const TimelineState& state = owner_.state();
   buildRows();
@@ -150,7 +153,146 @@ void TimelineGrid::refresh() {
   std::erase_if(celImages_, [](const auto& entry) { return entry.second.source.use_count() <= 1; });
   updateScrollBars();
   requestPreviews();
-  viewport()->update();
+  std::string look = lookKey();
+  if (!before || look != lookKey_ || gestureActive()) {
+    viewport()->update();
+  } else if (const QRegion cells = changedCells(*before); !cells.isEmpty()) {
+    viewport()->update(cells);
+  }
+  lookKey_ = std::move(look);
+}
+
+namespace {
+
+void putText(std::string& key, std::string_view text) {
+  key += std::to_string(text.size());
+  key += ':';
+  key += text;
+}
+
+void putNumber(std::string& key, double value) {
+  key += std::to_string(value);
+  key += ';';
+}
+
+void putLayer(std::string& key, const LayerView& layer) {
+  putText(key, layer.id);
+  putText(key, layer.name);
+  putNumber(key, layer.opacity);
+  putText(key, layer.kind.value_or("-"));
+  key += layer.visible ? 'v' : '.';
+  key += layer.collapsed ? 'c' : '.';
+  key += layer.locked ? 'l' : '.';
+  key += layer.clipped ? 'k' : '.';
+  putNumber(key, layer.outline ? layer.outline->width : -1);
+  if (const auto& placed = layer.placement) {
+    putText(key, placed->clipId);
+    putText(key, placed->clipName);
+    for (int n : {placed->from, placed->to, placed->phase, placed->repeat.value_or(-1), placed->durationMismatch})
+      putNumber(key, n);
+  }
+  key += '|';
+}
+
+}  // namespace
+
+// The painted inputs as one text, so that comparing two refreshes is one comparison.
+// Shared objects (links, parts, canvas size) count by identity, as the snapshot hands
+// out the same object while its value stays the same.
+std::string TimelineGrid::lookKey() const {
+  std::string key;
+  key.reserve(4096);
+  const TimelineState& state = owner_.state();
+  for (double n : {static_cast<double>(nameWidth_), static_cast<double>(headerHeight()),
+                   static_cast<double>(activeFrame_), static_cast<double>(orderTarget_.value_or(-1)),
+                   owner_.deps().previewsOn() ? 1.0 : 0.0})
+    putNumber(key, n);
+  putText(key, activeLayer_);
+  for (const std::string& id : owner_.deps().editing.selectedLayerIds()) putText(key, id);
+  key += '#';
+  putText(key, owner_.deps().editing.soloLayerId().value_or(""));
+  if (state.loop) {
+    putText(key, state.loop->fromId);
+    putText(key, state.loop->toId);
+  }
+  key += '#';
+  if (state.celRange) {
+    for (const std::string& id : state.celRange->layerIds) putText(key, id);
+    putNumber(key, state.celRange->start);
+    putNumber(key, state.celRange->end);
+  }
+  key += '#';
+  for (const void* shared : {static_cast<const void*>(snap_->celLinks.get()), static_cast<const void*>(snap_->clips.get()),
+                             static_cast<const void*>(snap_->canvasSize.get())})
+    putNumber(key, static_cast<double>(reinterpret_cast<std::uintptr_t>(shared)));
+  for (const TimelineRow& row : rows_) {
+    putNumber(key, row.depth);
+    putLayer(key, *row.layer);
+  }
+  for (const FrameView& frame : snap_->frames) {
+    putText(key, frame.id);
+    putNumber(key, frame.durationMs);
+    key += frame.hasLayerOrder ? 'o' : '.';
+    if (frameRows_)
+      if (auto it = frameRows_->find(frame.id); it != frameRows_->end())
+        for (const std::string& id : it->second) putText(key, id);
+    key += '|';
+  }
+  for (const TimelineColumn& column : columns_)
+    for (int n : {column.first, column.last, column.tag.value_or(-1), column.orderGap ? 1 : 0}) putNumber(key, n);
+  for (const TagView& tag : snap_->tags) {
+    for (const std::string* text : {&tag.id, &tag.name, &tag.direction, &tag.color}) putText(key, *text);
+    putNumber(key, tag.from);
+    putNumber(key, tag.to);
+  }
+  for (const TagBand& band : bands_)
+    for (double n : {static_cast<double>(band.tag), band.left, band.width, static_cast<double>(band.lane)})
+      putNumber(key, n);
+  for (const TweenView& tween : snap_->tweens) {
+    putText(key, tween.id);
+    putText(key, tween.layerId);
+    for (const std::string& id : tween.frameIds) putText(key, id);
+  }
+  return key;
+}
+
+bool TimelineGrid::gestureActive() const {
+  return frameDrag_ || loopGesture_ || rangeGesture_ || celDrag_ || tagDrag_ || rowDrag_ || bandDrag_ ||
+         columnResize_;
+}
+
+// The cells in view whose picture is another image than in `before`, with the rest
+// of the grid as it was.
+QRegion TimelineGrid::changedCells(const RenderSnapshot& before) const {
+  QRegion region;
+  const int header = headerHeight();
+  const IndexSpan cols = visibleSpan(horizontalScrollBar()->value(), viewport()->width() - nameWidth_, 0,
+                                     kFrameColumnWidth, static_cast<int>(columns_.size()));
+  const IndexSpan rowSpan = visibleSpan(verticalScrollBar()->value(), viewport()->height() - header, 0,
+                                        kLayerRowHeight, static_cast<int>(rows_.size()));
+  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+  const int firstVisible = firstVisibleFrame();
+  auto imageIn = [](const RenderSnapshot& snap, const std::string& key) -> const RenderImage* {
+    const RenderImageP* found = snap.cels.find(key);
+    return found ? found->get() : nullptr;
+  };
+  for (int r = rowSpan.first; r < rowSpan.last; ++r) {
+    for (int c = cols.first; c < cols.last; ++c) {
+      const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
+      if (column.orderGap || column.collapsed()) continue;
+      const LayerView* layer = cellLayer(r, column.first);
+      if (!layer || layer->kind == "group") continue;
+      const std::string key = layer->id + ":" + snap_->frames[static_cast<std::size_t>(column.first)].id;
+      const CellLook look = cellLook(spansOf(layer->id), column.first, firstVisible, links.contains(key));
+      if (!look.thumb || (look.span && look.span->kind == SpanKind::Part)) continue;
+      const std::string source =
+          look.tweenInner && look.span
+              ? layer->id + ":" + snap_->frames[static_cast<std::size_t>(look.span->start)].id
+              : key;
+      if (imageIn(before, source) != imageIn(*snap_, source)) region += cellRect(r, c);
+    }
+  }
+  return region;
 }
 
 int TimelineGrid::laneHeight() const {
@@ -359,7 +501,8 @@ void TimelineGrid::requestPreviews() {
     if (!snap_ || !snap_->compositeOf || !snap_->canvasSize) return;
     const IndexSpan cols = visibleSpan(horizontalScrollBar()->value(), viewport()->width() - nameWidth_, 0,
                                        kFrameColumnWidth, static_cast<int>(columns_.size()));
-    bool any = false;
+    QRegion changed;
+    const int top = laneHeight() + kFrameHeaderHeight;
     for (int c = cols.first; c < cols.last; ++c) {
       if (columns_[static_cast<std::size_t>(c)].orderGap) continue;
       const std::string& id = snap_->frames[static_cast<std::size_t>(columns_[static_cast<std::size_t>(c)].first)].id;
@@ -375,9 +518,9 @@ void TimelineGrid::requestPreviews() {
       const QSize size = QSize(w * scale, h * scale).boundedTo(QSize(34, 34));
       cached.image = full.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)
                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      any = true;
+      changed += QRect(headerRect(c).left(), top, kFrameColumnWidth, kPreviewRowHeight);
     }
-    if (any) viewport()->update();
+    if (!changed.isEmpty()) viewport()->update(changed);
   });
 }
 

@@ -185,6 +185,9 @@ class TimelineGrid : public QAbstractScrollArea {
   const QImage* celImage(const RenderImageP& image, int width, int height);
   const QImage* previewImage(int frame);
   void requestPreviews();
+  std::string lookKey() const;
+  QRegion changedCells(const RenderSnapshot& before) const;
+  bool gestureActive() const;
 
   void paintLane(QPainter& p, IndexSpan cols);
   void paintHeaders(QPainter& p, IndexSpan cols);
@@ -294,6 +297,9 @@ class TimelineGrid : public QAbstractScrollArea {
   std::unordered_map<std::string, CachedPreview> previews_;
   bool previewsPending_ = false;
   std::unordered_map<std::string, double> labelWidths_;
+  // Everything the last refresh painted from but the cel pictures: while it holds, a
+  // refresh repaints only the cells whose picture changed.
+  std::string lookKey_;
 };
 
 }  // namespace dad

@@ -37,10 +37,25 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 // The transport's pictures come from the icon set: the interface font has no glyphs for
 // them. Without a source (tests) the buttons keep a text mark.
+// The bar is brought up to date after every change; an icon, tool tip or accessible
+// name set again though the same re-lays the bar out or notifies assistive technology,
+// so each is set only when it differs.
 void showGlyph(QToolButton* button, const IconSource& icons, std::string_view icon, const QString& fallback) {
+  const QString shown = QString::fromUtf8(icon.data(), static_cast<qsizetype>(icon.size())) + '/' +
+                        QString::number(button->palette().cacheKey());
+  if (button->property("shownGlyph").toString() == shown) return;
+  button->setProperty("shownGlyph", shown);
   const QIcon picture = iconFrom(icons, icon, IconStyle{16, 1.9, false});
   button->setIcon(picture);
   button->setText(picture.isNull() ? fallback : QString());
+}
+
+void setTip(QWidget* widget, const QString& tip) {
+  if (widget->toolTip() != tip) widget->setToolTip(tip);
+}
+
+void setName(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
 }
 
 std::vector<std::string> idsOf(const std::vector<FrameView>& frames, int start, int end) {
@@ -287,7 +302,7 @@ void TimelineView::refreshBar() {
     if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
   auto tip = [this](QToolButton* b, std::string_view label, std::string_view command) {
     const std::string chord = deps_.shortcut ? deps_.shortcut(command) : std::string();
-    b->setToolTip(q(text(label)) + (chord.empty() ? QString() : " (" + q(chord) + ")"));
+    setTip(b, q(text(label)) + (chord.empty() ? QString() : " (" + q(chord) + ")"));
   };
   tip(first_, "timeline.firstFrame", "timeline.firstFrame");
   tip(prev_, "timeline.prevFrame", "timeline.prevFrame");
@@ -296,7 +311,7 @@ void TimelineView::refreshBar() {
   const bool playing = stage_.playing && stage_.playing();
   const char* playKey = playing ? "timeline.stop" : "timeline.play";
   showGlyph(play_, deps_.icons, playing ? kTransportIcons.stop : kTransportIcons.play, playing ? "■" : "▶");
-  play_->setAccessibleName(q(text(playKey)));
+  setName(play_, q(text(playKey)));
   tip(play_, playKey, "timeline.togglePlay");
   for (QToolButton* b : {first_, prev_, next_, last_}) b->setEnabled(count > 1);
   fps_->setValue(state_.fps);
@@ -315,8 +330,8 @@ void TimelineView::refreshBar() {
     celChipAction_->setVisible(action != ChipAction::None);
     const char* key = action == ChipAction::Unlink ? "timeline.unlinkAct" : "timeline.linkAct";
     celChipAction_->setText(q(text(key)));
-    celChipAction_->setAccessibleName(q(text(key)));
-    celChipAction_->setToolTip(
+    setName(celChipAction_, q(text(key)));
+    setTip(celChipAction_,
         q(text(action == ChipAction::Unlink ? "timeline.unlinkCelsHint" : "timeline.linkCelsHint")));
   }
   const auto loop = loopIndices(state_.loop, snap->frames);
@@ -326,8 +341,8 @@ void TimelineView::refreshBar() {
   showGlyph(collapse_, deps_.icons, state_.collapsed ? kTransportIcons.expand : kTransportIcons.collapse,
             state_.collapsed ? "▴" : "▾");
   const char* collapseKey = state_.collapsed ? "timeline.expand" : "timeline.collapse";
-  collapse_->setAccessibleName(q(text(collapseKey)));
-  collapse_->setToolTip(q(text(collapseKey)));
+  setName(collapse_, q(text(collapseKey)));
+  setTip(collapse_, q(text(collapseKey)));
 }
 
 // ---- actions ----------------------------------------------------------------------------------

@@ -20,20 +20,47 @@
 namespace dad::app {
 
 // Runs functions on the GUI thread from any thread, until it is closed there; what
-// was posted and not run yet goes with the receiver.
+// was posted and not run yet goes with the receiver. Functions wait in one queue and
+// one wake of the GUI thread runs all that are waiting: a burst of agent requests
+// costs one event and one wake-up, not one each.
 struct GuiPost {
   std::mutex lock;
   QObject* receiver = new QObject;  // made on the GUI thread
+  std::vector<std::function<void()>> waiting;
+  bool wakePosted = false;  // set while `waiting` holds anything
 
   bool post(std::function<void()> fn) {
     std::lock_guard guard(lock);
     if (receiver == nullptr) return false;
-    return QMetaObject::invokeMethod(receiver, std::move(fn), Qt::QueuedConnection);
+    waiting.push_back(std::move(fn));
+    if (wakePosted) return true;
+    wakePosted = QMetaObject::invokeMethod(receiver, [this] { drain(); }, Qt::QueuedConnection);
+    if (!wakePosted) waiting.pop_back();
+    return wakePosted;
+  }
+  // What arrives while these run waits for the next wake, so input and timers are not
+  // starved by a steady stream.
+  void drain() {
+    std::vector<std::function<void()>> now;
+    {
+      std::lock_guard guard(lock);
+      now.swap(waiting);
+      wakePosted = false;
+    }
+    for (std::function<void()>& fn : now) {
+      {
+        std::lock_guard guard(lock);
+        if (receiver == nullptr) return;
+      }
+      fn();
+    }
   }
   void close() {
+    std::vector<std::function<void()>> dropped;
     std::lock_guard guard(lock);
     delete receiver;
     receiver = nullptr;
+    dropped.swap(waiting);
   }
 };
 

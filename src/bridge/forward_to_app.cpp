@@ -4,9 +4,11 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -26,10 +28,37 @@ using boost::system::error_code;
 using AnswerChannel = asio::experimental::concurrent_channel<void(error_code, std::optional<Json>)>;
 
 struct AnswerWait {
-  explicit AnswerWait(const asio::any_io_executor& ex) : channel(ex, 1), timer(ex) {}
+  explicit AnswerWait(const asio::any_io_executor& ex) : executor(ex), channel(ex, 1), timer(ex) {}
+  asio::any_io_executor executor;
   AnswerChannel channel;
   asio::steady_timer timer;  // only the waiting coroutine starts and cancels it
 };
+
+// Answers on their way from the interface thread to their waiters. Waking a server
+// thread costs the interface thread a system call and often its time slice, so it
+// wakes one thread for all the answers that gather before that thread runs, and the
+// waiters are woken from there.
+struct Outbox {
+  std::mutex lock;
+  std::vector<std::pair<std::shared_ptr<AnswerWait>, Json>> answers;
+  bool flushPosted = false;  // set while `answers` holds anything
+};
+
+Outbox& outbox() {
+  static Outbox box;
+  return box;
+}
+
+void deliverWaiting() {
+  std::vector<std::pair<std::shared_ptr<AnswerWait>, Json>> now;
+  {
+    std::lock_guard guard(outbox().lock);
+    now.swap(outbox().answers);
+    outbox().flushPosted = false;
+  }
+  // A waiter that has given up meanwhile finds its channel full and the value is dropped.
+  for (auto& [wait, answer] : now) wait->channel.try_send(error_code{}, std::optional<Json>(std::move(answer)));
+}
 
 // The slot's sending end. A slot dropped unsent wakes its waiter without an answer.
 struct SlotSender {
@@ -41,7 +70,12 @@ struct SlotSender {
   }
   void send(Json answer) {
     sent = true;
-    wait->channel.try_send(error_code{}, std::optional<Json>(std::move(answer)));
+    Outbox& box = outbox();
+    std::lock_guard guard(box.lock);
+    box.answers.emplace_back(wait, std::move(answer));
+    if (box.flushPosted) return;
+    box.flushPosted = true;
+    asio::post(wait->executor, deliverWaiting);
   }
 };
 

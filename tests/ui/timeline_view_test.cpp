@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -410,6 +412,86 @@ TEST_F(TimelineFixture, TheGridPaintsOnlyWhatIsInView) {
   grid().horizontalScrollBar()->setValue(grid().horizontalScrollBar()->maximum());
   grid().repaint();
   EXPECT_EQ(grid().paintedColumns().last, 64);
+}
+
+// The regions a widget was painted with, merged.
+struct PaintedRegion : QObject {
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+};
+
+// A change to one cel's pixels repaints that cel (and its frame's preview); a change
+// the whole grid shows repaints the grid.
+TEST_F(TimelineFixture, AChangeRepaintsOnlyTheCellsItTouches) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}});
+  auto draw = [this](int x) {
+    return Json{{"op", "drawPixels"}, {"layerId", layerId(1)}, {"frameId", frameId(1)},
+                {"pixels", {{{"x", x}, {"y", 1}, {"color", "#ff0000"}}}}, {"palette", "add"}};
+  };
+  op(draw(0));  // the colour joins the palette: every picture is drawn anew
+  ASSERT_EQ(rowOf(layerId(1)), 0);  // the top row: in view in the small window
+  struct Case {
+    const char* what;
+    Json op;
+    bool wholeGrid;
+  };
+  const Case cases[] = {
+      {"a pixel in one cel", draw(2), false},
+      {"another pixel, the other frame's cel untouched", draw(3), false},
+      {"a rename", {{"op", "renameLayer"}, {"layerId", layerId(0)}, {"name", "sky"}}, true},
+      {"a frame's duration", {{"op", "setFrameDuration"}, {"frameId", frameId(0)}, {"durationMs", 250}}, true},
+  };
+  for (const Case& c : cases) {
+    PaintedRegion log;
+    viewport()->installEventFilter(&log);
+    op(c.op);
+    viewport()->removeEventFilter(&log);
+    if (c.wholeGrid) {
+      EXPECT_TRUE(log.painted.contains(viewport()->rect().center())) << c.what;
+      EXPECT_EQ(log.painted.boundingRect(), viewport()->rect()) << c.what;
+      continue;
+    }
+    const int column = columnOf(1);
+    const QRect cel = grid().cellRect(rowOf(layerId(1)), column);
+    const QRect preview(grid().headerRect(column).left(), grid().laneHeight() + kFrameHeaderHeight,
+                        kFrameColumnWidth, kPreviewRowHeight);
+    EXPECT_TRUE(log.painted.contains(cel.center())) << c.what;
+    EXPECT_TRUE((log.painted - QRegion(cel) - QRegion(preview)).isEmpty()) << c.what;
+  }
+}
+
+// Counts the events that re-lay a widget out or tell assistive technology of a change.
+struct ChurnCount : QObject {
+  int events = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::LayoutRequest || t == QEvent::ToolTipChange || t == QEvent::StyleChange) ++events;
+    return false;
+  }
+};
+
+// The refresh after every change leaves the bar's buttons alone when nothing of them
+// changed; a change that shows in the bar still shows.
+TEST_F(TimelineFixture, ARefreshWithNothingNewReLaysNothingOutInTheBar) {
+  start();
+  op({{"op", "addFrame"}});
+  QWidget* bar = frame->findChild<QWidget*>("timelineBar");
+  ASSERT_TRUE(bar);
+  ChurnCount count;
+  bar->installEventFilter(&count);
+  for (QWidget* child : bar->findChildren<QWidget*>()) child->installEventFilter(&count);
+  timeline().refresh();
+  settle();
+  EXPECT_EQ(count.events, 0);
+  click("en:timeline.play");
+  EXPECT_TRUE(button("en:timeline.stop"));
+  click("en:timeline.stop");
+  EXPECT_TRUE(button("en:timeline.play"));
 }
 
 TEST_F(TimelineFixture, ARangeGestureNearTheEdgeScrollsTheGrid) {

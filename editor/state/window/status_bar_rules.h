@@ -16,6 +16,7 @@ std::string_view statusToolName(ToolId tool);
 struct CursorCell {
   int x = 0;
   int y = 0;
+  bool operator==(const CursorCell&) const = default;
 };
 // "x, y", or "—, —" without a cell.
 std::string cursorText(const std::optional<CursorCell>& cell);
@@ -24,6 +25,7 @@ struct ColorUnder {
   std::string hex;
   int r = 0, g = 0, b = 0, a = 255;
   int index = 0;
+  bool operator==(const ColorUnder&) const = default;
 };
 // "r g b (idx n)", with the alpha after the blue only when it is below 255; "—"
 // without a colour.
@@ -44,6 +46,7 @@ namespace dad {
 struct SelectionSize {
   int width = 0;
   int height = 0;
+  bool operator==(const SelectionSize&) const = default;
 };
 // The bounds of "x,y" cell texts; none for an empty selection.
 std::optional<SelectionSize> selectionSizeOf(const std::vector<std::string>& cells);

@@ -17,6 +17,7 @@ struct NoticeState {
   std::string text;
   NoticeKind kind = NoticeKind::Info;
   std::int64_t seq = 0;  // one higher for every notice shown
+  bool operator==(const NoticeState&) const = default;
 };
 
 inline constexpr double kNoticeClearMs = 5000;
