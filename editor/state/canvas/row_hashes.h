@@ -1,6 +1,6 @@
 #pragma once
 // One hash per band of canvas rows of a cel image: what the render cache keeps of an
-// image in place of a copy of its bytes (a fiftieth of them at 200 pixels a row), to
+// image in place of a copy of its bytes (a hundredth of them at 200 pixels a row), to
 // tell that a cel was written in place and which rows of the frames showing it need
 // compositing again.
 
