@@ -10,31 +10,37 @@ namespace dad {
 RowHashes rowHashesOf(const Pixels& bytes, int width, int height) {
   if (width <= 0 || height <= 0) return {};
   const auto w = static_cast<std::size_t>(width);
-  RowHashes rows(static_cast<std::size_t>(height));
+  const auto h = static_cast<std::size_t>(height);
+  const auto band = static_cast<std::size_t>(kRowsPerHash);
+  RowHashes hashes((h + band - 1) / band);
   Pixels padded;
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    const std::size_t at = y * w;
-    if (at + w <= bytes.size()) {
-      rows[y] = XXH3_64bits(bytes.data() + at, w);
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    const std::size_t at = i * band * w;
+    const std::size_t n = (std::min(h, (i + 1) * band) - i * band) * w;
+    if (at + n <= bytes.size()) {
+      hashes[i] = XXH3_64bits(bytes.data() + at, n);
       continue;
     }
-    // A short buffer: the row as shown, zeros where the buffer ends.
-    padded.assign(w, 0);
+    // A short buffer: the rows as shown, zeros where the buffer ends.
+    padded.assign(n, 0);
     if (at < bytes.size()) std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), padded.begin());
-    rows[y] = XXH3_64bits(padded.data(), w);
+    hashes[i] = XXH3_64bits(padded.data(), n);
   }
-  return rows;
+  return hashes;
 }
 
 std::optional<RowSpan> changedRows(const RowHashes& before, const RowHashes& after) {
+  auto rows = [](std::size_t first, std::size_t last) {
+    return RowSpan{static_cast<int>(first) * kRowsPerHash, static_cast<int>(last + 1) * kRowsPerHash - 1};
+  };
   if (before.size() != after.size())
-    return after.empty() ? std::nullopt : std::optional<RowSpan>(RowSpan{0, static_cast<int>(after.size()) - 1});
+    return after.empty() ? std::nullopt : std::optional<RowSpan>(rows(0, after.size() - 1));
   std::size_t first = 0;
   while (first < after.size() && before[first] == after[first]) ++first;
   if (first == after.size()) return std::nullopt;
   std::size_t last = after.size() - 1;
   while (before[last] == after[last]) --last;
-  return RowSpan{static_cast<int>(first), static_cast<int>(last)};
+  return rows(first, last);
 }
 
 RowSpan unionRows(const RowSpan& a, const RowSpan& b) {
