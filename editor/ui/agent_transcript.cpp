@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -250,7 +249,9 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
     if (height == 0) return;
     const QPalette& pal = option.palette;
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
+    // Antialiased fills cost the raster engine several times more, and a new line
+    // repaints every row in view.
+    painter->setRenderHint(QPainter::Antialiasing, false);
     const QRect row(option.rect.left() + kTranscriptMarginX, option.rect.top(), width, height - kTranscriptRowGap);
     const QColor ink = pal.color(QPalette::Text);
     QColor dim = ink;
@@ -259,9 +260,9 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
       case TranscriptRowKind::User: {
         QColor fill = pal.color(QPalette::Highlight);
         fill.setAlpha(40);
-        QPainterPath bubble;
-        bubble.addRoundedRect(QRectF(row), 8, 8);
-        painter->fillPath(bubble, fill);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(row, 6, 6);
         int y = row.top() + kTranscriptBubblePadY;
         int x = row.left() + kTranscriptBubblePadX;
         for (const QPixmap& thumb : e.thumbs) {
@@ -285,13 +286,12 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
         break;
       }
       case TranscriptRowKind::Tool: {
-        QPainterPath chip;
-        chip.addRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         QColor fill = pal.color(QPalette::Button);
         fill.setAlpha(120);
-        painter->fillPath(chip, fill);
         painter->setPen(pal.color(QPalette::Mid));
-        painter->drawPath(chip);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(row.adjusted(0, 0, -1, -1), 5, 5);
+        painter->setBrush(Qt::NoBrush);
         const QFont bold = transcriptBoldFont(view_->font());
         const QFontMetrics fm(bold);
         const int markWidth = fm.horizontalAdvance(QStringLiteral("✓"));
