@@ -1,5 +1,6 @@
 #include "src/lib/task_pool.h"
 
+#include <condition_variable>
 #include <exception>
 #include <string>
 #include <thread>
@@ -38,11 +39,18 @@ struct TaskPool::Impl {
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work =
       boost::asio::make_work_guard(io);
   std::vector<std::thread> threads;
+  std::mutex mutex;
+  std::condition_variable idle;
+  int unfinished = 0;  // posted tasks not yet ended
 
   Impl() {
     for (int i = 0; i < kThreads; ++i) threads.emplace_back([this] { runLogged(io); });
   }
   ~Impl() {
+    {
+      std::unique_lock lock(mutex);
+      idle.wait(lock, [this] { return unfinished == 0; });
+    }
     work.reset();
     io.stop();
     for (auto& t : threads) t.join();
@@ -62,7 +70,25 @@ TaskPool::Impl& TaskPool::started() {
   return *impl_;
 }
 
-void TaskPool::post(std::function<void()> task) { boost::asio::post(started().io, std::move(task)); }
+void TaskPool::post(std::function<void()> task) {
+  Impl& impl = started();
+  {
+    std::lock_guard lock(impl.mutex);
+    ++impl.unfinished;
+  }
+  // Counted off however the task ends, a throw included.
+  struct Ended {
+    Impl& impl;
+    ~Ended() {
+      std::lock_guard lock(impl.mutex);
+      if (--impl.unfinished == 0) impl.idle.notify_all();
+    }
+  };
+  boost::asio::post(impl.io, [&impl, task = std::move(task)] {
+    Ended ended{impl};
+    task();
+  });
+}
 
 boost::asio::io_context& taskContext(TaskPool& pool) { return TaskPoolAccess::io(pool); }
 

@@ -12,8 +12,9 @@ namespace dad::host {
 class TaskPool {
  public:
   TaskPool();
-  // Stops the io_context and joins its threads: a task that is running finishes, the
-  // servers' coroutines and queued tasks are dropped.
+  // Waits for every posted task, queued ones included (an export queued behind busy
+  // threads must not vanish at quit), then stops the io_context, dropping the servers'
+  // coroutines, and joins its threads.
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
