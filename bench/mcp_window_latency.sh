@@ -8,6 +8,7 @@
 #   the plain client's ops on the untitled tab, for that profile)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tests/cli/mcp_port.sh"
 build="${1:-$root/build}"
 ops="${2:-1000}"
 program="$build/dadoderov"
@@ -26,17 +27,7 @@ mkdir -p "$work/home"
 "$writer" "$work/maximal.quv"
 HOME="$work/home" QT_QPA_PLATFORM="${BENCH_PLATFORM:-offscreen}" "$program" >"$work/out.log" 2>&1 &
 pid=$!
-port=""
-for _ in $(seq 1 300); do
-  port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
-         while read -r p; do
-           if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi
-         done | head -1)
-  [[ -n "$port" ]] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$work/out.log"; echo "the program ended early" >&2; exit 1; }
-  sleep 0.1
-done
-[[ -n "$port" ]] || { cat "$work/out.log"; echo "no MCP server came up" >&2; exit 1; }
+port=$(mcpPortOf "$pid") || { cat "$work/out.log"; exit 1; }
 if [[ -n "${PERF_OUT:-}" ]]; then
   perf record -F 999 --call-graph "${PERF_CALL_GRAPH:-fp}" -t "$pid" -o "$PERF_OUT" >/dev/null 2>&1 &
   perf_pid=$!

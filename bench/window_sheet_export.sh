@@ -30,38 +30,6 @@ doc["exports"] = [{"name": "sheet", "kind": "spritesheet"}]
 json.dump(doc, open(sys.argv[2], "w"))
 PY
 
-# press <name>: the shown control of that accessible name, pressed over AT-SPI.
-press() {
-  /usr/bin/python3 - "$program_pid" "$1" <<'PY'
-import sys, time
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-pid, name = int(sys.argv[1]), sys.argv[2]
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
-def shown(n):
-    return n.get_state_set().contains(Atspi.StateType.SHOWING) and Atspi.Action.get_n_actions(n) > 0
-def act(n):
-    names = [Atspi.Action.get_action_name(n, i) for i in range(Atspi.Action.get_n_actions(n))]
-    return next((i for i, a in enumerate(names) if a.lower() in ("press", "toggle", "click")), 0)
-for _ in range(300):
-    desktop = Atspi.get_desktop(0)
-    apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
-    found = next((n for a in apps if a is not None and a.get_process_id() == pid
-                  for n in walk(a) if n.get_name() == name and shown(n)), None)
-    if found:
-        Atspi.Action.do_action(found, act(found))
-        sys.exit(0)
-    time.sleep(0.1)
-sys.exit(f"no control named {name}")
-PY
-}
-
 # waitFor <file>...: until every file is there (the one writer renames each into place
 # whole), printing the time it happened in nanoseconds.
 waitFor() {
@@ -77,7 +45,7 @@ windowRun() {
   local png="$session/window/sheet-$1.png" dialog start end
   xdotool windowfocus --sync "$window"
   xdotool key --window "$window" ctrl+e
-  press Export >&2 || { cat "$session/program.log" >&2; exit 1; }
+  pressNamed Export 30 >&2 || { cat "$session/program.log" >&2; exit 1; }
   dialog=$(timeout 30 xdotool search --sync --onlyvisible --name "Save" | head -1) || {
     echo "no save dialog" >&2; exit 1; }
   xdotool windowfocus --sync "$dialog"

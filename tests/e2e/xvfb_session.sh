@@ -58,6 +58,19 @@ startAccessibilityBus() {
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
+# pressNamed <name> [seconds]: the shown control of that accessible name in the running
+# program, pressed over AT-SPI; waits for it up to 10 s or the seconds given.
+pressNamed() {
+  /usr/bin/python3 - "$program_pid" "$1" "${2:-10}" <<'PY'
+import sys
+from atspi import actions, program_root, walk, showing, until, press
+pid, name, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
+root = program_root(pid)
+press(until(lambda: next((n for n in walk(root) if n.get_name() == name and showing(n) and actions(n)), None),
+            f"no control named {name}", seconds), ("press", "toggle", "click", "showmenu"))
+PY
+}
+
 endSession() {
   [[ -n "$program_pid" ]] && stopProgram
   [[ -n "$bus_pid" ]] && { kill "$bus_pid" 2>/dev/null || true; }
