@@ -132,10 +132,15 @@ for shown in slices deformers; do
   shot "$shown" '{}' "$session/$shown.quv"
   convert "$out/$shown.png" -gravity SouthEast -crop 260x420+0+60 +repage "$out/$shown.png" && echo "$out/$shown.png (cropped)"
 done
-# A free transform of the whole canvas: its properties lie over the palette (cropped).
+# A free transform of a pen stroke: its properties lie over the palette (cropped).
 launch '{}' "$plain"
 sleep 1
-xdotool windowfocus --sync "$window" key ctrl+a key shift+ctrl+t
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 - 20)) $((HEIGHT / 2 - 70)) mousedown 1
+xdotool mousemove_relative 30 10 mouseup 1
+xdotool windowfocus --sync "$window" key ctrl+a
+sleep 0.3
+xdotool key shift+ctrl+t
 sleep 0.5
 capture transform-properties
 convert "$out/transform-properties.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/transform-properties.png" && echo "$out/transform-properties.png (cropped)"

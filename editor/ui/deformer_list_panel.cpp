@@ -35,6 +35,7 @@ DeformerListPanel::DeformerListPanel(EditingState& state, WindowText text, Defor
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(scroll);
   list_ = new QVBoxLayout(inner);
   list_->setContentsMargins(0, 0, 0, 0);
@@ -88,23 +89,24 @@ void DeformerListPanel::showRows() {
     row->field->setAccessibleName(qs(text_("common.rename", {})));
     row->field->hide();
     line->addWidget(row->field, 1);
-    auto button = [&](std::string_view key, std::string_view title, std::function<void()> run) {
+    // The dock is narrow: glyphs, named for readers.
+    auto button = [&](const char* glyph, std::string_view key, std::string_view title, std::function<void()> run) {
       auto* b = new QToolButton(frame);
-      b->setText(qs(text_(key, {})));
-      b->setAccessibleName(b->text());
+      b->setText(QString::fromUtf8(glyph));
+      b->setAccessibleName(qs(text_(key, {})));
       b->setToolTip(qs(text_(title, {})));
       connect(b, &QToolButton::clicked, this, std::move(run));
       line->addWidget(b);
       return b;
     };
     const std::string id = shown.id;
-    button("deform.openSession", shown.openTitle, [this, id] {
+    button("✎", "deform.openSession", shown.openTitle, [this, id] {
       if (hooks_.open) hooks_.open(id);
     })->setEnabled(shown.editable);
-    button("deform.apply", "deform.apply", [this, id] { report(applyDeformerToLayer(state_.tweenSessions(), id)); });
-    button("common.duplicate", "common.duplicate",
+    button("▶", "deform.apply", "deform.apply", [this, id] { report(applyDeformerToLayer(state_.tweenSessions(), id)); });
+    button("+", "common.duplicate", "common.duplicate",
            [this, id] { report(duplicateDeformer(state_.tweenSessions(), id)); });
-    button("common.delete", "common.delete", [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); });
+    button("✕", "common.delete", "common.delete", [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); });
     list_->insertWidget(list_->count() - 1, frame);
 
     row->widget = frame;

@@ -74,6 +74,7 @@ SlicesPanel::SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* inner = new QWidget(scroll);
   list_ = new QVBoxLayout(inner);
   list_->setContentsMargins(0, 0, 0, 0);
@@ -146,12 +147,13 @@ void SlicesPanel::showRows() {
     row->field->hide();
     line->addWidget(row->field, 1);
     row->exportOne = new QToolButton(frame);
-    row->exportOne->setText(qs(text_("slice.exportOne", {})));
-    row->exportOne->setAccessibleName(row->exportOne->text());
+    row->exportOne->setText(QStringLiteral("⤓"));  // the dock is narrow: glyphs, named for readers
+    row->exportOne->setAccessibleName(qs(text_("slice.exportOne", {})));
     line->addWidget(row->exportOne);
     row->remove = new QToolButton(frame);
-    row->remove->setText(qs(text_("common.delete", {})));
-    row->remove->setAccessibleName(row->remove->text());
+    row->remove->setText(QStringLiteral("✕"));
+    row->remove->setAccessibleName(qs(text_("common.delete", {})));
+    row->remove->setToolTip(row->remove->accessibleName());
     line->addWidget(row->remove);
 
     row->geometry = new QWidget(frame);

@@ -63,7 +63,7 @@ TransformPropertiesPanel::TransformPropertiesPanel(EditingState& state, WindowTe
   }
   lock_ = new QToolButton(this);
   lock_->setCheckable(true);
-  lock_->setText(QStringLiteral("⛓"));
+  lock_->setText(QStringLiteral("1:1"));
   grid->addWidget(groups_[0], 0, 0, 1, 3);
   grid->addWidget(field(TransformField::X), 1, 0);
   grid->addWidget(field(TransformField::Y), 1, 1);

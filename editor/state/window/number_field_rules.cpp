@@ -38,7 +38,7 @@ std::optional<double> absoluteValue(const std::string& text) {
   return std::nullopt;
 }
 
-std::string trimmed(std::string_view text) {
+std::string entryTrimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
@@ -53,11 +53,11 @@ double roundToPrecision(double value, int precision) {
 
 std::optional<double> evaluateNumberEntry(std::string_view typed, double current, const NumberEntry& entry) {
   static const std::regex relative(R"(^([-+*/])\s*()" + kNumber + ")$");
-  const std::string text = trimmed(typed);
+  const std::string text = entryTrimmed(typed);
   if (text.empty()) return std::nullopt;
   std::optional<double> result;
   if (text.back() == '%') {
-    const std::string rest = trimmed(std::string_view(text).substr(0, text.size() - 1));
+    const std::string rest = entryTrimmed(std::string_view(text).substr(0, text.size() - 1));
     if (rest.empty() || !entry.percentBase || !std::isfinite(*entry.percentBase)) return std::nullopt;
     if (std::regex_match(rest, relative)) return std::nullopt;  // "+10%" means nothing here
     const auto percent = absoluteValue(rest);
