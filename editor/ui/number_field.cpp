@@ -97,7 +97,9 @@ bool NumberField::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == label_ && !props_.readOnly) {
+  const bool pointer = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                       event->type() == QEvent::MouseButtonRelease;
+  if (watched == label_ && !props_.readOnly && pointer) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
       case QEvent::MouseButtonPress:
