@@ -111,6 +111,39 @@ PY
 # The palette panel over the sample document: the side column's top of the window shot.
 shot palette '{}' "$plain"
 convert "$out/palette.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/palette.png" && echo "$out/palette.png (cropped)"
+# The slices and deformers tabs of the dock, each over the sample with a few of them; the
+# tab that appears with the document is the active one. The side column's dock, cropped.
+sliced="$session/slices.quv"
+deformed="$session/deformers.quv"
+python3 - "$sample" "$sliced" "$deformed" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+doc["slices"] = [{"id": "slice-1", "name": "head", "x": 0, "y": 0, "w": 8, "h": 8},
+                 {"id": "slice-2", "name": "metadata", "x": 2, "y": 2, "w": 4, "h": 4, "export": False},
+                 {"id": "slice-3", "name": "far away", "x": 900, "y": 0, "w": 4, "h": 4}]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+doc.pop("slices")
+doc["deformers"] = [{"id": "deformer-1", "name": "Tilt", "params": {"kind": "rotate", "degrees": 15}},
+                    {"id": "deformer-2", "name": "Bend", "params": {"kind": "mesh", "cols": 1, "rows": 1,
+                     "points": [{"x": 0, "y": 0}, {"x": 16, "y": 0}, {"x": 0, "y": 16}, {"x": 16, "y": 16}]}}]
+json.dump(doc, open(sys.argv[3], "w"), indent=2)
+PY
+for shown in slices deformers; do
+  shot "$shown" '{}' "$session/$shown.quv"
+  convert "$out/$shown.png" -gravity SouthEast -crop 260x420+0+60 +repage "$out/$shown.png" && echo "$out/$shown.png (cropped)"
+done
+# A free transform of a pen stroke: its properties lie over the palette (cropped).
+launch '{}' "$plain"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 - 20)) $((HEIGHT / 2 - 70)) mousedown 1
+xdotool mousemove_relative 30 10 mouseup 1
+xdotool windowfocus --sync "$window" key ctrl+a
+sleep 0.3
+xdotool key shift+ctrl+t
+sleep 0.5
+capture transform-properties
+convert "$out/transform-properties.png" -gravity NorthEast -crop 260x620+0+60 +repage "$out/transform-properties.png" && echo "$out/transform-properties.png (cropped)"
 
 
 # The layer panel over a document of many layers: groups, a hidden, a locked and a

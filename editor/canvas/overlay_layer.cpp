@@ -196,7 +196,9 @@ SliceEditCallbacks CanvasOverlayLayer::sliceCallbacks() {
           [this](const std::string& id, const SliceRect& r) {
             (void)updateSlice(state_.sliceActions(), id, OpJson{{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}});
           },
-          [this](const SliceRect& r) { (void)addSlice(state_.sliceActions(), r); }};
+          [this](const SliceRect& r) {
+            if (const auto id = addSlice(state_.sliceActions(), r); id && onSliceCreated) onSliceCreated(*id);
+          }};
 }
 
 // Slices with the slice tool, then the symmetry axes, in the canvas's press order:

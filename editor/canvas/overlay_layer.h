@@ -37,6 +37,8 @@ class CanvasOverlayLayer {
   // this answers true; its handles hide while the tool moves pixels.
   std::function<bool()> moveFrameActivate;
   std::function<bool()> moveGestureRunning;
+  // A slice the slice tool just made, for the frame to ask its name.
+  std::function<void(const std::string& sliceId)> onSliceCreated;
 
   // In stage coordinates, the canvas where the mapping says.
   void paint(QPainter& painter, const CanvasMapping& mapping);

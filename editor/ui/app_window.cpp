@@ -35,7 +35,12 @@
 #include "editor/state/agent/agent_panel_state.h"
 #include "editor/ui/agent_panel.h"
 #include "editor/ui/app_menu_bar.h"
+#include "editor/canvas/overlay_layer.h"
 #include "editor/ui/dock.h"
+#include "editor/ui/deformer_list_panel.h"
+#include "editor/ui/slices_panel.h"
+#include "editor/ui/transform_properties_panel.h"
+#include "editor/state/warp/warp_session.h"
 #include "editor/ui/clipped_row.h"
 #include "editor/ui/fitted_scroll.h"
 #include "editor/ui/layer_panel.h"
@@ -365,6 +370,11 @@ void AppWindow::buildLayout() {
         [this](const std::string& layerId) { enterPart(layerId); }};
     propertiesSwitch_ = new PropertiesSwitch(*editing_, current, palettePanel_,
                                              new PlacementPanel(*editing_, current, std::move(placement)), panelColumn());
+    propertiesSwitch_->setTransformPanel(new TransformPropertiesPanel(*editing_, current, [this] {
+      if (transformFromMoveFrame(*editing_, toolMemory_)) return true;
+      switchTool(ToolId::Transform);  // commits floating pixels and opens a free transform
+      return editing_->transform().has_value();
+    }));
     panelColumn()->layout()->addWidget(propertiesSwitch_);
   }
   column->addLayout(middle, 1);
@@ -486,12 +496,39 @@ void AppWindow::buildSidePanel() {
     return DockTabStatus{savedSelectionsTabPresent(doc, !editing_->selectionState().selection.empty()),
                          static_cast<int>(doc.selections.size()), false};
   });
+  slicesPanel_ = new SlicesPanel(*editing_, current,
+                                 {[this] {
+                                    const Json on = args_.settings.get("slice.overlay");
+                                    return on.is_boolean() && on.get<bool>();
+                                  },
+                                  [this] { actions_.run("onToggleSlices"); },
+                                  [this](const std::string& id) { exportOneSlice(*exports_, id); },
+                                  [this] { openSliceExport(*exports_); }, opError});
+  side_->dock()->addPanel("slice", "slice.title", slicesPanel_, [this] {
+    const auto count = static_cast<int>(editing_->editor().doc().slices.size());
+    return DockTabStatus{count > 0, count, false};
+  });
+  stage_->overlays().onSliceCreated = [this](const std::string& id) { renameSlice(id); };
+  deformersPanel_ = new DeformerListPanel(
+      *editing_, current,
+      {[this](const std::string& id) { editSavedDeformer(*editing_, toolMemory_, id); }, opError});
+  side_->dock()->addPanel("deformer", "deform.title", deformersPanel_, [this] {
+    const auto count = static_cast<int>(editing_->editor().doc().deformers.size());
+    return DockTabStatus{count > 0, count, false};
+  });
   buildAgentPanel();
   side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
     const auto& clips = editing_->snapshot()->clips;
     const int count = clips ? static_cast<int>(clips->size()) : 0;
     return DockTabStatus{count > 0, count, false};
   });
+}
+
+// A new slice shows in its tab with its name ready to change.
+void AppWindow::renameSlice(const std::string& id) {
+  side_->refresh();
+  side_->dock()->activate("slice");
+  if (slicesPanel_) slicesPanel_->startRename(id);
 }
 
 // At the next display frame: however many changes come in before it, the views are
@@ -554,6 +591,7 @@ std::optional<DescribeContext> AppWindow::describeContext() const {
 
 void AppWindow::settingsChanged() {
   SettingsStore& settings = args_.settings;
+  if (slicesPanel_) slicesPanel_->sync();  // the overlay switch
   const std::string theme = textSetting(settings, "appearance.theme");
   const std::string scale = textSetting(settings, "ui.textScale");
   if (theme != theme_ || scale != textScale_) {
@@ -579,6 +617,8 @@ void AppWindow::applyLanguage() {
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
   if (selectionsPanel_) selectionsPanel_->setText(current);
+  if (slicesPanel_) slicesPanel_->setText(current);
+  if (deformersPanel_) deformersPanel_->setText(current);
   if (agentPanel_) agentPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
   if (rail_) rail_->retranslate();  // its names and the tools' keys

@@ -65,6 +65,8 @@ class PanelDock;
 class LayerPanel;
 class PartsPanel;
 class SavedSelectionsPanel;
+class SlicesPanel;
+class DeformerListPanel;
 class PartBreadcrumbs;
 class PropertiesSwitch;
 class AgentPanel;
@@ -221,6 +223,7 @@ class AppWindow : public QWidget {
  private:
   void buildLayout();
   void buildSidePanel();
+  void renameSlice(const std::string& id);
   void buildActions();
   void buildEditActions();
   void buildViewActions();
@@ -340,6 +343,8 @@ class AppWindow : public QWidget {
   QPointer<LayerPanel> layerPanel_;
   QPointer<PartsPanel> partsPanel_;
   QPointer<SavedSelectionsPanel> selectionsPanel_;
+  QPointer<SlicesPanel> slicesPanel_;
+  QPointer<DeformerListPanel> deformersPanel_;
   QPointer<PropertiesSwitch> propertiesSwitch_;
   std::unique_ptr<AgentPanelState> agent_;
   QPointer<AgentPanel> agentPanel_;

@@ -240,7 +240,13 @@ void AppWindow::buildEditActions() {
   actions_.set("onTrimLayerToSelection", [this, selection] {
     showFeedback(trimLayerFeedback(selection([](SelectionEdits& s) { return trimLayerToSelection(s); })));
   });
-  actions_.set("onCreateSlice", [this] { addSliceFromSelection(editing_->sliceActions()); });
+  actions_.set("onCreateSlice", [this] {
+    if (!selectionBounds(editing_->sliceActions())) return showNotice(text("sel.noSelection"), NoticeKind::Error);
+    const auto id = addSliceFromSelection(editing_->sliceActions());
+    if (!id) return;
+    args_.settings.setSetting("slice.overlay", true);
+    renameSlice(*id);
+  });
   actions_.set("onNewBrush", [this, selection] {
     const BrushResult result = selection([](SelectionEdits& s) { return createBrushFromSelection(s); });
     if (result == BrushResult::Ok) editing_->setCurrentTool(ToolId::Pen);

@@ -430,6 +430,20 @@ void exportSlices(ExportCommands& c, int scale) {
   });
 }
 
+void exportOneSlice(ExportCommands& c, const std::string& sliceId) {
+  constexpr const char* prefix = "Failed to export slice:";
+  std::optional<ExportPixels> pixels = exportOneSlicePixels(c.state.sliceActions(), sliceId, c.sliceScale);
+  if (!pixels) return c.notice(c.text("slice.offCanvas", {}), true);
+  auto shared = std::make_shared<const ExportPixels>(std::move(*pixels));
+  saveOne(c.io, dialog_filters::png(), shared->filename, prefix, [&c, shared](std::optional<std::string> path) {
+    if (!path) return;
+    std::vector<AsideFile> files{
+        fileAt(c.io, *path, [shared] { return encodePng(shared->rgba, shared->width, shared->height); })};
+    writeAndReport(c, std::move(files), prefix,
+                   [&c](const WriteOutcome& o) { return c.text("notice.sliceExported", {std::to_string(o.written)}); });
+  });
+}
+
 void openSliceExport(ExportCommands& c) {
   SliceExportProps props;
   props.doc = exportDocOf(c);

@@ -63,6 +63,8 @@ void openAutotileExport(ExportCommands& c);
 void openAutotileTemplate(ExportCommands& c);
 // The slice export prompt; its Choose Folder writes every marked slice at its scale.
 void openSliceExport(ExportCommands& c);
+// One slice, marked or not, at the prompt's scale through a save dialog.
+void exportOneSlice(ExportCommands& c, const std::string& sliceId);
 
 // The flows behind the dialogs, for the dialogs and for tests.
 void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save);

@@ -8,6 +8,7 @@
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/segmented_control.h"
+#include "editor/ui/transform_properties_panel.h"
 
 namespace dad {
 
@@ -34,7 +35,11 @@ PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidge
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidget(placement_);
+  auto* views = new QWidget(scroll_);
+  auto* stack = new QVBoxLayout(views);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->addWidget(placement_);
+  scroll_->setWidget(views);
   column->addWidget(scroll_, 1);
   connect(paletteButton_, &QToolButton::clicked, this, [this] {
     dismissed_ = target_;
@@ -51,20 +56,31 @@ PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidge
 void PropertiesSwitch::setText(WindowText text) {
   text_ = std::move(text);
   bar_->findChild<SegmentedControl*>()->setAccessibleName(qs(text_("props.tabsAria", {})));
-  const QString palette = qs(text_("props.tabPalette", {})), placement = qs(text_("placement.title", {}));
+  const QString palette = qs(text_("props.tabPalette", {}));
   paletteButton_->setText(palette);
   paletteButton_->setAccessibleName(palette);
   paletteButton_->setToolTip(qs(text_("props.tabPaletteHint", {})));
-  propertiesButton_->setText(placement);
-  propertiesButton_->setAccessibleName(placement);
   propertiesButton_->setToolTip(qs(text_("props.tabPropertiesHint", {})));
   if (placement_) placement_->setText(text_);
+  if (transform_) transform_->setText(text_);
+  sync();
+}
+
+void PropertiesSwitch::setTransformPanel(TransformPropertiesPanel* panel) {
+  transform_ = panel;
+  scroll_->widget()->layout()->addWidget(panel);
   sync();
 }
 
 void PropertiesSwitch::sync() {
-  target_ = placementTargetKey(state_.snapshot()->layers, state_.activeLayerId());
+  const std::optional<std::string> transformKey = transform_ ? transform_->targetKey() : std::nullopt;
+  target_ = transformKey ? transformKey : placementTargetKey(state_.snapshot()->layers, state_.activeLayerId());
   const bool properties = propertiesShown(target_, dismissed_);
+  if (transform_) transform_->setVisible(transformKey.has_value());
+  if (placement_) placement_->setVisible(!transformKey);
+  const QString label = qs(text_(transformKey ? "props.tabProperties" : "placement.title", {}));
+  propertiesButton_->setText(label);
+  propertiesButton_->setAccessibleName(label);
   bar_->setVisible(target_.has_value());
   if (palette_) palette_->setVisible(!properties);
   scroll_->setVisible(properties);

@@ -19,6 +19,7 @@ namespace dad {
 
 class PlacementPanel;
 class Segment;
+class TransformPropertiesPanel;
 
 class PropertiesSwitch : public QWidget {
   Q_OBJECT
@@ -30,6 +31,8 @@ class PropertiesSwitch : public QWidget {
 
   void setText(WindowText text);
   void sync();
+  // A transform target's properties take the place of the placement's.
+  void setTransformPanel(TransformPropertiesPanel* panel);
   Segment* paletteButton() const { return paletteButton_; }
   Segment* propertiesButton() const { return propertiesButton_; }
 
@@ -39,6 +42,7 @@ class PropertiesSwitch : public QWidget {
   // The frame may take either down before the switch.
   QPointer<QWidget> palette_;
   QPointer<PlacementPanel> placement_;
+  QPointer<TransformPropertiesPanel> transform_;
   ScopedConnection connection_;
   QWidget* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;

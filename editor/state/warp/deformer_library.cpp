@@ -35,6 +35,12 @@ Result<> runThenRefresh(TweenSessions& t, const OpJson& op) {
 
 }  // namespace
 
+std::string_view deformerKindKey(std::string_view kind) {
+  for (const KindLabel& k : kindLabels)
+    if (k.kind == kind) return k.key;
+  return {};
+}
+
 std::string deformerName(const TweenContext& ctx, std::string_view kind, std::size_t savedCount) {
   std::string label = "Deformer";
   for (const KindLabel& k : kindLabels)

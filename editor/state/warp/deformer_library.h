@@ -11,6 +11,9 @@
 
 namespace dad {
 
+// The string key of a kind's label; empty for a kind without one.
+std::string_view deformerKindKey(std::string_view kind);
+
 // "{kind label} {n}", the label in the interface language, n one past the count.
 std::string deformerName(const TweenContext& ctx, std::string_view kind, std::size_t savedCount);
 

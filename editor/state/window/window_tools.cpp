@@ -1,10 +1,12 @@
 #include "editor/state/window/window_tools.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/deformer_library.h"
 #include "editor/state/warp/warp_session.h"
 
 namespace dad {
@@ -137,6 +139,20 @@ std::optional<SessionNotice> applyTransformSession(EditingState& state, ToolMemo
 void cancelTransformSession(EditingState& state, ToolMemory& memory) {
   cancelTransform(state.warpActions());
   returnFromSession(state, memory);
+}
+
+bool editSavedDeformer(EditingState& state, ToolMemory& memory, const std::string& deformerId) {
+  const auto& saved = state.editor().doc().deformers;
+  const auto it = std::find_if(saved.begin(), saved.end(), [&](const Deformer& d) { return d.id == deformerId; });
+  if (it == saved.end()) return false;
+  const std::optional<ToolId> tool = toolForKind(it->params.kind);
+  if (!tool || !isWarpTool(*tool)) return false;
+  commitFloatingPixels(state);
+  if (state.transform()) cancelTransform(state.warpActions());
+  if (!editDeformer(state.tweenSessions(), deformerId)) return false;
+  if (!isWarpTool(state.currentTool())) memory.returnTool = ToolId::Pen;
+  setTool(state, memory, *tool);
+  return true;
 }
 
 std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory) {

@@ -63,6 +63,10 @@ bool transformFromMoveFrame(EditingState& state, ToolMemory& memory);
 // notice; success may show the tween text and returns to the return tool.
 std::optional<SessionNotice> applyTransformSession(EditingState& state, ToolMemory& memory);
 void cancelTransformSession(EditingState& state, ToolMemory& memory);
+// Opens a saved deformer for editing: commits floating pixels, drops a running session,
+// opens the deformer's session and switches to its kind's tool. False for a rotation or
+// an unknown deformer, which change nothing.
+bool editSavedDeformer(EditingState& state, ToolMemory& memory, const std::string& deformerId);
 // Switching tabs or entering or leaving a part: floating pixels are committed and a
 // running transform is cancelled with a notice.
 std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory);

@@ -1,0 +1,320 @@
+#include "editor/ui/slices_panel.h"
+
+#include <algorithm>
+#include <array>
+
+#include <QHBoxLayout>
+#include <nlohmann/json.hpp>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/state/editing_state.h"
+#include "editor/state/selection/saved_selections_panel_rules.h"
+#include "editor/state/selection/slice_actions.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/panel_row.h"
+#include "editor/ui/qt_text.h"
+
+namespace dad {
+
+namespace {
+
+const char* sliceFieldLabelKey(SliceField field) {
+  switch (field) {
+    case SliceField::X: return "props.x";
+    case SliceField::Y: return "props.y";
+    case SliceField::W: return "props.w";
+    case SliceField::H: return "props.h";
+  }
+  return "props.x";
+}
+
+const Slice* sliceIn(const Document& doc, const std::string& id) {
+  auto it = std::find_if(doc.slices.begin(), doc.slices.end(), [&](const Slice& s) { return s.id == id; });
+  return it == doc.slices.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+struct SlicesPanel::Row {
+  std::string id;
+  PanelRowFrame* widget = nullptr;
+  QToolButton* flag = nullptr;
+  QLabel* name = nullptr;
+  QLabel* offMark = nullptr;
+  PanelRenameField* field = nullptr;
+  QToolButton* exportOne = nullptr;
+  QToolButton* remove = nullptr;
+  QWidget* geometry = nullptr;
+  std::array<QSpinBox*, 4> fields{};
+};
+
+SlicesPanel::~SlicesPanel() = default;
+
+SlicesPanel::SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks hooks, QWidget* parent)
+    : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
+  setObjectName("slicesPanel");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 6, 6, 6);
+  overlay_ = new QToolButton(this);
+  overlay_->setObjectName("sliceOverlay");
+  overlay_->setCheckable(true);
+  overlay_->setText(QStringLiteral("▣"));
+  connect(overlay_, &QToolButton::clicked, this, [this] {
+    if (hooks_.toggleOverlay) hooks_.toggleOverlay();
+    sync();
+  });
+  column->addWidget(overlay_, 0, Qt::AlignRight);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* inner = new QWidget(scroll);
+  list_ = new QVBoxLayout(inner);
+  list_->setContentsMargins(0, 0, 0, 0);
+  list_->setSpacing(2);
+  list_->addStretch(1);
+  scroll->setWidget(inner);
+  column->addWidget(scroll, 1);
+  exportAll_ = new QPushButton(this);
+  exportAll_->setObjectName("sliceExportAll");
+  connect(exportAll_, &QPushButton::clicked, this, [this] {
+    if (hooks_.exportAll) hooks_.exportAll();
+  });
+  column->addWidget(exportAll_);
+  connection_ = state_.changed().connect([this] { sync(); });
+  sync();
+}
+
+void SlicesPanel::setText(WindowText text) {
+  text_ = std::move(text);
+  showRows();
+  sync();
+}
+
+void SlicesPanel::sync() {
+  const bool shown = hooks_.overlayShown && hooks_.overlayShown();
+  overlay_->setChecked(shown);
+  overlay_->setToolTip(qs(text_(sliceOverlayTitle(shown), {})));
+  overlay_->setAccessibleName(overlay_->toolTip());
+  const Document& doc = state_.editor().doc();
+  const bool any = anySliceExported(doc);
+  exportAll_->setText(qs(text_("slice.exportAll", {})));
+  exportAll_->setAccessibleName(exportAll_->text());
+  exportAll_->setEnabled(any);
+  exportAll_->setToolTip(any ? QString() : qs(text_("slice.noExportTargets", {})));
+
+  const std::vector<SliceRow> rows = sliceRows(doc);
+  const bool sameIds = std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(),
+                                  [](const SliceRow& a, const std::unique_ptr<Row>& b) { return a.id == b->id; });
+  if (!sameIds) showRows();  // a slice came or went: the rename in progress ends
+  for (std::size_t i = 0; i < rows.size(); ++i) fillRow(*rows_[i], rows[i]);
+}
+
+void SlicesPanel::showRows() {
+  renaming_.clear();
+  for (auto& row : rows_) {
+    list_->removeWidget(row->widget);
+    row->widget->deleteLater();
+  }
+  rows_.clear();
+  for (const Slice& slice : state_.editor().doc().slices) {
+    auto row = std::make_unique<Row>();
+    row->id = slice.id;
+    auto* frame = new PanelRowFrame;
+    frame->setObjectName("sliceRow");
+    frame->setAutoFillBackground(true);
+    auto* rows = new QVBoxLayout(frame);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* line = new QHBoxLayout;
+    rows->addLayout(line);
+    row->flag = new QToolButton(frame);
+    row->flag->setCheckable(true);
+    line->addWidget(row->flag);
+    row->name = new QLabel(frame);
+    line->addWidget(row->name, 1);
+    row->offMark = new QLabel(QStringLiteral("⊘"), frame);
+    line->addWidget(row->offMark);
+    row->field = new PanelRenameField(frame);
+    row->field->setAccessibleName(qs(text_("slice.rename", {})));
+    row->field->hide();
+    line->addWidget(row->field, 1);
+    row->exportOne = new QToolButton(frame);
+    row->exportOne->setText(QStringLiteral("⤓"));  // the dock is narrow: glyphs, named for readers
+    row->exportOne->setAccessibleName(qs(text_("slice.exportOne", {})));
+    line->addWidget(row->exportOne);
+    row->remove = new QToolButton(frame);
+    row->remove->setText(QStringLiteral("✕"));
+    row->remove->setAccessibleName(qs(text_("common.delete", {})));
+    row->remove->setToolTip(row->remove->accessibleName());
+    line->addWidget(row->remove);
+
+    row->geometry = new QWidget(frame);
+    auto* boxes = new QHBoxLayout(row->geometry);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    for (SliceField field : kSliceFields) {
+      auto* label = new QLabel(qs(text_(sliceFieldLabelKey(field), {})), row->geometry);
+      auto* box = new QSpinBox(row->geometry);
+      box->setRange(sliceFieldMinimum(field), sliceFieldMaximum());
+      box->setKeyboardTracking(false);  // one change per entry, not per keystroke
+      box->setAccessibleName(label->text());
+      box->setToolTip(qs(text_("slice.geometryHint", {})));
+      label->setBuddy(box);
+      boxes->addWidget(label);
+      boxes->addWidget(box, 1);
+      row->fields[static_cast<std::size_t>(field)] = box;
+      connect(box, &QSpinBox::valueChanged, this, [this, id = slice.id, field](int value) {
+        const Slice* now = sliceIn(state_.editor().doc(), id);
+        if (!now || sliceFieldOf(*now, field) == value) return;
+        if (auto done = updateSlice(state_.sliceActions(), id, OpJson{{std::string(sliceFieldKey(field)), value}});
+            !done && hooks_.opError)
+          hooks_.opError(done.error());
+      });
+    }
+    rows->addWidget(row->geometry);
+    list_->insertWidget(list_->count() - 1, frame);
+
+    const std::string id = slice.id;
+    row->widget = frame;
+    frame->onClick = [this, id] { select(id); };
+    frame->onDoubleClick = [this, id] { startRename(id); };
+    frame->onMenu = [this, id](QPoint at) { openMenu(id, at); };
+    row->field->onEscape = [this] { endRename(false); };
+    connect(row->field, &QLineEdit::editingFinished, this, [this] { endRename(true); });
+    connect(row->flag, &QToolButton::clicked, this, [this, id](bool on) { setExported(id, on); });
+    connect(row->exportOne, &QToolButton::clicked, this, [this, id] {
+      if (hooks_.exportOne) hooks_.exportOne(id);
+    });
+    connect(row->remove, &QToolButton::clicked, this, [this, id] { deleteSlice(state_.sliceActions(), id); });
+    rows_.push_back(std::move(row));
+  }
+}
+
+void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
+  const bool selected = state_.sliceActions().selectedSliceId == row.id;
+  row.widget->setAccessibleName(qs(shown.name));
+  row.widget->setBackgroundRole(selected ? QPalette::Highlight : QPalette::Window);
+  row.widget->setForegroundRole(selected ? QPalette::HighlightedText : QPalette::WindowText);
+  row.flag->setChecked(shown.exported);
+  row.flag->setText(shown.exported ? QStringLiteral("●") : QStringLiteral("○"));
+  row.flag->setToolTip(qs(text_(shown.flagTitle, {})));
+  row.flag->setAccessibleName(row.flag->toolTip());
+  row.name->setText(qs(shown.name));
+  row.name->setToolTip(qs(text_(shown.nameTitle, {})));
+  QPalette muted = palette();
+  if (!shown.exported) muted.setColor(QPalette::WindowText, muted.color(QPalette::Disabled, QPalette::WindowText));
+  row.name->setPalette(muted);
+  row.offMark->setVisible(shown.offCanvas && renaming_ != row.id);
+  row.offMark->setToolTip(row.name->toolTip());
+  row.exportOne->setEnabled(!shown.offCanvas);
+  row.exportOne->setToolTip(qs(text_(shown.offCanvas ? "slice.offCanvas" : "slice.exportOne", {})));
+  row.geometry->setVisible(selected);
+  if (const Slice* slice = sliceIn(state_.editor().doc(), row.id))
+    for (SliceField field : kSliceFields) {
+      QSpinBox* box = row.fields[static_cast<std::size_t>(field)];
+      const QSignalBlocker quiet(box);
+      box->setValue(sliceFieldOf(*slice, field));
+    }
+}
+
+SlicesPanel::Row* SlicesPanel::find(const std::string& id) {
+  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
+  return it == rows_.end() ? nullptr : it->get();
+}
+
+QWidget* SlicesPanel::rowFor(const std::string& id) const {
+  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
+  return it == rows_.end() ? nullptr : (*it)->widget;
+}
+
+QLineEdit* SlicesPanel::renameField() const {
+  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == renaming_; });
+  return it == rows_.end() ? nullptr : (*it)->field;
+}
+
+QSpinBox* SlicesPanel::geometryField(SliceField field) const {
+  const auto& selected = state_.sliceActions().selectedSliceId;
+  if (!selected) return nullptr;
+  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == *selected; });
+  return it == rows_.end() ? nullptr : (*it)->fields[static_cast<std::size_t>(field)];
+}
+
+void SlicesPanel::select(const std::string& id) {
+  if (renaming_ == id) return;
+  const bool was = state_.sliceActions().selectedSliceId == id;
+  state_.setSelectedSliceId(was ? std::nullopt : std::optional<std::string>(id));
+}
+
+void SlicesPanel::setExported(const std::string& id, bool on) {
+  if (auto done = updateSlice(state_.sliceActions(), id, OpJson{{"export", on}}); !done && hooks_.opError)
+    hooks_.opError(done.error());
+  sync();  // a refused change puts the flag back
+}
+
+void SlicesPanel::startRename(const std::string& id) {
+  sync();
+  if (!renaming_.empty()) endRename(true);
+  Row* row = find(id);
+  if (!row) return;
+  renaming_ = id;
+  row->field->setText(row->name->text());
+  row->name->hide();
+  row->offMark->hide();
+  row->field->show();
+  row->field->setFocus(Qt::OtherFocusReason);
+  row->field->selectAll();
+}
+
+void SlicesPanel::endRename(bool keep) {
+  Row* row = find(renaming_);
+  if (!row) return;
+  const std::string id = renaming_;
+  renaming_.clear();  // before hiding: losing the focus ends the edit once more
+  const std::string typed = row->field->text().toStdString();
+  row->field->hide();
+  row->name->show();
+  if (keep) {
+    const auto name = renamedName(typed);
+    if (name && qs(*name) != row->name->text())
+      if (auto renamed = updateSlice(state_.sliceActions(), id, OpJson{{"name", *name}}); !renamed && hooks_.opError)
+        hooks_.opError(renamed.error());
+  }
+  sync();
+  if (onRenameEnded) onRenameEnded();
+}
+
+QMenu* SlicesPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
+
+void SlicesPanel::openMenu(const std::string& id, QPoint windowPos) {
+  state_.setSelectedSliceId(id);
+  const Slice* slice = sliceIn(state_.editor().doc(), id);
+  if (!slice) return;
+  const Document& doc = state_.editor().doc();
+  const bool exported = slice->exported;
+  const bool off = sliceOffCanvas(*slice, doc.width, doc.height);
+  auto item = [](std::string label, std::function<void()> run, bool disabled, bool danger = false) {
+    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
+    e.disabled = disabled;
+    e.danger = danger;
+    return e;
+  };
+  std::vector<ContextMenuItem> items = {
+      item(text_("slice.rename", {}), [this, id] { startRename(id); }, false),
+      item(text_(exported ? "slice.flagOff" : "slice.flagOn", {}), [this, id, exported] { setExported(id, !exported); },
+           false),
+      item(text_("slice.exportOne", {}), [this, id] { if (hooks_.exportOne) hooks_.exportOne(id); }, off),
+      ContextMenuItem::separator(),
+      item(text_("common.delete", {}), [this, id] { deleteSlice(state_.sliceActions(), id); }, false, true),
+  };
+  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
+  menus_->open(windowPos, std::move(items));
+}
+
+}  // namespace dad
