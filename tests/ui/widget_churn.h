@@ -22,7 +22,11 @@ struct WidgetChurn : QObject {
       path = std::string(o->metaObject()->className()) + "#" + o->objectName().toStdString() + "/" + path;
     return path;
   }
+  // Paints what is still due first, so that only what follows is recorded.
   void watch(QWidget* root) {
+    QApplication::processEvents();
+    root->window()->repaint();
+    QApplication::processEvents();
     root->installEventFilter(this);
     for (QWidget* child : root->findChildren<QWidget*>()) child->installEventFilter(this);
   }
@@ -46,10 +50,10 @@ struct WidgetChurn : QObject {
   }
 };
 
-// The window's repaint waits for its next update request, a few milliseconds on.
+// The window's repaint waits for its next update request, a frame or so on.
 inline void flushPaints() {
   QApplication::processEvents();
-  QTest::qWait(40);
+  QTest::qWait(60);
 }
 
 }  // namespace dad::test
