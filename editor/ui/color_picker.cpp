@@ -20,6 +20,7 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/state/palette/palette_panel_rules.h"
+#include "editor/ui/changed_only.h"
 #include "editor/ui/segmented_control.h"
 
 namespace dad {
@@ -310,20 +311,24 @@ void ColorPicker::sync() {
   const std::string m = mode();
   if (m != shownMode_) takeFromValue();
   for (int i = 0; i < 3; ++i) modes_[i]->setActive(m == kModes[i]);
-  if (!hex_->hasFocus()) hex_->setText(q(hexFieldText(value_)));
+  if (const QString hex = q(hexFieldText(value_)); !hex_->hasFocus() && hex_->text() != hex) hex_->setText(hex);
   body_->setCurrentIndex(m == "rgb" ? 1 : 0);
-  square_->setAccessibleName(textFor(m == "okhsl" ? "picker.squareAriaOkhsl" : "picker.squareAriaHsv"));
+  setNameIfNew(square_, textFor(m == "okhsl" ? "picker.squareAriaOkhsl" : "picker.squareAriaHsv"));
   const int sp = static_cast<int>(std::lround(s_ * 100)), vp = static_cast<int>(std::lround(v_ * 100));
-  square_->setAccessibleDescription(
+  setDescriptionIfNew(square_,
       q("S " + std::to_string(sp) + "% / " + (m == "okhsl" ? "L " : "V ") + std::to_string(vp) + "%"));
-  strip_->setAccessibleDescription(q(std::to_string(std::lround(h_ * 360)) + "\u00B0"));
+  setDescriptionIfNew(strip_, q(std::to_string(std::lround(h_ * 360)) + "\u00B0"));
   const Rgba c = unpackRgba(parseColor(value_));
   const int rgb[3] = {c.r, c.g, c.b};
   for (int i = 0; i < 3; ++i) {
     const QSignalBlocker block(channels_[i]);
     channels_[i]->setValue(rgb[i]);
-    if (!channelFields_[i]->hasFocus()) channelFields_[i]->setText(QString::number(rgb[i]));
+    const QString number = QString::number(rgb[i]);
+    if (!channelFields_[i]->hasFocus() && channelFields_[i]->text() != number) channelFields_[i]->setText(number);
   }
+  const std::tuple<std::string, double, double, double> drawn{m, h_, s_, v_};
+  if (drawn == painted_) return;
+  painted_ = drawn;
   square_->update();
   strip_->update();
 }

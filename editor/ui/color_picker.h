@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include <QWidget>
 
@@ -64,6 +65,8 @@ class ColorPicker : public QWidget {
   std::string shownRgb_;
   std::string shownMode_;
   double h_ = 0, s_ = 0, v_ = 0;  // v is lightness in OKHSL
+  // What the square and strip were last asked to show: a sync without a change repaints neither.
+  std::tuple<std::string, double, double, double> painted_;
   Segment* modes_[3] = {};
   QLineEdit* hex_ = nullptr;
   QStackedWidget* body_ = nullptr;

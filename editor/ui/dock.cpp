@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/changed_only.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -121,8 +122,8 @@ void PanelDock::refresh() {
     if (tab == shown_.end()) continue;
     const bool on = p.id == active_;
     const QString name = qs(chipName(*tab));
-    p.chip->setAccessibleName(name);
-    p.chip->setToolTip(name);
+    setNameIfNew(p.chip, name);
+    setTipIfNew(p.chip, name);
     p.chip->setChecked(on);
     p.chip->setText(qs(tab->label) + (tab->dot && !on ? " •" : ""));
   }

@@ -26,6 +26,7 @@
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/palette/palette_menus.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/ui/changed_only.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/dialog_opener.h"
@@ -357,8 +358,8 @@ void PalettePanel::refresh() {
   const std::string& color = slotColor();
   const auto index = current();
 
-  fgSlot_->setIcon(colorIcon(state_.currentColor(), 20));
-  bgSlot_->setIcon(colorIcon(state_.backgroundColor(), 20));
+  setIconIfNew(fgSlot_, q(state_.currentColor()), [&] { return colorIcon(state_.currentColor(), 20); });
+  setIconIfNew(bgSlot_, q(state_.backgroundColor()), [&] { return colorIcon(state_.backgroundColor(), 20); });
   fgSlot_->setChecked(!activeBg_);
   bgSlot_->setChecked(activeBg_);
   slotTag_->setText(textFor(activeBg_ ? "palette.bgTag" : "palette.fgTag"));
@@ -368,11 +369,11 @@ void PalettePanel::refresh() {
   colorName_->setText(name ? q(*name) : QString());
   if (color == "transparent") {
     indexLabel_->setText(textFor("palette.transparent"));
-    indexLabel_->setToolTip({});
+    setTipIfNew(indexLabel_, {});
     hexLabel_->setText(textFor("palette.transparent"));
   } else {
     indexLabel_->setText(index ? q("idx " + std::to_string(*index)) : textFor("palette.unregistered"));
-    indexLabel_->setToolTip(index ? textFor("palette.idxHint", {std::to_string(*index)}) : textFor("palette.unregisteredHint"));
+    setTipIfNew(indexLabel_, index ? textFor("palette.idxHint", {std::to_string(*index)}) : textFor("palette.unregisteredHint"));
     hexLabel_->setText(q(upper(color)));
   }
   editSlot_->setVisible(color != "transparent" && index.has_value());
@@ -381,12 +382,12 @@ void PalettePanel::refresh() {
     for (const VariantView& v : snap.variants)
       if (snap.activeVariantId == v.id) variantName = v.name;
     const QString editName = textFor("palette.editColorHint", {variantName});
-    editSlot_->setAccessibleName(editName);
-    editSlot_->setToolTip(editName);
+    setNameIfNew(editSlot_, editName);
+    setTipIfNew(editSlot_, editName);
   }
   const QString swapName = textFor("palette.swapColors", {props_.swapShortcut ? props_.swapShortcut() : std::string()});
-  swap_->setAccessibleName(swapName);
-  swap_->setToolTip(swapName);
+  setNameIfNew(swap_, swapName);
+  setTipIfNew(swap_, swapName);
   transparent_->setChecked(color == "transparent");
   picker_->setValue(color == "transparent" ? "#000000" : color);
   {
@@ -401,7 +402,7 @@ void PalettePanel::refresh() {
     if (snap.activeVariantId == v.id) active = &v;
   variant_->setText(active ? q(active->name) + "  " + QString::number(active->overrides) + "/" + QString::number(size - 1)
                            : textFor("palette.variantBase"));
-  variant_->setToolTip(active ? textFor("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
+  setTipIfNew(variant_, active ? textFor("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
                               : textFor("palette.variantBaseHint"));
 
   // The grid and the tray.
@@ -429,8 +430,9 @@ void PalettePanel::refresh() {
 
   // The ramps.
   ramps_->setVisible(!snap.ramps.empty() || selection_.indices.size() >= 2);
-  ramps_->findChild<QToolButton*>("addRamp")->setVisible(selection_.indices.size() >= 2);
-  ramps_->findChild<QToolButton*>("addRamp")->setToolTip(textFor("palette.addRampHint", {std::to_string(selection_.indices.size())}));
+  auto* addRampButton = ramps_->findChild<QToolButton*>("addRamp");
+  addRampButton->setVisible(selection_.indices.size() >= 2);
+  setTipIfNew(addRampButton, textFor("palette.addRampHint", {std::to_string(selection_.indices.size())}));
   blend_->setVisible(selection_.indices.size() >= 2);
   rebuildRamps();
   reportUsageTargets();

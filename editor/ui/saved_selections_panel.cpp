@@ -18,6 +18,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/changed_only.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -129,8 +130,8 @@ void SavedSelectionsPanel::sync() {
   const bool selected = !state_.selectionState().selection.empty();
   saveButton_->setText(qs(text_("sel.save", {})));
   saveButton_->setEnabled(selected);
-  saveButton_->setToolTip(qs(text_(selected ? "sel.saveHint" : "sel.noSelection", {})));
-  saveButton_->setAccessibleName(saveButton_->text());
+  setTipIfNew(saveButton_, qs(text_(selected ? "sel.saveHint" : "sel.noSelection", {})));
+  setNameIfNew(saveButton_, saveButton_->text());
   std::vector<SavedSelectionRow> rows = savedSelectionRows(state_.editor().doc());
   if (!rows_.empty() && sameRows(rows, shown_)) return;  // keeps a rename in progress
   shown_ = std::move(rows);

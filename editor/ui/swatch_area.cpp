@@ -45,7 +45,9 @@ SwatchArea::SwatchArea(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind
 }
 
 void SwatchArea::setGrid(int cols, int rows, std::vector<std::pair<Cell, SwatchMark>> placed) {
-  const bool resized = cols != cols_ || rows != rows_;
+  // The panel hands the grid in after every change; an unchanged grid is not repainted.
+  if (std::max(1, cols) == cols_ && std::max(1, rows) == rows_ && placed == placed_) return;
+  const bool resized = std::max(1, cols) != cols_ || std::max(1, rows) != rows_;
   cols_ = std::max(1, cols);
   rows_ = std::max(1, rows);
   placed_ = std::move(placed);
@@ -54,6 +56,7 @@ void SwatchArea::setGrid(int cols, int rows, std::vector<std::pair<Cell, SwatchM
 }
 
 void SwatchArea::setTray(std::vector<SwatchMark> swatches) {
+  if (swatches == tray_) return;
   const bool resized = swatches.size() != tray_.size();
   tray_ = std::move(swatches);
   if (resized) updateGeometry();

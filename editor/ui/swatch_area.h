@@ -21,6 +21,7 @@ struct SwatchMark {
   bool current = false;
   bool selected = false;
   bool overridden = false;
+  friend bool operator==(const SwatchMark&, const SwatchMark&) = default;
 };
 
 class SwatchArea : public QWidget {

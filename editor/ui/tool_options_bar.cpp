@@ -19,6 +19,7 @@
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/tools/tool_options_bar_rules.h"
+#include "editor/ui/changed_only.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/segmented_control.h"
 
@@ -92,6 +93,18 @@ QIcon brushIcon(const CustomBrush& brush, int box) {
   QPainter painter(&pixmap);
   painter.drawImage((box - shown.width()) / 2, (box - shown.height()) / 2, shown);
   return QIcon(pixmap);
+}
+
+// What a brush's picture is drawn from.
+QString brushKey(const CustomBrush& brush) {
+  std::string key = brush.id + "/" + std::to_string(brush.w) + "x" + std::to_string(brush.h);
+  for (const auto& cell : brush.cells) key += "/" + cell.value_or("");
+  return q(key);
+}
+
+// A refusal mark set again though the same would restart its style.
+void markRefused(QWidget* segment, int nonce) {
+  if (segment->property("refused") != QVariant(nonce)) segment->setProperty("refused", nonce);
 }
 
 InkTool inkKind(int kind) { return kind == 0 ? InkTool::Pen : kind == 1 ? InkTool::Fill : InkTool::Shape; }
@@ -332,7 +345,7 @@ void ToolOptionsBar::addInk(int kind) {
                                 [this] { return activeRamp(state_) != nullptr; });
     syncs_.push_back({[this, shade] {
       const RampView* ramp = activeRamp(state_);
-      shade->setToolTip(ramp ? textFor("tool.shade.hint", {ramp->name}) : textFor("tool.shade.needRamp"));
+      setTipIfNew(shade, ramp ? textFor("tool.shade.hint", {ramp->name}) : textFor("tool.shade.needRamp"));
     }});
   }
   addSegment(group, textFor("tool.ink.dither"), textFor("tool.ink.ditherTitle"), [shown] { return shown() == Ink::Dither; },
@@ -364,8 +377,8 @@ void ToolOptionsBar::addInk(int kind) {
       lighter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     syncs_.push_back({[this, darker, lighter] {
-      darker->setProperty("refused", inputs_.shadeRefusedSide == ShadeSide::Dark ? inputs_.shadeRefusalNonce : 0);
-      lighter->setProperty("refused", inputs_.shadeRefusedSide == ShadeSide::Light ? inputs_.shadeRefusalNonce : 0);
+      markRefused(darker, inputs_.shadeRefusedSide == ShadeSide::Dark ? inputs_.shadeRefusalNonce : 0);
+      markRefused(lighter, inputs_.shadeRefusedSide == ShadeSide::Light ? inputs_.shadeRefusalNonce : 0);
     }});
   }
   if (now == Ink::Dither) {
@@ -404,8 +417,8 @@ void ToolOptionsBar::addAlpha() {
   syncs_.push_back({[this, replace, mix, enabled] {
     (void)this;
     const bool on = enabled();
-    replace->setToolTip(on ? textFor("tool.blend.replaceTitle") : textFor("tool.blend.needAlpha"));
-    mix->setToolTip(on ? textFor("tool.blend.mixTitle") : textFor("tool.blend.needAlpha"));
+    setTipIfNew(replace, on ? textFor("tool.blend.replaceTitle") : textFor("tool.blend.needAlpha"));
+    setTipIfNew(mix, on ? textFor("tool.blend.mixTitle") : textFor("tool.blend.needAlpha"));
   }});
 }
 
@@ -423,9 +436,10 @@ void ToolOptionsBar::addGradient() {
       [this] { return activeRamp(state_) != nullptr; });
   syncs_.push_back({[this, ramp] {
     const RampView* active = activeRamp(state_);
-    ramp->setToolTip(active ? textFor("tool.gradient.rampTitle", {active->name}) : textFor("tool.gradient.needRamp"));
+    setTipIfNew(ramp, active ? textFor("tool.gradient.rampTitle", {active->name}) : textFor("tool.gradient.needRamp"));
     if (active && !active->colors.empty()) {
-      ramp->setIcon(chipIcon(active->colors.front()));
+      const std::string& chip = active->colors.front();
+      setIconIfNew(ramp, q(chip), [&] { return chipIcon(chip); });
       ramp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
   }});
@@ -597,7 +611,7 @@ void ToolOptionsBar::addBrush() {
       const CustomBrush* shown = nullptr;
       for (const CustomBrush& b : options.customBrushes)
         if (options.brushes.pen.kind == BrushKind::Custom && b.id == options.brushes.pen.brushId) shown = &b;
-      custom->setIcon(shown ? brushIcon(*shown, 16) : QIcon());
+      setIconIfNew(custom, shown ? brushKey(*shown) : QString(), [&] { return shown ? brushIcon(*shown, 16) : QIcon(); });
       custom->setText(shown ? QString() : QStringLiteral("\u2726"));
       custom->setToolButtonStyle(shown ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     }});

@@ -26,6 +26,7 @@
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/widget_churn.h"
 
 namespace dad {
 namespace {
@@ -233,6 +234,35 @@ TEST_F(PaletteWidget, AgentEditsShowWithoutAClick) {
   ASSERT_TRUE(f.s().runOp({{"op", "addPaletteColor"}, {"color", "#123456"}}).ok);
   settle();
   EXPECT_EQ(panel->tray()->centreOfIndex(4) == QPoint(-1, -1), false);
+}
+
+// The panel is brought up to date after every change, an agent's pixel ops included.
+// With nothing of it new nothing in it is re-laid out, restyled or repainted (the
+// picker's square least of all); a new colour still reaches the slot, grid and picker.
+TEST_F(PaletteWidget, ARefreshWithNothingNewLeavesThePanelAlone) {
+  selectRedAndGreen();
+  ASSERT_TRUE(addRamp(f.s().paletteActions(), {1, 2}));
+  settle();
+  test::flushPaints();
+  test::WidgetChurn churn;
+  churn.watch(panel);
+  panel->refresh();
+  test::flushPaints();
+  EXPECT_EQ(churn.report(), "");
+  auto* slot = findByName<QAbstractButton>(panel, "palette.fgSlot");
+  ASSERT_TRUE(slot);
+  const qint64 icon = slot->icon().cacheKey();
+  f.s().setCurrentColor("#00ff00");
+  settle();
+  test::flushPaints();
+  EXPECT_NE(slot->icon().cacheKey(), icon);
+  bool gridPainted = false, squarePainted = false;
+  for (const auto& [path, n] : churn.paints) {
+    gridPainted = gridPainted || path.ends_with("#paletteGrid/");
+    squarePainted = squarePainted || path.find("#colorPicker/QStackedWidget") != std::string::npos;
+  }
+  EXPECT_TRUE(gridPainted) << churn.report();
+  EXPECT_TRUE(squarePainted) << churn.report();
 }
 
 TEST_F(PaletteWidget, RampFromASelectionBecomesActive) {

@@ -13,6 +13,7 @@
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/canvas/render_snapshot.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/widget_churn.h"
 
 namespace dad {
 namespace {
@@ -175,6 +176,55 @@ TEST_F(ToolBarWidget, BrushLibraryPicksSetsTheModeAndClosesOnAnotherTool) {
   EXPECT_EQ(f.s().toolOptions().brushes.pen.mode, BrushMode::Mask);
   tool(ToolId::Eraser);
   EXPECT_FALSE(bar->library());
+}
+
+// The frame hands the bar its inputs after every change. With nothing new no control
+// is re-laid out, restyled or repainted, for the groups whose syncs set tool tips,
+// icons and marks; a change still reaches its control.
+TEST_F(ToolBarWidget, ARefreshWithNothingNewLeavesEveryControlAlone) {
+  for (const char* c : {"#000000", "#ffffff"}) ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), c));
+  ASSERT_TRUE(addRamp(f.s().paletteActions(), {1, 2}));
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 0, 0, 0};
+  ASSERT_EQ(f.s().importCustomBrush("dot", 2, 1, rgba), BrushImport::Ok);
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+  };
+  const Case cases[] = {
+      {"pen in shade ink", [&] { f.s().setToolInk(InkTool::Pen, Ink::Shade); }},
+      {"pen with a custom brush", [&] {
+         f.s().setToolInk(InkTool::Pen, Ink::Solid);
+         f.s().setToolBrush(ToolId::Pen, BrushChange{BrushKind::Custom, {}, f.s().toolOptions().customBrushes[0].id, {}});
+       }},
+      {"pen mixing a half-transparent colour", [&] {
+         f.s().setToolBrush(ToolId::Pen, BrushChange{BrushKind::Round, {}, {}, {}});
+         f.s().setCurrentColor("#ff000080");
+       }},
+      {"gradient from the ramp", [&] {
+         f.s().setCurrentTool(ToolId::Gradient);
+         f.s().setGradientOpts({GradientSource::Ramp, {}, {}});
+       }},
+  };
+  const ToolBarInputs inputs{true, ShadeSide::Dark, 1, {}, "k5x7", 1, 0, {}, {}};
+  for (const Case& c : cases) {
+    c.setUp();
+    bar->setInputs(inputs);
+    settle();
+    test::flushPaints();
+    test::WidgetChurn churn;
+    churn.watch(bar);
+    bar->setInputs(inputs);
+    bar->refresh();
+    test::flushPaints();
+    EXPECT_EQ(churn.report(), "") << c.name;
+  }
+  // The ramp's colour is the gradient button's chip.
+  QAbstractButton* ramp = button("tool.gradient.ramp");
+  ASSERT_TRUE(ramp);
+  const qint64 chip = ramp->icon().cacheKey();
+  ASSERT_TRUE(setPaletteColor(f.s().paletteActions(), 1, "#123456"));
+  settle();
+  EXPECT_NE(ramp->icon().cacheKey(), chip);
 }
 
 }  // namespace
