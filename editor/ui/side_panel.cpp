@@ -94,12 +94,13 @@ void SidePanel::setText(WindowText text) {
   splitter_->setAccessibleName(qs(text_("dock.resizeAria", {})));
   splitter_->setToolTip(qs(text_("dock.resizeHint", {})));
   dock_->setText(text_);
-  syncFloats();
+  syncFloats(true);
 }
 
 void SidePanel::refresh() {
   dock_->refresh();
-  syncFloats();
+  // After every change: raising a window repaints it, so the stack is left as it is.
+  syncFloats(false);
 }
 
 FloatingPanelWindow* SidePanel::floatWindow(const std::string& key) const {
@@ -120,10 +121,10 @@ void SidePanel::dockBack(const std::string& key) {
 
 void SidePanel::changed() {
   savePanelFloats(store_, floats_);
-  syncFloats();
+  syncFloats(true);
 }
 
-void SidePanel::syncFloats() {
+void SidePanel::syncFloats(bool restack) {
   if (!floatHost_) return;
   std::vector<std::string> floating;
   for (const PanelFloat& f : floats_) floating.push_back(f.key);
@@ -139,6 +140,9 @@ void SidePanel::syncFloats() {
     it = windows_.erase(it);
   }
   dock_->setFloating(floating);
+  const bool raise = restack || floating != stacked_ ||
+                     std::ranges::any_of(floating, [this](const std::string& key) { return !windows_.contains(key); });
+  stacked_ = floating;
   for (const PanelFloat& f : floats_) {
     FloatingPanelWindow* window = floatWindow(f.key);
     if (!window && dock_->content(f.key)) {
@@ -164,7 +168,7 @@ void SidePanel::syncFloats() {
     window->setGeometry(f.x, f.y, f.w, f.h);
     // A record whose tab is absent stays stored, its window hidden.
     window->setVisible(dock_->present(f.key));
-    window->raise();  // in stored order: the last ends on top
+    if (raise) window->raise();  // in stored order: the last ends on top
   }
 }
 

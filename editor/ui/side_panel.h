@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -49,7 +50,8 @@ class SidePanel : public QWidget {
   void dockBack(const std::string& key);
 
  private:
-  void syncFloats();
+  // `restack` raises every window in stored order; otherwise only a new order does.
+  void syncFloats(bool restack);
   void changed();
 
   WindowText text_;
@@ -61,6 +63,7 @@ class SidePanel : public QWidget {
   int dockHeight_ = defaultDockHeight;
   PanelFloats floats_;
   std::map<std::string, FloatingPanelWindow*> windows_;
+  std::vector<std::string> stacked_;  // the order the windows were last raised in
 };
 
 }  // namespace dad

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/ui/changed_only.h"
+
 namespace dad {
 namespace {
 
@@ -55,10 +57,10 @@ void FloatingPanelWindow::setContent(QWidget* content) {
 void FloatingPanelWindow::setTexts(const QString& label, const QString& windowName, const QString& dockText,
                                    const QString& dockHint) {
   title_->setText(label);
-  setAccessibleName(windowName);
+  setNameIfNew(this, windowName);
   dock_->setText(dockText);
-  dock_->setAccessibleName(dockText);
-  dock_->setToolTip(dockHint);
+  setNameIfNew(dock_, dockText);
+  setTipIfNew(dock_, dockHint);
 }
 
 int FloatingPanelWindow::edgesAt(QPoint p) const {

@@ -14,6 +14,7 @@
 #include "editor/ui/side_panel.h"
 #include "editor/ui/side_panel_float.h"
 #include "tests/ui/ui_fixture.h"
+#include "tests/ui/widget_churn.h"
 
 namespace dad {
 namespace {
@@ -136,6 +137,26 @@ TEST_F(DockTest, DetachedTabsFloatAreStoredAndGoBack) {
   EXPECT_TRUE(side->floats().empty());
   EXPECT_TRUE(chip("layers.title (3)"));
   EXPECT_EQ(readStored(store, panelFloatsKey), "[]");
+}
+
+// The column is brought up to date after every change: a floating window is neither
+// raised (which repaints it) nor retitled again when nothing of it changed.
+TEST_F(DockTest, ARefreshWithNothingNewLeavesTheFloatingWindowsAlone) {
+  start();
+  side->detach("slice");
+  side->detach("layers");
+  QApplication::processEvents();
+  test::WidgetChurn churn;
+  churn.watch(side->floatWindow("slice"));
+  churn.watch(side->floatWindow("layers"));
+  side->refresh();
+  test::flushPaints();
+  EXPECT_EQ(churn.report(), "");
+  // Focusing the one below still brings it on top at the next refresh.
+  side->floatWindow("slice")->onFocus();
+  side->refresh();
+  const QObjectList& stack = window->children();
+  EXPECT_GT(stack.indexOf(side->floatWindow("slice")), stack.indexOf(side->floatWindow("layers")));
 }
 
 TEST_F(DockTest, StoredFloatsReturnWithTheirTab) {
