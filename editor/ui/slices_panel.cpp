@@ -17,6 +17,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
 #include "editor/state/selection/slice_actions.h"
+#include "editor/ui/changed_only.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/panel_row.h"
 #include "editor/ui/qt_text.h"
@@ -101,14 +102,14 @@ void SlicesPanel::setText(WindowText text) {
 void SlicesPanel::sync() {
   const bool shown = hooks_.overlayShown && hooks_.overlayShown();
   overlay_->setChecked(shown);
-  overlay_->setToolTip(qs(text_(sliceOverlayTitle(shown), {})));
-  overlay_->setAccessibleName(overlay_->toolTip());
+  setTipIfNew(overlay_, qs(text_(sliceOverlayTitle(shown), {})));
+  setNameIfNew(overlay_, overlay_->toolTip());
   const Document& doc = state_.editor().doc();
   const bool any = anySliceExported(doc);
   exportAll_->setText(qs(text_("slice.exportAll", {})));
-  exportAll_->setAccessibleName(exportAll_->text());
+  setNameIfNew(exportAll_, exportAll_->text());
   exportAll_->setEnabled(any);
-  exportAll_->setToolTip(any ? QString() : qs(text_("slice.noExportTargets", {})));
+  setTipIfNew(exportAll_, any ? QString() : qs(text_("slice.noExportTargets", {})));
 
   const std::vector<SliceRow> rows = sliceRows(doc);
   const bool sameIds = std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(),
@@ -199,22 +200,22 @@ void SlicesPanel::showRows() {
 
 void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
   const bool selected = state_.sliceActions().selectedSliceId == row.id;
-  row.widget->setAccessibleName(qs(shown.name));
+  setNameIfNew(row.widget, qs(shown.name));
   row.widget->setBackgroundRole(selected ? QPalette::Highlight : QPalette::Window);
   row.widget->setForegroundRole(selected ? QPalette::HighlightedText : QPalette::WindowText);
   row.flag->setChecked(shown.exported);
   row.flag->setText(shown.exported ? QStringLiteral("●") : QStringLiteral("○"));
-  row.flag->setToolTip(qs(text_(shown.flagTitle, {})));
-  row.flag->setAccessibleName(row.flag->toolTip());
+  setTipIfNew(row.flag, qs(text_(shown.flagTitle, {})));
+  setNameIfNew(row.flag, row.flag->toolTip());
   row.name->setText(qs(shown.name));
-  row.name->setToolTip(qs(text_(shown.nameTitle, {})));
+  setTipIfNew(row.name, qs(text_(shown.nameTitle, {})));
   QPalette muted = palette();
   if (!shown.exported) muted.setColor(QPalette::WindowText, muted.color(QPalette::Disabled, QPalette::WindowText));
-  row.name->setPalette(muted);
+  if (row.name->palette() != muted) row.name->setPalette(muted);
   row.offMark->setVisible(shown.offCanvas && renaming_ != row.id);
-  row.offMark->setToolTip(row.name->toolTip());
+  setTipIfNew(row.offMark, row.name->toolTip());
   row.exportOne->setEnabled(!shown.offCanvas);
-  row.exportOne->setToolTip(qs(text_(shown.offCanvas ? "slice.offCanvas" : "slice.exportOne", {})));
+  setTipIfNew(row.exportOne, qs(text_(shown.offCanvas ? "slice.offCanvas" : "slice.exportOne", {})));
   row.geometry->setVisible(selected);
   if (const Slice* slice = sliceIn(state_.editor().doc(), row.id))
     for (SliceField field : kSliceFields) {
