@@ -139,11 +139,7 @@ void DeformerListPanel::startRename(const std::string& id) {
   Row* row = find(id);
   if (!row) return;
   renaming_ = id;
-  row->field->setText(row->name->text());
-  row->name->hide();
-  row->field->show();
-  row->field->setFocus(Qt::OtherFocusReason);
-  row->field->selectAll();
+  beginRowRename(row->name, row->field);
 }
 
 void DeformerListPanel::endRename(bool keep) {
@@ -151,13 +147,8 @@ void DeformerListPanel::endRename(bool keep) {
   if (!row) return;
   const std::string id = renaming_;
   renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  const std::string typed = row->field->text().toStdString();
-  row->field->hide();
-  row->name->show();
-  if (!keep) return;
-  const auto name = renamedName(typed);
-  if (!name || qs(*name) == row->name->text()) return;
-  report(renameDeformer(state_.tweenSessions(), id, *name));
+  if (const auto name = endRowRename(row->name, row->field, keep))
+    report(renameDeformer(state_.tweenSessions(), id, *name));
 }
 
 QMenu* DeformerListPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "editor/state/selection/saved_selections_panel_rules.h"
+#include "editor/ui/qt_text.h"
+
 namespace dad {
 
 void PanelRowFrame::contextMenuEvent(QContextMenuEvent* event) {
@@ -34,6 +37,24 @@ void PanelRenameField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void beginRowRename(QLabel* name, QLineEdit* field) {
+  field->setText(name->text());
+  name->hide();
+  field->show();
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
+}
+
+std::optional<std::string> endRowRename(QLabel* name, QLineEdit* field, bool keep) {
+  const std::string typed = field->text().toStdString();
+  field->hide();
+  name->show();
+  if (!keep) return std::nullopt;
+  auto renamed = renamedName(typed);
+  if (!renamed || qs(*renamed) == name->text()) return std::nullopt;
+  return renamed;
 }
 
 }  // namespace dad

@@ -4,7 +4,10 @@
 // rename up instead of keeping what was typed.
 
 #include <functional>
+#include <optional>
+#include <string>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -34,5 +37,12 @@ class PanelRenameField : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 };
+
+// A row's rename in place: the field takes the name's place, holding the name selected.
+void beginRowRename(QLabel* name, QLineEdit* field);
+
+// The name back in its place; what to rename to when the rename is kept and the field
+// holds a new name that is not blank.
+std::optional<std::string> endRowRename(QLabel* name, QLineEdit* field, bool keep);
 
 }  // namespace dad

@@ -17,8 +17,9 @@
 
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/slice_actions.h"
-#include "editor/ui/context_menu.h"
 #include "editor/ui/changed_only.h"
+#include "editor/ui/context_menu.h"
+#include "editor/ui/panel_row.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -212,11 +213,7 @@ void SavedSelectionsPanel::startRename(const std::string& id) {
   Row* row = find(id);
   if (!row) return;
   renaming_ = id;
-  row->field->setText(row->name->text());
-  row->name->hide();
-  row->field->show();
-  row->field->setFocus(Qt::OtherFocusReason);
-  row->field->selectAll();
+  beginRowRename(row->name, row->field);
 }
 
 void SavedSelectionsPanel::endRename(bool keep) {
@@ -224,12 +221,8 @@ void SavedSelectionsPanel::endRename(bool keep) {
   if (!row) return;
   const std::string id = renaming_;
   renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  const std::string typed = row->field->text().toStdString();
-  row->field->hide();
-  row->name->show();
-  if (!keep) return;
-  const auto name = renamedName(typed);
-  if (!name || qs(*name) == row->name->text()) return;
+  const auto name = endRowRename(row->name, row->field, keep);
+  if (!name) return;
   if (auto renamed = renameSavedSelection(state_.sliceActions(), id, *name); !renamed && hooks_.opError)
     hooks_.opError(renamed.error());
 }

@@ -265,12 +265,8 @@ void SlicesPanel::startRename(const std::string& id) {
   Row* row = find(id);
   if (!row) return;
   renaming_ = id;
-  row->field->setText(row->name->text());
-  row->name->hide();
+  beginRowRename(row->name, row->field);
   row->offMark->hide();
-  row->field->show();
-  row->field->setFocus(Qt::OtherFocusReason);
-  row->field->selectAll();
 }
 
 void SlicesPanel::endRename(bool keep) {
@@ -278,15 +274,9 @@ void SlicesPanel::endRename(bool keep) {
   if (!row) return;
   const std::string id = renaming_;
   renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  const std::string typed = row->field->text().toStdString();
-  row->field->hide();
-  row->name->show();
-  if (keep) {
-    const auto name = renamedName(typed);
-    if (name && qs(*name) != row->name->text())
-      if (auto renamed = updateSlice(state_.sliceActions(), id, OpJson{{"name", *name}}); !renamed && hooks_.opError)
-        hooks_.opError(renamed.error());
-  }
+  if (const auto name = endRowRename(row->name, row->field, keep))
+    if (auto renamed = updateSlice(state_.sliceActions(), id, OpJson{{"name", *name}}); !renamed && hooks_.opError)
+      hooks_.opError(renamed.error());
   sync();
   if (onRenameEnded) onRenameEnded();
 }
