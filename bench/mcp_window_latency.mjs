@@ -238,10 +238,19 @@ if (!isMainThread) {
   await plain.init();
   const sdk = new SdkClient();
   await sdk.init();
+  const only = process.env.BENCH_ONLY_PLAIN;
+  if (only === "maximal") {
+    // For a profile of the interface thread: the plain client's ops on the maximal document alone.
+    const opened = await plain.tool("quv_open_document", { path: maximalPath });
+    await latency(plain, await targetOf(plain, opened.documentId), "plain client, maximal document");
+    plain.close();
+    await sdk.close();
+    process.exit(0);
+  }
   const untitled = await targetOf(plain);
   await latency(plain, untitled, "plain client, untitled tab");
   // For a profile of the interface thread: the plain client's ops alone.
-  if (process.env.BENCH_ONLY_PLAIN) {
+  if (only) {
     plain.close();
     await sdk.close();
     process.exit(0);

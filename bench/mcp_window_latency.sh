@@ -5,7 +5,8 @@
 #   bench/mcp_window_latency.sh [BUILD_DIR] [OPS]   (PERF_OUT=file records the
 #   interface thread with perf while the benchmark runs, PERF_CALL_GRAPH=dwarf for
 #   stacks through code built without frame pointers; BENCH_ONLY_PLAIN=1 stops after
-#   the plain client's ops on the untitled tab, for that profile)
+#   the plain client's ops on the untitled tab, for that profile, BENCH_ONLY_PLAIN=maximal
+#   after them on the maximal document alone)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tests/cli/mcp_port.sh"

@@ -62,8 +62,10 @@ void AppWindow::refreshParts() {
   }
   if (key != partUnderlay_.key) {
     partUnderlay_.key = key;
-    partUnderlay_.value = partUnderlay(root, path);
-    stage_->update();
+    std::optional<PartUnderlay> underlay = partUnderlay(root, path);
+    // Outside a part there is no level above before or after: nothing new to show.
+    if (underlay || partUnderlay_.value) stage_->viewport()->update();
+    partUnderlay_.value = std::move(underlay);
   }
 }
 

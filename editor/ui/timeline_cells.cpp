@@ -139,7 +139,7 @@ void TimelineGrid::refresh() {
   }
   if (!(source == spanSource_) || spans_.size() != snap_->layers.size()) {
     spans_.clear();
-    const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+    const CelLinks& links = celLinksOf(*snap_);
     for (const LayerView& layer : snap_->layers)
       spans_.emplace(layer.id, layerSpans(layer, snap_->frames, links, snap_->tweens));
     spanSource_ = std::move(source);
@@ -270,7 +270,7 @@ QRegion TimelineGrid::changedCells(const RenderSnapshot& before) const {
                                      kFrameColumnWidth, static_cast<int>(columns_.size()));
   const IndexSpan rowSpan = visibleSpan(verticalScrollBar()->value(), viewport()->height() - header, 0,
                                         kLayerRowHeight, static_cast<int>(rows_.size()));
-  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+  const CelLinks& links = celLinksOf(*snap_);
   const int firstVisible = firstVisibleFrame();
   auto imageIn = [](const RenderSnapshot& snap, const std::string& key) -> const RenderImage* {
     const RenderImageP* found = snap.cels.find(key);
@@ -710,7 +710,7 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
 void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   const QPalette& pal = palette();
   const TimelineState& state = owner_.state();
-  const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+  const CelLinks& links = celLinksOf(*snap_);
   const int firstVisibleFrame = this->firstVisibleFrame();
   bandMarks_.clear();
   bandCells_.clear();
@@ -1322,7 +1322,7 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
   if (hit.zone == Zone::Cell && hit.row >= 0 && hit.frame >= 0) {
     const std::string layerId = cellLayerId(hit.row, hit.frame);
     const std::string key = layerId + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
-    const CelLinks& links = snap_->celLinks ? *snap_->celLinks : CelLinks{};
+    const CelLinks& links = celLinksOf(*snap_);
     const CellLook look = cellLook(spansOf(layerId), hit.frame, hit.frame, links.contains(key));
     const auto mark = std::ranges::find_if(bandMarks_, [&](const BandMark& m) {
       return m.layerId == layerId && m.cell.contains(pos);

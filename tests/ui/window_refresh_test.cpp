@@ -1,5 +1,6 @@
 // The refresh after an agent's op that touches only pixels: the panels around the
-// canvas neither re-lay themselves out nor repaint.
+// canvas neither re-lay themselves out nor repaint, and the canvas repaints no more
+// than its viewport.
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,13 @@ TEST_F(WindowRefresh, APixelOpReLaysNothingOutAndLeavesTheSidePanelsAndBarsUnpai
   EXPECT_TRUE(churn.layouts.empty()) << churn.report();
   EXPECT_TRUE(churn.restyles.empty()) << churn.report();
   // What the pixel shows in: the canvas, its layer's thumbnail, its timeline cell.
-  for (const auto& [path, n] : churn.paints)
-    for (const char* untouched : {"#panelTopSlot/", "#toolOptionsBar/", "#timelineBar/"})
+  for (const auto& [path, n] : churn.paints) {
+    for (const char* untouched : {"#panelTopSlot/", "#toolOptionsBar/", "#timelineBar/", "QScrollBar#"})
       EXPECT_EQ(path.find(untouched), std::string::npos) << path;
+    // The canvas repaints its changed cells inside its viewport, never the whole stage.
+    EXPECT_FALSE(path.ends_with("MainCanvas#stage/")) << path;
+    EXPECT_NE(path, "dad::AppWindow#appFrame/") << path;
+  }
 }
 
 }  // namespace

@@ -189,4 +189,10 @@ struct RenderSnapshot {
 };
 using RenderSnapshotP = std::shared_ptr<const RenderSnapshot>;
 
+// The snapshot's linked cels, or an empty table: never a copy of the snapshot's own.
+inline const CelLinks& celLinksOf(const RenderSnapshot& snap) {
+  static const CelLinks none;
+  return snap.celLinks ? *snap.celLinks : none;
+}
+
 }  // namespace dad

@@ -87,7 +87,7 @@ void TimelapseRecorder::record() {
   publish();
   if (path_ && s.persisted + 1 == s.snapshots.size() && s.loadedFor == path_) {
     s.persisted = s.snapshots.size();
-    queue(tabId_, {FileJob::Kind::Append, filePath(*path_), timelapseSnapshotLine(s.snapshots.back())});
+    queue(tabId_, {FileJob::Kind::Append, filePath(*path_), {}, s.snapshots.back()});
   }
 }
 
@@ -138,10 +138,10 @@ void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, c
   s.persisted = s.snapshots.size();
   const std::string target = filePath(path);
   if (!memory.empty()) {
-    if (fileEmpty && readable) queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine() + lines});
-    else queue(tabId, {FileJob::Kind::Append, target, std::move(lines)});
+    if (fileEmpty && readable) queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine() + lines, {}});
+    else queue(tabId, {FileJob::Kind::Append, target, std::move(lines), {}});
   } else if (fileEmpty && readable) {
-    queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine()});
+    queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine(), {}});
   }
   publish();
 }
@@ -153,7 +153,7 @@ void TimelapseRecorder::clear() {
   publish();
   if (path_ && insideShell(ctx_.host)) {
     s.loadedFor = path_;
-    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}});
+    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}, {}});
   }
 }
 
@@ -176,7 +176,8 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
   const FileAccess files = ctx_.host.files;
   const std::string folder = timelapseDir(ctx_.home);
   auto result = std::make_shared<Result<>>();
-  auto work = [files, folder, job = std::move(job), result] {
+  auto work = [files, folder, job = std::move(job), result]() mutable {
+    if (job.snapshot) job.text += timelapseSnapshotLine(*job.snapshot);
     auto missing = [] { return Result<>(fail("no file access")); };
     switch (job.kind) {
       case FileJob::Kind::Start:

@@ -74,6 +74,8 @@ class TimelapseRecorder {
     enum class Kind { Start, Append, Remove } kind = Kind::Append;
     std::string path;
     std::string text;
+    // Written as its line after the text, off the editor's thread.
+    std::optional<TimelapseSnapshot> snapshot;
   };
   struct Chain {
     std::deque<FileJob> jobs;

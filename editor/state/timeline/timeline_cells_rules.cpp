@@ -119,7 +119,7 @@ std::optional<int> tweenOf(const std::vector<TweenView>& tweens, const std::stri
 
 CelMenuState celMenuState(const CelMenuInput& in) {
   const RenderSnapshot& snap = in.snap;
-  const CelLinks& links = snap.celLinks ? *snap.celLinks : CelLinks{};
+  const CelLinks& links = celLinksOf(snap);
   const int frameCount = static_cast<int>(snap.frames.size());
   CelMenuState state;
   state.frames = in.target.end - in.target.start + 1;
