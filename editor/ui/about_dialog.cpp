@@ -66,6 +66,7 @@ QLabel* wordmarkView(QWidget* parent) {
 }  // namespace
 
 void openAboutDialog(QWidget* window, AboutDialogProps props) {
+  usePixelFont(props.assets);  // for the wordmark
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 8, 0, 0);

@@ -368,8 +368,12 @@ void AppWindow::buildLayout() {
         [this](const std::string& message, bool error) { showNotice(message, error ? NoticeKind::Error : NoticeKind::Info); },
         [this](std::string_view message) { showOpError(message); }, [this] { return insidePart(); },
         [this](const std::string& layerId) { enterPart(layerId); }};
-    propertiesSwitch_ = new PropertiesSwitch(*editing_, current, palettePanel_,
-                                             new PlacementPanel(*editing_, current, std::move(placement)), panelColumn());
+    propertiesSwitch_ = new PropertiesSwitch(
+        *editing_, current, palettePanel_,
+        [this, current, placement = std::move(placement)](QWidget* parent) {
+          return new PlacementPanel(*editing_, current, placement, parent);
+        },
+        panelColumn());
     propertiesSwitch_->setTransformPanel(new TransformPropertiesPanel(*editing_, current, [this] {
       if (transformFromMoveFrame(*editing_, toolMemory_)) return true;
       switchTool(ToolId::Transform);  // commits floating pixels and opens a free transform
@@ -481,43 +485,55 @@ void AppWindow::buildSidePanel() {
                                                nullptr,
                                                [this](const std::string& id, int to, const std::vector<std::string>& ids) {
                                                  sessionBars_->dragFrameOrder(id, to, ids);
-                                               }});
-  partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError,
-                                                   [this](const std::string& id) { revealPart(id); },
-                                                   [&commands](const std::string& id) { exportPartQuv(commands, id); },
-                                                   [this](const std::string& id) { partSheet(id); }, nullptr});
+                                               }},
+                               side_->dock()->contentParent());
   side_->dock()->addPanel("layers", "layers.title", layerPanel_, [this] {
     return DockTabStatus{true, imageLayerCount(editing_->snapshot()->layers), false};
   });
-  selectionsPanel_ = new SavedSelectionsPanel(*editing_, current,
-                                              {[this] { actions_.run("onSaveSelection"); }, opError});
-  side_->dock()->addPanel("selection", "sel.title", selectionsPanel_, [this] {
+  // The other tabs are built when they first show: a new document shows none of them.
+  side_->dock()->addPanel("selection", "sel.title", DockPanelBuilder([this, current, opError]() -> QWidget* {
+    selectionsPanel_ = new SavedSelectionsPanel(*editing_, current, {[this] { actions_.run("onSaveSelection"); }, opError},
+                                                side_->dock()->contentParent());
+    return selectionsPanel_;
+  }), [this] {
     const Document& doc = editing_->editor().doc();
     return DockTabStatus{savedSelectionsTabPresent(doc, !editing_->selectionState().selection.empty()),
                          static_cast<int>(doc.selections.size()), false};
   });
-  slicesPanel_ = new SlicesPanel(*editing_, current,
-                                 {[this] {
-                                    const Json on = args_.settings.get("slice.overlay");
-                                    return on.is_boolean() && on.get<bool>();
-                                  },
-                                  [this] { actions_.run("onToggleSlices"); },
-                                  [this](const std::string& id) { exportOneSlice(*exports_, id); },
-                                  [this] { openSliceExport(*exports_); }, opError});
-  side_->dock()->addPanel("slice", "slice.title", slicesPanel_, [this] {
+  side_->dock()->addPanel("slice", "slice.title", DockPanelBuilder([this, current, opError]() -> QWidget* {
+    slicesPanel_ = new SlicesPanel(*editing_, current,
+                                   {[this] {
+                                      const Json on = args_.settings.get("slice.overlay");
+                                      return on.is_boolean() && on.get<bool>();
+                                    },
+                                    [this] { actions_.run("onToggleSlices"); },
+                                    [this](const std::string& id) { exportOneSlice(*exports_, id); },
+                                    [this] { openSliceExport(*exports_); }, opError},
+                                   side_->dock()->contentParent());
+    return slicesPanel_;
+  }), [this] {
     const auto count = static_cast<int>(editing_->editor().doc().slices.size());
     return DockTabStatus{count > 0, count, false};
   });
   stage_->overlays().onSliceCreated = [this](const std::string& id) { renameSlice(id); };
-  deformersPanel_ = new DeformerListPanel(
-      *editing_, current,
-      {[this](const std::string& id) { editSavedDeformer(*editing_, toolMemory_, id); }, opError});
-  side_->dock()->addPanel("deformer", "deform.title", deformersPanel_, [this] {
+  side_->dock()->addPanel("deformer", "deform.title", DockPanelBuilder([this, current, opError]() -> QWidget* {
+    deformersPanel_ = new DeformerListPanel(
+        *editing_, current, {[this](const std::string& id) { editSavedDeformer(*editing_, toolMemory_, id); }, opError},
+        side_->dock()->contentParent());
+    return deformersPanel_;
+  }), [this] {
     const auto count = static_cast<int>(editing_->editor().doc().deformers.size());
     return DockTabStatus{count > 0, count, false};
   });
   buildAgentPanel();
-  side_->dock()->addPanel("symbol", "symbol.title", partsPanel_, [this] {
+  side_->dock()->addPanel("symbol", "symbol.title", DockPanelBuilder([this, current, notice, opError]() -> QWidget* {
+    partsPanel_ = new PartsPanel(*editing_, current, PartsPanelHooks{notice, opError,
+                                                     [this](const std::string& id) { revealPart(id); },
+                                                     [this](const std::string& id) { exportPartQuv(*partCommands_, id); },
+                                                     [this](const std::string& id) { partSheet(id); }, nullptr},
+                                 side_->dock()->contentParent());
+    return partsPanel_;
+  }), [this] {
     const auto& clips = editing_->snapshot()->clips;
     const int count = clips ? static_cast<int>(clips->size()) : 0;
     return DockTabStatus{count > 0, count, false};

@@ -54,8 +54,6 @@ void AppWindow::buildAgentPanel() {
       args_.host.dialogs.openFiles({{"Images", {"png", "jpg", "jpeg", "webp", "gif"}}}, std::move(answer));
     };
   hooks.scheduler = args_.scheduler;
-  agentPanel_ = new AgentPanel(*agent_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
-                               std::move(hooks));
   agentChanged_ = agent_->changed().connect([this] {
     // Only the dock's dot depends on the chat; the panel follows the state itself.
     if (agent_->running() != agentRunning_) {
@@ -63,7 +61,12 @@ void AppWindow::buildAgentPanel() {
       side_->refresh();
     }
   });
-  side_->dock()->addPanel("agent", "agent.title", agentPanel_, [this] {
+  // The panel is built when its tab first shows, with agent.enabled on.
+  side_->dock()->addPanel("agent", "agent.title", DockPanelBuilder([this, hooks = std::move(hooks)]() -> QWidget* {
+    agentPanel_ = new AgentPanel(*agent_, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
+                                 hooks, side_->dock()->contentParent());
+    return agentPanel_;
+  }), [this] {
     const Json on = args_.settings.get("agent.enabled");
     return DockTabStatus{on.is_boolean() && on.get<bool>(), std::nullopt, agent_->running()};
   });

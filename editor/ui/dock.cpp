@@ -1,6 +1,7 @@
 #include "editor/ui/dock.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -32,7 +33,17 @@ PanelDock::PanelDock(WindowText text, QWidget* parent) : QWidget(parent), text_(
 }
 
 void PanelDock::addPanel(std::string id, std::string titleKey, QWidget* content, DockTabSource status) {
-  Panel panel{std::move(id), std::move(titleKey), content, std::move(status), new QToolButton(this)};
+  if (content) stack_->addWidget(content);
+  addEntry(std::move(id), std::move(titleKey), content, {}, std::move(status));
+}
+
+void PanelDock::addPanel(std::string id, std::string titleKey, DockPanelBuilder build, DockTabSource status) {
+  addEntry(std::move(id), std::move(titleKey), nullptr, std::move(build), std::move(status));
+}
+
+void PanelDock::addEntry(std::string id, std::string titleKey, QWidget* content, DockPanelBuilder build,
+                         DockTabSource status) {
+  Panel panel{std::move(id), std::move(titleKey), content, std::move(status), new QToolButton(this), std::move(build)};
   panel.chip->setCheckable(true);
   panel.chip->setAutoRaise(true);
   panel.chip->setObjectName("dockChip");
@@ -43,7 +54,6 @@ void PanelDock::addPanel(std::string id, std::string titleKey, QWidget* content,
     if (const Panel* p = find(key)) openChipMenu(key, p->chip->mapToGlobal(at));
   });
   chips_->insertWidget(chips_->count() - 1, panel.chip);
-  if (content) stack_->addWidget(content);
   panels_.push_back(std::move(panel));
   refresh();
 }
@@ -57,6 +67,8 @@ QWidget* PanelDock::content(const std::string& id) const {
   const Panel* p = find(id);
   return p ? p->content : nullptr;
 }
+
+QWidget* PanelDock::contentParent() const { return stack_; }
 
 std::string PanelDock::label(const std::string& id) const {
   const Panel* p = find(id);
@@ -99,7 +111,20 @@ void PanelDock::activate(const std::string& id) {
   if (changed && onActiveChanged) onActiveChanged(active_);
 }
 
+// Floating tabs too: their window takes the content from the stack.
+void PanelDock::buildPresent() {
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    if (!panels_[i].build || (panels_[i].status && !panels_[i].status().present)) continue;
+    // A builder may add panels or refresh the dock: the vector is indexed anew after it.
+    DockPanelBuilder build = std::exchange(panels_[i].build, nullptr);
+    QWidget* content = build();
+    panels_[i].content = content;
+    if (content) stack_->addWidget(content);
+  }
+}
+
 void PanelDock::refresh() {
+  buildPresent();
   std::vector<DockTab> before = shown_;
   shown_.clear();
   for (const Panel& p : panels_) {

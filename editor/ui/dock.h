@@ -2,7 +2,8 @@
 // The side column's tabbed dock: a row of chips, one per library tab present now, over
 // the active tab's content. Panels are added once with their tab's key, title key and
 // a source of their status (present, count, running dot); each refresh re-reads the
-// sources. A tab that appears becomes active; the active tab stays while it exists.
+// sources. A panel may come as a builder instead, run the first time its tab is
+// present, so tabs that never show cost the start nothing. A tab that appears becomes active; the active tab stays while it exists.
 // A chip's context menu detaches the tab into a floating window; floating tabs are
 // left out of the chips.
 
@@ -28,6 +29,7 @@ struct DockTabStatus {
   bool dot = false;
 };
 using DockTabSource = std::function<DockTabStatus()>;
+using DockPanelBuilder = std::function<QWidget*()>;
 
 class PanelDock : public QWidget {
   Q_OBJECT
@@ -37,6 +39,7 @@ class PanelDock : public QWidget {
 
   // In the order the chips show. Without a source the tab is always present, uncounted.
   void addPanel(std::string id, std::string titleKey, QWidget* content, DockTabSource status = {});
+  void addPanel(std::string id, std::string titleKey, DockPanelBuilder build, DockTabSource status);
   void refresh();
   void setText(WindowText text);
 
@@ -44,7 +47,10 @@ class PanelDock : public QWidget {
   void activate(const std::string& id);
   // The tabs the chips show now, in order.
   std::vector<DockTab> tabs() const { return shown_; }
+  // Null while a built-on-first-show panel has not shown yet.
   QWidget* content(const std::string& id) const;
+  // Where panels are best built: one made elsewhere is restyled whole as it moves in.
+  QWidget* contentParent() const;
   std::string label(const std::string& id) const;
   // Keys whose tab floats in a window of its own.
   void setFloating(std::vector<std::string> keys);
@@ -63,8 +69,11 @@ class PanelDock : public QWidget {
     QWidget* content = nullptr;
     DockTabSource status;
     QToolButton* chip = nullptr;
+    DockPanelBuilder build;
   };
+  void addEntry(std::string id, std::string titleKey, QWidget* content, DockPanelBuilder build, DockTabSource status);
   const Panel* find(const std::string& id) const;
+  void buildPresent();
   void openChipMenu(const std::string& id, QPoint global);
 
   WindowText text_;

@@ -1,5 +1,7 @@
 #include "editor/ui/properties_switch.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -14,7 +16,12 @@ namespace dad {
 
 PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette, PlacementPanel* placement,
                                    QWidget* parent)
-    : QWidget(parent), state_(state), text_(std::move(text)), palette_(palette), placement_(placement) {
+    : PropertiesSwitch(state, std::move(text), palette, [placement](QWidget*) { return placement; }, parent) {}
+
+PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette,
+                                   std::function<PlacementPanel*(QWidget* parent)> buildPlacement, QWidget* parent)
+    : QWidget(parent), state_(state), text_(std::move(text)), palette_(palette),
+      buildPlacement_(std::move(buildPlacement)) {
   setObjectName("propertiesSwitch");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +45,6 @@ PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidge
   auto* views = new QWidget(scroll_);
   auto* stack = new QVBoxLayout(views);
   stack->setContentsMargins(0, 0, 0, 0);
-  stack->addWidget(placement_);
   scroll_->setWidget(views);
   column->addWidget(scroll_, 1);
   connect(paletteButton_, &QToolButton::clicked, this, [this] {
@@ -51,6 +57,14 @@ PropertiesSwitch::PropertiesSwitch(PartsStateView state, WindowText text, QWidge
   });
   connection_ = state_.changed().connect([this] { sync(); });
   setText(text_);
+}
+
+// Above the transform's properties, where it always stood.
+void PropertiesSwitch::placePlacement() {
+  placement_ = std::exchange(buildPlacement_, nullptr)(scroll_->widget());
+  if (!placement_) return;
+  static_cast<QVBoxLayout*>(scroll_->widget()->layout())->insertWidget(0, placement_);
+  placement_->setText(text_);
 }
 
 void PropertiesSwitch::setText(WindowText text) {
@@ -75,6 +89,7 @@ void PropertiesSwitch::setTransformPanel(TransformPropertiesPanel* panel) {
 void PropertiesSwitch::sync() {
   const std::optional<std::string> transformKey = transform_ ? transform_->targetKey() : std::nullopt;
   target_ = transformKey ? transformKey : placementTargetKey(state_.snapshot()->layers, state_.activeLayerId());
+  if (target_ && !transformKey && buildPlacement_) placePlacement();
   const bool properties = propertiesShown(target_, dismissed_);
   if (transform_) transform_->setVisible(transformKey.has_value());
   if (placement_) placement_->setVisible(!transformKey);

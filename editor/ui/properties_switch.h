@@ -3,6 +3,7 @@
 // laid over it, with a two-button switch between them while there is a target. The
 // palette button leaves the target's properties until another target comes.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@ class PropertiesSwitch : public QWidget {
   // Takes both panels into its own layout.
   PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette, PlacementPanel* placement,
                    QWidget* parent = nullptr);
+  // The placement panel is built, as a child of the given parent, when a placement is
+  // first active.
+  PropertiesSwitch(PartsStateView state, WindowText text, QWidget* palette,
+                   std::function<PlacementPanel*(QWidget* parent)> buildPlacement, QWidget* parent = nullptr);
 
   void setText(WindowText text);
   void sync();
@@ -37,11 +42,14 @@ class PropertiesSwitch : public QWidget {
   Segment* propertiesButton() const { return propertiesButton_; }
 
  private:
+  void placePlacement();
+
   PartsStateView state_;
   WindowText text_;
   // The frame may take either down before the switch.
   QPointer<QWidget> palette_;
   QPointer<PlacementPanel> placement_;
+  std::function<PlacementPanel*(QWidget* parent)> buildPlacement_;
   QPointer<TransformPropertiesPanel> transform_;
   ScopedConnection connection_;
   QWidget* bar_ = nullptr;

@@ -17,7 +17,12 @@ Tooltip::Tooltip(QWidget* child, TipSide side, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(child);
   child->installEventFilter(this);
+}
 
+Tooltip::~Tooltip() { delete tip_; }
+
+QWidget* Tooltip::tip() {
+  if (tip_) return tip_;
   // A window of its own, so it is drawn above everything and never takes the focus.
   tip_ = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
   tip_->setObjectName("tooltip");
@@ -31,17 +36,21 @@ Tooltip::Tooltip(QWidget* child, TipSide side, QWidget* parent)
   kbd_->setObjectName("kbd");
   row->addWidget(label_);
   row->addWidget(kbd_);
+  fillTip();
+  return tip_;
 }
 
-Tooltip::~Tooltip() { delete tip_; }
-
-QWidget* Tooltip::tip() const { return tip_; }
-
 void Tooltip::setText(const QString& label, const QString& kbd) {
-  label_->setText(label);
-  kbd_->setText(kbd);
-  kbd_->setVisible(!kbd.isEmpty());
-  tip_->setAccessibleName(label);
+  labelText_ = label;
+  kbdText_ = kbd;
+  if (tip_) fillTip();
+}
+
+void Tooltip::fillTip() {
+  label_->setText(labelText_);
+  kbd_->setText(kbdText_);
+  kbd_->setVisible(!kbdText_.isEmpty());
+  tip_->setAccessibleName(labelText_);
   tip_->adjustSize();
 }
 
@@ -66,7 +75,8 @@ bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tooltip::showTip() {
-  if (label_->text().isEmpty()) return;
+  if (labelText_.isEmpty()) return;
+  tip();
   tip_->adjustSize();
   const QPoint origin = mapToGlobal(QPoint(0, 0));
   const TipBox box{double(origin.x()), double(origin.y()), double(width()), double(height())};
@@ -76,6 +86,8 @@ void Tooltip::showTip() {
   tip_->raise();
 }
 
-void Tooltip::hideTip() { tip_->hide(); }
+void Tooltip::hideTip() {
+  if (tip_) tip_->hide();
+}
 
 }  // namespace dad

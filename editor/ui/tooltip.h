@@ -22,8 +22,8 @@ class Tooltip : public QWidget {
 
   void setText(const QString& label, const QString& kbd = {});
   QWidget* child() const { return child_; }
-  // The tip's own window, shown or not.
-  QWidget* tip() const;
+  // The tip's own window, shown or not; built when first wanted, as most tips never show.
+  QWidget* tip();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,12 +31,14 @@ class Tooltip : public QWidget {
  private:
   void showTip();
   void hideTip();
+  void fillTip();
 
   QWidget* child_;
   TipSide side_;
   QPointer<QWidget> tip_;
   QLabel* label_ = nullptr;
   QLabel* kbd_ = nullptr;
+  QString labelText_, kbdText_;
 };
 
 }  // namespace dad

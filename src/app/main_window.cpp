@@ -115,13 +115,14 @@ std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool
   std::vector<std::string> keys;
   if (!assets) return keys;
   for (const auto& entry : assets->list())
-    if (dad::isFontKey(entry.key) && dad::neededForFirstFrame(entry.key) == firstFrame)
+    if (dad::isFontKey(entry.key) && entry.key != dad::kPixelFontKey && dad::neededForFirstFrame(entry.key) == firstFrame)
       keys.emplace_back(entry.key);
   return keys;
 }
 
 // The packaged fonts, with Geist as the interface's font at the platform's size. Only
-// what the first frame draws with is loaded before it; the rest follows it.
+// what the first frame draws with is loaded before it; the rest follows it, but for the
+// pixel font, which the About dialog loads.
 void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
   const auto families = dad::registerAppFonts(fontKeys(assets, true), assetText(assets));
   new AfterFirstPaint(&window, [assets] {

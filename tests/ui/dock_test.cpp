@@ -172,5 +172,49 @@ TEST_F(DockTest, StoredFloatsReturnWithTheirTab) {
   EXPECT_FALSE(chip("slice.title (2)"));
 }
 
+// A builder runs once, the first time its tab is present, whether the tab shows in the
+// dock or in a floating window restored from the store.
+TEST_F(DockTest, APanelGivenAsABuilderIsBuiltOnceWhenItsTabFirstShows) {
+  savePanelFloats(store, {{"deformer", 10, 20, 300, 200}});
+  start();
+  int deformers = 0, built = 0, partsBuilt = 0;
+  QLabel* deformerList = nullptr;
+  side->dock()->addPanel("deformer", "deform.title", DockPanelBuilder([&]() -> QWidget* {
+    ++built;
+    return deformerList = new QLabel("deformers");
+  }), [&] { return DockTabStatus{deformers > 0, deformers, false}; });
+  side->dock()->addPanel("symbol", "symbol.title", DockPanelBuilder([&]() -> QWidget* {
+    ++partsBuilt;
+    return new QLabel("parts");
+  }), [&] { return DockTabStatus{false, 0, false}; });
+  side->refresh();
+  EXPECT_EQ(built, 0);
+  EXPECT_FALSE(side->dock()->content("deformer"));
+  EXPECT_FALSE(side->floatWindow("deformer"));
+
+  deformers = 1;
+  side->refresh();
+  ASSERT_EQ(built, 1);
+  FloatingPanelWindow* w = side->floatWindow("deformer");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(deformerList->parentWidget(), w);
+  EXPECT_TRUE(deformerList->isVisible());
+  EXPECT_EQ(w->geometry(), QRect(10, 20, 300, 200));
+
+  side->dockBack("deformer");
+  side->refresh();
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(side->dock()->activeKey(), "deformer");
+  EXPECT_TRUE(deformerList->isVisible());
+  ASSERT_TRUE(chip("deform.title (1)"));
+  deformers = 0;
+  side->refresh();
+  deformers = 2;
+  side->refresh();
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(side->dock()->content("deformer"), deformerList);
+  EXPECT_EQ(partsBuilt, 0);
+}
+
 }  // namespace
 }  // namespace dad

@@ -170,5 +170,18 @@ TEST(AppFonts, TheLaterFilesKeepLatinTextInGeist) {
   EXPECT_EQ(faceBefore, QString(kUiFontFamily));
 }
 
+// The 4 MB pixel font waits for the About dialog, then is registered once however
+// often the dialog opens; without its file the system's font stands in.
+TEST(AppFonts, ThePixelFontIsRegisteredOnceWhenFirstWanted) {
+  QFontDatabase::removeAllApplicationFonts();
+  const int id = usePixelFont(packaged());
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(kPixelFontFamily));
+  EXPECT_EQ(usePixelFont(packaged()), id);
+  QFontDatabase::removeAllApplicationFonts();
+  EXPECT_EQ(usePixelFont([](std::string_view) { return std::optional<std::string>(); }), -1);
+  EXPECT_GE(usePixelFont(packaged()), 0);
+}
+
 }  // namespace
 }  // namespace dad

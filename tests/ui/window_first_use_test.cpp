@@ -10,7 +10,15 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/canvas/zoom.h"
 #include "editor/state/window/key_dispatch.h"
+#include "editor/ui/agent_panel.h"
+#include "editor/ui/deformer_list_panel.h"
+#include "editor/ui/parts_panel.h"
+#include "editor/ui/placement_panel.h"
+#include "editor/ui/saved_selections_panel.h"
+#include "editor/ui/slices_panel.h"
 #include "editor/ui/tool_options_bar.h"
+#include "editor/ui/tool_rail.h"
+#include "editor/ui/tooltip.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
@@ -171,6 +179,21 @@ TEST_F(FirstUse, ANarrowWindowCutsTheOptionsBarOffRatherThanSqueezingIt) {
     boxes.push_back(box);
   }
   EXPECT_GT(boxes.size(), 3u);
+}
+
+// A new document shows none of the panels below, nor any tip: none of them is built
+// until it first shows, so none of them slows the start.
+TEST_F(FirstUse, ANewWindowBuildsOnlyWhatItShows) {
+  start();
+  EXPECT_FALSE(frame->findChild<SavedSelectionsPanel*>());
+  EXPECT_FALSE(frame->findChild<SlicesPanel*>());
+  EXPECT_FALSE(frame->findChild<DeformerListPanel*>());
+  EXPECT_FALSE(frame->findChild<PartsPanel*>());
+  EXPECT_FALSE(frame->findChild<AgentPanel*>());
+  EXPECT_FALSE(frame->findChild<PlacementPanel*>());
+  const auto rail = frame->findChild<ToolRail*>()->findChildren<Tooltip*>();
+  ASSERT_FALSE(rail.isEmpty());
+  for (const QWidget* top : QApplication::topLevelWidgets()) EXPECT_NE(top->objectName(), "tooltip");
 }
 
 }  // namespace

@@ -38,4 +38,14 @@ std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, cons
   return families;
 }
 
+int usePixelFont(const AssetText& assets) {
+  static int id = -1;
+  // Tests take every application font down between cases.
+  if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty()) return id;
+  const auto bytes = assets ? assets(kPixelFontKey) : std::nullopt;
+  id = bytes ? QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(*bytes)) : -1;
+  if (id < 0) std::fprintf(stderr, "fonts: %s could not be loaded; the system font stands in\n", kPixelFontKey.data());
+  return id;
+}
+
 }  // namespace dad

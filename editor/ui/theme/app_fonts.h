@@ -1,8 +1,10 @@
 #pragma once
 // The interface's fonts (Geist, Geist Mono, DotGothic16) come from the compiled-in
-// file table, not from the system: each file is handed to Qt's font database at start.
+// file table, not from the system: each file is handed to Qt's font database at start,
+// the pixel font when it is first wanted.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -25,9 +27,16 @@ bool isFontKey(std::string_view key);
 bool shadowsLatinSubset(std::string_view key);
 
 // The two files the first frame draws with: Geist and Geist Mono for Latin text. The
-// others (more scripts, the heavier weights, the 4 MB DotGothic16) can wait until the
-// window is on screen.
+// others (more scripts, the heavier weights) can wait until the window is on screen.
 bool neededForFirstFrame(std::string_view key);
+
+// DotGothic16, 4 MB, draws only the About dialog's wordmark: it is loaded when that
+// first opens, not with the other fonts.
+inline constexpr std::string_view kPixelFontKey = "/assets/dotgothic16-400-normal.ttf";
+
+// Registers the pixel font unless it is registered already; answers Qt's id of it, or
+// -1 when the file is missing or unreadable (the system's font stands in).
+int usePixelFont(const AssetText& assets);
 
 // Registers every font file of the keys but the shadowing subsets; answers the families Qt took. A file that is
 // missing or that Qt cannot read is skipped with a line on stderr.
