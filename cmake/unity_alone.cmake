@@ -13,6 +13,10 @@ endfunction()
 # The op table's family shorthands (Layer, Terrain, Clip) shadow the model's types.
 dad_unity_alone(dad_ops
   editor/ops/op_registry.cpp)
+# The widget files keep batches of 16: in batches of 32 more of their file-local names meet.
+if(TARGET dad_ui)
+  set_target_properties(dad_ui PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
+endif()
 dad_unity_alone(dad_ui
   editor/canvas/overlay_guides.cpp
   editor/canvas/overlay_layer.cpp
@@ -72,10 +76,6 @@ dad_unity_alone(state_tests
   tests/state/canvas/top_layer_test.cpp
   tests/state/timeline/timeline_clipboard_test.cpp
   tests/state/selection/slice_actions_test.cpp)
-dad_unity_alone(mcp_tests
-  tests/mcp/tool_catalogue_test.cpp)
-dad_unity_alone(strings_tests
-  tests/strings/second_half_test.cpp)
 dad_unity_alone(lib_tests
   tests/lib/file_commands_test.cpp
   tests/lib/file_writer_test.cpp)

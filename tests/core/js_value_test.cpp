@@ -16,8 +16,8 @@ using namespace dad;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kJsInf = std::numeric_limits<double>::infinity();
+constexpr double kJsNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ---- number text ------------------------------------------------------------------
 
@@ -65,9 +65,9 @@ TEST(JsNumberToString, MatchesJavaScriptLayout) {
       {5e-324, "5e-324"},
       {2.2250738585072014e-308, "2.2250738585072014e-308"},
       {1.7976931348623157e308, "1.7976931348623157e+308"},
-      {kNaN, "NaN"},
-      {kInf, "Infinity"},
-      {-kInf, "-Infinity"},
+      {kJsNaN, "NaN"},
+      {kJsInf, "Infinity"},
+      {-kJsInf, "-Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsNumberToString(c.x), c.text) << "x = " << c.x;
 }
@@ -153,9 +153,9 @@ TEST(JsRound, KeepsSignOfZeroAndNonFiniteValues) {
   }
   EXPECT_FALSE(std::signbit(jsRound(0.2)));
   EXPECT_FALSE(std::signbit(jsRound(0.0)));
-  EXPECT_TRUE(std::isnan(jsRound(kNaN)));
-  EXPECT_EQ(jsRound(kInf), kInf);
-  EXPECT_EQ(jsRound(-kInf), -kInf);
+  EXPECT_TRUE(std::isnan(jsRound(kJsNaN)));
+  EXPECT_EQ(jsRound(kJsInf), kJsInf);
+  EXPECT_EQ(jsRound(-kJsInf), -kJsInf);
 }
 
 // ---- integer and number tests ------------------------------------------------------
@@ -174,9 +174,9 @@ TEST(JsValueTyping, IntegerFiniteAndIntConversionByValue) {
       {-0.0, true, true, 0},
       {3.5, false, true, std::nullopt},
       {1e300, true, true, std::nullopt},  // whole, but no int holds it
-      {kNaN, false, false, std::nullopt},
-      {kInf, false, false, std::nullopt},
-      {-kInf, false, false, std::nullopt},
+      {kJsNaN, false, false, std::nullopt},
+      {kJsInf, false, false, std::nullopt},
+      {-kJsInf, false, false, std::nullopt},
       {"3", false, false, std::nullopt},
       {true, false, false, std::nullopt},
       {nullptr, false, false, std::nullopt},
@@ -207,13 +207,13 @@ TEST(JsValueTyping, DoubleOverloads) {
   EXPECT_TRUE(jsIsInteger(3.0));
   EXPECT_TRUE(jsIsInteger(-0.0));
   EXPECT_FALSE(jsIsInteger(0.5));
-  EXPECT_FALSE(jsIsInteger(kNaN));
-  EXPECT_FALSE(jsIsInteger(kInf));
+  EXPECT_FALSE(jsIsInteger(kJsNaN));
+  EXPECT_FALSE(jsIsInteger(kJsInf));
   EXPECT_EQ(toIntChecked(-5.0), -5);
   EXPECT_EQ(toIntChecked(2147483647.5), std::nullopt);
   EXPECT_EQ(toIntChecked(-2147483648.5), std::nullopt);
-  EXPECT_EQ(toIntChecked(kNaN), std::nullopt);
-  EXPECT_EQ(toIntChecked(-kInf), std::nullopt);
+  EXPECT_EQ(toIntChecked(kJsNaN), std::nullopt);
+  EXPECT_EQ(toIntChecked(-kJsInf), std::nullopt);
   EXPECT_EQ(toIntChecked(1e-300), std::nullopt);
 }
 
@@ -254,7 +254,7 @@ TEST(JsPlainText, MatchesStringOfValue) {
     EXPECT_EQ(jsPlainText(&v), c.plain) << c.jsonIn;
   }
   EXPECT_EQ(jsPlainText(static_cast<const Json*>(nullptr)), "undefined");
-  const Json nan = kNaN;
+  const Json nan = kJsNaN;
   EXPECT_EQ(jsPlainText(&nan), "NaN");
 }
 
@@ -276,7 +276,7 @@ TEST(JsJsonText, CompactStringifyAndUndefined) {
   EXPECT_EQ(jsJsonText(static_cast<const Json*>(nullptr)), "undefined");
   const Json s = "a\"b";
   EXPECT_EQ(jsJsonText(&s), "\"a\\\"b\"");
-  const Json inf = kInf;
+  const Json inf = kJsInf;
   EXPECT_EQ(jsJsonText(&inf), "null");
   const Json o = Json::parse(R"({"z":[1.0,-0.0],"a":null})");
   EXPECT_EQ(jsJsonText(&o), R"({"z":[1,0],"a":null})");
@@ -304,7 +304,7 @@ TEST(JsTypeOfAndTruthy, FollowJavaScript) {
     EXPECT_EQ(jsTypeOf(&v), c.type) << c.jsonIn;
     EXPECT_EQ(jsTruthy(&v), c.truthy) << c.jsonIn;
   }
-  const Json nan = kNaN, inf = -kInf, big = std::numeric_limits<std::uint64_t>::max();
+  const Json nan = kJsNaN, inf = -kJsInf, big = std::numeric_limits<std::uint64_t>::max();
   EXPECT_EQ(jsTypeOf(&nan), "number");
   EXPECT_FALSE(jsTruthy(&nan));
   EXPECT_TRUE(jsTruthy(&inf));

@@ -22,7 +22,7 @@ LayerP group(const std::string& id, std::optional<std::string> parent = {}) {
   return layer(id, std::move(parent), LayerKind::Group);
 }
 
-Ids ids(const std::vector<LayerP>& layers) {
+Ids layerIds(const std::vector<LayerP>& layers) {
   Ids out;
   for (const auto& l : layers) out.push_back(l->id);
   return out;
@@ -31,7 +31,7 @@ Ids ids(const std::vector<LayerP>& layers) {
 std::optional<Ids> appliedIds(const std::vector<LayerP>& layers, const Ids& order) {
   auto result = applyLayerOrder(layers, order);
   if (!result) return std::nullopt;
-  return ids(*result);
+  return layerIds(*result);
 }
 
 // Four top-level layers a..d over four frames f1..f4.
@@ -54,9 +54,9 @@ TEST_F(FourFrames, AListGovernsItsFrameAndTheFramesAfterIt) {
   EXPECT_FALSE(hasFrameLayerOrders(doc));
   frame(1).layerOrder = Ids{"b", "a"};
   EXPECT_TRUE(hasFrameLayerOrders(doc));
-  EXPECT_EQ(ids(layersForFrame(doc, "f1")), (Ids{"a", "b", "c", "d"}));
+  EXPECT_EQ(layerIds(layersForFrame(doc, "f1")), (Ids{"a", "b", "c", "d"}));
   for (auto f : {"f2", "f3", "f4"}) {
-    EXPECT_EQ(ids(layersForFrame(doc, f)), (Ids{"b", "a", "c", "d"})) << f;
+    EXPECT_EQ(layerIds(layersForFrame(doc, f)), (Ids{"b", "a", "c", "d"})) << f;
     EXPECT_EQ(layerOrderSourceFrame(doc, f), doc.frames[1]) << f;
   }
   EXPECT_EQ(layerOrderSourceFrame(doc, "f1"), nullptr);
@@ -67,8 +67,8 @@ TEST_F(FourFrames, AListGovernsItsFrameAndTheFramesAfterIt) {
   // An empty list is still a source: frame 4 goes back to the base order.
   frame(3).layerOrder = Ids{};
   EXPECT_EQ(layerOrderSourceFrame(doc, "f4"), doc.frames[3]);
-  EXPECT_EQ(ids(layersForFrame(doc, "f4")), (Ids{"a", "b", "c", "d"}));
-  EXPECT_EQ(ids(layersForFrame(doc, "f3")), (Ids{"b", "a", "c", "d"}));
+  EXPECT_EQ(layerIds(layersForFrame(doc, "f4")), (Ids{"a", "b", "c", "d"}));
+  EXPECT_EQ(layerIds(layersForFrame(doc, "f3")), (Ids{"b", "a", "c", "d"}));
   EXPECT_EQ(normalizeLayerOrder(doc.layers, frame(3).layerOrder), std::nullopt);
 }
 
@@ -135,8 +135,8 @@ TEST_F(FourFrames, DocumentForFrameIsTheDocumentItselfUnlessTheOrderChangesSomet
   frame(1).layerOrder = Ids{"d", "c", "b", "a"};
   auto view = documentForFrame(doc, "f3");
   ASSERT_TRUE(view);
-  EXPECT_EQ(ids(view->layers), (Ids{"d", "c", "b", "a"}));
-  EXPECT_EQ(ids(doc.layers), (Ids{"a", "b", "c", "d"})) << "the document keeps its base order";
+  EXPECT_EQ(layerIds(view->layers), (Ids{"d", "c", "b", "a"}));
+  EXPECT_EQ(layerIds(doc.layers), (Ids{"a", "b", "c", "d"})) << "the document keeps its base order";
   EXPECT_EQ(view->layers[0], doc.layers[3]) << "the same records, restacked";
   EXPECT_EQ(view->palette, doc.palette);
   EXPECT_EQ(view->frames, doc.frames);
@@ -151,7 +151,7 @@ TEST_F(FourFrames, OrderPreviewAppliesOnlyWhileItFitsTheTree) {
   EXPECT_NE(view->frames[1], doc.frames[1]) << "the previewed frame is a copy";
   EXPECT_EQ(frame(1).layerOrder, std::nullopt);
   EXPECT_EQ(view->frames[2], doc.frames[2]);
-  EXPECT_EQ(ids(layersForFrame(*view, "f3")), (Ids{"b", "a", "c", "d"}));
+  EXPECT_EQ(layerIds(layersForFrame(*view, "f3")), (Ids{"b", "a", "c", "d"}));
 
   FrameOrderPreview gone = preview;
   gone.frameId = "nope";

@@ -20,7 +20,7 @@ LayerP placing(const std::string& clipId) {
   return l;
 }
 
-ClipP addPart(Document& doc, const std::string& id, const Ids& places = {}) {
+ClipP addPlacedPart(Document& doc, const std::string& id, const Ids& places = {}) {
   auto c = std::make_shared<Clip>();
   c->id = id;
   c->name = id;
@@ -29,7 +29,7 @@ ClipP addPart(Document& doc, const std::string& id, const Ids& places = {}) {
   return c;
 }
 
-Ids ids(const std::vector<ClipP>& clips) {
+Ids clipIds(const std::vector<ClipP>& clips) {
   Ids out;
   for (const auto& c : clips) out.push_back(c->id);
   return out;
@@ -45,9 +45,9 @@ std::vector<std::pair<std::string, int>> rows(const Document& doc) {
 Document chain() {
   Document doc;
   doc.layers.push_back(placing("A"));
-  addPart(doc, "C");
-  addPart(doc, "B", {"C"});
-  addPart(doc, "A", {"B"});
+  addPlacedPart(doc, "C");
+  addPlacedPart(doc, "B", {"C"});
+  addPlacedPart(doc, "A", {"B"});
   return doc;
 }
 
@@ -64,15 +64,15 @@ TEST(PartsGraphTest, PlacedIdsAreDistinctAndOnlyFromPlacements) {
 
   Document doc;
   doc.layers = layers;
-  addPart(doc, "A", {"ghost", "A"});
+  addPlacedPart(doc, "A", {"ghost", "A"});
   EXPECT_EQ(*clipChildren(doc).find("A"), Ids{"A"}) << "parts that do not exist are no children";
-  EXPECT_EQ(ids(reachableClips(doc, doc.layers)), Ids{"A"});
+  EXPECT_EQ(clipIds(reachableClips(doc, doc.layers)), Ids{"A"});
 }
 
 TEST(PartsGraphTest, ChainOfThreeParts) {
   Document doc = chain();
   EXPECT_EQ(clipChildren(doc).keys(), (Ids{"C", "B", "A"})) << "in clips order";
-  EXPECT_EQ(ids(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C"}));
+  EXPECT_EQ(clipIds(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C"}));
   auto topology = clipTopologicalOrder(doc);
   EXPECT_EQ(topology.order, (Ids{"C", "B", "A"}));
   EXPECT_TRUE(topology.cyclic.empty());
@@ -85,11 +85,11 @@ TEST(PartsGraphTest, ChainOfThreeParts) {
 TEST(PartsGraphTest, ReachableIsDepthFirstPreOrder) {
   Document doc;
   doc.layers = {placing("A"), placing("D")};
-  addPart(doc, "A", {"B", "C"});
-  addPart(doc, "B", {"C"});
-  addPart(doc, "C");
-  addPart(doc, "D", {"A"});
-  EXPECT_EQ(ids(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C", "D"}));
+  addPlacedPart(doc, "A", {"B", "C"});
+  addPlacedPart(doc, "B", {"C"});
+  addPlacedPart(doc, "C");
+  addPlacedPart(doc, "D", {"A"});
+  EXPECT_EQ(clipIds(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C", "D"}));
   EXPECT_EQ(clipTopologicalOrder(doc).order, (Ids{"C", "B", "A", "D"}));
   EXPECT_EQ(clipNestingDepth(doc), 4);
 }
@@ -114,10 +114,10 @@ TEST(PartsGraphTest, WhetherAPlacementWouldCloseACycle) {
 TEST(PartsGraphTest, CyclesFromDamagedFilesEndEveryWalk) {
   Document doc;
   doc.layers.push_back(placing("A"));
-  addPart(doc, "A", {"B"});
-  addPart(doc, "B", {"A", "C"});
-  addPart(doc, "C");
-  EXPECT_EQ(ids(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C"}));
+  addPlacedPart(doc, "A", {"B"});
+  addPlacedPart(doc, "B", {"A", "C"});
+  addPlacedPart(doc, "C");
+  EXPECT_EQ(clipIds(reachableClips(doc, doc.layers)), (Ids{"A", "B", "C"}));
   auto topology = clipTopologicalOrder(doc);
   EXPECT_EQ(topology.order, Ids{"C"});
   EXPECT_EQ(topology.cyclic, (Ids{"A", "B"}));
@@ -127,7 +127,7 @@ TEST(PartsGraphTest, CyclesFromDamagedFilesEndEveryWalk) {
   EXPECT_TRUE(clipReaches(doc, "C", "A"));
 
   Document self;
-  addPart(self, "S", {"S"});
+  addPlacedPart(self, "S", {"S"});
   EXPECT_EQ(clipTopologicalOrder(self).cyclic, Ids{"S"});
   EXPECT_EQ(rows(self), (std::vector<std::pair<std::string, int>>{{"S", 0}}));
   EXPECT_EQ(unreferencedClipIds(self), Ids{"S"});
@@ -136,19 +136,19 @@ TEST(PartsGraphTest, CyclesFromDamagedFilesEndEveryWalk) {
 TEST(PartsGraphTest, UnplacedPartsAreUnreferencedEvenWhenTheyPlaceOthers) {
   Document doc;
   doc.layers.push_back(placing("A"));
-  addPart(doc, "U", {"V"});
-  addPart(doc, "A");
-  addPart(doc, "V");
+  addPlacedPart(doc, "U", {"V"});
+  addPlacedPart(doc, "A");
+  addPlacedPart(doc, "V");
   EXPECT_EQ(unreferencedClipIds(doc), (Ids{"U", "V"}));
   EXPECT_EQ(rows(doc), (std::vector<std::pair<std::string, int>>{{"U", 0}, {"V", 1}, {"A", 0}}));
 }
 
 TEST(PartsGraphTest, TreeRowsShowASharedPartOnceUnderTheFirstWalked) {
   Document doc;
-  addPart(doc, "A", {"C"});
-  addPart(doc, "B", {"C", "D"});
-  addPart(doc, "C");
-  addPart(doc, "D");
+  addPlacedPart(doc, "A", {"C"});
+  addPlacedPart(doc, "B", {"C", "D"});
+  addPlacedPart(doc, "C");
+  addPlacedPart(doc, "D");
   EXPECT_EQ(rows(doc),
             (std::vector<std::pair<std::string, int>>{{"A", 0}, {"C", 1}, {"B", 0}, {"D", 1}}));
 }
@@ -156,9 +156,9 @@ TEST(PartsGraphTest, TreeRowsShowASharedPartOnceUnderTheFirstWalked) {
 TEST(PartsGraphTest, UsageCountsEveryPlacementOfAnExistingPart) {
   Document doc;
   doc.layers = {placing("A"), placing("B"), placing("ghost")};
-  addPart(doc, "A", {"B", "B"});
-  addPart(doc, "B");
-  addPart(doc, "Idle");
+  addPlacedPart(doc, "A", {"B", "B"});
+  addPlacedPart(doc, "B");
+  addPlacedPart(doc, "Idle");
   auto counts = clipUsageCounts(doc);
   EXPECT_EQ(counts.keys(), (Ids{"A", "B", "Idle"}));
   EXPECT_EQ(*counts.find("A"), 1);
@@ -174,7 +174,7 @@ TEST(PartsGraphTest, DeepNestingNeverExhaustsTheStack) {
   for (int i = 0; i < depth; ++i) {
     Ids places;
     if (i + 1 < depth) places.push_back("p" + std::to_string(i + 1));
-    addPart(doc, "p" + std::to_string(i), places);
+    addPlacedPart(doc, "p" + std::to_string(i), places);
   }
   EXPECT_EQ(reachableClips(doc, doc.layers).size(), static_cast<std::size_t>(depth));
   EXPECT_EQ(clipNestingDepth(doc), depth);

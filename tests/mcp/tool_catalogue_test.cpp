@@ -15,7 +15,7 @@
 namespace dad {
 namespace {
 
-std::vector<std::string> keysOf(const Json& object) {
+std::vector<std::string> catalogueKeys(const Json& object) {
   std::vector<std::string> keys;
   for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
   return keys;
@@ -31,7 +31,7 @@ TEST(ToolCatalogue, ListsTheFourteenToolsInOrderWithTheirKeysInOrder) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const Json& tool = mcpTools()[i];
     EXPECT_EQ(tool["name"], names[i]);
-    EXPECT_EQ(keysOf(tool),
+    EXPECT_EQ(catalogueKeys(tool),
               (std::vector<std::string>{"name", "annotations", "description", "inputSchema"}));
     EXPECT_EQ(findMcpTool(names[i]), &tool);
   }
@@ -60,10 +60,10 @@ TEST(ToolCatalogue, HintsFollowTheTable) {
     const Json& a = (*findMcpTool(row.name))["annotations"];
     EXPECT_EQ(a["readOnlyHint"], row.readOnly);
     if (row.readOnly) {
-      EXPECT_EQ(keysOf(a), (std::vector<std::string>{"readOnlyHint", "idempotentHint",
+      EXPECT_EQ(catalogueKeys(a), (std::vector<std::string>{"readOnlyHint", "idempotentHint",
                                                      "openWorldHint"}));
     } else {
-      EXPECT_EQ(keysOf(a), (std::vector<std::string>{"readOnlyHint", "destructiveHint",
+      EXPECT_EQ(catalogueKeys(a), (std::vector<std::string>{"readOnlyHint", "destructiveHint",
                                                      "idempotentHint", "openWorldHint"}));
       EXPECT_EQ(a["destructiveHint"], row.destructive);
     }
@@ -83,7 +83,7 @@ TEST(ToolCatalogue, SchemasCarryDocumentIdLastAndRequiredOnlyWhereNeeded) {
     const Json& schema = tool["inputSchema"];
     EXPECT_EQ(schema["type"], "object");
     EXPECT_FALSE(schema.contains("additionalProperties"));
-    const std::vector<std::string> props = keysOf(schema["properties"]);
+    const std::vector<std::string> props = catalogueKeys(schema["properties"]);
     const bool untargeted = name == "quv_set_reference" || name == "quv_open_document";
     if (untargeted) {
       EXPECT_FALSE(schema["properties"].contains("documentId"));

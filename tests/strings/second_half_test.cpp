@@ -77,14 +77,14 @@ TEST(SecondHalfTables, FunctionEntriesShowEveryArgument) {
   }
 }
 
-struct Case {
+struct WordingCase {
   const char* key;
   std::vector<Arg> args;
   const char* english;
 };
 
 TEST(SecondHalfTables, FunctionEntriesPickTheirWordsByTheirArguments) {
-  const std::vector<Case> cases = {
+  const std::vector<WordingCase> cases = {
       {"palette.pasted", {3.0, 0.0}, "Added 3 colors"},
       {"palette.pasted", {3.0, 2.0}, "Added 3 colors (2 already in)"},
       {"palette.pasted", {1.0, 0.0}, "Added 1 color"},
@@ -125,7 +125,7 @@ TEST(SecondHalfTables, FunctionEntriesPickTheirWordsByTheirArguments) {
       {"settings.agent.cliDetected", {std::string()}, "Detected"},
       {"agent.modelDefault", {std::string("Codex")}, "Default (follow Codex settings)"},
   };
-  for (const Case& c : cases) EXPECT_EQ(en(c.key, c.args), c.english) << c.key;
+  for (const WordingCase& c : cases) EXPECT_EQ(en(c.key, c.args), c.english) << c.key;
 }
 
 TEST(SecondHalfTables, JapaneseEntriesFollowTheSameBranches) {

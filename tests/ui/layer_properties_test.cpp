@@ -27,7 +27,7 @@
 namespace dad {
 namespace {
 
-std::string keyText(std::string_view key, const std::vector<std::string>&) { return std::string(key); }
+std::string plainKeyText(std::string_view key, const std::vector<std::string>&) { return std::string(key); }
 
 struct LayerPropertiesTest : ::testing::Test {
   test::UiFixture ui;
@@ -41,7 +41,7 @@ struct LayerPropertiesTest : ::testing::Test {
     LayerPanelHooks hooks;
     hooks.menus = &menus;
     hooks.playing = [this] { return playing; };
-    panel = new LayerPanel(ui.s(), keyText, std::move(hooks));
+    panel = new LayerPanel(ui.s(), plainKeyText, std::move(hooks));
     layout->addWidget(panel);
     settle();
   }
@@ -270,7 +270,7 @@ TEST_F(LayerPropertiesTest, TheOutlinePopoverFollowsItsLayerAndClosesOnEscape) {
   auto* anchor = new QToolButton(window.get());
   anchor->setGeometry(400, 100, 30, 20);
   anchor->show();
-  QPointer<OutlinePopover> popover = openOutlinePopover(s(), keyText, a, anchor);
+  QPointer<OutlinePopover> popover = openOutlinePopover(s(), plainKeyText, a, anchor);
   ASSERT_TRUE(popover);
   settle();
   EXPECT_TRUE(popover->isVisible());
@@ -289,7 +289,7 @@ TEST_F(LayerPropertiesTest, TheOutlinePopoverFollowsItsLayerAndClosesOnEscape) {
   QTest::keyClick(popover, Qt::Key_Escape);
   settle();
   EXPECT_FALSE(popover);
-  EXPECT_FALSE(openOutlinePopover(s(), keyText, "no-such-layer", anchor));
+  EXPECT_FALSE(openOutlinePopover(s(), plainKeyText, "no-such-layer", anchor));
 }
 
 TEST_F(LayerPropertiesTest, ReorderedRowsSlideIntoPlaceButNotDuringPlayback) {
