@@ -118,19 +118,16 @@ void DeformerListPanel::showRows() {
   }
 }
 
-DeformerListPanel::Row* DeformerListPanel::find(const std::string& id) {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
-  return it == rows_.end() ? nullptr : it->get();
-}
+DeformerListPanel::Row* DeformerListPanel::find(const std::string& id) { return rowWithId(rows_, id); }
 
 QWidget* DeformerListPanel::rowFor(const std::string& id) const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
-  return it == rows_.end() ? nullptr : (*it)->widget;
+  const Row* row = rowWithId(rows_, id);
+  return row ? row->widget : nullptr;
 }
 
 QLineEdit* DeformerListPanel::renameField() const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == renaming_; });
-  return it == rows_.end() ? nullptr : (*it)->field;
+  const Row* row = rowWithId(rows_, renaming_);
+  return row ? row->field : nullptr;
 }
 
 void DeformerListPanel::startRename(const std::string& id) {
@@ -154,20 +151,14 @@ void DeformerListPanel::endRename(bool keep) {
 QMenu* DeformerListPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
 
 void DeformerListPanel::openMenu(const DeformerRow& row, QPoint windowPos) {
-  auto item = [](std::string label, std::function<void()> run, bool disabled, bool danger = false) {
-    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
-    e.disabled = disabled;
-    e.danger = danger;
-    return e;
-  };
   const std::string id = row.id;
   std::vector<ContextMenuItem> items = {
-      item(text_("deform.openSession", {}), [this, id] { if (hooks_.open) hooks_.open(id); }, !row.editable),
-      item(text_("deform.apply", {}), [this, id] { report(applyDeformerToLayer(state_.tweenSessions(), id)); }, false),
-      item(text_("common.duplicate", {}), [this, id] { report(duplicateDeformer(state_.tweenSessions(), id)); }, false),
-      item(text_("common.rename", {}), [this, id] { startRename(id); }, false),
+      ContextMenuItem::entry(text_("deform.openSession", {}), [this, id] { if (hooks_.open) hooks_.open(id); }, !row.editable),
+      ContextMenuItem::entry(text_("deform.apply", {}), [this, id] { report(applyDeformerToLayer(state_.tweenSessions(), id)); }, false),
+      ContextMenuItem::entry(text_("common.duplicate", {}), [this, id] { report(duplicateDeformer(state_.tweenSessions(), id)); }, false),
+      ContextMenuItem::entry(text_("common.rename", {}), [this, id] { startRename(id); }, false),
       ContextMenuItem::separator(),
-      item(text_("common.delete", {}), [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); }, false, true),
+      ContextMenuItem::entry(text_("common.delete", {}), [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); }, false, true),
   };
   if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
   menus_->open(windowPos, std::move(items));

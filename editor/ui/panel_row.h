@@ -4,8 +4,11 @@
 // rename up instead of keeping what was typed.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,5 +47,21 @@ void beginRowRename(QLabel* name, QLineEdit* field);
 // The name back in its place; what to rename to when the rename is kept and the field
 // holds a new name that is not blank.
 std::optional<std::string> endRowRename(QLabel* name, QLineEdit* field, bool keep);
+
+// A panel keeps its rows by value or behind unique_ptr: a pointer to the row either way.
+template <class Row>
+Row* rowPointer(Row& row) { return &row; }
+template <class Row>
+Row* rowPointer(std::unique_ptr<Row>& row) { return row.get(); }
+template <class Row>
+Row* rowPointer(const std::unique_ptr<Row>& row) { return row.get(); }
+
+// The row of a panel's list whose id is `id`, or null.
+template <class Rows>
+auto rowWithId(Rows& rows, std::string_view id) -> decltype(rowPointer(*rows.begin())) {
+  for (auto& held : rows)
+    if (auto* row = rowPointer(held); row->id == id) return row;
+  return nullptr;
+}
 
 }  // namespace dad

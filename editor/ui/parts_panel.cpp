@@ -91,20 +91,15 @@ void PartsPanel::openMenu(const std::string& id, QPoint windowPos) {
   choose(id);
   const PartRow* row = list_->row(id);
   const bool blocked = row && row->blockedReason;
-  auto item = [](std::string label, std::function<void()> run, bool disabled) {
-    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
-    e.disabled = disabled;
-    return e;
-  };
   auto hook = [id](const std::function<void(const std::string&)>& h) { return [h, id] { h(id); }; };
   std::vector<ContextMenuItem> items = {
-      item(text_("symbol.place", {}), [this, id] { place(id); }, blocked),
-      item(text_("menu.enterPart", {}), hooks_.reveal ? hook(hooks_.reveal) : std::function<void()>{}, !hooks_.reveal),
-      item(text_("common.rename", {}), [this, id] { startRename(id); }, false),
+      ContextMenuItem::entry(text_("symbol.place", {}), [this, id] { place(id); }, blocked),
+      ContextMenuItem::entry(text_("menu.enterPart", {}), hooks_.reveal ? hook(hooks_.reveal) : std::function<void()>{}, !hooks_.reveal),
+      ContextMenuItem::entry(text_("common.rename", {}), [this, id] { startRename(id); }, false),
       ContextMenuItem::separator(),
-      item(text_("symbol.exportQuv", {}), hooks_.exportQuv ? hook(hooks_.exportQuv) : std::function<void()>{},
+      ContextMenuItem::entry(text_("symbol.exportQuv", {}), hooks_.exportQuv ? hook(hooks_.exportQuv) : std::function<void()>{},
            !hooks_.exportQuv),
-      item(text_("symbol.spriteSheet", {}), hooks_.spriteSheet ? hook(hooks_.spriteSheet) : std::function<void()>{},
+      ContextMenuItem::entry(text_("symbol.spriteSheet", {}), hooks_.spriteSheet ? hook(hooks_.spriteSheet) : std::function<void()>{},
            !hooks_.spriteSheet),
   };
   ContextMenuService* menus = hooks_.menus;

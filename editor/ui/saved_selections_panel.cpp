@@ -192,19 +192,16 @@ void SavedSelectionsPanel::showRows() {
   }
 }
 
-SavedSelectionsPanel::Row* SavedSelectionsPanel::find(const std::string& id) {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
-  return it == rows_.end() ? nullptr : &*it;
-}
+SavedSelectionsPanel::Row* SavedSelectionsPanel::find(const std::string& id) { return rowWithId(rows_, id); }
 
 QWidget* SavedSelectionsPanel::rowFor(const std::string& id) const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == id; });
-  return it == rows_.end() ? nullptr : it->widget;
+  const Row* row = rowWithId(rows_, id);
+  return row ? row->widget : nullptr;
 }
 
 QLineEdit* SavedSelectionsPanel::renameField() const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Row& r) { return r.id == renaming_; });
-  return it == rows_.end() ? nullptr : it->field;
+  const Row* row = rowWithId(rows_, renaming_);
+  return row ? row->field : nullptr;
 }
 
 void SavedSelectionsPanel::startRename(const std::string& id) {
@@ -230,21 +227,15 @@ void SavedSelectionsPanel::endRename(bool keep) {
 QMenu* SavedSelectionsPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
 
 void SavedSelectionsPanel::openMenu(const std::string& id, bool stale, QPoint windowPos) {
-  auto item = [](std::string label, std::function<void()> run, bool disabled, bool danger = false) {
-    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
-    e.disabled = disabled;
-    e.danger = danger;
-    return e;
-  };
   auto load = [this, id](const char* mode) { return [this, id, mode] { loadSelection(state_.sliceActions(), id, mode); }; };
   std::vector<ContextMenuItem> items = {
-      item(text_("sel.loadReplace", {}), load("new"), stale),
-      item(text_("sel.loadAdd", {}), load("add"), stale),
-      item(text_("sel.loadSubtract", {}), load("subtract"), stale),
-      item(text_("sel.loadIntersect", {}), load("intersect"), stale),
+      ContextMenuItem::entry(text_("sel.loadReplace", {}), load("new"), stale),
+      ContextMenuItem::entry(text_("sel.loadAdd", {}), load("add"), stale),
+      ContextMenuItem::entry(text_("sel.loadSubtract", {}), load("subtract"), stale),
+      ContextMenuItem::entry(text_("sel.loadIntersect", {}), load("intersect"), stale),
       ContextMenuItem::separator(),
-      item(text_("sel.rename", {}), [this, id] { startRename(id); }, false),
-      item(text_("common.delete", {}), [this, id] { deleteSavedSelection(state_.sliceActions(), id); }, false, true),
+      ContextMenuItem::entry(text_("sel.rename", {}), [this, id] { startRename(id); }, false),
+      ContextMenuItem::entry(text_("common.delete", {}), [this, id] { deleteSavedSelection(state_.sliceActions(), id); }, false, true),
   };
   if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
   menus_->open(windowPos, std::move(items));

@@ -225,26 +225,23 @@ void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
     }
 }
 
-SlicesPanel::Row* SlicesPanel::find(const std::string& id) {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
-  return it == rows_.end() ? nullptr : it->get();
-}
+SlicesPanel::Row* SlicesPanel::find(const std::string& id) { return rowWithId(rows_, id); }
 
 QWidget* SlicesPanel::rowFor(const std::string& id) const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == id; });
-  return it == rows_.end() ? nullptr : (*it)->widget;
+  const Row* row = rowWithId(rows_, id);
+  return row ? row->widget : nullptr;
 }
 
 QLineEdit* SlicesPanel::renameField() const {
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == renaming_; });
-  return it == rows_.end() ? nullptr : (*it)->field;
+  const Row* row = rowWithId(rows_, renaming_);
+  return row ? row->field : nullptr;
 }
 
 QSpinBox* SlicesPanel::geometryField(SliceField field) const {
   const auto& selected = state_.sliceActions().selectedSliceId;
   if (!selected) return nullptr;
-  auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == *selected; });
-  return it == rows_.end() ? nullptr : (*it)->fields[static_cast<std::size_t>(field)];
+  const Row* row = rowWithId(rows_, *selected);
+  return row ? row->fields[static_cast<std::size_t>(field)] : nullptr;
 }
 
 void SlicesPanel::select(const std::string& id) {
@@ -290,19 +287,13 @@ void SlicesPanel::openMenu(const std::string& id, QPoint windowPos) {
   const Document& doc = state_.editor().doc();
   const bool exported = slice->exported;
   const bool off = sliceOffCanvas(*slice, doc.width, doc.height);
-  auto item = [](std::string label, std::function<void()> run, bool disabled, bool danger = false) {
-    ContextMenuItem e = ContextMenuItem::entry(std::move(label), std::move(run));
-    e.disabled = disabled;
-    e.danger = danger;
-    return e;
-  };
   std::vector<ContextMenuItem> items = {
-      item(text_("slice.rename", {}), [this, id] { startRename(id); }, false),
-      item(text_(exported ? "slice.flagOff" : "slice.flagOn", {}), [this, id, exported] { setExported(id, !exported); },
+      ContextMenuItem::entry(text_("slice.rename", {}), [this, id] { startRename(id); }, false),
+      ContextMenuItem::entry(text_(exported ? "slice.flagOff" : "slice.flagOn", {}), [this, id, exported] { setExported(id, !exported); },
            false),
-      item(text_("slice.exportOne", {}), [this, id] { if (hooks_.exportOne) hooks_.exportOne(id); }, off),
+      ContextMenuItem::entry(text_("slice.exportOne", {}), [this, id] { if (hooks_.exportOne) hooks_.exportOne(id); }, off),
       ContextMenuItem::separator(),
-      item(text_("common.delete", {}), [this, id] { deleteSlice(state_.sliceActions(), id); }, false, true),
+      ContextMenuItem::entry(text_("common.delete", {}), [this, id] { deleteSlice(state_.sliceActions(), id); }, false, true),
   };
   if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
   menus_->open(windowPos, std::move(items));

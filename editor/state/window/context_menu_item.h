@@ -33,6 +33,13 @@ struct ContextMenuItem {
     item.onSelect = std::move(onSelect);
     return item;
   }
+  // An entry that may be greyed out, or marked as destructive.
+  static ContextMenuItem entry(std::string label, std::function<void()> onSelect, bool disabled, bool danger = false) {
+    ContextMenuItem item = entry(std::move(label), std::move(onSelect));
+    item.disabled = disabled;
+    item.danger = danger;
+    return item;
+  }
   static ContextMenuItem separator() {
     ContextMenuItem item;
     item.kind = Kind::Separator;
