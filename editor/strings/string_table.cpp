@@ -115,10 +115,14 @@ std::string fillPattern(std::string_view pattern, Args args) {
   return out;
 }
 
+// Each table is built on first use: a window in one language never builds the other.
 const StringTable& stringTable(Language language) {
-  static const StringTable ja = buildTable(Language::Ja);
+  if (language == Language::Ja) {
+    static const StringTable ja = buildTable(Language::Ja);
+    return ja;
+  }
   static const StringTable en = buildTable(Language::En);
-  return language == Language::Ja ? ja : en;
+  return en;
 }
 
 Language resolveLanguage(std::string_view setting, std::string_view systemLanguage) {
