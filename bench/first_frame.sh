@@ -3,7 +3,8 @@
 # display, for the program and, as the anchor, a bare Qt window on the same Qt and
 # display. Runs alternate so that load on the machine falls on both alike; medians are
 # compared. Target: the program at most 1.5 times the bare window. The CPU time each
-# process has used when its window shows is printed beside, as load disturbs it less.
+# process has used when its window shows is printed beside, as load disturbs it less, and
+# the bare window with one line of text, for the share any window with text pays.
 #   bench/first_frame.sh [BUILD_DIR] [RUNS] (default build, a release-like tree, and 11)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -45,15 +46,19 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 
 timeToWindow "Dad Oderov" "$program" >/dev/null  # warm the page cache and the settings folder
 timeToWindow "Bare Qt window" "$bare" >/dev/null
-ours=() theirs=() oursCpu=() theirsCpu=()
+ours=() theirs=() oursCpu=() theirsCpu=() texts=() textsCpu=()
 for ((i = 0; i < runs; i++)); do
   read -r wall cpu < <(timeToWindow "Dad Oderov" "$program")
   ours+=("$wall") oursCpu+=("$cpu")
   read -r wall cpu < <(timeToWindow "Bare Qt window" "$bare")
   theirs+=("$wall") theirsCpu+=("$cpu")
+  read -r wall cpu < <(timeToWindow "Bare Qt window with text" "$bare" --text)
+  texts+=("$wall") textsCpu+=("$cpu")
 done
 echo "runs: $runs each, alternating; medians"
 echo "dadoderov first frame:      $(median "${ours[@]}") ms (runs: ${ours[*]} ms)"
 echo "bare Qt window first frame: $(median "${theirs[@]}") ms (runs: ${theirs[*]} ms)"
 printf 'ratio, dadoderov / bare Qt window: %.2f (target 1.5)\n' "$(echo "$(median "${ours[@]}") / $(median "${theirs[@]}")" | bc -l)"
 echo "CPU by the window shown:    dadoderov $(median "${oursCpu[@]}") ms, bare Qt window $(median "${theirsCpu[@]}") ms"
+# For scale: what one line of text adds to the bare window.
+echo "bare Qt window with a line of text: $(median "${texts[@]}") ms, CPU $(median "${textsCpu[@]}") ms (runs: ${texts[*]} ms)"

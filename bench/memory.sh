@@ -74,9 +74,10 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 
 mib() { echo "scale=1; $1 / 1024" | bc -l; }
 
 measure "Dad Oderov" "" "$program" >/dev/null  # warm the page cache and the settings folder
-bareRuns=() idleRuns=() maximalRuns=()
+bareRuns=() textRuns=() idleRuns=() maximalRuns=()
 for ((i = 0; i < runs; i++)); do
   bareRuns+=("$(measure "Bare Qt window" "" "$bare")")
+  textRuns+=("$(measure "Bare Qt window with text" "" "$bare" --text)")
   idleRuns+=("$(measure "Dad Oderov" "" "$program")")
   maximalRuns+=("$(measure "Dad Oderov" "maximal.quv" "$program" "$maximal")")
 done
@@ -85,6 +86,7 @@ idleKiB=$(median "${idleRuns[@]}")
 maximalKiB=$(median "${maximalRuns[@]}")
 echo "runs: $runs each, in turn; medians of the settled resident size"
 echo "bare Qt window:              $(mib "$bareKiB") MiB (runs: ${bareRuns[*]} KiB)"
+echo "bare Qt window with text:    $(mib "$(median "${textRuns[@]}")") MiB (runs: ${textRuns[*]} KiB)"
 echo "dadoderov, new document:     $(mib "$idleKiB") MiB (runs: ${idleRuns[*]} KiB)"
 echo "dadoderov, maximal document: $(mib "$maximalKiB") MiB (runs: ${maximalRuns[*]} KiB; file $(($(stat -c %s "$maximal") / 1000000)) MB)"
 printf 'ratio, idle dadoderov / bare Qt window: %.2f (target 1.5)\n' "$(echo "$idleKiB / $bareKiB" | bc -l)"
