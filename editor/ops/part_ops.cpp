@@ -276,7 +276,8 @@ BuiltPart buildPart(const Document& doc, const MakeClipPlan& plan) {
       Image& image = images[cel->imageId];
       if (!image.pixels) {
         image.id = newId("image");
-        image.pixels = cutToBox(cel->pixels ? *cel->pixels : Pixels{}, doc.width, plan.box);
+        static const Pixels kNoPixels;  // a temporary in the other branch would copy the cel's image
+        image.pixels = cutToBox(cel->pixels ? *cel->pixels : kNoPixels, doc.width, plan.box);
       }
       const std::string& layerId = layerIds.at(l->id);
       const std::string& partFrameId = frameIds.at(frameId);
