@@ -200,6 +200,9 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
                                     setActiveFrame(state_.frameActions(), frames[static_cast<std::size_t>(i)].id);
                                 }}) {
   setObjectName("stage");
+  // The stage's ground, around the canvas and between the scroll bars (lookStyle), is
+  // the alternate base.
+  setBackgroundRole(QPalette::AlternateBase);
   setAccessibleName("Canvas");
   setFrameShape(QFrame::NoFrame);
   setMinimumSize(64, 64);
@@ -670,7 +673,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
   // The opaque checkerboard covers the canvas: only the stage around it gets its colour.
   for (const QRect& around : QRegion(exposed) - QRegion(canvas))
-    painter.fillRect(around, palette().color(QPalette::Window));
+    painter.fillRect(around, palette().color(backgroundRole()));
   if (m.width <= 0 || m.height <= 0) return;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(kInk, 1.5));
