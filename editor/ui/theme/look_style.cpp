@@ -12,6 +12,7 @@ namespace dad {
 namespace {
 
 constexpr int kPadX = 5, kPadY = 2;
+constexpr const char* kCornerRole = "dadCornerRole";
 
 bool isTip(const QWidget* widget) { return widget && widget->inherits("QTipLabel"); }
 
@@ -22,9 +23,10 @@ class LookStyle : public QProxyStyle {
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     if (element == PE_PanelTipLabel) return paintChrome(*painter, option->rect, option->palette, {QPalette::Base, EdgeAll, 0});
-    if (element == PE_PanelScrollAreaCorner && widget && widget->backgroundRole() != QPalette::Window) {
+    if (element == PE_PanelScrollAreaCorner && widget && widget->property(kCornerRole).isValid()) {
       QStyleOption corner(*option);
-      corner.palette.setBrush(QPalette::Window, option->palette.brush(widget->backgroundRole()));
+      const auto role = static_cast<QPalette::ColorRole>(widget->property(kCornerRole).toInt());
+      corner.palette.setBrush(QPalette::Window, option->palette.brush(role));
       return QProxyStyle::drawPrimitive(element, &corner, painter, widget);
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -46,5 +48,7 @@ class LookStyle : public QProxyStyle {
 }  // namespace
 
 QStyle* lookStyle(QStyle* base) { return new LookStyle(base); }
+
+void setCornerRole(QWidget* scrollArea, QPalette::ColorRole role) { scrollArea->setProperty(kCornerRole, static_cast<int>(role)); }
 
 }  // namespace dad
