@@ -57,7 +57,8 @@ void roundedEdges(QPainter& painter, const QRectF& r, qreal radius, const QColor
 // Paints a widget's chrome as the first thing of each of its paint events.
 class ChromePainter : public QObject {
  public:
-  ChromePainter(QWidget* widget, Chrome chrome) : QObject(widget), chrome_(chrome) {}
+  ChromePainter(QWidget* widget, Chrome chrome) : QObject(widget), chrome_(chrome) { setObjectName(kName); }
+  static constexpr const char* kName = "dadChromePainter";
   Chrome chrome_;
 
  protected:
@@ -99,7 +100,8 @@ void paintChrome(QPainter& painter, const QRectF& rect, const QPalette& palette,
 }
 
 void setChrome(QWidget* widget, Chrome chrome) {
-  auto* painter = widget->findChild<ChromePainter*>(QString(), Qt::FindDirectChildrenOnly);
+  // Found by name: without a meta-object of its own, a cast cannot tell it from any child.
+  auto* painter = static_cast<ChromePainter*>(widget->findChild<QObject*>(ChromePainter::kName, Qt::FindDirectChildrenOnly));
   if (!painter) {
     painter = new ChromePainter(widget, chrome);
     widget->installEventFilter(painter);
