@@ -50,8 +50,9 @@ class ColorChip : public QWidget {
   QColor color_;
 };
 
-ColorChip* chip(QWidget* parent, QHBoxLayout* row) {
+ColorChip* chip(QWidget* parent, QHBoxLayout* row, const char* name) {
   auto* square = new ColorChip(parent);
+  square->setObjectName(name);
   row->addWidget(square);
   return square;
 }
@@ -71,7 +72,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::VLine);
   row->addWidget(line);
-  underChip_ = chip(this, row);
+  underChip_ = chip(this, row, "statusColorUnderChip");
   under_ = new QLabel(this);
   under_->setObjectName("statusColorUnder");
   row->addWidget(under_);
@@ -85,7 +86,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(notice_, 1);
   row->setStretchFactor(notice_, 1);
-  colorChip_ = chip(this, row);
+  colorChip_ = chip(this, row, "statusColorChip");
   colorName_ = new QLabel(this);
   colorName_->setObjectName("statusColorName");
   row->addWidget(colorName_);

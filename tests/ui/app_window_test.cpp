@@ -236,6 +236,7 @@ TEST_F(WindowFixture, TheChromeNeedsNoStyleSheetAndFollowsTheTheme) {
   ASSERT_TRUE(chip && notice && rail);
   for (const char* theme : {"dark", "light"}) {
     settings->setSetting("appearance.theme", theme);
+    settle();  // the widgets take the new palette from a posted event
     const QPalette look = QApplication::palette();
     const QImage tab = chip->grab().toImage();
     EXPECT_EQ(tab.pixelColor(tab.width() / 2, 0), look.color(QPalette::Mid)) << theme;  // the selected tab's edge
