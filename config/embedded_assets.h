@@ -1,7 +1,7 @@
 #pragma once
-// The files compiled into the program: fonts, icons and the style sheet, each stored as
-// one brotli stream under its URL path ("/assets/app.qss",
-// "/assets/icons/pencil.svg", "/assets/geist-latin-wght-normal.woff2"). The packer in
+// The files compiled into the program: fonts, icons and the licence list, each stored as
+// one brotli stream under its URL path ("/assets/icons/pencil.svg",
+// "/assets/geist-latin-wght-normal.woff2"). The packer in
 // tools/ writes the table at build time.
 
 #include <cstddef>

@@ -85,7 +85,7 @@ struct AgentWindow {
       return l;
     };
     frame = std::make_unique<dad::AppWindow>(dad::AppWindowArgs{services(), *settings, local, clock.scheduler(),
-                                                                language, "Linux", QString(), [] {}, {}, home, {}, {}});
+                                                                language, "Linux", [] {}, {}, home, {}, {}});
     frame->resize(1600, 1000);
     frame->show();
     settle();

@@ -22,7 +22,7 @@ bool endsWith(const std::string& text, std::string_view tail) {
 
 BrotliEncoderMode modeFor(const std::string& path) {
   if (endsWith(path, ".woff2") || endsWith(path, ".ttf") || endsWith(path, ".otf")) return BROTLI_MODE_FONT;
-  if (endsWith(path, ".svg") || endsWith(path, ".qss") || endsWith(path, ".json")) return BROTLI_MODE_TEXT;
+  if (endsWith(path, ".svg") || endsWith(path, ".json")) return BROTLI_MODE_TEXT;
   return BROTLI_MODE_GENERIC;
 }
 

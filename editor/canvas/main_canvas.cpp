@@ -45,6 +45,7 @@
 #include "editor/state/warp/warp_session.h"
 #include "editor/state/warp/warp_session_view.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/theme/look_style.h"
 
 namespace dad {
 
@@ -200,6 +201,8 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
                                     setActiveFrame(state_.frameActions(), frames[static_cast<std::size_t>(i)].id);
                                 }}) {
   setObjectName("stage");
+  // The stage's ground, around the canvas and between the scroll bars, is the alternate base.
+  setCornerRole(this, QPalette::AlternateBase);
   setAccessibleName("Canvas");
   setFrameShape(QFrame::NoFrame);
   setMinimumSize(64, 64);
@@ -670,7 +673,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
   // The opaque checkerboard covers the canvas: only the stage around it gets its colour.
   for (const QRect& around : QRegion(exposed) - QRegion(canvas))
-    painter.fillRect(around, palette().color(QPalette::Window));
+    painter.fillRect(around, palette().color(QPalette::AlternateBase));
   if (m.width <= 0 || m.height <= 0) return;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(kInk, 1.5));

@@ -13,12 +13,12 @@
 #include "editor/core/command_reply.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/settings_rows.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 namespace {
 
-constexpr const char* kUp = "color: #2f9e44;";
-constexpr const char* kDown = "color: #d9443f;";
+const QColor kUp{0x2f, 0x9e, 0x44};
 
 // The small marks of the outside programs: a rounded square in the program's colour
 // with its initial.
@@ -48,7 +48,7 @@ QLabel* claudeMark() { return programMark("C", QColor(0xd9, 0x77, 0x57)); }
 QLabel* warning(const QString& text) {
   auto* label = new QLabel(text);
   label->setWordWrap(true);
-  label->setStyleSheet(kDown);
+  useTextColor(label, kErrorText);
   return label;
 }
 
@@ -150,7 +150,7 @@ void AgentSettingsPage::buildConnectionHalf(QWidget* page) {
     auto* state = new QLabel(endpoint_ ? qs(t("settings.connRunning", {}))
                                        : serverDown_ ? qs(t("settings.connNotRunning", {})) : QStringLiteral("…"));
     state->setObjectName("connStatus");
-    state->setStyleSheet(endpoint_ ? kUp : kDown);
+    useTextColor(state, endpoint_ ? kUp : kErrorText);
     line->addWidget(state);
     column->addLayout(line);
   }
@@ -235,7 +235,7 @@ void AgentSettingsPage::refreshStatus() {
   for (Engine& engine : engines_) {
     const AgentStatusLine line = agentStatusLine(probe_->report(), engine.id, args_.text);
     engine.status->setText(qs(line.text));
-    engine.status->setStyleSheet(line.up ? kUp : kDown);
+    useTextColor(engine.status, line.up ? kUp : kErrorText);
     engine.status->setVisible(shown);
   }
 }

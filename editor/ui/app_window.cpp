@@ -65,6 +65,7 @@
 #include "editor/ui/transform_bar.h"
 #include "editor/ui/palette_panel.h"
 #include "editor/ui/tool_options_bar.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 
@@ -113,7 +114,7 @@ LayerPartHandlers layerPartHandlers(const PartCommands& commands, std::function<
 }  // namespace
 
 AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
-    : QWidget(parent), args_(std::move(args)), lookBase_(currentLookBase(args_.styleSheet)) {
+    : QWidget(parent), args_(std::move(args)), lookBase_(currentLookBase()) {
   setObjectName("appFrame");
   SettingsStore& settings = args_.settings;
   // 1. the strings, the keymap and the settings; 2. the look.
@@ -340,6 +341,7 @@ void AppWindow::buildLayout() {
   // The tool rail goes here.
   toolRailSlot_ = new QWidget(this);
   toolRailSlot_->setObjectName("toolRailSlot");
+  setChrome(toolRailSlot_, {QPalette::Window, EdgeRight, 0});
   toolRailSlot_->setFixedWidth(52);
   new QVBoxLayout(toolRailSlot_);
   toolRailSlot_->layout()->setContentsMargins(0, 0, 0, 0);

@@ -96,7 +96,6 @@ struct AppWindowArgs {
   Scheduler scheduler;
   LanguageFor languageFor;
   std::string systemPlatform;  // "Mac..." shows Mac chords
-  QString styleSheet;
   // Ends the program without asking again (the quit prompt's discard).
   std::function<void()> destroyWindow;
   IconSource icons;  // none draws no icons

@@ -1,7 +1,7 @@
 #pragma once
 // Setters for the views brought up to date after every change: Qt re-lays a button out
-// when its icon is set, tells assistive technology of every tool tip, name and
-// description set, and restyles on every style sheet, even when the value is the same.
+// when its icon is set and tells assistive technology of every tool tip, name and
+// description set, even when the value is the same.
 // Each of these touches the widget only when the value differs.
 
 #include <QAbstractButton>
@@ -22,10 +22,6 @@ inline void setNameIfNew(QWidget* widget, const QString& name) {
 
 inline void setDescriptionIfNew(QWidget* widget, const QString& description) {
   if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
-}
-
-inline void setStyleIfNew(QWidget* widget, const QString& sheet) {
-  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 // A picture is compared by what it was drawn from (`key`), not by its pixels: `make`

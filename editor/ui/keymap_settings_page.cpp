@@ -19,6 +19,7 @@
 #include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/settings_rows.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 
@@ -97,7 +98,7 @@ KeymapSettingsPage::KeymapSettingsPage(SettingsStore& settings, WindowText text,
       if (row.spring) info->addWidget(settingsNote(t("settings.keymap.springHint"), this));
       auto* conflict = new QLabel;
       conflict->setObjectName("keymapConflict");
-      conflict->setStyleSheet("color: #d9443f;");
+      showAsError(conflict, true);
       auto* aliases = static_cast<QLabel*>(settingsNote({}, this));
       info->addWidget(conflict);
       info->addWidget(aliases);

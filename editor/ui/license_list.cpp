@@ -21,6 +21,15 @@ namespace {
 
 constexpr int kListHeight = 360;
 
+// A row's toggle: left-aligned like every tool button with its arrow beside the text,
+// and 3 px by 4 px of padding around that, 4 px taller and 5 px wider than the style's
+// own button.
+class RowToggle : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  QSize sizeHint() const override { return QToolButton::sizeHint() + QSize(5, 4); }
+};
+
 QString rowTitle(const LicenseEntry& entry) {
   return qs(entry.name + "  " + entry.version + "  ·  " + entry.license);
 }
@@ -34,7 +43,7 @@ QWidget* entryRow(const std::shared_ptr<const LicenseList>& list, std::size_t in
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   const LicenseEntry& entry = list->entries[index];
-  auto* toggle = new QToolButton(row);
+  auto* toggle = new RowToggle(row);
   toggle->setObjectName("licenseRow");
   toggle->setText(rowTitle(entry));
   toggle->setAccessibleName(rowTitle(entry));

@@ -13,6 +13,7 @@
 
 #include "editor/ui/accessible_role.h"
 #include "editor/ui/fitted_scroll.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 
@@ -95,6 +96,7 @@ ScrimDialog::ScrimDialog(QWidget* window, Props props)
     } else {
       auto* title = new QLabel(props_.title, box_);
       title->setObjectName("dialogTitle");
+      useDemiBold(title);
       title->setWordWrap(true);
       heading->addWidget(title, 1);
     }

@@ -22,6 +22,7 @@
 #include "editor/ui/keymap_settings_page.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/scrim_dialog.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 namespace {
@@ -96,6 +97,7 @@ class SettingsBody : public QWidget {
     clear(nav_);
     auto* title = new QLabel(t("settings.title"));
     title->setObjectName("dialogTitle");
+    useDemiBold(title);
     nav_->addWidget(title);
     navButtons_.clear();
     delete navGroup_;

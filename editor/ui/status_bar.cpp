@@ -3,39 +3,58 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
+#include <QPainter>
 
 #include "editor/core/colour/builtin_palettes.h"
+#include "editor/ui/theme/chrome.h"
+#include "editor/ui/theme/edged_label.h"
 
 namespace dad {
 
 namespace {
 
-QLabel* segment(QWidget* parent, QHBoxLayout* row, const char* name, bool rule = true) {
+QLabel* segment(QWidget* parent, QHBoxLayout* row, const char* name, bool rule = true, QLabel* label = nullptr) {
   if (rule) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::VLine);
     line->setFixedWidth(1);
     row->addWidget(line);
   }
-  auto* label = new QLabel(parent);
+  if (!label) label = new QLabel(parent);
   label->setObjectName(name);  // the style's; assistive technology reads the text
   row->addWidget(label);
   return label;
 }
 
-QLabel* chip(QWidget* parent, QHBoxLayout* row) {
-  auto* label = new QLabel(parent);
-  label->setFixedSize(10, 10);
-  row->addWidget(label);
-  return label;
-}
+// A colour's 10 px square in a palette(mid) edge; a clear one shows only the edge.
+class ColorChip : public QWidget {
+ public:
+  explicit ColorChip(QWidget* parent) : QWidget(parent) { setFixedSize(10, 10); }
 
-void paintChip(QLabel* label, const std::string& color) {
-  const bool clear = color.empty() || color == "transparent";
-  label->setStyleSheet(clear ? QStringLiteral("border: 1px solid palette(mid);")
-                             : QStringLiteral("background: %1; border: 1px solid palette(mid);")
-                                   .arg(QString::fromStdString(color.substr(0, 7))));
+  void showColor(const std::string& color) {
+    const bool clear = color.empty() || color == "transparent";
+    const QColor now = clear ? QColor() : QColor(QString::fromStdString(color.substr(0, 7)));
+    if (now == color_) return;
+    color_ = now;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (color_.isValid()) painter.fillRect(rect(), color_);
+    paintChrome(painter, rect(), palette(), {QPalette::NoRole, EdgeAll, 0});
+  }
+
+ private:
+  QColor color_;
+};
+
+ColorChip* chip(QWidget* parent, QHBoxLayout* row, const char* name) {
+  auto* square = new ColorChip(parent);
+  square->setObjectName(name);
+  row->addWidget(square);
+  return square;
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -53,7 +72,7 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::VLine);
   row->addWidget(line);
-  underChip_ = chip(this, row);
+  underChip_ = chip(this, row, "statusColorUnderChip");
   under_ = new QLabel(this);
   under_->setObjectName("statusColorUnder");
   row->addWidget(under_);
@@ -62,12 +81,12 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   tile_ = segment(this, row, "statusTile");
   order_ = segment(this, row, "statusOrder");
   // The notice keeps the status line's name and style.
-  notice_ = segment(this, row, "statusLine");
+  notice_ = segment(this, row, "statusLine", true, new EdgedLabel({QPalette::Window, EdgeTop, 0}, {}, this));
   notice_->setAccessibleName("Status");
   notice_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(notice_, 1);
   row->setStretchFactor(notice_, 1);
-  colorChip_ = chip(this, row);
+  colorChip_ = chip(this, row, "statusColorChip");
   colorName_ = new QLabel(this);
   colorName_->setObjectName("statusColorName");
   row->addWidget(colorName_);
@@ -86,7 +105,7 @@ void StatusBar::show(const StatusBarInput& in) {
   if (!was || was->cursor != in.cursor) pos_->setText(q("pos " + cursorText(in.cursor)));
   if (!was || was->under != in.under) {
     underChip_->setVisible(in.under.has_value());
-    if (in.under) paintChip(underChip_, in.under->hex);
+    if (in.under) static_cast<ColorChip*>(underChip_)->showColor(in.under->hex);
     under_->setText(q(colorUnderText(in.under)));
   }
   if (!was || was->width != in.width || was->height != in.height) size_->setText(q(sizeText(in.width, in.height)));
@@ -114,12 +133,11 @@ void StatusBar::show(const StatusBarInput& in) {
     notice_->setAccessibleDescription(q(text));
     if (notice_->property("kind").toString() != (error ? "error" : "info")) {
       notice_->setProperty("kind", error ? "error" : "info");
-      notice_->style()->unpolish(notice_);
-      notice_->style()->polish(notice_);
+      showAsError(notice_, error);
     }
   }
   if (!was || was->currentColor != in.currentColor) {
-    paintChip(colorChip_, in.currentColor);
+    static_cast<ColorChip*>(colorChip_)->showColor(in.currentColor);
     const auto name = colorDisplayName(in.currentColor);
     colorName_->setVisible(name.has_value());
     colorName_->setText(q(name.value_or("")));

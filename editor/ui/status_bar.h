@@ -43,14 +43,14 @@ class StatusBar : public QWidget {
  private:
   QLabel* tool_;
   QLabel* pos_;
-  QLabel* underChip_;
+  QWidget* underChip_;
   QLabel* under_;
   QLabel* size_;
   QLabel* sel_;
   QLabel* tile_;
   QLabel* order_;
   QLabel* notice_;
-  QLabel* colorChip_;
+  QWidget* colorChip_;
   QLabel* colorName_;
   QLabel* colorText_;
   QLabel* zoom_;

@@ -12,10 +12,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionToolButton>
 #include <QPointer>
 #include <QToolButton>
 
 #include "editor/ui/qt_text.h"
+#include "editor/ui/theme/chrome.h"
+#include "editor/ui/theme/edged_label.h"
 
 namespace dad {
 
@@ -74,6 +77,41 @@ class RenameField : public QLineEdit {
   }
 };
 
+// The bar's buttons: flat, with 2 px by 6 px of room around the label (and the 3 px
+// more height they have always had over the icon's size), a rounded alternate-base
+// ground under the pointer.
+class BarButton : public QToolButton {
+ public:
+  explicit BarButton(QWidget* parent) : QToolButton(parent) { setAttribute(Qt::WA_Hover); }
+
+  QSize sizeHint() const override {
+    ensurePolished();
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    return option.iconSize + QSize(2 * kPadX, 3 + 2 * kPadY);
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (option.state & QStyle::State_MouseOver) paintChrome(painter, rect(), palette(), {QPalette::AlternateBase, 0, 4});
+    option.rect = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    style()->drawControl(QStyle::CE_ToolButtonLabel, &option, &painter, this);
+  }
+
+ private:
+  static constexpr int kPadX = 6, kPadY = 2;
+};
+
+// A tab: a 1 px room around its row and 2 px more at the sides; the selected one on the
+// base colour in a rounded palette(mid) box.
+Chrome chipChrome(bool selected) {
+  return selected ? Chrome{QPalette::Base, EdgeAll, 4} : Chrome{};
+}
+
 }  // namespace
 
 class TabChip : public QFrame {
@@ -81,10 +119,11 @@ class TabChip : public QFrame {
   TabChip(TabBar* bar, const TabBarTab& tab, bool active) : QFrame(bar), bar_(bar), tab_(tab) {
     setObjectName("tab");
     setProperty("selected", active);
+    setChrome(this, chipChrome(active));
     setAccessibleName(qs(tab.title));
     setToolTip(qs(bar->text("tab.dragHint", {tab.title})));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 4, 0);
+    row->setContentsMargins(8 + 3, 1, 4 + 3, 1);
     row->setSpacing(6);
     row->addWidget(new DocumentGlyph(this));
     if (bar->renamingId_ == tab.id) {
@@ -102,7 +141,7 @@ class TabChip : public QFrame {
       row->addWidget(title_);
     }
     if (tab.dirty) row->addWidget(makeDot());
-    auto* close = new QToolButton(this);
+    auto* close = new BarButton(this);
     close_ = close;
     close->setObjectName("tabClose");
     close->setText(QString::fromUtf8("\u00D7"));
@@ -121,8 +160,7 @@ class TabChip : public QFrame {
   void showTab(const TabBarTab& tab, bool active) {
     if (property("selected").toBool() != active) {
       setProperty("selected", active);
-      style()->unpolish(this);
-      style()->polish(this);
+      setChrome(this, chipChrome(active));
     }
     if (tab.title != tab_.title) {
       setAccessibleName(qs(tab.title));
@@ -163,7 +201,8 @@ class TabChip : public QFrame {
     if (!tracking_) return;
     const QPoint at = event->globalPosition().toPoint();
     if (!ghost_ && std::abs(at.y() - pressAt_.y()) >= kTabDetachDistance) {
-      ghost_ = new QLabel(qs(tab_.title), nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+      ghost_ = new EdgedLabel({QPalette::Base, EdgeAll, 0}, {8, 4, 8, 4}, nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+      ghost_->setText(qs(tab_.title));
       ghost_->setObjectName("tabGhost");
       ghost_->show();
     }
@@ -196,6 +235,7 @@ class TabChip : public QFrame {
   QLabel* makeDot() {
     auto* dot = new QLabel(QString::fromUtf8("\u25CF"), this);
     dot->setObjectName("dirtyDot");
+    dot->setForegroundRole(QPalette::Highlight);
     dot->setAccessibleName(qs(bar_->text("tab.dirtyAria")));
     return dot;
   }
@@ -220,7 +260,7 @@ TabBar::TabBar(QWidget* parent) : QWidget(parent) {
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(4, 0, 4, 0);
   row_->setSpacing(2);
-  newButton_ = new QToolButton(this);
+  newButton_ = new BarButton(this);
   newButton_->setObjectName("newTab");
   newButton_->setText("+");
   newButton_->setAutoRaise(true);

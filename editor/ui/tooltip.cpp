@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "editor/ui/accessible_role.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 
@@ -26,6 +27,8 @@ QWidget* Tooltip::tip() {
   // A window of its own, so it is drawn above everything and never takes the focus.
   tip_ = new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
   tip_->setObjectName("tooltip");
+  tip_->setContentsMargins(1, 1, 1, 1);
+  setChrome(tip_, {QPalette::Base, EdgeAll, 0});
   tip_->setAttribute(Qt::WA_ShowWithoutActivating);
   tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
   setAccessibleRole(tip_, QAccessible::ToolTip);

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "editor/state/window/update_flow.h"
 #include "editor/ui/button.h"
 #include "editor/ui/dialog_opener.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 namespace {
@@ -30,6 +30,7 @@ class UpdateBody : public QWidget {
     column->addWidget(message_);
     notesLabel_ = new QLabel(qs(text_("update.notes", {})), this);
     notesLabel_->setObjectName("updateNotesLabel");
+    useDemiBold(notesLabel_);
     column->addWidget(notesLabel_);
     notes_ = new QLabel(this);
     notes_->setObjectName("updateNotes");
@@ -48,8 +49,7 @@ class UpdateBody : public QWidget {
     if (view.percent) body += QString(" %1%").arg(*view.percent);
     message_->setText(body);
     message_->setProperty("warning", view.warning);
-    message_->style()->unpolish(message_);
-    message_->style()->polish(message_);
+    showAsError(message_, view.warning);
     notesLabel_->setVisible(view.showNotes);
     notes_->setVisible(view.showNotes);
     if (view.showNotes) notes_->setText(notesHtml(releaseNotesBlocks(phase.notes, japanese_)));

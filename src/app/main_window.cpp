@@ -30,6 +30,7 @@
 #include "editor/ui/icon_source.h"
 #include "editor/ui/qt_scheduler.h"
 #include "editor/ui/theme/app_fonts.h"
+#include "editor/ui/theme/look_style.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
 #include "src/app/window_platform.h"
@@ -135,11 +136,6 @@ void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
   QApplication::setFont(font);
 }
 
-QString styleSheet(const dad::config::AssetProvider* assets) {
-  const auto text = assets ? assets->get("/assets/app.qss") : std::nullopt;
-  return text ? QString::fromStdString(*text) : QString();
-}
-
 // The settings, the frame over them and the agents' request loop on its editing state.
 // The frame is the window's central widget, but it goes with the settings it reads.
 struct Editor {
@@ -157,7 +153,7 @@ struct Editor {
                   dad::settingsFileIn(QDir::homePath().toStdString())}) {
     frame = std::make_unique<dad::AppWindow>(
         dad::AppWindowArgs{services, settings, store, dad::qtScheduler(&window), languageOf,
-                              QSysInfo::productType().toStdString(), styleSheet(link.assets),
+                              QSysInfo::productType().toStdString(),
                               [&window] {
                                 window.discarded = true;
                                 window.close();
@@ -201,7 +197,7 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   QApplication qt(*launch->argc, launch->argv);
   strings.join();
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
-  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QApplication::setStyle(dad::lookStyle(QStyleFactory::create("Fusion")));
   MainWindow window;  // hidden until the shell is ready
   useAppFonts(launch->host.assets, window);
   window.setObjectName(QString::fromStdString(launch->windowLabel));

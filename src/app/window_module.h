@@ -29,7 +29,7 @@ struct HostLink {
   // A path the user picked in a dialog, named on the command line or dropped joins the
   // scope.
   std::function<void(const std::string& path)> admitPath;
-  // The program's compiled-in files (fonts, icons, the style sheet); one copy, the host's.
+  // The program's compiled-in files (fonts, icons, the licence list); one copy, the host's.
   const config::AssetProvider* assets = nullptr;
   // Installs the window's clipboard and handler hooks; empty ones detach.
   std::function<void(host::PlatformHooks hooks)> attachPlatform;

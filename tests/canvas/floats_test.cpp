@@ -47,7 +47,7 @@ struct FloatsFixture : WindowFixture {
     };
     settings = std::make_unique<SettingsStore>(SettingsStoreContext{host, local, clock.scheduler(), settingsFile()});
     frame = std::make_unique<AppWindow>(AppWindowArgs{host, *settings, local, clock.scheduler(), fakeLanguage,
-                                                            "Linux", QString(), [this] { ++destroyed; }, {}, {}, {}, {}});
+                                                            "Linux", [this] { ++destroyed; }, {}, {}, {}, {}});
     frame->resize(900, 600);
     frame->show();
     settle();

@@ -36,7 +36,6 @@ TEST(EmbeddedAssets, FilesDecompressToThePackagedBytes) {
       {"/assets/dotgothic16-400-normal.ttf", DAD_DOTGOTHIC16_TTF},
       {"/assets/icons/pencil.svg", modules + "/lucide-static/icons/pencil.svg"},
       {"/assets/icons/circle-question-mark.svg", modules + "/lucide-static/icons/circle-question-mark.svg"},
-      {"/assets/app.qss", DAD_APP_QSS},
   };
   for (const auto& c : cases) {
     const auto bytes = provider().get(c.key);
@@ -60,8 +59,9 @@ TEST(EmbeddedAssets, EveryEntryIsFoundUnderItsOwnKeyAndDecompresses) {
 }
 
 TEST(EmbeddedAssets, KeysThatDifferInAnyByteAreAbsent) {
-  for (const char* key : {"/assets/icons/Pencil.svg", "/ASSETS/app.qss", "assets/app.qss", "/assets/app.qs",
-                          "/assets/app.qss?v=1", "/assets/app.qss/", "/assets/icons/no-such-icon.svg", "/", ""}) {
+  for (const char* key : {"/assets/icons/Pencil.svg", "/ASSETS/icons/pencil.svg", "assets/icons/pencil.svg",
+                          "/assets/icons/pencil.sv", "/assets/icons/pencil.svg?v=1", "/assets/icons/pencil.svg/",
+                          "/assets/icons/no-such-icon.svg", "/", ""}) {
     EXPECT_EQ(findAsset(embeddedAssetTable(), key), nullptr) << key;
     EXPECT_FALSE(provider().get(key)) << key;
   }

@@ -14,6 +14,7 @@
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/timeline_view.h"
+#include "editor/ui/theme/chrome.h"
 #include "editor/ui/theme/theme.h"
 #include "tests/ui/window_fixture.h"
 
@@ -218,6 +219,42 @@ TEST_F(WindowFixture, LanguageThemeAndTextScaleApplyAtOnceAndAreKept) {
   const auto kept = nlohmann::json::parse(test::readFile(settingsFile()));
   EXPECT_EQ(kept["ui.language"], "ja");
   EXPECT_EQ(kept["appearance.theme"], "light");
+}
+
+// The chrome is drawn from the palette, without a style sheet (which would send every
+// widget through Qt's style-sheet style), and a theme switch repaints it in the new colours.
+TEST_F(WindowFixture, TheChromeNeedsNoStyleSheetAndFollowsTheTheme) {
+  start();
+  EXPECT_TRUE(qApp->styleSheet().isEmpty());
+  for (QWidget* widget : frame->findChildren<QWidget*>()) {
+    EXPECT_TRUE(widget->styleSheet().isEmpty()) << widget->objectName().toStdString();
+    EXPECT_FALSE(widget->style()->inherits("QStyleSheetStyle")) << widget->objectName().toStdString();
+  }
+  auto* chip = frame->findChild<QWidget*>("tab");
+  auto* notice = frame->findChild<QLabel*>("statusLine");
+  auto* rail = frame->findChild<QWidget*>("toolRailSlot");
+  ASSERT_TRUE(chip && notice && rail);
+  for (const char* theme : {"dark", "light"}) {
+    settings->setSetting("appearance.theme", theme);
+    settle();  // the widgets take the new palette from a posted event
+    const QPalette look = QApplication::palette();
+    const QImage tab = chip->grab().toImage();
+    EXPECT_EQ(tab.pixelColor(tab.width() / 2, 0), look.color(QPalette::Mid)) << theme;  // the selected tab's edge
+    EXPECT_EQ(tab.pixelColor(tab.width() - 3, tab.height() / 2), look.color(QPalette::Base)) << theme;
+    EXPECT_NE(tab.pixelColor(0, 0), look.color(QPalette::Mid)) << theme;  // a round corner
+    const QImage line = notice->grab().toImage();
+    EXPECT_EQ(line.pixelColor(line.width() / 2, 0), look.color(QPalette::Mid)) << theme;
+    const QImage slot = rail->grab().toImage();
+    EXPECT_EQ(slot.pixelColor(slot.width() - 1, slot.height() - 1), look.color(QPalette::Mid)) << theme;
+    const QImage stage = frame->findChild<QWidget*>("stage")->grab().toImage();
+    EXPECT_EQ(stage.pixelColor(2, 2), look.color(QPalette::AlternateBase)) << theme;  // around the canvas
+  }
+  frame->showOpError("bad parameter: x");
+  settle();
+  EXPECT_EQ(notice->palette().color(QPalette::WindowText), kErrorText);
+  clock.advance(5000);
+  settle();
+  EXPECT_EQ(notice->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
 }
 
 TEST_F(WindowFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {

@@ -134,12 +134,11 @@ TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
   EXPECT_EQ(keys.size(), 15u);  // Geist 5 subsets, Geist Mono 3 x 3 weights, DotGothic16
   // The first frame's two files are in the table: Geist and Geist Mono for Latin text.
   EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return neededForFirstFrame(k); }), 2);
-  EXPECT_FALSE(isFontKey("/assets/app.qss"));
   EXPECT_FALSE(isFontKey("/assets/icons/pencil.svg"));
 
   // A key that is missing and a file Qt cannot read are skipped.
   keys.push_back("/assets/missing.woff2");
-  keys.push_back("/assets/app.qss");
+  keys.push_back("/assets/icons/pencil.svg");
   const std::vector<QString> families = registerAppFonts(keys, packaged());
   for (const char* family : {kUiFontFamily, kMonoFontFamily, kPixelFontFamily})
     EXPECT_NE(std::find(families.begin(), families.end(), QString(family)), families.end()) << family;

@@ -122,7 +122,7 @@ struct WindowFixture : ::testing::Test {
     HostServices frameHost = services();
     if (adjustHost) adjustHost(frameHost);
     frame = std::make_unique<AppWindow>(AppWindowArgs{frameHost, *settings, local, clock.scheduler(),
-                                                            fakeLanguage, "Linux", QString(),
+                                                            fakeLanguage, "Linux",
                                                             [this] { ++destroyed; }, {}, path("home"), {}, {}},
                                            window);
     frame->resize(900, 600);

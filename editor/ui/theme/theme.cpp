@@ -50,9 +50,7 @@ QPalette darkPalette() {
                     QColor("#7aa7ff")});
 }
 
-LookBase currentLookBase(QString styleSheet) {
-  return {QApplication::palette(), QApplication::font(), std::move(styleSheet)};
-}
+LookBase currentLookBase() { return {QApplication::palette(), QApplication::font()}; }
 
 void applyLook(const LookBase& base, const std::string& theme, const std::string& textScale) {
   QApplication::setPalette(theme == "light" ? lightPalette() : theme == "dark" ? darkPalette() : base.system);
@@ -66,7 +64,6 @@ void applyLook(const LookBase& base, const std::string& theme, const std::string
     font.setPixelSize(static_cast<int>(font.pixelSize() * scale + 0.5));
   }
   QApplication::setFont(font);
-  if (qApp->styleSheet() != base.styleSheet) qApp->setStyleSheet(base.styleSheet);
 }
 
 }  // namespace dad
