@@ -49,10 +49,8 @@ for line in open(dump, errors="replace"):
         current = objects[key]
     elif kind == "fn" and current in binaries:
         order.append(names[key])
-seen = set()
-for name in order:
-    if name not in seen and re.match(r"^_Z|^[A-Za-z_]\w*$", name):
-        seen.add(name)
-        print(name)
+# Sorted, so that a new list differs from the old one only by what start-up runs.
+for name in sorted({n for n in order if re.match(r"^_Z|^[A-Za-z_]\w*$", n)}):
+    print(name)
 EOF
 echo "$(wc -l <"$out") functions in $out"
