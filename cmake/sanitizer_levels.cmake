@@ -1,0 +1,18 @@
+# Optimisation levels in the sanitizer trees. The engine libraries (dad_core, dad_ops,
+# dad_formats) stay at -O1: the fuzzers and the slowest tests spend their time there,
+# and so do the MCP server and the bridge (dad_mcp_http, dad_bridge) under the load
+# test, which takes twice as long with them at -O0. Everything else builds at -O0, in
+# about half the compile time: under the sanitizers their tests wait on processes, the
+# event loop and the program's start, not on this code. The targets of one precompiled
+# header group (cmake/sanitizer_pch.cmake) share a level.
+if(NOT (DAD_SANITIZE OR DAD_TSAN))
+  return()
+endif()
+
+set(dad_unoptimised_targets dad_agent_proc dad_host dad_file_io dad_update dad_batch dad_agent dad_state dad_mcp
+    dad_strings dad_config dad_ui dadoderov-window dadoderov)
+foreach(target IN LISTS dad_unoptimised_targets)
+  if(TARGET ${target})
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+  endif()
+endforeach()
