@@ -21,6 +21,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace layer_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -755,3 +757,5 @@ TEST_F(LayerOps, TypedTreeEditsRecordTheirOwnLayerStep) {
   EXPECT_EQ(ids(doc()), (std::vector<std::string>{"A", "G", "B", "C", "D"}));
   EXPECT_EQ(doc().frames[1]->layerOrder, (std::vector<std::string>{"D", "A", "G", "B", "C"}));
 }
+
+}  // namespace layer_ops_test
