@@ -11,6 +11,10 @@ endif()
 
 set(dad_unoptimised_targets dad_agent_proc dad_host dad_file_io dad_update dad_batch dad_agent dad_state dad_mcp
     dad_strings dad_config dad_ui dadoderov-window dadoderov)
+# The ThreadSanitizer tree runs only the host tests, whose engine work is small.
+if(DAD_TSAN)
+  list(APPEND dad_unoptimised_targets dad_core dad_ops dad_formats)
+endif()
 foreach(target IN LISTS dad_unoptimised_targets)
   if(TARGET ${target})
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
