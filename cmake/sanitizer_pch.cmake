@@ -32,15 +32,12 @@ function(dad_shared_pch headers owner)
   endforeach()
 endfunction()
 
-# The engine and host libraries. Where the fuzzers are built, the format libraries
-# carry coverage and so a header of their own.
-set(dad_plain_libraries dad_agent dad_state dad_mcp dad_strings dad_config dad_file_io dad_host dad_batch dad_update)
-if(DAD_FUZZ)
-  dad_shared_pch(dad_engine_headers dad_core dad_ops dad_formats)
-  dad_shared_pch(dad_engine_headers ${dad_plain_libraries})
-else()
-  dad_shared_pch(dad_engine_headers dad_core dad_ops dad_formats ${dad_plain_libraries})
-endif()
+# The engine libraries (-O1, and with the fuzzers' coverage where they are built) and
+# the libraries above them (-O0, cmake/sanitizer_levels.cmake). The host's file access
+# leads the second group: every tree that builds one of them builds it.
+dad_shared_pch(dad_engine_headers dad_core dad_ops dad_formats)
+dad_shared_pch(dad_engine_headers dad_file_io dad_agent dad_state dad_mcp dad_strings dad_config dad_host dad_batch
+               dad_update)
 dad_shared_pch(dad_widget_headers dad_ui)
 
 # The tests' header (gtest and nlohmann/json, from dad_test_flags) once per optimisation

@@ -11,7 +11,7 @@
 #include "editor/canvas/overlay_transform.h"
 
 namespace dad {
-namespace {
+namespace overlay_paint_test {
 
 template <typename Paint>
 QImage painted(int w, int h, Paint paint) {
@@ -126,5 +126,5 @@ TEST(OverlayPaint, SliceNamesGoAboveUnlessAtTheTopEdge) {
   EXPECT_GT(gaps, 4);
 }
 
-}  // namespace
+}  // namespace overlay_paint_test
 }  // namespace dad

@@ -15,6 +15,8 @@
 #include "editor/core/warp/homography.h"
 #include "editor/core/warp/mesh_grid.h"
 
+namespace deformer_test {
+
 using namespace dad;
 
 namespace {
@@ -491,3 +493,5 @@ TEST(DeformerJson, JitterAloneAbsentOrNullPasses) {
   const Json arr = Json::array();
   EXPECT_EQ(validateJitter(&arr), "invalid jitter");
 }
+
+}  // namespace deformer_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace json_text_test {
+
 using namespace dad;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(JsonText, DeepNestingDoesNotExhaustTheStack) {
 }
 
 }  // namespace
+
+}  // namespace json_text_test

@@ -7,6 +7,8 @@
 #include "editor/core/model/document.h"
 #include "tests/support/document_builder.h"
 
+namespace read_pixels_test {
+
 using namespace dad;
 using J = nlohmann::ordered_json;
 
@@ -178,3 +180,5 @@ TEST(ReadPixels, NullOrMissingParametersMeanTheDefaults) {
   EXPECT_EQ(d.read(J::array()), plain);
   EXPECT_EQ(plain["pixels"], J::parse("[[1]]"));
 }
+
+}  // namespace read_pixels_test

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace dad {
-namespace {
+namespace tween_span_test {
 
 // Rows of digits, one character per pixel.
 Pixels grid(std::initializer_list<const char*> rows) {
@@ -349,5 +349,5 @@ TEST(RederiveTweenSpan, OverrideReachesTheLoopMaterial) {
   EXPECT_EQ(fx.celPixels(2), grid({"04"}));
 }
 
-}  // namespace
+}  // namespace tween_span_test
 }  // namespace dad

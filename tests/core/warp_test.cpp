@@ -15,6 +15,8 @@
 #include "editor/core/warp/deformer.h"
 #include "editor/core/warp/warp_sampler.h"
 
+namespace warp_test {
+
 using namespace dad;
 
 namespace {
@@ -621,3 +623,5 @@ TEST(Warps, HostileSizesAndMovesStayInsideTheCanvas) {
   EXPECT_TRUE(shiftPixels(viewOf(tiny, 4, 4), kNaN, 0) == Pixels(16, 0));
   EXPECT_TRUE(shiftPixels(viewOf(tiny, 4, 4), 1e300, 0) == Pixels(16, 0));
 }
+
+}  // namespace warp_test

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace dad {
-namespace {
+namespace wave_test {
 
 constexpr double kPi = std::numbers::pi;
 
@@ -180,5 +180,5 @@ TEST(WavePhase, NeverReachesAWholeCycle) {
   EXPECT_EQ(wavePhase(w, 0, 3, "easeOut"), 0);
 }
 
-}  // namespace
+}  // namespace wave_test
 }  // namespace dad

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace dad {
-namespace {
+namespace wrap_mode_test {
 
 constexpr WrapAxes kBounded{};
 constexpr WrapAxes kWrapX{true, false};
@@ -184,5 +184,5 @@ TEST(FlipPixelBuffer, EmptyOrBadMaskAnswersAnUnchangedCopy) {
   EXPECT_EQ(flipPixelBuffer(viewOf(px, -2, -2), "y", nullptr), Pixels{});
 }
 
-}  // namespace
+}  // namespace wrap_mode_test
 }  // namespace dad

@@ -10,7 +10,7 @@
 #include "tests/formats/gif_decode.h"
 
 namespace dad {
-namespace {
+namespace gif_lzw_test {
 
 using Indices = std::vector<std::uint8_t>;
 
@@ -220,5 +220,5 @@ TEST(GifLzw, FlatColoursTakeFewerBytesThanGreedyLzw) {
   EXPECT_LE(gifOf(scattered, 200, 4).size(), giflibGifOf(scattered, 200, 4).size() * 101 / 100);
 }
 
-}  // namespace
+}  // namespace gif_lzw_test
 }  // namespace dad

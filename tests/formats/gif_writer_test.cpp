@@ -15,7 +15,7 @@
 #include "tests/formats/gif_decode.h"
 
 namespace dad {
-namespace {
+namespace gif_writer_test {
 
 using gif_test::decode;
 using gif_test::DecodedGif;
@@ -304,5 +304,5 @@ TEST(GifWriter, ImageMagickAndGifsicleReadWhatGiflibReads) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace gif_writer_test
 }  // namespace dad

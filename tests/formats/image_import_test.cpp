@@ -9,7 +9,7 @@
 #include "tests/formats/image_fixtures.h"
 
 namespace dad {
-namespace {
+namespace image_import_test {
 
 using fixtures::Bytes;
 
@@ -195,5 +195,5 @@ TEST(ImageImport, HugeClaimedSizesAreRefusedBeforeDecoding) {
   EXPECT_NE(decodeImage(jpeg).error().find("too large"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace image_import_test
 }  // namespace dad

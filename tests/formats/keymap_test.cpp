@@ -8,7 +8,7 @@
 #include "editor/formats/keymap/resolved_keymap.h"
 
 namespace dad {
-namespace {
+namespace keymap_test {
 
 using J = nlohmann::ordered_json;
 
@@ -187,5 +187,5 @@ TEST(Keymap, ConflictsAliasesAndTheFunctionKeyNote) {
   EXPECT_FALSE(showsFunctionKeyNote(noFunctionKeys, KeyPlatform::Mac));
 }
 
-}  // namespace
+}  // namespace keymap_test
 }  // namespace dad

@@ -9,7 +9,7 @@
 #include "editor/formats/psd/psd_import.h"
 
 namespace dad {
-namespace {
+namespace psd_import_test {
 
 const Color kRed = packRgba(255, 0, 0);
 const Color kGreen = packRgba(0, 255, 0);
@@ -416,5 +416,5 @@ TEST(PsdLayers, AnimationFramesNeedTwoFramesAndFollowTheFirstAnimation) {
   EXPECT_FALSE(psdAnimationFrames(psd));
 }
 
-}  // namespace
+}  // namespace psd_import_test
 }  // namespace dad

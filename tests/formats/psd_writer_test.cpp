@@ -11,7 +11,7 @@
 #include "tests/support/document_builder.h"
 
 namespace dad {
-namespace {
+namespace psd_writer_test {
 
 // ---- a tiny reader of what the writer lays out ------------------------------------
 
@@ -962,5 +962,5 @@ TEST(PsdParts, RowsInsideBakedParts) {
   EXPECT_EQ(layersInsideBakedParts(rows, modes), (std::vector<std::string>{"c", "g"}));
 }
 
-}  // namespace
+}  // namespace psd_writer_test
 }  // namespace dad

@@ -19,7 +19,7 @@
 #include "src/lib/path_rules.h"
 
 namespace dad::host {
-namespace {
+namespace file_commands_test {
 namespace fs = std::filesystem;
 
 class TempDir {
@@ -589,5 +589,5 @@ TEST(AgentReadQuv, RefusesADocumentOverTheLimitUnread) {
   EXPECT_EQ(r.error, "file is too large");
 }
 
-}  // namespace
+}  // namespace file_commands_test
 }  // namespace dad::host

@@ -23,7 +23,7 @@
 #include "tests/lib/full_disk_child.h"
 
 namespace dad::host {
-namespace {
+namespace file_writer_test {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::TempFolder;
@@ -209,5 +209,5 @@ TEST(FileWriter, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(entries(temp.path()), (std::vector<std::string>{"hero.png"}));
 }
 
-}  // namespace
+}  // namespace file_writer_test
 }  // namespace dad::host

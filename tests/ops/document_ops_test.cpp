@@ -19,6 +19,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
+namespace document_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -536,3 +538,5 @@ TEST_F(DocumentOps, DirectChangesRollBackWithATransaction) {
 }
 
 }  // namespace
+
+}  // namespace document_ops_test

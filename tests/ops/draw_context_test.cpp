@@ -15,6 +15,8 @@
 #include "editor/ops/part_context.h"
 #include "tests/support/document_builder.h"
 
+namespace draw_context_test {
+
 using namespace dad;
 
 namespace {
@@ -318,3 +320,5 @@ TEST(PartContext, ViewsAndScopedCommands) {
   EXPECT_EQ(editor.doc().width, 4);
   EXPECT_EQ(editor.undoStack().size(), 1u) << "a run records nothing";
 }
+
+}  // namespace draw_context_test

@@ -15,6 +15,8 @@
 #include "editor/core/colour/dither.h"
 #include "tests/support/document_builder.h"
 
+namespace draw_helpers_test {
+
 using namespace dad;
 
 namespace {
@@ -520,3 +522,5 @@ TEST(PlotPoints, DitherPainterOverAShapeLeavesNonHits) {
     for (int x = 0; x < 4; ++x)
       EXPECT_EQ(buf[static_cast<std::size_t>(y * 4 + x)], ditherHit(d12, x, y) ? 3 : 1);
 }
+
+}  // namespace draw_helpers_test

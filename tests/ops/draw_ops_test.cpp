@@ -16,6 +16,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
+namespace draw_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -693,3 +695,5 @@ TEST(DrawColours, TypedFillResolvesItsColourAndDither) {
   EXPECT_EQ(rowsOf(editor.doc()), (Rows{"2424", "4242", "2424"}));
   EXPECT_EQ(editor.undoStack().size(), 1u);
 }
+
+}  // namespace draw_ops_test

@@ -21,6 +21,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace layer_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -731,8 +733,6 @@ TEST(LayerOpsParts, ScopedOpsChangeThePartsOwnLayers) {
   EXPECT_EQ(editor.doc().clips[0]->layers[0]->parentId, std::nullopt);
 }
 
-}  // namespace
-
 // The interface calls the typed forms without an op: each makes the same single step,
 // with the frames' own layer orders kept canonical, as the op does.
 TEST_F(LayerOps, TypedTreeEditsRecordTheirOwnLayerStep) {
@@ -755,3 +755,7 @@ TEST_F(LayerOps, TypedTreeEditsRecordTheirOwnLayerStep) {
   EXPECT_EQ(ids(doc()), (std::vector<std::string>{"A", "G", "B", "C", "D"}));
   EXPECT_EQ(doc().frames[1]->layerOrder, (std::vector<std::string>{"D", "A", "G", "B", "C"}));
 }
+
+}  // namespace
+
+}  // namespace layer_ops_test

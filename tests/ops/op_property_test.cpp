@@ -22,6 +22,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace op_property_test {
+
 using namespace dad;
 using dad::test::differingFields;
 using dad::test::snapshotOf;
@@ -382,3 +384,5 @@ TEST(OpProperty, EveryRefusalChangesNothing) {
   }
   EXPECT_EQ(refusing.size(), opRegistry().size()) << "every op has a refusal case";
 }
+
+}  // namespace op_property_test

@@ -18,6 +18,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
+namespace palette_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -568,3 +570,5 @@ TEST_F(PaletteOps, RampCycleDefaultsAndRemoval) {
 }
 
 }  // namespace
+
+}  // namespace palette_ops_test

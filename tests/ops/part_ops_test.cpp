@@ -23,6 +23,8 @@
 #include "editor/ops/part_ops.h"
 #include "tests/support/document_builder.h"
 
+namespace part_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -766,3 +768,5 @@ TEST_F(PartOps, RenameClip) {
 }
 
 }  // namespace
+
+}  // namespace part_ops_test

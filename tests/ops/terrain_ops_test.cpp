@@ -14,6 +14,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
 
+namespace terrain_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -452,3 +454,5 @@ TEST_F(TerrainOps, BakingNothingGivesAnEmptyLayerWithoutACel) {
 }
 
 }  // namespace
+
+}  // namespace terrain_ops_test

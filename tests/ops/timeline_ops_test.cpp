@@ -23,6 +23,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace timeline_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -877,3 +879,5 @@ TEST(TimelineTyped, FrameEditsRunFromTheirParameters) {
   EXPECT_EQ(r.error, "unknown frame: Nope");
   EXPECT_EQ(editor.undoStack().size(), 2u);
 }
+
+}  // namespace timeline_ops_test

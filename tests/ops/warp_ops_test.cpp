@@ -16,6 +16,8 @@
 #include "editor/ops/warp_ops.h"
 #include "tests/support/document_builder.h"
 
+namespace warp_ops_test {
+
 using namespace dad;
 
 namespace {
@@ -585,3 +587,5 @@ TEST(WarpPixelOps, TheJitterReachesEveryInlineWarp) {
     EXPECT_EQ(warped(op, R"(,"jitter":{"strength":0,"seed":3,"target":"all"})"), plain) << op;
   }
 }
+
+}  // namespace warp_ops_test

@@ -17,7 +17,7 @@
 #include "tests/ui/widget_churn.h"
 
 namespace dad {
-namespace {
+namespace dock_test {
 
 using test::findByName;
 
@@ -216,5 +216,5 @@ TEST_F(DockTest, APanelGivenAsABuilderIsBuiltOnceWhenItsTabFirstShows) {
   EXPECT_EQ(partsBuilt, 0);
 }
 
-}  // namespace
+}  // namespace dock_test
 }  // namespace dad

@@ -17,7 +17,7 @@
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
-namespace {
+namespace layer_panel_test {
 
 using test::findByName;
 
@@ -251,5 +251,5 @@ TEST_F(LayerPanelTest, TheRowMenuRunsLayerActionsAndReportsCopies) {
   EXPECT_FALSE(panel->rowFor(a));
 }
 
-}  // namespace
+}  // namespace layer_panel_test
 }  // namespace dad

@@ -23,7 +23,7 @@
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
-namespace {
+namespace part_dialogs_test {
 
 std::string keyArgs(std::string_view key, const std::vector<std::string>& args) {
   std::string out(key);
@@ -240,5 +240,5 @@ TEST_F(PartDialogsTest, AFullPaletteAsksBeforeTakingTheNearestColours) {
   EXPECT_EQ(notices.back(), (std::pair<std::string, bool>{"notice.partImported:many", false}));
 }
 
-}  // namespace
+}  // namespace part_dialogs_test
 }  // namespace dad

@@ -19,7 +19,7 @@
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
-namespace {
+namespace parts_panel_test {
 
 std::string keyArgs(std::string_view key, const std::vector<std::string>& args) {
   std::string out(key);
@@ -97,5 +97,5 @@ TEST_F(PartsPanelTest, RenamesInPlaceThroughTheMenu) {
   EXPECT_EQ(panel->rowFor(clip)->accessibleName(), "run");
 }
 
-}  // namespace
+}  // namespace parts_panel_test
 }  // namespace dad

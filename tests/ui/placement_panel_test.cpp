@@ -24,7 +24,7 @@
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
-namespace {
+namespace placement_panel_test {
 
 using test::findByName;
 
@@ -276,5 +276,5 @@ TEST_F(PlacementFrameTest, TheFrameShowsThePanelWithItsNoticesAndPartHooks) {
   EXPECT_FALSE(panel->isVisible());
 }
 
-}  // namespace
+}  // namespace placement_panel_test
 }  // namespace dad

@@ -31,7 +31,7 @@
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {
-namespace {
+namespace psd_parts_dialog_test {
 
 std::string keyArgs(std::string_view key, const std::vector<std::string>& args) {
   std::string out(key);
@@ -395,5 +395,5 @@ TEST_F(PsdExportFrameTest, TheMenuEntryAsksAboutPartsOnlyWhenTheDocumentPlacesTh
   EXPECT_EQ(shell.dialog().defaultPath, "untitled.psd");
 }
 
-}  // namespace
+}  // namespace psd_parts_dialog_test
 }  // namespace dad

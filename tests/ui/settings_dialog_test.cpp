@@ -15,7 +15,7 @@
 #include "tests/ui/window_fixture.h"
 
 namespace dad::test {
-namespace {
+namespace settings_dialog_test {
 
 // The window over a shell whose MCP server listens on `port` and whose agent programs
 // answer `agent_status` when the test says so.
@@ -376,5 +376,5 @@ TEST_F(SettingsDialogFixture, OutsideTheShellThereIsNoStatusRowAndNoDesktopInsta
   EXPECT_FALSE(dialog()->findChild<QPushButton*>("Claude Desktop")->isEnabled());
 }
 
-}  // namespace
+}  // namespace settings_dialog_test
 }  // namespace dad::test

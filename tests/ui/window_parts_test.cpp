@@ -10,7 +10,7 @@
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
-namespace {
+namespace window_parts_test {
 
 struct WindowPartsTest : test::WindowFixture {
   EditingState& s() { return frame->editing(); }
@@ -130,5 +130,5 @@ TEST_F(WindowPartsTest, ATabLeftInsideAPartComesBackAtItsDocument) {
   EXPECT_EQ(s().editor().doc().width, s().rootEditor().doc().width);
 }
 
-}  // namespace
+}  // namespace window_parts_test
 }  // namespace dad

@@ -10,6 +10,8 @@
 #include "editor/core/model/layer_order.h"
 #include "editor/core/render/composite.h"
 
+namespace render_cache_test {
+
 using namespace dad;
 
 namespace {
@@ -562,3 +564,5 @@ TEST(RenderCache, ChangedRowsCompositeAsAWholeFlattenWould) {
     EXPECT_EQ(snap->compositeOf("f3"), before[2]) << c.what;
   }
 }
+
+}  // namespace render_cache_test

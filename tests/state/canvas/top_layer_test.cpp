@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace top_layer_test {
+
 using namespace dad;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(TopLayer, NothingOffTheCanvas) {
     EXPECT_EQ(topLayerAt(f.doc, f.frame, x, y), std::nullopt) << x << "," << y;
   EXPECT_EQ(topLayerAt(f.doc, f.frame, 3, 3), "a");
 }
+
+}  // namespace top_layer_test

@@ -10,7 +10,7 @@
 #include "tests/state/manual_scheduler.h"
 
 namespace dad {
-namespace {
+namespace agent_page_rules_test {
 
 Json endpointOn(int port) {
   return Json{{"defaultPort", port == 20514},
@@ -184,5 +184,5 @@ TEST_F(ProbeFixture, OutsideTheShellNothingIsAsked) {
   EXPECT_TRUE(calls.empty());
 }
 
-}  // namespace
+}  // namespace agent_page_rules_test
 }  // namespace dad

@@ -13,7 +13,7 @@
 #include "tests/state/manual_scheduler.h"
 
 namespace dad {
-namespace {
+namespace settings_dialog_rules_test {
 
 TEST(SettingsFieldText, NumberFieldsRoundClampAndIgnoreWhatIsNotANumber) {
   struct Case {
@@ -151,5 +151,5 @@ TEST(KeymapSections, ElevenGroupsWithSpringMarksConflictsAndAliases) {
   EXPECT_EQ(reservedKeys().size(), 4u);
 }
 
-}  // namespace
+}  // namespace settings_dialog_rules_test
 }  // namespace dad

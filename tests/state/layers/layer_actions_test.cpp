@@ -14,6 +14,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
+namespace layer_actions_test {
+
 using namespace dad;
 
 namespace {
@@ -479,3 +481,5 @@ TEST(LayerActions, SelectedLayersFromElsewhereFollowTheDraggedOneIntoAGroup) {
   EXPECT_EQ(findLayer(f.editor.doc(), inner)->parentId, group);
   EXPECT_EQ(f.editor.undoStack().back().name, "moveLayers");
 }
+
+}  // namespace layer_actions_test

@@ -9,6 +9,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
+namespace palette_actions_test {
+
 using namespace dad;
 
 namespace {
@@ -294,3 +296,5 @@ TEST(PaletteActions, OpWrappersRefreshOnlyOnSuccessAndPassTheMessageOn) {
   f.paint(1, 1, 2);
   EXPECT_EQ(paletteUsageOf(f.actions, 2), 2);
 }
+
+}  // namespace palette_actions_test

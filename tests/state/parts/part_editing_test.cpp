@@ -12,6 +12,8 @@
 #include "tests/state/editing_state_fixture.h"
 #include "tests/support/document_builder.h"
 
+namespace part_editing_test {
+
 using namespace dad;
 using namespace dad::test;
 
@@ -102,3 +104,5 @@ TEST_F(PartEditing, AttachingAnotherDocumentLeavesThePart) {
 }
 
 }  // namespace
+
+}  // namespace part_editing_test

@@ -13,6 +13,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace part_import_test {
+
 using namespace dad;
 
 namespace {
@@ -322,3 +324,5 @@ TEST(PartExtract, APartWithThePartsItReachesInDocumentOrderAsADocumentOfItsOwn) 
 }
 
 }  // namespace
+
+}  // namespace part_import_test

@@ -11,6 +11,8 @@
 #include "editor/core/colour/color.h"
 #include "tests/support/document_builder.h"
 
+namespace part_navigation_test {
+
 using namespace dad;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(PartNavigationTest, TheUnderlayIsTheLevelAboveWithoutTheEnteredPlacement)
 }
 
 }  // namespace
+
+}  // namespace part_navigation_test

@@ -9,7 +9,7 @@
 #include "editor/state/window/properties_switch_rules.h"
 
 namespace dad {
-namespace {
+namespace placement_panel_rules_test {
 
 using K = PlacementEdit::Kind;
 
@@ -130,5 +130,5 @@ TEST(PropertiesSwitchRules, ThePlacementTargetShowsUntilItsKeyIsDismissed) {
   EXPECT_FALSE(propertiesShown(std::nullopt, std::nullopt));
 }
 
-}  // namespace
+}  // namespace placement_panel_rules_test
 }  // namespace dad

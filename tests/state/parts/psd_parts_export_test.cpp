@@ -17,7 +17,7 @@
 #include "tests/support/document_builder.h"
 
 namespace dad {
-namespace {
+namespace psd_parts_export_test {
 
 Placement placing(const std::string& clipId, const std::string& from, const std::string& to) {
   Placement p;
@@ -203,5 +203,5 @@ TEST_F(StoredChoices, TheExportWritesTheFileWithTheChoicesAndKeepsThem) {
   EXPECT_TRUE(host.logged.empty());
 }
 
-}  // namespace
+}  // namespace psd_parts_export_test
 }  // namespace dad

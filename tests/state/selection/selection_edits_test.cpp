@@ -6,6 +6,8 @@
 #include "tests/state/selection/selection_fixture.h"
 #include "tests/support/document_snapshot.h"
 
+namespace selection_edits_test {
+
 using namespace dad;
 using dad::test::SelectionFixture;
 using dad::test::snapshotOf;
@@ -233,3 +235,5 @@ TEST(SelectionBrush, TakesFloatingPixelsWhenThereAreAny) {
 }
 
 }  // namespace
+
+}  // namespace selection_edits_test

@@ -6,6 +6,8 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 
+namespace slice_actions_test {
+
 using namespace dad;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(SliceActions, VariantExportRendersTheBaseAndEachVariant) {
   EXPECT_EQ(out.files[1].rgba[0], 0);
   EXPECT_NE(out.files[0].filename, out.files[1].filename);
 }
+
+}  // namespace slice_actions_test

@@ -6,6 +6,8 @@
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_snapshot.h"
 
+namespace frame_actions_test {
+
 using namespace dad;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(FrameActions, ATileRoleTurnsWrapOnOnlyWhenNoneIsSet) {
   EXPECT_EQ(g.tile, "x");
   EXPECT_FALSE(setDocMeta(g.actions, {{"role", "spaceship"}}));
 }
+
+}  // namespace frame_actions_test

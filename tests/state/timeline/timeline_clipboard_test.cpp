@@ -8,6 +8,8 @@
 #include "tests/support/document_builder.h"
 #include "tests/support/document_snapshot.h"
 
+namespace timeline_clipboard_test {
+
 using namespace dad;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(TimelineClipboard, AnEmptyCopiedFrameClearsItsTargetAndOnlyUsedColoursJoin)
   ASSERT_TRUE(idle);
   EXPECT_FALSE(idle->command);
 }
+
+}  // namespace timeline_clipboard_test

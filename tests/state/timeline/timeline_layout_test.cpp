@@ -10,7 +10,7 @@
 #include "tests/support/document_builder.h"
 
 namespace dad {
-namespace {
+namespace timeline_layout_test {
 
 TEST(TimelineColumnOf, FoldsCollapsedRunsAndCountsExtraColumns) {
   // Frames 2..4 sit in one collapsed run, frames 6..7 in another.
@@ -118,5 +118,5 @@ TEST_F(LayersInRangeTest, SurvivesAParentLoop) {
   EXPECT_EQ(range("x", "x"), (std::vector<std::string>{"e"}));
 }
 
-}  // namespace
+}  // namespace timeline_layout_test
 }  // namespace dad

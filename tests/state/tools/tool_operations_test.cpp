@@ -15,6 +15,8 @@
 #include "editor/state/canvas/render_cache.h"
 #include "tests/support/document_snapshot.h"
 
+namespace tool_operations_test {
+
 using namespace dad;
 using namespace dad::test;
 
@@ -581,3 +583,5 @@ TEST(CanvasSize, CropToTheSelectedCellsOnTheCanvas) {
   EXPECT_EQ(f.at(0, 3), 1);
   EXPECT_TRUE(f.sel.selection.empty());
 }
+
+}  // namespace tool_operations_test
