@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSlider>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "editor/state/window/button_rules.h"
@@ -271,8 +270,6 @@ void TimelapsePanel::refresh() {
   clear_->setAccessibleName(clearText);
   clear_->setProperty("class", qs(buttonClasses(armed_ ? ButtonVariant::Danger : ButtonVariant::Secondary, ButtonSize::Md,
                                                 false, false)));
-  clear_->style()->unpolish(clear_);
-  clear_->style()->polish(clear_);
 }
 
 void TimelapsePanel::mp4Probed(bool canMp4) {

@@ -1,6 +1,5 @@
 #include "editor/ui/tool_button.h"
 
-#include <QStyle>
 
 #include "editor/ui/clicking_accessible.h"
 
@@ -19,8 +18,6 @@ void ToolButton::setActive(bool active) {
   if (active == isChecked() && property("active").toBool() == active) return;
   setChecked(active);
   setProperty("active", active);
-  style()->unpolish(this);
-  style()->polish(this);
 }
 
 void ToolButton::setLabel(const QString& label, bool nativeTooltip) {
