@@ -67,7 +67,9 @@ Result<> keep(const fs::path& file, const fs::path& kept) {
 
 Result<> stageAndKeep(const fs::path& program, const std::vector<StagedFile>& files) {
   TRY(freshFolder(stagingFolder(program)));
-  TRY(freshFolder(previousFolder(program)));
+  // An install whose release has not started yet already keeps the last one that did.
+  const bool keptAlready = !trialState(program).empty();
+  if (!keptAlready) TRY(freshFolder(previousFolder(program)));
   std::error_code ec;
   const fs::perms programMode = fs::status(program, ec).permissions() & fs::perms::mask;
   for (const StagedFile& file : files) {
@@ -79,7 +81,7 @@ Result<> stageAndKeep(const fs::path& program, const std::vector<StagedFile>& fi
     // A new file runs as the program does.
     fs::permissions(staged, present ? old.permissions() & fs::perms::mask : programMode, ec);
     if (ec) return fail("cannot set the mode of " + staged.string() + ": " + ec.message());
-    if (present) TRY(keep(target, previousFolder(program) / file.name));
+    if (present && !keptAlready) TRY(keep(target, previousFolder(program) / file.name));
   }
   return {};
 }
@@ -91,15 +93,13 @@ fs::path releaseFilePath(const fs::path& program, const std::string& name) {
 }
 
 Result<> installRelease(const fs::path& program, const std::vector<StagedFile>& files) {
-  if (auto staged = stageAndKeep(program, files); !staged) {
+  const bool keptAlready = !trialState(program).empty();
+  auto ready = stageAndKeep(program, files);
+  if (ready) ready = mark(program, "swapping");
+  if (!ready) {
     removeFolder(stagingFolder(program));
-    removeFolder(previousFolder(program));
-    return staged;
-  }
-  if (auto marked = mark(program, "swapping"); !marked) {
-    removeFolder(stagingFolder(program));
-    removeFolder(previousFolder(program));
-    return marked;
+    if (!keptAlready) removeFolder(previousFolder(program));
+    return ready;
   }
   for (const ReleaseFileName& f : kReleaseFiles) {
     const std::string name = f.name;

@@ -367,12 +367,18 @@ TEST_F(Updater, NoKeyNoInstall) {
 }
 
 // A start of the new release that never reaches the window (it died, or its files do
-// not belong together) puts back the release before, also a file it did not have.
+// not belong together) puts back the release that last started, also without a file
+// it did not have.
 TEST_F(Updater, AFailedFirstStartPutsTheKeptReleaseBack) {
   fs::remove(folder_ / kWatchdog);
   std::vector<StagedFile> staged;
   for (const auto& [name, bytes] : new_) staged.push_back({name, bytes});
   ASSERT_TRUE(installRelease(program_, staged));
+  // A second install before any start keeps the release that last started, not the first install.
+  std::vector<StagedFile> later;
+  for (const auto& [name, bytes] : releaseFiles("0.21.0")) later.push_back({name, bytes});
+  ASSERT_TRUE(installRelease(program_, later));
+  EXPECT_EQ(readFile(program_), releaseFiles("0.21.0").at(kProgram));
   EXPECT_EQ(startTrial(program_), TrialStart::Trying);
   // The next start finds the trial begun and never confirmed.
   EXPECT_EQ(startTrial(program_), TrialStart::FailedBefore);

@@ -104,7 +104,10 @@ std::string notesText(const std::vector<NotesBlock>& blocks) {
   std::string text;
   auto add = [&text](std::string_view line) {
     for (char c : line)
-      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) text += c;
+      if (c == '\t')
+        text += ' ';
+      else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+        text += c;
   };
   for (const NotesBlock& block : blocks) {
     if (!text.empty()) text += "\n\n";

@@ -50,7 +50,7 @@ std::vector<NotesBlock> releaseNotesBlocks(std::string_view notes, bool japanese
 
 // The blocks as the plain text the dialog shows: never markup, whatever the notes hold.
 // Blocks are a blank line apart, list items one a line after a bullet, and control
-// characters are left out.
+// characters are left out (a tab becomes a space).
 std::string notesText(const std::vector<NotesBlock>& blocks);
 
 // True when the notes hold nothing but white space.
