@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/values/app_version.h"
+#include "src/update/executable_check.h"
 
 namespace dad::update::start {
 namespace {
@@ -113,6 +114,18 @@ TEST_F(ReleaseStart, AFailedFirstStartGoesBackToTheKeptRelease) {
     EXPECT_NE(run.err.find("dadoderov: went back to the previous release"), std::string::npos) << run.err;
     EXPECT_EQ(contentOf(folder_ / "libdadoderov-window.so"), "the kept module");
     EXPECT_FALSE(fs::exists(folder_ / ".dadoderov-previous"));
+  }
+}
+
+// What the build makes is what the updater takes, each file in its own place only.
+TEST(BuiltRelease, EachFilePassesTheCheckInItsPlaceOnly) {
+  const fs::path build = fs::path(DAD_PROGRAM).parent_path();
+  for (const ReleaseFileName& f : kReleaseFiles) {
+    const std::string bytes = contentOf(build / f.name);
+    const auto fits = checkExecutable(f.name, bytes, f.kind);
+    EXPECT_TRUE(fits) << fits.error();
+    const FileKind other = f.kind == FileKind::Module ? FileKind::Program : FileKind::Module;
+    EXPECT_FALSE(checkExecutable(f.name, bytes, other)) << f.name;
   }
 }
 

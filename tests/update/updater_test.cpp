@@ -71,18 +71,42 @@ std::uint16_t ownMachine() {
   return machine;
 }
 
-// This machine's ELF header, of the type and machine asked for, then `text`.
-std::string elfFile(std::uint16_t type, const std::string& text, std::uint16_t machine = ownMachine()) {
-  std::string header = ownHeader();
-  std::memcpy(header.data() + EI_NIDENT, &type, sizeof type);
-  std::memcpy(header.data() + EI_NIDENT + 2, &machine, sizeof machine);
-  return header + text;
+struct Elf {
+  std::uint16_t type = ET_DYN;
+  std::uint16_t machine = ownMachine();
+  std::uint64_t entry = 0x1000;
+  std::uint64_t missing = 0;  // bytes the loadable segment claims beyond the file's end
+  bool interpreter = true;    // names the dynamic loader, as a program does
+};
+
+// A file this machine's loader would take as `elf` says: the header, one loadable
+// segment over the whole file and the loader's name when asked, then `text`.
+std::string elfFile(const std::string& text, const Elf& elf = {}) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, ownHeader().data(), sizeof header);
+  header.e_type = elf.type;
+  header.e_machine = elf.machine;
+  header.e_entry = elf.entry;
+  header.e_phoff = sizeof(Elf64_Ehdr);
+  header.e_phentsize = sizeof(Elf64_Phdr);
+  header.e_phnum = elf.interpreter ? 2 : 1;
+  header.e_shoff = 0;
+  header.e_shnum = 0;
+  const std::size_t headers = sizeof header + header.e_phnum * sizeof(Elf64_Phdr);
+  Elf64_Phdr segments[2]{};
+  segments[0].p_type = PT_LOAD;
+  segments[0].p_filesz = headers + text.size() + elf.missing;
+  segments[1].p_type = PT_INTERP;
+  std::string bytes(headers, '\0');
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + sizeof header, segments, header.e_phnum * sizeof(Elf64_Phdr));
+  return bytes + text;
 }
 
 Files releaseFiles(const std::string& version) {
-  return {{kProgram, elfFile(ET_DYN, "program " + version)},
-          {kModule, elfFile(ET_DYN, "module " + version)},
-          {kWatchdog, elfFile(ET_DYN, "watchdog " + version)}};
+  return {{kProgram, elfFile("program " + version)},
+          {kModule, elfFile("module " + version, {.entry = 0, .interpreter = false})},
+          {kWatchdog, elfFile("watchdog " + version)}};
 }
 
 std::uint64_t totalSize(const Files& files) {
@@ -322,9 +346,11 @@ TEST_F(Updater, ARefusedDownloadLeavesEveryFileAsItWas) {
       {kProgram, "", kHang, ""},
       {kProgram, random, "", "dadoderov of the release is not a program file"},
       {kProgram, "#!/bin/sh\necho 0.20.0\n", "", "dadoderov of the release is not a program file"},
-      {kProgram, elfFile(ET_DYN, "x", otherMachine), "", "dadoderov of the release is built for another machine"},
-      {kModule, elfFile(ET_EXEC, "x"), "", "libdadoderov-window.so of the release is not a shared library"},
-      {kWatchdog, elfFile(ET_REL, "x"), "", "dadoderov-agent-watchdog of the release is not a program"},
+      {kProgram, elfFile("x", {.machine = otherMachine}), "", "dadoderov of the release is built for another machine"},
+      {kProgram, elfFile("x", {.entry = 0, .interpreter = false}), "", "dadoderov of the release is not a program"},
+      {kProgram, elfFile("x", {.missing = 1}), "", "dadoderov of the release is cut short or damaged"},
+      {kModule, elfFile("x"), "", "libdadoderov-window.so of the release is not a shared library"},
+      {kWatchdog, elfFile("x", {.type = ET_REL}), "", "dadoderov-agent-watchdog of the release is not a program"},
   };
   for (const Case& c : cases) {
     Files release = new_;
