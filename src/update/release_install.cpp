@@ -1,8 +1,10 @@
 #include "src/update/release_install.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <variant>
@@ -115,13 +117,20 @@ Result<> installRelease(const fs::path& program, const std::vector<StagedFile>& 
 
 TrialStart startTrial(const fs::path& program) {
   const std::string state = trialState(program);
-  if (state == "installed") return mark(program, "started") ? TrialStart::Trying : TrialStart::None;
+  const std::string started = "started " + std::to_string(::getpid());
+  if (state == "installed") return mark(program, started.c_str()) ? TrialStart::Trying : TrialStart::None;
+  if (state.starts_with("started ")) {
+    // A second launch while the first is still on its way to the window leaves it be.
+    const long pid = std::strtol(state.c_str() + 8, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) return TrialStart::None;
+    return TrialStart::FailedBefore;
+  }
   if (state == "swapping" || state == "started") return TrialStart::FailedBefore;
   return TrialStart::None;
 }
 
 void confirmTrial(const fs::path& program) {
-  if (trialState(program) == "started") removeFolder(previousFolder(program));
+  if (trialState(program) == "started " + std::to_string(::getpid())) removeFolder(previousFolder(program));
 }
 
 Result<> rollBack(const fs::path& program) {

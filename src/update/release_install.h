@@ -4,9 +4,10 @@
 //
 // The folder ".dadoderov-previous" beside the program keeps the replaced files and the
 // file "trial": "swapping" while the files are renamed, "installed" once they all are,
-// "started" once a start of the new release has begun. A start that finds "swapping"
-// or "started" knows the last one never reached the window and goes back; a start that
-// reaches the window confirms the release, and the kept files go.
+// "started PID" once a start of the new release has begun. A start that finds
+// "swapping", or "started" by a process that is gone, knows the last one never reached
+// the window and goes back; a start that reaches the window confirms the release, and
+// the kept files go.
 
 #include <filesystem>
 #include <string>

@@ -106,7 +106,7 @@ TEST_F(ReleaseStart, AFailedFirstStartGoesBackToTheKeptRelease) {
     for (int i = 0; i < c.failedStarts; ++i) {
       const StartResult died = start();
       EXPECT_FALSE(WIFEXITED(died.status) && WEXITSTATUS(died.status) == 0) << died.err;
-      EXPECT_EQ(contentOf(folder_ / ".dadoderov-previous" / "trial"), "started\n");
+      EXPECT_EQ(contentOf(folder_ / ".dadoderov-previous" / "trial").rfind("started ", 0), 0u);
     }
     const StartResult run = start();
     EXPECT_EQ(run.out, "the kept release a.quv\n") << run.err;

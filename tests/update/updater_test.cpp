@@ -2,6 +2,8 @@
 
 #include <elf.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -406,7 +408,13 @@ TEST_F(Updater, AFailedFirstStartPutsTheKeptReleaseBack) {
   ASSERT_TRUE(installRelease(program_, later));
   EXPECT_EQ(readFile(program_), releaseFiles("0.21.0").at(kProgram));
   EXPECT_EQ(startTrial(program_), TrialStart::Trying);
-  // The next start finds the trial begun and never confirmed.
+  // A second launch while this one is still starting leaves the trial alone.
+  EXPECT_EQ(startTrial(program_), TrialStart::None);
+  // The next start after this one died finds the trial begun and never confirmed.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::ofstream(folder_ / ".dadoderov-previous" / "trial") << "started " << gone << "\n";
   EXPECT_EQ(startTrial(program_), TrialStart::FailedBefore);
   ASSERT_TRUE(rollBack(program_));
   EXPECT_EQ(readFile(program_), old_.at(kProgram));
