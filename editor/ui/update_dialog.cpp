@@ -35,7 +35,8 @@ class UpdateBody : public QWidget {
     notes_ = new QLabel(this);
     notes_->setObjectName("updateNotes");
     notes_->setWordWrap(true);
-    notes_->setTextFormat(Qt::RichText);
+    // The service's text as it stands: a label would otherwise guess it is markup.
+    notes_->setTextFormat(Qt::PlainText);
     column->addWidget(notes_);
     flow_ = std::make_unique<UpdateFlow>(props.host, [this](const UpdatePhase& phase) { showPhase(phase); }, props.quit);
   }
@@ -52,27 +53,11 @@ class UpdateBody : public QWidget {
     showAsError(message_, view.warning);
     notesLabel_->setVisible(view.showNotes);
     notes_->setVisible(view.showNotes);
-    if (view.showNotes) notes_->setText(notesHtml(releaseNotesBlocks(phase.notes, japanese_)));
+    if (view.showNotes) notes_->setText(qs(notesText(releaseNotesBlocks(phase.notes, japanese_))));
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
       const auto wanted = static_cast<UpdateButton>(i);
       buttons_[i]->setVisible(std::find(view.buttons.begin(), view.buttons.end(), wanted) != view.buttons.end());
     }
-  }
-
-  // Our own markup from the blocks, the texts escaped: never a Markdown renderer, whose
-  // rules are not the notes'.
-  static QString notesHtml(const std::vector<NotesBlock>& blocks) {
-    QString html;
-    for (const NotesBlock& block : blocks) {
-      if (!block.list) {
-        html += "<p>" + qs(block.text).toHtmlEscaped() + "</p>";
-        continue;
-      }
-      html += "<ul>";
-      for (const std::string& item : block.items) html += "<li>" + qs(item).toHtmlEscaped() + "</li>";
-      html += "</ul>";
-    }
-    return html;
   }
 
   WindowText text_;

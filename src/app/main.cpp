@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/core/command_reply.h"
@@ -18,6 +19,7 @@
 #include "src/lib/local_storage.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
+#include "src/update/release_install.h"
 #include "src/update/restart.h"
 #include "src/update/update_table.h"
 
@@ -60,6 +62,42 @@ dad::app::HostLink hostLink(dad::host::AppState& app) {
   return link;
 }
 
+using WindowEntry = int (*)(const dad::app::WindowLaunch*);
+
+// The module's entry when the module loads and is of the program's release; else why not.
+WindowEntry loadWindowModule(const fs::path& module, std::string_view version, std::string& why) {
+  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!handle) {
+    const char* error = dlerror();
+    why = "cannot load the window module: " + std::string(error ? error : module.string());
+    return nullptr;
+  }
+  auto* release = reinterpret_cast<const char* (*)()>(dlsym(handle, dad::app::kWindowModuleRelease));
+  const char* released = release ? release() : nullptr;
+  const std::string moduleRelease = released ? released : "";
+  if (moduleRelease != version) {
+    why = module.string() + " is of " +
+          (release ? "release " + moduleRelease : std::string("an earlier release")) + ", this program of " +
+          std::string(version) + "; install the whole release again";
+    return nullptr;
+  }
+  auto* entry = reinterpret_cast<WindowEntry>(dlsym(handle, dad::app::kWindowModuleEntry));
+  if (!entry) why = "the window module has no entry point";
+  return entry;
+}
+
+// Puts the kept release back; the host then ends and main starts it in this one's place.
+int goBack(const char* reason) {
+  std::fprintf(stderr, "dadoderov: %s\n", reason);
+  if (auto back = dad::update::rollBack(dad::update::programFile()); !back) {
+    std::fprintf(stderr, "dadoderov: cannot go back to the previous release: %s\n", back.error().c_str());
+    return kFailedStart;
+  }
+  std::fputs("dadoderov: went back to the previous release\n", stderr);
+  dad::update::requestRestart();
+  return kFailedStart;
+}
+
 int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   if (!hasDisplay()) {
     std::fputs("dadoderov: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -67,14 +105,16 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
                stderr);
     return kNoDisplay;
   }
+  using dad::update::TrialStart;
+  const fs::path program = dad::update::programFile();
+  const TrialStart trial = program.empty() ? TrialStart::None : dad::update::startTrial(program);
+  if (trial == TrialStart::FailedBefore) return goBack("the updated release did not start the last time");
   const int quitFd = dad::host::watchQuitSignals();
-  const fs::path module = moduleBeside(argv[0]);
-  void* handle = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  auto* entry = handle ? reinterpret_cast<int (*)(const dad::app::WindowLaunch*)>(dlsym(handle, dad::app::kWindowModuleEntry))
-                       : nullptr;
+  std::string why;
+  const WindowEntry entry = loadWindowModule(moduleBeside(argv[0]), app.config.version, why);
   if (!entry) {
-    std::fprintf(stderr, "%s\n", dlerror());
-    return kFailedStart;
+    std::fprintf(stderr, "dadoderov: %s\n", why.c_str());
+    return trial == TrialStart::Trying ? goBack("the updated release cannot start") : kFailedStart;
   }
   // Local storage is a preference: a bad file gives the defaults and a line on stderr.
   dad::host::FileKeyValueStore localStore(dad::host::localStorageFile(app.config.identifier),
@@ -87,7 +127,10 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   launch.quitFd = quitFd;
   launch.host = hostLink(app);
   launch.host.localStore = &localStore;
-  launch.onReady = [&app] { dad::host::startServers(app); };
+  launch.onReady = [&app, program, trial] {
+    if (trial == TrialStart::Trying) dad::update::confirmTrial(program);
+    dad::host::startServers(app);
+  };
   launch.onExit = [&app] { dad::host::onExit(app); };
   return entry(&launch);
 }
@@ -105,7 +148,8 @@ int main(int argc, char** argv) {
   dad::update::rememberProgram();
   const int code = dad::host::runNormal(args, std::move(rows),
                                         [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });
-  // The host has shut down (servers closed, agents ended): the updated program takes over.
+  // The host has shut down (servers closed, agents ended): the updated program, or the
+  // kept one after a failed start, takes over.
   if (dad::update::restartRequested()) return dad::update::restartProgram(argv);
   return code;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/embedded_assets.h"
+#include "editor/core/values/app_version.h"
 #include "editor/mcp/agent_wiring.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/files/key_value_store.h"
@@ -190,6 +191,10 @@ struct Editor {
 };
 
 }  // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* dad_window_module_release() {
+  return dad::kAppVersion.data();
+}
 
 extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const dad::app::WindowLaunch* launch) {
   // The string tables build while Qt connects to the display.

@@ -54,8 +54,12 @@ struct WindowLaunch {
 
 inline constexpr const char* kWindowModuleFile = "libdadoderov-window.so";
 inline constexpr const char* kWindowModuleEntry = "dad_run_main_window";
+// The release the module was built for: the launch record is C++, so a program and a
+// module of two releases must not meet (an update cut short, a hand-copied file).
+inline constexpr const char* kWindowModuleRelease = "dad_window_module_release";
 
 }  // namespace dad::app
 
 // Runs the event loop; answers its exit code.
 extern "C" int dad_run_main_window(const dad::app::WindowLaunch* launch);
+extern "C" const char* dad_window_module_release();

@@ -33,7 +33,8 @@ CryptoLibrary load() {
       resolve(handle, "EVP_PKEY_free", c.keyFree, c.error) && resolve(handle, "EVP_MD_CTX_new", c.contextNew, c.error) &&
       resolve(handle, "EVP_MD_CTX_free", c.contextFree, c.error) &&
       resolve(handle, "EVP_DigestVerifyInit", c.verifyInit, c.error) &&
-      resolve(handle, "EVP_DigestVerify", c.verify, c.error))
+      resolve(handle, "EVP_DigestVerify", c.verify, c.error) && resolve(handle, "EVP_Digest", c.digest, c.error) &&
+      resolve(handle, "EVP_sha256", c.sha256, c.error))
     c.error.clear();
   return c;  // the library stays loaded for the rest of the process
 }

@@ -16,6 +16,8 @@ struct CryptoLibrary {
   decltype(&EVP_MD_CTX_free) contextFree = nullptr;
   decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
   decltype(&EVP_DigestVerify) verify = nullptr;
+  decltype(&EVP_Digest) digest = nullptr;
+  decltype(&EVP_sha256) sha256 = nullptr;
   std::string error;  // why the library cannot be used; empty when it can
 };
 

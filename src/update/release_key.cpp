@@ -65,4 +65,20 @@ Result<bool> verifyRelease(const PublicKey& key, std::string_view bytes, std::sp
                   bytes.size()) == 1;
 }
 
+Result<std::string> sha256Hex(std::string_view bytes) {
+  const CryptoLibrary& c = cryptoLibrary();
+  if (!c.error.empty()) return fail(c.error);
+  unsigned char digest[32];
+  unsigned int length = 0;
+  if (c.digest(bytes.data(), bytes.size(), digest, &length, c.sha256(), nullptr) != 1 || length != sizeof digest)
+    return fail("cannot compute the download's digest");
+  std::string hex;
+  for (unsigned char byte : digest) {
+    constexpr char kHex[] = "0123456789abcdef";
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
+  return hex;
+}
+
 }  // namespace dad::update

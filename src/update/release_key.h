@@ -28,4 +28,7 @@ std::string encodeReleaseKey(const PublicKey& key);
 // load the crypto library is a refusal with its reason.
 Result<bool> verifyRelease(const PublicKey& key, std::string_view bytes, std::span<const std::uint8_t> signature);
 
+// The SHA-256 digest of `bytes` as 64 lower-case hex digits.
+Result<std::string> sha256Hex(std::string_view bytes);
+
 }  // namespace dad::update

@@ -3,7 +3,7 @@
 // "plugin:updater|download_and_install" and "plugin:process|restart". The release a
 // check found is kept here for the install, so the window never names what is fetched.
 // The download's progress reaches the window as "updater:download" events:
-// {"event": "Started", "contentLength": n} (0 when unknown), then
+// {"event": "Started", "contentLength": n} (the whole release's; 0 when unknown), then
 // {"event": "Progress", "chunkLength": n} per chunk.
 
 #include <functional>

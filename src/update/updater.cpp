@@ -1,9 +1,12 @@
 #include "src/update/updater.h"
 
-#include <variant>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "src/lib/curl_library.h"
-#include "src/lib/file_writer.h"
+#include "src/update/executable_check.h"
+#include "src/update/release_install.h"
 #include "src/update/release_key.h"
 
 namespace dad::update {
@@ -81,13 +84,32 @@ Result<std::string> fetch(const UpdaterClient& client, const std::string& url, s
   return std::move(t.body);
 }
 
+// The signature holds for what the answer says: its version, notes and every file's
+// size and digest.
+Result<> checkSigned(const PublicKey& key, const ReleaseManifest& release) {
+  if (!TRY(verifyRelease(key, signedStatement(release), release.signature)))
+    return fail("the update answer's signature does not match");
+  return {};
+}
+
+// Each file as long as announced, with its signed digest, and one that can run here.
+Result<> checkDownload(const ReleaseFile& file, const std::string& bytes) {
+  if (bytes.size() != file.size) return fail("the download is truncated");
+  if (TRY(sha256Hex(bytes)) != file.sha256) return fail("the download's signature does not match");
+  const auto known = std::find_if(kReleaseFiles.begin(), kReleaseFiles.end(),
+                                  [&](const ReleaseFileName& f) { return file.name == f.name; });
+  return checkExecutable(file.name, bytes, known->kind);
+}
+
 }  // namespace
 
 Result<std::optional<ReleaseManifest>> checkForUpdate(const UpdaterClient& client) {
   // Without a key nothing could be installed, so there is nothing to offer.
-  if (!decodeReleaseKey(client.publicKey)) return fail("no release key is configured");
+  const auto key = decodeReleaseKey(client.publicKey);
+  if (!key) return fail("no release key is configured");
   const std::string answer = TRY(fetch(client, client.endpoint, client.manifestLimit, nullptr));
   ReleaseManifest release = TRY(parseReleaseManifest(answer));
+  TRY(checkSigned(*key, release));
   if (!isLaterVersion(release.version, client.runningVersion)) return std::optional<ReleaseManifest>();
   return std::optional<ReleaseManifest>(std::move(release));
 }
@@ -95,13 +117,25 @@ Result<std::optional<ReleaseManifest>> checkForUpdate(const UpdaterClient& clien
 Result<> downloadAndInstall(const UpdaterClient& client, const ReleaseManifest& release, const DownloadEvents& events) {
   const auto key = decodeReleaseKey(client.publicKey);
   if (!key) return fail("no release key is configured");
-  if (release.size > client.downloadLimit) return fail("the release is larger than the updater accepts");
-  const std::string bytes = TRY(fetch(client, release.url, release.size, &events));
-  if (bytes.size() != release.size) return fail("the download is truncated");
-  if (!TRY(verifyRelease(*key, bytes, release.signature))) return fail("the download's signature does not match");
-  const host::WriteResult written = host::writeFile(client.program, bytes);
-  if (const auto* failure = std::get_if<host::WriteFailure>(&written)) return fail(failure->text);
-  return {};
+  TRY(checkSigned(*key, release));
+  if (!isLaterVersion(release.version, client.runningVersion)) return fail("the release is not newer than this one");
+  std::uint64_t total = 0;
+  for (const ReleaseFile& file : release.files) total += file.size;
+  if (total > client.downloadLimit) return fail("the release is larger than the updater accepts");
+  // One start for the whole release: its total when the service announces lengths.
+  bool started = false;
+  DownloadEvents perFile{[&](std::uint64_t length) {
+                           if (std::exchange(started, true)) return;
+                           if (events.started) events.started(length > 0 ? total : 0);
+                         },
+                         events.progress};
+  std::vector<StagedFile> staged;
+  for (const ReleaseFile& file : release.files) {
+    std::string bytes = TRY(fetch(client, file.url, file.size, &perFile));
+    TRY(checkDownload(file, bytes));
+    staged.push_back({file.name, std::move(bytes)});
+  }
+  return installRelease(client.program, staged);
 }
 
 }  // namespace dad::update

@@ -92,5 +92,24 @@ TEST_F(AboutUpdateTest, AnUnansweredCheckSaysTheServiceIsUnreachable) {
   EXPECT_FALSE(label("en:update.unreachable"));
 }
 
+// The service's notes are text, never markup: tags and entities show as written.
+TEST_F(AboutUpdateTest, AnOfferedUpdatesNotesShowAsPlainText) {
+  adjustHost = [](HostServices& host) {
+    host.invokeLater = [](std::string_view name, Json, std::function<void(CommandReply)> done) {
+      if (name == "plugin:updater|check")
+        done(CommandReply::success(
+            Json{{"version", "0.20.0"}, {"notes", "<b>Faster</b> &amp; <img src=\"x.png\">\n- <a href=\"x\">see</a>\n* b"}}));
+    };
+  };
+  start();
+  run("file.checkUpdates");
+  ASSERT_TRUE(label("en:update.available(0.20.0)"));
+  auto* notes = frame->findChild<QLabel*>("updateNotes");
+  ASSERT_TRUE(notes && notes->isVisible());
+  EXPECT_EQ(notes->textFormat(), Qt::PlainText);
+  EXPECT_EQ(notes->text(), QString::fromUtf8("<b>Faster</b> &amp; <img src=\"x.png\">\n\n\u2022 <a href=\"x\">see</a>\n\u2022 b"));
+  EXPECT_TRUE(visibleButton("en:update.install"));
+}
+
 }  // namespace
 }  // namespace dad

@@ -1,8 +1,11 @@
 #include "src/update/release_manifest.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "editor/core/values/base64.h"
+#include "editor/core/values/json.h"
 #include "src/update/release_key.h"
 #include "tests/update/test_signer.h"
 
@@ -10,32 +13,67 @@ namespace dad::update {
 namespace {
 
 const std::string kSignature = base64Encode(std::string(64, 's'));
+const std::string kDigest(64, 'a');
 
-std::string answer(const std::string& fields) {
-  return R"({"version":"0.20.0","url":"https://example.invalid/dadoderov","size":10,"signature":")" + kSignature +
-         "\"" + fields + "}";
+Json fileEntry(const char* name) {
+  return Json{{"name", name}, {"url", std::string("https://example.invalid/") + name}, {"size", 10}, {"sha256", kDigest}};
+}
+
+// A well-formed answer, its files listed in another order than the release's.
+Json answer() {
+  return Json{{"format", 2},
+              {"version", "0.20.0"},
+              {"notes", "## English\n- fixed"},
+              {"files", Json::array({fileEntry("dadoderov"), fileEntry("libdadoderov-window.so"),
+                                     fileEntry("dadoderov-agent-watchdog")})},
+              {"signature", kSignature}};
 }
 
 TEST(ReleaseManifest, ReadsTheAnswerOrSaysWhatIsWrong) {
-  const auto good = parseReleaseManifest(answer(R"(,"notes":"## English\n- fixed")"));
+  const auto good = parseReleaseManifest(answer().dump());
   ASSERT_TRUE(good) << good.error();
   EXPECT_EQ(good->version, "0.20.0");
   EXPECT_EQ(good->notes, "## English\n- fixed");
-  EXPECT_EQ(good->size, 10u);
   EXPECT_EQ(good->signature, std::vector<std::uint8_t>(64, 's'));
-  EXPECT_EQ(parseReleaseManifest(answer(R"(,"notes":null)"))->notes, "");
+  ASSERT_EQ(good->files.size(), 3u);
+  EXPECT_EQ(good->files[0].name, "dadoderov-agent-watchdog");  // the release's order
+  EXPECT_EQ(good->files[2].url, "https://example.invalid/dadoderov");
+  // What is signed: the fields, one a line, the notes verbatim at the end.
+  EXPECT_EQ(signedStatement(*good), "dadoderov release 2\nversion 0.20.0\nfile dadoderov-agent-watchdog 10 " + kDigest +
+                                        "\nfile libdadoderov-window.so 10 " + kDigest + "\nfile dadoderov 10 " + kDigest +
+                                        "\nnotes\n## English\n- fixed");
+  Json nullNotes = answer();
+  nullNotes["notes"] = nullptr;
+  EXPECT_EQ(parseReleaseManifest(nullNotes.dump())->notes, "");
 
+  auto with = [](const std::function<void(Json&)>& change) {
+    Json j = answer();
+    change(j);
+    return j.dump();
+  };
   const std::pair<std::string, std::string> bad[] = {
       {"[]", "the update answer is not a JSON object"},
       {"{", "the update answer is not a JSON object"},
-      {R"({"version":"1.0","url":"u","size":1,"signature":")" + kSignature + "\"}", "the update answer has no version"},
-      {R"({"version":"1.0.0","size":1,"signature":")" + kSignature + "\"}", "the update answer has no download address"},
-      {R"({"version":"1.0.0","url":"u","size":-1,"signature":")" + kSignature + "\"}",
-       "the update answer has no download size"},
-      {R"({"version":"1.0.0","url":"u","size":0,"signature":")" + kSignature + "\"}",
-       "the update answer has no download size"},
-      {R"({"version":"1.0.0","url":"u","size":1,"signature":"c2hvcnQ="})", "the update answer has no valid signature"},
-      {answer(R"(,"notes":5)"), "the update answer's notes are not text"},
+      {with([](Json& j) { j.erase("format"); }),
+       "the update answer is of the old format, which does not sign the whole release"},
+      {with([](Json& j) { j["format"] = "2"; }), "the update answer is of a format this program does not read"},
+      {with([](Json& j) { j["version"] = "1.0"; }), "the update answer has no version"},
+      {with([](Json& j) { j["notes"] = 5; }), "the update answer's notes are not text"},
+      {with([](Json& j) { j.erase("files"); }), "the update answer names no release files"},
+      {with([](Json& j) { j["files"].erase(1); }), "the update answer does not name every file of the release"},
+      {with([](Json& j) { j["files"].push_back(fileEntry("dadoderov")); }),
+       "the update answer names a release file twice"},
+      {with([](Json& j) { j["files"][0]["name"] = "../dadoderov"; }),
+       "the update answer names a file that is not part of a release"},
+      {with([](Json& j) { j["files"][0]["size"] = 0; }),
+       "the update answer has a release file without a name, address, size or digest"},
+      {with([](Json& j) { j["files"][0]["size"] = -1; }),
+       "the update answer has a release file without a name, address, size or digest"},
+      {with([](Json& j) { j["files"][0]["url"] = ""; }),
+       "the update answer has a release file without a name, address, size or digest"},
+      {with([](Json& j) { j["files"][0]["sha256"] = std::string(64, 'A'); }),
+       "the update answer has a release file without a name, address, size or digest"},
+      {with([](Json& j) { j["signature"] = "c2hvcnQ="; }), "the update answer has no valid signature"},
   };
   for (const auto& [text, error] : bad) {
     const auto parsed = parseReleaseManifest(text);

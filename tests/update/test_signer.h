@@ -28,6 +28,19 @@ class TestSigner {
   // The build setting's text for this key.
   std::string setting() const { return encodeReleaseKey(public_); }
 
+  // The release tool's digest, as hex.
+  static std::string sha256(const std::string& bytes) {
+    unsigned char digest[32];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned char b : digest) {
+      hex += "0123456789abcdef"[b >> 4];
+      hex += "0123456789abcdef"[b & 15];
+    }
+    return hex;
+  }
+
   std::vector<std::uint8_t> sign(const std::string& bytes) const {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     std::vector<std::uint8_t> signature(64);

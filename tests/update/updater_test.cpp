@@ -1,10 +1,15 @@
 #include "src/update/updater.h"
 
+#include <elf.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <numeric>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include "src/lib/app_context.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
+#include "src/update/release_install.h"
 #include "src/update/update_table.h"
 #include "tests/support/canned_http_server.h"
 #include "tests/update/test_signer.h"
@@ -27,9 +33,11 @@ using dad::test::httpReply;
 using dad::test::kHang;
 using dad::test::unsizedReply;
 using testing::TestSigner;
+using Files = std::map<std::string, std::string>;  // a release file's name: its content
 
-const std::string kOld = "#!/bin/sh\necho running 0.19.0\n";
-const std::string kNew = "#!/bin/sh\necho running 0.20.0\n";
+constexpr const char* kProgram = "dadoderov";
+constexpr const char* kModule = "libdadoderov-window.so";
+constexpr const char* kWatchdog = "dadoderov-agent-watchdog";
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -48,16 +56,94 @@ std::string outputOf(const std::string& command) {
   return output;
 }
 
-std::string runProgram(const fs::path& path) { return outputOf(path.string()); }
-
-std::string manifest(const std::string& version, const std::string& url, std::size_t size,
-                     const std::vector<std::uint8_t>& signature, const std::string& notes = "") {
-  Json j{{"version", version}, {"notes", notes}, {"url", url}, {"size", size}, {"signature", base64Encode(signature)}};
-  return j.dump();
+// The test's own ELF header.
+const std::string& ownHeader() {
+  static const std::string header = [] {
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    std::string bytes(sizeof(Elf64_Ehdr), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+  }();
+  return header;
 }
 
-// An installed program (a script, so the test can run it) and a release signed by a key
-// made for the test.
+std::uint16_t ownMachine() {
+  std::uint16_t machine = 0;
+  std::memcpy(&machine, ownHeader().data() + EI_NIDENT + 2, sizeof machine);
+  return machine;
+}
+
+struct Elf {
+  std::uint16_t type = ET_DYN;
+  std::uint16_t machine = ownMachine();
+  std::uint64_t entry = 0x1000;
+  std::uint64_t missing = 0;  // bytes the loadable segment claims beyond the file's end
+  bool interpreter = true;    // names the dynamic loader, as a program does
+};
+
+// A file this machine's loader would take as `elf` says: the header, one loadable
+// segment over the whole file and the loader's name when asked, then `text`.
+std::string elfFile(const std::string& text, const Elf& elf = {}) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, ownHeader().data(), sizeof header);
+  header.e_type = elf.type;
+  header.e_machine = elf.machine;
+  header.e_entry = elf.entry;
+  header.e_phoff = sizeof(Elf64_Ehdr);
+  header.e_phentsize = sizeof(Elf64_Phdr);
+  header.e_phnum = elf.interpreter ? 2 : 1;
+  header.e_shoff = 0;
+  header.e_shnum = 0;
+  const std::size_t headers = sizeof header + header.e_phnum * sizeof(Elf64_Phdr);
+  Elf64_Phdr segments[2]{};
+  segments[0].p_type = PT_LOAD;
+  segments[0].p_filesz = headers + text.size() + elf.missing;
+  segments[1].p_type = PT_INTERP;
+  std::string bytes(headers, '\0');
+  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + sizeof header, segments, header.e_phnum * sizeof(Elf64_Phdr));
+  return bytes + text;
+}
+
+Files releaseFiles(const std::string& version) {
+  return {{kProgram, elfFile("program " + version)},
+          {kModule, elfFile("module " + version, {.entry = 0, .interpreter = false})},
+          {kWatchdog, elfFile("watchdog " + version)}};
+}
+
+std::uint64_t totalSize(const Files& files) {
+  std::uint64_t total = 0;
+  for (const auto& [name, bytes] : files) total += bytes.size();
+  return total;
+}
+
+// The update service's answer for `files`, served under `base`, signed as the release tool does.
+Json answerFor(const TestSigner& signer, const std::string& version, const Files& files, const std::string& base,
+               const std::string& notes = "") {
+  ReleaseManifest signedPart;
+  signedPart.version = version;
+  signedPart.notes = notes;
+  Json list = Json::array();
+  for (const ReleaseFileName& f : kReleaseFiles) {
+    const std::string& bytes = files.at(f.name);
+    const ReleaseFile file{f.name, base + "/" + f.name, bytes.size(), TestSigner::sha256(bytes)};
+    signedPart.files.push_back(file);
+    list.push_back({{"name", file.name}, {"url", file.url}, {"size", file.size}, {"sha256", file.sha256}});
+  }
+  return Json{{"format", 2},
+              {"version", version},
+              {"notes", notes},
+              {"files", list},
+              {"signature", base64Encode(signer.sign(signedStatement(signedPart)))}};
+}
+
+std::map<std::string, std::string> servedAt(const std::string& base, const Files& files) {
+  std::map<std::string, std::string> replies;
+  for (const auto& [name, bytes] : files) replies[base + "/" + name] = httpReply(bytes);
+  return replies;
+}
+
+// An installed release of 0.19.0 and a release signed by a key made for the test.
 class Updater : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,11 +151,19 @@ class Updater : public ::testing::Test {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    program_ = folder_ / "dadoderov";
-    std::ofstream(program_, std::ios::binary) << kOld;
-    fs::permissions(program_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    program_ = folder_ / kProgram;
+    for (const auto& [name, bytes] : old_) {
+      std::ofstream(folder_ / name, std::ios::binary) << bytes;
+      fs::permissions(folder_ / name, modeOf(name));
+    }
   }
   void TearDown() override { fs::remove_all(folder_); }
+
+  static fs::perms modeOf(const std::string& name) {
+    using P = fs::perms;
+    return name == kModule ? P::owner_read | P::owner_write | P::group_read
+                           : P::owner_all | P::group_read | P::group_exec;
+  }
 
   UpdaterClient clientFor(const CannedHttpServer& server, const std::string& path = "/updates/latest.json") const {
     UpdaterClient client;
@@ -82,27 +176,31 @@ class Updater : public ::testing::Test {
     return client;
   }
 
-  ReleaseManifest release(const CannedHttpServer& server, const std::string& path) const {
-    return *parseReleaseManifest(manifest("0.20.0", server.url(path), kNew.size(), signer_.sign(kNew)));
+  ReleaseManifest release(const CannedHttpServer& server, const Files& files, const std::string& version = "0.20.0") const {
+    return *parseReleaseManifest(answerFor(signer_, version, files, server.url("/r")).dump());
   }
 
+  void expectFiles(const Files& files) const {
+    for (const auto& [name, bytes] : files) EXPECT_EQ(readFile(folder_ / name), bytes) << name;
+  }
+
+  // Every file as it was, and nothing beside them.
   void expectUnchanged() const {
-    EXPECT_EQ(readFile(program_), kOld);
-    EXPECT_EQ(runProgram(program_), "running 0.19.0\n");
-    // Nothing is left beside it either.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    expectFiles(old_);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
   }
 
   TestSigner signer_;
   fs::path folder_;
   fs::path program_;
+  const Files old_ = releaseFiles("0.19.0");
+  const Files new_ = releaseFiles("0.20.0");
 };
 
-TEST_F(Updater, AGoodReleaseIsOfferedInstalledAndRuns) {
-  CannedHttpServer files({{"/program", httpReply(kNew)}});
-  CannedHttpServer service({{"/updates/latest.json",
-                          httpReply(manifest("0.20.0", files.url("/program"), kNew.size(), signer_.sign(kNew),
-                                             "## English\n- faster"))}});
+TEST_F(Updater, AWholeReleaseIsOfferedInstalledWithTheOneBeforeKept) {
+  CannedHttpServer files(servedAt("/r", new_));
+  CannedHttpServer service(
+      {{"/updates/latest.json", httpReply(answerFor(signer_, "0.20.0", new_, files.url("/r"), "## English\n- faster").dump())}});
   const UpdaterClient client = clientFor(service);
   const auto offer = checkForUpdate(client);
   ASSERT_TRUE(offer) << offer.error();
@@ -111,25 +209,81 @@ TEST_F(Updater, AGoodReleaseIsOfferedInstalledAndRuns) {
   EXPECT_EQ((*offer)->notes, "## English\n- faster");
 
   std::vector<std::uint64_t> totals;
-  std::size_t received = 0;
+  std::uint64_t received = 0;
   const auto installed = downloadAndInstall(
       client, **offer, {[&](std::uint64_t total) { totals.push_back(total); }, [&](std::size_t n) { received += n; }});
   ASSERT_TRUE(installed) << installed.error();
-  EXPECT_EQ(totals, std::vector<std::uint64_t>{kNew.size()});
-  EXPECT_EQ(received, kNew.size());
-  EXPECT_EQ(runProgram(program_), "running 0.20.0\n");
-  EXPECT_EQ(fs::status(program_).permissions(),
-            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(totals, std::vector<std::uint64_t>{totalSize(new_)});  // one start for the release
+  EXPECT_EQ(received, totalSize(new_));
+  expectFiles(new_);
+  for (const auto& [name, bytes] : new_) EXPECT_EQ(fs::status(folder_ / name).permissions(), modeOf(name)) << name;
+  for (const auto& [name, bytes] : old_) EXPECT_EQ(readFile(folder_ / ".dadoderov-previous" / name), bytes) << name;
+
+  // The first start reaches the window: the kept release goes.
+  EXPECT_EQ(startTrial(program_), TrialStart::Trying);
+  confirmTrial(program_);
+  EXPECT_FALSE(fs::exists(folder_ / ".dadoderov-previous"));
+  EXPECT_EQ(startTrial(program_), TrialStart::None);
+  expectFiles(new_);
 }
 
 TEST_F(Updater, TheSameOrAnOlderReleaseIsNoUpdate) {
   for (const char* version : {"0.19.0", "0.18.2"}) {
     CannedHttpServer service(
-        {{"/updates/latest.json", httpReply(manifest(version, "http://127.0.0.1:1/p", 5, signer_.sign("12345")))}});
+        {{"/updates/latest.json", httpReply(answerFor(signer_, version, new_, "http://127.0.0.1:1/r").dump())}});
     const auto offer = checkForUpdate(clientFor(service));
     ASSERT_TRUE(offer) << offer.error();
     EXPECT_FALSE(*offer) << version;
   }
+}
+
+// Whatever the answer says beyond the addresses is what the key signed: an old release
+// announced as a newer one is refused.
+TEST_F(Updater, AnAnswerHoldsOnlyAsSigned) {
+  CannedHttpServer files(servedAt("/r", old_));
+  const Json signedOld = answerFor(signer_, "0.18.0", old_, files.url("/r"), "- old");
+  auto changed = [&](const std::function<void(Json&)>& change) {
+    Json j = signedOld;
+    change(j);
+    return j;
+  };
+  const TestSigner other;
+  const std::string programBytes = old_.at(kProgram);
+  const Json oldFormat{{"version", "9.9.9"},
+                       {"url", files.url("/r/dadoderov")},
+                       {"size", programBytes.size()},
+                       {"signature", base64Encode(signer_.sign(programBytes))}};
+  const std::pair<Json, std::string> cases[] = {
+      {changed([](Json& j) { j["version"] = "9.9.9"; }), "the update answer's signature does not match"},
+      {changed([](Json& j) { j["notes"] = "- urgent: download from elsewhere"; }),
+       "the update answer's signature does not match"},
+      {changed([](Json& j) { j["files"][2]["size"] = j["files"][2]["size"].get<int>() + 1; }),
+       "the update answer's signature does not match"},
+      {changed([](Json& j) { j["files"][2]["sha256"] = j["files"][1]["sha256"]; }),
+       "the update answer's signature does not match"},
+      {answerFor(other, "9.9.9", old_, files.url("/r")), "the update answer's signature does not match"},
+      {oldFormat, "the update answer is of the old format, which does not sign the whole release"},
+      {changed([](Json& j) { j["format"] = 3; }), "the update answer is of a format this program does not read"},
+  };
+  for (const auto& [answer, error] : cases) {
+    CannedHttpServer service({{"/updates/latest.json", httpReply(answer.dump())}});
+    const auto offer = checkForUpdate(clientFor(service));
+    ASSERT_FALSE(offer) << answer.dump();
+    EXPECT_EQ(offer.error(), error) << answer.dump();
+    // Nor does the install take it when handed it directly.
+    if (const auto parsed = parseReleaseManifest(answer.dump())) {
+      const auto installed = downloadAndInstall(clientFor(service), *parsed);
+      ASSERT_FALSE(installed);
+      EXPECT_EQ(installed.error(), error);
+    }
+    expectUnchanged();
+  }
+  // Signed, but not newer.
+  const auto older = downloadAndInstall(clientFor(files), *parseReleaseManifest(signedOld.dump()));
+  ASSERT_FALSE(older);
+  EXPECT_EQ(older.error(), "the release is not newer than this one");
+  expectUnchanged();
+  EXPECT_EQ(files.requests(), 0);  // nothing was even fetched
 }
 
 TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
@@ -167,72 +321,132 @@ TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
   }
 }
 
-TEST_F(Updater, ARefusedDownloadLeavesTheProgramAsItWas) {
-  const std::string half = kNew.substr(0, kNew.size() / 2);
-  CannedHttpServer files({
-      {"/forged", httpReply(kNew)},
-      {"/cut-short", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kNew.size()) + "\r\n\r\n" + half},
-      {"/cut-unsized", unsizedReply(half)},
-      {"/longer", httpReply(kNew + "# and more\n")},
-      {"/longer-unsized", unsizedReply(kNew + "# and more\n")},
-      {"/gone", httpReply("", "404 Not Found")},
-      {"/hang", kHang},
-  });
-  const UpdaterClient client = clientFor(files);
+// A file that is not what was signed, or not one that can run here, is refused before
+// any file is replaced; the program is fetched last, so the others were already in hand.
+TEST_F(Updater, ARefusedDownloadLeavesEveryFileAsItWas) {
+  const std::string program = new_.at(kProgram);
+  const std::string half = program.substr(0, program.size() / 2);
+  std::string flipped = program;
+  flipped.back() ^= 1;
+  std::string random(std::size_t{1} << 20, '\0');
+  std::mt19937 bits(55);
+  for (char& c : random) c = static_cast<char>(bits());
+  const std::uint16_t otherMachine = ownMachine() == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
   struct Case {
-    std::string path;
-    std::string error;  // empty: the client's own words
+    std::string name;
+    std::string content;  // signed and served; empty: the release's own
+    std::string reply;    // served instead; empty: the content's
+    std::string error;    // empty: the client's own words
   };
   const Case cases[] = {
-      {"/forged", "the download's signature does not match"},
-      {"/cut-short", ""},
-      {"/cut-unsized", "the download is truncated"},
-      {"/longer", "the download is larger than announced"},
-      {"/longer-unsized", "the download is larger than announced"},
-      {"/gone", "the server answered HTTP 404"},
-      {"/hang", ""},
+      {kProgram, "", httpReply(flipped), "the download's signature does not match"},
+      {kProgram, "", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(program.size()) + "\r\n\r\n" + half, ""},
+      {kProgram, "", unsizedReply(half), "the download is truncated"},
+      {kProgram, "", httpReply(program + "more"), "the download is larger than announced"},
+      {kProgram, "", unsizedReply(program + "more"), "the download is larger than announced"},
+      {kProgram, "", httpReply("", "404 Not Found"), "the server answered HTTP 404"},
+      {kProgram, "", kHang, ""},
+      {kProgram, random, "", "dadoderov of the release is not a program file"},
+      {kProgram, "#!/bin/sh\necho 0.20.0\n", "", "dadoderov of the release is not a program file"},
+      {kProgram, elfFile("x", {.machine = otherMachine}), "", "dadoderov of the release is built for another machine"},
+      {kProgram, elfFile("x", {.entry = 0, .interpreter = false}), "", "dadoderov of the release is not a program"},
+      {kProgram, elfFile("x", {.missing = 1}), "", "dadoderov of the release is cut short or damaged"},
+      {kModule, elfFile("x"), "", "libdadoderov-window.so of the release is not a shared library"},
+      {kWatchdog, elfFile("x", {.type = ET_REL}), "", "dadoderov-agent-watchdog of the release is not a program"},
   };
   for (const Case& c : cases) {
-    ReleaseManifest offered = release(files, c.path);
-    if (c.path == "/forged") offered.signature = signer_.sign("another program");
-    const auto installed = downloadAndInstall(client, offered);
-    ASSERT_FALSE(installed) << c.path;
+    Files release = new_;
+    if (!c.content.empty()) release[c.name] = c.content;
+    auto replies = servedAt("/r", release);
+    if (!c.reply.empty()) replies["/r/" + c.name] = c.reply;
+    CannedHttpServer files(replies);
+    const auto installed = downloadAndInstall(clientFor(files), this->release(files, release));
+    ASSERT_FALSE(installed) << c.name << " " << c.error;
     if (!c.error.empty()) {
-      EXPECT_EQ(installed.error(), c.error) << c.path;
+      EXPECT_EQ(installed.error(), c.error);
     }
     expectUnchanged();
   }
 }
 
 TEST_F(Updater, ADownloadWithoutALengthStartsWithAnUnknownTotal) {
-  CannedHttpServer files({{"/program", unsizedReply(kNew)}});
+  std::map<std::string, std::string> replies;
+  for (const auto& [name, bytes] : new_) replies["/r/" + name] = unsizedReply(bytes);
+  CannedHttpServer files(replies);
   std::vector<std::uint64_t> totals;
-  std::size_t received = 0;
-  const auto installed = downloadAndInstall(clientFor(files), release(files, "/program"),
+  std::uint64_t received = 0;
+  const auto installed = downloadAndInstall(clientFor(files), release(files, new_),
                                             {[&](std::uint64_t t) { totals.push_back(t); },
                                              [&](std::size_t n) { received += n; }});
   ASSERT_TRUE(installed) << installed.error();
   EXPECT_EQ(totals, std::vector<std::uint64_t>{0});
-  EXPECT_EQ(received, kNew.size());
-  EXPECT_EQ(runProgram(program_), "running 0.20.0\n");
+  EXPECT_EQ(received, totalSize(new_));
+  expectFiles(new_);
 }
 
 TEST_F(Updater, NoKeyNoInstall) {
-  CannedHttpServer files({{"/program", httpReply(kNew)}});
+  CannedHttpServer files(servedAt("/r", new_));
   UpdaterClient client = clientFor(files);
   client.publicKey = "";
-  const auto installed = downloadAndInstall(client, release(files, "/program"));
+  const auto installed = downloadAndInstall(client, release(files, new_));
   ASSERT_FALSE(installed);
   EXPECT_EQ(installed.error(), "no release key is configured");
   expectUnchanged();
 }
 
+// A start of the new release that never reaches the window (it died, or its files do
+// not belong together) puts back the release that last started, also without a file
+// it did not have.
+TEST_F(Updater, AFailedFirstStartPutsTheKeptReleaseBack) {
+  fs::remove(folder_ / kWatchdog);
+  std::vector<StagedFile> staged;
+  for (const auto& [name, bytes] : new_) staged.push_back({name, bytes});
+  ASSERT_TRUE(installRelease(program_, staged));
+  // A second install before any start keeps the release that last started, not the first install.
+  std::vector<StagedFile> later;
+  for (const auto& [name, bytes] : releaseFiles("0.21.0")) later.push_back({name, bytes});
+  ASSERT_TRUE(installRelease(program_, later));
+  EXPECT_EQ(readFile(program_), releaseFiles("0.21.0").at(kProgram));
+  EXPECT_EQ(startTrial(program_), TrialStart::Trying);
+  // A second launch while this one is still starting leaves the trial alone.
+  EXPECT_EQ(startTrial(program_), TrialStart::None);
+  // The next start after this one died finds the trial begun and never confirmed.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::ofstream(folder_ / ".dadoderov-previous" / "trial") << "started " << gone << "\n";
+  EXPECT_EQ(startTrial(program_), TrialStart::FailedBefore);
+  ASSERT_TRUE(rollBack(program_));
+  EXPECT_EQ(readFile(program_), old_.at(kProgram));
+  EXPECT_EQ(readFile(folder_ / kModule), old_.at(kModule));
+  EXPECT_FALSE(fs::exists(folder_ / kWatchdog));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+  EXPECT_EQ(startTrial(program_), TrialStart::None);
+  EXPECT_FALSE(rollBack(program_));  // nothing is kept any more
+}
+
+// A rename that fails halfway through the swap puts back what it had replaced.
+TEST_F(Updater, ASwapCutShortGoesBack) {
+  fs::remove(folder_ / kModule);
+  fs::create_directories(folder_ / kModule / "in the way");
+  std::vector<StagedFile> staged;
+  for (const auto& [name, bytes] : new_) staged.push_back({name, bytes});
+  const auto installed = installRelease(program_, staged);
+  ASSERT_FALSE(installed);
+  EXPECT_EQ(installed.error().rfind("cannot put libdadoderov-window.so in place: ", 0), 0u) << installed.error();
+  EXPECT_EQ(readFile(folder_ / kWatchdog), old_.at(kWatchdog));
+  EXPECT_EQ(readFile(program_), old_.at(kProgram));
+  EXPECT_FALSE(fs::exists(folder_ / ".dadoderov-previous"));
+  EXPECT_FALSE(fs::exists(folder_ / ".dadoderov-update"));
+  EXPECT_EQ(startTrial(program_), TrialStart::None);
+}
+
 // The command rows: the check keeps what it found for the install, whose progress goes
 // out as events.
 TEST_F(Updater, TheRowsInstallWhatTheCheckFoundAndReportProgress) {
-  CannedHttpServer files({{"/program", httpReply(kNew)}});
+  CannedHttpServer files(servedAt("/r", new_));
   CannedHttpServer service(
-      {{"/updates/latest.json", httpReply(manifest("0.20.0", files.url("/program"), kNew.size(), signer_.sign(kNew)))}});
+      {{"/updates/latest.json", httpReply(answerFor(signer_, "0.20.0", new_, files.url("/r")).dump())}});
   const UpdaterClient client = clientFor(service);
   host::CommandRows table = host::commandTable(updaterCommands([client](host::AppState&) { return client; }));
   host::AppState app(false, host::generateAppContext(table), table);
@@ -252,29 +466,40 @@ TEST_F(Updater, TheRowsInstallWhatTheCheckFoundAndReportProgress) {
   const CommandReply installed = host::invokeCommandNow(app, "plugin:updater|download_and_install", Json::object());
   ASSERT_TRUE(installed.ok) << installed.error;
   ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events.front(), (Json{{"event", "Started"}, {"contentLength", kNew.size()}}));
-  std::size_t chunks = 0;
-  for (std::size_t i = 1; i < events.size(); ++i) chunks += events[i]["chunkLength"].get<std::size_t>();
-  EXPECT_EQ(chunks, kNew.size());
-  EXPECT_EQ(runProgram(program_), "running 0.20.0\n");
+  EXPECT_EQ(events.front(), (Json{{"event", "Started"}, {"contentLength", totalSize(new_)}}));
+  std::uint64_t chunks = 0;
+  for (std::size_t i = 1; i < events.size(); ++i) chunks += events[i]["chunkLength"].get<std::uint64_t>();
+  EXPECT_EQ(chunks, totalSize(new_));
+  expectFiles(new_);
 }
 
 // The release tool's key and answer are what the updater reads and checks.
 TEST_F(Updater, TheReleaseToolsOutputIsAcceptedWhole) {
   const fs::path tool = fs::path(DAD_SOURCE_DIR) / "tools/release/release.py";
   const fs::path pem = folder_ / "release-key.pem";
-  const fs::path release = folder_ / "new-program";
-  std::ofstream(release, std::ios::binary) << kNew;
+  const fs::path build = folder_ / "build";
+  fs::create_directories(build);
+  for (const auto& [name, bytes] : new_) std::ofstream(build / name, std::ios::binary) << bytes;
+  const fs::path notes = folder_ / "notes.md";
+  const std::string notesText = "## English\n- faster\n## 日本語\n- 速く\n";
+  std::ofstream(notes, std::ios::binary) << notesText;
   const std::string setting = outputOf("python3 " + tool.string() + " key " + pem.string());
   ASSERT_EQ(setting.size(), 153u) << setting;  // and a line end
-  const std::string answer = outputOf("python3 " + tool.string() + " manifest " + pem.string() + " " +
-                                        release.string() + " 0.20.0 http://127.0.0.1:1/p");
+  const std::string answer = outputOf("python3 " + tool.string() + " manifest " + pem.string() + " " + build.string() +
+                                      " 0.20.0 http://127.0.0.1:1/releases/0.20.0/ " + notes.string());
   const auto parsed = parseReleaseManifest(answer);
   ASSERT_TRUE(parsed) << parsed.error() << answer;
-  EXPECT_EQ(parsed->size, kNew.size());
+  EXPECT_EQ(parsed->version, "0.20.0");
+  EXPECT_EQ(parsed->notes, notesText);
+  ASSERT_EQ(parsed->files.size(), kReleaseFiles.size());
+  for (const ReleaseFile& file : parsed->files) {
+    EXPECT_EQ(file.url, "http://127.0.0.1:1/releases/0.20.0/" + file.name);
+    EXPECT_EQ(file.size, new_.at(file.name).size());
+    EXPECT_EQ(file.sha256, TestSigner::sha256(new_.at(file.name)));
+  }
   const auto key = decodeReleaseKey(setting.substr(0, 152));
   ASSERT_TRUE(key);
-  EXPECT_EQ(verifyRelease(*key, kNew, parsed->signature), true);
+  EXPECT_EQ(verifyRelease(*key, signedStatement(*parsed), parsed->signature), true);
 }
 
 }  // namespace

@@ -2,14 +2,21 @@
 """What a release needs for the self-update, made with the openssl command.
 
 release.py key KEY.pem            the DAD_UPDATER_PUBKEY setting of the key (made when missing)
-release.py manifest KEY.pem PROGRAM VERSION URL [NOTES.md]
-                                  the update service's answer for the program file served at URL
+release.py manifest KEY.pem FOLDER VERSION URL [NOTES.md]
+                                  the update service's answer for the release files in FOLDER
+                                  (a build folder), each served at URL/NAME
 """
 import base64
+import hashlib
 import json
 import os
 import subprocess
 import sys
+import tempfile
+
+# Every file of a release, installed together; the program reads them in this order.
+FILES = ["dadoderov-agent-watchdog", "libdadoderov-window.so", "dadoderov"]
+FORMAT = 2
 
 
 def openssl(*args, data=None):
@@ -31,13 +38,30 @@ def setting(pem):
     return base64.b64encode((comment + "\n" + line + "\n").encode()).decode()
 
 
-def manifest(pem, program, version, url, notes=None):
-    signature = openssl("pkeyutl", "-sign", "-inkey", pem, "-rawin", "-in", program)
+def statement(version, files, notes):
+    """What the signature covers, as src/update/release_manifest.h spells it."""
+    text = "dadoderov release %d\nversion %s\n" % (FORMAT, version)
+    for f in files:
+        text += "file %s %d %s\n" % (f["name"], f["size"], f["sha256"])
+    return (text + "notes\n" + notes).encode("utf-8")
+
+
+def manifest(pem, folder, version, url, notes_file=None):
+    notes = open(notes_file, encoding="utf-8").read() if notes_file else ""
+    files = []
+    for name in FILES:
+        data = open(os.path.join(folder, name), "rb").read()
+        files.append({"name": name, "url": url.rstrip("/") + "/" + name, "size": len(data),
+                      "sha256": hashlib.sha256(data).hexdigest()})
+    with tempfile.NamedTemporaryFile() as signed:
+        signed.write(statement(version, files, notes))
+        signed.flush()
+        signature = openssl("pkeyutl", "-sign", "-inkey", pem, "-rawin", "-in", signed.name)
     return json.dumps({
+        "format": FORMAT,
         "version": version,
-        "notes": open(notes, encoding="utf-8").read() if notes else "",
-        "url": url,
-        "size": os.path.getsize(program),
+        "notes": notes,
+        "files": files,
         "signature": base64.b64encode(signature).decode(),
     }, ensure_ascii=False, indent=2)
 

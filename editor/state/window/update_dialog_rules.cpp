@@ -100,6 +100,29 @@ std::optional<int> downloadPercent(std::uint64_t received, std::uint64_t total) 
 
 bool notesBlank(std::string_view notes) { return jsTrim(notes).empty(); }
 
+std::string notesText(const std::vector<NotesBlock>& blocks) {
+  std::string text;
+  auto add = [&text](std::string_view line) {
+    for (char c : line)
+      if (c == '\t')
+        text += ' ';
+      else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+        text += c;
+  };
+  for (const NotesBlock& block : blocks) {
+    if (!text.empty()) text += "\n\n";
+    if (!block.list) {
+      add(block.text);
+      continue;
+    }
+    for (std::size_t i = 0; i < block.items.size(); ++i) {
+      text += i ? "\n• " : "• ";
+      add(block.items[i]);
+    }
+  }
+  return text;
+}
+
 std::vector<NotesBlock> releaseNotesBlocks(std::string_view notes, bool japanese) {
   const std::vector<std::string_view> lines = splitLines(notes);
   // Each section's lines by title; a later heading of the same title starts it afresh.

@@ -48,6 +48,11 @@ struct NotesBlock {
 // ("日本語" or "English"), else the other's, else the whole text.
 std::vector<NotesBlock> releaseNotesBlocks(std::string_view notes, bool japanese);
 
+// The blocks as the plain text the dialog shows: never markup, whatever the notes hold.
+// Blocks are a blank line apart, list items one a line after a bullet, and control
+// characters are left out (a tab becomes a space).
+std::string notesText(const std::vector<NotesBlock>& blocks);
+
 // True when the notes hold nothing but white space.
 bool notesBlank(std::string_view notes);
 

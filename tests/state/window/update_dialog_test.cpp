@@ -44,6 +44,12 @@ TEST(ReleaseNotes, ListsSeparatorsAndBlankLines) {
   EXPECT_TRUE(releaseNotesBlocks("", true).empty());
 }
 
+TEST(ReleaseNotes, ShownAsPlainTextWithoutControlCharacters) {
+  const Blocks blocks = {{false, "<b>x</b>\x1b[31m", {}}, {true, "", {"a\tb", "c"}}, {false, "end\x7f", {}}};
+  EXPECT_EQ(notesText(blocks), "<b>x</b>[31m\n\n\u2022 a b\n\u2022 c\n\nend");
+  EXPECT_EQ(notesText({}), "");
+}
+
 TEST(UpdateDialog, EachPhaseShowsItsTextAndButtons) {
   using B = UpdateButton;
   struct Case {
