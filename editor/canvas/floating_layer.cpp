@@ -8,7 +8,7 @@
 #include "editor/canvas/terrain_view_window.h"
 #include "editor/core/model/document.h"
 
-namespace dad::canvas {
+namespace dad {
 
 FloatLayer::FloatLayer(QWidget* stage, FloatList& list, FloatHost host, FloatLayerSource source)
     : QObject(stage), stage_(stage), list_(list), host_(std::move(host)), source_(std::move(source)) {
@@ -88,4 +88,4 @@ void FloatLayer::sync() {
   syncing_ = false;
 }
 
-}  // namespace dad::canvas
+}  // namespace dad

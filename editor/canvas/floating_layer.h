@@ -16,7 +16,7 @@
 #include "editor/core/render/composite_types.h"
 #include "editor/state/window/tab_list.h"
 
-namespace dad::canvas {
+namespace dad {
 
 struct FloatLayerSource {
   std::function<const TabList&()> tabs;
@@ -50,4 +50,4 @@ class FloatLayer : public QObject {
   bool again_ = false;
 };
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace dad::canvas {
+namespace dad {
 
 namespace {
 
@@ -227,4 +227,4 @@ Point2 FloatingWindow::placeOnStage(double x, double y) const {
   return keptOnStage(x, y, width(), stageW, stageH);
 }
 
-}  // namespace dad::canvas
+}  // namespace dad

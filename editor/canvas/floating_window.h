@@ -24,7 +24,7 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
-namespace dad::canvas {
+namespace dad {
 
 // What a terrain view asks the frame to do with its terrain (of the active tab).
 struct TerrainViewHooks {
@@ -124,4 +124,4 @@ class FloatingWindow : public QFrame {
   bool gripMoved_ = false;
 };
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -13,7 +13,7 @@
 #include "editor/core/render/composite.h"
 #include "editor/core/values/js_value.h"
 
-namespace dad::canvas {
+namespace dad {
 
 namespace {
 
@@ -373,4 +373,4 @@ std::vector<ContextMenuItem> PreviewFloat::menuItems() {
   return items;
 }
 
-}  // namespace dad::canvas
+}  // namespace dad

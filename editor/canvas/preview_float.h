@@ -17,7 +17,7 @@
 
 class QLabel;
 
-namespace dad::canvas {
+namespace dad {
 
 struct PreviewInput {
   FloatWindow record;
@@ -81,4 +81,4 @@ class PreviewFloat : public FloatingWindow {
   std::optional<FloatResize> resize_;
 };
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -10,7 +10,7 @@
 
 #include "editor/core/values/js_value.h"
 
-namespace dad::canvas {
+namespace dad {
 
 std::optional<std::string> opaqueHexAt(const FloatImage& image, int x, int y) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return std::nullopt;
@@ -189,4 +189,4 @@ std::vector<ContextMenuItem> ReferenceFloat::menuItems() {
   return items;
 }
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -11,7 +11,7 @@
 
 #include "editor/canvas/floating_window.h"
 
-namespace dad::canvas {
+namespace dad {
 
 class ReferenceFloat : public FloatingWindow {
   Q_OBJECT
@@ -43,4 +43,4 @@ class ReferenceFloat : public FloatingWindow {
 // "#rrggbb" of a pixel whose alpha is not 0, else nothing.
 std::optional<std::string> opaqueHexAt(const FloatImage& image, int x, int y);
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -14,7 +14,7 @@
 #include "editor/state/terrain/terrain_actions.h"
 #include "editor/ui/segmented_control.h"
 
-namespace dad::canvas {
+namespace dad {
 namespace {
 
 // Views of grids larger than this show their top-left part only.
@@ -392,4 +392,4 @@ std::vector<ContextMenuItem> TerrainViewWindow::menuItems() {
   return items;
 }
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -20,7 +20,7 @@ namespace dad {
 class Segment;
 }
 
-namespace dad::canvas {
+namespace dad {
 
 struct TerrainViewInput {
   FloatWindow record;
@@ -89,4 +89,4 @@ class TerrainViewWindow : public FloatingWindow {
   std::optional<FloatZoom> zoom_;
 };
 
-}  // namespace dad::canvas
+}  // namespace dad

@@ -55,9 +55,7 @@ class ToolRail;
 class FloatList;
 class ToolKeys;
 class ContextMenuService;
-namespace canvas {
 class FloatLayer;
-}
 class ToolOptionsBar;
 class PalettePanel;
 class SidePanel;
@@ -358,7 +356,7 @@ class AppWindow : public QWidget {
   QPointer<QWidget> prompt_;
 
   std::unique_ptr<FloatList> floats_;
-  canvas::FloatLayer* floatLayer_ = nullptr;
+  FloatLayer* floatLayer_ = nullptr;
   ContextMenuService* menus_ = nullptr;
   SessionBars* sessionBars_ = nullptr;
   std::unique_ptr<ReferenceFloats> references_;  // the active tab's underlay

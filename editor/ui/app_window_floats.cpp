@@ -94,7 +94,7 @@ std::optional<ReferenceSummary> AppWindow::activeReference() const {
 void AppWindow::buildFloats(QVBoxLayout* column) {
   floats_ = std::make_unique<FloatList>();
   menus_ = new ContextMenuService(this);
-  canvas::FloatHost host;
+  FloatHost host;
   host.text = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
   host.scheduler = args_.scheduler;
   host.activateTab = [this](const std::string& id) { activateTab(*tabs_, id); };
@@ -118,7 +118,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
     references_->place(id);
     scheduleRefresh();
   };
-  canvas::FloatLayerSource source;
+  FloatLayerSource source;
   source.tabs = [this]() -> const TabList& { return *tabs_; };
   source.activeFrameIndex = [this] {
     const Document& doc = editing_->editor().doc();
@@ -127,7 +127,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
   source.activeFrameId = [this] { return editing_->activeFrameId(); };
   source.livePixels = [this] { return editing_->compositePixels(); };
   source.eyedropActive = [this] { return editing_->currentTool() == ToolId::Eyedropper; };
-  floatLayer_ = new canvas::FloatLayer(stage_, *floats_, std::move(host), std::move(source));
+  floatLayer_ = new FloatLayer(stage_, *floats_, std::move(host), std::move(source));
 
   // Opening previews: the view menu's two, and a tab dragged off the tab bar.
   const auto openPreview = [this](bool animate) {

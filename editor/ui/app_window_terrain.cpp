@@ -26,7 +26,7 @@ void AppWindow::buildTerrains() {
   const auto atTop = [this] {
     if (insidePart() && hooks_.leaveAllParts) hooks_.leaveAllParts();
   };
-  canvas::TerrainViewHooks& hooks = floatLayer_->host().terrain;
+  TerrainViewHooks& hooks = floatLayer_->host().terrain;
   hooks.store = &args_.store;
   hooks.translateError = [this](std::string_view message) {
     return lang_.translateTerrainError ? lang_.translateTerrainError(message) : std::string(message);

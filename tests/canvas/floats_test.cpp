@@ -24,9 +24,6 @@
 namespace dad::test {
 namespace {
 
-using canvas::PreviewFloat;
-using canvas::ReferenceFloat;
-
 struct FloatsFixture : WindowFixture {
   std::vector<std::string> handedOver;  // what take_pending_open_files answers
   int takes = 0;

@@ -20,8 +20,6 @@
 namespace dad::test {
 namespace {
 
-using canvas::TerrainViewWindow;
-
 struct TerrainFixture : WindowFixture {
   EditingState& editing() { return frame->editing(); }
   std::size_t steps() { return editing().rootEditor().undoStack().size(); }

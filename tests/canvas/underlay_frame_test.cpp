@@ -22,7 +22,7 @@ FloatImageP picture(int w, int h) {
   return image;
 }
 
-void runItem(canvas::ReferenceFloat& window, const std::string& label) {
+void runItem(ReferenceFloat& window, const std::string& label) {
   for (const ContextMenuItem& item : window.menuItems())
     if (item.label == label && item.onSelect) return item.onSelect();
   ADD_FAILURE() << "no menu item " << label;
@@ -34,7 +34,7 @@ TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
   const std::string id = floats.addImageFloat(frame->tabs().activeTabId, "ref", picture(16, 8), 0, 16, 1);
   settle();
   EXPECT_EQ(frame->menuState().underlayVisible, std::nullopt);
-  auto* window = frame->findChild<canvas::ReferenceFloat*>();
+  auto* window = frame->findChild<ReferenceFloat*>();
   ASSERT_TRUE(window);
   runItem(*window, "en:float.placeUnderlay");
   settle();

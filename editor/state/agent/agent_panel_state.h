@@ -13,6 +13,7 @@
 
 #include "editor/agent/codex_driver.h"
 #include "editor/agent/conversation.h"
+#include "editor/core/values/app_version.h"
 #include "editor/state/agent/agent_backend.h"
 #include "editor/state/agent/agent_panel_rules.h"
 #include "editor/state/change_signal.h"
@@ -27,9 +28,6 @@ struct AgentPanelInputs {
   std::vector<std::string> tabIds;
   bool operator==(const AgentPanelInputs&) const = default;
 };
-
-// The Codex app-server's client version.
-inline constexpr std::string_view kAgentClientVersion = "0.19.0";
 
 class AgentPanelState {
  public:
@@ -108,7 +106,7 @@ class AgentPanelState {
   std::map<std::string, std::vector<CodexModel>> codexModels_;
   std::set<std::string> eagerInFlight_;
   std::set<std::string> eagerFailed_;  // not tried again until the status is asked again
-  CodexDriver driver_{std::string(kAgentClientVersion)};
+  CodexDriver driver_{std::string(kAppVersion)};
   std::function<void()> unsubscribe_;
   ChangeSignal changed_;
   // Late answers find the state gone through this.
