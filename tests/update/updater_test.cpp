@@ -14,6 +14,7 @@
 #include "src/lib/app_context.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
+#include "src/update/restart.h"
 #include "src/update/update_table.h"
 #include "tests/support/canned_http_server.h"
 #include "tests/update/test_signer.h"
@@ -257,6 +258,17 @@ TEST_F(Updater, TheRowsInstallWhatTheCheckFoundAndReportProgress) {
   for (std::size_t i = 1; i < events.size(); ++i) chunks += events[i]["chunkLength"].get<std::size_t>();
   EXPECT_EQ(chunks, kNew.size());
   EXPECT_EQ(runProgram(program_), "running 0.20.0\n");
+}
+
+// A restart asked for and then cancelled (the quit it was for did not go ahead) leaves
+// the next quit an ordinary one.
+TEST(UpdaterRows, ACancelledRestartIsNoLongerAskedFor) {
+  host::CommandRows table = host::commandTable(updaterCommands([](host::AppState&) { return UpdaterClient{}; }));
+  host::AppState app(false, host::generateAppContext(table), table);
+  ASSERT_TRUE(host::invokeCommandNow(app, "plugin:process|restart", Json::object()).ok);
+  EXPECT_TRUE(restartRequested());
+  ASSERT_TRUE(host::invokeCommandNow(app, "plugin:process|cancel_restart", Json::object()).ok);
+  EXPECT_FALSE(restartRequested());
 }
 
 // The release tool's key and answer are what the updater reads and checks.
