@@ -25,6 +25,7 @@
 #include "editor/mcp/tool_catalogue.h"
 #include "editor/mcp/tool_dispatch.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/clip_editor.h"
 #include "editor/ops/op_result_fields.h"
 
 namespace dad {
@@ -67,14 +68,33 @@ struct Call {
 };
 
 struct Target {
-  Editor* editor = nullptr;
+  // What a request that names no part reads and changes: the level the window shows
+  // for the active tab, else the whole document.
+  OpContext* level = nullptr;
+  Editor* history = nullptr;  // the whole document, its undo history and revision
   bool active = true;
+
+  // A request that names a part (by clipId) addresses the whole document, where part
+  // ids are known.
+  OpContext& levelFor(bool namesPart) const { return namesPart ? *history : *level; }
 };
+
+Editor& historyOf(OpContext& level) {
+  if (auto* clip = dynamic_cast<ClipEditor*>(&level)) return clip->root();
+  return dynamic_cast<Editor&>(level);
+}
+
+bool namesPart(const Json& params) { return jsonMember(params, "clipId") != nullptr; }
+
+Target shownTarget(const Call& call) {
+  OpContext& level = call.host.editor();
+  return {&level, &historyOf(level), true};
+}
 
 // Only an absent documentId means the active tab; null is looked up like any id.
 Target resolveTargetEditor(const Call& call) {
   const Json* id = call.param("documentId");
-  if (id == nullptr) return {&call.host.editor(), true};
+  if (id == nullptr) return shownTarget(call);
   DocumentHost* docs = call.host.getHost ? call.host.getHost() : nullptr;
   if (docs == nullptr || !docs->getEditorById)
     refuse("documentId targeting unavailable in this build");
@@ -83,7 +103,8 @@ Target resolveTargetEditor(const Call& call) {
   if (!found)
     refuse("unknown documentId: " + textExcerpt(jsPlainText(id)) +
            " (see quv_describe.tabs for open documents)");
-  return {found->editor, found->active};
+  if (found->active) return shownTarget(call);
+  return {found->editor, found->editor, false};
 }
 
 void noteTouch(const Call& call, const Editor& editor) {
@@ -111,11 +132,11 @@ Json applyOpMethod(const Call& call) {
   if (op == nullptr || !op->is_object()) refuse("op must be an object (see the op catalog)");
   if (!target.active) orRefuse(rejectSelectionMask(*op));
   if (target.active && isOp(*op, "resizeCanvas")) foldMoveOnActive(call, target);
-  noteTouch(call, *target.editor);
+  noteTouch(call, *target.history);
   const Json prepared = orRefuse(prepareAgentOp(*op, call.host, target.active));
-  const OpResult result = applyOp(*target.editor, prepared);
+  const OpResult result = applyOp(target.levelFor(namesPart(*op)), prepared);
   if (!result.ok) refuse(result.error);
-  recordAgentOps(target.editor->doc(), 1);
+  recordAgentOps(target.history->doc(), 1);
   afterChange(call);
   return result.toJson();
 }
@@ -135,15 +156,17 @@ Json applyOpsMethod(const Call& call) {
   if (target.active && std::any_of(ops.begin(), ops.end(),
                                    [](const Json& op) { return isOp(op, "resizeCanvas"); }))
     foldMoveOnActive(call, target);
-  noteTouch(call, *target.editor);
+  noteTouch(call, *target.history);
   std::vector<OpJson> prepared;
   for (const Json& op : ops) prepared.push_back(orRefuse(prepareAgentOp(op, call.host, target.active)));
   const auto started = std::chrono::steady_clock::now();
   const auto budget = call.services.opListBudget;
-  const TransactionResult result = applyOps(*target.editor, prepared, [started, budget] {
+  // One transaction takes one level: a list that names a part anywhere runs on the document.
+  OpContext& level = target.levelFor(std::any_of(ops.begin(), ops.end(), namesPart));
+  const TransactionResult result = applyOps(level, prepared, [started, budget] {
     return std::chrono::steady_clock::now() - started <= budget;
   });
-  recordAgentOps(target.editor->doc(), transactionCount(result));
+  recordAgentOps(target.history->doc(), transactionCount(result));
   afterChange(call);
   if (result.stopped)
     refuse("op list stopped before op[" + std::to_string(result.failedIndex) + "]: it ran longer than " +
@@ -157,8 +180,8 @@ Json applyOpsMethod(const Call& call) {
 Json historyStep(const Call& call, bool undo) {
   const Target target = resolveTargetEditor(call);
   foldMoveOnActive(call, target);
-  noteTouch(call, *target.editor);
-  const bool stepped = undo ? target.editor->undo() : target.editor->redo();
+  noteTouch(call, *target.history);
+  const bool stepped = undo ? target.history->undo() : target.history->redo();
   if (stepped) afterChange(call);
   return Json{{undo ? "undone" : "redone", stepped}};
 }
@@ -167,7 +190,7 @@ Json historyStep(const Call& call, bool undo) {
 
 Json readPixelsMethod(const Call& call) {
   const Target target = resolveTargetEditor(call);
-  Json result = readPixels(target.editor->doc(), call.params);
+  Json result = readPixels(target.levelFor(namesPart(call.params)).doc(), call.params);
   if (const Json* ok = jsonMember(result, "ok"); ok != nullptr && *ok == false)
     refuse(jsPlainText(jsonMember(result, "error")));
   return result;
@@ -201,7 +224,7 @@ int screenshotFactor(const Json* scale, int width, int height) {
 
 Json screenshotMethod(const Call& call) {
   const Target target = resolveTargetEditor(call);
-  const Document& doc = target.editor->doc();
+  const Document& doc = target.level->doc();
   std::string frameId;
   if (const Json* f = call.param("frameId"); f != nullptr) {
     if (!f->is_string() || frameIndex(doc, f->get<std::string>()) < 0)
@@ -255,7 +278,7 @@ constexpr std::size_t kMaxSheetBase64 = 1'500'000;
 
 Json exportSpriteSheetMethod(const Call& call) {
   const Target target = resolveTargetEditor(call);
-  const Document shown = documentWithVariant(target.editor->doc());
+  const Document shown = documentWithVariant(target.level->doc());
   const SpriteSheet sheet = renderSpriteSheet(shown, sheetOptionsFrom(call.params));
   if (!sheet.error.empty()) refuse(sheet.error);
   if (sheet.cells == 0) refuse("no frames to export (check frameIds against quv_describe)");
@@ -359,7 +382,7 @@ std::optional<Json> styleSummary(const BridgeServices& services, const std::stri
 
 Json describeMethod(const Call& call) {
   const Target target = resolveTargetEditor(call);
-  const Document& doc = target.editor->doc();
+  const Document& doc = target.level->doc();
   Json result = describeDocument(doc);
   if (target.active && call.host.getActive) {
     const ActiveIds ids = call.host.getActive();
@@ -493,7 +516,7 @@ Json saveDocumentMethod(const Call& call) {
   const Target target = resolveTargetEditor(call);
   std::optional<std::int64_t> touch;
   if (call.services.touches != nullptr)
-    touch = agentTouchRevision(*call.services.touches, *target.editor);
+    touch = agentTouchRevision(*call.services.touches, *target.history);
   return save(documentIdParam(call), touch);
 }
 

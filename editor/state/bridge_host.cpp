@@ -10,7 +10,7 @@ namespace dad {
 BridgeHost bridgeHostOver(EditingState& state, const EditingStateArgs& frame) {
   EditingState* s = &state;
   BridgeHost host;
-  host.editor = [s]() -> Editor& { return s->rootEditor(); };
+  host.editor = [s]() -> OpContext& { return s->editor(); };
   host.afterChange = [s] { s->refreshAtNextFrame(); };
   host.getActive = [s] { return ActiveIds{s->activeLayerId(), s->activeFrameId()}; };
   host.getSelection = [s] {

@@ -92,8 +92,9 @@ struct StoredColors {
 };
 
 struct BridgeHost {
-  // The document shown in the window, at the moment of the call.
-  std::function<Editor&()> editor;
+  // The level shown in the window at the moment of the call: the document, or the part
+  // open in it (a ClipEditor over the document's history).
+  std::function<OpContext&()> editor;
   // Repairs the active layer and frame; the views catch up at the next display frame.
   std::function<void()> afterChange;
   std::function<ActiveIds()> getActive;

@@ -524,7 +524,12 @@ void AgentPanel::sync() {
   recheck_->setEnabled(!state_.checking());
   const std::string pathSetting = hooks_.readSetting ? hooks_.readSetting(facts.pathSetting) : std::string();
   const bool showPath = !pathSetting.empty() || pathFieldOpen_;
-  if (showPath && !pathRow_->isVisibleTo(this)) pathField_->setText(qs(pathSetting));
+  const bool stale = !pathRow_->isVisibleTo(this) || !pathFilled_ || pathFilled_->engine != engine ||
+                     pathFilled_->stored != pathSetting;
+  if (showPath && stale) {
+    pathField_->setText(qs(pathSetting));
+    pathFilled_ = PathFill{engine, pathSetting};
+  }
   pathRow_->setVisible(showPath);
   setPath_->setVisible(!showPath);
   pathField_->setPlaceholderText(QString::fromUtf8(facts.pathPlaceholder.data(), static_cast<int>(facts.pathPlaceholder.size())));

@@ -99,6 +99,12 @@ class AgentPanel : public QWidget {
   std::vector<ImageAttachment> pending_;
   std::optional<std::string> noteKey_;
   bool pathFieldOpen_ = false;
+  // The engine and stored path the field was last filled from; either changing fills it again.
+  struct PathFill {
+    AgentEngine engine;
+    std::string stored;
+  };
+  std::optional<PathFill> pathFilled_;
   std::optional<TimerId> copiedTimer_;
   std::optional<TimerId> refreshTimer_;
   bool syncing_ = false;

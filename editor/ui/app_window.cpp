@@ -684,7 +684,12 @@ void AppWindow::showQuitPrompt(const std::vector<std::string>& titles) {
   content.title = text("dialog.quit.title");
   content.body = text("dialog.quit.body");
   content.list = titles;
-  content.buttons = {{text("dialog.common.cancel"), "", {}, true},
+  // A quit the update's restart asked for restarts only when it goes ahead.
+  auto cancelled = [this] {
+    if (args_.host.invoke) args_.host.invoke("plugin:process|cancel_restart", Json::object());
+  };
+  content.onDismiss = cancelled;
+  content.buttons = {{text("dialog.common.cancel"), "", cancelled, true},
                      {text("dialog.quit.discard"), "danger",
                       [this] {
                         if (args_.destroyWindow) args_.destroyWindow();

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
+#include "editor/mcp/bridge_methods.h"
 #include "editor/state/agent/agent_panel_state.h"
 #include "editor/ui/agent_panel.h"
 #include "editor/ui/app_window.h"
@@ -32,8 +33,16 @@ void logLine(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast
 }  // namespace
 
 void AppWindow::buildAgentPanel() {
+  // The stand-in's canned edit goes through the agents' own tools, so it lands as theirs would.
+  MockToolCall tools = [this](const std::string& tool, const Json& args) -> Json {
+    try {
+      return handleBridgeMethod(editing_->bridgeHost(), BridgeServices{}, "callTool", Json{{"name", tool}, {"args", args}});
+    } catch (const std::exception& e) {
+      return Json{{"content", Json::array({{{"type", "text"}, {"text", e.what()}}})}, {"isError", true}};
+    }
+  };
   agent_ = std::make_unique<AgentPanelState>(
-      selectAgentBackend(args_.host, args_.scheduler, mockStatusFromEnvironment(), logLine), logLine);
+      selectAgentBackend(args_.host, args_.scheduler, mockStatusFromEnvironment(), logLine, std::move(tools)), logLine);
   AgentPanelHooks hooks;
   hooks.readSetting = [this](std::string_view key) {
     const Json value = args_.settings.get(key);

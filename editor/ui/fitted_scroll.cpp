@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include "editor/ui/wheel_guard.h"
+
 namespace dad {
 
 namespace {
@@ -17,6 +19,7 @@ FittedScroll::FittedScroll(QWidget* content, QWidget* parent) : QScrollArea(pare
   // The fields inside take the focus, not the area.
   setFocusPolicy(Qt::NoFocus);
   setWidget(content);
+  guardWheelIn(this);
   viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
   content->installEventFilter(this);

@@ -1,7 +1,8 @@
 #pragma once
 // A scroll area that asks for its content's whole size, so it takes no room from a box
 // that has enough, and scrolls only when the box around it is held shorter (a dialog or
-// popover kept inside a small window).
+// popover kept inside a small window). Its sliders and fields take the wheel only
+// while they have the focus.
 
 #include <QScrollArea>
 

@@ -54,6 +54,7 @@ dad::app::HostLink hostLink(dad::host::AppState& app) {
   link.attachEvents = [&app](dad::host::EmitEvent sink) { dad::host::attachEvents(app.events, std::move(sink)); };
   link.files = dad::host::scopedFileAccess(app.scope);
   link.admitPath = [&app](const std::string& path) { app.scope.admitFile(path); };
+  link.admitFolder = [&app](const std::string& path) { app.scope.admitFolder(path); };
   link.assets = app.config.generated.assets;
   link.runTask = [&app](std::function<void()> task) { app.tasks.post(std::move(task)); };
   link.attachPlatform = [&app](dad::host::PlatformHooks hooks) {

@@ -92,11 +92,11 @@ QString filterText(const std::vector<DialogFilter>& filters) {
 }
 
 // The dialog answers once: the chosen path (admitted to the scope) or nothing.
-void openDialog(QFileDialog* dialog, const HostLink& link, PathAnswer answer) {
+void openDialog(QFileDialog* dialog, std::function<void(const std::string&)> admit, PathAnswer answer) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   QObject::connect(dialog, &QDialog::finished, dialog,
-                   [dialog, admit = link.admitPath, answer = std::move(answer)](int result) {
+                   [dialog, admit = std::move(admit), answer = std::move(answer)](int result) {
                      const QStringList files = dialog->selectedFiles();
                      if (result != QDialog::Accepted || files.isEmpty()) return answer(std::nullopt);
                      const std::string path = files.front().toStdString();
@@ -113,7 +113,7 @@ FileDialogs qtDialogs(const HostLink& link, QWidget* parent) {
     auto* dialog = new QFileDialog(owner, QString(), QString(), filterText(filters));
     dialog->setObjectName(QStringLiteral("openFileDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    openDialog(dialog, link, std::move(answer));
+    openDialog(dialog, link.admitPath, std::move(answer));
   };
   d.openFiles = [link, owner](const std::vector<DialogFilter>& filters, PathsAnswer answer) {
     auto* dialog = new QFileDialog(owner, QString(), QString(), filterText(filters));
@@ -137,7 +137,7 @@ FileDialogs qtDialogs(const HostLink& link, QWidget* parent) {
     dialog->setObjectName(QStringLiteral("openFolderDialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    openDialog(dialog, link, std::move(answer));
+    openDialog(dialog, link.admitFolder, std::move(answer));
   };
   d.saveFile = [link, owner](const std::vector<DialogFilter>& filters, const std::string& defaultPath,
                              PathAnswer answer) {
@@ -148,7 +148,7 @@ FileDialogs qtDialogs(const HostLink& link, QWidget* parent) {
     if (!filters.empty() && !filters.front().extensions.empty())
       dialog->setDefaultSuffix(QString::fromStdString(filters.front().extensions.front()));
     if (!defaultPath.empty()) dialog->selectFile(QString::fromStdString(defaultPath));
-    openDialog(dialog, link, std::move(answer));
+    openDialog(dialog, link.admitPath, std::move(answer));
   };
   return d;
 }

@@ -29,6 +29,8 @@ struct HostLink {
   // A path the user picked in a dialog, named on the command line or dropped joins the
   // scope.
   std::function<void(const std::string& path)> admitPath;
+  // A folder the user picked in a dialog: writes beneath it join the scope.
+  std::function<void(const std::string& path)> admitFolder;
   // The program's compiled-in files (fonts, icons, the licence list); one copy, the host's.
   const config::AssetProvider* assets = nullptr;
   // Installs the window's clipboard and handler hooks; empty ones detach.

@@ -29,12 +29,18 @@ bool FsScope::allows(const fs::path& path) const {
                   [&](const fs::path& f) { return isWithinFolder(p, resolved(f)); }))
     return true;
   std::lock_guard guard(lock_);
-  return files_.count(p) > 0;
+  return files_.count(p) > 0 || std::any_of(pickedFolders_.begin(), pickedFolders_.end(),
+                                            [&](const fs::path& f) { return isWithinFolder(p, f); });
 }
 
 void FsScope::admitFile(const fs::path& path) {
   std::lock_guard guard(lock_);
   files_.insert(resolved(path));
+}
+
+void FsScope::admitFolder(const fs::path& path) {
+  std::lock_guard guard(lock_);
+  pickedFolders_.push_back(resolved(path));
 }
 
 }  // namespace dad::host

@@ -27,6 +27,7 @@ void rememberProgram() {
 const std::filesystem::path& programFile() { return remembered(); }
 
 void requestRestart() { restart = true; }
+void cancelRestart() { restart = false; }
 bool restartRequested() { return restart; }
 
 int restartProgram(char** argv) {

@@ -12,6 +12,8 @@ void rememberProgram();
 const std::filesystem::path& programFile();
 
 void requestRestart();
+// The quit that was to restart was cancelled: a later quit only quits.
+void cancelRestart();
 bool restartRequested();
 
 // Replaces this process by the program file with the same arguments. Answers only when

@@ -82,6 +82,11 @@ host::CommandRows updaterCommands(ClientOf clientOf) {
                     requestRestart();
                     return CommandReply::success();
                   }});
+  rows.push_back({"plugin:process|cancel_restart", host::Runs::Inline, {},
+                  [](host::AppState&, const host::CallArgs&) {
+                    cancelRestart();
+                    return CommandReply::success();
+                  }});
   return rows;
 }
 

@@ -95,7 +95,7 @@ TEST(AgentWiring, OutsideTheShellNothingListens) {
 TEST(AgentWiring, AClosedTabsTouchIsForgotten) {
   TabList tabs(editorFromDocument(createDocument(4, 4)), TabContext{});
   const std::string second = "tab-9";
-  tabs.tabs.push_back(Tab{second, "b.quv", "/art/b.quv", editorFromDocument(createDocument(4, 4)), 0, std::nullopt, 0});
+  tabs.tabs.push_back(Tab{second, "b.quv", "/art/b.quv", editorFromDocument(createDocument(4, 4)), 0, std::nullopt});
   AgentTouches touches;
   for (const Tab& tab : tabs.tabs) noteAgentTouch(touches, *tab.editor);
   const std::shared_ptr<Editor> closing = findTab(tabs, second)->editor;

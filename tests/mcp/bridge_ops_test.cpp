@@ -3,6 +3,7 @@
 #include "editor/mcp/bridge_methods.h"
 #include "editor/mcp/op_rewrites.h"
 #include "tests/mcp/mcp_fixture.h"
+#include "tests/support/document_builder.h"
 
 namespace dad {
 namespace {
@@ -193,6 +194,62 @@ TEST(BridgeOps, MovesFoldBackBeforeResizesAndSteps) {
   EXPECT_EQ(m.method("undo"), (Json{{"undone", true}}));
   EXPECT_EQ(m.folds, 3);
   EXPECT_EQ(m.f.doc().width, 16);
+}
+
+
+// A 4x4 document placing the 2x2 part clip-O (frame OF1, layer OL), shown in the window.
+struct PartShown {
+  McpFixture m;
+  std::shared_ptr<Editor> root;
+
+  PartShown() {
+    Document doc = test::emptyDocument(4, 4);
+    test::addFrames(doc, {"F1"});
+    test::addLayer(doc, "L1", "Back");
+    test::addLayer(doc, "P", "Placed", LayerKind::Clip)->placement =
+        Placement{"clip-O", "F1", "F1", 0, std::nullopt, 1, 1, std::nullopt, "linear"};
+    Clip& part = *test::addClip(doc, "clip-O", "Part", 2, 2);
+    test::addFrames(part, {"OF1"});
+    test::addLayer(part, "OL", "Part art");
+    root = std::make_shared<Editor>(std::move(doc));
+    m.f.s().attachEditor(root, std::nullopt);
+    m.f.s().showPart("clip-O", DocView{"OL", "OF1", {}});
+  }
+  Json describe(const Json& args = Json::object()) {
+    return Json::parse(McpFixture::text(m.tool("quv_describe", args)));
+  }
+  std::uint8_t partPixel() {
+    const auto* cel = findClip(root->doc(), "clip-O")->cels.find(celKey("OL", "OF1"));
+    return cel ? (*(*cel)->pixels)[0] : 0;
+  }
+};
+
+// Describe speaks of the level the window shows, and an op on its own ids lands there as
+// one step of the document's history.
+TEST(BridgeOps, RequestsWithoutADocumentAddressThePartTheWindowShows) {
+  PartShown p;
+  for (const Json& args : {Json::object(), Json{{"documentId", "tab-1"}}}) {
+    const Json d = p.describe(args);
+    EXPECT_EQ(d["width"], 2) << args;
+    EXPECT_EQ(d["activeLayerId"], "OL") << args;
+    ASSERT_EQ(d["layers"].size(), 1u) << args;
+    EXPECT_EQ(d["layers"][0]["id"], d["activeLayerId"]) << args;
+  }
+  Json op = drawRed(p.describe()["activeLayerId"]);
+  op["frameId"] = "OF1";
+  op["palette"] = "add";
+  const Json done = p.m.tool("quv_apply_op", Json{{"op", op}});
+  ASSERT_FALSE(done.contains("isError")) << McpFixture::text(done);
+  EXPECT_NE(p.partPixel(), 0);
+  EXPECT_EQ(p.root->undoStack().size(), 1u);
+  EXPECT_EQ(p.m.agentOps(*p.root), 1);
+
+  // A request that names the part still finds it from the document.
+  const Json read = p.m.tool("quv_read_pixels", Json{{"clipId", "clip-O"}, {"layerId", "OL"}, {"frameId", "OF1"}});
+  EXPECT_FALSE(read.contains("isError")) << McpFixture::text(read);
+
+  p.m.tool("quv_undo");
+  EXPECT_EQ(p.partPixel(), 0);
 }
 
 }  // namespace

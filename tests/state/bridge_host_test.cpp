@@ -72,7 +72,7 @@ TEST(BridgeHost, AfterChangeRepairsAndRebuildsTheShownDocument) {
   const std::string bottom = f.layerId(0);
   const std::string top = f.addLayer("top");
   const RenderSnapshotP before = f.s().snapshot();
-  Editor& editor = f.s().bridgeHost().editor();
+  OpContext& editor = f.s().bridgeHost().editor();
   ASSERT_TRUE(applyOp(editor, {{"op", "deleteLayer"}, {"layerId", bottom}}).ok);
   EXPECT_EQ(f.s().snapshot(), before);
   f.s().bridgeHost().afterChange();

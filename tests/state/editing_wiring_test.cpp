@@ -71,7 +71,7 @@ TEST(EditingWiring, AnAgentUndoWhileLiftedFoldsTheMoveThenUndoes) {
   const BridgeHost& host = f.s().bridgeHost();
   EXPECT_TRUE(host.foldMoveSession());
   EXPECT_FALSE(host.foldMoveSession());
-  ASSERT_TRUE(host.editor().undo());
+  ASSERT_TRUE(f.s().rootEditor().undo());
   host.afterChange();
   EXPECT_EQ(f.s().snapshot()->frames.size(), 1u);
   EXPECT_EQ(f.at(0, 0), 1);

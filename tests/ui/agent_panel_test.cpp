@@ -141,6 +141,34 @@ TEST_F(AgentPanelTest, TheMissingProgramScreenOffersItsInstallCommandCopyDetectA
   EXPECT_EQ(labelText("agentInstallCommand"), "npm install -g @openai/codex");
 }
 
+// The field shows the stored path of the engine on screen, also after a switch or a
+// change made elsewhere, so Save never writes one program's path into the other's.
+TEST_F(AgentPanelTest, ThePathFieldFollowsTheEngineShownAndItsStoredPath) {
+  settings["agent.cliPath"] = "/opt/claude";
+  settings["agent.codexPath"] = "/opt/codex";
+  start("nocli");
+  auto* field = byObject<QLineEdit>("agentPathField");
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->text(), "/opt/claude");
+  QTest::mouseClick(qobject_cast<QToolButton*>(named("Codex")), Qt::LeftButton);
+  ASSERT_EQ(labelText("agentNoCliTitle"), "agent.codexNocliTitle");
+  EXPECT_EQ(field->text(), "/opt/codex");
+  QTest::mouseClick(qobject_cast<QPushButton*>(named("agent.pathSave")), Qt::LeftButton);
+  EXPECT_EQ(settings["agent.cliPath"], "/opt/claude");
+  EXPECT_EQ(settings["agent.codexPath"], "/opt/codex");
+
+  // The settings page stores another path: the field takes it, and Save keeps it.
+  settings["agent.codexPath"] = "/usr/local/bin/codex";
+  AgentPanelInputs inputs = state->inputs();
+  inputs.codexPath = "/usr/local/bin/codex";
+  state->setInputs(inputs);
+  QApplication::processEvents();
+  EXPECT_EQ(field->text(), "/usr/local/bin/codex");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(settings["agent.codexPath"], "/usr/local/bin/codex");
+  clock.advance(700);  // the detection that follows a save
+}
+
 TEST_F(AgentPanelTest, TheSignInScreenShowsTheProgramsCommand) {
   start("nologin");
   EXPECT_EQ(labelText("agentNoLoginTitle"), "agent.nologinTitle");

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "editor/state/window/key_dispatch.h"
 #include "editor/ui/agent_panel.h"
 #include "editor/ui/key_filter.h"
 #include "tests/ui/window_fixture.h"
@@ -115,6 +116,37 @@ TEST_F(AgentWindowTest, TheAttachButtonAsksTheShellForSeveralImages) {
   settle();
   EXPECT_EQ(panel->pending().size(), 2u);
   EXPECT_FALSE(panel->noteKey().has_value());
+}
+
+
+// The stand-in agent's canned edit lands on the layer and frame the user looks at, as
+// one undo step, and the transcript says so only because it did.
+TEST_F(AgentWindowTest, TheStandInsEditLandsOnTheActiveLayerAndUndoes) {
+  open();
+  Editor& editor = frame->editing().rootEditor();
+  const std::string layer = frame->editing().activeLayerId();
+  const std::string cel = celKey(layer, frame->editing().activeFrameId());
+  auto topLeft = [&]() -> std::uint8_t {
+    const auto* found = editor.doc().cels.find(cel);
+    return found != nullptr && (*found)->pixels ? (*(*found)->pixels)[0] : 0;
+  };
+  ASSERT_EQ(topLeft(), 0);
+  panel->input()->setPlainText("one pixel, please");
+  auto* send = test::named<QAbstractButton>(frame.get(), "en:agent.send");
+  ASSERT_TRUE(send);
+  QTest::mouseClick(send, Qt::LeftButton);
+  for (int i = 0; i < 30; ++i) {
+    clock.advance(100);
+    settle();
+  }
+  EXPECT_NE(topLeft(), 0);
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+  KeyOutcome undo;
+  undo.action = KeyAction::Menu;
+  undo.menuAction = "onUndo";
+  frame->runKey(undo);
+  settle();
+  EXPECT_EQ(topLeft(), 0);
 }
 
 }  // namespace

@@ -73,6 +73,45 @@ TEST_F(LinuxMenusTest, AnUnchangedDocumentQuitsUnasked) {
   EXPECT_FALSE(window.isVisible());
 }
 
+// Restart after an update quits as Quit does; a Cancel in the quit prompt drops the
+// restart, so the next ordinary quit only quits.
+TEST_F(LinuxMenusTest, ACancelledQuitDropsTheRestartItWasFor) {
+  bool armed = false;
+  adjustHost = [&armed](HostServices& host) {
+    auto inner = host.invoke;
+    host.invoke = [inner, &armed](std::string_view name, const Json& args) {
+      if (name == "plugin:process|restart") armed = true;
+      if (name == "plugin:process|cancel_restart") armed = false;
+      return inner(name, args);
+    };
+    host.invokeLater = [invoke = host.invoke](std::string_view name, Json args, std::function<void(CommandReply)> done) {
+      if (name == "plugin:updater|check") return done(CommandReply::success(Json{{"version", "9.0.0"}, {"notes", ""}}));
+      if (name.starts_with("plugin:")) {
+        invoke(name, args);
+        return done(CommandReply::success());
+      }
+      done(invoke(name, args));
+    };
+  };
+  startGuarded();
+  frame->editing().editor().touch();
+  QAction* check = nullptr;
+  for (QAction* a : menu("file")->actions())
+    if (a->objectName() == "file.checkUpdates") check = a;
+  ASSERT_TRUE(check);
+  check->trigger();
+  settle();
+  click("en:update.install");
+  settle();
+  click("en:update.restart");
+  settle();
+  ASSERT_TRUE(quitPromptShown());
+  EXPECT_TRUE(armed);
+  click("en:dialog.common.cancel");
+  EXPECT_FALSE(armed);
+  EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(LinuxMenusTest, HelpHoldsAboutWhichRunsTheAboutAction) {
   start();
   int opened = 0;

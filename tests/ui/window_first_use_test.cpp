@@ -109,7 +109,9 @@ TEST_F(FirstUse, CanvasSizeFitsTheViewAgain) {
   EXPECT_NEAR(middle.y(), 3, 1.0);
 }
 
-TEST_F(FirstUse, UndoingBackToTheSavedStateClearsTheTabsChangedMark) {
+// Undoing back to the saved state still leaves the tab changed, in its mark and in what
+// agents are told: only a save clears it.
+TEST_F(FirstUse, UndoingBackToTheSavedStateKeepsTheTabsChangedMark) {
   start();
   frame->menuActions().run("onSave");
   shell.answer(path("kept.quv"));
@@ -125,15 +127,14 @@ TEST_F(FirstUse, UndoingBackToTheSavedStateClearsTheTabsChangedMark) {
   settle();
   EXPECT_TRUE(dirtyMark());
   frame->menuActions().run("onUndo");
-  settle();
-  EXPECT_TRUE(dirtyMark());  // the colour is still added
   frame->menuActions().run("onUndo");
+  settle();
+  EXPECT_TRUE(dirtyMark());
+  EXPECT_TRUE(frame->describeContext()->documentDirty);
+  frame->menuActions().run("onSave");
   settle();
   EXPECT_FALSE(dirtyMark());
   EXPECT_FALSE(frame->describeContext()->documentDirty);
-  frame->menuActions().run("onRedo");
-  settle();
-  EXPECT_TRUE(dirtyMark());
 }
 
 // Each tab keeps its own zoom and place; a new tab starts at the default zoom, centred,

@@ -20,6 +20,7 @@
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/update/release_install.h"
+#include "src/update/restart.h"
 #include "src/update/update_table.h"
 #include "tests/support/canned_http_server.h"
 #include "tests/update/test_signer.h"
@@ -471,6 +472,17 @@ TEST_F(Updater, TheRowsInstallWhatTheCheckFoundAndReportProgress) {
   for (std::size_t i = 1; i < events.size(); ++i) chunks += events[i]["chunkLength"].get<std::uint64_t>();
   EXPECT_EQ(chunks, totalSize(new_));
   expectFiles(new_);
+}
+
+// A restart asked for and then cancelled (the quit it was for did not go ahead) leaves
+// the next quit an ordinary one.
+TEST(UpdaterRows, ACancelledRestartIsNoLongerAskedFor) {
+  host::CommandRows table = host::commandTable(updaterCommands([](host::AppState&) { return UpdaterClient{}; }));
+  host::AppState app(false, host::generateAppContext(table), table);
+  ASSERT_TRUE(host::invokeCommandNow(app, "plugin:process|restart", Json::object()).ok);
+  EXPECT_TRUE(restartRequested());
+  ASSERT_TRUE(host::invokeCommandNow(app, "plugin:process|cancel_restart", Json::object()).ok);
+  EXPECT_FALSE(restartRequested());
 }
 
 // The release tool's key and answer are what the updater reads and checks.

@@ -124,12 +124,42 @@ Json toolUse(const std::string& messageId, const std::string& id, const std::str
             {"content", Json::array({{{"type", "tool_use"}, {"id", id}, {"name", name}, {"input", std::move(input)}}})}}}};
 }
 
-Json toolResult(const std::string& id) {
+Json toolResult(const std::string& id, bool isError = false, const std::string& text = "ok") {
   return {{"type", "user"},
           {"message",
            {{"role", "user"},
-            {"content", Json::array({{{"type", "tool_result"}, {"tool_use_id", id}, {"is_error", false},
-                                      {"content", "ok"}}})}}}};
+            {"content", Json::array({{{"type", "tool_result"}, {"tool_use_id", id}, {"is_error", isError},
+                                      {"content", text}}})}}}};
+}
+
+// The first text block of an MCP tool result.
+std::string resultText(const Json& result) {
+  const Json* content = jsonMember(result, "content");
+  if (content == nullptr || !content->is_array() || content->empty()) return {};
+  const std::string* text = textArg((*content)[0], "text");
+  return text != nullptr ? *text : std::string();
+}
+
+bool resultFailed(const Json& result) {
+  const Json* failed = jsonMember(result, "isError");
+  return failed != nullptr && failed->is_boolean() && failed->get<bool>();
+}
+
+// One pixel in the foreground colour at the top left of the layer and frame the user
+// looks at, as describe tells them.
+Json cannedOps(const Json& described) {
+  auto text = [&](const char* key) {
+    const std::string* v = textArg(described, key);
+    return v != nullptr ? *v : std::string();
+  };
+  std::string color = "#000000";
+  if (const Json* active = jsonMember(described, "activeColor"); active != nullptr)
+    if (const std::string* fg = textArg(*active, "fg"); fg != nullptr && fg->size() == 7) color = *fg;
+  return Json::array({{{"op", "drawPixels"},
+                       {"layerId", text("activeLayerId")},
+                       {"frameId", text("activeFrameId")},
+                       {"pixels", Json::array({{{"x", 0}, {"y", 0}, {"color", color}}})},
+                       {"palette", "add"}}});
 }
 
 Json rpcResult(const Json& id, Json result) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}; }
@@ -165,7 +195,8 @@ struct MockConversation {
 
 class MockAgent : public std::enable_shared_from_this<MockAgent> {
  public:
-  MockAgent(Scheduler scheduler, const MockStatus& status) : scheduler_(std::move(scheduler)), status_(status) {}
+  MockAgent(Scheduler scheduler, const MockStatus& status, MockToolCall tools)
+      : scheduler_(std::move(scheduler)), status_(status), tools_(std::move(tools)) {}
 
   void call(const HostCall& c, AgentReply reply) {
     const std::string id = conversationOf(c);
@@ -210,10 +241,24 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
   void later(double ms, std::function<void()> fn) { scheduler_.after(ms, std::move(fn)); }
 
   void at(const std::string& id, double ms, std::string line) {
+    atRun(id, ms, [line = std::move(line)](MockAgent&) { return line; });
+  }
+  // The line made when it is due, from what the tools answered by then.
+  void atRun(const std::string& id, double ms, std::function<std::string(MockAgent&)> make) {
     MockConversation& conv = conversations_[id];
-    conv.timers.push_back(scheduler_.after(ms, [weak = weak_from_this(), id, line = std::move(line)] {
-      if (auto self = weak.lock()) self->emitLine(id, line);
+    conv.timers.push_back(scheduler_.after(ms, [weak = weak_from_this(), id, make = std::move(make)] {
+      if (auto self = weak.lock()) self->emitLine(id, make(*self));
     }));
+  }
+
+  // The canned edit through the tools: describe, then the ops on what it names.
+  Json runDescribe() {
+    described_ = Json::parse(resultText(tools_("quv_describe", Json::object())), nullptr, false);
+    return described_;
+  }
+  Json runEdit() {
+    lastEdit_ = tools_("quv_apply_ops", Json{{"ops", cannedOps(described_)}});
+    return lastEdit_;
   }
 
   void emitLine(const std::string& id, const std::string& line) {
@@ -234,13 +279,30 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
       at(id, 40, dumped({{"type", "system"}, {"subtype", "init"}, {"model", "claude-sonnet-4-5-20250929"}}));
     at(id, 150, dumped(assistantText("msg_" + n + "a", "Let me look at the document first.")));
     at(id, 320, dumped(toolUse("msg_" + n + "b", "toolu_" + n + "d", "mcp__dadoderov__quv_describe", Json::object())));
-    at(id, 620, dumped(toolResult("toolu_" + n + "d")));
-    at(id, 780,
-       dumped(toolUse("msg_" + n + "c", "toolu_" + n + "o", "mcp__dadoderov__quv_apply_ops",
-                      {{"ops", Json::array({{{"op", "drawPixels"}, {"pixels", Json::array({{0, 0, 1}})}}})}})));
-    at(id, 1050, dumped(toolResult("toolu_" + n + "o")));
-    at(id, 1150, dumped(assistantText("msg_" + n + "e", "Done.")));
-    at(id, 1250, dumped(assistantText("msg_" + n + "e", "Done. One undo step takes it back.")));
+    if (!tools_) {
+      at(id, 620, dumped(toolResult("toolu_" + n + "d")));
+      at(id, 780,
+         dumped(toolUse("msg_" + n + "c", "toolu_" + n + "o", "mcp__dadoderov__quv_apply_ops",
+                        {{"ops", Json::array({{{"op", "drawPixels"}, {"pixels", Json::array({{0, 0, 1}})}}})}})));
+      at(id, 1050, dumped(toolResult("toolu_" + n + "o")));
+      at(id, 1150, dumped(assistantText("msg_" + n + "e", "Done.")));
+      at(id, 1250, dumped(assistantText("msg_" + n + "e", "Done. One undo step takes it back.")));
+    } else {
+      atRun(id, 620, [n](MockAgent& a) { return dumped(toolResult("toolu_" + n + "d", false, a.runDescribe().dump())); });
+      atRun(id, 780, [n](MockAgent& a) {
+        return dumped(toolUse("msg_" + n + "c", "toolu_" + n + "o", "mcp__dadoderov__quv_apply_ops",
+                              {{"ops", cannedOps(a.described_)}}));
+      });
+      atRun(id, 1050, [n](MockAgent& a) {
+        const Json result = a.runEdit();
+        return dumped(toolResult("toolu_" + n + "o", resultFailed(result), resultText(result)));
+      });
+      atRun(id, 1250, [n](MockAgent& a) {
+        const std::string said = resultFailed(a.lastEdit_) ? "The edit failed: " + resultText(a.lastEdit_)
+                                                           : "Done. One undo step takes it back.";
+        return dumped(assistantText("msg_" + n + "e", said));
+      });
+    }
     at(id, 1400, dumped({{"type", "result"}, {"subtype", "success"}, {"is_error", false},
                          {"total_cost_usd", 0.0123 * turn}}));
   }
@@ -307,8 +369,13 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
   void finishCodexTurn(const std::string& id, bool accepted) {
     MockConversation& conv = conversations_[id];
     const std::string n = std::to_string(conv.codexTurns);
-    Json done = toolItem(n, accepted ? "completed" : "failed");
-    if (!accepted) done["error"] = {{"message", "declined"}};
+    std::string failure = accepted ? "" : "declined";
+    if (accepted && tools_) {
+      runDescribe();
+      if (const Json edit = runEdit(); resultFailed(edit)) failure = resultText(edit);
+    }
+    Json done = toolItem(n, failure.empty() ? "completed" : "failed");
+    if (!failure.empty()) done["error"] = {{"message", failure}};
     at(id, 100, dumped(rpcNote("item/completed", {{"item", done}})));
     const std::string item = "msg-" + n + "b";
     at(id, 160, dumped(rpcNote("item/agentMessage/delta", {{"itemId", item}, {"delta", "Done"}})));
@@ -318,6 +385,9 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
 
   Scheduler scheduler_;
   const MockStatus& status_;
+  MockToolCall tools_;
+  Json described_;
+  Json lastEdit_;
   AgentBackendHandlers handlers_;
   std::map<std::string, MockConversation> conversations_;
 };
@@ -330,17 +400,19 @@ bool isMockAgentStatus(std::string_view name) {
   return false;
 }
 
-AgentBackend mockAgentBackend(Scheduler scheduler, std::string_view status) {
-  auto agent = std::make_shared<MockAgent>(std::move(scheduler), mockStatus(status));
+AgentBackend mockAgentBackend(Scheduler scheduler, std::string_view status, MockToolCall tools) {
+  auto agent = std::make_shared<MockAgent>(std::move(scheduler), mockStatus(status), std::move(tools));
   return {[agent](const HostCall& call, AgentReply reply) { agent->call(call, std::move(reply)); },
           [agent](AgentBackendHandlers handlers) { return agent->subscribe(std::move(handlers)); }};
 }
 
 AgentBackend selectAgentBackend(const HostServices& host, Scheduler scheduler,
-                                const std::optional<std::string>& mockStatusName, AgentLog log) {
-  if (mockStatusName && isMockAgentStatus(*mockStatusName)) return mockAgentBackend(std::move(scheduler), *mockStatusName);
+                                const std::optional<std::string>& mockStatusName, AgentLog log,
+                                MockToolCall mockTools) {
+  if (mockStatusName && isMockAgentStatus(*mockStatusName))
+    return mockAgentBackend(std::move(scheduler), *mockStatusName, std::move(mockTools));
   if (insideShell(host)) return shellAgentBackend(host, std::move(log));
-  return mockAgentBackend(std::move(scheduler), "ok");
+  return mockAgentBackend(std::move(scheduler), "ok", std::move(mockTools));
 }
 
 }  // namespace dad

@@ -41,13 +41,19 @@ AgentBackend shellAgentBackend(const HostServices& host, AgentLog log);
 // "codexNologin".
 bool isMockAgentStatus(std::string_view name);
 
+// Runs one of the editor's tools as an agent's call does: the tool's name and arguments
+// in, the MCP tool result ({content, isError?}) out.
+using MockToolCall = std::function<Json(const std::string& tool, const Json& args)>;
+
 // The replaying backend with the named mock status (an unknown name reads as "ok").
-AgentBackend mockAgentBackend(Scheduler scheduler, std::string_view status);
+// With `tools`, its canned edit really runs: a pixel on the active layer and frame.
+AgentBackend mockAgentBackend(Scheduler scheduler, std::string_view status, MockToolCall tools = {});
 
 // A known mock status picks the replaying backend, also inside the shell; else the
 // shell's backend inside it and the replaying one with "ok" outside.
 AgentBackend selectAgentBackend(const HostServices& host, Scheduler scheduler,
-                                const std::optional<std::string>& mockStatus, AgentLog log);
+                                const std::optional<std::string>& mockStatus, AgentLog log,
+                                MockToolCall mockTools = {});
 
 // The environment variable that names a mock status.
 inline constexpr const char* kAgentMockVariable = "DADODEROV_AGENT_MOCK";

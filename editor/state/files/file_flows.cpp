@@ -64,12 +64,11 @@ SaveFailed reportingFailure(const FileFlows& flows, const Tab& tab, SaveFailed f
 void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& path,
           const std::string& defaultName, PathAnswer done, SaveFailed failed = nullptr) {
   const std::int64_t revision = tab.editor->revision();
-  const std::int64_t state = tab.editor->historyState();
   TabList& tabs = flows.ctx.tabs;
   std::weak_ptr<int> alive = tabs.alive;
   saveQuv(flows.ctx.io, tab.editor->doc(), path, defaultName, extrasFor(flows, tab.id),
-          [&tabs, alive, id = tab.id, revision, state, done](std::optional<std::string> written) {
-            if (written && !alive.expired()) markSaved(tabs, id, *written, revision, state);
+          [&tabs, alive, id = tab.id, revision, done](std::optional<std::string> written) {
+            if (written && !alive.expired()) markSaved(tabs, id, *written, revision);
             if (done) done(std::move(written));
           },
           reportingFailure(flows, tab, std::move(failed)));

@@ -25,7 +25,6 @@ Tab makeTab(TabList& list, std::shared_ptr<Editor> editor, const std::optional<s
   tab.title = path ? baseName(*path) : nextUntitled(list);
   tab.filePath = path;
   tab.savedRevision = editor->revision();
-  tab.savedState = editor->historyState();
   tab.editor = std::move(editor);
   return tab;
 }
@@ -95,15 +94,14 @@ void saveThenClose(TabList& list, const std::string& id) {
     return notify(list);
   }
   const std::int64_t revision = tab->editor->revision();
-  const std::int64_t state = tab->editor->historyState();
   std::weak_ptr<int> alive = list.alive;
-  list.ctx.saveTab(*tab, [&list, alive, id, revision, state](std::optional<std::string> path) {
+  list.ctx.saveTab(*tab, [&list, alive, id, revision](std::optional<std::string> path) {
     if (alive.expired()) return;
     if (!path) {
       list.closeQueue.clear();
       return notify(list);
     }
-    markSaved(list, id, *path, revision, state);
+    markSaved(list, id, *path, revision);
     closeNow(list, id);
     processCloseQueue(list);
   });
@@ -111,7 +109,7 @@ void saveThenClose(TabList& list, const std::string& id) {
 
 }  // namespace
 
-bool isTabDirty(const Tab& tab) { return tab.editor->historyState() != tab.savedState; }
+bool isTabDirty(const Tab& tab) { return tab.editor->revision() != tab.savedRevision; }
 
 TabList::TabList(std::shared_ptr<Editor> initial, TabContext context, std::shared_ptr<TabIdSource> source)
     : ctx(std::move(context)), ids(std::move(source)) {
@@ -201,16 +199,12 @@ void renameTab(TabList& list, const std::string& id, const std::string& name) {
   notify(list);
 }
 
-void markSaved(TabList& list, const std::string& id, const std::string& path, std::int64_t revision,
-               std::optional<std::int64_t> state) {
+void markSaved(TabList& list, const std::string& id, const std::string& path, std::int64_t revision) {
   Tab* tab = findTab(list, id);
   if (!tab) return;
   tab->filePath = path;
   tab->title = baseName(path);
   tab->savedRevision = revision;
-  // An edit made while the file was written keeps the tab changed.
-  const bool current = revision == tab->editor->revision();
-  tab->savedState = state ? *state : current ? tab->editor->historyState() : -1;
   notify(list);
 }
 

@@ -31,10 +31,10 @@ struct Tab {
   std::optional<std::string> filePath;
   // Shared with the editing state while the tab is shown.
   std::shared_ptr<Editor> editor;
+  // Any change after it, undo and redo too, leaves the tab unsaved: an undo back to the
+  // saved content may still hide a change the history no longer holds.
   std::int64_t savedRevision = 0;
   std::optional<TabView> view;  // none while the tab is active
-  // The editor's history state at the last save: undoing back to it leaves no change.
-  std::int64_t savedState = 0;
 };
 
 bool isTabDirty(const Tab& tab);
@@ -105,10 +105,9 @@ void resolvePendingClose(TabList& list, CloseChoice choice);
 
 // Only an untitled tab takes the trimmed name; a blank one is ignored.
 void renameTab(TabList& list, const std::string& id, const std::string& name);
-// revision and state: the editor's revision and history state taken before the save
-// began; without the state, the one the editor has when the revision is still current.
-void markSaved(TabList& list, const std::string& id, const std::string& path,
-               std::int64_t revision, std::optional<std::int64_t> state = std::nullopt);
+// revision: the editor's revision taken before the save began, so edits made while it
+// ran keep the tab unsaved.
+void markSaved(TabList& list, const std::string& id, const std::string& path, std::int64_t revision);
 std::vector<const Tab*> getDirtyTabs(const TabList& list);
 
 }  // namespace dad

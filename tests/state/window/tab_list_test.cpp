@@ -242,47 +242,52 @@ Command widthStep(int to) {
           [from](Document& d, LayerStack&) { d.width = *from; }, false, std::nullopt};
 }
 
-TEST(TabList, UndoingBackToTheSavedStateLeavesTheTabUnchanged) {
+// Any change after the save, undo and redo included, leaves the tab unsaved until the
+// next save: an undo back to the saved content may sit beside a direct change the
+// history does not hold.
+TEST(TabList, EveryChangeAfterTheSaveLeavesTheTabUnsaved) {
   TabFixture f;
   Tab& tab = f.list.tabs[0];
   Editor& editor = *tab.editor;
   editor.apply(widthStep(9));
+  editor.apply(widthStep(10));
   markSaved(f.list, tab.id, "/art/a.quv", editor.revision());
+  ASSERT_FALSE(isTabDirty(tab));
   struct Step {
     const char* what;
     std::function<void()> run;
-    bool dirty;
   };
   const std::vector<Step> steps = {
-      {"an edit after the save", [&] { editor.apply(widthStep(10)); }, true},
-      {"its undo", [&] { editor.undo(); }, false},
-      {"its redo", [&] { editor.redo(); }, true},
-      {"undo again", [&] { editor.undo(); }, false},
-      {"undo past the save", [&] { editor.undo(); }, true},
-      {"redo back to it", [&] { editor.redo(); }, false},
-      {"undo, then a new edit in its place", [&] { editor.undo(); editor.apply(widthStep(11)); }, true},
-      {"that edit undone: not the saved content", [&] { editor.undo(); }, true},
-      {"a change outside the history", [&] { editor.redo(); editor.undo(); editor.touch(); }, true},
+      {"an undo", [&] { editor.undo(); }},
+      {"an undo redone", [&] { editor.undo(); editor.redo(); }},
+      // A rename touches the document without a step, so the redo stack stays.
+      {"undo, a direct change, redo", [&] { editor.undo(); editor.touch(); editor.redo(); }},
+      {"an edit and its undo", [&] { editor.apply(widthStep(11)); editor.undo(); }},
   };
   for (const Step& step : steps) {
     step.run();
-    EXPECT_EQ(isTabDirty(tab), step.dirty) << step.what;
+    EXPECT_TRUE(isTabDirty(tab)) << step.what;
+    requestCloseTab(f.list, tab.id);
+    ASSERT_NE(pendingClose(f.list), nullptr) << step.what << ": closed without asking";
+    resolvePendingClose(f.list, CloseChoice::Cancel);
+    markSaved(f.list, tab.id, "/art/a.quv", editor.revision());
+    EXPECT_FALSE(isTabDirty(tab)) << step.what;
   }
 }
 
-// A save that waits marks the state its write began with: an edit made meanwhile keeps
-// the tab changed until it is undone.
-TEST(TabList, ASaveMarksTheStateItsWriteBeganWith) {
+// A save that waits marks the revision its write began with: an edit made meanwhile
+// keeps the tab unsaved, and undoing that edit does too.
+TEST(TabList, ASaveMarksTheRevisionItsWriteBeganWith) {
   TabFixture f;
   Tab& tab = f.list.tabs[0];
   Editor& editor = *tab.editor;
   editor.apply(widthStep(9));
-  const std::int64_t revision = editor.revision(), state = editor.historyState();
+  const std::int64_t revision = editor.revision();
   editor.apply(widthStep(12));
-  markSaved(f.list, tab.id, "/art/a.quv", revision, state);
+  markSaved(f.list, tab.id, "/art/a.quv", revision);
   EXPECT_TRUE(isTabDirty(tab));
   editor.undo();
-  EXPECT_FALSE(isTabDirty(tab));
+  EXPECT_TRUE(isTabDirty(tab));
 }
 
 TEST(TabList, RenameTakesTrimmedNamesOnUntitledTabsOnly) {
