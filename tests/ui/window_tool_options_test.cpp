@@ -126,6 +126,28 @@ TEST_F(WindowToolOptions, MisakiAtScaleTwoStampsTheGlyphAtTwiceItsSize) {
   EXPECT_EQ(colorAt(stamped.begin()->first, stamped.begin()->second), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
+// The spacing and leading steppers change the one draft: the stamp is laid out with the
+// spacing, and the box sits under the taller line.
+TEST_F(WindowToolOptions, SpacingAndLeadingReachTheStamp) {
+  start();
+  pickTool("tool.text");
+  type(field("en:tool.text.placeholder"), "II");
+  click("en:tool.text.spacingUp");
+  click("en:tool.text.spacingUp");
+  click("en:tool.text.lineHeightUp");
+  clickCell(1, 1);
+  const CanvasMapping m = stage()->mapping();
+  EXPECT_EQ(field("Text")->y(), m.originY + (1 + 8) * m.pixelSize + 6) << "one line of the leading 7 + 1";
+  QTest::keyClick(field("Text"), Qt::Key_Return);
+  settle();
+  TextLayoutOptions options;
+  options.letterSpacing = 2;
+  options.lineHeight = 8;
+  const TextLayout expected = layoutText("II", *getBitmapFont("k5x7"), options);
+  EXPECT_EQ(painted(), shifted(expected.points, 1, 1));
+  EXPECT_NE(painted(), shifted(layoutText("II", *getBitmapFont("k5x7")).points, 1, 1));
+}
+
 // The preview shows the glyphs in the current colour at 0.6 over the hovered cell, before
 // anything is stamped; the box opens under the preview's height and follows the draft.
 TEST_F(WindowToolOptions, ThePreviewPaintsBeforeEnterAndTheBoxSitsUnderIt) {
