@@ -543,6 +543,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 void MainCanvas::stateChanged() {
   input_.syncIsoKey();
   toolMaybeChanged();
+  textColorMaybeChanged();
   if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
   if (m.width != shownWidth_ || m.height != shownHeight_) {

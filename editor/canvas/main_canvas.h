@@ -174,6 +174,7 @@ class MainCanvas : public QAbstractScrollArea {
   std::optional<PixelPoint> textPreviewCell() const;
   QRect textPreviewRect(const CanvasMapping& m, PixelPoint at) const;
   void updateTextPreview(std::optional<PixelPoint> before);
+  void textColorMaybeChanged();
   void paintTextPreview(QPainter& painter, const CanvasMapping& m);
   void commitOnOutsidePress(QWidget* target);
   bool resizeFramePointer(QMouseEvent* event);
@@ -234,6 +235,7 @@ class MainCanvas : public QAbstractScrollArea {
   std::optional<PixelPoint> shownTextBox_;
   TextStamp ownTextDraft_ = initialTextDraft();
   std::optional<TextPreview> ownTextPreview_;
+  std::string shownTextColor_;  // the colour the preview was last painted in
   std::optional<ResizeHandleDrag> resizeDrag_;
   bool overResizeHandle_ = false;
   std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport

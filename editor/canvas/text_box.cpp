@@ -94,10 +94,16 @@ void MainCanvas::updateTextPreview(std::optional<PixelPoint> before) {
     if (cell) viewport()->update(textPreviewRect(m, *cell));
 }
 
+void MainCanvas::textColorMaybeChanged() {
+  if (shownTextColor_ == state_.currentColor()) return;
+  if (const auto at = textPreviewCell()) viewport()->update(textPreviewRect(mapping(), *at));
+}
+
 void MainCanvas::paintTextPreview(QPainter& painter, const CanvasMapping& m) {
   const auto at = textPreviewCell();
   const TextPreview* preview = currentTextPreview();
   if (!at || !preview) return;
+  shownTextColor_ = state_.currentColor();
   const Rgba c = unpackRgba(parseColor(state_.currentColor()));
   const QColor fill(c.r, c.g, c.b, static_cast<int>(c.a * 0.6 + 0.5));
   // Overlapping glyphs share cells: each cell is tinted once.

@@ -182,6 +182,12 @@ TEST_F(WindowToolOptions, ThePreviewPaintsBeforeEnterAndTheBoxSitsUnderIt) {
   EXPECT_EQ(box->text(), "I");
   EXPECT_EQ(box->y(), m.originY + (2 + layout.height * 2) * m.pixelSize + 6) << "under the scaled preview";
   EXPECT_EQ(box->x(), m.originX + 4 * m.pixelSize - 2);
+  // At the box's cell now, and in a new colour as soon as one is chosen.
+  frame->editing().setCurrentColor("#ff0000");
+  settle();
+  const QColor red = stage()->viewport()->grab().toImage().pixelColor(m.stageX(4 + 2 * lit.x) + m.pixelSize / 2,
+                                                                      m.stageY(2 + 2 * lit.y) + m.pixelSize / 2);
+  EXPECT_GT(red.red(), red.blue() + 100);
   type(box, "IT");
   EXPECT_EQ(field("en:tool.text.placeholder")->text(), "IT");
   QTest::keyClick(box, Qt::Key_Escape);
