@@ -76,11 +76,11 @@ sleep 0.5
 capture focus-mode
 # The text tool with a draft typed into the canvas's box before Enter: the preview over
 # the canvas, and the options bar's text group naming the character its font lacks.
-launch '{}' "$sample"
+launch '{}'
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool windowfocus --sync "$window" key t
-xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 - 60)) $((HEIGHT / 2 - 60)) click 1
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 - 100)) $((HEIGHT / 2 - 120)) click 1
 sleep 0.3
 xdotool type --delay 20 "Hi あ"
 sleep 0.5
