@@ -74,6 +74,17 @@ sleep 1
 xdotool windowfocus --sync "$window" key Tab
 sleep 0.5
 capture focus-mode
+# The text tool with a draft typed into the canvas's box before Enter: the preview over
+# the canvas, and the options bar's text group naming the character its font lacks.
+launch '{}'
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus --sync "$window" key t
+xdotool mousemove --window "$window" $((52 + (WIDTH - 292) / 2 - 100)) $((HEIGHT / 2 - 120)) click 1
+sleep 0.3
+xdotool type --delay 20 "Hi あ"
+sleep 0.5
+capture text-tool
 # The saved selections tab of the dock, over the sample with one selection saved in it.
 selected="$session/saved-selection.quv"
 python3 - "$sample" "$selected" <<'PY'

@@ -219,7 +219,7 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   textEdit_ = new QLineEdit(viewport());
   textEdit_->setAccessibleName("Text");
   textEdit_->hide();
-  connect(textEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { textDraft_ = text.toStdString(); });
+  connect(textEdit_, &QLineEdit::textEdited, this, [this](const QString& text) { editTextDraft(text.toStdString()); });
   connect(textEdit_, &QLineEdit::returnPressed, this, [this] {
     if (const auto box = input_.textBox()) stampTextBox(box->x, box->y);
     input_.closeTextBox();
@@ -227,31 +227,6 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   });
   installOverlays();
   updateCursor();
-}
-
-void MainCanvas::stampTextBox(int x, int y) {
-  const TextStamp stamp = textStamp ? textStamp(textDraft_) : TextStamp{textDraft_, "k4x6", 1, 0, std::nullopt};
-  stampText(state_.toolOperations(), x, y, stamp);
-}
-
-void MainCanvas::syncTextBox() {
-  const auto& box = input_.textBox();
-  if (box == shownTextBox_) return;
-  shownTextBox_ = box;
-  if (!box) {
-    textEdit_->hide();
-    textDraft_.clear();
-    setFocus();
-    return;
-  }
-  // Under the box's cell: eight cells down when no preview gives the text's height.
-  const CanvasMapping m = mapping();
-  textEdit_->move(m.originX + std::max(0, box->x * m.pixelSize - 2), m.originY + (box->y + 8) * m.pixelSize + 6);
-  textEdit_->resize(std::max(120, textEdit_->sizeHint().width()), textEdit_->sizeHint().height());
-  textEdit_->setText(QString::fromStdString(textDraft_));
-  textEdit_->show();
-  textEdit_->setFocus();
-  textEdit_->selectAll();
 }
 
 void MainCanvas::commitOnOutsidePress(QWidget* target) {
@@ -410,7 +385,10 @@ void MainCanvas::resizeEvent(QResizeEvent* event) {
   lastView_ = view;
 }
 
-void MainCanvas::scrollContentsBy(int, int) { viewport()->update(); }
+void MainCanvas::scrollContentsBy(int, int) {
+  placeTextBox();
+  viewport()->update();
+}
 
 void MainCanvas::panBy(int dx, int dy) {
   horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
@@ -436,6 +414,7 @@ void MainCanvas::setPixelSize(int size) {
   if (size == pixelSize_) return;
   pixelSize_ = size;
   updateRanges();
+  placeTextBox();
   viewport()->update();
   if (onZoomChanged) onZoomChanged(pixelSize_);
 }
@@ -564,6 +543,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 void MainCanvas::stateChanged() {
   input_.syncIsoKey();
   toolMaybeChanged();
+  textColorMaybeChanged();
   if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
   if (m.width != shownWidth_ || m.height != shownHeight_) {
@@ -689,6 +669,7 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   paintPreview(painter, m);
   paintGrid(painter, m, exposed);
   paintBrushOutline(painter, m);
+  paintTextPreview(painter, m);
   paintSelection(painter, m);
   paintFloating(painter, m);
   paintSelectionDrag(painter, m);
@@ -1032,6 +1013,7 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
     return;
   }
   if (hoveredBefore == input_.hovered()) return;
+  updateTextPreview(hoveredBefore);
   // The brush outline around the old and the new hovered cell.
   const int reach = brushReach_ + 1;
   for (const auto& c : {hoveredBefore, input_.hovered()})

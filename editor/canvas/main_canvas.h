@@ -25,6 +25,7 @@
 #include "editor/state/scheduler.h"
 #include "editor/state/files/settings_source.h"
 #include "editor/state/canvas/stage_zoom.h"
+#include "editor/state/tools/text_draft.h"
 #include "editor/state/tools/tool_operations.h"
 
 class QContextMenuEvent;
@@ -94,9 +95,16 @@ class MainCanvas : public QAbstractScrollArea {
   ContextMenuService* contextMenus() const { return menus_; }
   // A press, move or release the overlays take before the tools (true: taken).
   std::function<bool(QMouseEvent* event, const CanvasMapping& mapping)> pointerFilter;
-  // What the text tool stamps for the typed text; the tool options give the font and
-  // scale (the first font at scale 1 without them).
-  std::function<TextStamp(std::string text)> textStamp;
+  // The text tool's draft, which the frame keeps for the options bar and the text box
+  // alike, and its layout for the preview; without them the canvas keeps a draft of its
+  // own. The box's edits go to onTextDraftChange; a change made elsewhere is announced
+  // with textDraftChanged so that the box and the preview follow.
+  std::function<TextStamp()> textDraft;
+  std::function<const TextPreview*()> textPreview;
+  std::function<void(const std::string& text)> onTextDraftChange;
+  void textDraftChanged();
+  // The stamp failed, for a text the font cannot draw: the op's error.
+  std::function<void(std::string_view error)> onStampRefused;
   // A colour picked on the canvas; without it the canvas keeps its own memory of the
   // last colour tool to return to.
   std::function<void(const std::optional<std::string>& color)> onPickColor;
@@ -156,8 +164,18 @@ class MainCanvas : public QAbstractScrollArea {
   void toolMaybeChanged();
   void installOverlays();
   void openContextMenu(QContextMenuEvent* event);
+  // The text box and the text preview (text_box.cpp).
   void syncTextBox();
+  void placeTextBox();
   void stampTextBox(int x, int y);
+  void editTextDraft(const std::string& text);
+  TextStamp currentTextDraft() const;
+  const TextPreview* currentTextPreview() const;
+  std::optional<PixelPoint> textPreviewCell() const;
+  QRect textPreviewRect(const CanvasMapping& m, PixelPoint at) const;
+  void updateTextPreview(std::optional<PixelPoint> before);
+  void textColorMaybeChanged();
+  void paintTextPreview(QPainter& painter, const CanvasMapping& m);
   void commitOnOutsidePress(QWidget* target);
   bool resizeFramePointer(QMouseEvent* event);
   void pressOutside(QObject* watched, QMouseEvent* event);
@@ -215,7 +233,9 @@ class MainCanvas : public QAbstractScrollArea {
   ContextMenuService* menus_ = nullptr;  // made at the first right click
   QLineEdit* textEdit_ = nullptr;
   std::optional<PixelPoint> shownTextBox_;
-  std::string textDraft_;
+  TextStamp ownTextDraft_ = initialTextDraft();
+  std::optional<TextPreview> ownTextPreview_;
+  std::string shownTextColor_;  // the colour the preview was last painted in
   std::optional<ResizeHandleDrag> resizeDrag_;
   bool overResizeHandle_ = false;
   std::optional<QPointF> pointerAt_;  // the last pointer position over the viewport

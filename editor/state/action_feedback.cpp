@@ -54,9 +54,9 @@ std::optional<FeedbackNotice> brushFeedback(BrushResult result) {
   return std::nullopt;
 }
 
-std::optional<FeedbackNotice> brushImageFeedback(BrushResult result) {
-  if (result == BrushResult::TooLarge) return info("notice.brushTooLarge");
-  if (result == BrushResult::Empty) return info("notice.brushEmpty");
+std::optional<FeedbackNotice> brushImageFeedback(BrushImport result) {
+  if (result == BrushImport::TooLarge) return info("notice.brushTooLarge");
+  if (result == BrushImport::Empty) return info("notice.brushEmpty");
   return std::nullopt;
 }
 

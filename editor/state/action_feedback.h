@@ -8,6 +8,7 @@
 
 #include "editor/state/window/window_feedback.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/state/tools/custom_brush_import.h"
 
 namespace dad {
 
@@ -19,7 +20,7 @@ std::optional<FeedbackNotice> fillFeedback(EditResult result, const std::string&
 std::optional<FeedbackNotice> trimLayerFeedback(EditResult result);
 std::optional<FeedbackNotice> brushFeedback(BrushResult result);
 // A brush picture read from a file that is too large or empty: info, not a refusal.
-std::optional<FeedbackNotice> brushImageFeedback(BrushResult result);
+std::optional<FeedbackNotice> brushImageFeedback(BrushImport result);
 // Clearing cels that changed nothing, over these layers (by name).
 FeedbackNotice clearCelsNothing(const std::vector<std::string>& layerNames);
 FeedbackNotice flipNothing();

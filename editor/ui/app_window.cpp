@@ -194,6 +194,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   buildTimelapse();
   buildLayout();
   wireStage();
+  wireToolOptions();
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
@@ -587,7 +588,10 @@ void AppWindow::refresh() {
   statusStanding_ = std::move(standing);
   showStatus();
   if (io_->pendingImport && !importDialog_) openImageImport();
-  optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt, shade_ ? shade_->nonce : 0, {}, "k5x7", 1, 0, {}, {}});
+  optionsBar_->setInputs({view_.isoSnap, shade_ ? std::optional<ShadeSide>(shade_->side) : std::nullopt,
+                          shade_ ? shade_->nonce : 0, textDraft_.text, textDraft_.font, textDraft_.scale,
+                          textDraft_.letterSpacing, textDraft_.lineHeight,
+                          textPreview_ ? textPreview_->missing : std::vector<std::string>{}});
   syncAgentInputs();
   side_->refresh();
   menuBar_->refresh(menuStateFrom(menuInput()), keymap_);

@@ -44,6 +44,7 @@
 #include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/state/timelapse/timelapse_panel_rules.h"
 #include "editor/ui/status_bar.h"
+#include "editor/state/tools/text_draft.h"
 #include "editor/state/tools/tool_operations.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/theme/theme.h"
@@ -293,6 +294,12 @@ class AppWindow : public QWidget {
   // The agent chat's state and its dock panel, and the panel's inputs at each refresh.
   void buildAgentPanel();
   void syncAgentInputs();
+  // The tool options the frame carries out: the text draft with its preview, and the
+  // brush library's PNG import and export (app_window_tool_options.cpp).
+  void wireToolOptions();
+  void setTextDraft(TextStamp draft);
+  void importBrushPng();
+  void exportBrushPng(const std::string& brushId);
   void placeBreadcrumbs(QVBoxLayout* column);
   void refreshParts();
   bool enterPart(const std::string& layerId);
@@ -326,6 +333,8 @@ class AppWindow : public QWidget {
   std::map<KeyAction, std::function<void(const KeyOutcome&)>> keyHandlers_;
   WindowHooks hooks_;
   WindowView view_;
+  TextStamp textDraft_ = initialTextDraft();
+  std::optional<TextPreview> textPreview_;
   std::string promptedCloseId_;
 
   QWidget* menuBarSlot_ = nullptr;

@@ -457,6 +457,7 @@ void ToolOptionsBar::addText() {
   field->setAccessibleName(textFor("tool.text.placeholder"));
   field->setFixedWidth(140);
   textField_ = field;
+  field->installEventFilter(this);
   row_->addWidget(field);
   connect(field, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (handlers.onTextDraftChange) handlers.onTextDraftChange(text.toStdString());
@@ -746,6 +747,12 @@ void ToolOptionsBar::closeLibrary() {
 }
 
 bool ToolOptionsBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == textField_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Leaves the field, so that the tool keys work again.
+    textField_->clearFocus();
+    return true;
+  }
   if (!library_) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonPress) {
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -82,12 +82,14 @@ HexRows hexRows(std::span<const std::uint8_t> rgba, int width, int height) {
 using PickedAnswer = std::function<void(std::optional<PickedImage>)>;
 
 void pickPicture(FileIo& io, const DialogFilter& filter, const char* prefix,
-                 std::function<std::string(const std::string& path)> nameOf, PickedAnswer done) {
-  openOne(io, filter, prefix, [&io, prefix, nameOf, done](std::optional<std::string> path) {
+                 std::function<std::string(const std::string& path)> nameOf, PickedAnswer done,
+                 PickFailed failed = nullptr) {
+  openOne(io, filter, prefix, [&io, prefix, nameOf, done, failed](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
     Result<RgbaImage> image = guarded([&] { return decodeFile(io, *path); });
     if (!image) {
       logFailure(io, prefix, image.error());
+      if (failed) failed(*path, image.error());
       return done(std::nullopt);
     }
     done(PickedImage{nameOf(*path), image->width, image->height, std::move(image->rgba)});
@@ -150,9 +152,10 @@ void pickImageRgba(FileIo& io, PickedAnswer done) {
               [](const std::string& path) { return baseName(path); }, std::move(done));
 }
 
-void openBrushPng(FileIo& io, PickedAnswer done) {
+void openBrushPng(FileIo& io, PickedAnswer done, PickFailed failed) {
   pickPicture(io, dialog_filters::png(), "Failed to read brush PNG:",
-              [](const std::string& path) { return withoutSuffix(baseName(path), ".png"); }, std::move(done));
+              [](const std::string& path) { return withoutSuffix(baseName(path), ".png"); }, std::move(done),
+              std::move(failed));
 }
 
 }  // namespace dad

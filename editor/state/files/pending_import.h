@@ -42,6 +42,8 @@ struct PickedImage {
 };
 // A picture for palette extraction.
 void pickImageRgba(FileIo& io, std::function<void(std::optional<PickedImage>)> done);
-void openBrushPng(FileIo& io, std::function<void(std::optional<PickedImage>)> done);
+// A file that was chosen but could not be read: it and why (then answered with nothing).
+using PickFailed = std::function<void(const std::string& path, const std::string& reason)>;
+void openBrushPng(FileIo& io, std::function<void(std::optional<PickedImage>)> done, PickFailed failed = nullptr);
 
 }  // namespace dad

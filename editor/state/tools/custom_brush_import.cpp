@@ -32,4 +32,18 @@ ImportedBrush brushFromRgba(const std::string& name, int w, int h,
   return {BrushImport::Ok, std::move(brush)};
 }
 
+std::vector<std::uint8_t> brushRgba(const CustomBrush& brush) {
+  const std::size_t count = brush.w > 0 && brush.h > 0 ? static_cast<std::size_t>(brush.w) * static_cast<std::size_t>(brush.h) : 0;
+  std::vector<std::uint8_t> rgba(count * 4, 0);
+  for (std::size_t i = 0; i < std::min(count, brush.cells.size()); ++i) {
+    if (!brush.cells[i]) continue;
+    const Rgba c = unpackRgba(parseColor(*brush.cells[i]));
+    rgba[4 * i] = static_cast<std::uint8_t>(c.r);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(c.g);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(c.b);
+    rgba[4 * i + 3] = static_cast<std::uint8_t>(c.a);
+  }
+  return rgba;
+}
+
 }  // namespace dad

@@ -1,6 +1,6 @@
 #pragma once
-// A saved brush made from a picture: each opaque or translucent pixel a cell of its
-// colour, each fully transparent one empty.
+// A saved brush and its picture: each opaque or translucent pixel a cell of its colour,
+// each fully transparent one empty.
 
 #include <cstdint>
 #include <optional>
@@ -31,5 +31,8 @@ std::optional<CustomBrush> newSavedBrush(const std::string& name, int w, int h,
 // blank name becomes "Brush {savedCount + 1}". The brush gets a new id.
 ImportedBrush brushFromRgba(const std::string& name, int w, int h,
                             std::span<const std::uint8_t> rgba, std::size_t savedCount);
+
+// The brush's cells as w*h RGBA pixels, empty and missing cells transparent.
+std::vector<std::uint8_t> brushRgba(const CustomBrush& brush);
 
 }  // namespace dad

@@ -237,9 +237,13 @@ void fill(ToolOperations& t, int x, int y) {
   runDrawOp(t.ctx, fillOp(t.ctx, x, y));
 }
 
-void stampText(ToolOperations& t, int x, int y, const TextStamp& stamp) {
-  if (stamp.text.empty() || drawRefused(t.ctx)) return;
-  runDrawOp(t.ctx, drawTextOp(t.ctx, x, y, stamp));
+OpResult stampText(ToolOperations& t, int x, int y, const TextStamp& stamp) {
+  if (stamp.text.empty() || drawRefused(t.ctx)) {
+    OpResult nothing;
+    nothing.ok = true;  // nothing to stamp, or already refused with the edit feedback
+    return nothing;
+  }
+  return runDrawOp(t.ctx, drawTextOp(t.ctx, x, y, stamp));
 }
 
 void drawShape(ToolOperations& t, int x0, int y0, int x1, int y1,

@@ -117,8 +117,9 @@ OpJson drawGradientOp(const ToolOpContext& ctx, int x0, int y0, int x1, int y1);
 // The six drawing operations refuse a blocked or hidden active cel with the edit
 // feedback and run nothing; a failing op changes nothing and is not reported.
 void fill(ToolOperations& t, int x, int y);
-// An empty text does nothing.
-void stampText(ToolOperations& t, int x, int y, const TextStamp& stamp);
+// An empty text does nothing. Answers the op's result: a text the font cannot draw
+// fails, for the caller to tell.
+OpResult stampText(ToolOperations& t, int x, int y, const TextStamp& stamp);
 void drawShape(ToolOperations& t, int x0, int y0, int x1, int y1,
                const std::optional<std::vector<int>>& iso = std::nullopt);
 void drawPolygon(ToolOperations& t, const std::vector<PixelPoint>& points, bool filled = true);

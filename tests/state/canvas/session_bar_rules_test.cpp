@@ -86,7 +86,7 @@ TEST(ActionFeedback, RefusalsOfPixelEdits) {
   auto noSelection = brushFeedback(BrushResult::NoSelection);
   EXPECT_FALSE(noSelection->refuse);
   EXPECT_EQ(noSelection->kind, NoticeKind::Info);
-  EXPECT_FALSE(brushImageFeedback(BrushResult::TooLarge)->refuse);
+  EXPECT_FALSE(brushImageFeedback(BrushImport::TooLarge)->refuse);
   EXPECT_EQ(clearCelsNothing({"A"}).key, "notice.clearCelsNothing");
   EXPECT_EQ(clearCelsNothing({"A", "B"}).argument, "2");
 }
