@@ -24,8 +24,8 @@ constexpr std::size_t kMostLookups = 20000;
 }  // namespace
 
 void TextLedger::note(std::string_view key, const std::vector<std::string>& args, const std::string& text) {
-  if (text.empty() || lookups_.size() >= kMostLookups) return;
-  lookups_.try_emplace(text, Lookup{std::string(key), args});
+  if (text.empty() || lookups_.size() >= kMostLookups || lookups_.contains(text)) return;
+  lookups_.emplace(text, Lookup{std::string(key), args});
 }
 
 void TextLedger::retranslate(QWidget* root, const WindowText& text) const {
