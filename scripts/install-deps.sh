@@ -15,7 +15,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   at-spi2-core dbus python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev lld
-  libbrotli-dev fonts-dotgothic16
+  libbrotli-dev fonts-dotgothic16 fonts-ipaexfont-gothic
   qt6-svg-dev
   desktop-file-utils shared-mime-info libxml2-utils
   libxxhash-dev

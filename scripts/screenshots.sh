@@ -34,6 +34,30 @@ shot() {
   capture "$name"
 }
 
+# The window filling a 1280 x 720 and a 1600 x 1000 screen (its kept size is the
+# screen's), in English and Japanese, light and dark, over the sample:
+# window-<size>-<language>-<theme>. DAD_SHOTS=sizes takes only these.
+sizeShots() {
+  local size language theme
+  for size in 1280x720 1600x1000; do
+    stopXvfb
+    XVFB_SCREEN=$size startDisplay
+    mkdir -p "$HOME/.local/share/com.zudel.dadoderov"
+    printf '{"x": 0, "y": 0, "width": %d, "height": %d, "maximized": false}\n' "${size%x*}" "${size#*x}" \
+      >"$HOME/.local/share/com.zudel.dadoderov/.window-state.json"
+    for language in en ja; do
+      for theme in light dark; do
+        shot "window-$size-$language-$theme" "{\"ui.language\": \"$language\", \"appearance.theme\": \"$theme\"}" "$sample"
+      done
+    done
+  done
+  rm -f "$HOME/.local/share/com.zudel.dadoderov/.window-state.json"
+}
+if [[ "${DAD_SHOTS:-}" == sizes ]]; then
+  sizeShots
+  exit 0
+fi
+
 shot empty '{}'
 shot sample '{}' "$sample"
 shot dark '{"appearance.theme": "dark"}' "$sample"
@@ -391,6 +415,8 @@ XVFB_SCREEN=1920x1080 startDisplay
 export QT_SCALE_FACTOR=2
 shot screen-1920x1080-scale2 '{}' "$sample"
 unset QT_SCALE_FACTOR
+
+sizeShots
 
 # Each page of the settings dialog in both languages, opened with its key and chosen in
 # its navigation over AT-SPI (in a D-Bus session of its own).

@@ -36,6 +36,30 @@ QToolButton* smallButton(QWidget* parent, const QString& text) {
   return b;
 }
 
+// The pin is drawn in the text colour (the highlight while pinned): most fonts have no
+// pin glyph, and the emoji one showed as a missing-glyph box.
+class PinButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  QSize sizeHint() const override { return {18, 18}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QToolButton::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = palette().color(isChecked() ? QPalette::Highlight : QPalette::ButtonText);
+    painter.translate(QRectF(rect()).center());
+    painter.rotate(45);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRoundedRect(QRectF(-2.5, -6, 5, 4.5), 1, 1);  // the head
+    painter.drawRect(QRectF(-4.5, -1.5, 9, 1.5));              // the plate
+    painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(0, 0), QPointF(0, 6));  // the needle
+  }
+};
+
 }  // namespace
 
 void FloatPicture::paintEvent(QPaintEvent*) {
@@ -85,7 +109,9 @@ FloatingWindow::FloatingWindow(QWidget* parent) : QFrame(parent) {
   title_->setMinimumWidth(0);
   title_->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(title_, 1);
-  pin_ = smallButton(bar_, QString::fromUtf8("📌"));
+  pin_ = new PinButton(bar_);
+  pin_->setAutoRaise(true);
+  pin_->setFocusPolicy(Qt::NoFocus);
   pin_->setCheckable(true);
   connect(pin_, &QToolButton::clicked, this, [this] {
     if (onTogglePin) onTogglePin();

@@ -44,6 +44,7 @@
 #include "editor/state/tools/tool_brushes.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/state/warp/warp_session_view.h"
+#include "editor/ui/accessible_role.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/theme/look_style.h"
 
@@ -203,6 +204,9 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   setObjectName("stage");
   // The stage's ground, around the canvas and between the scroll bars, is the alternate base.
   setCornerRole(this, QPalette::AlternateBase);
+  // The floating windows on the stage are its children in the accessibility tree too: a
+  // scroll area's own interface lists only its view and bars.
+  setAccessibleRole(this, QAccessible::Client);
   setAccessibleName("Canvas");
   setFrameShape(QFrame::NoFrame);
   setMinimumSize(64, 64);
@@ -377,12 +381,26 @@ void MainCanvas::resizeEvent(QResizeEvent* event) {
   // The middle of the view stays on the same document point while the pad follows the size.
   const double centreX = horizontalScrollBar()->value() + lastView_.width() / 2.0 - margin_.x;
   const double centreY = verticalScrollBar()->value() + lastView_.height() / 2.0 - margin_.y;
+  const StageMargin before = margin_;
+  const QPoint origin = viewport()->mapTo(window(), QPoint());
+  const bool windowResized = window()->size() != lastWindow_;
   margin_ = stageMarginFor(view.width(), view.height());
   updateRanges();
-  if (!laidOut_) centreScroll();
-  else setScroll({margin_.x + centreX - view.width() / 2.0, margin_.y + centreY - view.height() / 2.0});
+  if (!laidOut_) {
+    centreScroll();
+  } else if (!windowResized) {
+    // A bar, notice or panel came or went beside the stage: the document stays where it
+    // was on the screen, under the pointer.
+    const QPoint moved = origin - lastOrigin_;
+    setScroll({horizontalScrollBar()->value() + moved.x() + double(margin_.x - before.x),
+               verticalScrollBar()->value() + moved.y() + double(margin_.y - before.y)});
+  } else {
+    setScroll({margin_.x + centreX - view.width() / 2.0, margin_.y + centreY - view.height() / 2.0});
+  }
   laidOut_ = true;
   lastView_ = view;
+  lastOrigin_ = origin;
+  lastWindow_ = window()->size();
 }
 
 void MainCanvas::scrollContentsBy(int, int) {

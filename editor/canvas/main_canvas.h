@@ -190,6 +190,8 @@ class MainCanvas : public QAbstractScrollArea {
   int pixelSize_ = 16;
   StageMargin margin_;
   QSize lastView_;
+  QPoint lastOrigin_;  // the view's corner in the window, and the window's size, at the last resize
+  QSize lastWindow_;
   int swallowKey_ = 0;
   int brushReach_ = 0;  // how far the brush outline reaches from the hovered cell
   bool laidOut_ = false;

@@ -10,6 +10,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -33,6 +35,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/ui/agent_transcript.h"
 #include "editor/ui/file_drop_filter.h"
+#include "editor/ui/fitted_scroll.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/tool_button.h"
 
@@ -50,6 +53,40 @@ QLabel* textLabel(const char* objectName, QWidget* parent, bool wrap = true) {
   label->setWordWrap(wrap);
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+constexpr double kDimmedOpacity = 0.45;
+
+// A push button whose text wraps in a narrow column, as tall as the lines it needs.
+class WrappingButton : public QPushButton {
+ public:
+  explicit WrappingButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->addWidget(label_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  }
+  // The button's own text stays empty: the label draws it.
+  void setWrappedText(const QString& text) {
+    label_->setText(text);
+    setAccessibleName(text);
+  }
+  QString wrappedText() const { return label_->text(); }
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+ private:
+  QLabel* label_;
+};
+
+// Commands read in the interface's monospaced face.
+QFont codeFont() {
+  QFont mono = QApplication::font();
+  mono.setFamilies({"Geist Mono", "monospace"});
+  return mono;
 }
 
 QToolButton* linkButton(const char* objectName, QWidget* parent) {
@@ -227,8 +264,9 @@ void AgentPanel::build() {
   checking_ = new QLabel(QStringLiteral("…"), pages_);
   checking_->setAlignment(Qt::AlignCenter);
   pages_->addWidget(checking_);
-  pages_->addWidget(noCli_ = buildNoCli());
-  pages_->addWidget(noLogin_ = buildNoLogin());
+  // A short dock scrolls the set-up screens rather than cutting their last links off.
+  pages_->addWidget(noCli_ = new FittedScroll(buildNoCli()));
+  pages_->addWidget(noLogin_ = new FittedScroll(buildNoLogin()));
   pages_->addWidget(ready_ = buildReady());
   column->addWidget(pages_, 1);
 }
@@ -241,10 +279,12 @@ QWidget* AgentPanel::buildNoCli() {
   noCliDesc_ = textLabel("agentNoCliDesc", page);
   column->addWidget(noCliTitle_);
   column->addWidget(noCliDesc_);
-  auto* command = new QHBoxLayout();
-  installCommand_ = textLabel("agentInstallCommand", page, false);
-  installCommand_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  command->addWidget(installCommand_, 1);
+  // The command wraps at its spaces, and the keyboard selects it too (Ctrl+A, Ctrl+C);
+  // Copy goes below it, so a narrow dock keeps the whole command in view.
+  installCommand_ = textLabel("agentInstallCommand", page);
+  installCommand_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  installCommand_->setFont(codeFont());
+  column->addWidget(installCommand_);
   copy_ = new QPushButton(page);
   copy_->setObjectName("agentCopy");
   connect(copy_, &QPushButton::clicked, this, [this] {
@@ -256,8 +296,7 @@ QWidget* AgentPanel::buildNoCli() {
       setButtonText(copy_, t("dialog.agent.copy"));
     });
   });
-  command->addWidget(copy_);
-  column->addLayout(command);
+  column->addWidget(copy_, 0, Qt::AlignLeft);
   redetect_ = new QPushButton(page);
   redetect_->setObjectName("agentRedetect");
   connect(redetect_, &QPushButton::clicked, this, [this] { state_.refreshStatus(); });
@@ -297,7 +336,8 @@ QWidget* AgentPanel::buildNoLogin() {
   noLoginTitle_ = textLabel("agentNoLoginTitle", page);
   noLoginDesc_ = textLabel("agentNoLoginDesc", page);
   loginCommand_ = textLabel("agentLoginCommand", page, false);
-  loginCommand_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  loginCommand_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  loginCommand_->setFont(codeFont());
   recheck_ = new QPushButton(page);
   recheck_->setObjectName("agentRecheck");
   connect(recheck_, &QPushButton::clicked, this, [this] { state_.refreshStatus(); });
@@ -319,10 +359,10 @@ QWidget* AgentPanel::buildEmptyState() {
   column->addWidget(emptyTitle_);
   column->addWidget(emptyDesc_);
   for (int i = 0; i < 3; ++i) {
-    auto* example = new QPushButton(page);
+    auto* example = new WrappingButton(page);
     example->setObjectName("agentExample");
     connect(example, &QPushButton::clicked, this, [this, example] {
-      input_->setPlainText(example->text());
+      input_->setPlainText(example->wrappedText());
       input_->setFocus();
     });
     column->addWidget(example);
@@ -340,7 +380,7 @@ QWidget* AgentPanel::buildReady() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
   chat_ = new QStackedWidget(page);
-  chat_->addWidget(empty_ = buildEmptyState());
+  chat_->addWidget(empty_ = new FittedScroll(buildEmptyState()));
   chat_->addWidget(transcript_ = new AgentTranscript(text_, chat_));
   column->addWidget(chat_, 1);
   statusLine_ = textLabel("agentStatusLine", page, false);
@@ -423,7 +463,8 @@ void AgentPanel::applyTexts() {
   emptyTitle_->setText(qs(t("agent.title")));
   emptyDesc_->setText(qs(t("agent.emptyDesc")));
   const char* exampleKeys[] = {"agent.exampleDarken", "agent.exampleLayers", "agent.exampleExport"};
-  for (std::size_t i = 0; i < examples_.size(); ++i) setButtonText(examples_[i], t(exampleKeys[i]));
+  for (std::size_t i = 0; i < examples_.size(); ++i)
+    static_cast<WrappingButton*>(examples_[i])->setWrappedText(qs(t(exampleKeys[i])));
   promise_->setText(qs(t("agent.promise")));
   attach_->setToolTip(qs(t("agent.attach")));
   attach_->setAccessibleName(qs(t("agent.attach")));
@@ -499,11 +540,15 @@ void AgentPanel::sync() {
   for (std::size_t i = 0; i < engineButtons_.size(); ++i) {
     const AgentEngine e = i == 0 ? AgentEngine::Claude : AgentEngine::Codex;
     engineButtons_[i]->setActive(e == engine);
+    // A missing program is shown faded, yet can still be chosen.
     const bool dimmed = state_.availabilityOf(e) == Availability::NoCli;
-    if (engineButtons_[i]->property("dimmed").toBool() != dimmed) {
-      engineButtons_[i]->setProperty("dimmed", dimmed);
-      engineButtons_[i]->setEnabled(true);
-      engineButtons_[i]->update();
+    if (static_cast<bool>(engineButtons_[i]->graphicsEffect()) != dimmed) {
+      QGraphicsOpacityEffect* fade = nullptr;
+      if (dimmed) {
+        fade = new QGraphicsOpacityEffect(engineButtons_[i]);
+        fade->setOpacity(kDimmedOpacity);
+      }
+      engineButtons_[i]->setGraphicsEffect(fade);
     }
   }
   modelRow_->setVisible(ready && !locked && conv.items.empty());

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@
 #include "editor/ui/transform_bar.h"
 #include "editor/ui/palette_panel.h"
 #include "editor/ui/tool_options_bar.h"
+#include "editor/ui/theme/app_fonts.h"
 #include "editor/ui/theme/chrome.h"
 
 namespace dad {
@@ -120,6 +122,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   // 1. the strings, the keymap and the settings; 2. the look.
   language_ = textSetting(settings, "ui.language");
   lang_ = args_.languageFor(language_);
+  useFontsOfLanguage();
   keymap_ = resolvedKeymap(settings.state().extras, keyPlatformOf(args_.systemPlatform));
   theme_ = textSetting(settings, "appearance.theme");
   textScale_ = textSetting(settings, "ui.textScale");
@@ -217,10 +220,17 @@ void AppWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void AppWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous() && window() && !window()->focusWidget()) stage_->setFocus(Qt::OtherFocusReason);
+}
+
 DocumentHost* AppWindow::documentHost() { return refreshed_ ? host_.get() : nullptr; }
 
 std::string AppWindow::text(std::string_view key, const std::vector<std::string>& args) const {
-  return lang_.text ? lang_.text(key, args) : std::string(key);
+  std::string out = lang_.text ? lang_.text(key, args) : std::string(key);
+  given_.note(key, args, out);
+  return out;
 }
 
 void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
@@ -626,11 +636,19 @@ void AppWindow::settingsChanged() {
   if (language != language_) {
     language_ = language;
     lang_ = args_.languageFor(language_);
+    useFontsOfLanguage();
+    // Texts views set when they were built follow at once, not at their next rebuild.
+    const TextLedger before = std::exchange(given_, TextLedger{});
+    before.retranslate(window(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); });
   }
   applyLanguage();
   menuBar_->forget();  // the language or the keys may have changed
   stage_->viewport()->update();  // the checkerboard and grid follow the settings
   refresh();
+}
+
+void AppWindow::useFontsOfLanguage() {
+  if (args_.japaneseFor && args_.japaneseFor(language_)) useJapaneseFont(args_.assets);
 }
 
 void AppWindow::applyLanguage() {
@@ -644,7 +662,7 @@ void AppWindow::applyLanguage() {
   if (agentPanel_) agentPanel_->setText(current);
   if (propertiesSwitch_) propertiesSwitch_->setText(current);
   if (rail_) rail_->retranslate();  // its names and the tools' keys
-  tabBar_->setTexts(lang_.text, [this](std::string_view command) { return keymap_.display(command); });
+  tabBar_->setTexts(current, [this](std::string_view command) { return keymap_.display(command); });
 }
 
 void AppWindow::showClosePrompt() {
@@ -765,9 +783,11 @@ void AppWindow::openImageImport() {
   importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
 }
 
+// Dialogs open over the top-level window, which holds the frame in the program.
 bool AppWindow::promptOpen() const {
-  const auto dialogs = findChildren<ScrimDialog*>();
-  return std::any_of(dialogs.begin(), dialogs.end(), [](const ScrimDialog* d) { return d->isVisible(); });
+  const auto dialogs = ScrimDialog::shownDialogs();
+  return std::any_of(dialogs.begin(), dialogs.end(),
+                     [this](const ScrimDialog* d) { return d->isVisible() && d->window() == window(); });
 }
 
 void AppWindow::openCanvasSize() {

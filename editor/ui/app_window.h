@@ -43,6 +43,7 @@
 #include "editor/state/terrain/terrain_dialog_rules.h"
 #include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/state/timelapse/timelapse_panel_rules.h"
+#include "editor/ui/text_ledger.h"
 #include "editor/ui/status_bar.h"
 #include "editor/state/tools/text_draft.h"
 #include "editor/state/tools/tool_operations.h"
@@ -217,6 +218,8 @@ class AppWindow : public QWidget {
  protected:
   // The window gaining focus asks the clipboard again.
   void changeEvent(QEvent* event) override;
+  // The stage starts with the keys, not the first button of the focus chain.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildLayout();
@@ -249,6 +252,7 @@ class AppWindow : public QWidget {
   void showStatus();
   void settingsChanged();
   void applyLanguage();
+  void useFontsOfLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
   void onInkFeedback(std::string_view code);
   void showClosePrompt();
@@ -309,6 +313,7 @@ class AppWindow : public QWidget {
   LookBase lookBase_;
   std::string language_, theme_, textScale_;
   WindowLanguage lang_;
+  mutable TextLedger given_;  // what the views were given, for a change of language
   ResolvedKeymap keymap_;
 
   std::unique_ptr<NoticeModel> notices_;

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include "editor/ui/key_input.h"
+#include "editor/ui/scrim_dialog.h"
 
 namespace dad {
 namespace {
@@ -42,6 +44,29 @@ bool runTextAction(QWidget* target, KeyAction action) {
   return false;
 }
 
+bool inDialog(const QWidget* widget) {
+  for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+    if (qobject_cast<const ScrimDialog*>(w)) return true;
+  return false;
+}
+
+bool isReturn(const QEvent* event) {
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isOneLineField(const QWidget* widget) {
+  return isTextField(widget) && !qobject_cast<const QTextEdit*>(widget) && !qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// Once the field has taken its Return (and committed), the window's keys are the
+// frame's again: the next tool letter must not land in the field.
+void giveKeysBackAfter(QWidget* field) {
+  QTimer::singleShot(0, field, [field] {
+    if (field->hasFocus()) field->clearFocus();
+  });
+}
+
 bool isTextAction(KeyAction action) {
   return action == KeyAction::TextCopy || action == KeyAction::TextCut || action == KeyAction::TextPaste ||
          action == KeyAction::TextSelectAll;
@@ -68,8 +93,18 @@ bool isControlTarget(const QWidget* widget) {
   return false;
 }
 
+// A clicked button keeps no focus: Enter, the arrows and Space stay the frame's. Tab
+// still reaches it; in a dialog the keys are the dialog's anyway.
+void KeyFilter::takeNoClickFocus(QAbstractButton* button) {
+  if (button && (button->focusPolicy() & Qt::ClickFocus) && !inDialog(button)) button->setFocusPolicy(Qt::TabFocus);
+}
+
 KeyFilter::KeyFilter(QWidget* window, KeyFilterSource source, QObject* parent)
-    : QObject(parent), window_(window), source_(std::move(source)) {}
+    : QObject(parent), window_(window), source_(std::move(source)) {
+  // The buttons built so far; later ones as they are polished.
+  if (window_)
+    for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) takeNoClickFocus(button);
+}
 
 bool KeyFilter::forWindow(QObject* watched) const {
   auto* widget = qobject_cast<QWidget*>(watched);
@@ -86,9 +121,17 @@ bool KeyFilter::isPropagation(const QEvent* event, QWidget* receiver) {
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Polish && forWindow(watched)) {
+    takeNoClickFocus(qobject_cast<QAbstractButton*>(watched));
+    return false;
+  }
+  // The next press may reuse the address of the one before it: it is no climbing one.
+  if (type == QEvent::KeyRelease) lastEvent_ = nullptr;
   if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !forWindow(watched)) return false;
   auto* target = static_cast<QWidget*>(watched);
   if (type == QEvent::KeyPress && isPropagation(event, target)) return false;
+  if (type == QEvent::KeyPress && isReturn(event) && isOneLineField(target) && !inDialog(target))
+    giveKeysBackAfter(target);
 
   KeyContext context = source_.context ? source_.context() : KeyContext{};
   context.inTextField = isTextField(target);

@@ -2,7 +2,8 @@
 // The main window's global keys: an event filter for qApp that sends each key press
 // meant for the window through the key dispatch, runs what it answers and swallows
 // the keys it consumes. Shortcut overrides for those keys are taken too, so no Qt
-// shortcut steals a keymap chord.
+// shortcut steals a keymap chord. Buttons take no focus from a click, and Return in a
+// one-line field hands the keys back once the field has taken it.
 
 #include <functional>
 
@@ -11,6 +12,7 @@
 
 #include "editor/state/window/key_dispatch.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace dad {
@@ -39,6 +41,7 @@ class KeyFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static void takeNoClickFocus(QAbstractButton* button);
   bool forWindow(QObject* watched) const;
   bool isPropagation(const QEvent* event, QWidget* receiver);
 

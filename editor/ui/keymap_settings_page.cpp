@@ -118,7 +118,7 @@ KeymapSettingsPage::KeymapSettingsPage(SettingsStore& settings, WindowText text,
   auto* reserved = new QGridLayout;
   reserved->setColumnStretch(0, 1);
   int line = 0;
-  for (const ReservedKey& k : reservedKeys()) {
+  for (const ReservedKey& k : reservedKeys(platform_)) {
     reserved->addWidget(new QLabel(t(k.labelKey)), line, 0);
     auto* mark = new QLabel(qs(std::string(k.mark)));
     mark->setAlignment(Qt::AlignRight);

@@ -32,8 +32,12 @@ bool ToolKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!forWindow(watched)) return false;
   // A key the receiver ignores climbs to its parents; count it once.
   auto* receiver = static_cast<QWidget*>(watched);
-  const bool climbing = event == last_ && lastReceiver_ && lastReceiver_ != receiver && receiver->isAncestorOf(lastReceiver_);
+  // A later event may reuse the address of the one before it, which a press and its
+  // release tell apart.
+  const bool climbing = event == last_ && type == lastType_ && lastReceiver_ && lastReceiver_ != receiver &&
+                        receiver->isAncestorOf(lastReceiver_);
   last_ = event;
+  lastType_ = type;
   lastReceiver_ = receiver;
   if (climbing) return false;
   const auto* key = static_cast<QKeyEvent*>(event);

@@ -33,6 +33,7 @@ class ToolKeyFilter : public QObject {
   std::function<const ResolvedKeymap&()> keymap_;
   std::function<bool()> enabled_;
   const QEvent* last_ = nullptr;
+  QEvent::Type lastType_ = QEvent::None;
   QPointer<QWidget> lastReceiver_;
 };
 

@@ -21,6 +21,8 @@ class Tooltip : public QWidget {
   ~Tooltip() override;
 
   void setText(const QString& label, const QString& kbd = {});
+  const QString& label() const { return labelText_; }
+  const QString& kbd() const { return kbdText_; }
   QWidget* child() const { return child_; }
   // The tip's own window, shown or not; built when first wanted, as most tips never show.
   QWidget* tip();

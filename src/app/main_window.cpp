@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/app_configuration.h"
 #include "config/embedded_assets.h"
 #include "editor/core/values/app_version.h"
 #include "editor/mcp/agent_wiring.h"
@@ -117,14 +118,15 @@ std::vector<std::string> fontKeys(const dad::config::AssetProvider* assets, bool
   std::vector<std::string> keys;
   if (!assets) return keys;
   for (const auto& entry : assets->list())
-    if (dad::isFontKey(entry.key) && entry.key != dad::kPixelFontKey && dad::neededForFirstFrame(entry.key) == firstFrame)
+    if (dad::isFontKey(entry.key) && entry.key != dad::kPixelFontKey && entry.key != dad::kJapaneseFontKey &&
+        dad::neededForFirstFrame(entry.key) == firstFrame)
       keys.emplace_back(entry.key);
   return keys;
 }
 
 // The packaged fonts, with Geist as the interface's font at the platform's size. Only
 // what the first frame draws with is loaded before it; the rest follows it, but for the
-// pixel font, which the About dialog loads.
+// pixel font, which the About dialog loads, and the Japanese one, which the frame loads.
 void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
   const auto families = dad::registerAppFonts(fontKeys(assets, true), assetText(assets));
   new AfterFirstPaint(&window, [assets] {
@@ -133,7 +135,7 @@ void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
   });
   if (std::find(families.begin(), families.end(), dad::kUiFontFamily) == families.end()) return;
   QFont font = QApplication::font();
-  font.setFamilies({dad::kUiFontFamily});
+  font.setFamilies({dad::kUiFontFamily, dad::kJapaneseFontFamily});
   QApplication::setFont(font);
 }
 
@@ -206,8 +208,10 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   MainWindow window;  // hidden until the shell is ready
   useAppFonts(launch->host.assets, window);
   window.setObjectName(QString::fromStdString(launch->windowLabel));
-  window.setWindowTitle("Dad Oderov - Pixel Editor");
-  window.resize(1280, 800);
+  // The configured window: its title, and its size at the first start.
+  const dad::config::MainWindowSettings& shape = dad::config::appConfiguration().windows[0];
+  window.setWindowTitle(QString::fromUtf8(shape.title.data(), static_cast<qsizetype>(shape.title.size())));
+  window.resize(qRound(shape.width), qRound(shape.height));
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
   auto editor = std::make_unique<Editor>(host->services(), launch->host, window);

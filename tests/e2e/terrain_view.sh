@@ -37,9 +37,9 @@ for _ in range(4):  # 16 px tiles to 8: a 16 x 24 block on the 32 x 32 canvas
     press(smaller)
     time.sleep(0.1)
 press(until(lambda: named(root, "Create", ("push button",)), "no Create button")[0])
-# The floating windows are not on the accessibility bus: the terrain's window is found
-# where it opens, 16 px down the stage at its right edge, 384 px of picture wide (16
-# cells of 8 px at zoom 3) under its 22 px bar and tool row.
+# The strokes need the picture's place on the screen: the terrain's window opens 16 px
+# down the stage at its right edge, 384 px of picture wide (16 cells of 8 px at zoom 3)
+# under its 22 px bar and tool row.
 stage = until(lambda: named(root, "Canvas", ("filler",)), "no stage")[0]
 time.sleep(0.5)
 box = extents(stage)

@@ -89,7 +89,7 @@ TEST(KeyChord, DisplaysForEachPlatformAndAsAccelerator) {
   const Case cases[] = {
       {"Shift+Mod+S", "Ctrl+Shift+S", "⇧⌘S", "CmdOrCtrl+Shift+S"},
       {"Mod+Alt+Shift+x", "Ctrl+Alt+Shift+X", "⌥⇧⌘X", "CmdOrCtrl+Alt+Shift+X"},
-      {"Alt+Backspace", "Alt+⌫", "⌥⌫", "Alt+Backspace"},
+      {"Alt+Backspace", "Alt+Backspace", "⌥⌫", "Alt+Backspace"},
       {"ArrowLeft", "←", "←", "ArrowLeft"},
       {"Mod+,", "Ctrl+,", "⌘,", "CmdOrCtrl+,"},
       {"Mod++", "Ctrl++", "⌘+", "CmdOrCtrl++"},

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +170,77 @@ TEST_F(AgentPanelTest, ThePathFieldFollowsTheEngineShownAndItsStoredPath) {
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(settings["agent.codexPath"], "/usr/local/bin/codex");
   clock.advance(700);  // the detection that follows a save
+}
+
+// The scroll area a widget sits in, or null.
+QScrollArea* scrollOf(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) return area;
+  return nullptr;
+}
+
+// Inside the area's view once scrolled to, and no wider than it.
+void expectReachable(QScrollArea* area, QWidget* w, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(w);
+  area->ensureWidgetVisible(w, 0, 0);
+  QApplication::processEvents();
+  const QRect box(w->mapTo(area->viewport(), QPoint()), w->size());
+  EXPECT_TRUE(area->viewport()->rect().contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x"
+                                                       << box.height();
+}
+
+// A dock narrower and shorter than the set-up screen scrolls it: every control stays
+// reachable, the texts wrap inside the column, and the install command shows whole.
+TEST_F(AgentPanelTest, TheSetUpScreenScrollsAndWrapsInASmallDock) {
+  start("nocli");
+  panel->setGeometry(0, 0, 230, 150);
+  QApplication::processEvents();
+  auto* guide = qobject_cast<QToolButton*>(named("agent.openInstall"));
+  QScrollArea* area = scrollOf(guide);
+  ASSERT_TRUE(area);
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  expectReachable(area, byObject<QLabel>("agentNoCliDesc"), "description");
+  expectReachable(area, named("agent.setPath"), "set path");
+  expectReachable(area, guide, "install guide");
+
+  QLabel* command = byObject<QLabel>("agentInstallCommand");
+  expectReachable(area, command, "install command");
+  EXPECT_EQ(command->text(), "npm install -g @anthropic-ai/claude-code");
+  EXPECT_GE(command->height(), command->heightForWidth(command->width()));  // every line shown
+  EXPECT_TRUE(command->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+TEST_F(AgentPanelTest, TheEmptyStatesExamplesWrapWithoutOverlapping) {
+  start("ok");
+  panel->setGeometry(0, 0, 230, 420);
+  QApplication::processEvents();
+  QWidget* page = panel->findChild<QWidget*>("agentEmpty");
+  ASSERT_TRUE(page && page->isVisibleTo(window.get()));
+  std::vector<QWidget*> parts{byObject<QLabel>("agentEmptyTitle"), byObject<QLabel>("agentEmptyDesc")};
+  for (const char* key : {"agent.exampleDarken", "agent.exampleLayers", "agent.exampleExport"}) parts.push_back(named(key));
+  parts.push_back(byObject<QLabel>("agentPromise"));
+  QScrollArea* area = scrollOf(page);
+  ASSERT_TRUE(area);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    ASSERT_TRUE(parts[i]) << i;
+    EXPECT_LE(parts[i]->width(), area->viewport()->width()) << i;
+    if (parts[i]->hasHeightForWidth()) EXPECT_GE(parts[i]->height(), parts[i]->heightForWidth(parts[i]->width())) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry())) << i << " " << j;
+  }
+}
+
+TEST_F(AgentPanelTest, AMissingProgramIsDimmedInThePickerYetCanBeChosen) {
+  start("codexNocli");
+  auto* claude = qobject_cast<QToolButton*>(named("Claude Code"));
+  auto* codex = qobject_cast<QToolButton*>(named("Codex"));
+  ASSERT_TRUE(claude && codex);
+  EXPECT_FALSE(claude->graphicsEffect());
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(codex->graphicsEffect());
+  ASSERT_TRUE(fade);
+  EXPECT_LT(fade->opacity(), 1.0);
+  QTest::mouseClick(codex, Qt::LeftButton);
+  EXPECT_EQ(labelText("agentNoCliTitle"), "agent.codexNocliTitle");
 }
 
 TEST_F(AgentPanelTest, TheSignInScreenShowsTheProgramsCommand) {

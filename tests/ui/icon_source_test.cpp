@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QRawFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -127,11 +128,11 @@ TEST(SvgIcons, DrawInThePalettesTextColourAtTheScreensPixelRatio) {
   QApplication::setPalette(saved);
 }
 
-TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
+TEST(AppFonts, TheFourFamiliesComeFromTheFileTable) {
   std::vector<std::string> keys;
   for (const auto& entry : config::embeddedAssetTable().entries)
     if (isFontKey(entry.key)) keys.emplace_back(entry.key);
-  EXPECT_EQ(keys.size(), 15u);  // Geist 5 subsets, Geist Mono 3 x 3 weights, DotGothic16
+  EXPECT_EQ(keys.size(), 16u);  // Geist 5 subsets, Geist Mono 3 x 3 weights, DotGothic16, IPAex Gothic
   // The first frame's two files are in the table: Geist and Geist Mono for Latin text.
   EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const std::string& k) { return neededForFirstFrame(k); }), 2);
   EXPECT_FALSE(isFontKey("/assets/icons/pencil.svg"));
@@ -140,9 +141,19 @@ TEST(AppFonts, TheThreeFamiliesComeFromTheFileTable) {
   keys.push_back("/assets/missing.woff2");
   keys.push_back("/assets/icons/pencil.svg");
   const std::vector<QString> families = registerAppFonts(keys, packaged());
-  for (const char* family : {kUiFontFamily, kMonoFontFamily, kPixelFontFamily})
+  for (const char* family : {kUiFontFamily, kMonoFontFamily, kPixelFontFamily, kJapaneseFontFamily})
     EXPECT_NE(std::find(families.begin(), families.end(), QString(family)), families.end()) << family;
   EXPECT_TRUE(QFontDatabase::families().contains(kUiFontFamily));
+}
+
+// The Japanese interface's face has the voiced marks the bitmap fallback loses.
+TEST(AppFonts, JapaneseTextHasAFaceWithItsVoicedMarks) {
+  const int id = useJapaneseFont(packaged());
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(kJapaneseFontFamily));
+  EXPECT_EQ(useJapaneseFont(packaged()), id);  // once
+  const QRawFont face = QRawFont::fromFont(QFont(kJapaneseFontFamily));
+  for (char32_t c : {U'グ', U'ダ', U'パ', U'ゞ'}) EXPECT_TRUE(face.supportsCharacter(static_cast<uint>(c))) << int(c);
 }
 
 // Qt keeps one face per family and style, so a second subset under the family's name

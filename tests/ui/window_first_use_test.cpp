@@ -1,17 +1,21 @@
-// The window as a new user meets it: the status line, the zoom keys, Canvas Size and
-// the changed mark of a tab.
+// The window as a new user meets it: the status line, the zoom keys, Canvas Size,
+// the changed mark of a tab and the global keys whatever has the focus.
 
+#include <algorithm>
 #include <functional>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QToolButton>
 
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/canvas/zoom.h"
 #include "editor/state/window/key_dispatch.h"
 #include "editor/ui/agent_panel.h"
 #include "editor/ui/deformer_list_panel.h"
+#include "editor/ui/key_filter.h"
 #include "editor/ui/parts_panel.h"
 #include "editor/ui/placement_panel.h"
 #include "editor/ui/saved_selections_panel.h"
@@ -195,6 +199,112 @@ TEST_F(FirstUse, ANewWindowBuildsOnlyWhatItShows) {
   const auto rail = frame->findChild<ToolRail*>()->findChildren<Tooltip*>();
   ASSERT_FALSE(rail.isEmpty());
   for (const QWidget* top : QApplication::topLevelWidgets()) EXPECT_NE(top->objectName(), "tooltip");
+}
+
+// The frame's keys after a click on a button, after Return in a field and while a
+// dialog is open over the window that holds the frame, as in the program.
+TEST_F(FirstUse, GlobalKeysReachTheFrameWhateverHasFocus) {
+  QWidget window;
+  KeyFilter keys(&window, {[this] { return frame->keyContext(); },
+                           [this]() -> const ResolvedKeymap& { return frame->keymap(); },
+                           [this](const KeyOutcome& outcome) { frame->runKey(outcome); }});
+  qApp->installEventFilter(&keys);
+  start(&window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), stage());  // not the first button of the chain
+  auto press = [&](int key) {
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : &window, static_cast<Qt::Key>(key));
+    settle();
+  };
+
+  auto* duplicate = test::named<QAbstractButton>(frame.get(), "en:timeline.duplicateFrame");
+  ASSERT_TRUE(duplicate);
+  QTest::mouseClick(duplicate, Qt::LeftButton);
+  settle();
+  ASSERT_EQ(frame->editing().editor().doc().frames.size(), 2u);
+  EXPECT_NE(QApplication::focusWidget(), duplicate);
+  press(Qt::Key_Return);
+  EXPECT_TRUE(stage()->playing());
+  press(Qt::Key_Return);
+  EXPECT_FALSE(stage()->playing());
+
+  // Return commits the field, and the next tool letter is a tool key again.
+  auto* hex = test::named<QLineEdit>(frame.get(), "en:picker.hexAria");
+  ASSERT_TRUE(hex);
+  hex->setFocus();
+  hex->selectAll();
+  QTest::keyClicks(hex, "00ff00");
+  press(Qt::Key_Return);
+  EXPECT_EQ(frame->editing().currentColor(), "#00ff00");
+  EXPECT_FALSE(hex->hasFocus());
+  press(Qt::Key_E);
+  EXPECT_FALSE(hex->text().contains(QLatin1Char('e'), Qt::CaseInsensitive)) << hex->text().toStdString();
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::Eraser);
+
+  // A dialog over the window blocks the frame's keys.
+  frame->menuActions().run("onOpenTimelapse");
+  settle();
+  EXPECT_TRUE(frame->keyContext().modalOpen);
+  press(Qt::Key_Return);
+  EXPECT_FALSE(stage()->playing());
+
+  qApp->removeEventFilter(&keys);
+  frame.reset();
+}
+
+// A bar coming over the stage, or going, leaves the document where it was on the screen.
+TEST_F(FirstUse, TheDocumentStaysPutWhenABarComesAndGoes) {
+  start();
+  const QPointF at = viewMiddle().toPoint();
+  const QPoint global = stage()->viewport()->mapToGlobal(at.toPoint());
+  const QPointF cell = cellPointAt(at);
+  const QSize before = stage()->viewport()->size();
+  auto still = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QPointF now = cellPointAt(QPointF(stage()->viewport()->mapFromGlobal(global)));
+    EXPECT_NEAR(now.x(), cell.x(), 0.01);
+    EXPECT_NEAR(now.y(), cell.y(), 0.01);
+  };
+  frame->menuActions().run("onResizeByDrag");  // its bar goes across the top of the stage
+  settle();
+  ASSERT_NE(stage()->viewport()->size(), before);
+  still("with the bar");
+  QTest::keyClick(stage(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(stage()->viewport()->size(), before);
+  still("without it");
+}
+
+// The accessible names under an interface, depth first.
+void namesUnder(QAccessibleInterface* node, std::vector<std::string>& out, int depth = 0) {
+  if (!node || depth > 40) return;
+  out.push_back(node->text(QAccessible::Name).toStdString());
+  for (int i = 0; i < node->childCount(); ++i) namesUnder(node->child(i), out, depth + 1);
+}
+
+// A preview on the stage is in the tree Qt exports, by its name, with its buttons.
+TEST_F(FirstUse, APreviewOnTheStageIsInTheAccessibilityTree) {
+  start();
+  frame->menuActions().run("onOpenPreview");
+  settle();
+  std::vector<std::string> names;
+  namesUnder(QAccessible::queryAccessibleInterface(stage()), names);
+  for (const char* name : {"en:float.windowAria(untitled-1)", "en:float.pinAria", "en:float.closeAria",
+                           "en:float.zoomIn", "en:float.flipH"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+
+  // Its pin is drawn, not a glyph the font may lack.
+  auto* pin = test::named<QToolButton>(frame.get(), "en:float.pinAria");
+  ASSERT_TRUE(pin);
+  EXPECT_TRUE(pin->text().isEmpty());
+  const QImage shot = pin->grab().toImage();
+  const QColor ink = pin->palette().color(QPalette::ButtonText);
+  int inked = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) inked += shot.pixelColor(x, y) == ink ? 1 : 0;
+  EXPECT_GT(inked, 8);
 }
 
 }  // namespace

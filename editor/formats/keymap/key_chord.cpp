@@ -62,8 +62,10 @@ constexpr std::array<KeyGlyph, 5> kKeyGlyphs{{
     {"Backspace", "⌫"},
 }};
 
-std::string shownKey(std::string_view key) {
+// Off the Mac, Backspace is named as its key cap reads; the arrows are glyphs everywhere.
+std::string shownKey(std::string_view key, KeyPlatform platform) {
   if (utf16Length(key) == 1) return upperCharacter(key);
+  if (key == "Backspace" && platform != KeyPlatform::Mac) return std::string(key);
   for (const auto& g : kKeyGlyphs)
     if (g.key == key) return std::string(g.glyph);
   return std::string(key);
@@ -131,7 +133,7 @@ bool chordMatches(std::string_view text, const KeyPress& press) {
 std::string formatChord(std::string_view text, KeyPlatform platform) {
   auto chord = parseChord(text);
   if (!chord) return std::string(text);
-  std::string key = shownKey(chord->key);
+  std::string key = shownKey(chord->key, platform);
   if (platform == KeyPlatform::Mac)
     return std::string(chord->alt ? "⌥" : "") + (chord->shift ? "⇧" : "") + (chord->mod ? "⌘" : "") + key;
   std::vector<std::string_view> parts;

@@ -236,14 +236,13 @@ std::vector<KeymapSection> keymapSections(const ResolvedKeymap& keymap) {
   return sections;
 }
 
-const std::vector<ReservedKey>& reservedKeys() {
-  static const std::vector<ReservedKey> keys{
-      {"↩", "settings.keymap.reservedEnter"},
+std::vector<ReservedKey> reservedKeys(KeyPlatform platform) {
+  return {
+      {platform == KeyPlatform::Mac ? "↩" : "Return", "settings.keymap.reservedEnter"},
       {"Esc", "settings.keymap.reservedEscape"},
       {"Space", "settings.keymap.reservedSpace"},
       {"← → ↑ ↓", "settings.keymap.reservedArrows"},
   };
-  return keys;
 }
 
 }  // namespace dad

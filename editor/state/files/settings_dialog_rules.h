@@ -99,6 +99,7 @@ struct ReservedKey {
   std::string_view mark;
   std::string_view labelKey;
 };
-const std::vector<ReservedKey>& reservedKeys();
+// Return is "↩" on a Mac.
+std::vector<ReservedKey> reservedKeys(KeyPlatform platform);
 
 }  // namespace dad

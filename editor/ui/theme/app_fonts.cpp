@@ -38,14 +38,28 @@ std::vector<QString> registerAppFonts(const std::vector<std::string>& keys, cons
   return families;
 }
 
-int usePixelFont(const AssetText& assets) {
-  static int id = -1;
+namespace {
+
+// Registers a font loaded on first use unless it is registered already.
+int useLaterFont(int& id, std::string_view key, const AssetText& assets) {
   // Tests take every application font down between cases.
   if (id >= 0 && !QFontDatabase::applicationFontFamilies(id).isEmpty()) return id;
-  const auto bytes = assets ? assets(kPixelFontKey) : std::nullopt;
+  const auto bytes = assets ? assets(key) : std::nullopt;
   id = bytes ? QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(*bytes)) : -1;
-  if (id < 0) std::fprintf(stderr, "fonts: %s could not be loaded; the system font stands in\n", kPixelFontKey.data());
+  if (id < 0) std::fprintf(stderr, "fonts: %s could not be loaded; the system font stands in\n", key.data());
   return id;
+}
+
+}  // namespace
+
+int usePixelFont(const AssetText& assets) {
+  static int id = -1;
+  return useLaterFont(id, kPixelFontKey, assets);
+}
+
+int useJapaneseFont(const AssetText& assets) {
+  static int id = -1;
+  return useLaterFont(id, kJapaneseFontKey, assets);
 }
 
 }  // namespace dad

@@ -1,5 +1,5 @@
 #pragma once
-// The interface's fonts (Geist, Geist Mono, DotGothic16) come from the compiled-in
+// The interface's fonts (Geist, Geist Mono, IPAex Gothic, DotGothic16) come from the compiled-in
 // file table, not from the system: each file is handed to Qt's font database at start,
 // the pixel font when it is first wanted.
 
@@ -16,6 +16,9 @@ namespace dad {
 inline constexpr const char* kUiFontFamily = "Geist";
 inline constexpr const char* kMonoFontFamily = "Geist Mono";
 inline constexpr const char* kPixelFontFamily = "DotGothic16";
+// Japanese text follows Geist in the interface font's families: the system's fallback
+// may be a bitmap face too small for the voiced marks (グ reads as ク).
+inline constexpr const char* kJapaneseFontFamily = "IPAexGothic";
 
 // Whether a packaged file is one of the fonts: "/assets/....woff2" or ".ttf".
 bool isFontKey(std::string_view key);
@@ -33,6 +36,10 @@ bool neededForFirstFrame(std::string_view key);
 // DotGothic16, 4 MB, draws only the About dialog's wordmark: it is loaded when that
 // first opens, not with the other fonts.
 inline constexpr std::string_view kPixelFontKey = "/assets/dotgothic16-400-normal.ttf";
+
+// IPAex Gothic, 6 MB, is loaded when the interface first shows Japanese.
+inline constexpr std::string_view kJapaneseFontKey = "/assets/ipaexgothic-400-normal.ttf";
+int useJapaneseFont(const AssetText& assets);
 
 // Registers the pixel font unless it is registered already; answers Qt's id of it, or
 // -1 when the file is missing or unreadable (the system's font stands in).

@@ -148,7 +148,9 @@ TEST(KeymapSections, ElevenGroupsWithSpringMarksConflictsAndAliases) {
   EXPECT_EQ(settings.labelKey, "keymap.cmd.appSettings");
   EXPECT_EQ(settings.conflictKey, std::nullopt);
   EXPECT_FALSE(find("tool.transform").spring);
-  EXPECT_EQ(reservedKeys().size(), 4u);
+  EXPECT_EQ(reservedKeys(KeyPlatform::Other).size(), 4u);
+  EXPECT_EQ(reservedKeys(KeyPlatform::Other)[0].mark, "Return");  // the key's name off the Mac
+  EXPECT_EQ(reservedKeys(KeyPlatform::Mac)[0].mark, "↩");
 }
 
 }  // namespace settings_dialog_rules_test
