@@ -197,9 +197,11 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
+  listening_.push_back(settings.saveProblemChanged().connect([this] { showSettingsSaveProblem(); }));
   applyLanguage();
   refresh();
   openStartFiles();
+  showSettingsSaveProblem();  // one found while loading, before there was a window
 }
 
 AppWindow::~AppWindow() {
@@ -223,6 +225,13 @@ std::string AppWindow::text(std::string_view key, const std::vector<std::string>
 }
 
 void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
+
+void AppWindow::showSettingsSaveProblem() {
+  const std::optional<SettingsSaveProblem>& problem = args_.settings.saveProblem();
+  if (!problem) return;
+  showNotice(text(problem->unreadable ? "notice.settingsUnreadable" : "notice.settingsNotSaved", {problem->reason}),
+             NoticeKind::Error);
+}
 
 void AppWindow::showOpError(std::string_view message) {
   showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);

@@ -249,6 +249,8 @@ class AppWindow : public QWidget {
   // The status line again, with the standing text of the last refresh.
   void showStatus();
   void settingsChanged();
+  // Says once, for each new cause, that the settings are not being saved.
+  void showSettingsSaveProblem();
   void applyLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);
   void onInkFeedback(std::string_view code);
