@@ -36,7 +36,8 @@ std::optional<std::string> opListMemoryRefusal(const Document& doc, const std::v
   const std::size_t images = imageCount(doc);
   std::size_t need = 0;
   for (const OpJson& op : ops) {
-    if (!op.is_object() || op.value("op", "") != "resizeCanvas") continue;
+    const auto name = op.is_object() ? op.find("op") : op.end();
+    if (name == op.end() || !name->is_string() || *name != "resizeCanvas") continue;
     const auto side = [&](const char* key) -> std::size_t {
       const auto it = op.find(key);
       if (it == op.end() || !it->is_number() || !(it->get<double>() > 0)) return 0;
