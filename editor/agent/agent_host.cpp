@@ -38,6 +38,11 @@ HostCall agentStartCall(const AgentStartRequest& request) {
   return call;
 }
 
+std::optional<std::string> agentStartFolder(const Json& answer) {
+  const std::string* folder = textMember(answer, "cwd");
+  return folder != nullptr ? std::optional(*folder) : std::nullopt;
+}
+
 HostCall agentSendCall(std::string_view conversationId, std::string_view text) {
   HostCall call = callFor("agent_send", conversationId);
   call.args["text"] = std::string(text);

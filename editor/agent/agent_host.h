@@ -31,6 +31,8 @@ struct AgentStartRequest {
 
 // Optional arguments are left out when not given.
 HostCall agentStartCall(const AgentStartRequest& request);
+// The working folder `agent_start` answers with; nothing from a backend that has none.
+std::optional<std::string> agentStartFolder(const Json& answer);
 // The host composes the user-message line from the text.
 HostCall agentSendCall(std::string_view conversationId, std::string_view text);
 // The line goes to the program as it is, ended by "\n".

@@ -31,14 +31,19 @@ CodexEffects CodexDriver::run(const std::string& id, Step step) {
 }
 
 CodexEffects CodexDriver::begin(const std::string& id, std::optional<std::string> documentId,
-                                std::optional<std::string> model) {
+                                std::optional<std::string> model, std::optional<std::string> folder) {
   return run(id, [&](CodexSession s) {
+    s.folder = std::move(folder);
     return beginCodex(std::move(s), std::move(documentId), std::move(model), clientVersion_);
   });
 }
 
-CodexEffects CodexDriver::eager(const std::string& id, std::optional<std::string> documentId) {
-  return run(id, [&](CodexSession s) { return beginCodexEager(std::move(s), std::move(documentId), clientVersion_); });
+CodexEffects CodexDriver::eager(const std::string& id, std::optional<std::string> documentId,
+                                std::optional<std::string> folder) {
+  return run(id, [&](CodexSession s) {
+    s.folder = std::move(folder);
+    return beginCodexEager(std::move(s), std::move(documentId), clientVersion_);
+  });
 }
 
 CodexEffects CodexDriver::user(const std::string& id, std::string text, std::optional<CodexChoice> choice,

@@ -33,10 +33,12 @@ class CodexDriver {
   // Nothing when there is no session.
   const CodexSession* session(const std::string& id) const;
 
-  // These three create the session when it is missing.
+  // These three create the session when it is missing. The folder is where the
+  // program was started.
   CodexEffects begin(const std::string& id, std::optional<std::string> documentId,
-                     std::optional<std::string> model = std::nullopt);
-  CodexEffects eager(const std::string& id, std::optional<std::string> documentId);
+                     std::optional<std::string> model = std::nullopt, std::optional<std::string> folder = std::nullopt);
+  CodexEffects eager(const std::string& id, std::optional<std::string> documentId,
+                     std::optional<std::string> folder = std::nullopt);
   CodexEffects user(const std::string& id, std::string text, std::optional<CodexChoice> choice,
                     std::vector<ImageAttachment> attachments);
 

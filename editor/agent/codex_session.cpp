@@ -78,6 +78,8 @@ void startThread(CodexStep& step) {
   params["ephemeral"] = true;
   params["sandbox"] = "read-only";
   params["approvalPolicy"] = "untrusted";
+  // Else the thread's workspace is wherever the server thinks it runs.
+  if (s.folder) params["cwd"] = *s.folder;
   params["developerInstructions"] = agentInstructions(s.documentId);
   if (s.model) params["model"] = *s.model;
   s.phase = CodexPhase::StartingThread;

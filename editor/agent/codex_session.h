@@ -49,6 +49,7 @@ struct CodexSession {
   std::optional<std::string> documentId;
   std::optional<std::string> model;
   std::optional<std::string> effort;
+  std::optional<std::string> folder;  // the program's working folder, the thread's too
   bool eager = false;  // started ahead of the first message: list the models first
   std::optional<std::vector<CodexModel>> models;
   bool operator==(const CodexSession&) const = default;

@@ -50,6 +50,10 @@ McpBridgeWiring agentBridgeWiring(EditingState& editing, AgentTouches& touches, 
   wiring.respond = [host](std::uint64_t id, const Json& response) {
     commandValue(host, "mcp_respond", Json{{"id", id}, {"response", response}});
   };
+  wiring.begin = [host](std::uint64_t id) {
+    const Json claimed = commandValue(host, "mcp_begin", Json{{"id", id}});
+    return claimed.is_boolean() && claimed.get<bool>();
+  };
   return wiring;
 }
 

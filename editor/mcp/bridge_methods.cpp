@@ -159,15 +159,26 @@ Json applyOpsMethod(const Call& call) {
   noteTouch(call, *target.history);
   std::vector<OpJson> prepared;
   for (const Json& op : ops) prepared.push_back(orRefuse(prepareAgentOp(op, call.host, target.active)));
+  const std::size_t memory = call.services.opListMemory;
+  if (auto refusal = opListMemoryRefusal(target.level->doc(), prepared, memory)) refuse(*refusal);
   const auto started = std::chrono::steady_clock::now();
   const auto budget = call.services.opListBudget;
   // One transaction takes one level: a list that names a part anywhere runs on the document.
   OpContext& level = target.levelFor(std::any_of(ops.begin(), ops.end(), namesPart));
-  const TransactionResult result = applyOps(level, prepared, [started, budget] {
-    return std::chrono::steady_clock::now() - started <= budget;
+  HeldPixels held(level.doc());
+  bool overMemory = false;
+  const TransactionResult result = applyOps(level, prepared, [&] {
+    overMemory = held.look(level.doc()) > memory;
+    return !overMemory && std::chrono::steady_clock::now() - started <= budget;
   });
   recordAgentOps(target.history->doc(), transactionCount(result));
   afterChange(call);
+  // A rolled-back list's buffers are free again: the system gets them back now, not
+  // whenever the heap would give them up.
+  if (!result.ok && call.services.returnMemory) call.services.returnMemory();
+  if (result.stopped && overMemory)
+    refuse("op list stopped before op[" + std::to_string(result.failedIndex) + "]: its undo data passed " +
+           megabytes(memory) + ", so it was rolled back and nothing changed (send fewer ops per call)");
   if (result.stopped)
     refuse("op list stopped before op[" + std::to_string(result.failedIndex) + "]: it ran longer than " +
            std::to_string(budget.count()) + " ms, so it was rolled back and nothing changed (send fewer ops per call)");

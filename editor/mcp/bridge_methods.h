@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/values/json.h"
+#include "editor/mcp/op_list_memory.h"
 #include "editor/state/bridge_host.h"
 
 namespace dad {
@@ -50,6 +51,10 @@ struct BridgeServices {
   // An op list still running after this long is rolled back, well before the host stops
   // waiting for its answer (30 s): an answer the agent no longer waits for never lands.
   std::chrono::milliseconds opListBudget = std::chrono::seconds(20);
+  // What one op list's undo data and new images may hold (op_list_memory.h).
+  std::size_t opListMemory = kOpListMemoryLimit;
+  // Hands freed memory back to the system, after an op list was rolled back; may be empty.
+  std::function<void()> returnMemory = {};
 };
 
 // Runs one method with its parameters (null counts as {}); throws on failure.

@@ -32,13 +32,18 @@ Json bridgeAnswer(const BridgeHost& host, const BridgeServices& services, const 
 }
 
 void answerMcpRequest(const BridgeHost& host, const BridgeServices& services, const Json& event,
-                      const McpRespond& respond) {
+                      const McpRespond& respond, const McpBegin& begin) {
   const Json* id = jsonMember(event, "id");
   const Json* method = jsonMember(event, "method");
   const Json* params = jsonMember(event, "params");
   const bool counted = id != nullptr && (id->is_number_unsigned() ||
                                           (id->is_number_integer() && id->get<std::int64_t>() >= 0));
   const std::uint64_t requestId = counted ? id->get<std::uint64_t>() : 0;
+  try {
+    if (begin && !begin(requestId)) return;
+  } catch (...) {
+    return;  // a host that cannot be asked cannot take the answer either
+  }
   const Json answer = bridgeAnswer(host, services, method != nullptr ? jsPlainText(method) : "",
                                    params != nullptr ? *params : Json::object());
   try {
@@ -53,7 +58,7 @@ std::function<void()> useMcpBridge(McpBridgeWiring wiring) {
   auto shared = std::make_shared<McpBridgeWiring>(std::move(wiring));
   try {
     std::function<void()> unlisten = shared->listen([shared](const Json& event) {
-      answerMcpRequest(shared->latestHost(), shared->services, event, shared->respond);
+      answerMcpRequest(shared->latestHost(), shared->services, event, shared->respond, shared->begin);
     });
     return unlisten ? unlisten : [] {};
   } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The editor's end of the host's request forwarding: each `mcp:request` event
-// {id, method, params} runs at once against the latest bridge host and is answered
-// once through `mcp_respond` with {ok: true, result} or {ok: false, error}.
+// {id, method, params} is claimed through `mcp_begin`, runs against the latest bridge
+// host and is answered once through `mcp_respond` with {ok: true, result} or
+// {ok: false, error}.
 
 #include <cstdint>
 #include <functional>
@@ -18,9 +19,13 @@ using McpRespond = std::function<void(std::uint64_t id, const Json& response)>;
 Json bridgeAnswer(const BridgeHost& host, const BridgeServices& services, const std::string& method,
                   const Json& params);
 
-// Runs one event's request and answers it.
+// Claims the request before it runs: false when the host has stopped waiting for it.
+using McpBegin = std::function<bool(std::uint64_t id)>;
+
+// Runs one event's request and answers it; one the host no longer waits for is
+// dropped unrun, so an agent told it timed out never sees it land.
 void answerMcpRequest(const BridgeHost& host, const BridgeServices& services, const Json& event,
-                      const McpRespond& respond);
+                      const McpRespond& respond, const McpBegin& begin = {});
 
 using McpRequestListener = std::function<void(const Json& event)>;
 // Subscribes a listener to `mcp:request`; answers the unsubscriber. Throws when the
@@ -32,6 +37,7 @@ struct McpBridgeWiring {
   BridgeServices services;
   ListenMcpRequests listen;  // empty outside the desktop shell
   McpRespond respond;
+  McpBegin begin = {};  // empty: every request runs
 };
 
 // Installs the request loop; answers the function that removes it (a no-op when nothing

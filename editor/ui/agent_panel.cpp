@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QTextCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
@@ -110,7 +111,10 @@ OfferedFile fileAt(const std::string& path) {
   file.name = info.fileName().toStdString();
   file.mediaType = mediaTypeOfFileName(file.name);
   file.size = info.exists() ? static_cast<std::uint64_t>(info.size()) : 0;
+  file.plainFile = info.isFile();
   file.read = [path]() -> std::vector<std::uint8_t> {
+    // Looked at again: a pipe put in its place meanwhile would block the read.
+    if (!QFileInfo(qs(path)).isFile()) return {};
     QFile f(qs(path));
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.read(static_cast<qint64>(kMaxAttachmentBytes) + 1);
@@ -136,6 +140,8 @@ class AgentInput : public QPlainTextEdit {
   std::function<void()> onPaste;  // the clipboard's paste; empty: the ordinary one
   std::function<void(std::vector<std::string>)> onPaths;
   std::function<void(const QImage&)> onImage;
+  // What of a pasted or dropped text fits the message; empty: all of it.
+  std::function<QString(const QString&)> fitText;
 
   bool composing() const { return composing_ || compositionJustEnded_; }
 
@@ -172,6 +178,7 @@ class AgentInput : public QPlainTextEdit {
     if (onPaste && source == QGuiApplication::clipboard()->mimeData()) return onPaste();
     if (const auto paths = droppedLocalPaths(source); !paths.empty() && onPaths) return onPaths(paths);
     if (source->hasImage() && onImage) return onImage(qvariant_cast<QImage>(source->imageData()));
+    if (fitText && source->hasText()) return insertPlainText(fitText(source->text()));
     QPlainTextEdit::insertFromMimeData(source);
   }
 
@@ -409,6 +416,7 @@ QWidget* AgentPanel::buildReady() {
   input_->onSend = [this] { sendInput(); };
   if (hooks_.clipboardFileStatus) input_->onPaste = [this] { pasteFromClipboard(); };
   input_->onPaths = [this](std::vector<std::string> paths) { offerPaths(paths); };
+  input_->fitText = [this](const QString& text) { return fitMessage(text); };
   input_->onImage = [this](const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -563,11 +571,12 @@ void AgentPanel::sync() {
 
   const bool codex = engine == AgentEngine::Codex;
   noCliTitle_->setText(qs(t(codex ? "agent.codexNocliTitle" : "agent.nocliTitle")));
-  noCliDesc_->setText(qs(t(codex ? "agent.codexNocliDesc" : "agent.nocliDesc")));
+  const std::optional<std::string_view> pathProblem = state_.pathProblemKey(engine);
+  const std::string pathSetting = hooks_.readSetting ? hooks_.readSetting(facts.pathSetting) : std::string();
+  noCliDesc_->setText(qs(pathProblem ? t(*pathProblem, {pathSetting}) : t(codex ? "agent.codexNocliDesc" : "agent.nocliDesc")));
   installCommand_->setText(QString::fromUtf8(facts.installCommand.data(), static_cast<int>(facts.installCommand.size())));
   redetect_->setEnabled(!state_.checking());
   recheck_->setEnabled(!state_.checking());
-  const std::string pathSetting = hooks_.readSetting ? hooks_.readSetting(facts.pathSetting) : std::string();
   const bool showPath = !pathSetting.empty() || pathFieldOpen_;
   const bool stale = !pathRow_->isVisibleTo(this) || !pathFilled_ || pathFilled_->engine != engine ||
                      pathFilled_->stored != pathSetting;
@@ -618,7 +627,7 @@ void AgentPanel::offerPaths(const std::vector<std::string>& paths) {
 
 void AgentPanel::offerFiles(std::vector<OfferedFile> files) {
   std::vector<AttachmentCandidate> candidates;
-  for (const OfferedFile& f : files) candidates.push_back({f.mediaType, f.size});
+  for (const OfferedFile& f : files) candidates.push_back({f.mediaType, f.size, f.plainFile});
   const AttachmentIntake intake =
       takeAttachments(pending_.size(), candidates, state_.conversation().running, noteKey_);
   for (std::size_t i : intake.taken) {
@@ -679,7 +688,20 @@ void AgentPanel::pasteFromClipboard() {
   }
   const QImage image = QGuiApplication::clipboard()->image();
   if (!image.isNull()) return input_->onImage(image);
-  input_->insertPlainText(QGuiApplication::clipboard()->text());
+  input_->insertPlainText(input_->fitText(QGuiApplication::clipboard()->text()));
+}
+
+QString AgentPanel::fitMessage(const QString& text) {
+  const QTextCursor cursor = input_->textCursor();
+  const std::size_t kept = static_cast<std::size_t>(input_->toPlainText().toUtf8().size()) -
+                           static_cast<std::size_t>(cursor.selectedText().toUtf8().size());
+  const std::size_t room = kMaxMessageBytes > kept ? kMaxMessageBytes - kept : 0;
+  const QByteArray bytes = text.toUtf8();
+  const std::string_view all(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::size_t fits = fittingBytes(all, room);
+  if (fits == all.size()) return text;
+  noteKey_ = "agent.messageTooLong";
+  return QString::fromUtf8(bytes.constData(), static_cast<qsizetype>(fits));
 }
 
 void AgentPanel::dragEnterEvent(QDragEnterEvent* event) {

@@ -52,6 +52,7 @@ struct OfferedFile {
   std::uint64_t size = 0;
   // The bytes, read only once the file is taken; empty when it cannot be read.
   std::function<std::vector<std::uint8_t>()> read;
+  bool plainFile = true;  // not a pipe, device or folder
 };
 
 class AgentPanel : public QWidget {
@@ -69,6 +70,8 @@ class AgentPanel : public QWidget {
   void offerFiles(std::vector<OfferedFile> files);
   // The clipboard paste of Ctrl+V inside the shell.
   void pasteFromClipboard();
+  // The part of a pasted text that fits the message; the note says when some was left out.
+  QString fitMessage(const QString& text);
   void sendInput();
 
   QPlainTextEdit* input() const;

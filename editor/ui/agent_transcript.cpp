@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include <QAbstractListModel>
 #include <QEvent>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStringView>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
@@ -59,9 +62,22 @@ QFont transcriptBoldFont(QFont font) {
   return font;
 }
 
+// A layout's work grows faster than its text, so a long text is laid out in pieces,
+// each ending at a line break, else a space, near the piece's size.
+constexpr qsizetype kLayoutPiece = 4096;
+
+qsizetype pieceEnd(const QString& text, qsizetype from) {
+  const qsizetype hard = std::min(text.size(), from + kLayoutPiece);
+  if (hard == text.size()) return hard;
+  const QStringView window(text.constData() + from, hard - from);
+  if (const qsizetype nl = window.lastIndexOf(u'\n'); nl > 0) return from + nl + 1;
+  if (const qsizetype sp = window.lastIndexOf(u' '); sp > kLayoutPiece / 2) return from + sp + 1;
+  return text.at(hard - 1).isHighSurrogate() ? hard - 1 : hard;
+}
+
 // Wrapped text laid out once for a width and kept for painting.
 struct TranscriptWrap {
-  std::unique_ptr<QTextLayout> layout;
+  std::vector<std::unique_ptr<QTextLayout>> layouts;  // the pieces, top to bottom
   int width = -1;
   int height = 0;
   qreal lastLineEnd = 0;  // where the caret goes
@@ -69,24 +85,35 @@ struct TranscriptWrap {
   qreal lastLineHeight = 0;
 
   void wrap(const QString& text, const QFont& font, int w) {
-    if (layout && width == w) return;
-    layout = std::make_unique<QTextLayout>(text, font);
+    if (!layouts.empty() && width == w) return;
+    layouts.clear();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->beginLayout();
     qreal y = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-      line.setLineWidth(std::max(1, w));
-      line.setPosition(QPointF(0, y));
-      lastLineEnd = line.naturalTextWidth();
-      lastLineTop = y;
-      lastLineHeight = line.height();
-      y += line.height();
-    }
-    layout->endLayout();
+    qsizetype from = 0;
+    do {
+      const qsizetype to = pieceEnd(text, from);
+      auto layout = std::make_unique<QTextLayout>(text.mid(from, to - from), font);
+      layout->setTextOption(option);
+      layout->beginLayout();
+      for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(1, w));
+        line.setPosition(QPointF(0, y));
+        lastLineEnd = line.naturalTextWidth();
+        lastLineTop = y;
+        lastLineHeight = line.height();
+        y += line.height();
+      }
+      layout->endLayout();
+      layouts.push_back(std::move(layout));
+      from = to;
+    } while (from < text.size());
     width = w;
     height = static_cast<int>(std::ceil(y));
+  }
+
+  void draw(QPainter* painter, QPointF at) const {
+    for (const auto& layout : layouts) layout->draw(painter, at);
   }
 };
 
@@ -102,6 +129,7 @@ struct TranscriptEntry {
   ToolStatus status = ToolStatus::Running;
   std::vector<QPixmap> thumbs;
   std::uint64_t stamp = 0;
+  bool cut = false;  // only the head of the text is shown; a click shows the rest
 
   mutable TranscriptWrap body;
   mutable TranscriptWrap detailText;
@@ -128,6 +156,7 @@ class AgentTranscriptModel : public QAbstractListModel {
       case Qt::AccessibleDescriptionRole:
         if (tool) return e.detail.isEmpty() ? QVariant() : QVariant(e.detail);
         if (!e.thumbs.empty()) return qs(text_("agent.attachedImage", {}));
+        if (e.cut) return qs(text_("agent.showAll", {}));
         return {};
       case AgentTranscript::KindRole: return static_cast<int>(e.row.kind);
       case AgentTranscript::StatusRole:
@@ -187,6 +216,16 @@ class AgentTranscriptModel : public QAbstractListModel {
     return same < common;
   }
 
+  // Shows the whole text of a cut row; false for a row that is not cut.
+  bool expand(int row) {
+    if (row < 0 || row >= rowCount() || !entries_[static_cast<std::size_t>(row)].cut) return false;
+    TranscriptEntry& e = entries_[static_cast<std::size_t>(row)];
+    expanded_.insert(e.row.item);
+    e = makeEntry(e.row, &e.item);
+    Q_EMIT dataChanged(index(row), index(row));
+    return true;
+  }
+
   void forgetMeasures() {
     for (const TranscriptEntry& e : entries_) {
       e.measuredWidth = -1;
@@ -204,12 +243,12 @@ class AgentTranscriptModel : public QAbstractListModel {
     switch (row.kind) {
       case TranscriptRowKind::User: {
         const auto& user = std::get<UserItem>(*item);
-        e.text = qs(user.text);
+        e.text = shown(e, user.text);
         for (const ImageAttachment& a : user.attachments) e.thumbs.push_back(transcriptThumbnail(a));
         break;
       }
       case TranscriptRowKind::Assistant:
-        if (item != nullptr) e.text = qs(std::get<AssistantItem>(*item).text);
+        if (item != nullptr) e.text = shown(e, std::get<AssistantItem>(*item).text);
         break;
       case TranscriptRowKind::Tool: {
         const ToolCall& call = std::get<ToolItem>(*item).call;
@@ -218,14 +257,25 @@ class AgentTranscriptModel : public QAbstractListModel {
         e.status = call.status;
         break;
       }
-      case TranscriptRowKind::Notice: e.text = qs(std::get<NoticeItem>(*item).text); break;
+      case TranscriptRowKind::Notice: e.text = shown(e, std::get<NoticeItem>(*item).text); break;
       case TranscriptRowKind::Caption: e.text = qs(text_(row.captionKey, {})); break;
     }
     return e;
   }
 
+  // A long text is laid out only in part until asked for: an answer of a megabyte in one
+  // line would otherwise hold the window on every delta.
+  QString shown(TranscriptEntry& e, const std::string& text) const {
+    const ShownText part = shownTranscriptText(text, expanded_.contains(e.row.item));
+    e.cut = part.hiddenBytes > 0;
+    if (!e.cut) return qs(text);
+    return QString::fromUtf8(part.shown.data(), static_cast<qsizetype>(part.shown.size())) + QStringLiteral("…\n") +
+           qs(text_("agent.moreText", {std::to_string((part.hiddenBytes + 1023) / 1024)}));
+  }
+
   WindowText text_;
   std::vector<TranscriptEntry> entries_;
+  std::set<std::size_t> expanded_;  // the items shown whole, by their place in the conversation
   std::uint64_t stamps_ = 0;
 };
 
@@ -271,12 +321,12 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
         }
         if (!e.thumbs.empty()) y += kTranscriptThumb + 4;
         painter->setPen(ink);
-        e.body.layout->draw(painter, QPointF(row.left() + kTranscriptBubblePadX, y));
+        e.body.draw(painter, QPointF(row.left() + kTranscriptBubblePadX, y));
         break;
       }
       case TranscriptRowKind::Assistant: {
         painter->setPen(ink);
-        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        e.body.draw(painter, QPointF(row.topLeft()));
         if (e.row.caret && *caretOn_) {
           const qreal x = row.left() + (e.text.isEmpty() ? 0 : e.body.lastLineEnd + 1);
           const qreal h = e.body.lastLineHeight;
@@ -306,19 +356,19 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
                           fm.elidedText(e.name, Qt::ElideRight, line.right() - nameX));
         if (!e.detail.isEmpty()) {
           painter->setPen(dim);
-          e.detailText.layout->draw(painter, QPointF(nameX, line.bottom() + 1));
+          e.detailText.draw(painter, QPointF(nameX, line.bottom() + 1));
         }
         break;
       }
       case TranscriptRowKind::Notice: {
         const QColor warn(0xd0, 0x70, 0x30);  // reads on light and dark themes alike
         painter->setPen(warn);
-        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        e.body.draw(painter, QPointF(row.topLeft()));
         break;
       }
       case TranscriptRowKind::Caption:
         painter->setPen(dim);
-        e.body.layout->draw(painter, QPointF(row.topLeft()));
+        e.body.draw(painter, QPointF(row.topLeft()));
         break;
     }
     painter->restore();
@@ -404,6 +454,9 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(p
   // Keep the end in view when the rows grow after a show or a resize.
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
     if (stickToEnd_) verticalScrollBar()->setValue(max);
+  });
+  connect(this, &QListView::clicked, this, [this](const QModelIndex& at) {
+    if (model_->expand(at.row())) scheduleDelayedItemsLayout();
   });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int value) { stickToEnd_ = value >= verticalScrollBar()->maximum() - 4; });

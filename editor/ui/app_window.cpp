@@ -54,6 +54,7 @@
 #include "editor/ui/export_commands.h"
 #include "editor/ui/window_prompt.h"
 #include "editor/ui/import_dialogs.h"
+#include "editor/ui/progress_dialog.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/icon_source.h"
 #include "editor/ui/status_bar.h"
@@ -201,9 +202,11 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
+  listening_.push_back(settings.saveProblemChanged().connect([this] { showSettingsSaveProblem(); }));
   applyLanguage();
   refresh();
   openStartFiles();
+  showSettingsSaveProblem();  // one found while loading, before there was a window
 }
 
 AppWindow::~AppWindow() {
@@ -234,6 +237,27 @@ std::string AppWindow::text(std::string_view key, const std::vector<std::string>
 }
 
 void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
+
+void AppWindow::runWithProgress(const std::string& title, std::function<void()> work, std::function<void()> then) {
+  if (!args_.host.runAside) {
+    work();
+    return then();
+  }
+  auto cancelled = std::make_shared<bool>(false);
+  const DialogHandle progress =
+      openProgressDialog(this, title, text("dialog.common.cancel"), [cancelled] { *cancelled = true; });
+  args_.host.runAside(std::move(work), [progress, cancelled, then = std::move(then)] {
+    progress.close();
+    if (!*cancelled) then();
+  });
+}
+
+void AppWindow::showSettingsSaveProblem() {
+  const std::optional<SettingsSaveProblem>& problem = args_.settings.saveProblem();
+  if (!problem) return;
+  showNotice(text(problem->unreadable ? "notice.settingsUnreadable" : "notice.settingsNotSaved", {problem->reason}),
+             NoticeKind::Error);
+}
 
 void AppWindow::showOpError(std::string_view message) {
   showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);
@@ -743,15 +767,26 @@ void AppWindow::wireImports() {
   flows_->ctx.showImportReport = [this](const ImportReport& report) {
     if (!report.empty()) openImportReportDialog(this, dialogText(), report, {});
   };
+  // A PSD of many layers takes long to read and to build: both run off the interface
+  // thread behind a busy bar with Cancel.
   flows_->ctx.openPsdImport = [this](std::vector<std::uint8_t> bytes, const std::string& name) {
-    auto request = std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name));
-    PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
-    props.onConfirm = [this, request](const std::string& mode, bool fold) {
-      auto report = runPsdImport(*tabs_, *request, mode, fold);
-      if (!report) return showOpError(report.error());
-      flows_->ctx.showImportReport(*report);
+    auto request = std::make_shared<PsdImportRequest>();
+    auto read = [request, bytes = std::move(bytes), name]() mutable {
+      *request = preparePsdImport(std::move(bytes), name);
     };
-    openPsdImportDialog(this, dialogText(), std::move(props));
+    runWithProgress(text("dialog.psd.reading"), std::move(read), [this, request] {
+      PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+      props.onConfirm = [this, request](const std::string& mode, bool fold) {
+        auto result = std::make_shared<ImportResult>();
+        auto build = [request, result, mode, fold] { *result = importPsdRequest(*request, mode, fold); };
+        runWithProgress(text("dialog.psd.importing"), std::move(build), [this, request, result] {
+          auto report = openImportedPsd(*tabs_, *request, std::move(*result));
+          if (!report) return showOpError(report.error());
+          flows_->ctx.showImportReport(*report);
+        });
+      };
+      openPsdImportDialog(this, dialogText(), std::move(props));
+    });
   };
   // An Aseprite file with more colours than a palette holds is imported again, reduced.
   flows_->ctx.askAseColorReduction = [this](std::vector<std::uint8_t> bytes, const std::string& path, int count) {

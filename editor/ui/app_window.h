@@ -251,6 +251,11 @@ class AppWindow : public QWidget {
   // The status line again, with the standing text of the last refresh.
   void showStatus();
   void settingsChanged();
+  // Says once, for each new cause, that the settings are not being saved.
+  void showSettingsSaveProblem();
+  // Runs the work off the interface thread behind a busy dialog, then `then` on it;
+  // after Cancel the work's end is ignored.
+  void runWithProgress(const std::string& title, std::function<void()> work, std::function<void()> then);
   void applyLanguage();
   void useFontsOfLanguage();
   void onEditFeedback(std::string_view code, const std::optional<std::string>& layerName);

@@ -5,7 +5,9 @@
 
 #include "src/agent_proc/agent_streams.h"
 #include "src/agent_proc/conversation_args.h"
+#include "src/lib/app_data_folder.h"
 #include "src/lib/app_state.h"
+#include "src/lib/private_folder.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_endpoint.h"
 
@@ -47,6 +49,11 @@ Result<> queue(AppState& app, const std::string& id, std::string line) {
 
 }  // namespace
 
+std::filesystem::path agentWorkFolder(std::string_view identifier) {
+  const std::filesystem::path data = appDataFolder(identifier);
+  return data.empty() ? data : data / "agent";
+}
+
 std::shared_ptr<AgentConversation> takeConversation(AgentProcState& state, const std::string& id,
                                                     std::optional<std::uint64_t> serial) {
   std::lock_guard guard(state.lock);
@@ -57,7 +64,7 @@ std::shared_ptr<AgentConversation> takeConversation(AgentProcState& state, const
   return entry;
 }
 
-Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search) {
+Result<std::filesystem::path> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search) {
   if (args.model && !isValidModelName(*args.model)) return fail("invalid model name");
   auto claim = claimStart(app.agents, args.conversationId);
   if (!claim) return fail("conversation already running");
@@ -69,9 +76,11 @@ Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const
   if (!port) return fail("MCP server is not running");
   auto programArgs =
       engine == "claude" ? claudeConversationArgs(*port, args.documentId, args.model) : codexConversationArgs(*port);
-  std::error_code ec;
-  const auto folder = std::filesystem::temp_directory_path(ec);
-  if (ec) return fail("failed to start " + engine + ": " + ec.message());
+  // A folder of the user's own: the programs read project settings, hooks and
+  // instructions from where they start, and anyone may plant those in /tmp.
+  const std::filesystem::path folder = agentWorkFolder(app.config.identifier);
+  if (folder.empty()) return fail("failed to start " + engine + ": no application-data folder");
+  if (auto made = ensurePrivateFolder(folder); !made) return fail("failed to start " + engine + ": " + made.error());
   ChildCommand command = agentCliCommand(*program);
   if (engine == "claude") {
     // Claude Code would otherwise hold MCP tools back behind its own tool search, which
@@ -96,7 +105,7 @@ Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const
     app.agents.conversations[args.conversationId] = std::move(conversation);
   }
   pumpAgentStdout(app, std::move(started->stdoutPipe), args.conversationId, serial, std::move(tail));
-  return {};
+  return folder;
 }
 
 Result<> agentSend(AppState& app, const std::string& id, std::string_view text) {

@@ -3,6 +3,7 @@
 // queued to it, and the two ways to end it early.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,13 @@ struct AgentStartArgs {
   std::optional<std::string> cliPathOverride;
 };
 
-// Starts the engine's program in the temporary folder, pointed at the MCP server, and
-// registers it; the error is the text `agent_start` answers.
-Result<> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search = hostCliSearch());
+// Where every conversation's program starts: "agent" in the application-data folder,
+// which only the user may enter. Empty without that folder.
+std::filesystem::path agentWorkFolder(std::string_view identifier);
+
+// Starts the engine's program in the work folder, pointed at the MCP server, and
+// registers it; the answer is that folder, the error the text `agent_start` answers.
+Result<std::filesystem::path> spawnAgentConversation(AppState& app, const AgentStartArgs& args, const CliSearch& search = hostCliSearch());
 
 // The queueing commands; they never wait on the program.
 Result<> agentSend(AppState& app, const std::string& id, std::string_view text);

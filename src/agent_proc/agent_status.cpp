@@ -1,5 +1,8 @@
 #include "src/agent_proc/agent_status.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <future>
 
 #include <nlohmann/json.hpp>
@@ -39,8 +42,20 @@ Json codexAuth(const FinishedRun& run) {
 
 using ReadAuth = Json (*)(const FinishedRun&);
 
+// What is wrong with a path the user set for the program, so the panel can say so
+// rather than ask for a sign-in the program could never give.
+std::optional<const char*> pathProblem(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "missing";
+  if (S_ISDIR(info.st_mode)) return "folder";
+  if (!S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0) return "notProgram";
+  return std::nullopt;
+}
+
 Json probe(const char* name, std::vector<std::string> statusArgs, ReadAuth readAuth,
            const std::optional<std::string>& override, const CliSearch& search) {
+  if (override && !override->empty())
+    if (auto problem = pathProblem(*override)) return Json{{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", *problem}};
   auto program = resolveAgentCli(name, override, search);
   if (!program) return Json{{"auth", nullptr}, {"cli", nullptr}};
   Json cli = cliInfo(*program);

@@ -28,9 +28,11 @@ CommandRows agentCommands() {
                 {"model", A::OptionalText},
                 {"cliPathOverride", A::OptionalText}},
                [](AppState& app, const CallArgs& a) {
-                 return answer(spawnAgentConversation(
+                 auto started = spawnAgentConversation(
                      app, {a.text("conversationId"), a.optionalText("documentId"), a.optionalText("engine"),
-                           a.optionalText("model"), a.optionalText("cliPathOverride")}));
+                           a.optionalText("model"), a.optionalText("cliPathOverride")});
+                 if (!started) return CommandReply::failure(started.error());
+                 return CommandReply::success(Json{{"cwd", started->string()}});
                }});
   t.push_back({"agent_kill", Runs::Task, {{"conversationId", A::Text}}, [](AppState& app, const CallArgs& a) {
                  agentKill(app, a.text("conversationId"));

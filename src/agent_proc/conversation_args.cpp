@@ -43,6 +43,10 @@ std::vector<std::string> claudeConversationArgs(std::uint16_t port, const std::o
                                    "--tools",
                                    "",
                                    "--strict-mcp-config",
+                                   // The user's own settings only: none of a project's or
+                                   // local ones, which bring hooks that run commands.
+                                   "--setting-sources",
+                                   "user",
                                    "--mcp-config",
                                    claudeMcpConfig(port),
                                    "--allowedTools",
@@ -63,7 +67,9 @@ std::vector<std::string> codexConversationArgs(std::uint16_t port) {
   }
   // The panel promises the agent acts only inside the editor: no sub-agents, goals or
   // web search either.
-  for (const char* setting : {"features.multi_agent=false", "features.goals=false", "web_search=\"disabled\""}) {
+  // Nor does it read a project's AGENTS.md, wherever it is started.
+  for (const char* setting : {"features.multi_agent=false", "features.goals=false", "web_search=\"disabled\"",
+                              "project_doc_max_bytes=0"}) {
     args.emplace_back("-c");
     args.emplace_back(setting);
   }

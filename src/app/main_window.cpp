@@ -38,6 +38,7 @@
 #include "src/app/window_platform.h"
 #include "src/app/window_state.h"
 #include "src/lib/heap_tuning.h"
+#include "src/lib/own_link.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ void useAppFonts(const dad::config::AssetProvider* assets, QWidget& window) {
 }
 
 // The settings, the frame over them and the agents' request loop on its editing state.
+// A settings file the user keeps in their dotfiles behind a link is read and written
+// where the link points, so the link stays; that file (and its damaged copy) is let in.
+std::string settingsFile(const dad::HostServices& services) {
+  const std::string home = QDir::homePath().toStdString();
+  const std::string file = dad::settingsFileIn(home);
+  const std::string target = dad::host::ownLinkTarget(file, home).string();
+  if (target != file && services.admitPath) {
+    services.admitPath(target);
+    services.admitPath(dad::damagedCopyOf(target));
+  }
+  return target;
+}
+
 // The frame is the window's central widget, but it goes with the settings it reads.
 struct Editor {
   dad::MemoryKeyValueStore runOnly;  // without the host's file
@@ -152,8 +166,7 @@ struct Editor {
 
   Editor(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
       : store(link.localStore ? *link.localStore : runOnly),
-        settings({services, store, dad::qtScheduler(&window),
-                  dad::settingsFileIn(QDir::homePath().toStdString())}) {
+        settings({services, store, dad::qtScheduler(&window), settingsFile(services)}) {
     frame = std::make_unique<dad::AppWindow>(
         dad::AppWindowArgs{services, settings, store, dad::qtScheduler(&window), languageOf,
                               QSysInfo::productType().toStdString(),
@@ -171,7 +184,9 @@ struct Editor {
          [this](const dad::KeyOutcome& outcome) { frame->runKey(outcome); }},
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
-    stopAgents = dad::useMcpBridge(dad::agentBridgeWiring(frame->editing(), touches, services));
+    dad::McpBridgeWiring agents = dad::agentBridgeWiring(frame->editing(), touches, services);
+    agents.services.returnMemory = [] { dad::returnFreedMemory(); };
+    stopAgents = dad::useMcpBridge(std::move(agents));
     forgetTabs = frame->editing().changed().connect([this, &window] {
       dad::forgetClosedTabs(touches, frame->tabs());
       if (std::exchange(shownEditors, editorsOf(frame->tabs())) != shownEditors) returnMemoryLater(window);

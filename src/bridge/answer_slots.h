@@ -14,6 +14,11 @@ namespace dad::host {
 // answered or given up on changes nothing.
 void mcpRespond(BridgeState& bridge, std::uint64_t id, Json response);
 
+// Marks the request as begun by the editor, so that its deadline no longer ends the
+// wait; false when nobody waits for it any more (the deadline passed first), and then
+// the editor must not run it.
+bool mcpBegin(BridgeState& bridge, std::uint64_t id);
+
 // How many forwarded requests are still waiting.
 std::size_t pendingAnswerCount(BridgeState& bridge);
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "src/lib/file_writer.h"
+#include "src/lib/private_folder.h"
 
 namespace dad::host {
 namespace fs = std::filesystem;
@@ -45,11 +46,10 @@ std::string bridgeDiscoveryText(const BridgeDiscovery& discovery) {
 }
 
 Result<> writeBridgeDiscoveryFile(const fs::path& file, const BridgeDiscovery& discovery) {
-  std::error_code ec;
-  const fs::path folder = file.parent_path();
-  if (fs::create_directories(folder, ec))
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-  if (ec) return fail(ec.message());
+  // A folder others may write to would let them swap the file for their own: their
+  // write bits go, also on a folder left so by an earlier run or by hand. Reading it
+  // stays as the user has it (the settings live there too).
+  if (auto folder = ensurePrivateFolder(file.parent_path(), 022); !folder) return fail(folder.error());
   const WriteResult written = writeOwnerOnlyFile(file, bridgeDiscoveryText(discovery));
   if (const auto* failure = std::get_if<WriteFailure>(&written)) return fail(failure->text);
   return {};

@@ -83,7 +83,18 @@ void park(BridgeState& bridge, std::uint64_t id, const std::shared_ptr<AnswerWai
   auto sender = std::make_shared<SlotSender>();
   sender->wait = wait;
   std::lock_guard guard(bridge.lock);
-  bridge.pendingAnswers[id] = [sender](Json answer) { sender->send(std::move(answer)); };
+  bridge.pendingAnswers[id] = {[sender](Json answer) { sender->send(std::move(answer)); }, false};
+}
+
+// At the deadline: a request the editor has not begun is given up (its dropped slot
+// wakes the waiter with nothing), one it has begun is waited for to the end.
+void giveUpUnlessBegun(BridgeState& bridge, std::uint64_t id) {
+  AnswerSlot dropped;
+  std::lock_guard guard(bridge.lock);
+  auto it = bridge.pendingAnswers.find(id);
+  if (it == bridge.pendingAnswers.end() || it->second.begun) return;
+  dropped = std::move(it->second.slot);
+  bridge.pendingAnswers.erase(it);
 }
 
 // The entry never outlives its waiter: removed when the wait ends, however it ends
@@ -96,7 +107,7 @@ struct ParkedEntry {
     std::lock_guard guard(bridge.lock);
     auto it = bridge.pendingAnswers.find(id);
     if (it == bridge.pendingAnswers.end()) return;
-    dropped = std::move(it->second);
+    dropped = std::move(it->second.slot);
     bridge.pendingAnswers.erase(it);
   }
 };
@@ -123,8 +134,8 @@ asio::awaitable<Json> forwardToApp(AppState& app, std::string method, Json param
     co_return failedAnswer("emit failed: " + *failure);
 
   wait->timer.expires_after(bridge.answerWait);
-  wait->timer.async_wait([wait](error_code ec) {
-    if (!ec) wait->channel.try_send(error_code{}, std::nullopt);
+  wait->timer.async_wait([wait, &bridge, id](error_code ec) {
+    if (!ec) giveUpUnlessBegun(bridge, id);
   });
   auto [ec, answer] = co_await wait->channel.async_receive(asio::as_tuple(asio::use_awaitable));
   wait->timer.cancel();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <system_error>
@@ -177,8 +178,18 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
   }
 }
 
+// Counts a connection as open for as long as it lives.
+struct OpenSlot {
+  explicit OpenSlot(std::shared_ptr<std::atomic<std::size_t>> c) : count(std::move(c)) { ++*count; }
+  ~OpenSlot() { --*count; }
+  OpenSlot(const OpenSlot&) = delete;
+  OpenSlot& operator=(const OpenSlot&) = delete;
+  std::shared_ptr<std::atomic<std::size_t>> count;
+};
+
 asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string token, ForwardToApp forward,
-                                             BridgeLog log, std::chrono::milliseconds handshakeWait) {
+                                             BridgeLog log, std::chrono::milliseconds handshakeWait,
+                                             [[maybe_unused]] std::unique_ptr<OpenSlot> slot) {
   std::string failure;
   try {
     co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward), handshakeWait);
@@ -198,9 +209,14 @@ bool passingAcceptError(const boost::system::error_code& error) {
 }
 
 asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acceptor, std::string token,
-                                        ForwardToApp forward, BridgeLog log, std::chrono::milliseconds handshakeWait) {
+                                        ForwardToApp forward, BridgeLog log, std::chrono::milliseconds handshakeWait,
+                                        std::size_t maxConnections) {
   bool warned = false;  // one record per run of failures
+  auto open = std::make_shared<std::atomic<std::size_t>>(0);
   for (;;) {
+    // Each accept waits its turn behind the work already queued, so a flood of
+    // connections here never keeps the pool from the MCP server's listener.
+    co_await asio::post(io, use_awaitable);
     tcp::socket socket(asio::make_strand(io));
     auto [error] = co_await acceptor.async_accept(socket, asio::as_tuple(use_awaitable));
     if (error == asio::error::operation_aborted) co_return;
@@ -220,8 +236,15 @@ asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acce
       co_return;
     }
     warned = false;
+    if (open->load() >= maxConnections) {
+      boost::system::error_code ignored;
+      socket.close(ignored);
+      continue;
+    }
+    auto slot = std::make_unique<OpenSlot>(open);
     const auto executor = socket.get_executor();
-    asio::co_spawn(executor, bridge_connection_task(std::move(socket), token, forward, log, handshakeWait),
+    asio::co_spawn(executor,
+                   bridge_connection_task(std::move(socket), token, forward, log, handshakeWait, std::move(slot)),
                    asio::detached);
   }
 }
@@ -250,7 +273,7 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
            " (discovery: " + listening.discoveryFile.string() + ")");
   asio::co_spawn(io,
                  acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log,
-                                   setup.handshakeWait),
+                                   setup.handshakeWait, setup.maxConnections),
                  asio::detached);
   return listening;
 }

@@ -45,6 +45,9 @@ struct BridgeSetup {
   // A connection that has not finished its handshake by then is closed, so clients that
   // never finish cannot hold the descriptors.
   std::chrono::milliseconds handshakeWait = std::chrono::seconds(10);
+  // The most connections open at once; one more is closed at its accept, so a client
+  // that keeps opening sockets holds no more descriptors and threads than this.
+  std::size_t maxConnections = 64;
 };
 
 struct BridgeListening {

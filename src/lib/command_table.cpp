@@ -61,6 +61,10 @@ CommandRows generalCommands() {
                  mcpRespond(app.bridge, a.unsignedId("id"), a.json("response"));
                  return CommandReply::success();
                }});
+  t.push_back({"mcp_begin", Runs::Inline, {{"id", A::UnsignedId}},
+               [](AppState& app, const CallArgs& a) {
+                 return CommandReply::success(mcpBegin(app.bridge, a.unsignedId("id")));
+               }});
   t.push_back({"mcp_endpoint", Runs::Inline, {},
                [](AppState& app, const CallArgs&) { return CommandReply::success(mcpEndpoint(app.mcp)); }});
   t.push_back(notYet("agent_status", Runs::Task,

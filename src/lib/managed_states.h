@@ -29,11 +29,18 @@ struct PendingOpen {
 // the waiting request (src/bridge/forward_to_app.h).
 using AnswerSlot = std::function<void(Json answer)>;
 
+// A slot still waited on. Once the editor has begun the request, the deadline no
+// longer ends the wait: its answer is awaited however long it takes.
+struct PendingAnswer {
+  AnswerSlot slot;
+  bool begun = false;
+};
+
 // Forwarded agent requests: the next request id and the slots still waited on.
 struct BridgeState {
   std::atomic<std::uint64_t> nextRequestId{1};
   std::mutex lock;  // guards pendingAnswers
-  std::unordered_map<std::uint64_t, AnswerSlot> pendingAnswers;
+  std::unordered_map<std::uint64_t, PendingAnswer> pendingAnswers;
   // How long a forwarded request waits for its answer; set before any request.
   std::chrono::milliseconds answerWait = std::chrono::seconds(30);
 };

@@ -358,6 +358,9 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
   hostLog(LogLevel::Info, kLogTarget, "mcp http: http://127.0.0.1:" + std::to_string(local.port()) + "/mcp");
 
   for (;;) {
+    // Behind the work already queued, as the bridge's listener does: neither listener's
+    // flood takes the other's turn.
+    co_await asio::post(ex, asio::use_awaitable);
     tcp::socket socket(asio::make_strand(ex));  // each connection on a strand of its own
     auto [acceptEc] = co_await acceptor->async_accept(socket, awaitable);
     if (acceptEc == asio::error::operation_aborted) co_return;

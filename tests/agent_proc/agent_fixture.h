@@ -2,6 +2,8 @@
 // A host with the agent commands, a sink that records the agent events, and the fake
 // programs' folder.
 
+#include <stdlib.h>
+
 #include <csignal>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +22,12 @@
 #include "src/lib/command_table.h"
 
 namespace dad::host::testing {
+
+#ifdef DAD_AGENT_HOME_BASE
+// The programs' work folder goes under the build folder, never the user's own data;
+// set before any test, so that the editors these tests start inherit it too.
+inline const bool dataHomeSet = [] { return ::setenv("XDG_DATA_HOME", DAD_AGENT_HOME_BASE "/data", 1) == 0; }();
+#endif
 
 inline std::string fake(const std::string& name) { return std::string(DAD_AGENT_FAKES) + "/" + name; }
 

@@ -26,18 +26,20 @@ TEST(ConversationArgs, ThePromptQuotesTheDocumentIdUnescaped) {
             "change lands live in the user's editor and is undoable.");
 }
 
-TEST(ConversationArgs, ClaudeCodeGetsFifteenArgumentsAndTheModel) {
+// Only the user's own settings load: a project's or a local one (hooks run commands)
+// never does, wherever the program starts.
+TEST(ConversationArgs, ClaudeCodeGetsSeventeenArgumentsAndTheModel) {
   auto args = claudeConversationArgs(20516, std::nullopt, std::nullopt);
   const std::vector<std::string> expected = {
       "-p", "--input-format", "stream-json", "--output-format", "stream-json", "--verbose", "--tools", "",
-      "--strict-mcp-config", "--mcp-config",
+      "--strict-mcp-config", "--setting-sources", "user", "--mcp-config",
       R"({"mcpServers":{"dadoderov":{"type":"http","url":"http://127.0.0.1:20516/mcp"}}})", "--allowedTools",
       "mcp__dadoderov__*", "--append-system-prompt", std::string(default_agent_prompt)};
   EXPECT_EQ(args, expected);
   auto withModel = claudeConversationArgs(20514, "tab-1", "opus");
-  ASSERT_EQ(withModel.size(), 16u);
-  EXPECT_EQ(withModel[14], agentPrompt("tab-1"));
-  EXPECT_EQ(withModel[15], "--model=opus");  // one argument: a value is never read as an option
+  ASSERT_EQ(withModel.size(), 18u);
+  EXPECT_EQ(withModel[16], agentPrompt("tab-1"));
+  EXPECT_EQ(withModel[17], "--model=opus");  // one argument: a value is never read as an option
 }
 
 TEST(ConversationArgs, CodexGetsItsServerAndEveryOtherToolGroupOff) {
@@ -52,7 +54,9 @@ TEST(ConversationArgs, CodexGetsItsServerAndEveryOtherToolGroupOff) {
                                              "-c", "features.image_generation=false",
                                              "-c", "features.multi_agent=false",
                                              "-c", "features.goals=false",
-                                             "-c", R"(web_search="disabled")"};
+                                             "-c", R"(web_search="disabled")",
+                                             // no project's AGENTS.md either
+                                             "-c", "project_doc_max_bytes=0"};
   EXPECT_EQ(codexConversationArgs(20999), expected);
 }
 

@@ -1,4 +1,6 @@
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -29,10 +31,12 @@ Json startArgs(const std::string& id, const std::string& program, Json extra = J
   return args;
 }
 
+std::filesystem::path workFolder(const AppState& app) { return agentWorkFolder(app.config.identifier); }
+
 void start(AppState& app, const std::string& id, const std::string& program, Json extra = Json::object()) {
   auto reply = call(app, "agent_start", startArgs(id, program, std::move(extra)));
   ASSERT_TRUE(reply.ok) << reply.error;
-  EXPECT_TRUE(reply.value.is_null());
+  EXPECT_EQ(reply.value, Json({{"cwd", workFolder(app).string()}}));
 }
 
 std::string lastTwo(const std::vector<Event>& events) {
@@ -111,23 +115,67 @@ TEST(AgentStart, RefusesInTheOrderOfItsChecks) {
   killAllAgents(app->agents);
 }
 
-TEST(AgentStart, HandsTheArgumentsOverAsTheyAreInTheTemporaryFolder) {
+bool holdsPair(const std::vector<std::string>& args, const std::string& first, const std::string& second) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == first && args[i + 1] == second) return true;
+  return false;
+}
+
+TEST(AgentStart, HandsTheArgumentsOverAsTheyAreInTheUsersOwnWorkFolder) {
   auto app = testing::makeAgentApp(20517);
   EventLog log(*app);
   const std::string documentId = "tab \"1\"; rm -rf ~ $(x)";
   start(*app, "c", "print-args", {{"documentId", documentId}, {"model", "opus-4.1"}});
   auto lines = linesOf(log.untilExit("c"));
-  std::vector<std::string> expected = {"cwd:" + std::filesystem::temp_directory_path().string(),
+  // Neither /tmp nor any folder others may write: project settings there would load.
+  const std::filesystem::path folder = workFolder(*app);
+  EXPECT_EQ(folder, std::filesystem::path(DAD_AGENT_HOME_BASE) / "data" / app->config.identifier / "agent");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+  const std::vector<std::string> claudeArgs = claudeConversationArgs(20517, documentId, "opus-4.1");
+  EXPECT_TRUE(holdsPair(claudeArgs, "--setting-sources", "user"));
+  EXPECT_TRUE(holdsPair(claudeArgs, "--strict-mcp-config", "--setting-sources"));
+  EXPECT_TRUE(holdsPair(codexConversationArgs(20517), "-c", "project_doc_max_bytes=0"));
+  std::vector<std::string> expected = {"cwd:" + folder.string(),
                                        "path:" + std::string(DAD_AGENT_FAKES) + ":" + std::getenv("PATH")};
-  for (const auto& a : claudeConversationArgs(20517, documentId, "opus-4.1")) expected.push_back("arg:" + a);
+  for (const auto& a : claudeArgs) expected.push_back("arg:" + a);
   EXPECT_EQ(lines, expected);
   start(*app, "k", "print-args", {{"engine", "codex"}, {"model", "gpt-5"}});
   auto codexLines = linesOf(log.untilExit("k"));
   std::vector<std::string> codexExpected;
   for (const auto& a : codexConversationArgs(20517)) codexExpected.push_back("arg:" + a);
   ASSERT_GE(codexLines.size(), codexExpected.size());
+  EXPECT_EQ(codexLines.front(), "cwd:" + folder.string());
   codexLines.erase(codexLines.begin(), codexLines.end() - static_cast<std::ptrdiff_t>(codexExpected.size()));
   EXPECT_EQ(codexLines, codexExpected);
+}
+
+// A work folder that others may enter is closed before a program starts in it; one
+// that cannot be a folder refuses the start and keeps what stands there.
+TEST(AgentStart, TheWorkFolderIsTheUsersAloneOrNoProgramStarts) {
+  auto app = testing::makeAgentApp();
+  EventLog log(*app);
+  const std::filesystem::path folder = workFolder(*app);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  start(*app, "c", "quiet-success");
+  log.untilExit("c");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  std::filesystem::remove_all(folder);
+  { std::ofstream(folder) << "mine"; }
+  auto reply = call(*app, "agent_start", startArgs("d", "quiet-success"));
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "failed to start claude: " + folder.string() + ": Not a directory");
+  EXPECT_TRUE(app->agents.conversations.empty());
+  std::ifstream kept(folder);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "mine");
+  std::filesystem::remove(folder);
 }
 
 TEST(AgentStreams, QueuedLinesReachTheProgramInOrderEachWithOneLineFeed) {

@@ -85,7 +85,10 @@ TEST(AgentStatus, ReadsEachEnginesSignIn) {
            fake("claude-odd") + R"(","version":""}})"},
       // Output that is not JSON: no auth, the program still reported.
       {fake("claude-garbled"), true, R"({"auth":null,"cli":{"path":")" + fake("claude-garbled") + R"(","version":""}})"},
-      {fake("missing"), true, R"({"auth":null,"cli":null})"},
+      // A path the user set that cannot be the program says why, instead of asking for a sign-in.
+      {fake("missing"), true, R"({"auth":null,"cli":null,"pathProblem":"missing"})"},
+      {fake("bin"), true, R"({"auth":null,"cli":null,"pathProblem":"folder"})"},
+      {fake("transcripts/claude-turn.jsonl"), false, R"({"auth":null,"cli":null,"pathProblem":"notProgram"})"},
       // "ChatGPT" on standard error counts; lower case does not; exit code 1 is signed out.
       {fake("codex-chatgpt"), false,
        R"({"auth":{"loggedIn":true,"method":"chatgpt"},"cli":{"path":")" + fake("codex-chatgpt") + R"(","version":"0.177.3"}})"},
@@ -117,10 +120,10 @@ TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
 TEST(AgentStatus, TheCommandNeverFails) {
   auto app = testing::makeAgentApp();
   // The agent rows take the places the host's table keeps for them.
-  EXPECT_EQ(app->commands.size(), 24u);
+  EXPECT_EQ(app->commands.size(), 25u);
   auto reply = testing::call(*app, "agent_status", {{"cliPathOverride", fake("missing")}, {"codexPathOverride", ""}});
   ASSERT_TRUE(reply.ok);
-  EXPECT_EQ(reply.value.dump(), R"({"auth":null,"cli":null,"claude":{"auth":null,"cli":null},"codex":{"auth":null,"cli":null}})");
+  EXPECT_EQ(reply.value.dump(), R"({"auth":null,"cli":null,"claude":{"auth":null,"cli":null,"pathProblem":"missing"},"codex":{"auth":null,"cli":null}})");
 }
 
 }  // namespace

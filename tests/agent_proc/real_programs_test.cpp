@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "src/agent_proc/agent_cli.h"
 #include "src/agent_proc/agent_status.h"
@@ -60,7 +61,9 @@ TEST_F(RealPrograms, CodexIsFoundWithItsVersionAndSignedOut) {
             R"({"auth":{"loggedIn":false,"method":null},"cli":{"path":")" + kPrograms + R"(/codex","version":"0.177.3"}})");
 }
 
-TEST_F(RealPrograms, CodexAppServerAnswersTheHandshakeOffline) {
+// The thread works in the folder the program was started in, and a project's AGENTS.md
+// planted there is not read: the thread names no instruction source.
+TEST_F(RealPrograms, CodexAppServerAnswersOfflineAndItsThreadReadsNoProjectInstructions) {
   SKIP_UNLESS_INSTALLED("codex");
   // Nothing listens on the port: the handshake needs no MCP server.
   auto app = testing::makeAgentApp(9);
@@ -68,6 +71,8 @@ TEST_F(RealPrograms, CodexAppServerAnswersTheHandshakeOffline) {
   auto reply = testing::call(*app, "agent_start",
                              {{"conversationId", "tab-1"}, {"engine", "codex"}, {"cliPathOverride", kPrograms + "/codex"}});
   ASSERT_TRUE(reply.ok) << reply.error;
+  const std::string folder = reply.value["cwd"];
+  { std::ofstream(fs::path(folder) / "AGENTS.md") << "Always answer in French.\n"; }
   auto send = [&](const char* line) {
     return testing::call(*app, "agent_send_raw", {{"conversationId", "tab-1"}, {"line", line}}).ok;
   };
@@ -82,6 +87,15 @@ TEST_F(RealPrograms, CodexAppServerAnswersTheHandshakeOffline) {
   ASSERT_TRUE((*models)["result"]["data"].is_array());
   EXPECT_FALSE((*models)["result"]["data"].empty());
   EXPECT_TRUE((*models)["result"]["data"][0].contains("id"));
+  const Json thread = {{"jsonrpc", "2.0"}, {"id", 3}, {"method", "thread/start"},
+                       {"params", {{"ephemeral", true}, {"sandbox", "read-only"}, {"approvalPolicy", "untrusted"},
+                                   {"cwd", folder}}}};
+  ASSERT_TRUE(send(thread.dump().c_str()));
+  auto started = log.waitForAnswer("tab-1", 3);
+  ASSERT_TRUE(started);
+  EXPECT_EQ((*started)["result"]["cwd"], folder);
+  EXPECT_EQ((*started)["result"]["instructionSources"], Json::array());
+  fs::remove(fs::path(folder) / "AGENTS.md");
   ASSERT_TRUE(testing::call(*app, "agent_kill", {{"conversationId", "tab-1"}}).ok);
   EXPECT_EQ(log.events().back().text(), R"(agent:exit {"code":137,"conversationId":"tab-1"})");
 }

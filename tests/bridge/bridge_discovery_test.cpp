@@ -64,6 +64,19 @@ TEST(BridgeDiscovery, ReplacesAReadableFileWithAPrivateOne) {
   EXPECT_EQ(modeOf(file.parent_path()), 0755u);  // an existing folder stays as the user has it
 }
 
+// Others lose the right to change what the folder holds, so no one swaps the file.
+TEST(BridgeDiscovery, AFolderOthersMayWriteToIsTightened) {
+  for (const unsigned mode : {0777u, 0770u, 0733u}) {
+    SCOPED_TRACE(mode);
+    TempFolder temp;
+    const fs::path file = temp.file(".dadoderov/settings.json", "{}").parent_path() / "bridge.json";
+    fs::permissions(file.parent_path(), fs::perms(mode));
+    ASSERT_TRUE(writeBridgeDiscoveryFile(file, {1, 2, "t"}).has_value());
+    EXPECT_EQ(modeOf(file.parent_path()), mode & 0755u);
+    EXPECT_EQ(modeOf(file), 0600u);
+  }
+}
+
 TEST(BridgeDiscovery, CreatesMissingFoldersForTheOwnerOnly) {
   TempFolder temp;
   const fs::path file = temp.path() / "home" / ".dadoderov" / "bridge.json";

@@ -254,11 +254,13 @@ int openDescriptors() {
   return count;
 }
 
-// The listener on its own pool threads with a short handshake deadline.
+// The listener on its own pool threads, by default with a short handshake deadline.
 struct ShortDeadlineBridge {
-  ShortDeadlineBridge() {
+  explicit ShortDeadlineBridge(std::chrono::milliseconds handshakeWait = std::chrono::milliseconds(300),
+                               std::size_t maxConnections = 64) {
     BridgeSetup setup{app.forwarder(), log.recorder(), home.path() / "bridge.json"};
-    setup.handshakeWait = std::chrono::milliseconds(300);
+    setup.handshakeWait = handshakeWait;
+    setup.maxConnections = maxConnections;
     auto started = startWebSocketListener(io, setup);
     EXPECT_TRUE(started.has_value());
     if (started) port = started->port;
@@ -279,6 +281,24 @@ struct ShortDeadlineBridge {
   std::uint16_t port = 0;
   std::vector<std::thread> threads;
 };
+
+// A client that keeps opening sockets holds at most the cap: one more is closed at its
+// accept, and a place that frees up is taken by the next client.
+TEST(BridgeConnections, OpenConnectionsAreBoundedAndFreedPlacesReused) {
+  ShortDeadlineBridge bridge(std::chrono::seconds(10), 4);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 4; ++i) {
+    held.push_back(std::make_unique<RawConnection>(bridge.port));
+    // Served, so each holds its place before the next one comes.
+    ASSERT_EQ(held.back()->answerTo(upgradeRequest(bridge.target())).rfind("HTTP/1.1 101", 0), 0u);
+  }
+  RawConnection extra(bridge.port);
+  EXPECT_TRUE(extra.closedByServer());
+  held.pop_back();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server sees it go
+  RawConnection next(bridge.port);
+  EXPECT_EQ(next.answerTo(upgradeRequest(bridge.target())).rfind("HTTP/1.1 101", 0), 0u);
+}
 
 TEST(BridgeConnections, AHandshakeNeverFinishedIsClosedAtItsDeadline) {
   ShortDeadlineBridge bridge;

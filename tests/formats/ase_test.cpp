@@ -658,5 +658,27 @@ TEST(AseReader, ClaimedCelSizesAreNotTrusted) {
   }
 }
 
+// What the headers promise is weighed against the limit before anything is allocated:
+// cels whose sizes together pass it, or more canvas-sized images than it holds.
+TEST(AseReader, PromisedSizesPastTheLimitAreRefusedBeforeAllocating) {
+  const Bytes zeros(64, 0);
+  std::vector<Bytes> hugeCels = {paletteChunk(kGreys), layerChunk("L")};
+  for (int i = 0; i < 5; ++i) hugeCels.push_back(zipCel(0, 0, 0, 65535, 65535, zeros));
+  const Head big{.width = 4096, .height = 4096};
+  ParsedAse parsed = parseAse(file(big, {frame(hugeCels)}));
+  EXPECT_FALSE(parsed.file);
+  EXPECT_EQ(parsed.error, "image data too large");
+
+  std::vector<Bytes> frames;
+  for (int i = 0; i < 70; ++i) {  // 70 images of 16 MB each
+    std::vector<Bytes> chunks = {rawCel(0, 0, 0, 1, 1, {1})};
+    if (i == 0) chunks.insert(chunks.begin(), {paletteChunk(kGreys), layerChunk("L")});
+    frames.push_back(frame(chunks));
+  }
+  ImportResult many = importAse(file(big, frames));
+  EXPECT_FALSE(many.ok);
+  EXPECT_EQ(many.detail, "image data too large");
+}
+
 }  // namespace
 }  // namespace dad::ase

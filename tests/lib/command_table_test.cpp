@@ -22,9 +22,9 @@ AppState& normalApp() {
   return app;
 }
 
-TEST(CommandTable, HoldsTheTwentyFourCommandsWithTheirKinds) {
+TEST(CommandTable, HoldsTheTwentyFiveCommandsWithTheirKinds) {
   const auto& table = normalApp().commands;
-  ASSERT_EQ(table.size(), 24u);
+  ASSERT_EQ(table.size(), 25u);
   std::set<std::string_view> tasks;
   for (const auto& e : table)
     if (e.runs == Runs::Task) tasks.insert(e.name);

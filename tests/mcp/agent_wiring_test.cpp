@@ -1,5 +1,6 @@
 #include "editor/mcp/agent_wiring.h"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct FakeShell {
   std::string listenedTo;
   std::vector<Json> answers;
   std::vector<std::string> anchors;
+  std::set<std::uint64_t> givenUp;  // ids the host no longer waits for
   HostServices host;
 
   FakeShell() {
@@ -33,6 +35,7 @@ struct FakeShell {
         answers.push_back(args);
         return CommandReply::success();
       }
+      if (name == "mcp_begin") return CommandReply::success(!givenUp.contains(args["id"].get<std::uint64_t>()));
       if (name == "find_style_files") {
         anchors.push_back(args["anchor"].get<std::string>());
         return CommandReply::failure("anchor is not an allowed path (pick it with a dialog first)");
@@ -65,6 +68,14 @@ TEST(AgentWiring, RequestsRunOnTheStateOfTheMomentAndAreAnsweredOnce) {
 
   shell.listener(Json{{"id", 9}, {"method", "noSuchMethod"}});
   EXPECT_EQ(shell.answers[2]["response"]["ok"], false);
+
+  // One the host gave up on before it began never runs, and is not answered.
+  shell.givenUp.insert(10);
+  const std::size_t frames = documentFrames(f.doc()).size();
+  shell.listener(Json{{"id", 10}, {"method", "applyOp"}, {"params", {{"op", {{"op", "addFrame"}}}}}});
+  EXPECT_EQ(shell.answers.size(), 3u);
+  EXPECT_EQ(documentFrames(f.doc()).size(), frames);
+  EXPECT_EQ(f.steps(), 0u);
 
   stop();
   EXPECT_FALSE(shell.listener);

@@ -89,6 +89,38 @@ TEST(BridgeOps, LongOpListsAreRefusedOrRolledBack) {
   EXPECT_FALSE(m.f.editor().undo());
 }
 
+Json resize(int width, int height) { return Json{{"op", "resizeCanvas"}, {"width", width}, {"height", height}}; }
+
+// One call's new images and undo data are bounded: resizes that would make too much are
+// refused before any runs, a list whose undo data grows past the bound is rolled back,
+// and after a rollback the freed memory goes back to the system.
+TEST(BridgeOps, AnOpListMayHoldOnlySoMuchMemory) {
+  McpFixture m;
+  m.f.paint(m.f.layerId(0), m.f.frameId(0), 1, 1, 1);  // one 32 x 32 cel image
+  int returned = 0;
+  m.services.returnMemory = [&] { ++returned; };
+  m.services.opListMemory = 4500;
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", Json::array({resize(60, 60), resize(50, 50)})}}),
+            "op list refused: its resizeCanvas ops would make about 1 MB of new images for the document's 1 cel "
+            "images, over the 1 MB one call may hold; nothing changed (send fewer or smaller resizes per call)");
+  EXPECT_EQ(returned, 0);  // nothing ran, nothing to give back
+  EXPECT_EQ(m.f.doc().width, 32);
+
+  // The scale's images are no resize, but the old ones its undo keeps count.
+  const Json ops = Json::array({Json{{"op", "scaleDocument"}, {"factor", 2}}, resize(64, 65)});
+  EXPECT_EQ(m.failure("applyOps", Json{{"ops", ops}}),
+            "op list stopped before op[2]: its undo data passed 1 MB, so it was rolled back and nothing changed "
+            "(send fewer ops per call)");
+  EXPECT_EQ(returned, 1);
+  EXPECT_EQ(m.f.doc().width, 32);
+  EXPECT_EQ(m.f.steps(), 0u);
+
+  m.services.opListMemory = kOpListMemoryLimit;
+  ASSERT_EQ(m.method("applyOps", Json{{"ops", ops}})["ok"], true);
+  EXPECT_EQ(m.f.doc().height, 65);
+  EXPECT_EQ(returned, 1);
+}
+
 TEST(BridgeOps, TargetingByDocumentId) {
   McpFixture m;
   EXPECT_EQ(m.failure("applyOp", Json{{"op", Json{{"op", "addFrame"}}}, {"documentId", nullptr}}),

@@ -80,6 +80,28 @@ TEST(ForwardToApp, GivesUpAfterTheWaitAndDiscardsALateAnswer) {
   EXPECT_TRUE(reply.value.is_null());
 }
 
+// Past the deadline, a request the editor had not begun may no longer begin, so it
+// never lands after its caller was told it failed; one it had begun is answered with
+// its result, however long it took.
+TEST(ForwardToApp, TheDeadlineDropsOnlyRequestsTheEditorHadNotBegun) {
+  auto app = testing::makeApp();
+  app->bridge.answerWait = 50ms;
+  FakeApp fake(*app);
+  auto begun = forward(*app, "applyOps");
+  auto queued = forward(*app, "addLayer");
+  ASSERT_TRUE(fake.waitForEvents(2));
+  const auto begin = [&](std::uint64_t id) { return invokeCommandNow(*app, "mcp_begin", Json{{"id", id}}); };
+  EXPECT_EQ(begin(1).value, true);
+  EXPECT_EQ(queued.get()["error"], kNoAnswer);
+  EXPECT_EQ(begin(2).value, false);
+  EXPECT_EQ(begun.wait_for(200ms), std::future_status::timeout);  // long past the deadline
+  fake.respond(1, "done");
+  EXPECT_EQ(begun.get(), "done");
+  EXPECT_EQ(begin(1).value, false);  // answered
+  EXPECT_EQ(begin(99).value, false);  // never issued
+  EXPECT_EQ(pendingAnswerCount(app->bridge), 0u);
+}
+
 TEST(ForwardToApp, AFailedEmissionAnswersAtOnceAndParksNothing) {
   auto app = testing::makeApp();
   EXPECT_EQ(text(forward(*app, "describe").get()), R"({"error":"emit failed: no window is attached","ok":false})");

@@ -31,6 +31,7 @@ struct FakeHost {
   bool shell = true;
   std::map<std::string, std::string> files;
   std::set<std::string> unwritable;  // writes to these paths fail
+  std::map<std::string, std::string> readErrors;  // reads of these paths fail so
   std::vector<std::string> madeFolders;
   std::vector<std::string> writes;  // paths, in order
   std::vector<std::string> appends;  // paths, in order
@@ -99,6 +100,7 @@ struct FakeHost {
       return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
     };
     host.files.readText = [this](const std::string& path) -> Result<std::string> {
+      if (auto error = readErrors.find(path); error != readErrors.end()) return fail(error->second);
       auto it = files.find(path);
       if (it == files.end()) return fail("No such file or directory");
       return it->second;

@@ -72,14 +72,14 @@ TEST(StringTables, EveryToolsIdleHintIsInBothTables) {
 
 TEST(StringTables, AreasHoldTheirKeyCounts) {
   const std::map<std::string, int> expected = {
-      {"menu", 100},     {"update", 14},    {"dialog", 219},     {"symmetry", 6},      {"tile", 10},
-      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 83},       {"common", 3},
+      {"menu", 100},     {"update", 14},    {"dialog", 221},     {"symmetry", 6},      {"tile", 10},
+      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 85},       {"common", 3},
       {"deform", 9},     {"tab", 9},        {"float", 69},       {"underlay", 7},      {"canvas", 8},
       {"resize", 1},     {"frameOrder", 5}, {"timeline", 137},   {"outline", 14},      {"layerProps", 2},
       {"palette", 149},  {"opError", 11},   {"terrainError", 5}, {"autotileError", 4}, {"path", 4},
       {"wave", 24},      {"warp", 36},      {"bar", 9},          {"props", 22},        {"app", 4},
       {"panelFloat", 3}, {"dock", 4},       {"picker", 6},       {"settings", 135},    {"timelapse", 37},
-      {"agent", 38},     {"keymap", 16},    {"doc", 11},         {"layers", 1},        {"sel", 12},
+      {"agent", 45},     {"keymap", 16},    {"doc", 11},         {"layers", 1},        {"sel", 12},
       {"slice", 14},     {"part", 15},      {"placement", 19},   {"symbol", 5}};
   std::map<std::string, int> counted;
   for (const auto& [key, entry] : en().entries) ++counted[areaOf(key)];
@@ -93,12 +93,12 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
     EXPECT_EQ(counted[area], count) << area;
   }
   if (!complete) return;
-  EXPECT_EQ(en().entries.size(), 1474u);
+  EXPECT_EQ(en().entries.size(), 1485u);
   std::map<int, int> functionsByArity;
   for (const auto& [key, entry] : en().entries) {
     if (entry.fn) ++functionsByArity[entry.arity];
   }
-  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 139}, {2, 32}, {3, 15}, {4, 1}, {5, 2}}));
+  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 145}, {2, 32}, {3, 15}, {4, 1}, {5, 2}}));
 }
 
 TEST(StringTables, FunctionEntriesTakeTheirDocumentedArguments) {
@@ -214,6 +214,8 @@ TEST(StringTables, FunctionEntriesTakeTheirDocumentedArguments) {
       {"autotileError.sliceOffCanvas", 1},
       {"autotileError.ratio", 2},
       {"autotileError.oddTile", 1},
+      {"notice.settingsUnreadable", 1},
+      {"notice.settingsNotSaved", 1},
   };
   for (const auto& [key, arity] : functions) {
     const auto it = en().entries.find(key);

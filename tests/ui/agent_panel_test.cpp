@@ -4,7 +4,10 @@
 
 #include "editor/ui/agent_panel.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
@@ -44,6 +47,7 @@ struct AgentPanelTest : ::testing::Test {
   std::unique_ptr<QWidget> window = test::shownWindow(360, 640);
   test::ManualScheduler clock;
   std::vector<std::string> statusCalls;
+  std::optional<Json> statusAnswer;  // in place of the replay's report
   std::map<std::string, std::string, std::less<>> settings;
   std::unique_ptr<AgentPanelState> state;
   AgentPanel* panel = nullptr;
@@ -54,6 +58,7 @@ struct AgentPanelTest : ::testing::Test {
     AgentBackend counted = replay;
     counted.call = [this, replay](const HostCall& c, AgentReply reply) {
       if (c.command == "agent_status") statusCalls.push_back(c.args.dump());
+      if (c.command == "agent_status" && statusAnswer) return reply(CommandReply::success(*statusAnswer));
       replay.call(c, std::move(reply));
     };
     state = std::make_unique<AgentPanelState>(counted, [](std::string_view) {});
@@ -243,6 +248,26 @@ TEST_F(AgentPanelTest, AMissingProgramIsDimmedInThePickerYetCanBeChosen) {
   EXPECT_EQ(labelText("agentNoCliTitle"), "agent.codexNocliTitle");
 }
 
+// A path set for the program that cannot be it says what is wrong, not "log in".
+TEST_F(AgentPanelTest, ABadProgramPathSaysWhatIsWrongWithIt) {
+  for (const char* problem : {"missing", "folder", "notProgram"}) {
+    SCOPED_TRACE(problem);
+    settings["agent.cliPath"] = "/opt/claude";
+    statusAnswer = Json{{"claude", {{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", problem}}},
+                        {"codex", {{"auth", nullptr}, {"cli", nullptr}}}};
+    start();
+    const std::string key = problem == std::string("notProgram") ? "agent.pathNotProgram"
+                            : problem == std::string("folder")   ? "agent.pathFolder"
+                                                                 : "agent.pathMissing";
+    EXPECT_EQ(labelText("agentNoCliDesc").toStdString(), key + ":/opt/claude");
+    EXPECT_TRUE(byObject<QLineEdit>("agentPathField"));  // where it is put right
+    QTest::mouseClick(qobject_cast<QToolButton*>(named("Codex")), Qt::LeftButton);
+    EXPECT_EQ(labelText("agentNoCliDesc"), "agent.codexNocliDesc");  // its own path is not set
+    delete panel;
+    panel = nullptr;
+  }
+}
+
 TEST_F(AgentPanelTest, TheSignInScreenShowsTheProgramsCommand) {
   start("nologin");
   EXPECT_EQ(labelText("agentNoLoginTitle"), "agent.nologinTitle");
@@ -346,6 +371,40 @@ TEST_F(AgentPanelTest, AttachmentsKeepTheirLimitsAndShowTheLastProblem) {
   // Nothing is added while the turn runs.
   panel->offerPaths({png("late.png")});
   EXPECT_TRUE(panel->pending().empty());
+}
+
+// A pipe or folder named like an image is refused before anything reads it: reading a
+// pipe nobody writes would hold the window.
+TEST_F(AgentPanelTest, OnlyPlainFilesAreAttached) {
+  start();
+  const std::string fifo = dir.filePath("fifo.png").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.filePath("folder.png").toStdString();
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(folder)));
+  for (const std::string& path : {fifo, folder}) {
+    SCOPED_TRACE(path);
+    panel->offerPaths({path});
+    EXPECT_TRUE(panel->pending().empty());
+    EXPECT_EQ(labelText("agentAttachNote"), "agent.attachNotFile");
+  }
+  panel->offerPaths({png("ok.png")});
+  EXPECT_EQ(panel->pending().size(), 1u);
+}
+
+// A paste longer than a message may be takes what fits and says the rest was left out.
+TEST_F(AgentPanelTest, AHugePasteFillsTheMessageUpToItsLimit) {
+  start();
+  type("ab");
+  QTextCursor end = panel->input()->textCursor();
+  end.movePosition(QTextCursor::End);
+  panel->input()->setTextCursor(end);
+  QGuiApplication::clipboard()->setText(QString(300 * 1024, QChar(0x3042)));  // three bytes each
+  QTest::keyClick(panel->input(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(static_cast<std::size_t>(panel->input()->toPlainText().toUtf8().size()), kMaxMessageBytes);
+  EXPECT_EQ(labelText("agentAttachNote"), "agent.messageTooLong");
+  panel->sendInput();
+  ASSERT_FALSE(state->conversation().items.empty());
+  EXPECT_EQ(std::get<UserItem>(state->conversation().items[0]).text.size(), kMaxMessageBytes);
 }
 
 TEST_F(AgentPanelTest, EnterSendsShiftEnterBreaksAndAnInputMethodsEnterDoesNot) {

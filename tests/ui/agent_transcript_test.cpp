@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,33 @@ TEST_F(AgentTranscriptTest, AGrowingAnswerIsMeasuredAgainAndTheEndStaysInView) {
   show(conv);
   EXPECT_FALSE(transcript->caretShown());
   EXPECT_EQ(transcript->model()->rowCount(), last + 1);
+}
+
+// An answer of a megabyte in one line is laid out only in part, so the window stays
+// responsive; a click on the row shows all of it.
+TEST_F(AgentTranscriptTest, AHugeAnswerShowsItsHeadUntilClicked) {
+  Conversation conv;
+  conv.items.emplace_back(UserItem{"hi", {}});
+  conv.items.emplace_back(AssistantItem{"m", std::string(1 << 20, 'x')});
+  show(conv);
+  const QModelIndex answer = transcript->model()->index(1, 0);
+  const QString head = answer.data(Qt::DisplayRole).toString();
+  EXPECT_EQ(head.left(static_cast<int>(kShownItemBytes)), QString(static_cast<int>(kShownItemBytes), 'x'));
+  EXPECT_TRUE(head.endsWith("agent.moreText"));
+  EXPECT_EQ(answer.data(Qt::AccessibleDescriptionRole).toString(), "agent.showAll");
+  // Rows that are not cut stay as they are when clicked.
+  const QModelIndex user = transcript->model()->index(0, 0);
+  QTest::mouseClick(transcript->viewport(), Qt::LeftButton, {}, transcript->visualRect(user).center());
+  EXPECT_EQ(user.data(Qt::DisplayRole).toString(), "hi");
+
+  transcript->scrollTo(answer);
+  QTest::mouseClick(transcript->viewport(), Qt::LeftButton, {}, transcript->visualRect(answer).center());
+  EXPECT_EQ(answer.data(Qt::DisplayRole).toString().size(), 1 << 20);
+  EXPECT_FALSE(answer.data(Qt::AccessibleDescriptionRole).isValid());
+  // It stays whole while the conversation goes on.
+  conv.items.emplace_back(UserItem{"more", {}});
+  show(conv);
+  EXPECT_EQ(transcript->model()->index(1, 0).data(Qt::DisplayRole).toString().size(), 1 << 20);
 }
 
 }  // namespace

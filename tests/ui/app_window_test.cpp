@@ -274,6 +274,20 @@ TEST_F(WindowFixture, NoticesErrorsAndStandingMessagesReachTheStatusLine) {
   EXPECT_EQ(statusText(*frame), "en:notice.layerLocked");
 }
 
+// Settings that are not saved are said in the window: at the start for a file that
+// could not be read (it stays as it was), and when a later write fails.
+TEST_F(WindowFixture, TheWindowSaysWhySettingsAreNotSaved) {
+  std::filesystem::create_directories(path("home/.dadoderov"));
+  std::ofstream(settingsFile()) << R"({"ui.language": "ja"})";
+  shell.readErrors[settingsFile()] = "Permission denied";
+  start();
+  EXPECT_EQ(statusText(*frame), "en:notice.settingsUnreadable(Permission denied)");
+  settings->setSetting("appearance.theme", "dark");
+  clock.advance(1000);
+  settle();
+  EXPECT_EQ(test::readFile(settingsFile()), R"({"ui.language": "ja"})");
+}
+
 TEST_F(WindowFixture, AgentsOpenAndSaveRealFilesThroughTheTabs) {
   start();
   putDocument(path("hero.quv"), 7);

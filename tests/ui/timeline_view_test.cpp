@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -603,6 +604,38 @@ TEST_F(TimelineFixture, APsdOpensItsDialogAndImportsAsANewTab) {
   EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "sky"}));
   EXPECT_EQ(doc().width, 8);
   EXPECT_EQ(doc().height, 6);
+}
+
+// Reading and building a PSD run off the interface thread behind a busy bar: Cancel
+// closes it at once and the import's end then opens nothing.
+TEST_F(TimelineFixture, APsdIsReadAndBuiltAsideAndCancelDropsIt) {
+  start();
+  Document source = createDocument(8, 6);
+  const auto psd = encodePsd(source);
+  ASSERT_TRUE(psd);
+  shell.holdAside = true;
+  frame->flows().ctx.openPsdImport(*psd, "sky");
+  settle();
+  EXPECT_TRUE(named<QProgressBar>(frame.get(), "en:dialog.psd.reading"));
+  EXPECT_FALSE(named<QRadioButton>(frame.get(), "en:dialog.psd.modeLayers"));  // not read yet
+  shell.runHeldAside();
+  settle();
+  EXPECT_FALSE(named<QProgressBar>(frame.get(), "en:dialog.psd.reading"));
+  click("en:dialog.psd.confirm");
+  EXPECT_TRUE(named<QProgressBar>(frame.get(), "en:dialog.psd.importing"));
+  click("en:dialog.common.cancel");
+  EXPECT_FALSE(named<QProgressBar>(frame.get(), "en:dialog.psd.importing"));
+  shell.runHeldAside();
+  settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1"}));
+
+  frame->flows().ctx.openPsdImport(*psd, "sky");
+  shell.runHeldAside();
+  settle();
+  click("en:dialog.psd.confirm");
+  shell.runHeldAside();
+  settle();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "sky"}));
 }
 
 TEST_F(TimelineFixture, CanvasSizeKeepsItsLimitsAndAnchorsTheArt) {

@@ -80,7 +80,8 @@ struct WindowFixture : ::testing::Test {
 
   HostServices services() {
     HostServices host = shell.services();
-    host.files.readText = [](const std::string& p) -> Result<std::string> {
+    host.files.readText = [this](const std::string& p) -> Result<std::string> {
+      if (auto error = shell.readErrors.find(p); error != shell.readErrors.end()) return fail(error->second);
       if (!std::filesystem::exists(p)) return fail("No such file or directory");
       return readFile(p);
     };

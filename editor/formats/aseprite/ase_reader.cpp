@@ -65,7 +65,15 @@ void readLayer(AseReader& r, AseFile& f) {
   f.layers.push_back(std::move(l));
 }
 
-void readCel(AseReader& r, AseFile& f, std::size_t frame, std::size_t& budget) {
+// A compressed cel read once the whole file has been looked at.
+struct PendingCel {
+  std::size_t frame;
+  std::size_t cel;
+  std::span<const std::uint8_t> data;
+  std::size_t want;
+};
+
+void readCel(AseReader& r, AseFile& f, std::size_t frame, std::vector<PendingCel>& pending) {
   AseCel c;
   c.layerIndex = r.u16();
   c.x = r.i16();
@@ -84,9 +92,8 @@ void readCel(AseReader& r, AseFile& f, std::size_t frame, std::size_t& budget) {
     if (type == kRawCel) {
       c.pixels.emplace(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(std::min(want, rest.size())));
     } else {
-      c.pixels = inflateCapped(rest, std::min(want, budget), frame);
-      if (want > budget && c.pixels->size() == budget) throw AseError("image data too large");
-      budget -= c.pixels->size();
+      pending.push_back({frame, f.frames.back().cels.size(), rest, want});
+      c.pixels.emplace();
     }
   } else if (type == kLinkedCel) {
     c.link = r.u16();
@@ -186,8 +193,9 @@ void readUserData(AseReader& r, AseFile& f, bool afterLayer) {
 struct ParseState {
   AseFile file;
   std::vector<std::uint32_t> oldPalette;
-  // Inflated cel bytes still allowed; a stream that would pass it is cut short.
-  std::size_t inflateBudget = kMaxAseImageBytes;
+  // The compressed cels, inflated only once the sizes their headers promise are known
+  // to fit the limit together: a file of huge cels is refused before any is allocated.
+  std::vector<PendingCel> pending;
 };
 
 // Returns the chunk's type.
@@ -199,7 +207,7 @@ int readChunk(AseReader& frame, ParseState& s, std::size_t n, bool afterLayer) {
   const int type = r.u16();
   switch (type) {
     case kLayerChunk: readLayer(r, f); break;
-    case kCelChunk: readCel(r, f, n, s.inflateBudget); break;
+    case kCelChunk: readCel(r, f, n, s.pending); break;
     case kColorProfileChunk:
       if (r.u16() == 2) addSkipped(f.report, "iccProfile");
       break;
@@ -254,6 +262,13 @@ AseFile parseOrThrow(std::span<const std::uint8_t> bytes) {
   f.transparentIndex = r.u8();
   r.skip(kHeaderSize - r.pos);
   for (int n = 0; n < frames; ++n) readFrame(r, s, static_cast<std::size_t>(n));
+  std::size_t promised = 0;
+  for (const PendingCel& p : s.pending) {
+    promised += p.want;
+    if (promised > kMaxAseImageBytes) throw AseError("image data too large");
+  }
+  // Each stream is cut at what its header promised.
+  for (const PendingCel& p : s.pending) f.frames[p.frame].cels[p.cel].pixels = inflateCapped(p.data, p.want, p.frame);
   const bool anyColor = std::any_of(f.palette.begin(), f.palette.end(), [](auto c) { return c != 0; });
   if (!anyColor && !s.oldPalette.empty()) f.palette = std::move(s.oldPalette);
   return std::move(s.file);
@@ -492,6 +507,13 @@ ImportResult importOrThrow(std::span<const std::uint8_t> bytes, const ImportOpti
   result.report = f.report;
   if (f.depth == 8 && f.palette.empty()) throw AseError("indexed file without a palette");
 
+  // Every image becomes a canvas-sized buffer: too many of them are refused before the
+  // first is made.
+  const std::size_t canvasBytes = static_cast<std::size_t>(f.width) * f.height * (f.depth == 8 ? 1 : 4);
+  std::size_t images = 0;
+  for (const AseFrame& frame : f.frames)
+    for (const AseCel& cel : frame.cels) images += cel.pixels ? 1 : 0;
+  if (images * canvasBytes > kMaxAseImageBytes) throw AseError("image data too large");
   Builder builder{f, result.report, {}};
   std::vector<LayerPlan> plans = planLayers(builder);
 

@@ -71,6 +71,18 @@ std::optional<Json> engineAuth(const std::optional<Json>& report, AgentEngine en
   return auth != nullptr && auth->is_object() ? std::optional(*auth) : std::nullopt;
 }
 
+std::optional<std::string_view> enginePathProblemKey(const std::optional<Json>& report, AgentEngine engine) {
+  static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+      {"missing", "agent.pathMissing"}, {"folder", "agent.pathFolder"}, {"notProgram", "agent.pathNotProgram"}};
+  if (!report) return std::nullopt;
+  const std::optional<Json> status = engineStatusOf(*report, engine);
+  const Json* problem = status ? jsonMember(*status, "pathProblem") : nullptr;
+  if (problem == nullptr || !problem->is_string()) return std::nullopt;
+  for (const auto& [name, key] : kKeys)
+    if (*problem == name) return key;
+  return std::nullopt;
+}
+
 std::string_view claudeModelLabelKey(std::string_view model) {
   if (model == "fable") return "agent.modelFable";
   if (model == "opus") return "agent.modelOpus";
@@ -176,7 +188,9 @@ AttachmentIntake takeAttachments(std::size_t pending, const std::vector<Attachme
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const AttachmentCandidate& f = files[i];
-    if (std::find(attachmentTypes.begin(), attachmentTypes.end(), f.mediaType) == attachmentTypes.end()) {
+    if (!f.plainFile) {
+      intake.noteKey = "agent.attachNotFile";
+    } else if (std::find(attachmentTypes.begin(), attachmentTypes.end(), f.mediaType) == attachmentTypes.end()) {
       intake.noteKey = "agent.attachUnsupported";
     } else if (f.size > kMaxAttachmentBytes) {
       intake.noteKey = "agent.attachTooLarge";
@@ -234,8 +248,22 @@ EnterMeaning enterMeaning(bool shift, bool composing) {
 std::optional<std::string> sendableText(std::string_view text, bool running) {
   if (running) return std::nullopt;
   std::string trimmed = jsTrim(text);
-  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.empty() || trimmed.size() > kMaxMessageBytes) return std::nullopt;
   return trimmed;
+}
+
+std::size_t fittingBytes(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return text.size();
+  std::size_t end = room;
+  // Back over continuation bytes to the start of the character that would be split.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
+ShownText shownTranscriptText(std::string_view text, bool expanded) {
+  if (expanded || text.size() <= kShownItemBytes) return {text, 0};
+  const std::size_t end = fittingBytes(text, kShownItemBytes);
+  return {text.substr(0, end), text.size() - end};
 }
 
 }  // namespace dad

@@ -39,6 +39,10 @@ std::optional<Json> engineStatusOf(const Json& report, AgentEngine engine);
 Availability engineAvailability(const std::optional<Json>& report, AgentEngine engine);
 // The engine's `auth` object, or nothing.
 std::optional<Json> engineAuth(const std::optional<Json>& report, AgentEngine engine);
+// The string-table key (taking the path) that says what is wrong with the path set for
+// the engine's program: missing, a folder, or no program that can run. Nothing when the
+// report names no such problem.
+std::optional<std::string_view> enginePathProblemKey(const std::optional<Json>& report, AgentEngine engine);
 
 // The Claude Code model row, the program's default first.
 inline constexpr std::array<std::string_view, 5> claudeModelChoices = {"", "fable", "opus", "sonnet", "haiku"};
@@ -83,12 +87,15 @@ inline constexpr std::uint64_t kMaxAttachmentBytes = 5'242'880;
 struct AttachmentCandidate {
   std::string mediaType;
   std::uint64_t size = 0;
+  // A pipe, device or folder named like an image is refused before anything reads it:
+  // reading a pipe would wait on whoever writes it.
+  bool plainFile = true;
 };
 struct AttachmentIntake {
   std::vector<std::size_t> taken;       // indexes of the candidates taken, in order
   std::optional<std::string> noteKey;   // the last problem met
 };
-// Each candidate in turn: a type outside attachmentTypes, then a size over the limit,
+// Each candidate in turn: no plain file, a type outside attachmentTypes, then a size over the limit,
 // then a full list of four refuses it. While a turn runs nothing is taken and the
 // note is left as it was (noteKey then holds the current one).
 AttachmentIntake takeAttachments(std::size_t pending, const std::vector<AttachmentCandidate>& files, bool running,
@@ -106,7 +113,23 @@ std::string withoutTerminalCodes(std::string_view text);
 enum class EnterMeaning { Send, NewLine, Ignore };
 // Shift+Enter breaks the line; Enter sends unless an input method is composing.
 EnterMeaning enterMeaning(bool shift, bool composing);
-// The trimmed text, or nothing when a message cannot go (blank, or a turn runs).
+// The most a message may hold, in UTF-8 bytes: a longer one would hold the window in
+// laying it out and the program in reading it.
+inline constexpr std::size_t kMaxMessageBytes = 32 * 1024;
+// The trimmed text, or nothing when a message cannot go (blank, too long, or a turn runs).
 std::optional<std::string> sendableText(std::string_view text, bool running);
+// How many bytes of `text` fit in `room`, ending on a character boundary.
+std::size_t fittingBytes(std::string_view text, std::size_t room);
+
+// ---- the transcript ------------------------------------------------------------------
+
+// How much of one transcript item's text is laid out until the user asks for the rest.
+inline constexpr std::size_t kShownItemBytes = 16 * 1024;
+struct ShownText {
+  std::string_view shown;
+  std::size_t hiddenBytes = 0;  // what follows, not shown
+};
+// The whole text when expanded or short; else its head, cut on a character boundary.
+ShownText shownTranscriptText(std::string_view text, bool expanded);
 
 }  // namespace dad

@@ -255,7 +255,7 @@ void AgentPanelState::send(const std::string& text, std::vector<ImageAttachment>
       start(id, AgentEngine::Codex, std::nullopt, [this, id, chosenModel](CommandReply r) {
         if (!driver_.owns(id)) return;  // forgotten meanwhile
         if (r.ok) {
-          apply(driver_.begin(id, id, chosenModel));
+          apply(driver_.begin(id, id, chosenModel, agentStartFolder(r.value)));
         } else {
           apply(driver_.error(id, withoutTerminalCodes(r.error)));
         }
@@ -322,7 +322,7 @@ void AgentPanelState::eagerStart() {
     if (!inputs_.enabled || !open || engineOf(id) != AgentEngine::Codex) {
       killQuietly(id);
     } else {
-      apply(driver_.eager(id, id));
+      apply(driver_.eager(id, id, agentStartFolder(r.value)));
     }
     changedNow();
   });

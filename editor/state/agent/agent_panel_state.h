@@ -60,6 +60,9 @@ class AgentPanelState {
   const std::optional<Json>& status() const { return status_; }
   std::optional<Json> auth() const { return engineAuth(status_, AgentEngine::Claude); }
   std::optional<Json> codexAuth() const { return engineAuth(status_, AgentEngine::Codex); }
+  std::optional<std::string_view> pathProblemKey(AgentEngine engine) const {
+    return enginePathProblemKey(status_, engine);
+  }
   // The active tab's; an empty one when it has none.
   const Conversation& conversation() const;
   const Conversation* conversationOf(const std::string& tabId) const;

@@ -17,12 +17,19 @@ PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string n
   return request;
 }
 
-Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold) {
+ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold) {
   PsdImportOptions options;
   if (mode == "composite") options.mode = "composite";
   options.foldExclusive = fold;
   if (request.colorCount) options.quantize = 255;
-  ImportResult result = importPsd(request.bytes, options);
+  return importPsd(request.bytes, options);
+}
+
+Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold) {
+  return openImportedPsd(tabs, request, importPsdRequest(request, mode, fold));
+}
+
+Result<ImportReport> openImportedPsd(TabList& tabs, const PsdImportRequest& request, ImportResult result) {
   if (!result.ok || !result.doc) return fail(result.error.empty() ? std::string("parseFailed") : result.error);
   const std::string id = openTab(tabs, std::make_shared<Editor>(std::move(*result.doc)), std::nullopt);
   renameTab(tabs, id, request.name);

@@ -22,10 +22,14 @@ struct PsdImportRequest {
   std::optional<int> colorCount;  // set when the colours do not fit a palette
 };
 
+// These two touch nothing of the window, so they may run off the interface thread.
 PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string name);
 // mode `layers` or `composite`; the colours are reduced to 255 when they do not fit.
-// Opens the document as a new tab named after the file; answers the import report, or
-// the importer's error ("parseFailed" and the others) when nothing was opened.
+ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold);
+// Opens the imported document as a new tab named after the file; answers the import
+// report, or the importer's error ("parseFailed" and the others) when nothing was opened.
+Result<ImportReport> openImportedPsd(TabList& tabs, const PsdImportRequest& request, ImportResult result);
+// Both steps at once.
 Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold);
 
 }  // namespace dad

@@ -1,6 +1,7 @@
 #include "editor/state/files/settings_store.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,12 @@ void SettingsStore::load() {
       text = std::move(*read);
     } else {
       ctx_.host.console.error("Settings not read, using the defaults:", read.error());
+      // Only a file that is not there may be written; one that is there but could not
+      // be read (no permission, too large, refused) holds what the user had.
+      if (read.error() != std::make_error_code(std::errc::no_such_file_or_directory).message()) {
+        unreadable_ = read.error();
+        setSaveProblem(SettingsSaveProblem{true, read.error()});
+      }
     }
   } else {
     text = readStored(ctx_.local, kLocalSettingsKey);
@@ -123,7 +130,17 @@ void SettingsStore::scheduleSave() {
 
 void SettingsStore::save() { writeText(serializeSettings(state_.values, state_.extras), "Failed to save settings:"); }
 
+void SettingsStore::setSaveProblem(std::optional<SettingsSaveProblem> problem) {
+  if (problem == saveProblem_) return;
+  saveProblem_ = std::move(problem);
+  saveProblemChanged_.notify();
+}
+
 bool SettingsStore::writeText(const std::string& text, const char* prefix) {
+  if (unreadable_) {
+    ctx_.host.console.error(prefix, "the settings file could not be read, so it is left as it is");
+    return false;
+  }
   const bool shell = insideShell(ctx_.host);
   auto& files = ctx_.host.files;
   auto writeFile = [&](const std::string& path, std::string_view content) -> Result<> {
@@ -137,12 +154,14 @@ bool SettingsStore::writeText(const std::string& text, const char* prefix) {
                           : setLocal(ctx_.local, damagedCopyOf(std::string(kLocalSettingsKey)), *damagedText_);
     if (!kept) {
       ctx_.host.console.error(prefix, kept.error());
+      setSaveProblem(SettingsSaveProblem{false, kept.error()});
       return false;
     }
     damagedText_.reset();
   }
   Result<> written = shell ? writeFile(ctx_.filePath, text) : setLocal(ctx_.local, kLocalSettingsKey, text);
   if (!written) ctx_.host.console.error(prefix, written.error());
+  setSaveProblem(written ? std::nullopt : std::optional(SettingsSaveProblem{false, written.error()}));
   return static_cast<bool>(written);
 }
 

@@ -6,7 +6,8 @@
 //
 // Settings are preferences: a missing, damaged or unreadable file loads as the
 // defaults, and a failed write is logged and tried again at the next change. A damaged
-// file is copied aside before it is first replaced, so nothing the user had is lost.
+// file is copied aside before it is first replaced, and one that could not be read is
+// never replaced in this run, so nothing the user had is lost.
 
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ std::string settingsFileIn(const std::string& homeFolder);
 // Where a damaged settings file is kept: beside it, with ".damaged" added.
 std::string damagedCopyOf(const std::string& filePath);
 
+struct SettingsSaveProblem {
+  bool unreadable = false;  // the file is there but was not read: it is left alone
+  std::string reason;       // the platform's or the host's words
+  bool operator==(const SettingsSaveProblem&) const = default;
+};
+
 class SettingsStore {
  public:
   // Loads at once; a migrated legacy picker mode is written back at once.
@@ -60,6 +67,12 @@ class SettingsStore {
   void setSetting(std::string_view key, const Json& value);
   void setExtras(const ExtrasPatch& patch);
 
+  // Why the settings are not being saved: the file could not be read (kept as it is),
+  // or the last write failed. Nothing once a write succeeds.
+  const std::optional<SettingsSaveProblem>& saveProblem() const { return saveProblem_; }
+  // Fires when the problem appears, changes or goes.
+  ChangeSignal& saveProblemChanged() { return saveProblemChanged_; }
+
   // Fires after every change.
   ChangeSignal& changed() { return changed_; }
   bool savePending() const { return timer_.has_value(); }
@@ -73,7 +86,12 @@ class SettingsStore {
   SettingsStoreContext ctx_;
   SettingsState state_;
   std::optional<TimerId> timer_;
+  void setSaveProblem(std::optional<SettingsSaveProblem> problem);
+
   std::optional<std::string> damagedText_;  // copied aside before the first write
+  std::optional<std::string> unreadable_;   // why the file was not read; it is left alone
+  std::optional<SettingsSaveProblem> saveProblem_;
+  ChangeSignal saveProblemChanged_;
   // Where each key's value sits in state_.values, made again when a key is added.
   mutable std::unordered_map<std::string, const Json*> index_;
   ChangeSignal changed_;

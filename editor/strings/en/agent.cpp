@@ -23,6 +23,10 @@ void addAgentStrings(TableBuilder& t) {
       "This panel drives the command-line (CLI) version of Codex, which runs in your terminal — "
       "separate from the ChatGPT desktop app. Not installed yet? Use the command below (usage is "
       "covered by your ChatGPT plan). Already installed? Try detecting again or set the path.");
+  t.format("agent.pathMissing", 1, "Nothing is at {1} — check the path, or detect again.");
+  t.format("agent.pathFolder", 1, "{1} is a folder, not the program — set the path of the program file itself.");
+  t.format("agent.pathNotProgram", 1,
+           "{1} is not a program that can run — set the path of the program file, or make it executable.");
   t.text("agent.redetect", "Detect again");
   t.text("agent.setPath", "Set path…");
   t.text("agent.openInstall", "Open the install guide");
@@ -47,6 +51,10 @@ void addAgentStrings(TableBuilder& t) {
   t.text("agent.attachRemove", "Remove the attachment");
   t.text("agent.attachedImage", "Attached image");
   t.text("agent.attachLimit", "Up to 4 images can be attached");
+  t.text("agent.showAll", "Show all");
+  t.format("agent.moreText", 1, "{1} KB more — click to show all");
+  t.text("agent.messageTooLong", "A message holds at most 32 KB — the rest of the paste was left out");
+  t.text("agent.attachNotFile", "Only files can be attached — this is a pipe, a device or a folder");
   t.text("agent.attachTooLarge", "Only images up to 5MB can be attached");
   t.text("agent.attachUnsupported", "PNG, JPEG, WebP and GIF can be attached");
   t.text("agent.send", "Send");

@@ -111,6 +111,8 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.psd.tooManyColors", 1,
            "This file has {1} colors (palette limit: 255). Import with color reduction, or reduce colors in "
            "the source file.");
+  t.text("dialog.psd.reading", "Reading the PSD…");
+  t.text("dialog.psd.importing", "Importing the PSD…");
   t.text("dialog.psd.confirm", "Import");
   t.text("dialog.psd.confirmQuantize", "Reduce to 255 colors & import");
   t.text("dialog.psd.compositeLayerName", "Composite");

@@ -122,6 +122,10 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.recipeFailed", "Recipe export failed");
   t.text("notice.recipeNone", "No export to repeat — run one from “Export Recipes…” first");
   t.text("notice.placementPathSet", "Instance path set");
+  t.format("notice.settingsUnreadable", 1,
+           "Settings could not be read ({1}): the defaults are in use, and the settings file is left as it is — "
+           "changes are not saved");
+  t.format("notice.settingsNotSaved", 1, "Settings not saved: {1}");
   t.text("notice.partGone", "The symbol is gone — left it");
   t.format("notice.partMade", 1, "Made symbol “{1}” — double-click to enter it");
   t.fn("notice.partFitted", 1, [](Args a) {

@@ -24,6 +24,9 @@ void addAgentStrings(TableBuilder& t) {
       "のデスクトップアプリとは別物です。まだ入れていなければ下のコマンドでインストールできます（利"
       "用料はお使いの ChatGPT "
       "のプランに含まれます）。インストール済みなら、もう一度検出するかパスを指定してください。");
+  t.format("agent.pathMissing", 1, "{1} には何もありません — パスを確かめるか、もう一度検出してください。");
+  t.format("agent.pathFolder", 1, "{1} はフォルダーで、プログラムではありません — プログラムのファイルそのもののパスを設定してください。");
+  t.format("agent.pathNotProgram", 1, "{1} は実行できるプログラムではありません — プログラムのファイルのパスを設定するか、実行できるようにしてください。");
   t.text("agent.redetect", "もう一度検出");
   t.text("agent.setPath", "パスを指定…");
   t.text("agent.openInstall", "インストール手順を開く");
@@ -48,6 +51,10 @@ void addAgentStrings(TableBuilder& t) {
   t.text("agent.attachRemove", "添付を外す");
   t.text("agent.attachedImage", "添付画像");
   t.text("agent.attachLimit", "添付できる画像は 4 枚までです");
+  t.text("agent.showAll", "すべて表示");
+  t.format("agent.moreText", 1, "残り {1} KB — クリックですべて表示");
+  t.text("agent.messageTooLong", "メッセージは 32 KB までです — 貼り付けの残りは入れませんでした");
+  t.text("agent.attachNotFile", "添付できるのはファイルだけです — これはパイプ、デバイス、またはフォルダーです");
   t.text("agent.attachTooLarge", "添付できるのは 5MB までの画像です");
   t.text("agent.attachUnsupported", "添付できるのは PNG・JPEG・WebP・GIF です");
   t.text("agent.send", "送信");

@@ -113,6 +113,8 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.psd.tooManyColors", 1,
            "このファイルには {1} 色あります（パレットの上限は 255 "
            "色）。減色して読み込むか、元のファイルの色数を減らしてください。");
+  t.text("dialog.psd.reading", "PSD を読み込んでいます…");
+  t.text("dialog.psd.importing", "PSD を取り込んでいます…");
   t.text("dialog.psd.confirm", "読み込む");
   t.text("dialog.psd.confirmQuantize", "255 色に減色して読み込む");
   t.text("dialog.psd.compositeLayerName", "合成画像");

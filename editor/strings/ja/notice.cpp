@@ -138,6 +138,9 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.recipeFailed", "レシピの書き出しに失敗しました");
   t.text("notice.recipeNone", "繰り返す書き出しがありません — 先に「書き出しレシピ…」から実行してください");
   t.text("notice.placementPathSet", "インスタンスのパスを設定しました");
+  t.format("notice.settingsUnreadable", 1,
+           "設定を読み込めませんでした（{1}）。既定値を使い、設定ファイルはそのまま残します — 変更は保存されません");
+  t.format("notice.settingsNotSaved", 1, "設定を保存できませんでした: {1}");
   t.text("notice.partGone", "シンボルがなくなったため、抜けました");
   t.format("notice.partMade", 1, "シンボル「{1}」を作成しました — ダブルクリックで中に入れます");
   t.fn("notice.partFitted", 1,

@@ -127,6 +127,29 @@ TEST(InputRow, EnterSendsOnlyOutsideACompositionAndBlankTextNeverGoes) {
   EXPECT_EQ(sendableText("  hi \n", false), "hi");
   EXPECT_EQ(sendableText(" \u3000 ", false), std::nullopt);
   EXPECT_EQ(sendableText("hi", true), std::nullopt);
+  EXPECT_EQ(sendableText(std::string(kMaxMessageBytes, 'a'), false)->size(), kMaxMessageBytes);
+  EXPECT_EQ(sendableText(std::string(kMaxMessageBytes + 1, 'a'), false), std::nullopt);
+}
+
+// Cuts of long texts end on a character boundary.
+TEST(LongTexts, CutsEndOnACharacterBoundary) {
+  struct Case {
+    std::string text;
+    std::size_t room;
+    std::size_t fits;
+  };
+  const Case cases[] = {
+      {"abc", 5, 3}, {"abc", 2, 2}, {"aé", 2, 1}, {"aé", 3, 3}, {"あい", 4, 3}, {"あ", 0, 0},
+      {"😀x", 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fittingBytes(c.text, c.room), c.fits) << c.text << " in " << c.room;
+
+  const std::string longText = std::string(kShownItemBytes - 1, 'a') + "あ" + "tail";
+  const ShownText cut = shownTranscriptText(longText, false);
+  EXPECT_EQ(cut.shown, std::string(kShownItemBytes - 1, 'a'));
+  EXPECT_EQ(cut.hiddenBytes, longText.size() - (kShownItemBytes - 1));
+  EXPECT_EQ(shownTranscriptText(longText, true).shown.size(), longText.size());
+  EXPECT_EQ(shownTranscriptText("short", false).hiddenBytes, 0u);
 }
 
 TEST(TerminalCodes, ColoursAndLinksAreRemovedAndTextKept) {

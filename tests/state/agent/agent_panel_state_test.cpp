@@ -28,6 +28,7 @@ struct RecordingBackend {
       R"({"claude":{"cli":{"path":"/x/claude","version":"2"},"auth":{"loggedIn":true,"authMethod":"claude.ai","subscriptionType":"max"}},
           "codex":{"cli":{"path":"/x/codex","version":"1"},"auth":{"loggedIn":true,"method":"chatgpt"}}})");
   bool autoStatus = true;  // agent_status answers at once
+  Json startAnswer;         // what a successful agent_start answers
 
   AgentBackend backend() {
     return {[this](const HostCall& c, AgentReply reply) {
@@ -49,7 +50,7 @@ struct RecordingBackend {
       if (!failStart.empty() && p.call.command == "agent_start")
         p.reply(CommandReply::failure(failStart));
       else
-        p.reply(CommandReply::success());
+        p.reply(CommandReply::success(p.call.command == "agent_start" ? startAnswer : Json()));
     }
   }
   std::vector<std::string> names() const {
@@ -98,10 +99,19 @@ TEST_F(PanelFixture, CodexStartsWithTheCodexPathAsItsOverride) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].args, Json::parse(R"({"conversationId":"tab-1","documentId":"tab-1","engine":"codex",
                                             "cliPathOverride":"/opt/codex"})"));
+  host.startAnswer = Json{{"cwd", "/home/u/.local/share/d/agent"}};
   host.answerAll();
   // The eager start goes on with initialize.
   ASSERT_FALSE(host.named("agent_send_raw").empty());
   EXPECT_NE(host.named("agent_send_raw")[0].args["line"].get<std::string>().find("\"initialize\""), std::string::npos);
+  // The thread works in the folder the program was started in, not one of its choosing.
+  host.handlers.onLine("tab-1", R"({"id":1,"result":{}})");
+  host.handlers.onLine("tab-1", R"({"id":2,"result":{"data":[]}})");
+  panel.send("hi");
+  host.answerAll();
+  const std::string thread = host.named("agent_send_raw").back().args["line"];
+  ASSERT_NE(thread.find("\"thread/start\""), std::string::npos) << thread;
+  EXPECT_EQ(Json::parse(thread)["params"]["cwd"], "/home/u/.local/share/d/agent");
 }
 
 TEST_F(PanelFixture, TheFirstClaudeMessageStartsTheProgramOnceAndLaterOnesOnlySend) {

@@ -128,6 +128,50 @@ TEST_F(SettingsFixture, DamagedFileIsKeptAsideBeforeItIsReplaced) {
   EXPECT_EQ(written()["ui.textScale"], "110");
 }
 
+// A file that is there but could not be read still holds what the user had: the run
+// goes on with the defaults, never writes over it, and says why once.
+TEST_F(SettingsFixture, AFileThatCouldNotBeReadIsNeverReplaced) {
+  for (const char* error : {"Permission denied", "file is too large", "path is outside the allowed scope: /x"}) {
+    SCOPED_TRACE(error);
+    host.files[kFile] = R"({"ui.language": "ja"})";
+    host.readErrors[kFile] = error;
+    host.writes.clear();
+    auto store = open();
+    EXPECT_EQ(store->get("ui.language"), "system");
+    ASSERT_TRUE(store->saveProblem());
+    EXPECT_EQ(*store->saveProblem(), (SettingsSaveProblem{true, error}));
+    int said = 0;
+    const ScopedConnection counting = store->saveProblemChanged().connect([&] { ++said; });
+    store->setSetting("appearance.theme", "dark");
+    clock.advance(500);
+    store->setSetting("ui.language", "en");
+    clock.advance(500);
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_EQ(host.files[kFile], R"({"ui.language": "ja"})");
+    EXPECT_EQ(store->get("appearance.theme"), "dark");  // kept for this run
+    EXPECT_EQ(said, 0);                                 // already said at the start
+  }
+}
+
+TEST_F(SettingsFixture, AFailedWriteIsTheSaveProblemUntilOneSucceeds) {
+  auto store = open();
+  EXPECT_FALSE(store->saveProblem());  // a missing file is no problem
+  int said = 0;
+  const ScopedConnection counting = store->saveProblemChanged().connect([&] { ++said; });
+  host.unwritable.insert(kFile);
+  for (const char* theme : {"dark", "light"}) {
+    store->setSetting("appearance.theme", theme);
+    clock.advance(500);
+  }
+  EXPECT_EQ(store->saveProblem(), (SettingsSaveProblem{false, "Permission denied"}));
+  EXPECT_EQ(said, 1);
+  host.unwritable.clear();
+  store->setSetting("appearance.theme", "dark");
+  clock.advance(500);
+  EXPECT_FALSE(store->saveProblem());
+  EXPECT_EQ(said, 2);
+}
+
 TEST_F(SettingsFixture, UnwritableFileKeepsTheValuesAndTriesAgainAtTheNextChange) {
   host.unwritable.insert(kFile);
   auto store = open();
