@@ -63,6 +63,7 @@
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
+#include "editor/ui/key_input.h"
 #include "editor/ui/palette_panel.h"
 #include "editor/ui/tool_options_bar.h"
 #include "editor/ui/theme/chrome.h"
@@ -361,7 +362,16 @@ void AppWindow::buildLayout() {
   sideHandle->onDrag = [this](QPoint at) { side_->setFixedWidth(sidePanelWidthAt(window()->width(), at.x())); };
   middle->addWidget(sideHandle);
   middle->addWidget(side_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); },
+      [this](bool background, const std::string& color) {
+        const Json back = args_.settings.get("palette.returnToColorTool");
+        const bool returns = back.is_boolean() && back.get<bool>();
+        if (background) return chooseBackground(*editing_, toolMemory_, color, returns);
+        chooseForeground(*editing_, toolMemory_, color, returns);
+      },
+      [this](QKeyEvent* event, std::string_view command) { return keymap_.matches(keyPressOf(keyInputOf(*event)), command); },
+      [this](std::string_view message) { return lang_.translateOpError ? lang_.translateOpError(message) : std::string(message); }},
+      panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
   {
     // The active placement's properties lie over the palette.
@@ -426,7 +436,7 @@ void AppWindow::buildLayout() {
   timeline_->setMinimumWidth(1);
   column->addWidget(timeline_);
   buildFloats(column);
-  status_ = new StatusBar(this);
+  status_ = new StatusBar(args_.icons, this);
   status_->setMinimumWidth(1);
   column->addWidget(status_);
 }
@@ -438,7 +448,12 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.width = doc.width;
   in.height = doc.height;
   in.currentColor = editing_->currentColor();
-  if (const auto& cell = stage_->input().hovered()) in.cursor = CursorCell{cell->x, cell->y};
+  if (const auto& cell = stage_->input().hovered()) {
+    in.cursor = CursorCell{cell->x, cell->y};
+    const RenderSnapshot& shot = *editing_->snapshot();
+    if (shot.compositePixels && shot.palette)
+      in.under = colorUnderAt(*shot.compositePixels, doc.width, doc.height, *in.cursor, *shot.palette);
+  }
   in.zoomPercent = stage_->pixelSize() * 100;
   in.selection = selectionSizeOf(editing_->selectionState().selection);
   in.tileMode = editing_->tile();
@@ -717,14 +732,7 @@ void AppWindow::wireImports() {
     if (!report.empty()) openImportReportDialog(this, dialogText(), report, {});
   };
   flows_->ctx.openPsdImport = [this](std::vector<std::uint8_t> bytes, const std::string& name) {
-    auto request = std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name));
-    PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
-    props.onConfirm = [this, request](const std::string& mode, bool fold) {
-      auto report = runPsdImport(*tabs_, *request, mode, fold);
-      if (!report) return showOpError(report.error());
-      flows_->ctx.showImportReport(*report);
-    };
-    openPsdImportDialog(this, dialogText(), std::move(props));
+    askPsdImport(std::make_shared<PsdImportRequest>(preparePsdImport(std::move(bytes), name)));
   };
   // An Aseprite file with more colours than a palette holds is imported again, reduced.
   flows_->ctx.askAseColorReduction = [this](std::vector<std::uint8_t> bytes, const std::string& path, int count) {
@@ -737,6 +745,20 @@ void AppWindow::wireImports() {
                               [this, kept, path] { openAsepriteFile(*flows_, std::move(*kept), path, 255); }, true});
     showPrompt(this, std::move(prompt));
   };
+}
+
+void AppWindow::askPsdImport(std::shared_ptr<PsdImportRequest> request) {
+  PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+  props.onConfirm = [this, request](const std::string& mode, bool fold) {
+    auto report = runPsdImport(*tabs_, *request, mode, fold, text("dialog.psd.compositeLayerName"));
+    if (report) return flows_->ctx.showImportReport(*report);
+    const PsdImportFailure& failure = report.error();
+    if (!failure.colorCount) return showNotice(text(failure.noticeKey, failure.args), NoticeKind::Error);
+    // The chosen mode brought more colours than the file's first look found.
+    request->colorCount = failure.colorCount;
+    askPsdImport(request);
+  };
+  openPsdImportDialog(this, dialogText(), std::move(props));
 }
 
 void AppWindow::openImageImport() {

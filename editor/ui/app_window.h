@@ -73,6 +73,7 @@ class AgentPanel;
 class AgentPanelState;
 struct PartCommands;
 struct ExportCommands;
+struct PsdImportRequest;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -274,6 +275,8 @@ class AppWindow : public QWidget {
   std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
   void wireImports();
   void openImageImport();
+  // The PSD import dialog; confirming imports, or shows why not.
+  void askPsdImport(std::shared_ptr<PsdImportRequest> request);
   void openCanvasSize();
   void openDocSettings();
   // Terrains: the dialog, the views' actions and the base marks (app_window_terrain.cpp).

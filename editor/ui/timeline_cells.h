@@ -18,6 +18,7 @@
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_name_rules.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 #include "editor/state/timeline/timeline_rows.h"
 
@@ -55,6 +56,8 @@ class TimelineGrid : public QAbstractScrollArea {
   QRect headerRect(int column) const;
   QRect nameRect(int row) const;
   QRect tagRect(int tag) const;
+  // The name-column row's controls, from the row's left edge.
+  std::vector<NameSpotBox> nameSpots(const TimelineRow& row) const;
   const std::vector<TimelineRow>& rows() const { return rows_; }
   const std::vector<TimelineColumn>& columns() const { return columns_; }
   // The rows and columns the last paint covered.
@@ -162,6 +165,13 @@ class TimelineGrid : public QAbstractScrollArea {
     int from = 0;
     int to = 0;
   };
+  // A press on the opacity badge: a drag sets the opacity, a click opens its popover.
+  struct OpacityDrag {
+    std::string layerId;
+    int startX = 0;
+    double start = 1;
+    bool moved = false;
+  };
   struct CelDrag {
     GridCelRange range;
     int press = 0;
@@ -220,6 +230,13 @@ class TimelineGrid : public QAbstractScrollArea {
   int frameAtX(int x) const;
   // Where a name-column row's name starts, past its indent and its buttons.
   int nameLeft(const TimelineRow& row) const;
+  bool lockedByGroup(const LayerView& layer) const;
+  // The part whose placements are marked: the active layer's.
+  std::optional<std::string> highlightedPart() const;
+  QString nameTip(int row, int x) const;
+  void moveOpacityDrag(QPoint pos);
+  void finishOpacityDrag(QPoint pos);
+  void openOpacityPopover(const std::string& layerId, QPoint at);
   void doubleClickName(QMouseEvent* event, const Hit& hit);
   void editDuration(int frame);
   void renameTag(int tag);
@@ -271,6 +288,7 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<TagDrag> tagDrag_;
   std::optional<RowDrag> rowDrag_;
   std::optional<BandDrag> bandDrag_;
+  std::optional<OpacityDrag> opacityDrag_;
   std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
   QBasicTimer autoScrollTimer_;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/formats/aseprite/ase_format.h"
+#include "editor/formats/psd/psd_writer.h"
 #include "editor/ui/scrim_dialog.h"
 #include "src/lib/file_access.h"
 #include "tests/ui/ui_fixture.h"
@@ -120,6 +121,56 @@ std::vector<std::uint8_t> aseOf300Colours() {
   file.zeros(128 - file.out.size());
   file.bytes(frame.out);
   return file.out;
+}
+
+// The byte where a PSD's merged image starts: after the header and the three sections.
+std::size_t mergedStart(const PsdBytes& b) {
+  const auto u32 = [&](std::size_t at) {
+    return (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) | (std::size_t{b[at + 2]} << 8) | b[at + 3];
+  };
+  std::size_t at = 26;
+  for (int section = 0; section < 3; ++section) at += 4 + u32(at);
+  return at;
+}
+
+TEST_F(WindowExports, APsdImportSaysWhyItFailedAndNamesTheCompositeLayer) {
+  start();
+  const PsdBytes file = encodePsd(createDocument(4, 2)).value();
+  PsdBytes deep = file;
+  deep[23] = 16;  // 16 bits a channel
+  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(mergedStart(file)));
+  const std::string junk = "not a picture at all";
+  struct Case {
+    const char* name;
+    PsdBytes bytes;
+    bool composite;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"deep.psd", deep, false, "en:notice.psdUnsupported(16-bit)"},
+      {"flat.psd", noMerged, true, "en:notice.psdNoComposite"},
+      {"junk.psd", PsdBytes(junk.begin(), junk.end()), false, "en:notice.fileLoadFailed"},
+      {"good.psd", file, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path(c.name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    frame->menuActions().run("onOpen");
+    shell.answer(path(c.name));
+    settle();
+    ASSERT_EQ(dialogTitle(), "en:dialog.psd.title");
+    if (c.composite) click("en:dialog.psd.modeComposite");
+    click("en:dialog.psd.confirm");
+    if (c.notice.empty()) continue;
+    EXPECT_EQ(notice(), c.notice);
+    EXPECT_EQ(frame->notices().current()->kind, NoticeKind::Error);
+    EXPECT_EQ(frame->tabs().tabs.size(), 1u) << "a failed import opens nothing";
+  }
+  ASSERT_EQ(frame->tabs().tabs.size(), 2u);
+  const Document& made = frame->editing().editor().doc();
+  ASSERT_EQ(made.layers.size(), 1u);
+  EXPECT_EQ(made.layers[0]->name, "en:dialog.psd.compositeLayerName");
 }
 
 TEST_F(WindowExports, AnAsepriteFileOfTooManyColoursAsksBeforeReducingThem) {

@@ -17,13 +17,23 @@ PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string n
   return request;
 }
 
-Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold) {
+PsdImportFailure psdImportFailure(const ImportResult& result) {
+  if (result.error == "tooManyColors") return {{}, {}, result.colorCount};
+  if (result.error == "noComposite") return {"notice.psdNoComposite", {}, std::nullopt};
+  if (result.error == "unsupportedFormat") return {"notice.psdUnsupported", {result.detail}, std::nullopt};
+  return {"notice.fileLoadFailed", {}, std::nullopt};
+}
+
+tl::expected<ImportReport, PsdImportFailure> runPsdImport(TabList& tabs, const PsdImportRequest& request,
+                                                          const std::string& mode, bool fold,
+                                                          std::string compositeName) {
   PsdImportOptions options;
   if (mode == "composite") options.mode = "composite";
   options.foldExclusive = fold;
+  options.compositeName = std::move(compositeName);
   if (request.colorCount) options.quantize = 255;
   ImportResult result = importPsd(request.bytes, options);
-  if (!result.ok || !result.doc) return fail(result.error.empty() ? std::string("parseFailed") : result.error);
+  if (!result.ok || !result.doc) return tl::unexpected(psdImportFailure(result));
   const std::string id = openTab(tabs, std::make_shared<Editor>(std::move(*result.doc)), std::nullopt);
   renameTab(tabs, id, request.name);
   return std::move(result.report);

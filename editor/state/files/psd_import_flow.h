@@ -23,9 +23,20 @@ struct PsdImportRequest {
 };
 
 PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string name);
+// What a failed import shows: a notice, or the dialog again with the colour count when
+// the chosen mode brought more colours than a palette takes.
+struct PsdImportFailure {
+  std::string noticeKey;
+  std::vector<std::string> args;
+  std::optional<int> colorCount;
+};
+PsdImportFailure psdImportFailure(const ImportResult& result);
+
 // mode `layers` or `composite`; the colours are reduced to 255 when they do not fit.
 // Opens the document as a new tab named after the file; answers the import report, or
-// the importer's error ("parseFailed" and the others) when nothing was opened.
-Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold);
+// what to show when nothing was opened.
+tl::expected<ImportReport, PsdImportFailure> runPsdImport(TabList& tabs, const PsdImportRequest& request,
+                                                          const std::string& mode, bool fold,
+                                                          std::string compositeName);
 
 }  // namespace dad
