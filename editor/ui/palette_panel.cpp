@@ -1318,6 +1318,7 @@ void PalettePanel::openPresets() {
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 0, 0);
   QScrollArea* scroller = Popover::scroll(list);
+  scroller->setAccessibleName(textFor("palette.presetAria"));
   column->addWidget(scroller, 1);
   QToolButton* chosen = nullptr;
   const auto& catalog = paletteCatalog();

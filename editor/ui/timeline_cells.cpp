@@ -44,6 +44,18 @@ QColor colorOf(const std::string& text, QColor fallback) {
   return QColor(rgba.r, rgba.g, rgba.b, rgba.a);
 }
 
+// A row drawn where its slide has got to; the painter is itself again afterwards.
+struct SlidRow {
+  QPainter& painter;
+  SlidRow(QPainter& p, int dy) : painter(p) {
+    painter.save();
+    painter.translate(0, dy);
+  }
+  ~SlidRow() { painter.restore(); }
+  SlidRow(const SlidRow&) = delete;
+  SlidRow& operator=(const SlidRow&) = delete;
+};
+
 QColor bandColor(SpanKind kind) {
   switch (kind) {
     case SpanKind::Link: return QColor(74, 144, 226);
@@ -123,6 +135,7 @@ void TimelineGrid::refresh() {
   snap_ = owner_.deps().editing.snapshot();
   const TimelineState& state = owner_.state();
   buildRows();
+  slideSwappedRows();
   columns_ = timelineColumns(static_cast<int>(snap_->frames.size()), snap_->tags, state.collapsedTags);
   if (frameRows_) columns_ = withOrderGaps(columns_, snap_->frames, *frameRows_, orderTarget_);
   const QFontMetrics metrics(font());
@@ -673,6 +686,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
     if (columns_[static_cast<std::size_t>(c)].orderGap) paintOrderGap(p, c, rowSpan);
   }
   for (int r = rowSpan.first; r < rowSpan.last; ++r) {
+    const SlidRow slid(p, rowSlide(r));
     for (int c = cols.first; c < cols.last; ++c) {
       const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
       if (column.orderGap) continue;

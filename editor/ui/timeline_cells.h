@@ -12,7 +12,10 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include "editor/state/window/context_menu_item.h"
 #include "editor/state/canvas/render_snapshot.h"
@@ -237,6 +240,9 @@ class TimelineGrid : public QAbstractScrollArea {
   void moveOpacityDrag(QPoint pos);
   void finishOpacityDrag(QPoint pos);
   void openOpacityPopover(const std::string& layerId, QPoint at);
+  // Rows that traded places slide to their new place: how far the row is still off it.
+  void slideSwappedRows();
+  int rowSlide(int row) const;
   void doubleClickName(QMouseEvent* event, const Hit& hit);
   void editDuration(int frame);
   void renameTag(int tag);
@@ -289,6 +295,11 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<RowDrag> rowDrag_;
   std::optional<BandDrag> bandDrag_;
   std::optional<OpacityDrag> opacityDrag_;
+  std::vector<std::string> swapIds_;                   // the rows' order the last slide saw
+  std::unordered_map<std::string, int> slideFrom_;     // px from the new place at the start
+  double slideLeft_ = 0;                               // 1 at the start, 0 once in place
+  QPointer<QVariantAnimation> slide_;
+  QElapsedTimer lastSlide_;
   std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
   QBasicTimer autoScrollTimer_;

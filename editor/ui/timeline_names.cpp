@@ -1,5 +1,6 @@
 // The timeline's layer-name column: each row's controls painted and pressed, the
-// opacity badge's drag and popover, the outline badge's popover and the titles.
+// opacity badge's drag and popover, the outline badge's popover, the titles, and the
+// slide of rows that traded places.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QEasingCurve>
 
 #include "editor/state/layers/layer_actions.h"
+#include "editor/state/layers/layer_properties_rules.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/popover.h"
 #include "editor/ui/timeline_cells.h"
@@ -71,7 +74,7 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
   for (int r = rowSpan.first; r < rowSpan.last; ++r) {
     const TimelineRow& row = rows_[static_cast<std::size_t>(r)];
     const LayerView& layer = *row.layer;
-    const QRect rect = nameRect(r);
+    const QRect rect = nameRect(r).translated(0, rowSlide(r));
     const bool active = layer.id == activeLayer_;
     const bool picked = std::ranges::find(selected, layer.id) != selected.end();
     // The active row is tinted with the accent over the window colour, so its text stays
@@ -275,6 +278,46 @@ void TimelineGrid::openOpacityPopover(const std::string& layerId, QPoint at) {
   const PopoverSpot spot = opacityPopoverAt(at.x(), at.y(), frame->width(), frame->height());
   box->move(spot.x, spot.y);
   slider->setFocus(Qt::PopupFocusReason);
+}
+
+}  // namespace dad
+
+namespace dad {
+
+void TimelineGrid::slideSwappedRows() {
+  const std::vector<RowMove> moves = rowSwapMoves(swapIds_, rowIds_);
+  swapIds_ = rowIds_;
+  if (moves.empty()) return;
+  if (slide_) slide_->stop();
+  slideFrom_.clear();
+  RowSwapGate gate{kRowSwapMs, false, owner_.playing() || rowDrag_.has_value(), std::nullopt};
+  if (lastSlide_.isValid()) gate.msSinceLastStart = lastSlide_.elapsed();
+  if (!rowSwapAllowed(gate)) return;
+  for (const RowMove& move : moves) slideFrom_.emplace(move.id, (move.from - move.to) * kLayerRowHeight);
+  auto* slide = new QVariantAnimation(this);
+  slide->setDuration(kRowSwapMs);
+  slide->setEasingCurve(QEasingCurve::OutCubic);
+  slide->setStartValue(1.0);
+  slide->setEndValue(0.0);
+  connect(slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& left) {
+    slideLeft_ = left.toDouble();
+    viewport()->update();
+  });
+  connect(slide, &QVariantAnimation::finished, this, [this] {
+    slideFrom_.clear();
+    slideLeft_ = 0;
+    viewport()->update();
+  });
+  slideLeft_ = 1;
+  slide_ = slide;
+  lastSlide_.start();
+  slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+int TimelineGrid::rowSlide(int row) const {
+  if (slideFrom_.empty() || row < 0 || row >= static_cast<int>(rowIds_.size())) return 0;
+  const auto found = slideFrom_.find(rowIds_[static_cast<std::size_t>(row)]);
+  return found == slideFrom_.end() ? 0 : static_cast<int>(std::lround(found->second * slideLeft_));
 }
 
 }  // namespace dad

@@ -1237,6 +1237,33 @@ TEST_F(TimelineFixture, ShiftAndCtrlClicksOnNamesSelectLikeTheLayerPanel) {
   EXPECT_EQ(std::ranges::count(selected, b), 0) << "a Ctrl-click takes a selected row out";
 }
 
+// Rows that trade places slide there and come to rest; what the pointer meets is where
+// the rows belong all along.
+TEST_F(TimelineFixture, RowsThatTradePlacesSlideToThem) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::string top = layerId(1);
+  setActiveLayer(frame->editing().layerActions(), top);  // its row is tinted
+  settle();
+  op({{"op", "moveLayer"}, {"layerId", top}, {"to", 0}});
+  ASSERT_EQ(rowOf(top), 1);
+  auto shade = [this](const QImage& image, int row) {
+    const QRect r = grid().nameRect(row);
+    return image.pixelColor(r.right() - 2, r.center().y());
+  };
+  const QImage sliding = viewport()->grab().toImage();
+  QTest::qWait(kRowSwapMs + 80);
+  const QImage still = viewport()->grab().toImage();
+  // Row 0's place first shows the tinted row sliding down out of it, then the row
+  // that now belongs there.
+  EXPECT_NE(shade(sliding, 0), shade(still, 0)) << "the moved row starts where it stood";
+  frame->editing().setSelectedLayerIds({});
+  const std::string other = grid().rows()[0].layer->id;
+  setActiveLayer(frame->editing().layerActions(), other);
+  settle();
+  EXPECT_EQ(shade(viewport()->grab().toImage(), 0), shade(sliding, 0)) << "the tint is the active row's";
+}
+
 // The header, preview and collapsed columns are titled.
 TEST_F(TimelineFixture, HeadersPreviewsAndCollapsedColumnsAreTitled) {
   start();  // frame previews are on by default
