@@ -1214,6 +1214,31 @@ TEST_F(TimelineFixture, TheNameColumnsMarksReleaseWhatTheyMark) {
   EXPECT_FALSE(findLayer(doc(), shade)->locked) << "the group's lock, not the layer's";
 }
 
+// The active placement's part is marked on its other placements, and only there.
+TEST_F(TimelineFixture, OtherPlacementsOfTheActivePartAreMarked) {
+  start();
+  const std::string first = placeWalk();
+  ASSERT_FALSE(first.empty());
+  const LayerView* view = nullptr;
+  for (const LayerView& v : frame->editing().snapshot()->layers)
+    if (v.id == first) view = &v;
+  ASSERT_TRUE(view && view->placement);
+  const auto second = placePart(frame->editing(), view->placement->clipId);
+  ASSERT_TRUE(second) << second.error();
+  op({{"op", "addLayer"}, {"name", "Plain"}});
+  const std::string plain = doc().layers.back()->id;
+  setActiveLayer(frame->editing().layerActions(), first);
+  settle();
+  const QImage shown = viewport()->grab().toImage();
+  auto edge = [&](const std::string& id) {
+    const QRect r = grid().nameRect(rowOf(id));
+    return shown.pixelColor(1, r.center().y());
+  };
+  const QColor accent = grid().palette().color(QPalette::Highlight);
+  EXPECT_EQ(edge(*second), accent);
+  EXPECT_NE(edge(plain), accent);
+}
+
 // Shift and Ctrl clicks on names select as in the layer panel.
 TEST_F(TimelineFixture, ShiftAndCtrlClicksOnNamesSelectLikeTheLayerPanel) {
   start();
