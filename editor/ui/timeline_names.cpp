@@ -19,6 +19,7 @@
 #include "editor/state/layers/layer_properties_rules.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/popover.h"
+#include "editor/ui/row_glyph.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_view.h"
 
@@ -96,15 +97,17 @@ void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
           p.drawText(box, Qt::AlignCenter, QStringLiteral("↳"));
           break;
         case NameSpot::Visibility:
-          p.drawText(box, Qt::AlignCenter, layer.visible ? QStringLiteral("●") : QStringLiteral("○"));
+          paintRowGlyph(p, solo && *solo == layer.id ? RowGlyph::Solo : layer.visible ? RowGlyph::Eye : RowGlyph::EyeOff,
+                        QRectF(box).center(), pal.color(QPalette::Text));
           break;
         case NameSpot::Lock:
           // Locked by a group above: shown, but not this row's to open.
-          if (inherited) p.setPen(pal.color(QPalette::Disabled, QPalette::Text));
-          p.drawText(box, Qt::AlignCenter, layer.locked || inherited ? QStringLiteral("🔒") : QStringLiteral("·"));
+          paintRowGlyph(p, layer.locked || inherited ? RowGlyph::Lock : RowGlyph::Unlock, QRectF(box).center(),
+                        pal.color(inherited ? QPalette::PlaceholderText : QPalette::Text));
           break;
         case NameSpot::Collapse:
-          p.drawText(box, Qt::AlignCenter, layer.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
+          paintRowGlyph(p, layer.collapsed ? RowGlyph::FoldClosed : RowGlyph::FoldOpen, QRectF(box).center(),
+                        pal.color(QPalette::Text));
           break;
         case NameSpot::PartMark:
           p.drawText(box, Qt::AlignCenter, QStringLiteral("◆"));

@@ -15,6 +15,7 @@
 #include "src/lib/file_access.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/window_fixture.h"
+#include "tests/formats/psd_sections.h"
 
 namespace dad {
 namespace {
@@ -123,22 +124,12 @@ std::vector<std::uint8_t> aseOf300Colours() {
   return file.out;
 }
 
-// The byte where a PSD's merged image starts: after the header and the three sections.
-std::size_t mergedStart(const PsdBytes& b) {
-  const auto u32 = [&](std::size_t at) {
-    return (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) | (std::size_t{b[at + 2]} << 8) | b[at + 3];
-  };
-  std::size_t at = 26;
-  for (int section = 0; section < 3; ++section) at += 4 + u32(at);
-  return at;
-}
-
 TEST_F(WindowExports, APsdImportSaysWhyItFailedAndNamesTheCompositeLayer) {
   start();
   const PsdBytes file = encodePsd(createDocument(4, 2)).value();
   PsdBytes deep = file;
   deep[23] = 16;  // 16 bits a channel
-  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(mergedStart(file)));
+  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(test::psdMergedStart(file)));
   const std::string junk = "not a picture at all";
   struct Case {
     const char* name;
