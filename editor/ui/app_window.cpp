@@ -225,9 +225,11 @@ std::string AppWindow::text(std::string_view key, const std::vector<std::string>
 
 void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
 
-void AppWindow::showOpError(std::string_view message) {
-  showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);
+std::string AppWindow::translatedOpError(std::string_view message) const {
+  return lang_.translateOpError ? lang_.translateOpError(message) : std::string(message);
 }
+
+void AppWindow::showOpError(std::string_view message) { showNotice(translatedOpError(message), NoticeKind::Error); }
 
 void AppWindow::onEditFeedback(std::string_view code, const std::optional<std::string>& layerName) {
   const FeedbackNotice notice = editFeedbackNotice(code, layerName);
@@ -370,7 +372,7 @@ void AppWindow::buildLayout() {
         chooseForeground(*editing_, toolMemory_, color, returns);
       },
       [this](QKeyEvent* event, std::string_view command) { return keymap_.matches(keyPressOf(keyInputOf(*event)), command); },
-      [this](std::string_view message) { return lang_.translateOpError ? lang_.translateOpError(message) : std::string(message); }},
+      [this](std::string_view message) { return translatedOpError(message); }},
       panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
   {

@@ -161,6 +161,8 @@ class AppWindow : public QWidget {
   void showNotice(std::string text, NoticeKind kind = NoticeKind::Info);
   // The error translated into the interface language, as an error notice.
   void showOpError(std::string_view message);
+  // An op's fixed English error in the interface's language.
+  std::string translatedOpError(std::string_view message) const;
   const NoticeModel& notices() const { return *notices_; }
   int refusalCount() const { return refusals_; }
   const std::optional<ShadeRefusal>& shadeRefusal() const { return shade_; }
