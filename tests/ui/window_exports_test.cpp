@@ -164,6 +164,41 @@ TEST_F(WindowExports, APsdImportSaysWhyItFailedAndNamesTheCompositeLayer) {
   EXPECT_EQ(made.layers[0]->name, "en:dialog.psd.compositeLayerName");
 }
 
+// A file whose layers fit a palette but whose own composite does not: Keep appearance
+// finds it out on import, and the dialog comes back offering to reduce the colours.
+TEST_F(WindowExports, KeepAppearanceOfTooManyColoursAsksAgainToReduceThem) {
+  start();
+  PsdDocumentRecord record;
+  record.width = 20;
+  record.height = 15;
+  PsdLayerRecord layer;
+  layer.name = "Flat";
+  layer.imageData = PsdImage{20, 15, Pixels(20 * 15 * 4, 255)};
+  record.children = {layer};
+  record.imageData = {20, 15, {}};
+  for (int i = 0; i < 300; ++i)
+    for (std::uint8_t v : {static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 256 * 100), std::uint8_t{7},
+                           std::uint8_t{255}})
+      record.imageData.data.push_back(v);
+  const PsdBytes file = writePsd(record).value();
+  std::ofstream(path("rich.psd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  frame->menuActions().run("onOpen");
+  shell.answer(path("rich.psd"));
+  settle();
+  ASSERT_EQ(dialogTitle(), "en:dialog.psd.title");
+  EXPECT_FALSE(showsText("en:dialog.psd.tooManyColors(300)")) << "its layers fit";
+  click("en:dialog.psd.modeComposite");
+  click("en:dialog.psd.confirm");
+  ASSERT_EQ(dialogTitle(), "en:dialog.psd.title") << "asked again";
+  EXPECT_TRUE(showsText("en:dialog.psd.tooManyColors(300)"));
+  EXPECT_EQ(frame->tabs().tabs.size(), 1u);
+  click("en:dialog.psd.modeComposite");
+  click("en:dialog.psd.confirmQuantize");
+  ASSERT_EQ(frame->tabs().tabs.size(), 2u);
+  EXPECT_LE(frame->editing().editor().doc().palette->colors.size(), 256u);
+}
+
 TEST_F(WindowExports, AnAsepriteFileOfTooManyColoursAsksBeforeReducingThem) {
   start();
   const std::vector<std::uint8_t> bytes = aseOf300Colours();
