@@ -328,6 +328,78 @@ xdotool type --delay 5 "resurrect-64"
 sleep 0.3
 capture palette-lospec
 
+# The preset picker from the palette's actions menu (its first row), the highlight moved
+# down a row with the key: each row's strip, and the footer's of the highlighted one.
+launch '{}' "$plain"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 21)) 372 click 1
+sleep 0.5
+xdotool key --window "$window" Down Return
+sleep 0.5
+xdotool key --window "$window" Down
+sleep 0.3
+capture palette-presets
+
+# The timeline's name column over layers that show its marks: a clip and an alpha lock,
+# opacity and outline badges, a group's lock over its child, and a part placed twice
+# (the active placement's other one marked); then the popovers of the two badges. The
+# timeline's splitter (249 px over the window's foot) is dragged up for the rows.
+marked="$session/name-marks.quv"
+python3 - "$sample" "$marked" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1]))
+placed = doc["layers"][0]
+again = dict(placed, id="layer-p2", name="Placed again")
+again["placement"] = dict(placed["placement"], x=0, y=0)
+doc["layers"] = [
+    {"id": "layer-base", "name": "Base", "visible": True, "opacity": 1},
+    {"id": "layer-shade", "name": "Shade", "visible": True, "opacity": 1, "clipped": True, "alphaLocked": True},
+    {"id": "layer-glow", "name": "Glow", "visible": True, "opacity": 0.5,
+     "outline": {"color": 1, "width": 2, "shape": "square", "place": "outside"}},
+    {"id": "layer-hat", "name": "Hat", "visible": True, "opacity": 1, "parentId": "layer-props"},
+    {"id": "layer-props", "name": "Props", "visible": True, "opacity": 1, "kind": "group", "locked": True},
+    again,
+    placed,
+]
+json.dump(doc, open(sys.argv[2], "w"), indent=2)
+PY
+# nameShot <name> [x y]: the column, after a click at (x, y) in the window when given.
+nameShot() {
+  launch '{}' "$marked"
+  xdotool windowsize --sync "$window" 1280 1000
+  xdotool windowfocus --sync "$window"
+  sleep 2
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT - 249)) mousedown 1 \
+    mousemove --window "$window" $((WIDTH / 2)) 520 mouseup 1
+  sleep 0.5
+  if [[ $# -eq 3 ]]; then
+    xdotool mousemove --window "$window" "$2" "$3" click 1
+    sleep 0.5
+    # The outline popover is a window of its own: the screen's picture over the window.
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"
+    stopProgram
+    echo "$out/$1.png"
+    return
+  fi
+  capture "$1"
+}
+# The status bar with the pointer over the sample's placed white pixel at (1, 1): the
+# colour under the cursor with its palette index, and the tool's icon (cropped).
+launch '{}' "$sample"
+xdotool windowsize --sync "$window" 1280 1000
+sleep 1.5
+xdotool mousemove --window "$window" 524 405
+sleep 0.5
+capture status-colour-under
+convert "$out/status-colour-under.png" -gravity SouthWest -crop 640x40+0+0 +repage "$out/status-colour-under.png" &&
+  echo "$out/status-colour-under.png (cropped)"
+nameShot timeline-names
+nameShot timeline-opacity-popover 168 803  # the Glow row's "50%"
+nameShot timeline-outline-popover 133 803  # its "2px"
+
 # The layer panel over the maximal document with a layer's properties dialog open, by a
 # double-click on the second row's thumbnail (320 px over the window's foot).
 if [[ -x "$maximalWriter" ]]; then

@@ -65,6 +65,7 @@
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/tool_rail.h"
 #include "editor/ui/transform_bar.h"
+#include "editor/ui/key_input.h"
 #include "editor/ui/palette_panel.h"
 #include "editor/ui/tool_options_bar.h"
 #include "editor/ui/theme/app_fonts.h"
@@ -259,9 +260,11 @@ void AppWindow::showSettingsSaveProblem() {
              NoticeKind::Error);
 }
 
-void AppWindow::showOpError(std::string_view message) {
-  showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);
+std::string AppWindow::translatedOpError(std::string_view message) const {
+  return lang_.translateOpError ? lang_.translateOpError(message) : std::string(message);
 }
+
+void AppWindow::showOpError(std::string_view message) { showNotice(translatedOpError(message), NoticeKind::Error); }
 
 void AppWindow::onEditFeedback(std::string_view code, const std::optional<std::string>& layerName) {
   const FeedbackNotice notice = editFeedbackNotice(code, layerName);
@@ -396,7 +399,16 @@ void AppWindow::buildLayout() {
   sideHandle->onDrag = [this](QPoint at) { side_->setFixedWidth(sidePanelWidthAt(window()->width(), at.x())); };
   middle->addWidget(sideHandle);
   middle->addWidget(side_);
-  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); }}, panelColumn());
+  palettePanel_ = new PalettePanel(*editing_, {args_.settings.source(), [this](std::string_view key, const Json& value) { args_.settings.setSetting(key, value); }, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); }, [this] { return keymap_.display("color.swap"); }, [this](auto done) { openPaletteFile(*io_, std::move(done)); }, lospecFetchThrough(args_.host), [this](auto done) { pickImageRgba(*io_, std::move(done)); },
+      [this](bool background, const std::string& color) {
+        const Json back = args_.settings.get("palette.returnToColorTool");
+        const bool returns = back.is_boolean() && back.get<bool>();
+        if (background) return chooseBackground(*editing_, toolMemory_, color, returns);
+        chooseForeground(*editing_, toolMemory_, color, returns);
+      },
+      [this](QKeyEvent* event, std::string_view command) { return keymap_.matches(keyPressOf(keyInputOf(*event)), command); },
+      [this](std::string_view message) { return translatedOpError(message); }},
+      panelColumn());
   panelColumn()->layout()->addWidget(palettePanel_);
   {
     // The active placement's properties lie over the palette.
@@ -461,7 +473,7 @@ void AppWindow::buildLayout() {
   timeline_->setMinimumWidth(1);
   column->addWidget(timeline_);
   buildFloats(column);
-  status_ = new StatusBar(this);
+  status_ = new StatusBar(args_.icons, this);
   status_->setMinimumWidth(1);
   column->addWidget(status_);
 }
@@ -473,7 +485,12 @@ StatusBarInput AppWindow::statusInput(std::optional<std::string> standing) const
   in.width = doc.width;
   in.height = doc.height;
   in.currentColor = editing_->currentColor();
-  if (const auto& cell = stage_->input().hovered()) in.cursor = CursorCell{cell->x, cell->y};
+  if (const auto& cell = stage_->input().hovered()) {
+    in.cursor = CursorCell{cell->x, cell->y};
+    const RenderSnapshot& shot = *editing_->snapshot();
+    if (shot.compositePixels && shot.palette)
+      in.under = colorUnderAt(*shot.compositePixels, doc.width, doc.height, *in.cursor, *shot.palette);
+  }
   in.zoomPercent = stage_->pixelSize() * 100;
   in.selection = selectionSizeOf(editing_->selectionState().selection);
   in.tileMode = editing_->tile();
@@ -774,19 +791,7 @@ void AppWindow::wireImports() {
     auto read = [request, bytes = std::move(bytes), name]() mutable {
       *request = preparePsdImport(std::move(bytes), name);
     };
-    runWithProgress(text("dialog.psd.reading"), std::move(read), [this, request] {
-      PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
-      props.onConfirm = [this, request](const std::string& mode, bool fold) {
-        auto result = std::make_shared<ImportResult>();
-        auto build = [request, result, mode, fold] { *result = importPsdRequest(*request, mode, fold); };
-        runWithProgress(text("dialog.psd.importing"), std::move(build), [this, request, result] {
-          auto report = openImportedPsd(*tabs_, *request, std::move(*result));
-          if (!report) return showOpError(report.error());
-          flows_->ctx.showImportReport(*report);
-        });
-      };
-      openPsdImportDialog(this, dialogText(), std::move(props));
-    });
+    runWithProgress(text("dialog.psd.reading"), std::move(read), [this, request] { askPsdImport(request); });
   };
   // An Aseprite file with more colours than a palette holds is imported again, reduced.
   flows_->ctx.askAseColorReduction = [this](std::vector<std::uint8_t> bytes, const std::string& path, int count) {
@@ -799,6 +804,26 @@ void AppWindow::wireImports() {
                               [this, kept, path] { openAsepriteFile(*flows_, std::move(*kept), path, 255); }, true});
     showPrompt(this, std::move(prompt));
   };
+}
+
+void AppWindow::askPsdImport(std::shared_ptr<PsdImportRequest> request) {
+  PsdImportProps props{request->name, request->info, request->colorCount, {}, {}};
+  props.onConfirm = [this, request](const std::string& mode, bool fold) {
+    auto result = std::make_shared<ImportResult>();
+    auto build = [request, result, mode, fold, compositeName = text("dialog.psd.compositeLayerName")] {
+      *result = importPsdRequest(*request, mode, fold, compositeName);
+    };
+    runWithProgress(text("dialog.psd.importing"), std::move(build), [this, request, result] {
+      auto report = openImportedPsd(*tabs_, *request, std::move(*result));
+      if (report) return flows_->ctx.showImportReport(*report);
+      const PsdImportFailure& failure = report.error();
+      if (!failure.colorCount) return showNotice(text(failure.noticeKey, failure.args), NoticeKind::Error);
+      // The chosen mode brought more colours than the file's first look found.
+      request->colorCount = failure.colorCount;
+      askPsdImport(request);
+    });
+  };
+  openPsdImportDialog(this, dialogText(), std::move(props));
 }
 
 void AppWindow::openImageImport() {

@@ -73,6 +73,7 @@ class AgentPanel;
 class AgentPanelState;
 struct PartCommands;
 struct ExportCommands;
+struct PsdImportRequest;
 }  // namespace dad
 
 class QVBoxLayout;
@@ -160,6 +161,8 @@ class AppWindow : public QWidget {
   void showNotice(std::string text, NoticeKind kind = NoticeKind::Info);
   // The error translated into the interface language, as an error notice.
   void showOpError(std::string_view message);
+  // An op's fixed English error in the interface's language.
+  std::string translatedOpError(std::string_view message) const;
   const NoticeModel& notices() const { return *notices_; }
   int refusalCount() const { return refusals_; }
   const std::optional<ShadeRefusal>& shadeRefusal() const { return shade_; }
@@ -282,6 +285,8 @@ class AppWindow : public QWidget {
   std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
   void wireImports();
   void openImageImport();
+  // The PSD import dialog; confirming imports, or shows why not.
+  void askPsdImport(std::shared_ptr<PsdImportRequest> request);
   void openCanvasSize();
   void openDocSettings();
   // Terrains: the dialog, the views' actions and the base marks (app_window_terrain.cpp).

@@ -15,11 +15,12 @@
 #include "editor/core/colour/color.h"
 #include "editor/ui/layer_thumb.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/row_glyph.h"
 
 namespace dad {
 namespace {
 
-enum class Glyph { Eye, EyeOff, Solo, Lock, Unlock, FoldOpen, FoldClosed };
+using Glyph = RowGlyph;
 
 // A flat button that draws its glyph in the text colour.
 class GlyphButton : public QToolButton {
@@ -47,42 +48,8 @@ class GlyphButton : public QToolButton {
   void paintEvent(QPaintEvent* event) override {
     QToolButton::paintEvent(event);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor ink = palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText);
-    if (glyph_ == Glyph::EyeOff || glyph_ == Glyph::Unlock) ink.setAlphaF(0.45f);
-    p.setPen(QPen(ink, 1.4));
-    const QPointF c = QRectF(rect()).center();
-    switch (glyph_) {
-      case Glyph::Eye:
-      case Glyph::EyeOff:
-      case Glyph::Solo: {
-        QPainterPath eye;
-        eye.moveTo(c.x() - 6, c.y());
-        eye.quadTo(c.x(), c.y() - 6, c.x() + 6, c.y());
-        eye.quadTo(c.x(), c.y() + 6, c.x() - 6, c.y());
-        p.drawPath(eye);
-        if (glyph_ == Glyph::Solo) p.setBrush(ink);
-        p.drawEllipse(c, 1.8, 1.8);
-        if (glyph_ == Glyph::EyeOff) p.drawLine(QPointF(c.x() - 6, c.y() + 5), QPointF(c.x() + 6, c.y() - 5));
-        break;
-      }
-      case Glyph::Lock:
-      case Glyph::Unlock: {
-        p.drawRect(QRectF(c.x() - 4.5, c.y() - 1, 9, 6.5));
-        QPainterPath shackle;
-        const double lift = glyph_ == Glyph::Unlock ? 2 : 0;
-        shackle.moveTo(c.x() - 2.8, c.y() - 1 - lift);
-        shackle.arcTo(QRectF(c.x() - 2.8, c.y() - 6.5 - lift, 5.6, 6), 180, -180);
-        p.drawPath(shackle);
-        break;
-      }
-      case Glyph::FoldOpen:
-        p.drawPolyline(QPolygonF({QPointF(c.x() - 3.5, c.y() - 1.5), QPointF(c.x(), c.y() + 2), QPointF(c.x() + 3.5, c.y() - 1.5)}));
-        break;
-      case Glyph::FoldClosed:
-        p.drawPolyline(QPolygonF({QPointF(c.x() - 1.5, c.y() - 3.5), QPointF(c.x() + 2, c.y()), QPointF(c.x() - 1.5, c.y() + 3.5)}));
-        break;
-    }
+    paintRowGlyph(p, glyph_, QRectF(rect()).center(),
+                  palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
   }
 
  private:

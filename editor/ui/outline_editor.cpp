@@ -307,6 +307,11 @@ bool OutlinePopover::eventFilter(QObject* watched, QEvent* event) {
 
 OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* anchor) {
   QWidget* window = anchor->window();
+  return openOutlinePopover(state, std::move(text), layerId, window, QRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size()));
+}
+
+OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* window,
+                                   QRect anchor) {
   auto change = [state, layerId](const OpJson& outline, bool live) {
     setLayerOutline(state.layerActions(), layerId, outline, live);
   };
@@ -328,7 +333,7 @@ OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const
   keepWhileAlive(*popover, state.changed().connect([popover, refresh] {
     if (!refresh()) popover->close();
   }));
-  popover->openAt(QRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size()));
+  popover->openAt(anchor);
   return popover;
 }
 

@@ -115,5 +115,8 @@ class OutlinePopover : public QFrame {
 // changes through the layer actions and following the state until it closes (it
 // deletes itself then, and on its layer's removal).
 OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* anchor);
+// The same under a painted control: `anchor` in the window's coordinates.
+OutlinePopover* openOutlinePopover(LayersStateView state, WindowText text, const std::string& layerId, QWidget* window,
+                                   QRect anchor);
 
 }  // namespace dad

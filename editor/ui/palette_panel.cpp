@@ -322,6 +322,7 @@ const std::string& PalettePanel::slotColor() const {
 
 void PalettePanel::setSlotColor(const std::string& color) {
   if (color == slotColor()) return;
+  if (props_.chooseColor) return props_.chooseColor(activeBg_, color);
   if (activeBg_) {
     state_.setBackgroundColor(color);
   } else {
@@ -334,7 +335,7 @@ std::optional<int> PalettePanel::current() const {
 }
 
 void PalettePanel::showNotice(std::string text, bool error) {
-  notice_ = std::move(text);
+  notice_ = error && props_.translateError ? props_.translateError(text) : std::move(text);
   noticeLine_->setText(q(*notice_));
   noticeLine_->setProperty("error", error);
   const int serial = ++noticeSerial_;
@@ -415,6 +416,9 @@ void PalettePanel::refresh() {
     m.current = index == i;
     m.selected = std::ranges::find(selection_.indices, i) != selection_.indices.end();
     m.overridden = std::size_t(i) < snap.paletteOverrides.size() && snap.paletteOverrides[std::size_t(i)];
+    const auto& name = std::size_t(i) < snap.paletteNames.size() ? snap.paletteNames[std::size_t(i)] : std::nullopt;
+    m.title = (name ? *name + " — " : std::string()) +
+              textFor("palette.swatchHint", {std::to_string(i), m.color}).toStdString();
     return m;
   };
   std::vector<std::pair<Cell, SwatchMark>> placed;
@@ -750,11 +754,14 @@ void PalettePanel::swatchRelease(QMouseEvent* event) {
 }
 
 bool PalettePanel::swatchKey(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy)) {
+  const auto is = [&](std::string_view command, QKeySequence::StandardKey fallback) {
+    return props_.keyIs ? props_.keyIs(event, command) : event->matches(fallback);
+  };
+  if (is("edit.copy", QKeySequence::Copy)) {
     copySelection();
     return true;
   }
-  if (event->matches(QKeySequence::Paste)) {
+  if (is("edit.paste", QKeySequence::Paste)) {
     if (clipboard_ && !clipboard_->colors.empty()) paste();
     return true;
   }
@@ -1244,6 +1251,65 @@ void PalettePanel::openGridSize() {
   }));
 }
 
+namespace {
+
+// A palette's colours side by side, each a few pixels wide, transparent ones left out.
+QPixmap paletteStrip(const std::vector<std::string>& colors, int width, int height) {
+  QPixmap strip(width, height);
+  strip.fill(Qt::transparent);
+  std::vector<QColor> shown;
+  for (const std::string& c : colors)
+    if (c.size() >= 7 && c[0] == '#') shown.emplace_back(q(c.substr(0, 7)));
+  if (shown.empty()) return strip;
+  QPainter painter(&strip);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const int x0 = static_cast<int>(i * std::size_t(width) / shown.size());
+    const int x1 = static_cast<int>((i + 1) * std::size_t(width) / shown.size());
+    painter.fillRect(x0, 0, std::max(1, x1 - x0), height, shown[i]);
+  }
+  return strip;
+}
+
+// The preset rows' keys and hovers, reported to the picker.
+class PresetRowEvents : public QObject {
+ public:
+  std::function<void(int row)> highlight;
+  std::function<void(int row, int step)> step;
+  std::function<void(int row)> confirm;
+
+  PresetRowEvents(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const int row = watched->property("presetRow").toInt();
+    switch (event->type()) {
+      case QEvent::Enter:
+      case QEvent::FocusIn:
+        highlight(row);
+        return false;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+          step(row, key == Qt::Key_Up ? -1 : 1);
+          return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+          confirm(row);
+          return true;
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+constexpr int kStripWidth = 96;
+constexpr int kStripHeight = 8;
+
+}  // namespace
+
 void PalettePanel::openPresets() {
   auto* box = popover("palettePresets", actions_);
   auto* column = new QVBoxLayout(box);
@@ -1252,18 +1318,27 @@ void PalettePanel::openPresets() {
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 0, 0, 0);
   QScrollArea* scroller = Popover::scroll(list);
+  scroller->setAccessibleName(textFor("palette.presetAria"));
   column->addWidget(scroller, 1);
   QToolButton* chosen = nullptr;
   const auto& catalog = paletteCatalog();
+  auto* footerStrip = new QLabel(box);
+  footerStrip->setObjectName("presetStrip");
   auto* footer = new QLabel(box);
-  auto showChoice = [this, footer] {
-    const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
+  footer->setObjectName("presetFooter");
+  // The footer follows the highlighted row; Import takes the chosen one.
+  auto showHighlight = [this, footer, footerStrip](std::size_t i) {
+    const PaletteCatalogEntry& entry = paletteCatalog()[i];
     std::string credit;
     if (entry.source) credit = entry.author ? textFor("palette.presetCredit", {*entry.author}).toStdString()
                                             : textFor("palette.presetCreditNone").toStdString();
+    footerStrip->setPixmap(paletteStrip(entry.colors, 2 * kStripWidth, kStripHeight));
     footer->setText(textFor("palette.presetOption", {entry.name, std::to_string(entry.colors.size())}) +
                     (credit.empty() ? QString() : "\n" + q(credit)));
   };
+  auto* events = new PresetRowEvents(box);
+  std::vector<QToolButton*> buttons;
+  std::vector<std::size_t> entries;
   const char* groupKeys[] = {"palette.presetGroupBasic", "palette.presetGroupHardware", "palette.presetGroupCommunity"};
   for (const PaletteGroup& group : paletteCatalogByGroup()) {
     const auto at = std::ranges::find(paletteGroups, group.group);
@@ -1272,26 +1347,29 @@ void PalettePanel::openPresets() {
       const std::size_t i = std::size_t(entry - catalog.data());
       auto* row = smallButton(textFor("palette.presetOption", {entry->name, std::to_string(entry->colors.size())}),
                               q(entry->name), list);
+      row->setIcon(QIcon(paletteStrip(entry->colors, kStripWidth, kStripHeight)));
+      row->setIconSize(QSize(kStripWidth, kStripHeight));
+      row->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       row->setCheckable(true);
       row->setChecked(i == presetChoice_);
+      row->setFocusPolicy(Qt::StrongFocus);
+      row->setProperty("presetRow", int(buttons.size()));
+      row->installEventFilter(events);
       if (i == presetChoice_) chosen = row;
-      connect(row, &QToolButton::clicked, this, [this, i, box, row, showChoice] {
+      connect(row, &QToolButton::clicked, this, [this, i, box, row, showHighlight] {
         presetChoice_ = i;
         for (auto* other : box->findChildren<QToolButton*>()) other->setChecked(other == row);
-        showChoice();
+        showHighlight(i);
       });
       rows->addWidget(row);
+      buttons.push_back(row);
+      entries.push_back(i);
     }
   }
+  column->addWidget(footerStrip);
   column->addWidget(footer);
-  showChoice();
-  auto* buttons = new QHBoxLayout();
-  auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
-  auto* import = pushButton(textFor("palette.import"), box);
-  connect(cancel, &QPushButton::clicked, this, [this] {
-    if (popover_) dropWidget(popover_);
-  });
-  connect(import, &QPushButton::clicked, this, [this] {
+  showHighlight(presetChoice_);
+  auto importChosen = [this] {
     const PaletteCatalogEntry& entry = paletteCatalog()[presetChoice_];
     if (popover_) dropWidget(popover_);
     std::vector<std::optional<std::string>> names;
@@ -1300,14 +1378,33 @@ void PalettePanel::openPresets() {
     auto result = importPalette(state_.paletteActions(), entry.colors, names);
     if (!result) return showNotice(result.error(), true);
     showNotice(textFor("palette.imported", {entry.name}).toStdString());
+  };
+  events->highlight = [showHighlight, entries](int row) { showHighlight(entries[std::size_t(row)]); };
+  events->step = [buttons, scroller](int row, int step) {
+    const int to = std::clamp(row + step, 0, int(buttons.size()) - 1);
+    buttons[std::size_t(to)]->setFocus(Qt::TabFocusReason);
+    scroller->ensureWidgetVisible(buttons[std::size_t(to)], 0, 4);
+  };
+  events->confirm = [this, entries, importChosen](int row) {
+    presetChoice_ = entries[std::size_t(row)];
+    importChosen();
+  };
+  auto* footerButtons = new QHBoxLayout();
+  auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
+  auto* import = pushButton(textFor("palette.import"), box);
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    if (popover_) dropWidget(popover_);
   });
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  buttons->addWidget(import);
-  column->addLayout(buttons);
-  // After the box is placed: the chosen row in sight.
+  connect(import, &QPushButton::clicked, this, importChosen);
+  footerButtons->addStretch(1);
+  footerButtons->addWidget(cancel);
+  footerButtons->addWidget(import);
+  column->addLayout(footerButtons);
+  // After the box is placed: the chosen row in sight, with the focus for the arrow keys.
   QTimer::singleShot(0, scroller, [scroller, chosen] {
-    if (chosen) scroller->ensureWidgetVisible(chosen, 0, 4);
+    if (!chosen) return;
+    scroller->ensureWidgetVisible(chosen, 0, 4);
+    chosen->setFocus(Qt::PopupFocusReason);
   });
 }
 

@@ -51,6 +51,14 @@ class PalettePanel : public QWidget {
     std::function<void(std::function<void(std::optional<PaletteFileText>)>)> pickPaletteFile;
     LospecFetch fetchLospec;
     std::function<void(std::function<void(std::optional<PickedImage>)>)> pickImage;
+    // A colour chosen here: the frame sets it and may return to the last drawing tool.
+    // Without it the colour is set alone.
+    std::function<void(bool background, const std::string& color)> chooseColor;
+    // Whether a key press is the keymap command's chord; without it the platform's
+    // copy and paste keys stand in.
+    std::function<bool(QKeyEvent* event, std::string_view command)> keyIs;
+    // The ops' fixed English errors in the interface's language.
+    std::function<std::string(std::string_view message)> translateError;
   };
 
   // The state must outlive the panel.

@@ -1,5 +1,6 @@
 #include "editor/ui/status_bar.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/ui/theme/chrome.h"
 #include "editor/ui/theme/edged_label.h"
+#include "editor/ui/tool_rail.h"
 
 namespace dad {
 
@@ -59,14 +61,18 @@ ColorChip* chip(QWidget* parent, QHBoxLayout* row, const char* name) {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr int toolIconSize = 14;
+
 }  // namespace
 
-StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+StatusBar::StatusBar(IconSource icons, QWidget* parent) : QWidget(parent), icons_(std::move(icons)) {
   setObjectName("statusBar");
   setFixedHeight(24);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 8, 0);
   row->setSpacing(6);
+  toolIcon_ = segment(this, row, "statusToolIcon", false);
+  toolIcon_->setFixedSize(toolIconSize, toolIconSize);
   tool_ = segment(this, row, "statusTool", false);
   pos_ = segment(this, row, "statusPos");
   auto* line = new QFrame(this);
@@ -96,12 +102,29 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
   zoom_ = segment(this, row, "statusZoom");
 }
 
+void StatusBar::showToolIcon(ToolId tool) {
+  const auto rail = railToolOf(tool);
+  const QIcon icon =
+      rail ? railToolIcon(icons_, *rail, palette().color(QPalette::WindowText), toolIconSize, 2) : QIcon();
+  toolIcon_->setPixmap(icon.pixmap(toolIconSize, toolIconSize));
+  toolIcon_->setVisible(!icon.isNull());
+}
+
+// The icon is a picture in the text colour: a theme switch draws it again.
+void StatusBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && shown_) showToolIcon(shown_->tool);
+}
+
 // Each segment is set only when its own inputs differ from the last shown: a style
 // sheet or an accessible description set again re-polishes and notifies though
 // nothing changed, and the refresh pass calls this after every change.
 void StatusBar::show(const StatusBarInput& in) {
   const StatusBarInput* was = shown_ ? &*shown_ : nullptr;
-  if (!was || was->tool != in.tool) tool_->setText(q(std::string(statusToolName(in.tool))));
+  if (!was || was->tool != in.tool) {
+    tool_->setText(q(std::string(statusToolName(in.tool))));
+    showToolIcon(in.tool);
+  }
   if (!was || was->cursor != in.cursor) pos_->setText(q("pos " + cursorText(in.cursor)));
   if (!was || was->under != in.under) {
     underChip_->setVisible(in.under.has_value());

@@ -11,6 +11,7 @@
 #include "editor/state/window/window_notice.h"
 #include "editor/state/window/status_bar_rules.h"
 #include "editor/state/tools/tool_ids.h"
+#include "editor/ui/icon_source.h"
 
 class QLabel;
 
@@ -35,12 +36,18 @@ struct StatusBarInput {
 class StatusBar : public QWidget {
   Q_OBJECT
  public:
-  explicit StatusBar(QWidget* parent = nullptr);
+  explicit StatusBar(IconSource icons = {}, QWidget* parent = nullptr);
   void show(const StatusBarInput& in);
 
   QLabel* noticeLabel() const { return notice_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void showToolIcon(ToolId tool);
+  IconSource icons_;
+  QLabel* toolIcon_;
   QLabel* tool_;
   QLabel* pos_;
   QWidget* underChip_;

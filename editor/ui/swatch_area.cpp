@@ -1,9 +1,14 @@
 #include "editor/ui/swatch_area.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+
+#include "editor/ui/swatch_accessible.h"
 
 namespace dad {
 namespace {
@@ -37,6 +42,7 @@ void paintSwatch(QPainter& painter, const QRect& rect, const SwatchMark& mark, c
 }  // namespace
 
 SwatchArea::SwatchArea(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  useSwatchAccessible();
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(false);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -53,6 +59,7 @@ void SwatchArea::setGrid(int cols, int rows, std::vector<std::pair<Cell, SwatchM
   placed_ = std::move(placed);
   if (resized) updateGeometry();
   update();
+  swatchesChanged(this);
 }
 
 void SwatchArea::setTray(std::vector<SwatchMark> swatches) {
@@ -61,6 +68,7 @@ void SwatchArea::setTray(std::vector<SwatchMark> swatches) {
   tray_ = std::move(swatches);
   if (resized) updateGeometry();
   update();
+  swatchesChanged(this);
 }
 
 void SwatchArea::setHighlight(std::vector<Cell> cells, bool whole) {
@@ -109,6 +117,36 @@ std::optional<int> SwatchArea::indexAt(QPoint pos) const {
   for (std::size_t i = 0; i < tray_.size(); ++i)
     if (rectOfSlot(static_cast<int>(i)).contains(pos)) return tray_[i].index;
   return std::nullopt;
+}
+
+int SwatchArea::swatchCount() const {
+  return static_cast<int>(kind_ == Kind::Grid ? placed_.size() : tray_.size());
+}
+
+const SwatchMark& SwatchArea::swatch(int n) const {
+  return kind_ == Kind::Grid ? placed_[std::size_t(n)].second : tray_[std::size_t(n)];
+}
+
+QRect SwatchArea::swatchRect(int n) const {
+  if (kind_ == Kind::Grid) {
+    const Cell cell = placed_[std::size_t(n)].first;
+    return rectOfSlot(cell.y * cols_ + cell.x);
+  }
+  return rectOfSlot(n);
+}
+
+bool SwatchArea::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const auto index = indexAt(help->pos());
+  for (int n = 0; index && n < swatchCount(); ++n)
+    if (swatch(n).index == *index) {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(swatch(n).title), this, swatchRect(n));
+      return true;
+    }
+  QToolTip::hideText();
+  event->ignore();
+  return true;
 }
 
 QPoint SwatchArea::centreOfCell(Cell cell) const { return rectOfSlot(cell.y * cols_ + cell.x).center(); }

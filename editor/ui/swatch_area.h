@@ -21,6 +21,7 @@ struct SwatchMark {
   bool current = false;
   bool selected = false;
   bool overridden = false;
+  std::string title;  // the tool tip and accessible name
   friend bool operator==(const SwatchMark&, const SwatchMark&) = default;
 };
 
@@ -53,12 +54,17 @@ class SwatchArea : public QWidget {
   QPoint centreOfIndex(int index) const;
   QPoint centreOfCell(Cell cell) const;
   int cellSize() const;
+  // The swatches shown, grid or tray order, for tool tips and assistive technology.
+  int swatchCount() const;
+  const SwatchMark& swatch(int n) const;
+  QRect swatchRect(int n) const;
 
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

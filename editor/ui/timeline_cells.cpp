@@ -44,6 +44,18 @@ QColor colorOf(const std::string& text, QColor fallback) {
   return QColor(rgba.r, rgba.g, rgba.b, rgba.a);
 }
 
+// A row drawn where its slide has got to; the painter is itself again afterwards.
+struct SlidRow {
+  QPainter& painter;
+  SlidRow(QPainter& p, int dy) : painter(p) {
+    painter.save();
+    painter.translate(0, dy);
+  }
+  ~SlidRow() { painter.restore(); }
+  SlidRow(const SlidRow&) = delete;
+  SlidRow& operator=(const SlidRow&) = delete;
+};
+
 QColor bandColor(SpanKind kind) {
   switch (kind) {
     case SpanKind::Link: return QColor(74, 144, 226);
@@ -123,6 +135,7 @@ void TimelineGrid::refresh() {
   snap_ = owner_.deps().editing.snapshot();
   const TimelineState& state = owner_.state();
   buildRows();
+  slideSwappedRows();
   columns_ = timelineColumns(static_cast<int>(snap_->frames.size()), snap_->tags, state.collapsedTags);
   if (frameRows_) columns_ = withOrderGaps(columns_, snap_->frames, *frameRows_, orderTarget_);
   const QFontMetrics metrics(font());
@@ -184,6 +197,7 @@ void putLayer(std::string& key, const LayerView& layer) {
   key += layer.collapsed ? 'c' : '.';
   key += layer.locked ? 'l' : '.';
   key += layer.clipped ? 'k' : '.';
+  key += layer.alphaLocked ? 'a' : '.';
   putNumber(key, layer.outline ? layer.outline->width : -1);
   if (const auto& placed = layer.placement) {
     putText(key, placed->clipId);
@@ -258,7 +272,7 @@ std::string TimelineGrid::lookKey() const {
 
 bool TimelineGrid::gestureActive() const {
   return frameDrag_ || loopGesture_ || rangeGesture_ || celDrag_ || tagDrag_ || rowDrag_ || bandDrag_ ||
-         columnResize_;
+         opacityDrag_ || columnResize_;
 }
 
 // The cells in view whose picture is another image than in `before`, with the rest
@@ -657,56 +671,6 @@ void TimelineGrid::paintPreviews(QPainter& p, IndexSpan cols) {
   }
 }
 
-void TimelineGrid::paintNames(QPainter& p, IndexSpan rowSpan) {
-  const QPalette& pal = palette();
-  const auto& selected = owner_.deps().editing.selectedLayerIds();
-  const auto& solo = owner_.deps().editing.soloLayerId();
-  for (int r = rowSpan.first; r < rowSpan.last; ++r) {
-    const TimelineRow& row = rows_[static_cast<std::size_t>(r)];
-    const LayerView& layer = *row.layer;
-    const QRect rect = nameRect(r);
-    const bool active = layer.id == activeLayer_;
-    const bool picked = std::ranges::find(selected, layer.id) != selected.end();
-    // The active row is tinted with the accent over the window colour, so its text stays
-    // readable in the light and the dark theme alike.
-    QColor activeTint = pal.color(QPalette::Highlight);
-    activeTint.setAlphaF(0.35f);
-    p.fillRect(rect, picked && !active ? pal.color(QPalette::AlternateBase) : pal.color(QPalette::Window));
-    if (active) p.fillRect(rect, activeTint);
-    int x = 4 + 14 * row.depth + (layer.clipped ? 10 : 0);
-    const int nameX = nameLeft(row);
-    p.setPen(pal.color(QPalette::Text));
-    const int mid = rect.top() + rect.height() / 2;
-    // Visibility, then the lock, then the group's arrow and the name.
-    p.drawText(QRect(x, mid - 8, 16, 16), Qt::AlignCenter,
-               layer.visible ? QStringLiteral("●") : QStringLiteral("○"));
-    x += 18;
-    p.drawText(QRect(x, mid - 8, 16, 16), Qt::AlignCenter, layer.locked ? QStringLiteral("🔒") : QStringLiteral("·"));
-    x += 18;
-    if (layer.kind == "group")
-      p.drawText(QRect(x, mid - 8, 12, 16), Qt::AlignCenter, layer.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
-    x = nameX;
-    QString name = QString::fromStdString(layer.name);
-    if (solo && *solo == layer.id) name += QStringLiteral(" ◎");
-    int right = rect.right() - 4;
-    if (layer.kind != "group" && layer.opacity < 0.995) {
-      const QString badge = QString::number(static_cast<int>(std::lround(layer.opacity * 100))) + "%";
-      p.drawText(QRect(right - 34, mid - 8, 34, 16), Qt::AlignRight | Qt::AlignVCenter, badge);
-      right -= 38;
-    }
-    if (layer.outline) {
-      p.drawText(QRect(right - 28, mid - 8, 28, 16), Qt::AlignRight | Qt::AlignVCenter,
-                 QString::number(layer.outline->width) + "px");
-      right -= 32;
-    }
-    p.setPen(layer.visible ? pal.color(QPalette::Text) : pal.color(QPalette::PlaceholderText));
-    p.drawText(QRect(x, rect.top(), std::max(right - x, 0), rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(font()).elidedText(name, Qt::ElideRight, std::max(right - x, 0)));
-    p.setPen(pal.color(QPalette::Midlight));
-    p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-  }
-}
-
 void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
   const QPalette& pal = palette();
   const TimelineState& state = owner_.state();
@@ -722,6 +686,7 @@ void TimelineGrid::paintCells(QPainter& p, IndexSpan rowSpan, IndexSpan cols) {
     if (columns_[static_cast<std::size_t>(c)].orderGap) paintOrderGap(p, c, rowSpan);
   }
   for (int r = rowSpan.first; r < rowSpan.last; ++r) {
+    const SlidRow slid(p, rowSlide(r));
     for (int c = cols.first; c < cols.last; ++c) {
       const TimelineColumn& column = columns_[static_cast<std::size_t>(c)];
       if (column.orderGap) continue;
@@ -1028,32 +993,6 @@ void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
   viewport()->update();
 }
 
-void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
-  const TimelineRow& row = rows_[static_cast<std::size_t>(hit.row)];
-  LayerActions& layers = owner_.deps().editing.layerActions();
-  const int x = static_cast<int>(event->position().x()) - (4 + 14 * row.depth + (row.layer->clipped ? 10 : 0));
-  const std::string id = row.layer->id;
-  if (x >= 0 && x < 18) {
-    if (event->modifiers() & Qt::AltModifier) {
-      owner_.deps().editing.toggleSoloLayer(id);
-    } else {
-      toggleLayerVisibility(layers, id);
-    }
-    return;
-  }
-  if (x >= 18 && x < 36) {
-    toggleLayerLocked(layers, id);
-    return;
-  }
-  if (row.layer->kind == "group" && x >= 36 && x < 50) {
-    toggleLayerCollapsed(layers, id);
-    return;
-  }
-  setActiveLayer(layers, id);
-  if (!orderTarget_) owner_.deps().editing.setSelectedLayerIds({id});
-  rowDrag_ = RowDrag{id, event->position().toPoint(), false, orderTarget_.has_value(), -1, DropZone::Above, false};
-}
-
 // The band's grips at its first and last frame move one end; its picture in the first
 // cell in view moves it whole.
 bool TimelineGrid::pressBand(QPoint pos, int row, int column, const LayerView& layer) {
@@ -1293,6 +1232,10 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
     moveRowDrag(pos, mods & Qt::AltModifier);
     return;
   }
+  if (opacityDrag_) {
+    moveOpacityDrag(pos);
+    return;
+  }
   if (bandDrag_) {
     moveBandDrag(pos);
     return;
@@ -1316,9 +1259,25 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
   viewport()->setCursor(onColumnResizer(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
   // Titles of what lies under the pointer.
   QString tip;
-  if (hit.zone == Zone::Header) tip = QString::fromStdString(owner_.text("timeline.headHint"));
-  if (hit.zone == Zone::Name && hit.row >= 0)
-    tip = QString::fromStdString(owner_.text("timeline.layerRowHint", {rows_[static_cast<std::size_t>(hit.row)].layer->name}));
+  const TimelineColumn* column =
+      hit.column >= 0 && hit.column < int(columns_.size()) ? &columns_[static_cast<std::size_t>(hit.column)] : nullptr;
+  if (hit.zone == Zone::Header && column && !column->orderGap) {
+    const QRect head = headerRect(hit.column);
+    if (column->collapsed()) {
+      const TagView& tag = snap_->tags[static_cast<std::size_t>(*column->tag)];
+      tip = QString::fromStdString(owner_.text("timeline.collapsedHeadHint",
+                                               {tag.name, frameRangeText(column->first, column->last),
+                                                std::to_string(column->last - column->first + 1)}));
+    } else if (snap_->frames[static_cast<std::size_t>(column->first)].hasLayerOrder &&
+               QRect(head.left(), head.top(), 10, 10).contains(pos)) {
+      tip = QString::fromStdString(owner_.text("timeline.frameOrderMark"));
+    } else {
+      tip = QString::fromStdString(owner_.text("timeline.headHint"));
+    }
+  }
+  if (hit.zone == Zone::Preview && column && !column->orderGap)
+    tip = QString::fromStdString(owner_.text("timeline.previewCellHint"));
+  if (hit.zone == Zone::Name && hit.row >= 0) tip = nameTip(hit.row, pos.x());
   if (hit.zone == Zone::Cell && hit.row >= 0 && hit.frame >= 0) {
     const std::string layerId = cellLayerId(hit.row, hit.frame);
     const std::string key = layerId + ":" + snap_->frames[static_cast<std::size_t>(hit.frame)].id;
@@ -1339,6 +1298,8 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
       tip = QString::fromStdString(owner_.text("timeline.linkedCelTitle", {std::to_string(shared)}));
     }
   }
+  if (hit.zone == Zone::Cell && column && column->collapsed())
+    tip = QString::fromStdString(owner_.text("timeline.collapsedCelHint", {std::to_string(column->last - column->first + 1)}));
   if (onColumnResizer(pos)) tip = QString::fromStdString(owner_.text("timeline.colResizeHint"));
   if (hit.zone == Zone::Lane && hit.tag >= 0 && tagEdgeAt(pos, hit.tag)) {
     tip = QString::fromStdString(owner_.text("timeline.tagResizeHint"));
@@ -1412,6 +1373,10 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   viewport()->unsetCursor();
   autoScrollTimer_.stop();
   scrollAnchor_.reset();
+  if (opacityDrag_) {
+    finishOpacityDrag(event->position().toPoint());
+    return;
+  }
   if (frameDrag_) {
     const FrameDrag drag = *frameDrag_;
     frameDrag_.reset();
@@ -1477,10 +1442,6 @@ void TimelineGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   } else {
     mousePressEvent(event);
   }
-}
-
-int TimelineGrid::nameLeft(const TimelineRow& row) const {
-  return 4 + 14 * row.depth + (row.layer->clipped ? 10 : 0) + 36 + (row.layer->kind == "group" ? 14 : 0);
 }
 
 // A placement row enters its part; the name itself renames; the rest of the row opens

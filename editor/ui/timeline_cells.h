@@ -12,12 +12,16 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QVariantAnimation>
 
 #include "editor/state/window/context_menu_item.h"
 #include "editor/state/canvas/render_snapshot.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_name_rules.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 #include "editor/state/timeline/timeline_rows.h"
 
@@ -55,6 +59,8 @@ class TimelineGrid : public QAbstractScrollArea {
   QRect headerRect(int column) const;
   QRect nameRect(int row) const;
   QRect tagRect(int tag) const;
+  // The name-column row's controls, from the row's left edge.
+  std::vector<NameSpotBox> nameSpots(const TimelineRow& row) const;
   const std::vector<TimelineRow>& rows() const { return rows_; }
   const std::vector<TimelineColumn>& columns() const { return columns_; }
   // The rows and columns the last paint covered.
@@ -162,6 +168,13 @@ class TimelineGrid : public QAbstractScrollArea {
     int from = 0;
     int to = 0;
   };
+  // A press on the opacity badge: a drag sets the opacity, a click opens its popover.
+  struct OpacityDrag {
+    std::string layerId;
+    int startX = 0;
+    double start = 1;
+    bool moved = false;
+  };
   struct CelDrag {
     GridCelRange range;
     int press = 0;
@@ -220,6 +233,16 @@ class TimelineGrid : public QAbstractScrollArea {
   int frameAtX(int x) const;
   // Where a name-column row's name starts, past its indent and its buttons.
   int nameLeft(const TimelineRow& row) const;
+  bool lockedByGroup(const LayerView& layer) const;
+  // The part whose placements are marked: the active layer's.
+  std::optional<std::string> highlightedPart() const;
+  QString nameTip(int row, int x) const;
+  void moveOpacityDrag(QPoint pos);
+  void finishOpacityDrag(QPoint pos);
+  void openOpacityPopover(const std::string& layerId, QPoint at);
+  // Rows that traded places slide to their new place: how far the row is still off it.
+  void slideSwappedRows();
+  int rowSlide(int row) const;
   void doubleClickName(QMouseEvent* event, const Hit& hit);
   void editDuration(int frame);
   void renameTag(int tag);
@@ -271,6 +294,12 @@ class TimelineGrid : public QAbstractScrollArea {
   std::optional<TagDrag> tagDrag_;
   std::optional<RowDrag> rowDrag_;
   std::optional<BandDrag> bandDrag_;
+  std::optional<OpacityDrag> opacityDrag_;
+  std::vector<std::string> swapIds_;                   // the rows' order the last slide saw
+  std::unordered_map<std::string, int> slideFrom_;     // px from the new place at the start
+  double slideLeft_ = 0;                               // 1 at the start, 0 once in place
+  QPointer<QVariantAnimation> slide_;
+  QElapsedTimer lastSlide_;
   std::optional<ColumnResize> columnResize_;
   bool pressedOnBand_ = false;
   QBasicTimer autoScrollTimer_;

@@ -104,6 +104,7 @@ class TimelineView : public QWidget {
     QWidget* surface = nullptr;
   };
   void setStageHooks(StageHooks hooks);
+  bool playing() const { return stage_.playing && stage_.playing(); }
   // The frame's per-frame layer-order editor: begun from a frame's menu, its rows dragged
   // here; the frame's bar applies or cancels it.
   struct FrameOrderHooks {

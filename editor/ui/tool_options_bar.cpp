@@ -22,6 +22,7 @@
 #include "editor/ui/changed_only.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/segmented_control.h"
+#include "editor/ui/shake.h"
 
 namespace dad {
 
@@ -73,6 +74,16 @@ QIcon chipIcon(const std::string& color) {
   return QIcon(pixmap);
 }
 
+// Two chips side by side with a pixel between: a ramp's first and last colours.
+QIcon chipPairIcon(const std::string& first, const std::string& last) {
+  QPixmap pixmap(21, 10);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.fillRect(0, 0, 10, 10, QColor(q(first.substr(0, 7))));
+  painter.fillRect(11, 0, 10, 10, QColor(q(last.substr(0, 7))));
+  return QIcon(pixmap);
+}
+
 // The brush's cells, one pixel each, scaled into a box without smoothing.
 QIcon brushIcon(const CustomBrush& brush, int box) {
   QImage image(std::max(1, brush.w), std::max(1, brush.h), QImage::Format_ARGB32);
@@ -102,9 +113,11 @@ QString brushKey(const CustomBrush& brush) {
   return q(key);
 }
 
-// A refusal mark set again though the same would restart its style.
+// Each new refusal mark shakes its button once; the same mark again leaves it still.
 void markRefused(QWidget* segment, int nonce) {
-  if (segment->property("refused") != QVariant(nonce)) segment->setProperty("refused", nonce);
+  if (segment->property("refused") == QVariant(nonce)) return;
+  segment->setProperty("refused", nonce);
+  if (nonce) playShake(segment);
 }
 
 InkTool inkKind(int kind) { return kind == 0 ? InkTool::Pen : kind == 1 ? InkTool::Fill : InkTool::Shape; }
@@ -437,11 +450,10 @@ void ToolOptionsBar::addGradient() {
   syncs_.push_back({[this, ramp] {
     const RampView* active = activeRamp(state_);
     setTipIfNew(ramp, active ? textFor("tool.gradient.rampTitle", {active->name}) : textFor("tool.gradient.needRamp"));
-    if (active && !active->colors.empty()) {
-      const std::string& chip = active->colors.front();
-      setIconIfNew(ramp, q(chip), [&] { return chipIcon(chip); });
-      ramp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
+    const bool chips = active && !active->colors.empty();
+    const std::string first = chips ? active->colors.front() : std::string();
+    const std::string last = chips ? active->colors.back() : std::string();
+    setIconIfNew(ramp, chips ? q(first + last) : QString(), [&] { return chips ? chipPairIcon(first, last) : QIcon(); });
   }});
   addToggle(textFor("tool.gradient.bands"), textFor("tool.gradient.bandsTitle"),
             [this] { return state_.toolOptions().gradient.bands; },

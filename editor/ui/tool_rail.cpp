@@ -43,9 +43,13 @@ QString ToolRail::text(std::string_view key) const {
   return QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
+QIcon railToolIcon(const IconSource& icons, const RailTool& tool, const QColor& text, int size, double line) {
+  if (tool.id == ToolId::Gradient) return gradientIcon(text, size);
+  return iconFrom(icons, tool.icon, IconStyle{size, line, tool.solid});
+}
+
 QIcon ToolRail::toolIcon(const RailTool& tool) const {
-  if (tool.id == ToolId::Gradient) return gradientIcon(palette().color(QPalette::ButtonText), iconSize);
-  return iconFrom(icons_, tool.icon, IconStyle{iconSize, iconLine, tool.solid});
+  return railToolIcon(icons_, tool, palette().color(QPalette::ButtonText), iconSize, iconLine);
 }
 
 void ToolRail::build() {

@@ -22,6 +22,10 @@ class ToolButton;
 class ToolGroup;
 class Tooltip;
 
+// A rail tool's icon in the given text colour: the gradient is drawn, the rest come
+// from the icon set.
+QIcon railToolIcon(const IconSource& icons, const RailTool& tool, const QColor& text, int size, double line);
+
 class ToolRail : public QWidget {
   Q_OBJECT
 

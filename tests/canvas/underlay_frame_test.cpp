@@ -1,5 +1,7 @@
 // The underlay in the window: a reference window laid under the canvas, its bar while
 // adjusting, and the View menu's and the canvas menu's entries.
+#include <QAction>
+
 #include <gtest/gtest.h>
 
 #include "editor/canvas/main_canvas.h"
@@ -34,6 +36,9 @@ TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
   const std::string id = floats.addImageFloat(frame->tabs().activeTabId, "ref", picture(16, 8), 0, 16, 1);
   settle();
   EXPECT_EQ(frame->menuState().underlayVisible, std::nullopt);
+  QAction* showUnderlay = frame->findChild<QAction*>("view.underlay");
+  ASSERT_TRUE(showUnderlay);
+  EXPECT_FALSE(showUnderlay->isEnabled()) << "nothing placed to show";
   auto* window = frame->findChild<ReferenceFloat*>();
   ASSERT_TRUE(window);
   runItem(*window, "en:float.placeUnderlay");
@@ -52,8 +57,11 @@ TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
   EXPECT_FALSE(bar->isVisible());
 
   // The View menu hides it; the canvas menu shows its state and brings the frame back.
-  frame->menuActions().run("onToggleUnderlay");
+  ASSERT_TRUE(showUnderlay->isEnabled());
+  EXPECT_TRUE(showUnderlay->isChecked());
+  showUnderlay->trigger();
   settle();
+  EXPECT_FALSE(showUnderlay->isChecked());
   EXPECT_EQ(frame->menuState().underlayVisible, false);
   MainCanvas* stage = frame->findChild<MainCanvas*>();
   ASSERT_TRUE(stage && stage->menuContext);
@@ -71,6 +79,7 @@ TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(frame->menuState().underlayVisible, std::nullopt);
+  EXPECT_FALSE(showUnderlay->isEnabled());
 
   runItem(*window, "en:float.placeUnderlay");
   settle();

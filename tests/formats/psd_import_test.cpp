@@ -7,6 +7,7 @@
 #include "editor/core/model/labels.h"
 #include "editor/core/render/composite.h"
 #include "editor/formats/psd/psd_import.h"
+#include "tests/formats/psd_sections.h"
 
 namespace dad {
 namespace psd_import_test {
@@ -193,17 +194,6 @@ TEST(PsdImport, CompositeModeAndFormatsItRefuses) {
   }
 }
 
-// The byte where the merged image starts: after the header, colour-mode data, image
-// resources and layer section.
-std::size_t mergedStart(const PsdBytes& b) {
-  const auto u32 = [&](std::size_t at) {
-    return (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) | (std::size_t{b[at + 2]} << 8) | b[at + 3];
-  };
-  std::size_t at = 26;
-  for (int section = 0; section < 3; ++section) at += 4 + u32(at);
-  return at;
-}
-
 TEST(PsdImport, OnlyEmptyGroupsFallBackToTheMergedImage) {
   PsdDocumentRecord record;
   record.width = 2;
@@ -220,7 +210,7 @@ TEST(PsdImport, OnlyEmptyGroupsFallBackToTheMergedImage) {
   ASSERT_EQ(merged.doc->layers.size(), 1u);
   EXPECT_EQ(merged.doc->layers[0]->name, "Picture");
 
-  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(mergedStart(file)));
+  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(test::psdMergedStart(file)));
   const ImportResult groups = importPsd(noMerged);
   ASSERT_TRUE(groups.ok) << groups.detail;
   ASSERT_EQ(groups.doc->layers.size(), 2u);
@@ -235,7 +225,7 @@ TEST(PsdImport, DamagedFilesFailWithoutACrash) {
     const PsdBytes cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
     const ImportResult r = importPsd(cut);
     // Only a cut inside the merged image's last rows can leave a readable file.
-    if (n < mergedStart(file)) {
+    if (n < test::psdMergedStart(file)) {
       EXPECT_FALSE(r.ok) << "cut at " << n;
     }
     (void)psdInfo(cut);

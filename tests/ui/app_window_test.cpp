@@ -1,17 +1,28 @@
 #include "editor/ui/app_window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/document/document_file.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/state/canvas/float_list.h"
+#include "editor/state/palette/palette_actions.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/palette_panel.h"
+#include "editor/ui/swatch_area.h"
 #include "editor/ui/layer_properties_dialog.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/scrim_dialog.h"
+#include "editor/ui/shake.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/timeline_view.h"
 #include "editor/ui/theme/chrome.h"
@@ -342,6 +353,112 @@ TEST_F(WindowFixture, RefusedStrokesShowTheirNoticeAndRaiseTheRefusalCounter) {
     settle();
     EXPECT_EQ(statusText(*frame), c.text);
     EXPECT_EQ(frame->refusalCount(), ++refusals);
+  }
+}
+
+// The status bar reads the visible colour under the pointer with its place in the
+// palette, and shows the tool's icon where the tool has one.
+TEST_F(WindowFixture, TheStatusBarReadsTheColourUnderThePointerAndShowsTheTool) {
+  start();
+  EditingState& s = frame->editing();
+  ASSERT_TRUE(addPaletteColor(s.paletteActions(), "#336699"));
+  const auto& palette = *s.snapshot()->palette;
+  const auto placed = std::find(palette.begin(), palette.end(), "#336699");
+  ASSERT_NE(placed, palette.end());
+  s.setCurrentColor("#336699");
+  startStroke(s.penStrokes());
+  setPixel(s.penStrokes(), 2, 3);
+  endStroke(s.penStrokes());
+  settle();
+
+  auto* stage = frame->findChild<MainCanvas*>();
+  ASSERT_TRUE(stage);
+  const CanvasMapping m = stage->mapping();
+  auto hover = [&](int x, int y) {
+    const QPointF at(m.originX + x * m.pixelSize + m.pixelSize / 2, m.originY + y * m.pixelSize + m.pixelSize / 2);
+    QMouseEvent move(QEvent::MouseMove, at, stage->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(stage->viewport(), &move);
+    settle();
+    return frame->findChild<QLabel*>("statusColorUnder")->text().toStdString();
+  };
+  EXPECT_EQ(hover(2, 3), "51 102 153 (idx" + std::to_string(placed - palette.begin()) + ")");
+  EXPECT_EQ(frame->findChild<QLabel*>("statusPos")->text(), "pos 2, 3");
+  EXPECT_EQ(hover(0, 0), "—") << "nothing drawn there";
+
+  auto* icon = frame->findChild<QLabel*>("statusToolIcon");
+  ASSERT_TRUE(icon);
+  s.setCurrentTool(ToolId::Gradient);  // drawn, not taken from the icon set
+  settle();
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_FALSE(icon->pixmap().isNull());
+  s.setCurrentTool(ToolId::Transform);  // no button of its own
+  settle();
+  EXPECT_FALSE(icon->isVisible());
+  EXPECT_EQ(frame->findChild<QLabel*>("statusTool")->text(), "Transform");
+}
+
+// A shade stroke that runs off the ramp's dark end shakes the Darker button, and only
+// it, once; the button ends where it started.
+TEST_F(WindowFixture, AShadeStrokePastTheRampsEndShakesItsDirection) {
+  start();
+  EditingState& s = frame->editing();
+  std::vector<int> ends;
+  for (const char* c : {"#102030", "#f0e0d0"}) {
+    ASSERT_TRUE(addPaletteColor(s.paletteActions(), c));
+    ends.push_back(static_cast<int>(s.snapshot()->palette->size()) - 1);
+  }
+  ASSERT_TRUE(addRamp(s.paletteActions(), ends));
+  s.setCurrentColor("#102030");
+  startStroke(s.penStrokes());
+  setPixel(s.penStrokes(), 1, 1);
+  endStroke(s.penStrokes());
+  s.setToolInk(InkTool::Pen, Ink::Shade);
+  s.setShadeDir(ShadeDir::Darker);
+  settle();
+  auto* darker = test::named<QAbstractButton>(frame.get(), "en:tool.shade.darker");
+  auto* lighter = test::named<QAbstractButton>(frame.get(), "en:tool.shade.lighter");
+  ASSERT_TRUE(darker && lighter);
+  const QPoint darkerHome = darker->pos();
+  const QPoint lighterHome = lighter->pos();
+
+  auto* stage = frame->findChild<MainCanvas*>();
+  const CanvasMapping m = stage->mapping();
+  const QPoint cell(m.originX + m.pixelSize + m.pixelSize / 2, m.originY + m.pixelSize + m.pixelSize / 2);
+  QTest::mouseClick(stage->viewport(), Qt::LeftButton, {}, cell);
+  settle();
+  EXPECT_EQ(statusText(*frame), "en:notice.shadeClampedDark");
+  bool moved = false;
+  for (int i = 0; i < 12 && !moved; ++i) {
+    QTest::qWait(20);
+    moved = darker->pos() != darkerHome;
+    EXPECT_EQ(lighter->pos(), lighterHome);
+  }
+  EXPECT_TRUE(moved) << "the refused side shakes";
+  QTest::qWait(kShakeMs + 100);
+  EXPECT_EQ(darker->pos(), darkerHome);
+}
+
+// A colour clicked in the palette panel takes a picking tool back to the last drawing
+// tool when the setting asks for it, and leaves it otherwise.
+TEST_F(WindowFixture, AColourChosenInThePaletteReturnsToTheDrawingToolWhenAsked) {
+  start();
+  EditingState& s = frame->editing();
+  ASSERT_TRUE(addPaletteColor(s.paletteActions(), "#336699"));
+  const int index = static_cast<int>(s.snapshot()->palette->size()) - 1;
+  auto* panel = frame->findChild<PalettePanel*>();
+  ASSERT_TRUE(panel);
+  for (bool setting : {false, true}) {
+    SCOPED_TRACE(setting);
+    settings->setSetting("palette.returnToColorTool", setting);
+    s.setCurrentColor("#000000");
+    s.setCurrentTool(ToolId::Fill);
+    settle();
+    s.setCurrentTool(ToolId::Eyedropper);
+    settle();
+    QTest::mouseClick(panel->tray(), Qt::LeftButton, {}, panel->tray()->centreOfIndex(index));  // not yet placed
+    settle();
+    EXPECT_EQ(s.currentColor(), "#336699");
+    EXPECT_EQ(s.currentTool(), setting ? ToolId::Fill : ToolId::Eyedropper);
   }
 }
 

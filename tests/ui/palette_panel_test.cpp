@@ -1,6 +1,7 @@
 #include "editor/ui/palette_panel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +13,10 @@
 #include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
+
+#include <cstdio>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,6 +30,7 @@
 #include "editor/ui/palette_shift_popover.h"
 #include "editor/ui/scrim_dialog.h"
 #include "editor/ui/swatch_area.h"
+#include "editor/core/colour/builtin_palettes.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/widget_churn.h"
 
@@ -67,6 +73,10 @@ struct PaletteWidget : ::testing::Test {
   CommandReply catalogueReply = CommandReply::failure("unset");
   bool holdCatalogue = false;
   std::function<void(CommandReply)> heldCatalogue;
+  // The keymap's chords of the panel's commands.
+  std::map<std::string, QKeyCombination> chords = {{"edit.copy", Qt::ControlModifier | Qt::Key_C},
+                                                   {"edit.paste", Qt::ControlModifier | Qt::Key_V}};
+  bool translating = false;
 
   void SetUp() override {
     for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), c));
@@ -84,6 +94,13 @@ struct PaletteWidget : ::testing::Test {
         return;
       }
       done(catalogueReply);
+    };
+    props.keyIs = [this](QKeyEvent* event, std::string_view command) {
+      const auto chord = chords.find(std::string(command));
+      return chord != chords.end() && event->keyCombination() == chord->second;
+    };
+    props.translateError = [this](std::string_view message) {
+      return translating ? "translated: " + std::string(message) : std::string(message);
     };
     panel = new PalettePanel(f.s(), props, window.get());
     panel->resize(240, 860);
@@ -184,6 +201,59 @@ TEST_F(PaletteWidget, CopyThenPasteOfKnownColoursSaysSo) {
   EXPECT_EQ(panel->notice(), "palette.copied|1");
   QTest::keyClick(panel->grid(), Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(panel->notice(), "palette.pasteAllExisting");
+}
+
+// Copy and paste are the keymap's chords, whatever they are bound to.
+TEST_F(PaletteWidget, CopyAndPasteFollowTheKeymap) {
+  chords["edit.copy"] = Qt::ControlModifier | Qt::Key_K;
+  chords["edit.paste"] = Qt::ControlModifier | Qt::Key_L;
+  clickSwatch(panel->grid(), 2);
+  QTest::keyClick(panel->grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(panel->notice()) << "no longer the copy chord";
+  QTest::keyClick(panel->grid(), Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(panel->notice(), "palette.copied|1");
+  QTest::keyClick(panel->grid(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(panel->notice(), "palette.pasteAllExisting");
+}
+
+// An op's error reaches the notice line through the frame's translation.
+TEST_F(PaletteWidget, AFullPaletteSaysSoThroughTheErrorTranslation) {
+  for (int i = int(paletteSize()); i <= 255; ++i) {
+    char color[8];
+    std::snprintf(color, sizeof color, "#%02x%02x10", i, 255 - i);
+    ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), color)) << i;
+  }
+  settle();
+  translating = true;
+  const std::size_t before = paletteSize();
+  chooseAction("palette.importPreset");
+  click(window.get(), "palette.import");
+  ASSERT_TRUE(panel->notice());
+  EXPECT_TRUE(panel->notice()->starts_with("translated: importPalette exceeds the palette limit: 255 + "))
+      << *panel->notice();
+  EXPECT_EQ(paletteSize(), before) << "nothing added";
+}
+
+// Each swatch is titled with its name and hint, as its tool tip and accessible name.
+TEST_F(PaletteWidget, SwatchesAreTitledForTheTipAndAssistiveTechnology) {
+  ASSERT_TRUE(setPaletteColorName(f.s().paletteActions(), 2, "Leaf"));
+  settle();
+  SwatchArea* grid = panel->grid();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->childCount(), 2);
+  EXPECT_EQ(list->child(0)->text(QAccessible::Name), "palette.swatchHint|1|#ff0000");
+  EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Leaf — palette.swatchHint|2|#00ff00");
+  const QPoint leaf = grid->centreOfIndex(2);
+  EXPECT_EQ(list->childAt(grid->mapToGlobal(leaf).x(), grid->mapToGlobal(leaf).y()), list->child(1));
+  QAccessibleInterface* tray = QAccessible::queryAccessibleInterface(panel->tray());
+  ASSERT_EQ(tray->childCount(), 1);
+  EXPECT_EQ(tray->child(0)->text(QAccessible::Name), "palette.swatchHint|3|#0000ff");
+
+  QHelpEvent help(QEvent::ToolTip, leaf, grid->mapToGlobal(leaf));
+  QApplication::sendEvent(grid, &help);
+  EXPECT_EQ(QToolTip::text(), "Leaf — palette.swatchHint|2|#00ff00");
+  QToolTip::hideText();
 }
 
 TEST_F(PaletteWidget, DeletingAnUnusedColourRemovesItAtOnce) {
@@ -429,6 +499,43 @@ TEST_F(PaletteWidget, PresetImportAddsTheChosenPalette) {
   EXPECT_GT(f.s().snapshot()->palette->size(), before);
   ASSERT_TRUE(panel->notice());
   EXPECT_TRUE(panel->notice()->starts_with("palette.imported|"));
+}
+
+// The arrow keys move the highlight, which the footer shows with its strip; Return
+// imports the highlighted palette.
+TEST_F(PaletteWidget, PresetRowsShowTheirStripsAndTheKeysWalkAndImport) {
+  chooseAction("palette.importPreset");
+  QTest::qWait(10);
+  QWidget* box = nullptr;
+  for (QWidget* b : window->findChildren<QWidget*>("palettePresets"))
+    if (b->isVisible()) box = b;
+  ASSERT_TRUE(box);
+  const auto& catalog = paletteCatalog();
+  ASSERT_GE(catalog.size(), 2u);
+  auto* first = findByName<QAbstractButton>(box, QString::fromStdString(catalog[0].name));
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->icon().isNull()) << "each row shows its colours";
+  EXPECT_TRUE(first->hasFocus()) << "the chosen row takes the keys";
+  auto footer = [box] { return box->findChild<QLabel*>("presetFooter")->text().toStdString(); };
+  EXPECT_TRUE(footer().starts_with("palette.presetOption|" + catalog[0].name)) << footer();
+  const QImage strip = box->findChild<QLabel*>("presetStrip")->pixmap().toImage();
+  ASSERT_FALSE(strip.isNull());
+  const auto opaque = std::ranges::find_if(catalog[0].colors, [](const std::string& c) { return c.starts_with('#'); });
+  ASSERT_NE(opaque, catalog[0].colors.end());
+  EXPECT_EQ(strip.pixelColor(0, 0), QColor(QString::fromStdString(opaque->substr(0, 7))))
+      << "the strip starts at the first colour";
+
+  QTest::keyClick(first, Qt::Key_Up);  // clamped at the top
+  EXPECT_TRUE(first->hasFocus());
+  QTest::keyClick(first, Qt::Key_Down);
+  QWidget* second = QApplication::focusWidget();
+  ASSERT_NE(second, first);
+  const std::string name = second->accessibleName().toStdString();
+  EXPECT_TRUE(footer().starts_with("palette.presetOption|" + name)) << footer();
+  QTest::keyClick(second, Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(panel->notice(), "palette.imported|" + name);
 }
 
 // The preset list in a window shorter than the list: it stays inside the window, its

@@ -25,10 +25,12 @@
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/palette/palette_actions.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/files/pending_import.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/outline_editor.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
 #include "editor/ui/timeline_resize.h"
@@ -1135,6 +1137,210 @@ TEST_F(TimelineFixture, EnterSymbolFromTheCelMenuEntersThePart) {
   EXPECT_FALSE(frame->hooks().insidePart());
   runMenuEntry(cell(layer, 0), "en:menu.enterPart");
   EXPECT_TRUE(frame->hooks().insidePart());
+}
+
+// Where a control of a layer's name-column row is, in the viewport.
+QPoint spotOf(TimelineGrid& grid, int row, NameSpot spot) {
+  const auto spots = grid.nameSpots(grid.rows()[static_cast<std::size_t>(row)]);
+  const NameSpotBox* box = findSpot(spots, spot);
+  if (!box) return {-1, -1};
+  const QRect rect = grid.nameRect(row);
+  return {rect.left() + box->left + box->width / 2, rect.center().y()};
+}
+
+QWidget* shownNamed(QWidget* root, const char* name) {
+  for (QWidget* w : root->findChildren<QWidget*>(name))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// The opacity badge: a drag of 3 px or more sets the opacity a percent a pixel; a press
+// released where it was opens the popover, whose presets set it.
+TEST_F(TimelineFixture, TheOpacityBadgeDragsAndOpensItsPopover) {
+  start();
+  const std::string id = layerId(0);
+  setLayerOpacity(frame->editing().layerActions(), id, 0.5);
+  settle();
+  const QPoint badge = spotOf(grid(), rowOf(id), NameSpot::Opacity);
+  ASSERT_NE(badge, QPoint(-1, -1));
+  mouse(QEvent::MouseMove, badge);
+  EXPECT_EQ(viewport()->toolTip(), "en:timeline.layerOpacityHint(50)");
+
+  drag(badge, badge + QPoint(20, 0));
+  EXPECT_DOUBLE_EQ(doc().layers[0]->opacity, 0.7);
+  EXPECT_FALSE(shownNamed(frame.get(), "opacityPopover")) << "a drag opens nothing";
+  drag(badge, badge + QPoint(2, 0));  // short of a drag: a click
+  EXPECT_DOUBLE_EQ(doc().layers[0]->opacity, 0.7);
+
+  QWidget* box = shownNamed(frame.get(), "opacityPopover");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->width(), kOpacityPopoverWidth);
+  EXPECT_EQ(box->findChild<QLabel*>("opacityValue")->text(), "70%");
+  auto* preset = named<QAbstractButton>(box, "75%");
+  ASSERT_TRUE(preset);
+  EXPECT_FALSE(preset->isChecked());
+  QTest::mouseClick(preset, Qt::LeftButton);
+  settle();
+  EXPECT_DOUBLE_EQ(doc().layers[0]->opacity, 0.75);
+  EXPECT_TRUE(preset->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(shownNamed(frame.get(), "opacityPopover"));
+}
+
+// The outline badge opens the outline popover at the badge.
+TEST_F(TimelineFixture, TheOutlineBadgeOpensTheOutlinePopoverThere) {
+  start();
+  const std::string id = layerId(0);
+  ASSERT_TRUE(addPaletteColor(frame->editing().paletteActions(), "#102030"));
+  const int color = static_cast<int>(frame->editing().snapshot()->palette->size()) - 1;
+  setLayerOutline(frame->editing().layerActions(), id, {{"color", color}, {"width", 3}}, false);
+  settle();
+  ASSERT_TRUE(doc().layers[0]->outline);
+  const QPoint badge = spotOf(grid(), rowOf(id), NameSpot::Outline);
+  ASSERT_NE(badge, QPoint(-1, -1));
+  mouse(QEvent::MouseMove, badge);
+  EXPECT_EQ(viewport()->toolTip(), "en:timeline.layerOutlineHint(3)");
+  clickAt(badge);
+  auto* popover = frame->findChild<OutlinePopover*>();
+  ASSERT_TRUE(popover && popover->isVisible());
+  const QPoint badgeInWindow = viewport()->mapTo(frame.get(), badge);
+  EXPECT_LT(std::abs(popover->geometry().center().x() - badgeInWindow.x()), popover->width());
+}
+
+// The clip and alpha-lock marks release what they mark; a lock a group holds is shown
+// but does not open from the row.
+TEST_F(TimelineFixture, TheNameColumnsMarksReleaseWhatTheyMark) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Shade"}});
+  const std::string base = layerId(0);
+  const std::string shade = layerId(1);
+  op({{"op", "setLayerClipped"}, {"layerId", shade}, {"clipped", true}});
+  op({{"op", "setLayerAlphaLocked"}, {"layerId", shade}, {"alphaLocked", true}});
+  struct Case {
+    NameSpot spot;
+    const char* tip;
+  };
+  for (const Case& c : {Case{NameSpot::ClipMark, "en:timeline.layerUnclip"},
+                        Case{NameSpot::AlphaMark, "en:timeline.layerAlphaUnlock"}}) {
+    const QPoint at = spotOf(grid(), rowOf(shade), c.spot);
+    ASSERT_NE(at, QPoint(-1, -1)) << c.tip;
+    mouse(QEvent::MouseMove, at);
+    EXPECT_EQ(viewport()->toolTip().toStdString(), c.tip);
+    clickAt(at);
+  }
+  const Layer& shown = *doc().layers[1];
+  EXPECT_FALSE(shown.clipped);
+  EXPECT_FALSE(shown.alphaLocked);
+  EXPECT_EQ(spotOf(grid(), rowOf(shade), NameSpot::ClipMark), QPoint(-1, -1)) << "the mark goes with the clip";
+
+  op({{"op", "groupLayers"}, {"layerIds", Json::array({shade})}});
+  std::string group;
+  for (const LayerView& view : frame->editing().snapshot()->layers)
+    if (view.kind == "group") group = view.id;
+  ASSERT_FALSE(group.empty());
+  op({{"op", "setLayerLocked"}, {"layerId", group}, {"locked", true}});
+  const QPoint lock = spotOf(grid(), rowOf(shade), NameSpot::Lock);
+  mouse(QEvent::MouseMove, lock);
+  EXPECT_EQ(viewport()->toolTip(), "en:timeline.layerLockedInherited");
+  clickAt(lock);
+  EXPECT_FALSE(findLayer(doc(), shade)->locked) << "the group's lock, not the layer's";
+}
+
+// The active placement's part is marked on its other placements, and only there.
+TEST_F(TimelineFixture, OtherPlacementsOfTheActivePartAreMarked) {
+  start();
+  const std::string first = placeWalk();
+  ASSERT_FALSE(first.empty());
+  const LayerView* view = nullptr;
+  for (const LayerView& v : frame->editing().snapshot()->layers)
+    if (v.id == first) view = &v;
+  ASSERT_TRUE(view && view->placement);
+  const auto second = placePart(frame->editing(), view->placement->clipId);
+  ASSERT_TRUE(second) << second.error();
+  op({{"op", "addLayer"}, {"name", "Plain"}});
+  const std::string plain = doc().layers.back()->id;
+  setActiveLayer(frame->editing().layerActions(), first);
+  settle();
+  const QImage shown = viewport()->grab().toImage();
+  auto edge = [&](const std::string& id) {
+    const QRect r = grid().nameRect(rowOf(id));
+    return shown.pixelColor(1, r.center().y());
+  };
+  const QColor accent = grid().palette().color(QPalette::Highlight);
+  EXPECT_EQ(edge(*second), accent);
+  EXPECT_NE(edge(plain), accent);
+}
+
+// Shift and Ctrl clicks on names select as in the layer panel.
+TEST_F(TimelineFixture, ShiftAndCtrlClicksOnNamesSelectLikeTheLayerPanel) {
+  start();
+  op({{"op", "addLayer"}, {"name", "B"}});
+  op({{"op", "addLayer"}, {"name", "C"}});
+  const std::string a = layerId(0), b = layerId(1), c = layerId(2);
+  auto name = [&](const std::string& id) { return spotOf(grid(), rowOf(id), NameSpot::Name); };
+  clickAt(name(c));
+  clickAt(name(a), Qt::ControlModifier);
+  auto selected = frame->editing().selectedLayerIds();
+  std::ranges::sort(selected);
+  std::vector<std::string> want = {a, c};
+  std::ranges::sort(want);
+  EXPECT_EQ(selected, want);
+  clickAt(name(c));
+  clickAt(name(a), Qt::ShiftModifier);
+  selected = frame->editing().selectedLayerIds();
+  EXPECT_EQ(selected.size(), 3u) << "the range from the active row";
+  clickAt(name(b), Qt::ControlModifier);
+  selected = frame->editing().selectedLayerIds();
+  EXPECT_EQ(std::ranges::count(selected, b), 0) << "a Ctrl-click takes a selected row out";
+}
+
+// Rows that trade places slide there and come to rest; what the pointer meets is where
+// the rows belong all along.
+TEST_F(TimelineFixture, RowsThatTradePlacesSlideToThem) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::string top = layerId(1);
+  setActiveLayer(frame->editing().layerActions(), top);  // its row is tinted
+  settle();
+  op({{"op", "moveLayer"}, {"layerId", top}, {"to", 0}});
+  ASSERT_EQ(rowOf(top), 1);
+  auto shade = [this](const QImage& image, int row) {
+    const QRect r = grid().nameRect(row);
+    return image.pixelColor(r.right() - 2, r.center().y());
+  };
+  const QImage sliding = viewport()->grab().toImage();
+  QTest::qWait(kRowSwapMs + 80);
+  const QImage still = viewport()->grab().toImage();
+  // Row 0's place first shows the tinted row sliding down out of it, then the row
+  // that now belongs there.
+  EXPECT_NE(shade(sliding, 0), shade(still, 0)) << "the moved row starts where it stood";
+  frame->editing().setSelectedLayerIds({});
+  const std::string other = grid().rows()[0].layer->id;
+  setActiveLayer(frame->editing().layerActions(), other);
+  settle();
+  EXPECT_EQ(shade(viewport()->grab().toImage(), 0), shade(sliding, 0)) << "the tint is the active row's";
+}
+
+// The header, preview and collapsed columns are titled.
+TEST_F(TimelineFixture, HeadersPreviewsAndCollapsedColumnsAreTitled) {
+  start();  // frame previews are on by default
+  op({{"op", "addFrame"}});
+  op({{"op", "addFrame"}});
+  op({{"op", "addTag"}, {"name", "walk"}, {"fromFrameId", frameId(1)}, {"toFrameId", frameId(2)}});
+  auto tipAt = [this](QPoint at) {
+    mouse(QEvent::MouseMove, at);
+    return viewport()->toolTip().toStdString();
+  };
+  const QRect head = grid().headerRect(0);
+  EXPECT_EQ(tipAt(head.center()), "en:timeline.headHint");
+  EXPECT_EQ(tipAt(QPoint(head.center().x(), head.bottom() + 10)), "en:timeline.previewCellHint");
+  frame->timeline()->mutableState().collapsedTags.insert(doc().tags.front()->id);
+  frame->timeline()->refresh();
+  settle();
+  ASSERT_EQ(grid().columns().size(), 2u);
+  EXPECT_EQ(tipAt(grid().headerRect(1).center()), "en:timeline.collapsedHeadHint(walk,02–03,2)");
+  EXPECT_EQ(tipAt(grid().cellRect(0, 1).center()), "en:timeline.collapsedCelHint(2)");
 }
 
 TEST_F(TimelineFixture, TheNameColumnOffersTheLayerPanelsMenu) {

@@ -12,6 +12,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/canvas/render_snapshot.h"
+#include "editor/ui/shake.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/widget_churn.h"
 
@@ -69,6 +70,29 @@ TEST_F(ToolBarWidget, ShadeWithoutARampShowsSolidAndComesBackWithOne) {
   settle();
   EXPECT_TRUE(button("tool.shade.label")->isChecked());
   EXPECT_TRUE(button("tool.shade.darker"));  // the direction group follows
+}
+
+// The Ramp source waits for a ramp, then shows its two ends as chips: first, then last.
+TEST_F(ToolBarWidget, GradientRampShowsTheRampsEndsAsChips) {
+  tool(ToolId::Gradient);
+  QAbstractButton* ramp = button("tool.gradient.ramp");
+  ASSERT_TRUE(ramp);
+  EXPECT_FALSE(ramp->isEnabled());
+  EXPECT_TRUE(ramp->icon().isNull());
+  for (const char* c : {"#ff0000", "#00ff00", "#0000ff"}) ASSERT_TRUE(addPaletteColor(f.s().paletteActions(), c));
+  const auto added = addRamp(f.s().paletteActions(), {1, 2, 3});
+  ASSERT_TRUE(added);
+  settle();
+  ASSERT_TRUE(ramp->isEnabled());
+  QTest::mouseClick(ramp, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(f.s().toolOptions().gradient.source, GradientSource::Ramp);
+  EXPECT_TRUE(ramp->isChecked());
+  const QImage chips = ramp->icon().pixmap(21, 10).toImage();
+  ASSERT_FALSE(chips.isNull());
+  EXPECT_EQ(chips.pixelColor(2, 5), QColor("#ff0000"));
+  EXPECT_EQ(chips.pixelColor(chips.width() - 3, 5), QColor("#0000ff"));
+  EXPECT_EQ(ramp->toolTip(), "tool.gradient.rampTitle");
 }
 
 TEST_F(ToolBarWidget, AlphaButtonsNeedASemiTransparentColour) {
@@ -210,6 +234,7 @@ TEST_F(ToolBarWidget, ARefreshWithNothingNewLeavesEveryControlAlone) {
     c.setUp();
     bar->setInputs(inputs);
     settle();
+    QTest::qWait(kShakeMs + 60);  // the refused side's shake, played once for the mark
     test::flushPaints();
     test::WidgetChurn churn;
     churn.watch(bar);

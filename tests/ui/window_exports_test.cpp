@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/formats/aseprite/ase_format.h"
+#include "editor/formats/psd/psd_writer.h"
 #include "editor/ui/scrim_dialog.h"
 #include "src/lib/file_access.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/window_fixture.h"
+#include "tests/formats/psd_sections.h"
 
 namespace dad {
 namespace {
@@ -120,6 +122,81 @@ std::vector<std::uint8_t> aseOf300Colours() {
   file.zeros(128 - file.out.size());
   file.bytes(frame.out);
   return file.out;
+}
+
+TEST_F(WindowExports, APsdImportSaysWhyItFailedAndNamesTheCompositeLayer) {
+  start();
+  const PsdBytes file = encodePsd(createDocument(4, 2)).value();
+  PsdBytes deep = file;
+  deep[23] = 16;  // 16 bits a channel
+  const PsdBytes noMerged(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(test::psdMergedStart(file)));
+  const std::string junk = "not a picture at all";
+  struct Case {
+    const char* name;
+    PsdBytes bytes;
+    bool composite;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"deep.psd", deep, false, "en:notice.psdUnsupported(16-bit)"},
+      {"flat.psd", noMerged, true, "en:notice.psdNoComposite"},
+      {"junk.psd", PsdBytes(junk.begin(), junk.end()), false, "en:notice.fileLoadFailed"},
+      {"good.psd", file, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path(c.name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    frame->menuActions().run("onOpen");
+    shell.answer(path(c.name));
+    settle();
+    ASSERT_EQ(dialogTitle(), "en:dialog.psd.title");
+    if (c.composite) click("en:dialog.psd.modeComposite");
+    click("en:dialog.psd.confirm");
+    if (c.notice.empty()) continue;
+    EXPECT_EQ(notice(), c.notice);
+    EXPECT_EQ(frame->notices().current()->kind, NoticeKind::Error);
+    EXPECT_EQ(frame->tabs().tabs.size(), 1u) << "a failed import opens nothing";
+  }
+  ASSERT_EQ(frame->tabs().tabs.size(), 2u);
+  const Document& made = frame->editing().editor().doc();
+  ASSERT_EQ(made.layers.size(), 1u);
+  EXPECT_EQ(made.layers[0]->name, "en:dialog.psd.compositeLayerName");
+}
+
+// A file whose layers fit a palette but whose own composite does not: Keep appearance
+// finds it out on import, and the dialog comes back offering to reduce the colours.
+TEST_F(WindowExports, KeepAppearanceOfTooManyColoursAsksAgainToReduceThem) {
+  start();
+  PsdDocumentRecord record;
+  record.width = 20;
+  record.height = 15;
+  PsdLayerRecord layer;
+  layer.name = "Flat";
+  layer.imageData = PsdImage{20, 15, Pixels(20 * 15 * 4, 255)};
+  record.children = {layer};
+  record.imageData = {20, 15, {}};
+  for (int i = 0; i < 300; ++i)
+    for (std::uint8_t v : {static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i / 256 * 100), std::uint8_t{7},
+                           std::uint8_t{255}})
+      record.imageData.data.push_back(v);
+  const PsdBytes file = writePsd(record).value();
+  std::ofstream(path("rich.psd"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  frame->menuActions().run("onOpen");
+  shell.answer(path("rich.psd"));
+  settle();
+  ASSERT_EQ(dialogTitle(), "en:dialog.psd.title");
+  EXPECT_FALSE(showsText("en:dialog.psd.tooManyColors(300)")) << "its layers fit";
+  click("en:dialog.psd.modeComposite");
+  click("en:dialog.psd.confirm");
+  ASSERT_EQ(dialogTitle(), "en:dialog.psd.title") << "asked again";
+  EXPECT_TRUE(showsText("en:dialog.psd.tooManyColors(300)"));
+  EXPECT_EQ(frame->tabs().tabs.size(), 1u);
+  click("en:dialog.psd.modeComposite");
+  click("en:dialog.psd.confirmQuantize");
+  ASSERT_EQ(frame->tabs().tabs.size(), 2u);
+  EXPECT_LE(frame->editing().editor().doc().palette->colors.size(), 256u);
 }
 
 TEST_F(WindowExports, AnAsepriteFileOfTooManyColoursAsksBeforeReducingThem) {

@@ -17,20 +17,26 @@ PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string n
   return request;
 }
 
-ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold) {
+PsdImportFailure psdImportFailure(const ImportResult& result) {
+  if (result.error == "tooManyColors") return {{}, {}, result.colorCount};
+  if (result.error == "noComposite") return {"notice.psdNoComposite", {}, std::nullopt};
+  if (result.error == "unsupportedFormat") return {"notice.psdUnsupported", {result.detail}, std::nullopt};
+  return {"notice.fileLoadFailed", {}, std::nullopt};
+}
+
+ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold,
+                              std::string compositeName) {
   PsdImportOptions options;
   if (mode == "composite") options.mode = "composite";
   options.foldExclusive = fold;
+  options.compositeName = std::move(compositeName);
   if (request.colorCount) options.quantize = 255;
   return importPsd(request.bytes, options);
 }
 
-Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold) {
-  return openImportedPsd(tabs, request, importPsdRequest(request, mode, fold));
-}
-
-Result<ImportReport> openImportedPsd(TabList& tabs, const PsdImportRequest& request, ImportResult result) {
-  if (!result.ok || !result.doc) return fail(result.error.empty() ? std::string("parseFailed") : result.error);
+tl::expected<ImportReport, PsdImportFailure> openImportedPsd(TabList& tabs, const PsdImportRequest& request,
+                                                             ImportResult result) {
+  if (!result.ok || !result.doc) return tl::unexpected(psdImportFailure(result));
   const std::string id = openTab(tabs, std::make_shared<Editor>(std::move(*result.doc)), std::nullopt);
   renameTab(tabs, id, request.name);
   return std::move(result.report);

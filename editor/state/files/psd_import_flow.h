@@ -24,12 +24,22 @@ struct PsdImportRequest {
 
 // These two touch nothing of the window, so they may run off the interface thread.
 PsdImportRequest preparePsdImport(std::vector<std::uint8_t> bytes, std::string name);
+// What a failed import shows: a notice, or the dialog again with the colour count when
+// the chosen mode brought more colours than a palette takes.
+struct PsdImportFailure {
+  std::string noticeKey;
+  std::vector<std::string> args;
+  std::optional<int> colorCount;
+};
+PsdImportFailure psdImportFailure(const ImportResult& result);
+
 // mode `layers` or `composite`; the colours are reduced to 255 when they do not fit.
-ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold);
+// Builds the document a confirmed import asks for; a slow step, safe off the interface thread.
+ImportResult importPsdRequest(const PsdImportRequest& request, const std::string& mode, bool fold,
+                              std::string compositeName);
 // Opens the imported document as a new tab named after the file; answers the import
-// report, or the importer's error ("parseFailed" and the others) when nothing was opened.
-Result<ImportReport> openImportedPsd(TabList& tabs, const PsdImportRequest& request, ImportResult result);
-// Both steps at once.
-Result<ImportReport> runPsdImport(TabList& tabs, const PsdImportRequest& request, const std::string& mode, bool fold);
+// report, or what to show when nothing was opened.
+tl::expected<ImportReport, PsdImportFailure> openImportedPsd(TabList& tabs, const PsdImportRequest& request,
+                                                             ImportResult result);
 
 }  // namespace dad

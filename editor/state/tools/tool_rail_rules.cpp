@@ -54,6 +54,18 @@ std::vector<RailEntry> railEntries(bool showIsoShape) {
   return entries;
 }
 
+std::optional<RailTool> railToolOf(ToolId tool) {
+  for (const RailEntry& entry : railEntries(true)) {
+    if (const auto* single = std::get_if<RailTool>(&entry)) {
+      if (single->id == tool) return *single;
+      continue;
+    }
+    for (const RailTool& member : std::get<RailGroup>(entry).tools)
+      if (member.id == tool) return member;
+  }
+  return std::nullopt;
+}
+
 const std::array<RailFootItem, 2>& railFoot() { return foot; }
 
 std::string labelWithShortcut(std::string_view label, std::string_view kbd) {

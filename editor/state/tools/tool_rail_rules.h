@@ -40,6 +40,9 @@ using RailEntry = std::variant<RailTool, RailGroup>;
 // Top to bottom; the iso-solid button is there only while the isometric mode is on.
 std::vector<RailEntry> railEntries(bool showIsoShape);
 
+// The tool's button on the rail, also inside a group; none for a tool it lacks.
+std::optional<RailTool> railToolOf(ToolId tool);
+
 // Below the divider: the two toggles. No help button: nothing is settled for it to open,
 // and a button that does nothing is worse than none.
 enum class RailFootId { PixelGrid, OnionSkin };

@@ -24,8 +24,10 @@ MenuEntry item(std::string id, MenuLabel label, std::string cmd, std::string act
   return e;
 }
 
-MenuEntry check(std::string id, MenuLabel label, std::string cmd, std::string action, bool checked) {
+MenuEntry check(std::string id, MenuLabel label, std::string cmd, std::string action, bool checked,
+                bool enabled = true) {
   MenuEntry e;
+  e.enabled = enabled;
   e.kind = Kind::Check;
   e.id = std::move(id);
   e.label = std::move(label);
@@ -240,7 +242,8 @@ Menu viewMenu(const MenuState& s) {
               check("view.symmetry", key("menu.view.symmetry"), "symmetry.toggle", "onToggleSymmetry", s.symmetryOn),
               check("view.tileMode", key("menu.view.tileMode"), "", "onToggleTileMode", s.tileOn),
               check("view.onionSkin", key("menu.view.onionSkin"), "", "onToggleOnion", s.showOnion),
-              check("view.underlay", key("menu.view.underlay"), "", "onToggleUnderlay", s.underlayVisible == true),
+              check("view.underlay", key("menu.view.underlay"), "", "onToggleUnderlay", s.underlayVisible == true,
+                    s.underlayVisible.has_value()),
               check("view.slices", key("menu.view.slices"), "", "onToggleSlices", s.showSlices),
               check("view.colorUsage", key("menu.view.colorUsage"), "", "onToggleColorUsage", s.colorUsageOn),
               sep("view.sepFocus"),

@@ -1,6 +1,7 @@
 #include "editor/state/window/status_bar_rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "editor/state/timeline/timeline_view_rules.h"
@@ -12,6 +13,37 @@ std::string_view statusToolName(ToolId tool) { return toolInfo(tool).statusName;
 std::string cursorText(const std::optional<CursorCell>& cell) {
   if (!cell) return "—, —";
   return std::to_string(cell->x) + ", " + std::to_string(cell->y);
+}
+
+namespace {
+
+std::string hexByte(int v) {
+  static constexpr char digits[] = "0123456789abcdef";
+  return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+bool sameColorText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::optional<ColorUnder> colorUnderAt(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                       CursorCell cell, const std::vector<std::string>& palette) {
+  if (cell.x < 0 || cell.y < 0 || cell.x >= width || cell.y >= height) return std::nullopt;
+  const std::size_t at = (static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(cell.x)) * 4;
+  if (at + 3 >= rgba.size() || rgba[at + 3] == 0) return std::nullopt;
+  ColorUnder under{"", rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3], 0};
+  under.hex = "#" + hexByte(under.r) + hexByte(under.g) + hexByte(under.b) + (under.a < 255 ? hexByte(under.a) : "");
+  for (std::size_t i = 1; i < palette.size(); ++i)
+    if (sameColorText(palette[i], under.hex) || (under.a == 255 && sameColorText(palette[i], under.hex + "ff"))) {
+      under.index = static_cast<int>(i);
+      break;
+    }
+  return under;
 }
 
 std::string colorUnderText(const std::optional<ColorUnder>& color) {

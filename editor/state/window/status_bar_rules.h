@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the status bar's segments, each from the plain values it shows.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ struct ColorUnder {
   int index = 0;
   bool operator==(const ColorUnder&) const = default;
 };
+// The visible colour of an RGBA composite at the cell, none for a transparent one or a
+// cell off the picture; its index is its place in the palette, 0 when it has none.
+std::optional<ColorUnder> colorUnderAt(const std::vector<std::uint8_t>& rgba, int width, int height,
+                                       CursorCell cell, const std::vector<std::string>& palette);
 // "r g b (idx n)", with the alpha after the blue only when it is below 255; "—"
 // without a colour.
 std::string colorUnderText(const std::optional<ColorUnder>& color);

@@ -181,13 +181,13 @@ TEST(MenuModel, BaseGridNeedsABaseSize) {
   EXPECT_EQ(set.label.keys.front(), "menu.view.baseGrid");
 }
 
-TEST(MenuModel, UnderlayTickedOnlyWhenShownAndNeverDisabled) {
+TEST(MenuModel, UnderlayTickedOnlyWhenShownAndDisabledWhileNoneIsPlaced) {
   MenuState state;
   for (std::optional<bool> visible : {std::optional<bool>(), std::optional<bool>(false), std::optional<bool>(true)}) {
     state.underlayVisible = visible;
     const MenuEntry e = *entryOf(buildMenuModel(state, false), "view.underlay");
     EXPECT_EQ(e.checked, visible == true);
-    EXPECT_TRUE(e.enabled);
+    EXPECT_EQ(e.enabled, visible.has_value());
   }
 }
 

@@ -61,6 +61,17 @@ TEST(StatusBarText, SegmentsShowTheirValuesOrADash) {
   EXPECT_EQ(upperColorText("#a0b1c2"), "#A0B1C2");
 }
 
+// A 2 x 1 composite: an opaque palette colour, then a half-clear one the palette lacks.
+TEST(StatusBarText, TheColourUnderTheCursorAndItsPaletteIndex) {
+  const std::vector<std::uint8_t> rgba = {0x33, 0x66, 0x99, 255, 255, 0, 0, 128};
+  const std::vector<std::string> palette = {"transparent", "#000000", "#336699FF"};
+  EXPECT_EQ(colorUnderAt(rgba, 2, 1, {0, 0}, palette), (ColorUnder{"#336699", 0x33, 0x66, 0x99, 255, 2}));
+  EXPECT_EQ(colorUnderAt(rgba, 2, 1, {1, 0}, palette), (ColorUnder{"#ff000080", 255, 0, 0, 128, 0}));
+  EXPECT_EQ(colorUnderAt({0, 0, 0, 0}, 1, 1, {0, 0}, palette), std::nullopt) << "transparent";
+  EXPECT_EQ(colorUnderAt(rgba, 2, 1, {2, 0}, palette), std::nullopt) << "off the picture";
+  EXPECT_EQ(colorUnderAt({}, 2, 1, {1, 0}, palette), std::nullopt) << "no composite yet";
+}
+
 TEST(StatusBarText, TheSelectionSizeIsItsBounds) {
   EXPECT_FALSE(selectionSizeOf({}));
   const auto size = selectionSizeOf({"2,3", "5,3", "4,7", "bad"});
