@@ -240,6 +240,17 @@ void BM_AgentApplyOps10k(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// An agent's describe of the maximal document (200x200, 64 layers, 64 frames), beside a
+// ping on the same server as its anchor (argument 0).
+void BM_AgentDescribeMaximal(benchmark::State& state) {
+  AgentDesk desk;
+  desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
+  Server server(desk.answer());
+  roundTrips(state, state.range(0) ? toolCall("quv_describe", Json::object()) : R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+             server);
+}
+BENCHMARK(BM_AgentDescribeMaximal)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // An agent's screenshot of the maximal document (200x200, 64 layers), enlarged to
 // 1000x1000 and sent as a base64 PNG: the target is p50 <= 3 ms.
 void BM_AgentScreenshotMaximal(benchmark::State& state) {
