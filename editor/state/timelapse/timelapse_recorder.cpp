@@ -347,7 +347,7 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
   auto onRead = std::move(job.onRead);
   auto work = [files, folder, job = std::move(job), done]() mutable {
     if (job.snapshot) {
-      appendTimelapseSnapshotLine(job.text, *job.snapshot);
+      job.text += timelapseSnapshotLine(*job.snapshot);
       job.snapshot.reset();
     }
     done->written = job.text.size();
