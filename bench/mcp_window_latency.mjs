@@ -138,6 +138,18 @@ function drawOp(target, n, client = 0, clients = 1, colours = latencyColours) {
 }
 const changedSomething = (answer) => Number(answer?.changed ?? 0) > 0;
 
+// Untimed: the target cel painted the second colour of the pair first, so that a
+// document whose pixels already hold the index the first colour is added at (pixels past
+// its palette) still changes at every timed op.
+async function prepaint(client, target, colours) {
+  const all = [];
+  for (let y = 0; y < target.height; ++y) for (let x = 0; x < target.width; ++x) all.push({ x, y, color: colours[1] });
+  for (let i = 0; i < all.length; i += 4000) {
+    const op = { op: "drawPixels", layerId: target.layerId, frameId: target.frameId, pixels: all.slice(i, i + 4000), palette: "add" };
+    await client.tool("quv_apply_op", { documentId: target.documentId, op });
+  }
+}
+
 // The program's resident memory, in MiB.
 function residentMiB() {
   const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
@@ -147,6 +159,7 @@ function residentMiB() {
 // Ping and op alternate so that load on the machine falls on both alike.
 async function latency(client, target, label) {
   // Each run of the same target paints on from where the last one stopped.
+  if (target.next === undefined) await prepaint(client, target, latencyColours);
   const first = target.next ?? 0;
   for (let i = 0; i < 50; ++i) {
     await client.ping();
@@ -211,6 +224,10 @@ async function throughputWorker({ target, clients, first, each, total }) {
 }
 
 async function throughput(target, clients, each) {
+  const painter = new PlainClient();
+  await painter.init();
+  await prepaint(painter, target, throughputColours);
+  painter.close();
   const workerCount = Math.max(1, Math.min(clients, Number(process.env.BENCH_WORKERS ?? 4)));
   const workers = [];
   for (let w = 0; w < workerCount; ++w) {
