@@ -138,12 +138,14 @@ function drawOp(target, n, client = 0, clients = 1, colours = latencyColours) {
 }
 const changedSomething = (answer) => Number(answer?.changed ?? 0) > 0;
 
-// Untimed: the target cel painted the second colour of the pair first, so that a
-// document whose pixels already hold the index the first colour is added at (pixels past
-// its palette) still changes at every timed op.
+// Untimed: the target cel painted in the document's own colours first, scattered as the
+// maximal document's noise is, so that a pixel that already holds the index a colour of
+// the pair is added at (pixels past the palette) still changes at every timed op.
 async function prepaint(client, target, colours) {
+  const own = target.palette.filter((c, i) => i > 0 && !/^#?[0-9a-f]{6}00$/i.test(c) && !colours.includes(c.toLowerCase()));
   const all = [];
-  for (let y = 0; y < target.height; ++y) for (let x = 0; x < target.width; ++x) all.push({ x, y, color: colours[1] });
+  for (let y = 0; y < target.height; ++y)
+    for (let x = 0; x < target.width; ++x) all.push({ x, y, color: own.length ? own[((y * target.width + x) * 2654435761 >>> 7) % own.length] : colours[1] });
   for (let i = 0; i < all.length; i += 4000) {
     const op = { op: "drawPixels", layerId: target.layerId, frameId: target.frameId, pixels: all.slice(i, i + 4000), palette: "add" };
     await client.tool("quv_apply_op", { documentId: target.documentId, op });
@@ -277,7 +279,7 @@ async function throughput(target, clients, each) {
 
 async function targetOf(client, documentId) {
   const doc = await client.tool("quv_describe", documentId ? { documentId } : {});
-  return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id, width: doc.width, height: doc.height };
+  return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id, width: doc.width, height: doc.height, palette: doc.palette };
 }
 
 if (!isMainThread) {
