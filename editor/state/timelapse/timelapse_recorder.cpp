@@ -102,8 +102,11 @@ void TimelapseRecorder::follow(const std::string& tabId, const std::shared_ptr<E
 
 void TimelapseRecorder::stepRecorded() {
   if (!ctx_.enabled || !ctx_.enabled() || active().paused) return;
-  if (!ctx_.scheduler.requestFrame) return record();
+  // The frame the step was made on: by the display frame another tab may be showing.
+  std::string frameId = ctx_.activeFrameId ? ctx_.activeFrameId() : std::string();
+  if (!ctx_.scheduler.requestFrame) return record(frameId);
   stepPending_ = true;
+  pendingFrame_ = std::move(frameId);
   if (frameRequested_) return;
   frameRequested_ = true;
   std::weak_ptr<int> alive = alive_;
@@ -117,18 +120,17 @@ void TimelapseRecorder::stepRecorded() {
 void TimelapseRecorder::flush() {
   if (!stepPending_) return;
   stepPending_ = false;
-  record();
+  record(pendingFrame_);
 }
 
-void TimelapseRecorder::record() {
+void TimelapseRecorder::record(const std::string& frameId) {
   if (!ctx_.enabled || !ctx_.enabled()) return;
   TimelapseTabState& s = active();
   if (s.paused || s.full) return;
   auto editor = editor_.lock();
   if (!editor) return;
   const double now = ctx_.wallClockMs ? ctx_.wallClockMs() : 0;
-  TimelapseSnapshot snap =
-      timelapseSnapshot(editor->doc(), ctx_.activeFrameId ? ctx_.activeFrameId() : std::string(), now);
+  TimelapseSnapshot snap = timelapseSnapshot(editor->doc(), frameId, now);
   if (!s.snapshots.empty()) {
     const TimelapseSnapshot& last = s.snapshots.back();
     if (sameSnapshot(last, snap)) return;

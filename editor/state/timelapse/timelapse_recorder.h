@@ -117,7 +117,7 @@ class TimelapseRecorder {
 
   TimelapseTabState& active();
   void stepRecorded();
-  void record();
+  void record(const std::string& frameId);
   void trim(TimelapseTabState& s);
   void loadHeld();
   struct MergeOutcome {
@@ -149,6 +149,7 @@ class TimelapseRecorder {
   bool held_ = false;
   bool stepPending_ = false;
   bool frameRequested_ = false;
+  std::string pendingFrame_;
   ChangeSignal changed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -34,6 +34,7 @@ struct Recording : ::testing::Test {
   test::FakeHost host;
   test::ManualScheduler clock;
   bool enabled = true;
+  std::string activeFrame = "F1";
   double wall = 1000;
   std::unique_ptr<TimelapseRecorder> recorder;
   std::shared_ptr<Editor> a = recorderDrawing(), b = recorderDrawing();
@@ -47,7 +48,7 @@ struct Recording : ::testing::Test {
     ctx.home = "/home/u";
     ctx.wallClockMs = [this] { return wall += 10; };
     ctx.enabled = [this] { return enabled; };
-    ctx.activeFrameId = [] { return std::string("F1"); };
+    ctx.activeFrameId = [this] { return activeFrame; };
     recorder = std::make_unique<TimelapseRecorder>(std::move(ctx));
     connection = recorder->changed().connect([this] { ++published; });
   }
@@ -259,13 +260,17 @@ TEST_F(Recording, StepsWaitForTheDisplayFrameAndShareItsSnapshot) {
   EXPECT_EQ(rleDecode(recorder->snapshots()[0].rle, 16)[1], 2);  // the frame's state, both steps in it
   EXPECT_EQ(clock.runFrame(), 0);  // nothing waits, nothing asked
 
-  // A step whose frame has not come yet goes to its own tab when the tab changes.
+  // A step whose frame has not come yet goes to its own tab when the tab changes, with
+  // the frame it was made on, whatever the window shows by then.
   fillAt(*a, "L1", "#ff0000", 2);
+  activeFrame = "a frame of the other tab";
   recorder->follow("tab-2", b, std::nullopt);
   clock.runFrame();
   EXPECT_EQ(count(), 0u);
   EXPECT_EQ(recorder->tabState("tab-1")->count(), 2u);
-  EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 2u);
+  const auto written = parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots;
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(rleDecode(written[1].rle, 16)[2], 1);
 }
 
 TEST_F(Recording, WrittenSnapshotsLeaveMemoryUntilThePanelHoldsThem) {
