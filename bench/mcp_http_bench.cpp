@@ -14,6 +14,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_documents.h"
 #include "editor/core/command_reply.h"
@@ -106,7 +107,8 @@ struct Server {
   std::uint16_t port = 0;
 };
 
-void roundTrips(benchmark::State& state, const std::string& body, Server& server) {
+// Each iteration sends the bodies in turn on one connection.
+void roundTrips(benchmark::State& state, const std::vector<std::string>& bodies, Server& server) {
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   socket.connect({asio::ip::address_v4::loopback(), server.port});
@@ -114,24 +116,35 @@ void roundTrips(benchmark::State& state, const std::string& body, Server& server
   http::request<http::string_body> req{http::verb::post, "/mcp", 11};
   req.set(http::field::host, "127.0.0.1:" + std::to_string(server.port));
   req.set(http::field::content_type, "application/json");
-  req.body() = body;
-  req.prepare_payload();
   std::vector<double> ms;
+  std::size_t bytes = 0;
+  for (const std::string& body : bodies) bytes += body.size();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    http::write(socket, req);
-    http::response<http::string_body> res;
-    http::read(socket, buffer, res);
-    if (res.result_int() != 200 || res.body().find("\"isError\":true") != std::string::npos)
-      state.SkipWithError(("not answered: " + res.body().substr(0, 200)).c_str());
-    benchmark::DoNotOptimize(res.body().data());
+    for (const std::string& body : bodies) {
+      req.body() = body;
+      req.prepare_payload();
+      http::write(socket, req);
+      http::response<http::string_body> res;
+      http::read(socket, buffer, res);
+      if (res.result_int() != 200 || res.body().find("\"isError\":true") != std::string::npos)
+        state.SkipWithError(("not answered: " + res.body().substr(0, 200)).c_str());
+      // An op that changed nothing measures less than an edit.
+      if (res.body().find("\\\"changed\\\":0") != std::string::npos)
+        state.SkipWithError(("an op changed nothing: " + res.body().substr(0, 200)).c_str());
+      benchmark::DoNotOptimize(res.body().data());
+    }
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+
+void roundTrips(benchmark::State& state, const std::string& body, Server& server) {
+  roundTrips(state, std::vector<std::string>{body}, server);
 }
 
 void roundTrips(benchmark::State& state, const std::string& body) {
@@ -184,11 +197,14 @@ struct AgentDesk {
                                event.value("params", Json::object()));
     };
   }
+  // The i-th op paints pixel i % 1000 of the 32x32 canvas, each visit in the other colour:
+  // 10,000 ops visit each pixel an even number of times, so a repeated run changes too.
   Json pixelOp(int i) const {
+    const int p = i % 1000;
     return {{"op", "drawPixels"},
             {"layerId", state.activeLayerId()},
             {"frameId", state.activeFrameId()},
-            {"pixels", Json::array({{{"x", i % 32}, {"y", (i / 32) % 32}, {"color", "#ff0000"}}})},
+            {"pixels", Json::array({{{"x", p % 32}, {"y", p / 32}, {"color", (i / 1000) % 2 ? "#0000ff" : "#ff0000"}}})},
             {"palette", "add"}};
   }
 };
@@ -208,16 +224,32 @@ void BM_AgentApplyOp(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentApplyOp)->UseRealTime();
 
-// 10,000 small draw ops in one transaction: the target is 20,000 ops a second or more.
+// 10,000 small draw ops, each changing a pixel, in calls of 1,000 (the most one call
+// takes): the target is 20,000 ops a second or more.
 void BM_AgentApplyOps10k(benchmark::State& state) {
   AgentDesk desk;
   Server server(desk.answer());
-  Json ops = Json::array();
-  for (int i = 0; i < 10000; ++i) ops.push_back(desk.pixelOp(i));
-  roundTrips(state, toolCall("quv_apply_ops", {{"ops", std::move(ops)}}), server);
+  std::vector<std::string> calls;
+  for (int c = 0; c < 10; ++c) {
+    Json ops = Json::array();
+    for (int i = 0; i < 1000; ++i) ops.push_back(desk.pixelOp(c * 1000 + i));
+    calls.push_back(toolCall("quv_apply_ops", {{"ops", std::move(ops)}}));
+  }
+  roundTrips(state, calls, server);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// An agent's describe of the maximal document (200x200, 64 layers, 64 frames), beside a
+// ping on the same server as its anchor (argument 0).
+void BM_AgentDescribeMaximal(benchmark::State& state) {
+  AgentDesk desk;
+  desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
+  Server server(desk.answer());
+  roundTrips(state, state.range(0) ? toolCall("quv_describe", Json::object()) : R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
+             server);
+}
+BENCHMARK(BM_AgentDescribeMaximal)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // An agent's screenshot of the maximal document (200x200, 64 layers), enlarged to
 // 1000x1000 and sent as a base64 PNG: the target is p50 <= 3 ms.

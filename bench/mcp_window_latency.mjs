@@ -117,33 +117,70 @@ function mainThreadSched() {
   return { run, wait };
 }
 
-function drawOp(target, n) {
+// The n-th op of one of `clients` clients: each client paints its own pixels, one after
+// another, each visit in the other of two colours no document starts with, so every op
+// changes the document (the answers' `changed` is checked).
+// The throughput run paints in a pair of its own, so that its first visit of a pixel the
+// latency runs painted changes it too.
+const latencyColours = ["#123457", "#fedcb9"];
+const throughputColours = ["#2468ac", "#fdb975"];
+function drawOp(target, n, client = 0, clients = 1, colours = latencyColours) {
+  const region = Math.max(1, Math.floor((target.width * target.height) / clients));
+  const p = client * region + (n % region);
+  const visit = Math.floor(n / region);
   return {
     op: "drawPixels",
     layerId: target.layerId,
     frameId: target.frameId,
-    pixels: [{ x: n % 16, y: (n >> 4) % 16, color: n % 2 ? "#ff0000" : "#0000ff" }],
+    pixels: [{ x: p % target.width, y: Math.floor(p / target.width), color: colours[visit % 2] }],
     palette: "add",
   };
+}
+const changedSomething = (answer) => Number(answer?.changed ?? 0) > 0;
+
+// Untimed: the target cel painted in the document's own colours first, scattered as the
+// maximal document's noise is, so that a pixel that already holds the index a colour of
+// the pair is added at (pixels past the palette) still changes at every timed op.
+async function prepaint(client, target, colours) {
+  const own = target.palette.filter((c, i) => i > 0 && !/^#?[0-9a-f]{6}00$/i.test(c) && !colours.includes(c.toLowerCase()));
+  const all = [];
+  for (let y = 0; y < target.height; ++y)
+    for (let x = 0; x < target.width; ++x) all.push({ x, y, color: own.length ? own[((y * target.width + x) * 2654435761 >>> 7) % own.length] : colours[1] });
+  for (let i = 0; i < all.length; i += 4000) {
+    const op = { op: "drawPixels", layerId: target.layerId, frameId: target.frameId, pixels: all.slice(i, i + 4000), palette: "add" };
+    await client.tool("quv_apply_op", { documentId: target.documentId, op });
+  }
+}
+
+// The program's resident memory, in MiB.
+function residentMiB() {
+  const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
+  return Number(/VmRSS:\s+(\d+)/.exec(status)[1]) / 1024;
 }
 
 // Ping and op alternate so that load on the machine falls on both alike.
 async function latency(client, target, label) {
+  // Each run of the same target paints on from where the last one stopped.
+  if (target.next === undefined) await prepaint(client, target, latencyColours);
+  const first = target.next ?? 0;
   for (let i = 0; i < 50; ++i) {
     await client.ping();
-    await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, i) });
+    await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, first + i) });
   }
   const pings = [];
   const ops = [];
+  let unchanged = 0;
   const cpuBefore = mainThreadMs();
   for (let i = 0; i < rounds; ++i) {
     let t = process.hrtime.bigint();
     await client.ping();
     pings.push(ms(process.hrtime.bigint() - t));
     t = process.hrtime.bigint();
-    await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, i) });
+    const answer = await client.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, first + 50 + i) });
     ops.push(ms(process.hrtime.bigint() - t));
+    if (!changedSomething(answer)) ++unchanged;
   }
+  target.next = first + 50 + rounds;
   // Let the last frame's refresh land in the figure.
   await new Promise((r) => setTimeout(r, 100));
   const cpuPerOp = (mainThreadMs() - cpuBefore) / rounds;
@@ -151,12 +188,12 @@ async function latency(client, target, label) {
   console.log(
     `${label}: quv_apply_op p50 ${fixed(p50)} ms p99 ${fixed(p99)} ms; ping p50 ${fixed(q50)} ms p99 ${fixed(q99)} ms;` +
       ` ratio p50 ${(p50 / q50).toFixed(2)}x p99 ${(p99 / q99).toFixed(2)}x (target 2x);` +
-      ` interface thread CPU ${fixed(cpuPerOp)} ms/op (with the ping)`,
+      ` interface thread CPU ${fixed(cpuPerOp)} ms/op (with the ping); ops that changed nothing ${unchanged} of ${rounds}`,
   );
 }
 
 // One worker's share of the clients: connect, wait for the start, run, report.
-async function throughputWorker({ target, clients, first, each }) {
+async function throughputWorker({ target, clients, first, each, total }) {
   const pool = [];
   for (let i = 0; i < clients; ++i) {
     const c = new PlainClient();
@@ -168,12 +205,14 @@ async function throughputWorker({ target, clients, first, each }) {
   const loopBefore = performance.eventLoopUtilization();
   const times = [];
   let failed = 0;
+  let unchanged = 0;
   await Promise.all(
     pool.map(async (c, k) => {
       for (let i = 0; i < each; ++i) {
         const t = process.hrtime.bigint();
         try {
-          await c.tool("quv_apply_op", { documentId: target.documentId, op: drawOp(target, (first + k) * each + i) });
+          const op = drawOp(target, i, first + k, total, throughputColours);
+          if (!changedSomething(await c.tool("quv_apply_op", { documentId: target.documentId, op }))) ++unchanged;
         } catch {
           ++failed;
         }
@@ -183,17 +222,21 @@ async function throughputWorker({ target, clients, first, each }) {
   );
   const loop = performance.eventLoopUtilization(loopBefore);
   pool.forEach((c) => c.close());
-  parentPort.postMessage({ times, failed, loopBusy: loop.utilization });
+  parentPort.postMessage({ times, failed, unchanged, loopBusy: loop.utilization });
 }
 
 async function throughput(target, clients, each) {
+  const painter = new PlainClient();
+  await painter.init();
+  await prepaint(painter, target, throughputColours);
+  painter.close();
   const workerCount = Math.max(1, Math.min(clients, Number(process.env.BENCH_WORKERS ?? 4)));
   const workers = [];
   for (let w = 0; w < workerCount; ++w) {
     const share = Math.floor(clients / workerCount) + (w < clients % workerCount ? 1 : 0);
     const first = workers.reduce((n, x) => n + x.share, 0);
     const worker = new Worker(new URL(import.meta.url), {
-      workerData: { argv: [url, pidText, maximalPath, opsText], job: { target, clients: share, first, each } },
+      workerData: { argv: [url, pidText, maximalPath, opsText], job: { target, clients: share, first, each, total: clients } },
     });
     const ready = new Promise((resolve, reject) => {
       worker.once("message", resolve);
@@ -203,6 +246,7 @@ async function throughput(target, clients, each) {
   }
   await Promise.all(workers.map((w) => w.ready));
   const done = workers.map((w) => new Promise((resolve) => w.worker.once("message", resolve)));
+  const residentBefore = residentMiB();
   const schedBefore = mainThreadSched();
   const start = process.hrtime.bigint();
   workers.forEach((w) => w.worker.postMessage("go"));
@@ -217,18 +261,25 @@ async function throughput(target, clients, each) {
   await Promise.all(workers.map((w) => w.worker.terminate()));
   const times = results.flatMap((r) => r.times);
   const failed = results.reduce((n, r) => n + r.failed, 0);
+  const unchanged = results.reduce((n, r) => n + r.unchanged, 0);
+  // The recording writes aside; give it a moment before the memory is read.
+  await new Promise((r) => setTimeout(r, 1000));
+  const residentAfter = residentMiB();
   console.log(
     `${clients} clients x ${each} ops: ${(times.length / seconds).toFixed(0)} requests/s (target 10000),` +
-      ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed};` +
+      ` p50 ${fixed(quantile(times, 0.5))} ms, p99 ${fixed(quantile(times, 0.99))} ms, failed ${failed},` +
+      ` changed nothing ${unchanged};` +
       ` interface thread running ${interfaceBusy.toFixed(0)}% and waiting for a processor ${interfaceWaiting.toFixed(0)}%` +
       ` (${((interfaceBusy * seconds * 1e4) / times.length).toFixed(0)} us per request),` +
-      ` busiest of ${workerCount} client threads ${clientBusy.toFixed(0)}%`,
+      ` busiest of ${workerCount} client threads ${clientBusy.toFixed(0)}%;` +
+      ` resident ${residentBefore.toFixed(0)} MiB before, ${residentAfter.toFixed(0)} MiB after` +
+      ` (${(residentAfter - residentBefore).toFixed(0)} MiB grown, target at most 50)`,
   );
 }
 
 async function targetOf(client, documentId) {
   const doc = await client.tool("quv_describe", documentId ? { documentId } : {});
-  return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id };
+  return { documentId, layerId: doc.layers.at(-1).id, frameId: doc.frames[0].id, width: doc.width, height: doc.height, palette: doc.palette };
 }
 
 if (!isMainThread) {

@@ -35,3 +35,7 @@ if [[ -n "${PERF_OUT:-}" ]]; then
 fi
 node "$root/bench/mcp_window_latency.mjs" \
   "http://127.0.0.1:$port/mcp" "$pid" "$work/maximal.quv" "$ops"
+# What the time-lapse recording of the documents grew to over the run.
+for f in "$work/home/.quv/timelapse"/*; do
+  [[ -f "$f" ]] && echo "time-lapse recording $(basename "$f"): $(stat -c %s "$f") bytes"
+done

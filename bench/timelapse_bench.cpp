@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <utility>
+
 #include "bench/bench_documents.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/editor.h"
@@ -40,18 +43,30 @@ void BM_TimelapseSnapshotAndLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelapseSnapshotAndLine)->Unit(benchmark::kMicrosecond);
 
-// Arg 0: a recorded step alone; arg 1: the same step with the recorder taking a snapshot.
+// Arg 0: a recorded step alone, the anchor; arg 1: the same step with the recorder
+// taking its snapshot at once, what one display frame pays; arg 2: the step as its caller
+// waits for it, the snapshot left to the display frame (run every 16th step here).
 void BM_TimelapseRecordedStep(benchmark::State& state) {
   Scene s;
   TimelapseRecorderContext ctx;
   ctx.enabled = [] { return true; };
   ctx.activeFrameId = [&s] { return s.frameId; };
+  std::function<void()> frame;
+  if (state.range(0) == 2) ctx.scheduler.requestFrame = [&frame](std::function<void()> f) { frame = std::move(f); };
   TimelapseRecorder recorder(ctx);
   if (state.range(0)) recorder.follow("tab-1", s.editor, std::nullopt);
-  for (auto _ : state) s.drawOnePixel();
+  int n = 0;
+  for (auto _ : state) {
+    s.drawOnePixel();
+    if (frame && ++n % 16 == 0) {
+      state.PauseTiming();
+      std::exchange(frame, nullptr)();
+      state.ResumeTiming();
+    }
+  }
   state.counters["snapshots"] = static_cast<double>(recorder.snapshots().size());
 }
-BENCHMARK(BM_TimelapseRecordedStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimelapseRecordedStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A drawing made stroke by stroke: each snapshot adds a few pixels along the rows, the
 // colour changing every 50 pixels, so runs stay as long as a drawing's flat areas.

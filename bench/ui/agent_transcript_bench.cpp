@@ -1,6 +1,7 @@
-// The agent transcript with 500 items: one more line of the assistant shown and
-// repainted (target: at most 1 ms), beside the same transcript shown again unchanged as
-// the anchor (argument 0). The binary's main makes the offscreen application.
+// The agent transcript of 500, 1,000 and 4,000 items: one more line of the assistant
+// shown and repainted (target: at most 1 ms, the same at every length), beside the same
+// transcript shown again unchanged as the anchor (first argument 0). The binary's main
+// makes the offscreen application.
 
 #include <memory>
 #include <string>
@@ -14,9 +15,9 @@
 
 namespace {
 
-dad::Conversation longConversation() {
+dad::Conversation longConversation(int items) {
   dad::Conversation conv;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < items; ++i) {
     switch (i % 4) {
       case 0: conv.items.emplace_back(dad::UserItem{"make row " + std::to_string(i) + " darker", {}}); break;
       case 1: conv.items.emplace_back(dad::AssistantItem{"m" + std::to_string(i), "Looking at the layers first."}); break;
@@ -39,7 +40,7 @@ void BM_AgentTranscriptAppend(benchmark::State& st) {
       new dad::AgentTranscript([](std::string_view key, const std::vector<std::string>&) { return std::string(key); });
   layout->addWidget(transcript);
   window.show();
-  dad::Conversation conv = longConversation();
+  dad::Conversation conv = longConversation(static_cast<int>(st.range(1)));
   transcript->show(conv);
   QApplication::processEvents();
   const bool append = st.range(0) != 0;
@@ -58,6 +59,12 @@ void BM_AgentTranscriptAppend(benchmark::State& st) {
     }
   }
 }
-BENCHMARK(BM_AgentTranscriptAppend)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AgentTranscriptAppend)
+    ->Args({0, 500})
+    ->Args({1, 500})
+    ->Args({0, 4000})
+    ->Args({1, 1000})
+    ->Args({1, 4000})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,6 +51,8 @@ void AppWindow::followTimelapse() {
 void AppWindow::openTimelapse() {
   if (timelapsePanel_) return;
   followTimelapse();
+  // The panel scrubs through every snapshot, also those only the file holds.
+  timelapse_->hold(true);
   TimelapsePanelProps props;
   props.text = lang_.text;
   props.scheduler = args_.scheduler;
@@ -63,6 +65,8 @@ void AppWindow::openTimelapse() {
     in.canExport = insideShell(args_.host);
     in.canMp4 = canMp4_.value_or(false);
     in.exporting = timelapseExporting_;
+    in.full = timelapse_->full();
+    in.loading = !timelapse_->complete();
     return in;
   };
   props.onTogglePaused = [this](bool paused) { timelapse_->setPaused(paused); };
@@ -70,6 +74,9 @@ void AppWindow::openTimelapse() {
   props.onExport = [this](const TimelapseChoices& choices) { exportTimelapseVideo(choices); };
   auto* panel = new TimelapsePanel(std::move(props));
   timelapsePanel_ = panel;
+  QObject::connect(panel, &QObject::destroyed, this, [this] {
+    if (timelapse_) timelapse_->hold(false);
+  });
   ScrimDialog::Props box;
   box.title = qs(text("timelapse.title"));
   box.width = 430;
@@ -97,7 +104,7 @@ void AppWindow::openTimelapse() {
 }
 
 void AppWindow::exportTimelapseVideo(const TimelapseChoices& choices) {
-  if (timelapseExporting_ || timelapse_->snapshots().empty()) return;
+  if (timelapseExporting_ || timelapse_->snapshots().empty() || !timelapse_->complete()) return;
   timelapseExporting_ = choices.format;
   if (timelapsePanel_) timelapsePanel_->refresh();
   const Tab& tab = activeTab(*tabs_);

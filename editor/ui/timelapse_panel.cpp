@@ -99,6 +99,9 @@ TimelapsePanel::TimelapsePanel(TimelapsePanelProps props, QWidget* parent)
   disabledNote_ = note(this);
   disabledNote_->setText(t("timelapse.disabledNote"));
   column->addWidget(disabledNote_);
+  fullNote_ = note(this);
+  fullNote_->setText(t("timelapse.fullNote"));
+  column->addWidget(fullNote_);
 
   empty_ = note(this);
   empty_->setText(t("timelapse.empty"));
@@ -230,6 +233,7 @@ void TimelapsePanel::refresh() {
   span_->setText(v.span ? t(v.span->key, v.span->args) : QStringLiteral("—"));
   size_->setText(v.size ? qs(*v.size) : QStringLiteral("—"));
   disabledNote_->setVisible(v.disabledNote);
+  fullNote_->setVisible(v.fullNote);
   empty_->setVisible(v.empty);
   previewRow_->setVisible(!v.empty);
   if (v.empty && playing_) setPlaying(false);

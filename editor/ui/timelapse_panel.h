@@ -69,7 +69,7 @@ class TimelapsePanel : public QWidget {
   std::optional<TimerId> playTimer_, armTimer_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
-  QLabel *count_, *span_, *size_, *disabledNote_, *empty_, *positionText_, *formatHint_, *bgNote_, *plan_,
+  QLabel *count_, *span_, *size_, *disabledNote_, *fullNote_, *empty_, *positionText_, *formatHint_, *bgNote_, *plan_,
       *exportHint_;
   Preview* preview_;
   QWidget *previewRow_, *bgRow_;

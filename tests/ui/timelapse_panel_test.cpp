@@ -32,8 +32,8 @@ struct TimelapsePanelTest : test::WindowFixture {
     for (int i = 0; i < strokes; ++i) {
       OpJson op = {{"op", "fill"}, {"layerId", layer}, {"x", i}, {"y", 0}, {"color", i % 2 ? "#ff0000" : "#0000ff"}};
       ASSERT_TRUE(applyOp(editor, op).ok);
+      settle();  // each step its own display frame: steps within one share a snapshot
     }
-    settle();
   }
   TimelapsePanel* open() {
     frame->menuActions().run("onOpenTimelapse");

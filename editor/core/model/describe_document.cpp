@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "editor/core/colour/color.h"
 #include "editor/core/colour/palette.h"
@@ -248,21 +250,43 @@ DescribeJson describeLayers(const LayerStack& doc) {
 }
 
 DescribeJson celLinkGroups(const LayerStack& doc) {
+  // One pass over the cels rather than a lookup per layer and frame: each layer's cels
+  // as (image, frame position), sorted so that the frames of one image lie together.
+  struct Shown {
+    std::string_view image;
+    std::size_t frame;
+  };
+  std::unordered_map<std::string_view, std::size_t> frameAt;
+  for (std::size_t i = 0; i < doc.frames.size(); ++i) frameAt.emplace(doc.frames[i]->id, i);
+  std::unordered_map<std::string_view, std::vector<Shown>> byLayer;
+  for (const auto& [key, cel] : doc.cels) {
+    if (!cel) continue;
+    auto at = frameAt.find(cel->frameId);
+    if (at != frameAt.end()) byLayer[cel->layerId].push_back({cel->imageId, at->second});
+  }
   J out = J::array();
   for (const auto& layer : doc.layers) {
-    // Image id -> frames showing it, in frame order; groups in order of first frame.
-    std::vector<std::vector<std::string>> groups;
-    std::unordered_map<std::string, std::size_t> groupOf;
-    for (const auto& frame : doc.frames) {
-      auto cel = getCel(doc, layer->id, frame->id);
-      if (!cel) continue;
-      auto [it, fresh] = groupOf.emplace(cel->imageId, groups.size());
-      if (fresh) groups.emplace_back();
-      groups[it->second].push_back(frame->id);
+    auto it = byLayer.find(layer->id);
+    if (it == byLayer.end() || it->second.size() < 2) continue;
+    std::vector<Shown>& shown = it->second;
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+      return a.image != b.image ? a.image < b.image : a.frame < b.frame;
+    });
+    // Groups of two or more, in order of their first frame.
+    std::vector<std::pair<std::size_t, std::size_t>> groups;  // first index, end index into shown
+    for (std::size_t i = 0; i < shown.size();) {
+      std::size_t end = i + 1;
+      while (end < shown.size() && shown[end].image == shown[i].image) ++end;
+      if (end - i >= 2) groups.emplace_back(i, end);
+      i = end;
     }
-    for (auto& frameIds : groups)
-      if (frameIds.size() >= 2)
-        out.push_back(J{{"layerId", layer->id}, {"frameIds", std::move(frameIds)}});
+    std::sort(groups.begin(), groups.end(),
+              [&](const auto& a, const auto& b) { return shown[a.first].frame < shown[b.first].frame; });
+    for (const auto& [from, to] : groups) {
+      J frameIds = J::array();
+      for (std::size_t k = from; k < to; ++k) frameIds.push_back(doc.frames[shown[k].frame]->id);
+      out.push_back(J{{"layerId", layer->id}, {"frameIds", std::move(frameIds)}});
+    }
   }
   return out;
 }

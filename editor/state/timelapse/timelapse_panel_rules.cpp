@@ -23,6 +23,7 @@ TimelapsePanelView timelapsePanelView(const TimelapsePanelInput& input, const Ti
     v.previewHeight = snaps.back().h;
   }
   v.disabledNote = !input.recordEnabled;
+  v.fullNote = input.full;
   v.scale = choices.scale ? *choices.scale : (v.empty ? 1 : timelapseScale(v.previewWidth, v.previewHeight));
   v.plan = timelapseFramePlan(static_cast<int>(snaps.size()),
                               choices.seconds ? std::optional<double>(*choices.seconds) : std::nullopt, kTimelapseFps);
@@ -35,7 +36,7 @@ TimelapsePanelView timelapsePanelView(const TimelapsePanelInput& input, const Ti
   if (!input.canMp4) v.formatHint = "timelapse.noMp4Hint";
   if (!input.canExport) v.exportHint = "timelapse.noExportHint";
   else if (mp4 && !input.canMp4) v.exportHint = "timelapse.noMp4Hint";
-  v.exportEnabled = !v.empty && !input.exporting && input.canExport && !(mp4 && !input.canMp4);
+  v.exportEnabled = !v.empty && !input.exporting && !input.loading && input.canExport && !(mp4 && !input.canMp4);
   v.exportLabel = input.exporting ? "timelapse.exporting" : "timelapse.export";
   v.recordChecked = input.recordEnabled && !input.paused;
   v.recordEditable = input.recordEnabled;

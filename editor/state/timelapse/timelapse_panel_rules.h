@@ -33,6 +33,8 @@ struct TimelapsePanelInput {
   bool canExport = false;     // inside the desktop shell
   bool canMp4 = false;
   std::optional<TimelapseFormat> exporting;
+  bool full = false;     // the recording reached its size limit
+  bool loading = false;  // the snapshots only its file holds are still being read
 };
 
 struct TimelapsePanelView {
@@ -40,6 +42,7 @@ struct TimelapsePanelView {
   std::optional<TimelapseText> span;  // none: a dash
   std::optional<std::string> size;    // none: a dash
   bool disabledNote = false;
+  bool fullNote = false;
   bool empty = true;
   int previewWidth = 0, previewHeight = 0;
   int scale = 1;  // the effective one

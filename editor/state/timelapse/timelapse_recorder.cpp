@@ -15,6 +15,14 @@ bool isMissingFile(const std::string& error) {
   return error == std::make_error_code(std::errc::no_such_file_or_directory).message();
 }
 
+// The shell's answer for a file past its read limit.
+bool isTooLarge(const std::string& error) { return error == "file is too large"; }
+
+// At least the length of the snapshot's line: each number at most ten digits and a comma.
+std::uint64_t lineBound(const TimelapseSnapshot& s) {
+  return 96 + 11 * static_cast<std::uint64_t>(s.palette->size()) + 11 * static_cast<std::uint64_t>(s.rle.size());
+}
+
 }  // namespace
 
 TimelapseRecorder::TimelapseRecorder(TimelapseRecorderContext context) : ctx_(std::move(context)) {}
@@ -24,7 +32,7 @@ TimelapseRecorder::~TimelapseRecorder() {
 }
 
 std::string TimelapseRecorder::filePath(const std::string& docPath) const {
-  return timelapseDir(ctx_.home) + "/" + timelapseFileName(docPath);
+  return timelapseDir(ctx_.home) + "/" + timelapseRecordingName(docPath);
 }
 
 const TimelapseTabState* TimelapseRecorder::tabState(const std::string& tabId) const {
@@ -37,6 +45,21 @@ TimelapseTabState& TimelapseRecorder::active() { return tabs_[tabId_]; }
 const std::vector<TimelapseSnapshot>& TimelapseRecorder::snapshots() const {
   const TimelapseTabState* s = tabState(tabId_);
   return s ? s->snapshots : kNoTimelapseSnapshots;
+}
+
+std::size_t TimelapseRecorder::count() const {
+  const TimelapseTabState* s = tabState(tabId_);
+  return s ? s->count() : 0;
+}
+
+bool TimelapseRecorder::complete() const {
+  const TimelapseTabState* s = tabState(tabId_);
+  return !s || s->onFileOnly == 0;
+}
+
+bool TimelapseRecorder::full() const {
+  const TimelapseTabState* s = tabState(tabId_);
+  return s && s->full;
 }
 
 bool TimelapseRecorder::paused() const {
@@ -52,43 +75,129 @@ void TimelapseRecorder::setPaused(bool paused) {
 void TimelapseRecorder::follow(const std::string& tabId, const std::shared_ptr<Editor>& editor,
                                const std::optional<std::string>& path) {
   if (editor_.lock() != editor) {
+    // A step still waiting for its frame belongs to the tab it was made in.
+    flush();
     if (auto old = editor_.lock()) old->setOnRecord({});
     editor_ = editor;
     if (editor) {
       std::weak_ptr<int> alive = alive_;
       editor->setOnRecord([this, alive] {
-        if (!alive.expired()) record();
+        if (!alive.expired()) stepRecorded();
       });
     }
   }
   if (tabId == tabId_ && path == path_ && tabs_.count(tabId)) return;
+  flush();
+  const bool otherTab = tabId != tabId_;
+  if (otherTab && tabs_.count(tabId_)) {
+    ++holdSeq_;
+    trim(active());
+  }
   tabId_ = tabId;
   path_ = path;
   active();
   merge();
+  if (held_) loadHeld();
 }
 
-void TimelapseRecorder::record() {
+void TimelapseRecorder::stepRecorded() {
+  if (!ctx_.enabled || !ctx_.enabled() || active().paused) return;
+  // The frame the step was made on: by the display frame another tab may be showing.
+  std::string frameId = ctx_.activeFrameId ? ctx_.activeFrameId() : std::string();
+  if (!ctx_.scheduler.requestFrame) return record(frameId);
+  stepPending_ = true;
+  pendingFrame_ = std::move(frameId);
+  if (frameRequested_) return;
+  frameRequested_ = true;
+  std::weak_ptr<int> alive = alive_;
+  ctx_.scheduler.requestFrame([this, alive] {
+    if (alive.expired()) return;
+    frameRequested_ = false;
+    flush();
+  });
+}
+
+void TimelapseRecorder::flush() {
+  if (!stepPending_) return;
+  stepPending_ = false;
+  record(pendingFrame_);
+}
+
+void TimelapseRecorder::record(const std::string& frameId) {
   if (!ctx_.enabled || !ctx_.enabled()) return;
   TimelapseTabState& s = active();
-  if (s.paused) return;
+  if (s.paused || s.full) return;
   auto editor = editor_.lock();
   if (!editor) return;
   const double now = ctx_.wallClockMs ? ctx_.wallClockMs() : 0;
-  TimelapseSnapshot snap =
-      timelapseSnapshot(editor->doc(), ctx_.activeFrameId ? ctx_.activeFrameId() : std::string(), now);
+  TimelapseSnapshot snap = timelapseSnapshot(editor->doc(), frameId, now);
   if (!s.snapshots.empty()) {
     const TimelapseSnapshot& last = s.snapshots.back();
     if (sameSnapshot(last, snap)) return;
     // Most steps leave the palette alone: one copy serves them all.
     if (*last.palette == *snap.palette) snap.palette = last.palette;
   }
+  const bool appends = path_ && s.persisted == s.count() && s.loadedFor == path_;
+  const std::uint64_t bound = lineBound(snap) + (s.cutLine ? 1 : 0);
+  if (appends && s.fileBytes + bound > ctx_.fileLimit) {
+    s.full = true;
+    publish();
+    return;
+  }
   s.snapshots.push_back(std::move(snap));
   publish();
-  if (path_ && s.persisted + 1 == s.snapshots.size() && s.loadedFor == path_) {
-    s.persisted = s.snapshots.size();
-    queue(tabId_, {FileJob::Kind::Append, filePath(*path_), {}, s.snapshots.back()});
+  if (!appends) return;
+  s.persisted = s.count();
+  s.fileBytes += bound;
+  FileJob job{FileJob::Kind::Append, filePath(*path_), s.cutLine ? "\n" : "", s.snapshots.back(), bound, {}};
+  s.cutLine = false;
+  queue(tabId_, std::move(job));
+}
+
+void TimelapseRecorder::trim(TimelapseTabState& s) {
+  if (held_ && &s == &active()) return;
+  if (s.snapshots.size() < 2 || s.persisted != s.count() || !s.loadedFor) return;
+  // The last one stays: the next step is compared with it.
+  const std::size_t drop = s.snapshots.size() - 1;
+  s.snapshots.erase(s.snapshots.begin(), s.snapshots.begin() + static_cast<std::ptrdiff_t>(drop));
+  s.snapshots.shrink_to_fit();
+  s.onFileOnly += drop;
+}
+
+void TimelapseRecorder::hold(bool held) {
+  held_ = held;
+  if (!held) {
+    ++holdSeq_;
+    trim(active());
+    return;
   }
+  flush();
+  loadHeld();
+}
+
+void TimelapseRecorder::loadHeld() {
+  TimelapseTabState& s = active();
+  if (s.onFileOnly == 0 || !path_ || s.loadedFor != path_) return;
+  const std::uint64_t seq = ++holdSeq_;
+  const std::string tabId = tabId_;
+  FileJob job{FileJob::Kind::Read, filePath(*path_), {}, {}, 0, {}};
+  job.onRead = [this, seq, tabId](Result<std::string> text) {
+    if (seq != holdSeq_ || !held_ || tabId != tabId_) return;
+    TimelapseTabState& t = active();
+    if (t.onFileOnly == 0) return;
+    std::vector<TimelapseSnapshot> file;
+    if (text) file = parseTimelapseFile(*text).snapshots;
+    // The file holds the dropped snapshots first; one changed behind the recorder's back
+    // gives what it still has.
+    const std::size_t n = std::min(file.size(), t.onFileOnly);
+    file.resize(n);
+    t.persisted -= t.onFileOnly - n;
+    for (TimelapseSnapshot& m : t.snapshots) file.push_back(std::move(m));
+    t.snapshots = std::move(file);
+    t.onFileOnly = 0;
+    publish();
+  };
+  queue(tabId, std::move(job));
 }
 
 void TimelapseRecorder::merge() {
@@ -97,20 +206,44 @@ void TimelapseRecorder::merge() {
   if (!path_ || !insideShell(ctx_.host) || s.loadedFor == path_) return;
   const std::uint64_t seq = ++mergeSeq_;
   const std::string tabId = tabId_, path = *path_, file = filePath(path);
+  const std::string legacy = timelapseDir(ctx_.home) + "/" + timelapseFileName(path);
+  // Snapshots only the previous path's file holds still go along to the new one.
+  const std::string earlier = s.onFileOnly && s.loadedFor ? filePath(*s.loadedFor) : std::string();
+  const std::size_t earlierCount = s.onFileOnly;
   auto read = ctx_.host.files.readText;
-  struct Outcome {
-    std::vector<TimelapseSnapshot> snapshots;
-    bool readable = true;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  auto work = [read, file, outcome] {
-    Result<std::string> text = read ? read(file) : fail("no file access");
-    if (text) outcome->snapshots = parseTimelapseFile(*text).snapshots;
-    else outcome->readable = isMissingFile(text.error());
+  auto outcome = std::make_shared<MergeOutcome>();
+  auto work = [read, file, legacy, earlier, earlierCount, outcome] {
+    if (!read) {
+      outcome->readable = false;
+      return;
+    }
+    Result<std::string> text = read(file);
+    if (!text && isMissingFile(text.error())) {
+      // Recordings written under the old, shorter name are read there and copied over.
+      Result<std::string> old = read(legacy);
+      if (old && !old->empty()) {
+        outcome->legacyText = std::move(*old);
+        text = *outcome->legacyText;
+      }
+    }
+    if (text) {
+      outcome->snapshots = parseTimelapseFile(*text).snapshots;
+      outcome->bytes = text->size();
+      outcome->cutLine = !text->empty() && text->back() != '\n';
+    } else {
+      outcome->readable = isMissingFile(text.error());
+      outcome->tooLarge = isTooLarge(text.error());
+    }
+    if (!earlier.empty()) {
+      if (Result<std::string> prior = read(earlier)) {
+        outcome->earlier = parseTimelapseFile(*prior).snapshots;
+        if (outcome->earlier.size() > earlierCount) outcome->earlier.resize(earlierCount);
+      }
+    }
   };
   std::weak_ptr<int> alive = alive_;
   auto then = [this, alive, seq, tabId, path, outcome] {
-    if (!alive.expired()) mergeRead(seq, tabId, path, std::move(outcome->snapshots), outcome->readable);
+    if (!alive.expired()) mergeRead(seq, tabId, path, std::move(*outcome));
   };
   if (ctx_.host.runAside) {
     ctx_.host.runAside(work, then);
@@ -121,39 +254,68 @@ void TimelapseRecorder::merge() {
 }
 
 void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, const std::string& path,
-                                  std::vector<TimelapseSnapshot> file, bool readable) {
+                                  MergeOutcome file) {
   if (seq != mergeSeq_ || tabId != tabId_ || path_ != path) return;
   TimelapseTabState& s = active();
-  const bool fileEmpty = file.empty();
-  std::vector<TimelapseSnapshot> memory = std::move(s.snapshots);
-  s.snapshots = std::move(file);
-  std::string lines;
-  for (TimelapseSnapshot& m : memory) {
-    appendTimelapseSnapshotLine(lines, m);
-    s.snapshots.push_back(std::move(m));
-  }
+  const bool fileEmpty = file.snapshots.empty();
+  std::vector<TimelapseSnapshot> memory = std::move(file.earlier);
+  for (TimelapseSnapshot& m : s.snapshots) memory.push_back(std::move(m));
+  s.snapshots = std::move(file.snapshots);
+  s.onFileOnly = 0;
   s.loadedFor = path;
+  s.fileBytes = file.bytes;
+  s.full = file.tooLarge;
+  s.cutLine = file.cutLine;
+  const std::string target = filePath(path);
+  std::string lines;
+  for (const TimelapseSnapshot& m : memory) appendTimelapseSnapshotLine(lines, m);
   // The file now holds the whole list, also when it held snapshots and memory none, so
   // the next snapshot is appended.
   s.persisted = s.snapshots.size();
-  const std::string target = filePath(path);
-  if (!memory.empty()) {
-    if (fileEmpty && readable) queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine() + lines, {}});
-    else queue(tabId, {FileJob::Kind::Append, target, std::move(lines), {}});
-  } else if (fileEmpty && readable) {
-    queue(tabId, {FileJob::Kind::Start, target, timelapseHeaderLine(), {}});
+  const std::string newline = s.cutLine ? "\n" : "";
+  std::optional<FileJob> job;
+  if (file.legacyText) {
+    std::string text = std::move(*file.legacyText) + newline + lines;
+    job = FileJob{FileJob::Kind::Start, target, std::move(text), {}, 0, {}};
+  } else if (!memory.empty()) {
+    if (fileEmpty && file.readable) job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine() + lines, {}, 0, {}};
+    else if (!s.full) job = FileJob{FileJob::Kind::Append, target, newline + lines, {}, 0, {}};
+  } else if (fileEmpty && file.readable) {
+    job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine(), {}, 0, {}};
+  }
+  if (job && job->kind == FileJob::Kind::Append && s.fileBytes + job->text.size() > ctx_.fileLimit) {
+    s.full = true;
+    job.reset();
+  }
+  const std::size_t fromFile = s.snapshots.size();
+  for (TimelapseSnapshot& m : memory) s.snapshots.push_back(std::move(m));
+  if (job) {
+    s.persisted = s.snapshots.size();
+    s.fileBytes = job->kind == FileJob::Kind::Start ? job->text.size() : s.fileBytes + job->text.size();
+    s.cutLine = false;
+    queue(tabId, std::move(*job));
+  } else {
+    // What could not be written stays in memory.
+    s.persisted = fromFile;
+    trim(s);
   }
   publish();
 }
 
 void TimelapseRecorder::clear() {
+  stepPending_ = false;
+  ++holdSeq_;
   TimelapseTabState& s = active();
   s.snapshots.clear();
+  s.onFileOnly = 0;
   s.persisted = 0;
+  s.fileBytes = 0;
+  s.full = false;
+  s.cutLine = false;
   publish();
   if (path_ && insideShell(ctx_.host)) {
     s.loadedFor = path_;
-    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}, {}});
+    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}, {}, 0, {}});
   }
 }
 
@@ -175,28 +337,59 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
   chain.jobs.pop_front();
   const FileAccess files = ctx_.host.files;
   const std::string folder = timelapseDir(ctx_.home);
-  auto result = std::make_shared<Result<>>();
-  auto work = [files, folder, job = std::move(job), result]() mutable {
-    if (job.snapshot) job.text += timelapseSnapshotLine(*job.snapshot);
+  struct Done {
+    Result<> result;
+    Result<std::string> text = std::string();
+    std::uint64_t written = 0;
+  };
+  auto done = std::make_shared<Done>();
+  const FileJob::Kind kind = job.kind;
+  const std::string path = job.path;
+  const std::uint64_t counted = job.counted;
+  auto onRead = std::move(job.onRead);
+  auto work = [files, folder, job = std::move(job), done]() mutable {
+    if (job.snapshot) {
+      job.text += timelapseSnapshotLine(*job.snapshot);
+      job.snapshot.reset();
+    }
+    done->written = job.text.size();
     auto missing = [] { return Result<>(fail("no file access")); };
     switch (job.kind) {
       case FileJob::Kind::Start:
-        *result = files.makeFolders ? files.makeFolders(folder) : missing();
-        if (*result) *result = files.writeText ? files.writeText(job.path, job.text) : missing();
+        done->result = files.makeFolders ? files.makeFolders(folder) : missing();
+        if (done->result) done->result = files.writeText ? files.writeText(job.path, job.text) : missing();
         break;
       case FileJob::Kind::Append:
-        *result = files.appendText ? files.appendText(job.path, job.text) : missing();
+        done->result = files.appendText ? files.appendText(job.path, job.text) : missing();
         break;
       case FileJob::Kind::Remove:
-        *result = files.removeFile ? files.removeFile(job.path) : missing();
+        done->result = files.removeFile ? files.removeFile(job.path) : missing();
+        break;
+      case FileJob::Kind::Read:
+        done->text = files.readText ? files.readText(job.path) : Result<std::string>(fail("no file access"));
         break;
     }
   };
   std::weak_ptr<int> alive = alive_;
   const Console console = ctx_.host.console;
-  auto then = [this, alive, tabId, result, console] {
-    if (!*result && console.error) console.error("timelapse: append failed", result->error());
-    if (!alive.expired()) runNext(tabId);
+  auto then = [this, alive, tabId, done, console, kind, path, counted, onRead = std::move(onRead)] {
+    if (!done->result && console.error) console.error("timelapse: append failed", done->result.error());
+    if (alive.expired()) return;
+    if (kind == FileJob::Kind::Read) {
+      if (onRead) onRead(std::move(done->text));
+    } else if (kind == FileJob::Kind::Append && counted) {
+      auto it = tabs_.find(tabId);
+      if (it != tabs_.end() && it->second.loadedFor && filePath(*it->second.loadedFor) == path) {
+        TimelapseTabState& s = it->second;
+        s.fileBytes = s.fileBytes - std::min(s.fileBytes, counted) + done->written;
+        // Written out, the snapshot no longer needs its place in memory.
+        if (done->result) trim(s);
+      }
+    } else if (kind != FileJob::Kind::Remove && done->result) {
+      auto it = tabs_.find(tabId);
+      if (it != tabs_.end()) trim(it->second);
+    }
+    runNext(tabId);
   };
   if (ctx_.host.runAside) {
     ctx_.host.runAside(std::move(work), std::move(then));

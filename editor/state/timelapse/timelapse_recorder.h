@@ -1,8 +1,13 @@
 #pragma once
-// The recorder of every tab's visual history: after each recorded undo step of the
+// The recorder of every tab's visual history: after the recorded undo steps of the
 // active tab it keeps a snapshot of the active frame (unless nothing visible changed),
 // and it keeps the recording file of the tab's path in step: merged in when the tab or
 // its path becomes known, one line appended per snapshot after that, deleted by clear.
+//
+// The snapshot is taken at the next display frame, so a step's answer never waits for
+// the flatten and steps faster than the display share one snapshot. Snapshots the file
+// holds are not kept in memory unless the panel holds the recording; the file stops
+// growing (and says so) before it would pass what the program can read back.
 //
 // File work runs aside, one tab's operations strictly in the order they were queued.
 // Outside the desktop shell nothing is read, written or deleted.
@@ -24,6 +29,9 @@
 
 namespace dad {
 
+// Past this a recording file could no longer be read back; it stops growing short of it.
+inline constexpr std::uint64_t kTimelapseFileLimit = std::uint64_t{1} << 30;
+
 struct TimelapseRecorderContext {
   HostServices host;
   Scheduler scheduler;
@@ -34,13 +42,22 @@ struct TimelapseRecorderContext {
   std::function<bool()> enabled;
   // The active frame at each step.
   std::function<std::string()> activeFrameId;
+  // The longest a recording file may grow.
+  std::uint64_t fileLimit = kTimelapseFileLimit;
 };
 
 struct TimelapseTabState {
-  std::vector<TimelapseSnapshot> snapshots;  // oldest first
+  // The snapshots in memory, oldest first: those after the first `onFileOnly` of the
+  // recording, which only the file holds.
+  std::vector<TimelapseSnapshot> snapshots;
+  std::size_t onFileOnly = 0;
   bool paused = false;
   std::size_t persisted = 0;  // how many, from the start, the file holds
   std::optional<std::string> loadedFor;  // the path last merged in or cleared for
+  std::uint64_t fileBytes = 0;  // the file's length as far as the recorder wrote it
+  bool full = false;            // the file reached its limit
+  bool cutLine = false;         // the file ends inside a line (a write was cut short)
+  std::size_t count() const { return onFileOnly + snapshots.size(); }
 };
 
 class TimelapseRecorder {
@@ -55,8 +72,20 @@ class TimelapseRecorder {
   void follow(const std::string& tabId, const std::shared_ptr<Editor>& editor,
               const std::optional<std::string>& path);
 
-  // Of the active tab.
+  // Of the active tab: the snapshots in memory, the whole recording while it is held
+  // and complete.
   const std::vector<TimelapseSnapshot>& snapshots() const;
+  // How many snapshots the active tab's recording has, in memory or on file.
+  std::size_t count() const;
+  // Whether snapshots() is the whole recording.
+  bool complete() const;
+  // The file stopped growing at its limit.
+  bool full() const;
+  // While held (the panel is open) the active tab's whole recording stays in memory,
+  // read back from its file when needed.
+  void hold(bool held);
+  // Takes the snapshot a step is waiting for now rather than at the next frame.
+  void flush();
   bool paused() const;
   void setPaused(bool paused);
   // Forgets the active tab's snapshots and deletes its recording file.
@@ -71,11 +100,15 @@ class TimelapseRecorder {
 
  private:
   struct FileJob {
-    enum class Kind { Start, Append, Remove } kind = Kind::Append;
+    enum class Kind { Start, Append, Remove, Read } kind = Kind::Append;
     std::string path;
     std::string text;
     // Written as its line after the text, off the editor's thread.
     std::optional<TimelapseSnapshot> snapshot;
+    // What fileBytes already counts for this write; corrected once it is written.
+    std::uint64_t counted = 0;
+    // A Read's answer, on the editor's thread.
+    std::function<void(Result<std::string>)> onRead;
   };
   struct Chain {
     std::deque<FileJob> jobs;
@@ -83,10 +116,23 @@ class TimelapseRecorder {
   };
 
   TimelapseTabState& active();
-  void record();
+  void stepRecorded();
+  void record(const std::string& frameId);
+  void trim(TimelapseTabState& s);
+  void loadHeld();
+  struct MergeOutcome {
+    std::vector<TimelapseSnapshot> snapshots;
+    bool readable = true;
+    bool tooLarge = false;
+    bool cutLine = false;
+    std::uint64_t bytes = 0;
+    // The recording under its old name, copied whole to the new one.
+    std::optional<std::string> legacyText;
+    // The snapshots of the previous path's file that memory no longer holds.
+    std::vector<TimelapseSnapshot> earlier;
+  };
   void merge();
-  void mergeRead(std::uint64_t seq, const std::string& tabId, const std::string& path,
-                 std::vector<TimelapseSnapshot> file, bool readable);
+  void mergeRead(std::uint64_t seq, const std::string& tabId, const std::string& path, MergeOutcome file);
   void queue(const std::string& tabId, FileJob job);
   void runNext(const std::string& tabId);
   void publish();
@@ -99,6 +145,11 @@ class TimelapseRecorder {
   std::weak_ptr<Editor> editor_;
   std::optional<std::string> path_;
   std::uint64_t mergeSeq_ = 0;
+  std::uint64_t holdSeq_ = 0;
+  bool held_ = false;
+  bool stepPending_ = false;
+  bool frameRequested_ = false;
+  std::string pendingFrame_;
   ChangeSignal changed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include <boost/uuid/detail/sha1.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -217,7 +220,9 @@ std::uint32_t timelapsePathHash(std::string_view path) {
   return h;
 }
 
-std::string timelapseFileName(std::string_view path) {
+namespace {
+
+std::string safeLastSegment(std::string_view path) {
   const std::u16string units = toUtf16(path);
   const std::size_t slash = units.rfind(u'/');
   const std::size_t from = slash == std::u16string::npos ? 0 : slash + 1;
@@ -228,9 +233,30 @@ std::string timelapseFileName(std::string_view path) {
                       c == u'.' || c == u'_' || c == u'-';
     name += kept ? static_cast<char>(c) : '_';
   }
+  return name;
+}
+
+}  // namespace
+
+std::string timelapseFileName(std::string_view path) {
+  const std::string name = safeLastSegment(path);
   char hex[16];
   const auto end = std::to_chars(hex, hex + sizeof hex, timelapsePathHash(path), 16).ptr;
   return name + "-" + std::string(hex, end) + ".rec";
+}
+
+std::string timelapseRecordingName(std::string_view path) {
+  boost::uuids::detail::sha1 sha;
+  sha.process_bytes(path.data(), path.size());
+  boost::uuids::detail::sha1::digest_type digest;
+  sha.get_digest(digest);
+  std::string hex;
+  for (unsigned word : digest) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", word);
+    hex += buf;
+  }
+  return safeLastSegment(path) + "-" + hex + ".rec";
 }
 
 std::string timelapseDir(const std::string& home) { return home + "/.quv/timelapse"; }

@@ -95,8 +95,12 @@ double estimateTimelapseBytes(std::span<const TimelapseSnapshot> snapshots);
 
 // djb2 over the text's UTF-16 code units, modulo 2^32.
 std::uint32_t timelapsePathHash(std::string_view path);
-// "<last segment, unsafe units as _>-<hash hex>.rec"; only "/" separates segments.
+// "<last segment, unsafe units as _>-<hash hex>.rec"; only "/" separates segments. The
+// name recordings had before: two paths can share it, so it is only read.
 std::string timelapseFileName(std::string_view path);
+// The same segment, then the SHA-1 of the path's UTF-8 in 40 hex digits: the name a
+// recording is written under.
+std::string timelapseRecordingName(std::string_view path);
 // $HOME/.quv/timelapse
 std::string timelapseDir(const std::string& home);
 

@@ -18,6 +18,8 @@ void addTimelapseStrings(TableBuilder& t) {
     return argText(a, 0) + " d" +
            (argNumber(a, 1) != 0 ? " " + argText(a, 1) + " h" : std::string());
   });
+  t.text("timelapse.fullNote",
+         "This recording has reached its size limit (1 GiB) and records no more steps. Export it, then Clear to start a new one.");
   t.text("timelapse.disabledNote",
          "Recording is disabled in Settings (Settings → Input → Time-lapse)");
   t.text("timelapse.empty", "Nothing recorded yet — it starts automatically when you draw");

@@ -18,6 +18,8 @@ void addTimelapseStrings(TableBuilder& t) {
     return argText(a, 0) + " 日" +
            (argNumber(a, 1) != 0 ? " " + argText(a, 1) + " 時間" : std::string());
   });
+  t.text("timelapse.fullNote",
+         "この記録はサイズの上限（1 GiB）に達したため、これ以上のステップは記録されません。書き出してから「クリア」で新しく始めてください。");
   t.text("timelapse.disabledNote", "設定で記録がオフになっています（設定 → 入力 → タイムラプス）");
   t.text("timelapse.empty", "まだ記録がありません — 描き始めると自動で記録されます");
   t.text("timelapse.playPreview", "制作過程を再生");

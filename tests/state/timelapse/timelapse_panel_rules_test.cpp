@@ -59,6 +59,9 @@ TEST(TimelapsePanelRules, FiguresPlanAndWhatIsOpen) {
       {"outside the shell", {&ten, false, true, false, true, {}}, TimelapseFormat::Gif, false, "timelapse.noExportHint", true},
       {"mp4 without an encoder", {&ten, false, true, true, false, {}}, TimelapseFormat::Mp4, false, "timelapse.noMp4Hint", true},
       {"gif without an encoder", {&ten, false, true, true, false, {}}, TimelapseFormat::Gif, true, {}, true},
+      // Only part of the recording is in memory until its file is read back.
+      {"still reading", {&ten, false, true, true, true, {}, false, true}, TimelapseFormat::Gif, false, {}, true},
+      {"full", {&ten, false, true, true, true, {}, true, false}, TimelapseFormat::Gif, true, {}, true},
   };
   for (const Case& c : cases) {
     TimelapseChoices k;
@@ -67,6 +70,7 @@ TEST(TimelapsePanelRules, FiguresPlanAndWhatIsOpen) {
     EXPECT_EQ(cv.exportEnabled, c.exportEnabled) << c.name;
     EXPECT_EQ(cv.exportHint, c.hint) << c.name;
     EXPECT_EQ(cv.clearEnabled, c.clear) << c.name;
+    EXPECT_EQ(cv.fullNote, c.input.full) << c.name;
   }
   const TimelapsePanelView empty = timelapsePanelView({nullptr, false, true, true, true, {}}, {});
   EXPECT_FALSE(empty.span);

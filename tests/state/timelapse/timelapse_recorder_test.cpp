@@ -34,6 +34,7 @@ struct Recording : ::testing::Test {
   test::FakeHost host;
   test::ManualScheduler clock;
   bool enabled = true;
+  std::string activeFrame = "F1";
   double wall = 1000;
   std::unique_ptr<TimelapseRecorder> recorder;
   std::shared_ptr<Editor> a = recorderDrawing(), b = recorderDrawing();
@@ -47,24 +48,30 @@ struct Recording : ::testing::Test {
     ctx.home = "/home/u";
     ctx.wallClockMs = [this] { return wall += 10; };
     ctx.enabled = [this] { return enabled; };
-    ctx.activeFrameId = [] { return std::string("F1"); };
+    ctx.activeFrameId = [this] { return activeFrame; };
     recorder = std::make_unique<TimelapseRecorder>(std::move(ctx));
     connection = recorder->changed().connect([this] { ++published; });
   }
   std::string file(const std::string& doc) { return recorder->filePath(doc); }
-  std::size_t count() { return recorder->snapshots().size(); }
+  std::size_t count() { return recorder->count(); }
+  // A step, then the display frame that takes its snapshot.
+  void draw(Editor& editor, const std::string& layer, const char* color, int x = 0) {
+    fillAt(editor, layer, color, x);
+    clock.runFrame();
+  }
 };
 
 TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fillAt(*a, "H", "#ff0000");  // nothing visible, but the tab has no snapshot yet
+  draw(*a, "H", "#ff0000");  // nothing visible, but the tab has no snapshot yet
   EXPECT_EQ(count(), 1u);
-  fillAt(*a, "H", "#00ff00");  // nothing visible changed
+  draw(*a, "H", "#00ff00");  // nothing visible changed
   EXPECT_EQ(count(), 1u);
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   EXPECT_EQ(count(), 2u);
   ASSERT_TRUE(applyOp(*a, OpJson{{"op", "addPaletteColor"}, {"color", "#0000ff"}}).ok);
+  clock.runFrame();
   EXPECT_EQ(count(), 3u);  // a palette change counts
   EXPECT_EQ(recorder->snapshots()[2].palette->size(), 4u);
   EXPECT_EQ(recorder->snapshots()[1].palette.get(), recorder->snapshots()[0].palette.get());
@@ -78,14 +85,14 @@ TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
 
   recorder->setPaused(true);
   EXPECT_TRUE(recorder->paused());
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 3u);
   recorder->setPaused(false);
   enabled = false;
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   EXPECT_EQ(count(), 3u);
   enabled = true;
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 4u);
   // Nothing was written: the tab has no path.
   EXPECT_TRUE(host.writes.empty());
@@ -95,16 +102,16 @@ TEST_F(Recording, EachVisibleStepLeavesOneSnapshot) {
 TEST_F(Recording, OnlyTheActiveTabRecordsAndEachKeepsItsOwn) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fillAt(*a, "L1", "#ff0000");
-  fillAt(*b, "L1", "#ff0000");  // an agent's change to the tab in the background
+  draw(*a, "L1", "#ff0000");
+  draw(*b, "L1", "#ff0000");  // an agent's change to the tab in the background
   EXPECT_EQ(count(), 1u);
   recorder->setPaused(true);
 
   recorder->follow("tab-2", b, std::nullopt);
   EXPECT_EQ(count(), 0u);
   EXPECT_FALSE(recorder->paused());  // paused is per tab
-  fillAt(*a, "L1", "#00ff00");        // the old tab's history no longer calls back
-  fillAt(*b, "L1", "#00ff00");
+  draw(*a, "L1", "#00ff00");        // the old tab's history no longer calls back
+  draw(*b, "L1", "#00ff00");
   EXPECT_EQ(count(), 1u);
   recorder->follow("tab-1", a, std::nullopt);
   EXPECT_EQ(count(), 1u);
@@ -115,17 +122,17 @@ TEST_F(Recording, OnlyTheActiveTabRecordsAndEachKeepsItsOwn) {
 TEST_F(Recording, AnUnsavedDocumentIsWrittenWholeOnItsFirstSaveThenLineByLine) {
   start();
   recorder->follow("tab-1", a, std::nullopt);
-  fillAt(*a, "L1", "#ff0000");
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#00ff00");
+  const std::string lines = timelapseSnapshotLine(recorder->snapshots()[0]) + timelapseSnapshotLine(recorder->snapshots()[1]);
   recorder->follow("tab-1", a, std::string("/art/cat.quv"));
   const std::string rec = file("/art/cat.quv");
   EXPECT_EQ(rec.rfind("/home/u/.quv/timelapse/cat.quv-", 0), 0u);
   EXPECT_EQ(host.madeFolders, (std::vector<std::string>{"/home/u/.quv/timelapse"}));
   EXPECT_EQ(host.writes, (std::vector<std::string>{rec}));
   const std::string header = timelapseHeaderLine();
-  EXPECT_EQ(host.files[rec], header + timelapseSnapshotLine(recorder->snapshots()[0]) +
-                                 timelapseSnapshotLine(recorder->snapshots()[1]));
-  fillAt(*a, "L1", "#ff0000", 1);
+  EXPECT_EQ(host.files[rec], header + lines);
+  draw(*a, "L1", "#ff0000", 1);
   EXPECT_EQ(host.appends, (std::vector<std::string>{rec}));
   EXPECT_EQ(parseTimelapseFile(host.files[rec]).snapshots.size(), 3u);
   EXPECT_EQ(recorder->tabState("tab-1")->persisted, 3u);
@@ -143,7 +150,7 @@ TEST_F(Recording, OpeningADocumentMergesItsRecording) {
   recorder->follow("tab-1", a, std::string("/art/old.quv"));
   EXPECT_EQ(count(), 2u);
   EXPECT_TRUE(host.writes.empty());  // nothing to add
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   EXPECT_EQ(host.appends, (std::vector<std::string>{file("/art/old.quv")}));
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/old.quv")]).snapshots.size(), 3u);
 
@@ -156,11 +163,12 @@ TEST_F(Recording, OpeningADocumentMergesItsRecording) {
   host.files[file("/art/third.quv")] = line + "\n";
   auto c = recorderDrawing();
   recorder->follow("tab-3", c, std::nullopt);
-  fillAt(*c, "L1", "#00ff00");
+  draw(*c, "L1", "#00ff00");
   recorder->follow("tab-3", c, std::string("/art/third.quv"));
   ASSERT_EQ(count(), 2u);
-  EXPECT_EQ(recorder->snapshots()[0].t, 1);
-  EXPECT_EQ(parseTimelapseFile(host.files[file("/art/third.quv")]).snapshots.size(), 2u);
+  const auto third = parseTimelapseFile(host.files[file("/art/third.quv")]).snapshots;
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_EQ(third[0].t, 1);
 }
 
 TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
@@ -177,8 +185,8 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   host.runHeldAside();
   EXPECT_EQ(count(), 1u);
   // Two appends and a clear queued at once run in that order.
-  fillAt(*a, "L1", "#ff0000");
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#00ff00");
   recorder->clear();
   EXPECT_EQ(count(), 0u);
   EXPECT_EQ(host.aside.size(), 1u);  // one at a time
@@ -188,7 +196,7 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   EXPECT_FALSE(host.files.count(file("/art/a.quv")));
 
   // After a clear the next snapshot starts the file without a header, which reads back.
-  fillAt(*a, "L1", "#ff0000", 1);
+  draw(*a, "L1", "#ff0000", 1);
   host.runHeldAside();
   EXPECT_EQ(host.files[file("/art/a.quv")], timelapseSnapshotLine(recorder->snapshots()[0]));
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 1u);
@@ -198,12 +206,12 @@ TEST_F(Recording, AFailedWriteIsLoggedAndTheChainGoesOn) {
   start();
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
   host.unwritable.insert(file("/art/a.quv"));
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   ASSERT_EQ(host.logged.size(), 1u);
   EXPECT_EQ(host.logged[0].first, "timelapse: append failed");
   EXPECT_EQ(count(), 1u);  // memory is untouched
   host.unwritable.clear();
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#00ff00");
   EXPECT_EQ(host.logged.size(), 1u);
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 1u);
 }
@@ -221,7 +229,7 @@ TEST_F(Recording, AnUnreadableRecordingIsNeverReplaced) {
   ctx.activeFrameId = [] { return std::string("F1"); };
   TimelapseRecorder unreadable(std::move(ctx));
   unreadable.follow("tab-1", a, std::nullopt);
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   unreadable.follow("tab-1", a, std::string("/art/a.quv"));
   EXPECT_TRUE(host.writes.empty());
   EXPECT_EQ(host.files[rec].substr(0, 4), "kept");
@@ -232,13 +240,137 @@ TEST_F(Recording, OutsideTheShellNothingTouchesTheDisk) {
   host.shell = false;
   start();
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
-  fillAt(*a, "L1", "#ff0000");
+  draw(*a, "L1", "#ff0000");
   recorder->clear();
-  fillAt(*a, "L1", "#00ff00");
+  draw(*a, "L1", "#00ff00");
   EXPECT_EQ(count(), 1u);
   EXPECT_TRUE(host.writes.empty());
   EXPECT_TRUE(host.appends.empty());
   EXPECT_TRUE(host.removed.empty());
+}
+
+TEST_F(Recording, StepsWaitForTheDisplayFrameAndShareItsSnapshot) {
+  start();
+  recorder->follow("tab-1", a, std::string("/art/a.quv"));
+  fillAt(*a, "L1", "#ff0000");
+  fillAt(*a, "L1", "#00ff00", 1);
+  EXPECT_EQ(count(), 0u);  // the step's caller does not wait for the flatten
+  EXPECT_EQ(clock.runFrame(), 1);
+  ASSERT_EQ(count(), 1u);
+  EXPECT_EQ(rleDecode(recorder->snapshots()[0].rle, 16)[1], 2);  // the frame's state, both steps in it
+  EXPECT_EQ(clock.runFrame(), 0);  // nothing waits, nothing asked
+
+  // A step whose frame has not come yet goes to its own tab when the tab changes, with
+  // the frame it was made on, whatever the window shows by then.
+  fillAt(*a, "L1", "#ff0000", 2);
+  activeFrame = "a frame of the other tab";
+  recorder->follow("tab-2", b, std::nullopt);
+  clock.runFrame();
+  EXPECT_EQ(count(), 0u);
+  EXPECT_EQ(recorder->tabState("tab-1")->count(), 2u);
+  const auto written = parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots;
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(rleDecode(written[1].rle, 16)[2], 1);
+}
+
+TEST_F(Recording, WrittenSnapshotsLeaveMemoryUntilThePanelHoldsThem) {
+  start();
+  recorder->follow("tab-1", a, std::string("/art/a.quv"));
+  const char* colors[] = {"#ff0000", "#00ff00"};
+  for (int i = 0; i < 6; ++i) draw(*a, "L1", colors[i % 2], i % 4);
+  ASSERT_EQ(count(), 6u);
+  EXPECT_EQ(recorder->snapshots().size(), 1u);  // the last, to compare the next step with
+  EXPECT_FALSE(recorder->complete());
+  const auto onFile = parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots;
+  ASSERT_EQ(onFile.size(), 6u);
+
+  recorder->hold(true);
+  ASSERT_EQ(recorder->snapshots().size(), 6u);
+  EXPECT_TRUE(recorder->complete());
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(recorder->snapshots()[i].t, onFile[i].t);
+  draw(*a, "L1", "#ff0000", 3);
+  EXPECT_EQ(recorder->snapshots().size(), 7u);  // held, new ones stay too
+  recorder->hold(false);
+  EXPECT_EQ(recorder->snapshots().size(), 1u);
+
+  // Saved under a new name, the snapshots only the old file holds go along.
+  recorder->follow("tab-1", a, std::string("/art/b.quv"));
+  const auto moved = parseTimelapseFile(host.files[file("/art/b.quv")]).snapshots;
+  ASSERT_EQ(moved.size(), 7u);
+  EXPECT_EQ(moved[0].t, onFile[0].t);
+  EXPECT_EQ(count(), 7u);
+}
+
+TEST_F(Recording, ARecordingThatCannotBeReadBackStopsGrowingAndSaysSo) {
+  start();
+  const std::string rec = file("/art/big.quv");
+  host.files[rec] = "{\"v\":1}\n";
+  auto read = host.services().files.readText;
+  TimelapseRecorderContext ctx;
+  ctx.host = host.services();
+  ctx.host.files.readText = [read, rec](const std::string& path) -> Result<std::string> {
+    if (path == rec) return fail("file is too large");
+    return read(path);
+  };
+  ctx.home = "/home/u";
+  ctx.enabled = [] { return true; };
+  ctx.activeFrameId = [] { return std::string("F1"); };
+  TimelapseRecorder big(std::move(ctx));
+  big.follow("tab-1", a, std::string("/art/big.quv"));
+  EXPECT_TRUE(big.full());
+  fillAt(*a, "L1", "#ff0000");
+  EXPECT_TRUE(host.appends.empty());
+  EXPECT_TRUE(host.writes.empty());
+  EXPECT_EQ(host.files[rec], "{\"v\":1}\n");
+  EXPECT_EQ(big.count(), 0u);
+
+  // Clearing starts a new recording that records again.
+  big.clear();
+  fillAt(*a, "L1", "#00ff00");
+  EXPECT_FALSE(big.full());
+  EXPECT_EQ(big.count(), 1u);
+}
+
+TEST_F(Recording, ARecordingStopsGrowingAtItsLimit) {
+  TimelapseRecorderContext ctx;
+  ctx.host = host.services();
+  ctx.home = "/home/u";
+  ctx.enabled = [] { return true; };
+  ctx.activeFrameId = [] { return std::string("F1"); };
+  ctx.fileLimit = 600;  // a few lines of this 4x4 drawing
+  TimelapseRecorder small(std::move(ctx));
+  small.follow("tab-1", a, std::string("/art/a.quv"));
+  const char* colors[] = {"#ff0000", "#00ff00"};
+  for (int i = 0; i < 20 && !small.full(); ++i) fillAt(*a, "L1", colors[i % 2], i % 4);
+  ASSERT_TRUE(small.full());
+  const std::string rec = small.filePath("/art/a.quv");
+  const std::size_t kept = host.files[rec].size();
+  EXPECT_LE(kept, 600u);
+  EXPECT_EQ(parseTimelapseFile(host.files[rec]).snapshots.size(), small.count());
+  fillAt(*a, "L1", "#ff0000", 3);
+  EXPECT_EQ(host.files[rec].size(), kept);
+}
+
+TEST_F(Recording, ALineCutShortAndTheOldNameAreReadAsBefore) {
+  const std::string line = R"({"t":1,"w":4,"h":4,"palette":[0,255],"rle":[1,16]})";
+  start();
+  // A kill in the middle of a write left half a line.
+  host.files[file("/art/cut.quv")] = "{\"v\":1}\n" + line + "\n" + line.substr(0, 20);
+  recorder->follow("tab-1", a, std::string("/art/cut.quv"));
+  EXPECT_EQ(count(), 1u);
+  draw(*a, "L1", "#ff0000");
+  const std::string text = host.files[file("/art/cut.quv")];
+  EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+  EXPECT_EQ(parseTimelapseFile(text).snapshots.size(), 2u);
+
+  // A recording under the old name is merged and carried to the new one; the old stays.
+  const std::string old = "/home/u/.quv/timelapse/" + timelapseFileName("/art/old.quv");
+  host.files[old] = "{\"v\":1}\n" + line + "\n";
+  recorder->follow("tab-2", b, std::string("/art/old.quv"));
+  EXPECT_EQ(count(), 1u);
+  draw(*b, "L1", "#ff0000");
+  EXPECT_EQ(parseTimelapseFile(host.files[file("/art/old.quv")]).snapshots.size(), 2u);
+  EXPECT_EQ(host.files[old], "{\"v\":1}\n" + line + "\n");
 }
 
 }  // namespace

@@ -54,6 +54,17 @@ TEST(TimelapseRecords, FileNamesHashTheWholePathInUtf16Units) {
   EXPECT_EQ(timelapseDir("/home/u"), "/home/u/.quv/timelapse");
 }
 
+TEST(TimelapseRecords, RecordingNamesOfDifferentPathsNeverShareTheOldHash) {
+  // "Ab" and "BA" are one djb2 value: 65 * 33 + 98 == 66 * 33 + 65.
+  ASSERT_EQ(timelapseFileName("/Ab/cat.quv"), timelapseFileName("/BA/cat.quv"));
+  const std::string a = timelapseRecordingName("/Ab/cat.quv"), b = timelapseRecordingName("/BA/cat.quv");
+  EXPECT_NE(a, b);
+  // SHA-1 of "" is da39a3ee5e6b4b0d3255bfef95601890afd80709.
+  EXPECT_EQ(timelapseRecordingName(""), "-da39a3ee5e6b4b0d3255bfef95601890afd80709.rec");
+  EXPECT_EQ(a.rfind("cat.quv-", 0), 0u);
+  EXPECT_EQ(a.size(), std::string("cat.quv-").size() + 40 + 4);
+}
+
 TEST(TimelapseRecords, SnapshotsOfTheIndexedCompositeAndTheirLines) {
   Document doc = test::emptyDocument(3, 2);
   doc.palette->colors = {0, 0xff0000ff, 0x00ff0080};
