@@ -196,6 +196,13 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   wireStage();
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
+  // Each new error notice is a refusal the canvas plays back on the selection.
+  listening_.push_back(notices_->changed().connect([this, seen = std::int64_t(0)]() mutable {
+    const auto& notice = notices_->current();
+    if (!notice || notice->kind != NoticeKind::Error || notice->seq == seen) return;
+    seen = notice->seq;
+    if (stage_) stage_->whiff();
+  }));
   listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
   applyLanguage();
   refresh();
@@ -223,6 +230,10 @@ std::string AppWindow::text(std::string_view key, const std::vector<std::string>
 }
 
 void AppWindow::showNotice(std::string message, NoticeKind kind) { notices_->show(std::move(message), kind); }
+
+void AppWindow::setReducedMotion(bool on) {
+  if (stage_) stage_->setReducedMotion(on);
+}
 
 void AppWindow::showOpError(std::string_view message) {
   showNotice(lang_.translateOpError ? lang_.translateOpError(message) : std::string(message), NoticeKind::Error);
@@ -518,6 +529,7 @@ void AppWindow::buildSidePanel() {
     return DockTabStatus{count > 0, count, false};
   });
   stage_->overlays().onSliceCreated = [this](const std::string& id) { renameSlice(id); };
+  stage_->onPickColor = [this](const std::optional<std::string>& color) { eyedropPick(color); };
   side_->dock()->addPanel("deformer", "deform.title", DockPanelBuilder([this, current, opError]() -> QWidget* {
     deformersPanel_ = new DeformerListPanel(
         *editing_, current, {[this](const std::string& id) { editSavedDeformer(*editing_, toolMemory_, id); }, opError},
