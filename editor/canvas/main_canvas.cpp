@@ -27,6 +27,7 @@
 #include "editor/canvas/overlay_layer.h"
 #include "editor/canvas/overlay_transform.h"
 #include "editor/canvas/size_badge_view.h"
+#include "editor/canvas/stage_ground.h"
 #include "editor/canvas/usage_highlight.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
@@ -682,8 +683,10 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   const CanvasMapping m = mapping();
   const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
   // The opaque checkerboard covers the canvas: only the stage around it gets its colour.
-  for (const QRect& around : QRegion(exposed) - QRegion(canvas))
-    painter.fillRect(around, palette().color(QPalette::AlternateBase));
+  // The see-through stage takes the window's own colour and drops its grid.
+  const bool clear = settings_ && settings_("stage.transparent") == Json(true);
+  paintStageGround(painter, QRegion(exposed) - QRegion(canvas),
+                   palette().color(clear ? QPalette::Window : QPalette::AlternateBase), clear);
   if (m.width <= 0 || m.height <= 0) return;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(kInk, 1.5));
@@ -712,9 +715,18 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   edits_->paintEditors(painter, m);
   paintBadge(painter, m);
   if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
+    painter.save();
     painter.translate(m.originX, m.originY);
     paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
+    painter.restore();
   }
+  if (dropCue_) paintDropCue(painter, viewport()->rect());
+}
+
+void MainCanvas::setDropCue(bool on) {
+  if (on == dropCue_) return;
+  dropCue_ = on;
+  viewport()->update();
 }
 
 void MainCanvas::paintCanvasCells(QPainter& painter, const CanvasMapping& m, const QRect& area) {

@@ -82,6 +82,8 @@ class MainCanvas : public QAbstractScrollArea {
   // The desktop asks for reduced motion: no flashing usage cells, no shake.
   void setReducedMotion(bool on);
   bool reducedMotion() const { return reducedMotion_; }
+  // A file dragged over the window will open on drop.
+  void setDropCue(bool on);
 
   bool showGrid() const { return showGrid_; }
   void setShowGrid(bool on);
@@ -222,6 +224,7 @@ class MainCanvas : public QAbstractScrollArea {
   double antsPhase_ = 0;
   std::optional<double> whiffAt_;  // when the last refusal came
   bool reducedMotion_ = false;
+  bool dropCue_ = false;
   // The usage cells, kept while the composite and the chosen indices stay.
   PixelsRef usagePixels_;
   std::vector<int> usageIndices_;

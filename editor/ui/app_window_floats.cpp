@@ -218,7 +218,9 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
   qApp->installEventFilter(toolKeyFilter);
   stage_->navigation().takeKeysFirst();
 
-  new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
+  new FileDropFilter(
+      this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); },
+      [this](bool dragging) { stage_->setDropCue(dragging); });
 }
 
 TransformBar* AppWindow::transformBar() const { return sessionBars_->transformBar(); }

@@ -305,6 +305,23 @@ TEST(CanvasSteps, BrushOutlineFollowsThePointerWithTheSnapOff) {
   }
 }
 
+// ---- the stage ---------------------------------------------------------------------------------
+
+TEST(CanvasSteps, StageShowsItsGridUnlessSeeThroughAndCuesAFileDrag) {
+  for (const bool clear : {false, true}) {
+    SCOPED_TRACE(clear);
+    StepsFixture f(Json{{"stage.transparent", clear}});
+    const QImage image = f.render();
+    // Two pixels of the stage's top left corner: on a grid line and between lines.
+    const QColor line = image.pixelColor(16, 16), between = image.pixelColor(20, 20);
+    EXPECT_EQ(line != between, !clear);
+    f.canvas->setDropCue(true);
+    EXPECT_NE(f.render().pixelColor(20, 20), between);
+    f.canvas->setDropCue(false);
+    EXPECT_EQ(f.render().pixelColor(20, 20), between);
+  }
+}
+
 // ---- gestures ----------------------------------------------------------------------------------
 
 TEST(CanvasSteps, EscapeDuringASliceMovePutsItBackAndKeepsTheTool) {
