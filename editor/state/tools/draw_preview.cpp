@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/colour/color.h"
 #include "editor/ops/draw_ops.h"
 #include "editor/state/document_reads.h"
