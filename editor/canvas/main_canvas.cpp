@@ -630,9 +630,9 @@ void MainCanvas::requestAnts() {
     if (!marching()) return;
     antsPhase_ = std::fmod(antsPhase_ + 0.4, 8.0);
     const CanvasMapping m = mapping();
-    // The badge sits beyond the canvas; the refusal shakes the selection a few pixels.
-    if (badgeText_) viewport()->update();
-    else viewport()->update(QRect(m.originX - 8, m.originY - 8, m.shownWidth() + 16, m.shownHeight() + 16));
+    // The refusal shakes the selection a few pixels; the badge sits beyond the canvas.
+    viewport()->update(QRect(m.originX - 8, m.originY - 8, m.shownWidth() + 16, m.shownHeight() + 16));
+    if (badgeText_) viewport()->update(badgeBox_.adjusted(-1, -1, 1, 1));
     requestAnts();
   });
 }
@@ -1055,7 +1055,7 @@ void MainCanvas::paintBadge(QPainter& painter, const CanvasMapping& m) {
     badgeLostAt_.reset();
     return;
   }
-  paintSizeBadge(painter, badgeAnchor_, *badgeText_, QRectF(viewport()->rect()), opacity);
+  badgeBox_ = paintSizeBadge(painter, badgeAnchor_, *badgeText_, QRectF(viewport()->rect()), opacity).toAlignedRect();
 }
 
 void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {

@@ -233,6 +233,7 @@ class MainCanvas : public QAbstractScrollArea {
   // The last badge shown, and when it lost its label, for its fade.
   std::optional<BadgeText> badgeText_;
   QRectF badgeAnchor_;
+  QRect badgeBox_;
   std::optional<double> badgeLostAt_;
   bool antsRequested_ = false;
   int lastTool_ = -1;

@@ -6,9 +6,9 @@
 
 namespace dad {
 
-void paintSizeBadge(QPainter& painter, const QRectF& anchor, const BadgeText& text, const QRectF& viewport,
-                    double opacity) {
-  if (opacity <= 0) return;
+QRectF paintSizeBadge(QPainter& painter, const QRectF& anchor, const BadgeText& text, const QRectF& viewport,
+                      double opacity) {
+  if (opacity <= 0) return {};
   painter.save();
   QFont font = painter.font();
   font.setPixelSize(11);
@@ -38,6 +38,7 @@ void paintSizeBadge(QPainter& painter, const QRectF& anchor, const BadgeText& te
     painter.drawText(QPointF(box.left() + padX + sizeW + gap, baseline), delta);
   }
   painter.restore();
+  return box;
 }
 
 }  // namespace dad

@@ -10,8 +10,8 @@
 
 namespace dad {
 
-// `anchor` and `viewport` in the painter's coordinates.
-void paintSizeBadge(QPainter& painter, const QRectF& anchor, const BadgeText& text, const QRectF& viewport,
+// `anchor` and `viewport` in the painter's coordinates; answers where the badge went.
+QRectF paintSizeBadge(QPainter& painter, const QRectF& anchor, const BadgeText& text, const QRectF& viewport,
                     double opacity);
 
 }  // namespace dad
