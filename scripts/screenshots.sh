@@ -415,7 +415,7 @@ PY
 }
 # The canvas while tools drag over the untitled document, each shot taken before the
 # release: a line under the vertical mirror, a gradient, a selection with its size
-# badge, and drawn cells under the colour-usage highlight.
+# badge, and drawn cells under the colour-usage highlight; then a refused copy.
 canvasAt() {  # dx dy: screen pixels from the canvas's middle
   echo $((52 + (WIDTH - 292) / 2 + $1)) $((HEIGHT / 2 + $2))
 }
@@ -443,6 +443,16 @@ xdotool mousemove --window "$window" $(canvasAt 60 -10) mousemove --window "$win
 settingsPage "Highlight color usage"
 sleep 0.2
 capture canvas-color-usage
+# Copy over an empty selection is refused: the selection tints red (shot within 400 ms).
+launch '{}'
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus --sync "$window" key m
+xdotool mousemove --window "$window" $(canvasAt -100 -60) mousedown 1
+xdotool mousemove --window "$window" $(canvasAt 0 0) mousemove --window "$window" $(canvasAt 40 30) mouseup 1
+sleep 0.3
+xdotool key ctrl+c
+capture canvas-refused
 for lang in en ja; do
   if [[ $lang == en ]]; then pages=(display:Display input:Input iso:Isometric keymap:Shortcuts color:Color agent:"AI Agent")
   else pages=(display:表示 input:入力 iso:アイソメトリック keymap:ショートカット color:色 agent:AIエージェント); fi
