@@ -537,6 +537,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 
 void MainCanvas::stateChanged() {
   input_.syncIsoKey();
+  syncBadge();
   toolMaybeChanged();
   if (overlays_->takeChange()) viewport()->update();
   const CanvasMapping m = mapping();
@@ -552,7 +553,8 @@ void MainCanvas::stateChanged() {
     shownTile_ = state_.tile();
     viewport()->update();
   } else if (badgeText_) {
-    viewport()->update();
+    viewport()->update();  // the badge follows what it measures, beyond the canvas
+    updateCursor();
   } else if (sel.selection != shownSelection_ || floating || shownFloating_ || usageCells_ || usageCells()) {
     viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
     updateCursor();
@@ -1031,31 +1033,38 @@ void MainCanvas::paintFloating(QPainter& painter, const CanvasMapping& m) {
   painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void MainCanvas::paintBadge(QPainter& painter, const CanvasMapping& m) {
+// Taken at every change, not only at a paint: a release that comes before the next
+// paint leaves the badge of the last drag step to fade out.
+void MainCanvas::syncBadge() {
   const bool armed = warpSessionView(state_.transform()).transformCorners.has_value();
-  const double now = scheduler_.nowMs ? scheduler_.nowMs() : 0;
-  std::optional<CanvasBadge> badge = canvasBadge(input_.selectionDrag(), state_.selectionState().floating, armed, m);
+  std::optional<CanvasBadge> badge = canvasBadge(input_.selectionDrag(), state_.selectionState().floating, armed, mapping());
   if (!badge && resizeDrag_ && resizeFrame)
     if (const auto frame = resizeFrame())
       badge = CanvasBadge{{frame->x1 - frame->x0, frame->y1 - frame->y0, std::nullopt, std::nullopt},
                           {frame->x0, frame->y0, frame->x1 - frame->x0, frame->y1 - frame->y0}};
   if (badge) {
     badgeText_ = resizeBadgeText(badge->label);
-    badgeAnchor_ = QRectF(cellsRect(m, badge->anchor.x, badge->anchor.y, badge->anchor.x + badge->anchor.w - 1,
-                                    badge->anchor.y + badge->anchor.h - 1));
+    badgeCells_ = badge->anchor;
     badgeLostAt_.reset();
   } else if (badgeText_ && !badgeLostAt_) {
-    badgeLostAt_ = now;
+    badgeLostAt_ = scheduler_.nowMs ? scheduler_.nowMs() : 0;
     requestAnts();
   }
+}
+
+void MainCanvas::paintBadge(QPainter& painter, const CanvasMapping& m) {
+  syncBadge();
   if (!badgeText_) return;
+  const double now = scheduler_.nowMs ? scheduler_.nowMs() : 0;
   const double opacity = badgeLostAt_ ? badgeOpacity(now - *badgeLostAt_) : 1.0;
   if (opacity <= 0) {
     badgeText_.reset();
     badgeLostAt_.reset();
     return;
   }
-  badgeBox_ = paintSizeBadge(painter, badgeAnchor_, *badgeText_, QRectF(viewport()->rect()), opacity).toAlignedRect();
+  const CellBounds& c = badgeCells_;
+  const QRectF anchor(cellsRect(m, c.x, c.y, c.x + c.w - 1, c.y + c.h - 1));
+  badgeBox_ = paintSizeBadge(painter, anchor, *badgeText_, QRectF(viewport()->rect()), opacity).toAlignedRect();
 }
 
 void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
@@ -1085,6 +1094,7 @@ void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
 
 void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore) {
   if (hoveredBefore != input_.hovered() && onHoverChanged) onHoverChanged();
+  syncBadge();
   const CanvasMapping m = mapping();
   const bool previews = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.selectionDrag() ||
                         input_.gradient() || input_.isoShape();
@@ -1189,12 +1199,14 @@ bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
     case QEvent::MouseButtonPress:
       if (event->button() != Qt::LeftButton) return false;
       resizeDrag_ = pressResizeHandle(*frame, m.pixelSize, at);
+      syncBadge();
       return resizeDrag_.has_value();
     case QEvent::MouseMove: {
       if (resizeDrag_) {
         const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
         if (auto next = moveResizeHandle(*resizeDrag_, *frame, at, m.pixelSize, shift); next && onResizeFrameChange)
           onResizeFrameChange(*next);
+        syncBadge();
         return true;
       }
       const std::string handle = resizeHandleAt(*frame, m.pixelSize, at);
@@ -1213,6 +1225,8 @@ bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
     case QEvent::MouseButtonRelease:
       if (!resizeDrag_) return false;
       resizeDrag_.reset();
+      syncBadge();
+      viewport()->update();
       return true;
     default:
       return false;

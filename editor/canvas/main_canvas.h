@@ -160,6 +160,7 @@ class MainCanvas : public QAbstractScrollArea {
   void paintFloating(QPainter& painter, const CanvasMapping& m);
   void paintSelectionDrag(QPainter& painter, const CanvasMapping& m);
   void paintBadge(QPainter& painter, const CanvasMapping& m);
+  void syncBadge();
   const std::optional<CellSet>& usageCells();
   bool fading() const;
   void requestAnts();
@@ -232,7 +233,7 @@ class MainCanvas : public QAbstractScrollArea {
   std::optional<CellSet> usageCells_;
   // The last badge shown, and when it lost its label, for its fade.
   std::optional<BadgeText> badgeText_;
-  QRectF badgeAnchor_;
+  CellBounds badgeCells_;
   QRect badgeBox_;
   std::optional<double> badgeLostAt_;
   bool antsRequested_ = false;

@@ -280,6 +280,15 @@ TEST(CanvasSteps, SizeBadgeShowsWhileASelectionIsDraggedThenFades) {
   f.clock.now += 1000;
   f.clock.runFrame();
   EXPECT_EQ(badgePixels(f, f.render()), 0);
+
+  // A release before any paint still holds the badge of the last drag step, under it.
+  StepsFixture g;
+  g.s().setCurrentTool(ToolId::SelectRect);
+  g.press(4, 4);
+  g.moveTo(9, 7);
+  g.release(9, 7);
+  g.clock.now += 300;
+  EXPECT_GT(badgePixels(g, g.render()), 100);
 }
 
 // ---- brush outline -----------------------------------------------------------------------------
