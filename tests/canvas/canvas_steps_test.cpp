@@ -253,6 +253,26 @@ TEST(CanvasSteps, FloatingPixelsOffAWrappingAxisShowWrappedAndNothingOutside) {
   }
 }
 
+TEST(CanvasSteps, TheMoveToolsFrameStandsForTheFloatingShadowAndAnts) {
+  StepsFixture f;
+  f.canvas->setPixelSize(8);
+  f.s().editSelection([](SelectionEdits& e) {
+    FloatingPixels floating;
+    floating.width = 8;
+    floating.height = 8;
+    floating.pixels.assign(8, std::vector<std::optional<std::string>>(8, std::string("#00ff00")));
+    floating.x = 4;
+    floating.y = 4;
+    e.ctx.state.floating = std::move(floating);
+  });
+  const CanvasMapping m = f.canvas->mapping();
+  // On the shadow along the right edge, between the frame's handles.
+  const QPoint shadow(m.stageX(12) + 1, m.stageY(6));
+  EXPECT_EQ(f.render().pixelColor(shadow), QColor(0x14, 0x14, 0x1a));
+  f.s().setCurrentTool(ToolId::Move);
+  EXPECT_NE(f.render().pixelColor(shadow), QColor(0x14, 0x14, 0x1a));
+}
+
 // ---- size badge -------------------------------------------------------------------------------
 
 // The dark badge's pixels in a render, in the band under the cells' rows 8 to 11.
