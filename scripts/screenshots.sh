@@ -495,6 +495,7 @@ sizeShots
 stopXvfb
 startDisplay
 startAccessibilityBus
+# settingsPage <name>: presses the button, box or menu item of that name.
 settingsPage() {
   /usr/bin/python3 - "$program_pid" "$1" <<'PY'
 import sys, time
@@ -512,7 +513,8 @@ for _ in range(100):
     desktop = Atspi.get_desktop(0)
     apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
     button = next((n for a in apps if a is not None and a.get_process_id() == pid for n in walk(a)
-                   if n.get_role_name() in ("push button", "toggle button", "check box") and n.get_name() == name), None)
+                   if n.get_role_name() in ("push button", "toggle button", "check box", "check menu item", "menu item")
+                   and n.get_name() == name), None)
     if button is not None:
         Atspi.Action.do_action(button, 0)
         sys.exit(0)
@@ -520,6 +522,46 @@ for _ in range(100):
 sys.exit(f"no page button {name}")
 PY
 }
+# The canvas while tools drag over the untitled document, each shot taken before the
+# release: a line under the vertical mirror, a gradient, a selection with its size
+# badge, and drawn cells under the colour-usage highlight; then a refused copy.
+canvasAt() {  # dx dy: screen pixels from the canvas's middle
+  echo $((52 + (WIDTH - 292) / 2 + $1)) $((HEIGHT / 2 + $2))
+}
+canvasDrag() {  # name, then the tool's keys, then from dx dy to dx dy
+  local name=$1 tool=$2
+  launch '{}'
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool windowfocus --sync "$window" key $tool
+  sleep 0.3
+  xdotool mousemove --window "$window" $(canvasAt "$3" "$4") mousedown 1
+  xdotool mousemove --window "$window" $(canvasAt $((($3 + $5) / 2)) $((($4 + $6) / 2)))
+  xdotool mousemove --window "$window" $(canvasAt "$5" "$6")
+  sleep 0.5
+  capture "$name"
+}
+canvasDrag canvas-line-mirrored "y l" -150 -90 -40 60
+canvasDrag canvas-gradient "f f" -150 0 150 40
+canvasDrag canvas-selection-badge m -100 -60 20 30
+launch '{}'
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $(canvasAt -120 -40) mousedown 1
+xdotool mousemove --window "$window" $(canvasAt 60 -10) mousemove --window "$window" $(canvasAt 100 60) mouseup 1
+settingsPage "Highlight color usage"
+sleep 0.2
+capture canvas-color-usage
+# Copy over an empty selection is refused: the selection tints red (shot within 400 ms).
+launch '{}'
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus --sync "$window" key m
+xdotool mousemove --window "$window" $(canvasAt -100 -60) mousedown 1
+xdotool mousemove --window "$window" $(canvasAt 0 0) mousemove --window "$window" $(canvasAt 40 30) mouseup 1
+sleep 0.3
+xdotool key ctrl+c
+capture canvas-refused
 for lang in en ja; do
   if [[ $lang == en ]]; then pages=(display:Display input:Input iso:Isometric keymap:Shortcuts color:Color agent:"AI Agent")
   else pages=(display:表示 input:入力 iso:アイソメトリック keymap:ショートカット color:色 agent:AIエージェント); fi

@@ -21,25 +21,32 @@
 #include "editor/canvas/canvas_context_menu.h"
 #include "editor/canvas/canvas_cursors.h"
 #include "editor/canvas/canvas_gestures.h"
+#include "editor/canvas/cell_outline.h"
 #include "editor/canvas/iso_preview.h"
 #include "editor/canvas/overlay_editors.h"
 #include "editor/canvas/overlay_layer.h"
 #include "editor/canvas/overlay_transform.h"
+#include "editor/canvas/size_badge_view.h"
+#include "editor/canvas/stage_ground.h"
+#include "editor/canvas/usage_highlight.h"
 #include "editor/core/colour/color.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/iso_line.h"
 #include "editor/core/raster/shape_raster.h"
+#include "editor/core/raster/wrap_mode.h"
 #include "editor/formats/settings/settings_schema.h"
 #include "editor/state/canvas/zoom.h"
 #include "editor/state/canvas/canvas_cursor.h"
 #include "editor/state/canvas/canvas_wiring.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/palette/color_usage.h"
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/window/window_tools.h"
 #include "editor/state/tools/pen_stroke.h"
 #include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/selection/slice_editing.h"
+#include "editor/state/tools/draw_preview.h"
 #include "editor/state/tools/symmetry_centre_drag.h"
 #include "editor/state/tools/tool_brushes.h"
 #include "editor/state/warp/warp_session.h"
@@ -55,6 +62,7 @@ namespace {
 const QColor kInk(0x14, 0x14, 0x1a);
 const QColor kAccent(0x5e, 0x78, 0xb4);
 const QColor kFloatAnts(0xe8, 0xc2, 0x4a);
+const QColor kRed(0xd6, 0x58, 0x4e);
 
 QColor colorOf(std::string_view text) {
   const Rgba c = unpackRgba(parseColor(text));
@@ -98,52 +106,11 @@ GestureKey gestureKeyOf(int key) {
   }
 }
 
-// Dash lengths in screen pixels, as a pen of the given width counts them.
-QPen dashedPen(const QColor& color, double width, double on, double off, double offset) {
-  QPen pen(color, width);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setDashPattern({on / width, off / width});
-  pen.setDashOffset(offset / width);
-  return pen;
-}
-
-// The border of a set of cells: each side whose neighbour is not in the set, as
-// screen segments `inset` pixels inside that side.
-std::vector<QLineF> borderOf(const CellSet& cells, const CanvasMapping& m, double inset) {
-  std::vector<std::uint8_t> mask(static_cast<std::size_t>(m.width * m.height), 0);
-  auto at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < m.width && y < m.height && mask[static_cast<std::size_t>(y * m.width + x)];
-  };
-  for (const PixelPoint& c : cells)
-    if (m.inDocument(c)) mask[static_cast<std::size_t>(c.y * m.width + c.x)] = 1;
-  std::vector<QLineF> lines;
-  const double p = m.pixelSize;
-  for (const PixelPoint& c : cells) {
-    if (!m.inDocument(c)) continue;
-    const double x0 = m.stageX(c.x), y0 = m.stageY(c.y), x1 = x0 + p, y1 = y0 + p;
-    if (!at(c.x, c.y - 1)) lines.emplace_back(x0, y0 + inset, x1, y0 + inset);
-    if (!at(c.x, c.y + 1)) lines.emplace_back(x0, y1 - inset, x1, y1 - inset);
-    if (!at(c.x - 1, c.y)) lines.emplace_back(x0 + inset, y0, x0 + inset, y1);
-    if (!at(c.x + 1, c.y)) lines.emplace_back(x1 - inset, y0, x1 - inset, y1);
-  }
-  return lines;
-}
-
-// Runs of neighbouring cells in a row as one rectangle each.
-QRegion regionOf(const CellSet& cells, const CanvasMapping& m) {
-  CellSet sorted = cells;
-  std::sort(sorted.begin(), sorted.end(), [](PixelPoint a, PixelPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-  QVector<QRect> rects;
-  for (std::size_t i = 0; i < sorted.size();) {
-    std::size_t j = i + 1;
-    while (j < sorted.size() && sorted[j].y == sorted[i].y && sorted[j].x == sorted[j - 1].x + 1) ++j;
-    rects.push_back(QRect(m.stageX(sorted[i].x), m.stageY(sorted[i].y),
-                          static_cast<int>(j - i) * m.pixelSize, m.pixelSize));
-    i = j;
-  }
-  QRegion region;
-  region.setRects(rects.constData(), static_cast<int>(rects.size()));
-  return region;
+// A preview's RGBA bytes of the canvas size as an image to scale like the composite.
+QImage previewImage(const PreviewPixels& rgba, int width, int height) {
+  if (width <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return {};
+  return QImage(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
@@ -241,12 +208,19 @@ void MainCanvas::commitOnOutsidePress(QWidget* target) {
   // The stage itself and the panels marked as shields keep what is in motion.
   for (QWidget* w = target; w; w = w->parentWidget())
     if (w == this || w->property("commitShield").toBool()) return;
-  if (transformArmed) {
+  endArmed(true);
+}
+
+void MainCanvas::endArmed(bool floating) {
+  const SelectionState& sel = state_.selectionState();
+  if (warpSessionView(state_.transform()).transformCorners.has_value()) {
     if (onCommitTransform) onCommitTransform();
     else (void)commitTransform(state_.warpActions());
+  } else if (sel.floating) {
+    if (floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
+  } else if (sel.moveArmed) {
+    state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
   }
-  else if (sel.floating) state_.editSelection([](SelectionEdits& e) { commitFloating(e); });
-  else state_.editSelection([](SelectionEdits& e) { disarmMoveTarget(e); });
 }
 
 // A press anywhere else in the window: the gestures that follow the pointer there
@@ -560,6 +534,7 @@ QRect MainCanvas::cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int 
 
 void MainCanvas::stateChanged() {
   input_.syncIsoKey();
+  syncBadge();
   toolMaybeChanged();
   textColorMaybeChanged();
   if (overlays_->takeChange()) viewport()->update();
@@ -575,7 +550,10 @@ void MainCanvas::stateChanged() {
     // The neighbours repeat the canvas all around.
     shownTile_ = state_.tile();
     viewport()->update();
-  } else if (sel.selection != shownSelection_ || floating || shownFloating_) {
+  } else if (badgeText_) {
+    viewport()->update();  // the badge follows what it measures, beyond the canvas
+    updateCursor();
+  } else if (sel.selection != shownSelection_ || floating || shownFloating_ || usageCells_ || usageCells()) {
     viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
     updateCursor();
   } else if (pixels.get() != shownPixels_.get()) {
@@ -604,9 +582,42 @@ void MainCanvas::stateChanged() {
   if (marching()) requestAnts();
 }
 
-bool MainCanvas::marching() const {
+bool MainCanvas::marching() {
   const SelectionState& sel = state_.selectionState();
-  return !sel.selection.empty() || sel.floating || input_.selectionDrag();
+  if (!sel.selection.empty() || sel.floating || input_.selectionDrag() || fading()) return true;
+  return !reducedMotion_ && usageCells().has_value();
+}
+
+bool MainCanvas::fading() const { return badgeText_ && badgeLostAt_; }
+
+void MainCanvas::whiff() {
+  whiffAt_ = scheduler_.nowMs ? scheduler_.nowMs() : 0;
+  if (state_.selectionState().selection.empty()) return;
+  viewport()->update();
+  requestAnts();
+}
+
+void MainCanvas::setReducedMotion(bool on) {
+  if (on == reducedMotion_) return;
+  reducedMotion_ = on;
+  viewport()->update();
+  if (marching()) requestAnts();
+}
+
+const std::optional<CellSet>& MainCanvas::usageCells() {
+  const ColorUsage& usage = state_.colorUsage();
+  if (!usage.on) {
+    usageKept_ = false;
+    usageCells_.reset();
+    return usageCells_;
+  }
+  const PixelsRef pixels = state_.compositePixels();
+  if (usageKept_ && pixels.get() == usagePixels_.get() && usage.indices == usageIndices_) return usageCells_;
+  usageCells_ = state_.colorUsageCells();
+  usagePixels_ = pixels;
+  usageIndices_ = usage.indices;
+  usageKept_ = true;
+  return usageCells_;
 }
 
 void MainCanvas::requestAnts() {
@@ -619,7 +630,9 @@ void MainCanvas::requestAnts() {
     if (!marching()) return;
     antsPhase_ = std::fmod(antsPhase_ + 0.4, 8.0);
     const CanvasMapping m = mapping();
-    viewport()->update(QRect(m.originX - 4, m.originY - 4, m.shownWidth() + 8, m.shownHeight() + 8));
+    // The refusal shakes the selection a few pixels; the badge sits beyond the canvas.
+    viewport()->update(QRect(m.originX - 8, m.originY - 8, m.shownWidth() + 16, m.shownHeight() + 16));
+    if (badgeText_) viewport()->update(badgeBox_.adjusted(-1, -1, 1, 1));
     requestAnts();
   });
 }
@@ -670,8 +683,10 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   const CanvasMapping m = mapping();
   const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
   // The opaque checkerboard covers the canvas: only the stage around it gets its colour.
-  for (const QRect& around : QRegion(exposed) - QRegion(canvas))
-    painter.fillRect(around, palette().color(QPalette::AlternateBase));
+  // The see-through stage takes the window's own colour and drops its grid.
+  const bool clear = settings_ && settings_("stage.transparent") == Json(true);
+  paintStageGround(painter, QRegion(exposed) - QRegion(canvas),
+                   palette().color(clear ? QPalette::Window : QPalette::AlternateBase), clear);
   if (m.width <= 0 || m.height <= 0) return;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(kInk, 1.5));
@@ -686,8 +701,10 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   painter.setClipRect(exposed);
   paintPreview(painter, m);
   paintGrid(painter, m, exposed);
+  overlays_->paintGuides(painter, m);
   paintBrushOutline(painter, m);
   paintTextPreview(painter, m);
+  paintUsage(painter, m);
   paintSelection(painter, m);
   paintFloating(painter, m);
   paintSelectionDrag(painter, m);
@@ -695,12 +712,22 @@ void MainCanvas::paintEvent(QPaintEvent* event) {
   shownSelection_ = state_.selectionState().selection;
   shownFloating_ = state_.selectionState().floating.has_value();
   painter.setClipRect(exposed);
-  overlays_->paint(painter, m);
+  overlays_->paintEditors(painter, m);
   edits_->paintEditors(painter, m);
+  paintBadge(painter, m);
   if (const auto frame = resizeFrame ? resizeFrame() : std::nullopt) {
+    painter.save();
     painter.translate(m.originX, m.originY);
     paintResizeFrame(painter, m.pixelSize, *frame, m.shownWidth(), m.shownHeight());
+    painter.restore();
   }
+  if (dropCue_) paintDropCue(painter, viewport()->rect());
+}
+
+void MainCanvas::setDropCue(bool on) {
+  if (on == dropCue_) return;
+  dropCue_ = on;
+  viewport()->update();
 }
 
 void MainCanvas::paintCanvasCells(QPainter& painter, const CanvasMapping& m, const QRect& area) {
@@ -845,28 +872,11 @@ void MainCanvas::paintTileNeighbours(QPainter& painter, const CanvasMapping& m, 
 
 void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
   const QColor color = colorOf(state_.currentColor());
-  const ToolId tool = state_.currentTool();
-  auto fillCells = [&](const std::vector<PixelPoint>& points, const QColor& c) {
-    for (const PixelPoint& p : points)
-      if (m.inDocument(p)) painter.fillRect(m.stageX(p.x), m.stageY(p.y), m.pixelSize, m.pixelSize, c);
-  };
-  auto linePoints = [&](const SnappedSegment& s) {
-    if (s.iso) return isoLinePoints(s.from.x, s.from.y, s.to.x, s.to.y, *s.iso);
-    return rasterizeShape("line", s.from.x, s.from.y, s.to.x, s.to.y).value_or(std::vector<PixelPoint>{});
-  };
-  if (const auto& shape = input_.shapeDrag()) {
-    const auto preset = shapeToolPreset(tool);
-    if (!preset) return;
-    const SnappedSegment s =
-        snappedSegment(preset->shape, shape->anchor, shape->cursor, shape->constrain, shape->fromCenter, input_.iso());
-    if (preset->shape == "line") fillCells(linePoints(s), color);
-    else
-      fillCells(rasterizeShape(preset->shape, s.from.x, s.from.y, s.to.x, s.to.y, preset->filled)
-                    .value_or(std::vector<PixelPoint>{}),
-                color);
-  } else if (const auto& poly = input_.polyline()) {
-    fillCells(linePoints(snappedSegment("line", poly->anchor, poly->cursor, poly->constrain, false, input_.iso())),
-              color);
+  const QRect canvas(m.originX, m.originY, m.shownWidth(), m.shownHeight());
+  if (const auto seg = input_.shapeInProgress()) {
+    ToolOperations& ops = state_.toolOperations();
+    if (const auto shown = shapePreviewPixels(ops.ctx, seg->from, seg->to, seg->iso))
+      drawCells(painter, m, canvas, previewImage(*shown, m.width, m.height));
   } else if (const auto& lasso = input_.lasso()) {
     std::vector<PixelPoint> points = lasso->points;
     if (lasso->clickMode || lasso->straight)
@@ -889,13 +899,14 @@ void MainCanvas::paintPreview(QPainter& painter, const CanvasMapping& m) {
     painter.setRenderHint(QPainter::Antialiasing, false);
   } else if (const auto solid = input_.isoSolid()) {
     paintIsoPreview(painter, m, *solid, isoPreviewColorsFor(state_), color);
-  } else if (const auto& g = input_.gradient()) {
-    if (g->anchor == g->cursor) return;
+  } else if (const auto ends = input_.gradientInProgress()) {
+    if (const auto shown = gradientPreviewPixels(state_.toolOperations().ctx, ends->from, ends->to))
+      drawCells(painter, m, canvas, previewImage(*shown, m.width, m.height));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(kAccent, 1));
     const double half = m.pixelSize / 2.0;
-    painter.drawLine(QPointF(m.stageX(g->anchor.x) + half, m.stageY(g->anchor.y) + half),
-                     QPointF(m.stageX(g->cursor.x) + half, m.stageY(g->cursor.y) + half));
+    painter.drawLine(QPointF(m.stageX(ends->from.x) + half, m.stageY(ends->from.y) + half),
+                     QPointF(m.stageX(ends->to.x) + half, m.stageY(ends->to.y) + half));
     painter.setRenderHint(QPainter::Antialiasing, false);
   }
 }
@@ -938,53 +949,78 @@ void MainCanvas::paintBrushOutline(QPainter& painter, const CanvasMapping& m) {
     if (m.inDocument(c)) cells.push_back(c);
   }
   const bool withColor = tool == ToolId::Pen && !state_.currentColor().empty();
+  painter.save();
+  painter.translate(brushShift(m));
   if (withColor) {
     QColor fill = colorOf(state_.currentColor());
     fill.setAlphaF(fill.alphaF() * 0.5f);
     for (const PixelPoint& c : cells) painter.fillRect(m.stageX(c.x), m.stageY(c.y), m.pixelSize, m.pixelSize, fill);
-    if (offsets->size() == 1) return;
   }
-  const std::vector<QLineF> border = borderOf(cells, m, 0.5);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.setPen(QPen(Qt::white, 2));
-  painter.drawLines(border.data(), static_cast<int>(border.size()));
-  painter.setPen(QPen(kInk, 1));
-  painter.drawLines(border.data(), static_cast<int>(border.size()));
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  if (!withColor || offsets->size() != 1) {
+    const std::vector<QLineF> border = borderOf(cells, m, 0.5);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLines(border.data(), static_cast<int>(border.size()));
+    painter.setPen(QPen(kInk, 1));
+    painter.drawLines(border.data(), static_cast<int>(border.size()));
+  }
+  painter.restore();
+}
+
+QPointF MainCanvas::brushShift(const CanvasMapping& m) const {
+  const auto& hovered = input_.hovered();
+  if (!hovered || !pointerAt_ || !settings_ || settings_("cursor.snap") != Json(false)) return {};
+  const double half = m.pixelSize / 2.0;
+  return *pointerAt_ - QPointF(m.stageX(hovered->x) + half, m.stageY(hovered->y) + half);
+}
+
+void MainCanvas::paintUsage(QPainter& painter, const CanvasMapping& m) {
+  const auto& cells = usageCells();
+  if (!cells) return;
+  const double now = scheduler_.nowMs ? scheduler_.nowMs() : 0;
+  paintUsageHighlight(painter, m, *cells, usageFlashAt(now, reducedMotion_));
 }
 
 void MainCanvas::paintSelection(QPainter& painter, const CanvasMapping& m) {
   const Selection& selection = state_.selectionState().selection;
   if (selection.empty()) return;
   const CellSet cells = selectionCells(selection);
-  painter.setClipRegion(regionOf(cells, m), Qt::IntersectClip);
-  painter.fillRect(QRect(m.originX, m.originY, m.shownWidth(), m.shownHeight()), QColor(63, 88, 150, 51));
-  painter.setClipping(false);
+  const double now = scheduler_.nowMs ? scheduler_.nowMs() : 0;
+  const WhiffLook look = whiffLook(whiffAt_ ? std::optional<double>(now - *whiffAt_) : std::nullopt, reducedMotion_);
+  const QColor fill = look.tinted ? QColor(214, 88, 78, 56) : QColor(63, 88, 150, 51);
+  for (const QRect& r : regionOf(cells, m)) painter.fillRect(QRectF(r).translated(look.shift, 0), fill);
+  painter.save();
+  painter.translate(look.shift, 0);
   const std::vector<QLineF> border = borderOf(cells, m, 0);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(dashedPen(Qt::white, 1.5, 4, 4, -antsPhase_));
   painter.drawLines(border.data(), static_cast<int>(border.size()));
-  painter.setPen(dashedPen(kInk, 1.5, 4, 4, -antsPhase_ + 4));
+  painter.setPen(dashedPen(look.tinted ? kRed : kInk, 1.5, 4, 4, -antsPhase_ + 4));
   painter.drawLines(border.data(), static_cast<int>(border.size()));
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.restore();
 }
 
 void MainCanvas::paintFloating(QPainter& painter, const CanvasMapping& m) {
   const auto& floating = state_.selectionState().floating;
   if (!floating) return;
   const int p = m.pixelSize;
+  const WrapAxes wrap = wrapAxes(state_.tile());
   for (int y = 0; y < floating->height && y < static_cast<int>(floating->pixels.size()); ++y) {
     const auto& row = floating->pixels[static_cast<std::size_t>(y)];
     for (int x = 0; x < floating->width && x < static_cast<int>(row.size()); ++x) {
       const auto& cell = row[static_cast<std::size_t>(x)];
       if (!cell) continue;
-      const PixelPoint at{floating->x + x, floating->y + y};
+      // A wrapping axis folds the cell back in; only a bounded one leaves it outside.
+      const int ax = floating->x + x, ay = floating->y + y;
+      const PixelPoint at{wrap.x ? wrapCoord(ax, m.width) : ax, wrap.y ? wrapCoord(ay, m.height) : ay};
       QColor c = colorOf(*cell);
       // Cells off the canvas show faintly beyond the frame.
       if (!m.inDocument(at)) c.setAlphaF(c.alphaF() * 0.35f);
       painter.fillRect(m.stageX(at.x), m.stageY(at.y), p, p, c);
     }
   }
+  // The move tool's own frame stands for the box.
+  if (overlays_->moveFrame()) return;
   const QRectF box(m.stageX(floating->x) + 0.5, m.stageY(floating->y) + 0.5, floating->width * p - 1,
                    floating->height * p - 1);
   painter.fillRect(QRectF(box.right() + 0.5, box.top() + 3, 3, box.height() + 0.5), kInk);
@@ -994,6 +1030,40 @@ void MainCanvas::paintFloating(QPainter& painter, const CanvasMapping& m) {
   painter.setPen(dashedPen(kFloatAnts, 1.5, 4, 4, -antsPhase_));
   painter.drawRect(box);
   painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+// Taken at every change, not only at a paint: a release that comes before the next
+// paint leaves the badge of the last drag step to fade out.
+void MainCanvas::syncBadge() {
+  const bool armed = warpSessionView(state_.transform()).transformCorners.has_value();
+  std::optional<CanvasBadge> badge = canvasBadge(input_.selectionDrag(), state_.selectionState().floating, armed, mapping());
+  if (!badge && resizeDrag_ && resizeFrame)
+    if (const auto frame = resizeFrame())
+      badge = CanvasBadge{{frame->x1 - frame->x0, frame->y1 - frame->y0, std::nullopt, std::nullopt},
+                          {frame->x0, frame->y0, frame->x1 - frame->x0, frame->y1 - frame->y0}};
+  if (badge) {
+    badgeText_ = resizeBadgeText(badge->label);
+    badgeCells_ = badge->anchor;
+    badgeLostAt_.reset();
+  } else if (badgeText_ && !badgeLostAt_) {
+    badgeLostAt_ = scheduler_.nowMs ? scheduler_.nowMs() : 0;
+    requestAnts();
+  }
+}
+
+void MainCanvas::paintBadge(QPainter& painter, const CanvasMapping& m) {
+  syncBadge();
+  if (!badgeText_) return;
+  const double now = scheduler_.nowMs ? scheduler_.nowMs() : 0;
+  const double opacity = badgeLostAt_ ? badgeOpacity(now - *badgeLostAt_) : 1.0;
+  if (opacity <= 0) {
+    badgeText_.reset();
+    badgeLostAt_.reset();
+    return;
+  }
+  const CellBounds& c = badgeCells_;
+  const QRectF anchor(cellsRect(m, c.x, c.y, c.x + c.w - 1, c.y + c.h - 1));
+  badgeBox_ = paintSizeBadge(painter, anchor, *badgeText_, QRectF(viewport()->rect()), opacity).toAlignedRect();
 }
 
 void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
@@ -1023,6 +1093,7 @@ void MainCanvas::paintSelectionDrag(QPainter& painter, const CanvasMapping& m) {
 
 void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore) {
   if (hoveredBefore != input_.hovered() && onHoverChanged) onHoverChanged();
+  syncBadge();
   const CanvasMapping m = mapping();
   const bool previews = input_.shapeDrag() || input_.polyline() || input_.lasso() || input_.selectionDrag() ||
                         input_.gradient() || input_.isoShape();
@@ -1030,8 +1101,10 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
     viewport()->update();
     return;
   }
-  if (hoveredBefore == input_.hovered()) return;
-  updateTextPreview(hoveredBefore);
+  // Off the snap, the outline follows the pointer inside the cell too.
+  const bool follows = settings_ && settings_("cursor.snap") == Json(false) && isBrushTool(state_.currentTool());
+  if (hoveredBefore == input_.hovered() && !follows) return;
+  if (hoveredBefore != input_.hovered()) updateTextPreview(hoveredBefore);
   // The brush outline around the old and the new hovered cell.
   const int reach = brushReach_ + 1;
   for (const auto& c : {hoveredBefore, input_.hovered()})
@@ -1053,6 +1126,18 @@ void MainCanvas::mousePressEvent(QMouseEvent* event) {
   }
   const auto button = buttonOf(event->button());
   if (!button) return;
+  // The bare stage around the artboard is no shield: an armed transform or move ends
+  // there; floating pixels are the tools' to grab or commit.
+  const CanvasMapping m = mapping();
+  const QRectF artboard = QRectF(m.originX, m.originY, m.shownWidth(), m.shownHeight()).adjusted(-2, -2, 2, 2);
+  const SelectionState& sel = state_.selectionState();
+  const bool armed = sel.moveArmed || warpSessionView(state_.transform()).transformCorners.has_value();
+  if (*button == PointerButton::Primary && armed && !sel.floating && !artboard.contains(pos) &&
+      !QApplication::activeModalWidget()) {
+    endArmed(false);
+    updateCursor();
+    return;
+  }
   const auto hovered = input_.hovered();
   const bool busy = input_.busy();
   mods_ = modsOf(event->modifiers());
@@ -1114,12 +1199,14 @@ bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
     case QEvent::MouseButtonPress:
       if (event->button() != Qt::LeftButton) return false;
       resizeDrag_ = pressResizeHandle(*frame, m.pixelSize, at);
+      syncBadge();
       return resizeDrag_.has_value();
     case QEvent::MouseMove: {
       if (resizeDrag_) {
         const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
         if (auto next = moveResizeHandle(*resizeDrag_, *frame, at, m.pixelSize, shift); next && onResizeFrameChange)
           onResizeFrameChange(*next);
+        syncBadge();
         return true;
       }
       const std::string handle = resizeHandleAt(*frame, m.pixelSize, at);
@@ -1138,6 +1225,8 @@ bool MainCanvas::resizeFramePointer(QMouseEvent* event) {
     case QEvent::MouseButtonRelease:
       if (!resizeDrag_) return false;
       resizeDrag_.reset();
+      syncBadge();
+      viewport()->update();
       return true;
     default:
       return false;
@@ -1206,7 +1295,8 @@ bool MainCanvas::eventFilter(QObject* watched, QEvent* event) {
     swallowKey_ = 0;
     return true;
   }
-  if (!input_.keyPress(gesture, mods_)) return false;
+  const bool taken = (gesture == GestureKey::Escape && overlays_->escapeSliceDrag()) || input_.keyPress(gesture, mods_);
+  if (!taken) return false;
   viewport()->update();
   if (type == QEvent::ShortcutOverride) {
     key->accept();

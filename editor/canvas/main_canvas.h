@@ -22,6 +22,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/timeline/playback_clock.h"
 #include "editor/state/canvas/resize_frame.h"
+#include "editor/state/canvas/size_badge.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/files/settings_source.h"
 #include "editor/state/canvas/stage_zoom.h"
@@ -76,6 +77,14 @@ class MainCanvas : public QAbstractScrollArea {
   // Onion skin: earlier and later frames as tinted silhouettes while playback is off.
   void setOnionSkin(bool on);
   bool onionSkin() const { return onion_; }
+
+  // An action was refused with an error notice: the selection tints and shakes.
+  void whiff();
+  // The desktop asks for reduced motion: no flashing usage cells, no shake.
+  void setReducedMotion(bool on);
+  bool reducedMotion() const { return reducedMotion_; }
+  // A file dragged over the window will open on drop.
+  void setDropCue(bool on);
 
   bool showGrid() const { return showGrid_; }
   void setShowGrid(bool on);
@@ -152,11 +161,18 @@ class MainCanvas : public QAbstractScrollArea {
   std::optional<QColor> gridColor() const;
   void paintGrid(QPainter& painter, const CanvasMapping& m, const QRect& exposed);
   void paintBrushOutline(QPainter& painter, const CanvasMapping& m);
+  // Where the brush outline sits against the hovered cell: off the snap, with the pointer.
+  QPointF brushShift(const CanvasMapping& m) const;
+  void paintUsage(QPainter& painter, const CanvasMapping& m);
   void paintSelection(QPainter& painter, const CanvasMapping& m);
   void paintFloating(QPainter& painter, const CanvasMapping& m);
   void paintSelectionDrag(QPainter& painter, const CanvasMapping& m);
+  void paintBadge(QPainter& painter, const CanvasMapping& m);
+  void syncBadge();
+  const std::optional<CellSet>& usageCells();
+  bool fading() const;
   void requestAnts();
-  bool marching() const;
+  bool marching();
   void updateCursor();
   std::string cursorName() const;
   void updateAfterPointer(std::optional<PixelPoint> hoveredBefore, bool busyBefore);
@@ -177,6 +193,8 @@ class MainCanvas : public QAbstractScrollArea {
   void textColorMaybeChanged();
   void paintTextPreview(QPainter& painter, const CanvasMapping& m);
   void commitOnOutsidePress(QWidget* target);
+  // Commits an armed transform or disarms the move tool; floating pixels too when asked.
+  void endArmed(bool floating);
   bool resizeFramePointer(QMouseEvent* event);
   void pressOutside(QObject* watched, QMouseEvent* event);
 
@@ -225,6 +243,19 @@ class MainCanvas : public QAbstractScrollArea {
   };
   std::vector<Silhouette> silhouettes_;
   double antsPhase_ = 0;
+  std::optional<double> whiffAt_;  // when the last refusal came
+  bool reducedMotion_ = false;
+  bool dropCue_ = false;
+  // The usage cells, kept while the composite and the chosen indices stay.
+  PixelsRef usagePixels_;
+  std::vector<int> usageIndices_;
+  bool usageKept_ = false;
+  std::optional<CellSet> usageCells_;
+  // The last badge shown, and when it lost its label, for its fade.
+  std::optional<BadgeText> badgeText_;
+  CellBounds badgeCells_;
+  QRect badgeBox_;
+  std::optional<double> badgeLostAt_;
   bool antsRequested_ = false;
   int lastTool_ = -1;
   std::unique_ptr<ToolMemory> toolMemory_;

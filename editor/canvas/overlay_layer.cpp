@@ -68,7 +68,7 @@ std::optional<MaskRect> CanvasOverlayLayer::moveFrame() const {
   return moveFrameBounds(state_.warpActions());
 }
 
-void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
+void CanvasOverlayLayer::paintGuides(QPainter& painter, const CanvasMapping& m) {
   const Document& doc = state_.editor().doc();
   const int P = m.pixelSize;
   painter.save();
@@ -89,7 +89,8 @@ void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
   if (terrainBases) {
     std::vector<TerrainFootprint> bases;
     for (const TerrainBaseMark& b : terrainBases()) bases.push_back({b.tile, b.baseX, b.baseY});
-    if (!bases.empty()) paintTerrainBases(painter, P, bases, overlayColor("auto", "#e08a1ecc"));
+    if (!bases.empty())
+      paintTerrainBases(painter, P, bases, overlayColor(settingText(settings_, "grid.base.color", "auto"), "#14141a4d"));
   }
   paintSymmetryGuides(painter, P, symmetryGuideLines(state_.symmetry(), doc.width, doc.height));
   const bool sliceTool = toolGesture(state_.currentTool()) == ToolGesture::Slice;
@@ -97,6 +98,13 @@ void CanvasOverlayLayer::paint(QPainter& painter, const CanvasMapping& m) {
     paintSlices(painter, P, doc.slices, state_.sliceActions().selectedSliceId, sliceTool);
   }
   if (slices_.newSlice()) paintNewSlice(painter, P, *slices_.newSlice());
+  painter.restore();
+}
+
+void CanvasOverlayLayer::paintEditors(QPainter& painter, const CanvasMapping& m) {
+  const int P = m.pixelSize;
+  painter.save();
+  painter.translate(m.originX, m.originY);
   const WarpSessionView view = warpSessionView(state_.transform());
   if (const auto frame = frameView(m)) paintTransformFrame(painter, *frame);
   if (view.puppetPins) paintPuppetPins(painter, P, *view.puppetPins);
@@ -190,6 +198,8 @@ bool CanvasOverlayLayer::press(Point at, DragModifiers mods, const CanvasMapping
   }
   return false;
 }
+
+bool CanvasOverlayLayer::escapeSliceDrag() { return slices_.escape(sliceCallbacks()); }
 
 SliceEditCallbacks CanvasOverlayLayer::sliceCallbacks() {
   return {[this](const std::optional<std::string>& id) { state_.setSelectedSliceId(id); },

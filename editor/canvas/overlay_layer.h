@@ -40,8 +40,10 @@ class CanvasOverlayLayer {
   // A slice the slice tool just made, for the frame to ask its name.
   std::function<void(const std::string& sliceId)> onSliceCreated;
 
-  // In stage coordinates, the canvas where the mapping says.
-  void paint(QPainter& painter, const CanvasMapping& mapping);
+  // In stage coordinates, the canvas where the mapping says: the guides and slices
+  // under the selection, the warp editors over everything.
+  void paintGuides(QPainter& painter, const CanvasMapping& mapping);
+  void paintEditors(QPainter& painter, const CanvasMapping& mapping);
   // A press, move or release; true when an overlay took it.
   bool pointer(QMouseEvent* event, const CanvasMapping& mapping);
   // The overlay's cursor name at a stage point, or "" to leave it to the canvas.
@@ -53,11 +55,14 @@ class CanvasOverlayLayer {
   // the whole view again.
   bool takeChange();
   const SliceEditing& sliceEditing() const { return slices_; }
+  // Escape during a slice drag puts a moved or resized slice back; true when taken.
+  bool escapeSliceDrag();
+  // The move tool's frame, while the move tool shows one.
+  std::optional<MaskRect> moveFrame() const;
   bool centreDragging() const { return centreDrag_; }
 
  private:
   std::optional<TransformFrameView> frameView(const CanvasMapping& m) const;
-  std::optional<MaskRect> moveFrame() const;
   bool press(Point at, DragModifiers mods, const CanvasMapping& m);
   bool pressSliceOrAxis(Point at, DragModifiers mods, const CanvasMapping& m);
   SliceEditCallbacks sliceCallbacks();

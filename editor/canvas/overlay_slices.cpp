@@ -42,14 +42,11 @@ void paintSlices(QPainter& p, int pixelSize, const std::vector<Slice>& slices,
     const bool isSelected = selectedId && *selectedId == s.id;
     if (isSelected) selected = &s;
     const QRectF rect = frameOf(s.x, s.y, s.w, s.h, P);
-    QPen halo(whiteAt(0.8f), 3);
+    // The halo stays solid under a dashed frame, so the gaps read against any pixels.
+    const QPen halo(whiteAt(0.8f), 3);
     QPen frame(isSelected ? kOverlayAccent : kOverlayInk, isSelected ? 2 : 1);
-    halo.setCapStyle(Qt::FlatCap);  // square caps would close the dash gaps
-    frame.setCapStyle(Qt::FlatCap);
-    if (!s.exported) {
-      halo.setDashPattern({4.0 / 3, 1});
-      frame.setDashPattern({4 / frame.widthF(), 3 / frame.widthF()});
-    }
+    frame.setCapStyle(Qt::FlatCap);  // square caps would close the dash gaps
+    if (!s.exported) frame.setDashPattern({4 / frame.widthF(), 3 / frame.widthF()});
     p.setPen(halo);
     p.drawRect(rect);
     p.setPen(frame);

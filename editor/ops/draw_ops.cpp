@@ -438,15 +438,10 @@ std::vector<std::string> colorsOf(const DrawShapeParams& params) {
   return out;
 }
 
-OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
-  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
-  if (!indices) return opError(indices.error());
-  const auto& index = *indices;
+void plotShape(MutableImageView buffer, const DrawShapeParams& params, int color, int ditherBg,
+               int outline) {
   const DrawParams& draw = params.draw;
-  const std::size_t outlineAt = 1;
-  const std::size_t ditherAt = params.outline ? 2 : 1;
-  const std::optional<Painter> painter =
-      ditherPainterOf(draw.dither, index[0], draw.dither ? index[ditherAt] : 0);
+  const std::optional<Painter> painter = ditherPainterOf(draw.dither, color, ditherBg);
   std::vector<PixelPoint> points;
   if (params.iso) {
     points = isoLinePoints(params.x0, params.y0, params.x1, params.y1, *params.iso);
@@ -454,18 +449,26 @@ OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
     points = rasterizeShape(params.shape, params.x0, params.y0, params.x1, params.y1, params.filled)
                  .value_or(points);
   }
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, draw.target);
-  Pixels next = canvas.pixels;
-  plotPoints(viewOf(next, doc.width, doc.height), points, index[0], draw.symmetry,
-             painter ? &*painter : nullptr, draw.wrap);
+  plotPoints(buffer, points, color, draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
   if (params.outline) {
     const auto border =
         rasterizeShape(params.shape, params.x0, params.y0, params.x1, params.y1, false)
             .value_or(points);
-    plotPoints(viewOf(next, doc.width, doc.height), border, index[outlineAt], draw.symmetry,
-               nullptr, draw.wrap);
+    plotPoints(buffer, border, outline, draw.symmetry, nullptr, draw.wrap);
   }
+}
+
+OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
+  auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
+  if (!indices) return opError(indices.error());
+  const auto& index = *indices;
+  const std::size_t outlineAt = 1;
+  const std::size_t ditherAt = params.outline ? 2 : 1;
+  const Document& doc = context.doc();
+  Canvas canvas = openCel(context, params.draw.target);
+  Pixels next = canvas.pixels;
+  plotShape(viewOf(next, doc.width, doc.height), params, index[0],
+            params.draw.dither ? index[ditherAt] : 0, params.outline ? index[outlineAt] : 0);
   return commit(context, canvas, std::move(next));
 }
 
@@ -599,26 +602,32 @@ DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const
 
 std::vector<std::string> colorsOf(const DrawGradientParams& params) { return params.colors; }
 
+void plotGradient(MutableImageView buffer, const DrawGradientParams& params,
+                  const std::vector<int>& colours) {
+  if (colours.empty() || !isCanvasBuffer(buffer.size(), buffer.width, buffer.height)) return;
+  const Mask* mask = maskOf(params.draw);
+  const int n = static_cast<int>(colours.size());
+  for (int y = 0; y < buffer.height; ++y) {
+    for (int x = 0; x < buffer.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(buffer.width) +
+                            static_cast<std::size_t>(x);
+      if (mask && !(*mask)[i]) continue;
+      const int band = gradientIndexAt(x, y, params.from, params.to, n, params.bands);
+      buffer[i] = static_cast<std::uint8_t>(colours[static_cast<std::size_t>(std::clamp(band, 0, n - 1))]);
+    }
+  }
+}
+
 OpResult executeDrawGradient(OpContext& context, const DrawGradientParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
   if (!indices) return opError(indices.error());
   const std::vector<int> colours =
       params.colors.empty() ? params.ramp : std::move(*indices);
   if (colours.empty()) return opSuccess(0);
-  const Mask* mask = maskOf(params.draw);
-  const int n = static_cast<int>(colours.size());
   const Document& doc = context.doc();
   Canvas canvas = openCel(context, params.draw.target);
   Pixels next = canvas.pixels;
-  for (int y = 0; y < doc.height; ++y) {
-    for (int x = 0; x < doc.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(doc.width) +
-                            static_cast<std::size_t>(x);
-      if (mask && !(*mask)[i]) continue;
-      const int band = gradientIndexAt(x, y, params.from, params.to, n, params.bands);
-      next[i] = static_cast<std::uint8_t>(colours[static_cast<std::size_t>(std::clamp(band, 0, n - 1))]);
-    }
-  }
+  plotGradient(viewOf(next, doc.width, doc.height), params, colours);
   return commit(context, canvas, std::move(next));
 }
 

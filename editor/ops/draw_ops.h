@@ -99,6 +99,10 @@ struct DrawShapeParams {
 DrawParseResult<DrawShapeParams> parseDrawShape(const Document& doc, const OpJson& op);
 std::vector<std::string> colorsOf(const DrawShapeParams& params);
 OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params);
+// Writes the shape with its dither and outline into `buffer` as the op would, with the
+// colours already resolved; the canvas previews a drag with it too.
+void plotShape(MutableImageView buffer, const DrawShapeParams& params, int color, int ditherBg,
+               int outline);
 
 struct DrawPolygonParams {
   DrawParams draw;
@@ -120,6 +124,9 @@ struct DrawGradientParams {
 DrawParseResult<DrawGradientParams> parseDrawGradient(const Document& doc, const OpJson& op);
 std::vector<std::string> colorsOf(const DrawGradientParams& params);
 OpResult executeDrawGradient(OpContext& context, const DrawGradientParams& params);
+// Writes colours[band] at every pixel the mask allows; the canvas previews a drag with it.
+void plotGradient(MutableImageView buffer, const DrawGradientParams& params,
+                  const std::vector<int>& colours);
 
 struct DrawStrokeParams {
   DrawParams draw;

@@ -202,6 +202,13 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   wireToolOptions();
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
+  // Each new error notice is a refusal the canvas plays back on the selection.
+  listening_.push_back(notices_->changed().connect([this, seen = std::int64_t(0)]() mutable {
+    const auto& notice = notices_->current();
+    if (!notice || notice->kind != NoticeKind::Error || notice->seq == seen) return;
+    seen = notice->seq;
+    if (stage_) stage_->whiff();
+  }));
   listening_.push_back(settings.changed().connect([this] { settingsChanged(); }));
   listening_.push_back(settings.saveProblemChanged().connect([this] { showSettingsSaveProblem(); }));
   applyLanguage();
@@ -251,6 +258,10 @@ void AppWindow::runWithProgress(const std::string& title, std::function<void()> 
     progress.close();
     if (!*cancelled) then();
   });
+}
+
+void AppWindow::setReducedMotion(bool on) {
+  if (stage_) stage_->setReducedMotion(on);
 }
 
 void AppWindow::showSettingsSaveProblem() {
@@ -570,6 +581,7 @@ void AppWindow::buildSidePanel() {
     return DockTabStatus{count > 0, count, false};
   });
   stage_->overlays().onSliceCreated = [this](const std::string& id) { renameSlice(id); };
+  stage_->onPickColor = [this](const std::optional<std::string>& color) { eyedropPick(color); };
   side_->dock()->addPanel("deformer", "deform.title", DockPanelBuilder([this, current, opError]() -> QWidget* {
     deformersPanel_ = new DeformerListPanel(
         *editing_, current, {[this](const std::string& id) { editSavedDeformer(*editing_, toolMemory_, id); }, opError},

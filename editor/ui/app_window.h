@@ -159,6 +159,8 @@ class AppWindow : public QWidget {
   std::optional<DescribeContext> describeContext() const;
 
   void showNotice(std::string text, NoticeKind kind = NoticeKind::Info);
+  // The desktop's animation switch, followed as it changes.
+  void setReducedMotion(bool on);
   // The error translated into the interface language, as an error notice.
   void showOpError(std::string_view message);
   // An op's fixed English error in the interface's language.
@@ -270,6 +272,7 @@ class AppWindow : public QWidget {
   void restoreAppView(const AppView& view);
   void saveActive();
   void saveActiveAs();
+  void eyedropPick(const std::optional<std::string>& color);
   void buildFloats(QVBoxLayout* column);
   void buildSessionBars(QVBoxLayout* column);
   void buildUnderlay();

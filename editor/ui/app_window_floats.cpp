@@ -91,6 +91,12 @@ std::optional<ReferenceSummary> AppWindow::activeReference() const {
   return floats_ ? referenceSummary(*floats_, tabs_->activeTabId) : std::nullopt;
 }
 
+// A pick while a tool key is held keeps the held tool until the key goes up.
+void AppWindow::eyedropPick(const std::optional<std::string>& color) {
+  toolMemory_.springHeld = toolKeys_->springHeld();
+  pickColor(*editing_, toolMemory_, color);
+}
+
 void AppWindow::buildFloats(QVBoxLayout* column) {
   floats_ = std::make_unique<FloatList>();
   menus_ = new ContextMenuService(this);
@@ -98,10 +104,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
   host.text = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
   host.scheduler = args_.scheduler;
   host.activateTab = [this](const std::string& id) { activateTab(*tabs_, id); };
-  host.eyedrop = [this](const std::string& color) {
-    toolMemory_.springHeld = toolKeys_->springHeld();
-    pickColor(*editing_, toolMemory_, color);
-  };
+  host.eyedrop = [this](const std::string& color) { eyedropPick(color); };
   host.geometryCommit = [this](const FloatWindow& f) {
     if (f.kind != FloatKind::Doc) return;
     PreviewGeometry g{f.x, f.y, f.zoom, {}, {}};
@@ -215,7 +218,9 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
   qApp->installEventFilter(toolKeyFilter);
   stage_->navigation().takeKeysFirst();
 
-  new FileDropFilter(this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); });
+  new FileDropFilter(
+      this, [this](std::vector<std::string> paths) { openDroppedPaths(paths); },
+      [this](bool dragging) { stage_->setDropCue(dragging); });
 }
 
 TransformBar* AppWindow::transformBar() const { return sessionBars_->transformBar(); }

@@ -1,7 +1,11 @@
 #include "editor/ui/button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+
+#include "editor/ui/theme/chrome.h"
 
 namespace dad {
 namespace {
@@ -30,7 +34,7 @@ QLabel* iconLabel(const QIcon& icon, int size, const char* name, QWidget* parent
 
 }  // namespace
 
-Button::Button(Props props, QWidget* parent) : QPushButton(parent) {
+Button::Button(Props props, QWidget* parent) : QPushButton(parent), look_(buttonLook(props.variant, props.pixel)) {
   setProperty("class", QString::fromStdString(buttonClasses(props.variant, props.size, props.pixel, props.block,
                                                             props.className.toStdString())));
   auto* row = new QHBoxLayout(this);
@@ -52,6 +56,72 @@ Button::Button(Props props, QWidget* parent) : QPushButton(parent) {
   }
   if (!props.iconRight.isNull()) row->addWidget(iconLabel(props.iconRight, iconSize, "iconRight", this));
   if (props.block) row->addStretch(1);
+  setAttribute(Qt::WA_Hover);
+  colorLabel();
+}
+
+QColor Button::inkColor(ButtonInk ink) const {
+  switch (ink) {
+    case ButtonInk::Accent: return palette().color(QPalette::Highlight);
+    case ButtonInk::Ai: return QColor(0x7c, 0x5c, 0xd6);
+    case ButtonInk::Danger: return kErrorText;
+    case ButtonInk::Button: return palette().color(QPalette::Button);
+    case ButtonInk::ButtonText: return palette().color(QPalette::ButtonText);
+    case ButtonInk::Light: return QColor(Qt::white);
+    case ButtonInk::None: break;
+  }
+  return {};
+}
+
+void Button::colorLabel() {
+  if (!label_) return;
+  QColor text = inkColor(look_.text);
+  if (!isEnabled()) text.setAlphaF(0.45f);
+  useTextColor(label_, text);
+}
+
+void Button::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) colorLabel();
+}
+
+void Button::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QColor fill = inkColor(look_.fill);
+  // Hover and press darken a filled button and tint a bare one.
+  const bool over = isEnabled() && underMouse();
+  if (!fill.isValid() && (over || isDown())) {
+    fill = palette().color(QPalette::ButtonText);
+    fill.setAlphaF(isDown() ? 0.16f : 0.08f);
+  } else if (fill.isValid() && isDown()) {
+    fill = fill.darker(120);
+  } else if (fill.isValid() && over) {
+    fill = fill.darker(108);
+  }
+  if (!isEnabled() && fill.isValid()) fill.setAlphaF(fill.alphaF() * 0.5f);
+  const QColor edge = inkColor(look_.edge);
+  if (look_.hardShadow) {
+    // Whole pixels: the face over its shadow, sunk onto it while pressed.
+    QRect face = rect().adjusted(0, 0, -2, -2);
+    if (isDown()) face.translate(2, 2);
+    else painter.fillRect(face.translated(2, 2), inkColor(ButtonInk::ButtonText));
+    const int w = look_.edgeWidth;
+    if (edge.isValid()) painter.fillRect(face, edge);
+    painter.fillRect(face.adjusted(w, w, -w, -w), palette().color(QPalette::Button));
+    if (fill.isValid()) painter.fillRect(face.adjusted(w, w, -w, -w), fill);
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const double inset = look_.edgeWidth / 2.0;
+  const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  painter.setPen(edge.isValid() ? QPen(edge, look_.edgeWidth) : QPen(Qt::NoPen));
+  painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+  painter.drawRoundedRect(box, look_.radius, look_.radius);
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), look_.radius, look_.radius);
+  }
 }
 
 QSize Button::sizeHint() const { return layout()->sizeHint().expandedTo(QSize(0, 24)); }

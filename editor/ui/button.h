@@ -1,8 +1,8 @@
 #pragma once
-// The styled push button of dialog footers and panels. Its look comes from the style
-// classes in its `class` property; the label sits in a label of its own, between the
-// optional icons. Everything else (enabled, tooltip, accessible name, clicked) is the
-// push button's own.
+// The styled push button of dialog footers and panels. It paints the look of its
+// variant (the style classes in its `class` property name it too); the label sits in a
+// label of its own, between the optional icons. Everything else (enabled, tooltip,
+// accessible name, clicked) is the push button's own.
 
 #include <string>
 
@@ -37,7 +37,15 @@ class Button : public QPushButton {
   // The label's own widget, null without a label.
   QLabel* labelWidget() const { return label_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  QColor inkColor(ButtonInk ink) const;
+  void colorLabel();
+
+  ButtonLook look_;
   QLabel* label_ = nullptr;
 };
 

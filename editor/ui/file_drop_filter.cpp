@@ -16,13 +16,15 @@ std::vector<std::string> droppedLocalPaths(const QMimeData* mime) {
   return paths;
 }
 
-FileDropFilter::FileDropFilter(QWidget* target, std::function<void(std::vector<std::string>)> onDrop)
-    : QObject(target), target_(target), onDrop_(std::move(onDrop)) {
+FileDropFilter::FileDropFilter(QWidget* target, std::function<void(std::vector<std::string>)> onDrop,
+                               std::function<void(bool)> onDragging)
+    : QObject(target), target_(target), onDrop_(std::move(onDrop)), onDragging_(std::move(onDragging)) {
   target->setAcceptDrops(true);
   target->installEventFilter(this);
 }
 
 void FileDropFilter::setDragging(bool on) {
+  if (on != dragging_ && onDragging_) onDragging_(on);
   dragging_ = on;
   if (target_) target_->setProperty("fileDragging", on);
 }

@@ -22,7 +22,8 @@ class FileDropFilter : public QObject {
 
  public:
   // Watches `target`, which takes drops from now on.
-  FileDropFilter(QWidget* target, std::function<void(std::vector<std::string>)> onDrop);
+  FileDropFilter(QWidget* target, std::function<void(std::vector<std::string>)> onDrop,
+                 std::function<void(bool dragging)> onDragging = {});
   bool dragging() const { return dragging_; }
 
  protected:
@@ -33,6 +34,7 @@ class FileDropFilter : public QObject {
 
   QPointer<QWidget> target_;
   std::function<void(std::vector<std::string>)> onDrop_;
+  std::function<void(bool)> onDragging_;
   bool dragging_ = false;
 };
 

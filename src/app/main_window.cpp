@@ -33,6 +33,7 @@
 #include "editor/ui/qt_scheduler.h"
 #include "editor/ui/theme/app_fonts.h"
 #include "editor/ui/theme/look_style.h"
+#include "src/app/desktop_motion.h"
 #include "src/app/window_host.h"
 #include "src/app/window_module.h"
 #include "src/app/window_platform.h"
@@ -184,6 +185,7 @@ struct Editor {
          [this](const dad::KeyOutcome& outcome) { frame->runKey(outcome); }},
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
+    new dad::app::DesktopMotion(frame.get(), [frame = frame.get()](bool reduced) { frame->setReducedMotion(reduced); });
     dad::McpBridgeWiring agents = dad::agentBridgeWiring(frame->editing(), touches, services);
     agents.services.returnMemory = [] { dad::returnFreedMemory(); };
     stopAgents = dad::useMcpBridge(std::move(agents));

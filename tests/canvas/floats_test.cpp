@@ -1,5 +1,6 @@
 // The frame's floating windows, dropped files, paths handed over at start, the
 // transform bar and the tool keys, driven through real widgets.
+#include <QAbstractScrollArea>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,10 +61,13 @@ struct FloatsFixture : WindowFixture {
     for (const auto& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
     mime.setUrls(urls);
     const QPointF at(300, 300);
+    QWidget* stage = frame->findChild<QAbstractScrollArea*>("stage")->viewport();
+    const QColor before = stage->grab().toImage().pixelColor(20, 20);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(frame->property("fileDragging").toBool());
+    EXPECT_NE(stage->grab().toImage().pixelColor(20, 20), before);  // the drop cue
     QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frame.get(), &dropped);
     settle();

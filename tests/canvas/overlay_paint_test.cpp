@@ -117,13 +117,18 @@ TEST(OverlayPaint, MeshMarksSelectedAnchors) {
 TEST(OverlayPaint, SliceNamesGoAboveUnlessAtTheTopEdge) {
   EXPECT_EQ(sliceLabelBaseline({"a", "a", 0, 2, 4, 4, true}, 8), 12);
   EXPECT_EQ(sliceLabelBaseline({"a", "a", 0, 1, 4, 4, true}, 8), 5 * 8 + 13);
-  // A dashed frame for a slice left out of exports: gaps along its top edge.
+  // A dashed frame for a slice left out of exports: the solid halo shows in the gaps
+  // along its top edge.
   const auto img = painted(64, 64, [](QPainter& p) {
     paintSlices(p, 4, {{"b", "", 2, 4, 12, 8, false}}, std::nullopt, false);
   });
-  int gaps = 0;
-  for (int x = 10; x < 56; ++x) gaps += alphaAt(img, x, 16) == 0 ? 1 : 0;
+  int gaps = 0, holes = 0;
+  for (int x = 10; x < 56; ++x) {
+    gaps += qRed(img.pixel(x, 16)) > 150 ? 1 : 0;
+    holes += alphaAt(img, x, 16) == 0 ? 1 : 0;
+  }
   EXPECT_GT(gaps, 4);
+  EXPECT_EQ(holes, 0);
 }
 
 }  // namespace overlay_paint_test

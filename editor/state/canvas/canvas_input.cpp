@@ -377,6 +377,21 @@ void CanvasInput::pressTool(ToolId tool, CanvasPoint p, PointerMods mods) {
   }
 }
 
+std::optional<SnappedSegment> CanvasInput::shapeInProgress() const {
+  if (shape_)
+    return snappedSegment(shapeKind(reads_.tool()), shape_->anchor, shape_->cursor, shape_->constrain,
+                          shape_->fromCenter, iso());
+  if (polyline_) return snappedSegment("line", polyline_->anchor, polyline_->cursor, polyline_->constrain, false, iso());
+  return std::nullopt;
+}
+
+std::optional<SnappedSegment> CanvasInput::gradientInProgress() const {
+  if (!gradient_) return std::nullopt;
+  const ShapeBox box = constrainShape("line", gradient_->anchor, gradient_->cursor, {gradient_->constrain, false});
+  if (box.x0 == box.x1 && box.y0 == box.y1) return std::nullopt;
+  return SnappedSegment{{box.x0, box.y0}, {box.x1, box.y1}, std::nullopt};
+}
+
 void CanvasInput::pressPolyline(PixelPoint c, PointerMods mods) {
   if (!polyline_) {
     polyline_ = PolylineGesture{c, c, mods.shift};
@@ -534,19 +549,16 @@ void CanvasInput::release(PointerButton button, double x, double y, PointerMods 
   }
   if (shape_) {
     if (button != PointerButton::Primary) return;
-    const ShapeDrag drag = *shape_;
+    const SnappedSegment seg = *shapeInProgress();
     shape_.reset();
-    const SnappedSegment seg =
-        snappedSegment(shapeKind(reads_.tool()), drag.anchor, drag.cursor, drag.constrain, drag.fromCenter, iso());
     call(cb_.onDrawShape, seg.from.x, seg.from.y, seg.to.x, seg.to.y, seg.iso);
     return;
   }
   if (gradient_) {
     if (button != PointerButton::Primary) return;
-    const GradientGesture g = *gradient_;
+    const auto ends = gradientInProgress();
     gradient_.reset();
-    const ShapeBox box = constrainShape("line", g.anchor, g.cursor, {g.constrain, false});
-    if (box.x0 != box.x1 || box.y0 != box.y1) call(cb_.onDrawGradient, box.x0, box.y0, box.x1, box.y1);
+    if (ends) call(cb_.onDrawGradient, ends->from.x, ends->from.y, ends->to.x, ends->to.y);
     return;
   }
   if (lassoFreehand()) {

@@ -243,6 +243,10 @@ class CanvasInput {
   const std::optional<GradientGesture>& gradient() const { return gradient_; }
   const std::optional<IsoShapeGesture>& isoShape() const { return iso_; }
   std::optional<IsoStage> isoStage() const;
+  // The line or shape a release would draw now (the polyline's pending segment).
+  std::optional<SnappedSegment> shapeInProgress() const;
+  // The gradient's ends a release would draw now; nothing while they meet.
+  std::optional<SnappedSegment> gradientInProgress() const;
   // The solid the iso shape in progress would draw now.
   std::optional<IsoSolidDraw> isoSolid() const;
   bool floatingDrag() const { return floatDrag_.has_value(); }

@@ -28,4 +28,26 @@ std::string buttonClasses(ButtonVariant variant, ButtonSize size, bool pixel, bo
   return out;
 }
 
+ButtonLook buttonLook(ButtonVariant variant, bool pixel) {
+  using I = ButtonInk;
+  // fill, edge, text per variant, in the enum's order.
+  static constexpr std::array<ButtonLook, 6> looks{{
+      {I::Accent, I::None, I::Light, 6, 1, false},             // primary
+      {I::Ai, I::None, I::Light, 6, 1, false},                 // ai
+      {I::Button, I::ButtonText, I::ButtonText, 6, 1, false},  // secondary
+      {I::None, I::None, I::ButtonText, 6, 1, false},          // ghost
+      {I::Danger, I::None, I::Light, 6, 1, false},             // danger
+      {I::None, I::Danger, I::Danger, 6, 1, false},            // danger-outline
+  }};
+  ButtonLook look = looks[static_cast<std::size_t>(variant)];
+  if (pixel) {
+    // Square corners, a heavier edge and a hard shadow, like the pixels it edits.
+    look.radius = 0;
+    look.edgeWidth = 2;
+    if (look.edge == I::None) look.edge = I::ButtonText;
+    look.hardShadow = true;
+  }
+  return look;
+}
+
 }  // namespace dad

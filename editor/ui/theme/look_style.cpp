@@ -1,5 +1,6 @@
 #include "editor/ui/theme/look_style.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -30,6 +31,23 @@ class LookStyle : public QProxyStyle {
       return QProxyStyle::drawPrimitive(element, &corner, painter, widget);
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  // A menu entry marked "danger" (deleting, discarding) is written in the error colour.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    if (element == CE_MenuItem && menu && option->state.testFlag(State_Enabled)) {
+      const QAction* action = menu->actionAt(option->rect.center());
+      const auto* entry = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+      if (entry && action && action->property("danger").toBool()) {
+        QStyleOptionMenuItem item(*entry);
+        for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+          item.palette.setColor(role, kErrorText);
+        return QProxyStyle::drawControl(element, &item, painter, widget);
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
 
   // The tip's label keeps its margin of one pixel more than this frame width.
