@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
 #include "editor/state/warp/deformer_library.h"
 #include "editor/ui/context_menu.h"
@@ -27,7 +26,7 @@ struct DeformerListPanel::Row {
 
 DeformerListPanel::~DeformerListPanel() = default;
 
-DeformerListPanel::DeformerListPanel(EditingState& state, WindowText text, DeformerListHooks hooks, QWidget* parent)
+DeformerListPanel::DeformerListPanel(WarpStateView state, WindowText text, DeformerListHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("deformerListPanel");
   auto* column = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "editor/core/values/result.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/warp/deformer_list_panel_rules.h"
+#include "editor/state/warp/warp_state_view.h"
 #include "editor/state/window/window_text.h"
 
 class QLineEdit;
@@ -22,7 +23,6 @@ class QVBoxLayout;
 namespace dad {
 
 class ContextMenuService;
-class EditingState;
 
 struct DeformerListHooks {
   std::function<void(const std::string& deformerId)> open;  // the frame's deformer editing
@@ -33,7 +33,7 @@ class DeformerListPanel : public QWidget {
   Q_OBJECT
 
  public:
-  DeformerListPanel(EditingState& state, WindowText text, DeformerListHooks hooks, QWidget* parent = nullptr);
+  DeformerListPanel(WarpStateView state, WindowText text, DeformerListHooks hooks, QWidget* parent = nullptr);
   ~DeformerListPanel() override;
 
   void setText(WindowText text);
@@ -51,7 +51,7 @@ class DeformerListPanel : public QWidget {
   void report(const Result<>& done);
   void openMenu(const DeformerRow& row, QPoint windowPos);
 
-  EditingState& state_;
+  WarpStateView state_;
   WindowText text_;
   DeformerListHooks hooks_;
   ScopedConnection connection_;

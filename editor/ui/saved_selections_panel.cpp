@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/ui/changed_only.h"
 #include "editor/ui/context_menu.h"
@@ -95,7 +94,7 @@ bool sameRows(const std::vector<SavedSelectionRow>& a, const std::vector<SavedSe
 
 SavedSelectionsPanel::~SavedSelectionsPanel() = default;
 
-SavedSelectionsPanel::SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
+SavedSelectionsPanel::SavedSelectionsPanel(SelectionStateView state, WindowText text, SavedSelectionsHooks hooks,
                                            QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("savedSelectionsPanel");

@@ -14,6 +14,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
+#include "editor/state/selection/selection_state_view.h"
 #include "editor/state/window/window_text.h"
 
 class QLabel;
@@ -25,7 +26,6 @@ class QVBoxLayout;
 namespace dad {
 
 class ContextMenuService;
-class EditingState;
 
 struct SavedSelectionsHooks {
   std::function<void()> save;  // the frame's save, which then starts the rename
@@ -36,7 +36,7 @@ class SavedSelectionsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
+  SavedSelectionsPanel(SelectionStateView state, WindowText text, SavedSelectionsHooks hooks,
                        QWidget* parent = nullptr);
   ~SavedSelectionsPanel() override;
 
@@ -62,7 +62,7 @@ class SavedSelectionsPanel : public QWidget {
   void endRename(bool keep);
   void openMenu(const std::string& id, bool stale, QPoint windowPos);
 
-  EditingState& state_;
+  SelectionStateView state_;
   WindowText text_;
   SavedSelectionsHooks hooks_;
   ScopedConnection connection_;

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/ui/changed_only.h"
@@ -58,7 +57,7 @@ struct SlicesPanel::Row {
 
 SlicesPanel::~SlicesPanel() = default;
 
-SlicesPanel::SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks hooks, QWidget* parent)
+SlicesPanel::SlicesPanel(SelectionStateView state, WindowText text, SlicesPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("slicesPanel");
   auto* column = new QVBoxLayout(this);

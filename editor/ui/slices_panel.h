@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
+#include "editor/state/selection/selection_state_view.h"
 #include "editor/state/selection/slices_panel_rules.h"
 #include "editor/state/window/window_text.h"
 
@@ -27,7 +28,6 @@ class QVBoxLayout;
 namespace dad {
 
 class ContextMenuService;
-class EditingState;
 
 struct SlicesPanelHooks {
   std::function<bool()> overlayShown;  // the setting slice.overlay
@@ -41,7 +41,7 @@ class SlicesPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks hooks, QWidget* parent = nullptr);
+  SlicesPanel(SelectionStateView state, WindowText text, SlicesPanelHooks hooks, QWidget* parent = nullptr);
   ~SlicesPanel() override;
 
   void setText(WindowText text);
@@ -67,7 +67,7 @@ class SlicesPanel : public QWidget {
   void setExported(const std::string& id, bool on);
   void openMenu(const std::string& id, QPoint windowPos);
 
-  EditingState& state_;
+  SelectionStateView state_;
   WindowText text_;
   SlicesPanelHooks hooks_;
   ScopedConnection connection_;
