@@ -70,7 +70,6 @@ const std::vector<Exception> kUpwardIncludes = {
 // the canvas, which route every input and may.
 const std::set<std::string> kWholeStateAllowed = {"editor/ui/app_window.h", "editor/canvas/main_canvas.h"};
 const std::map<std::string, std::string> kWholeStateExceptions = {
-    {"editor/ui/export_commands.h", "the exports' file-making still sits in the interface"},
     {"editor/ui/part_commands.h", "the part commands cross the parts and files rooms"},
     {"editor/canvas/canvas_context_menu.h", "the canvas's own menu, built from the canvas's whole state"},
     {"editor/canvas/iso_preview.h", "part of the canvas's paint, which reads the whole state"},
