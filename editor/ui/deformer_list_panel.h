@@ -4,7 +4,6 @@
 // active layer, duplicate and delete it; the row's context menu offers the same.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,10 @@
 
 class QLineEdit;
 class QMenu;
-class QVBoxLayout;
 
 namespace dad {
 
-class ContextMenuService;
+class RenamableList;
 
 struct DeformerListHooks {
   std::function<void(const std::string& deformerId)> open;  // the frame's deformer editing
@@ -34,7 +32,6 @@ class DeformerListPanel : public QWidget {
 
  public:
   DeformerListPanel(WarpStateView state, WindowText text, DeformerListHooks hooks, QWidget* parent = nullptr);
-  ~DeformerListPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -44,10 +41,7 @@ class DeformerListPanel : public QWidget {
   QMenu* menu() const;
 
  private:
-  struct Row;
   void showRows();
-  Row* find(const std::string& id);
-  void endRename(bool keep);
   void report(const Result<>& done);
   void openMenu(const DeformerRow& row, QPoint windowPos);
 
@@ -55,11 +49,8 @@ class DeformerListPanel : public QWidget {
   WindowText text_;
   DeformerListHooks hooks_;
   ScopedConnection connection_;
-  std::unique_ptr<ContextMenuService> menus_;
-  QVBoxLayout* list_ = nullptr;
+  RenamableList* list_ = nullptr;
   std::vector<DeformerRow> shown_;
-  std::vector<std::unique_ptr<Row>> rows_;
-  std::string renaming_;
 };
 
 }  // namespace dad

@@ -23,11 +23,10 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class QVBoxLayout;
 
 namespace dad {
 
-class ContextMenuService;
+class RenamableList;
 
 struct SlicesPanelHooks {
   std::function<bool()> overlayShown;  // the setting slice.overlay
@@ -61,8 +60,6 @@ class SlicesPanel : public QWidget {
   struct Row;
   void showRows();
   void fillRow(Row& row, const SliceRow& shown);
-  Row* find(const std::string& id);
-  void endRename(bool keep);
   void select(const std::string& id);
   void setExported(const std::string& id, bool on);
   void openMenu(const std::string& id, QPoint windowPos);
@@ -71,12 +68,11 @@ class SlicesPanel : public QWidget {
   WindowText text_;
   SlicesPanelHooks hooks_;
   ScopedConnection connection_;
-  std::unique_ptr<ContextMenuService> menus_;
   QToolButton* overlay_ = nullptr;
-  QVBoxLayout* list_ = nullptr;
+  RenamableList* list_ = nullptr;
   QPushButton* exportAll_ = nullptr;
+  // Besides the list's own: each row's flag, marks, buttons and geometry fields.
   std::vector<std::unique_ptr<Row>> rows_;
-  std::string renaming_;
 };
 
 }  // namespace dad
