@@ -22,6 +22,7 @@ void AppWindow::showTerrainError(std::string_view message) {
 }
 
 void AppWindow::buildTerrains() {
+  const TerrainStateView terrains = *editing_;
   // Terrains live in the document itself: inside a part its levels are left first.
   const auto atTop = [this] {
     if (insidePart() && hooks_.leaveAllParts) hooks_.leaveAllParts();
@@ -31,24 +32,24 @@ void AppWindow::buildTerrains() {
   hooks.translateError = [this](std::string_view message) {
     return lang_.translateTerrainError ? lang_.translateTerrainError(message) : std::string(message);
   };
-  hooks.paint = [this, atTop](const std::string& id, const TerrainPaintRequest& request) {
+  hooks.paint = [this, terrains, atTop](const std::string& id, const TerrainPaintRequest& request) {
     atTop();
-    if (auto done = paintTerrain(*editing_, id, request); !done) return showTerrainError(done.error());
+    if (auto done = paintTerrain(terrains, id, request); !done) return showTerrainError(done.error());
     // The view shows the op's cells at once rather than its stroke's preview.
     floatLayer_->sync();
   };
-  hooks.bake = [this, atTop](const std::string& id) {
+  hooks.bake = [this, terrains, atTop](const std::string& id) {
     atTop();
-    auto baked = bakeTerrain(*editing_, id);
+    auto baked = bakeTerrain(terrains, id);
     if (!baked) return showTerrainError(baked.error());
     showNotice(text("notice.terrainBaked", {*baked}));
   };
-  hooks.exportPng = [this, atTop](const std::string& id) {
+  hooks.exportPng = [this, terrains, atTop](const std::string& id) {
     atTop();
-    const Document& doc = editing_->editor().doc();
+    const Document& doc = terrains.editor().doc();
     const Terrain* terrain = terrainById(doc, id);
     if (!terrain) return;
-    TerrainPicture picture = terrainPicture(doc, *terrain, editing_->activeFrameId());
+    TerrainPicture picture = terrainPicture(doc, *terrain, terrains.activeFrameId());
     if (picture.rgba.empty()) return;
     exportTerrainPng(*io_, terrainPngName(*terrain), std::move(picture.rgba), picture.width, picture.height,
                      [](bool) {});
@@ -57,10 +58,10 @@ void AppWindow::buildTerrains() {
   hooks.settings = hooks.rename;
   hooks.remove = [this](const std::string& id) { confirmDeleteTerrain(id); };
   actions_.set("onOpenTerrainView", [this] { openTerrainDialog(TerrainDialogMode::Open); });
-  stage_->overlays().terrainBases = [this] {
+  stage_->overlays().terrainBases = [this, terrains] {
     std::vector<TerrainBaseMark> bases;
     if (!floats_) return bases;
-    const Document& doc = editing_->rootEditor().doc();
+    const Document& doc = terrains.rootEditor().doc();
     for (const FloatWindow& f : floats_->records()) {
       if (f.kind != FloatKind::Terrain || f.tabId != tabs_->activeTabId) continue;
       if (const Terrain* t = terrainById(doc, f.terrainId)) bases.push_back({t->tile, t->baseX, t->baseY});
@@ -71,8 +72,9 @@ void AppWindow::buildTerrains() {
 
 void AppWindow::refreshTerrains() {
   // Views of the active tab's deleted terrains close.
+  const TerrainStateView terrains = *editing_;
   std::set<std::string> ids;
-  for (const Terrain& t : editing_->rootEditor().doc().terrains) ids.insert(t.id);
+  for (const Terrain& t : terrains.rootEditor().doc().terrains) ids.insert(t.id);
   floats_->pruneTerrainFloats(tabs_->activeTabId, ids);
   // The marks follow the open views.
   std::vector<TerrainBaseMark> marks = stage_->overlays().terrainBases();
@@ -83,7 +85,8 @@ void AppWindow::refreshTerrains() {
 }
 
 void AppWindow::openTerrainView(const std::string& terrainId) {
-  const Terrain* terrain = terrainById(editing_->rootEditor().doc(), terrainId);
+  const TerrainStateView terrains = *editing_;
+  const Terrain* terrain = terrainById(terrains.rootEditor().doc(), terrainId);
   if (!terrain) return;
   const TerrainWindowPlace place = terrainWindowPlace(*terrain, stage_->width());
   floats_->addTerrainFloat(tabs_->activeTabId, terrainId, place.x, place.y, place.zoom);
@@ -92,7 +95,8 @@ void AppWindow::openTerrainView(const std::string& terrainId) {
 
 void AppWindow::openTerrainDialog(TerrainDialogMode mode, const std::string& terrainId) {
   if (insidePart() && hooks_.leaveAllParts) hooks_.leaveAllParts();
-  const Document& doc = editing_->editor().doc();
+  const TerrainStateView terrains = *editing_;
+  const Document& doc = terrains.editor().doc();
   const Terrain* editing = mode == TerrainDialogMode::Edit ? terrainById(doc, terrainId) : nullptr;
   if (mode == TerrainDialogMode::Edit && !editing) return;
   TerrainDialogProps props;
@@ -100,36 +104,37 @@ void AppWindow::openTerrainDialog(TerrainDialogMode mode, const std::string& ter
   for (const LayerP& layer : terrainBaseLayers(doc)) props.layers.emplace_back(layer->id, layer->name);
   props.terrains = doc.terrains;
   props.editingId = terrainId;
-  props.initial = initialTerrainForm(doc, editing_->activeLayerId(), editing);
+  props.initial = initialTerrainForm(doc, terrains.activeLayerId(), editing);
   props.defaultName = editing ? editing->name : defaultTerrainName(doc);
   props.canvasW = doc.width;
   props.canvasH = doc.height;
-  props.hasBasePixels = [this](const std::string& layerId, int x, int y, int tile) {
-    return hasBasePixels(editing_->editor().doc(), layerId, editing_->activeFrameId(), x, y, tile);
+  props.hasBasePixels = [terrains](const std::string& layerId, int x, int y, int tile) {
+    return hasBasePixels(terrains.editor().doc(), layerId, terrains.activeFrameId(), x, y, tile);
   };
-  props.onCreate = [this](const TerrainForm& form) {
-    auto created = createTerrain(*editing_, form);
+  props.onCreate = [this, terrains](const TerrainForm& form) {
+    auto created = createTerrain(terrains, form);
     if (!created) return showTerrainError(created.error());
     openTerrainView(*created);
   };
   props.onOpen = [this](const std::string& id) { openTerrainView(id); };
-  props.onApply = [this](const std::string& id, const TerrainForm& form) {
-    if (auto done = applyTerrainForm(*editing_, id, form); !done) showTerrainError(done.error());
+  props.onApply = [this, terrains](const std::string& id, const TerrainForm& form) {
+    if (auto done = applyTerrainForm(terrains, id, form); !done) showTerrainError(done.error());
   };
   dad::openTerrainDialog(this, [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); },
                          std::move(props));
 }
 
 void AppWindow::confirmDeleteTerrain(const std::string& terrainId) {
-  const Terrain* terrain = terrainById(editing_->editor().doc(), terrainId);
+  const TerrainStateView terrains = *editing_;
+  const Terrain* terrain = terrainById(terrains.editor().doc(), terrainId);
   if (!terrain) return;
   PromptContent content;
   content.title = text("float.terrain.delete");
   content.body = text("float.terrain.deleteConfirm", {terrain->name});
   content.buttons = {{text("dialog.common.cancel"), "", {}, true},
-                     {text("float.terrain.delete"), "danger", [this, terrainId] {
+                     {text("float.terrain.delete"), "danger", [this, terrains, terrainId] {
                         if (insidePart() && hooks_.leaveAllParts) hooks_.leaveAllParts();
-                        if (auto done = deleteTerrain(*editing_, terrainId); !done) showTerrainError(done.error());
+                        if (auto done = deleteTerrain(terrains, terrainId); !done) showTerrainError(done.error());
                       }}};
   prompt_ = showPrompt(this, std::move(content));
 }

@@ -4,45 +4,30 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
 #include "editor/state/warp/deformer_library.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/panel_row.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/renamable_list.h"
 
 namespace dad {
 
-struct DeformerListPanel::Row {
-  std::string id;
-  PanelRowFrame* widget = nullptr;
-  QLabel* name = nullptr;
-  PanelRenameField* field = nullptr;
-};
-
-DeformerListPanel::~DeformerListPanel() = default;
-
-DeformerListPanel::DeformerListPanel(EditingState& state, WindowText text, DeformerListHooks hooks, QWidget* parent)
+DeformerListPanel::DeformerListPanel(WarpStateView state, WindowText text, DeformerListHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("deformerListPanel");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* inner = new QWidget(scroll);
-  list_ = new QVBoxLayout(inner);
-  list_->setContentsMargins(0, 0, 0, 0);
-  list_->setSpacing(2);
-  list_->addStretch(1);
-  scroll->setWidget(inner);
-  column->addWidget(scroll, 1);
+  RenamableListHooks renames;
+  renames.rename = [this](const std::string& id, const std::string& name) {
+    report(renameDeformer(state_.tweenSessions(), id, name));
+  };
+  list_ = new RenamableList(std::move(renames), this);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(list_, 1);
   connection_ = state_.changed().connect([this] { sync(); });
   sync();
 }
@@ -55,7 +40,7 @@ void DeformerListPanel::setText(WindowText text) {
 
 void DeformerListPanel::sync() {
   std::vector<DeformerRow> rows = deformerRows(state_.editor().doc());
-  if (rows == shown_ && rows_.size() == shown_.size()) return;  // keeps a rename in progress
+  if (rows == shown_) return;  // keeps a rename in progress
   shown_ = std::move(rows);
   showRows();
 }
@@ -65,15 +50,8 @@ void DeformerListPanel::report(const Result<>& done) {
 }
 
 void DeformerListPanel::showRows() {
-  renaming_.clear();
-  for (auto& row : rows_) {
-    list_->removeWidget(row->widget);
-    row->widget->deleteLater();
-  }
-  rows_.clear();
+  list_->clear();
   for (const DeformerRow& shown : shown_) {
-    auto row = std::make_unique<Row>();
-    row->id = shown.id;
     auto* frame = new PanelRowFrame;
     frame->setObjectName("deformerRow");
     frame->setAccessibleName(qs(shown.name));
@@ -82,13 +60,10 @@ void DeformerListPanel::showRows() {
     auto* kind = new QLabel(shown.kindKey.empty() ? qs(shown.kind) : qs(text_(shown.kindKey, {})), frame);
     kind->setEnabled(false);  // muted beside the name
     line->addWidget(kind);
-    row->name = new QLabel(qs(shown.name), frame);
-    row->name->setToolTip(qs(text_("deform.renameHint", {})));
-    line->addWidget(row->name, 1);
-    row->field = new PanelRenameField(frame);
-    row->field->setAccessibleName(qs(text_("common.rename", {})));
-    row->field->hide();
-    line->addWidget(row->field, 1);
+    auto* name = new QLabel(qs(shown.name), frame);
+    name->setToolTip(qs(text_("deform.renameHint", {})));
+    line->addWidget(name, 1);
+    line->addWidget(list_->add(shown.id, frame, name, qs(text_("common.rename", {}))), 1);
     // The dock is narrow: glyphs, named for readers.
     auto button = [&](const char* glyph, std::string_view key, std::string_view title, std::function<void()> run) {
       auto* b = new QToolButton(frame);
@@ -107,48 +82,21 @@ void DeformerListPanel::showRows() {
     button("+", "common.duplicate", "common.duplicate",
            [this, id] { report(duplicateDeformer(state_.tweenSessions(), id)); });
     button("✕", "common.delete", "common.delete", [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); });
-    list_->insertWidget(list_->count() - 1, frame);
-
-    row->widget = frame;
     frame->onDoubleClick = [this, id] { startRename(id); };
     frame->onMenu = [this, shown](QPoint at) { openMenu(shown, at); };
-    row->field->onEscape = [this] { endRename(false); };
-    connect(row->field, &QLineEdit::editingFinished, this, [this] { endRename(true); });
-    rows_.push_back(std::move(row));
   }
 }
 
-DeformerListPanel::Row* DeformerListPanel::find(const std::string& id) { return rowWithId(rows_, id); }
+QWidget* DeformerListPanel::rowFor(const std::string& id) const { return list_->rowFor(id); }
 
-QWidget* DeformerListPanel::rowFor(const std::string& id) const {
-  const Row* row = rowWithId(rows_, id);
-  return row ? row->widget : nullptr;
-}
-
-QLineEdit* DeformerListPanel::renameField() const {
-  const Row* row = rowWithId(rows_, renaming_);
-  return row ? row->field : nullptr;
-}
+QLineEdit* DeformerListPanel::renameField() const { return list_->renameField(); }
 
 void DeformerListPanel::startRename(const std::string& id) {
   sync();
-  if (!renaming_.empty()) endRename(true);
-  Row* row = find(id);
-  if (!row) return;
-  renaming_ = id;
-  beginRowRename(row->name, row->field);
+  list_->startRename(id);
 }
 
-void DeformerListPanel::endRename(bool keep) {
-  Row* row = find(renaming_);
-  if (!row) return;
-  const std::string id = renaming_;
-  renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  if (const auto name = endRowRename(row->name, row->field, keep))
-    report(renameDeformer(state_.tweenSessions(), id, *name));
-}
-
-QMenu* DeformerListPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
+QMenu* DeformerListPanel::menu() const { return list_->menu(); }
 
 void DeformerListPanel::openMenu(const DeformerRow& row, QPoint windowPos) {
   const std::string id = row.id;
@@ -160,8 +108,7 @@ void DeformerListPanel::openMenu(const DeformerRow& row, QPoint windowPos) {
       ContextMenuItem::separator(),
       ContextMenuItem::entry(text_("common.delete", {}), [this, id] { report(deleteDeformer(state_.tweenSessions(), id)); }, false, true),
   };
-  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
-  menus_->open(windowPos, std::move(items));
+  list_->openMenu(windowPos, std::move(items));
 }
 
 }  // namespace dad

@@ -4,7 +4,6 @@
 // active layer, duplicate and delete it; the row's context menu offers the same.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,16 +12,15 @@
 #include "editor/core/values/result.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/warp/deformer_list_panel_rules.h"
+#include "editor/state/warp/warp_state_view.h"
 #include "editor/state/window/window_text.h"
 
 class QLineEdit;
 class QMenu;
-class QVBoxLayout;
 
 namespace dad {
 
-class ContextMenuService;
-class EditingState;
+class RenamableList;
 
 struct DeformerListHooks {
   std::function<void(const std::string& deformerId)> open;  // the frame's deformer editing
@@ -33,8 +31,7 @@ class DeformerListPanel : public QWidget {
   Q_OBJECT
 
  public:
-  DeformerListPanel(EditingState& state, WindowText text, DeformerListHooks hooks, QWidget* parent = nullptr);
-  ~DeformerListPanel() override;
+  DeformerListPanel(WarpStateView state, WindowText text, DeformerListHooks hooks, QWidget* parent = nullptr);
 
   void setText(WindowText text);
   void sync();
@@ -44,22 +41,16 @@ class DeformerListPanel : public QWidget {
   QMenu* menu() const;
 
  private:
-  struct Row;
   void showRows();
-  Row* find(const std::string& id);
-  void endRename(bool keep);
   void report(const Result<>& done);
   void openMenu(const DeformerRow& row, QPoint windowPos);
 
-  EditingState& state_;
+  WarpStateView state_;
   WindowText text_;
   DeformerListHooks hooks_;
   ScopedConnection connection_;
-  std::unique_ptr<ContextMenuService> menus_;
-  QVBoxLayout* list_ = nullptr;
+  RenamableList* list_ = nullptr;
   std::vector<DeformerRow> shown_;
-  std::vector<std::unique_ptr<Row>> rows_;
-  std::string renaming_;
 };
 
 }  // namespace dad

@@ -20,7 +20,6 @@
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/formats/export/tileset_files.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/files/editor_factories.h"
 #include "editor/state/files/export_files.h"
 #include "editor/state/files/file_io.h"

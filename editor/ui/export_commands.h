@@ -14,6 +14,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/model/editor.h"
 #include "editor/state/files/export_writes.h"
+#include "editor/state/files/files_state_view.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/state/files/autotile_dialog_rules.h"
 #include "editor/state/window/window_text.h"
@@ -22,11 +23,10 @@ class QWidget;
 
 namespace dad {
 
-class EditingState;
 struct FileIo;
 
 struct ExportCommands {
-  EditingState& state;
+  FilesStateView state;
   FileIo& io;
   QWidget* window;
   WindowText text;

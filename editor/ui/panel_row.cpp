@@ -22,7 +22,7 @@ void PanelRowFrame::contextMenuEvent(QContextMenuEvent* event) {
 void PanelRowFrame::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (std::exchange(afterDoubleClick_, false)) return;
-  if (rect().contains(event->position().toPoint()) && onClick) onClick();
+  if (rect().contains(event->position().toPoint()) && onClick) onClick(event->modifiers());
 }
 
 void PanelRowFrame::mouseDoubleClickEvent(QMouseEvent* event) {

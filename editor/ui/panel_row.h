@@ -19,7 +19,7 @@ namespace dad {
 class PanelRowFrame : public QWidget {
  public:
   using QWidget::QWidget;
-  std::function<void()> onClick;
+  std::function<void(Qt::KeyboardModifiers)> onClick;
   std::function<void()> onDoubleClick;
   std::function<void(QPoint windowPos)> onMenu;
 

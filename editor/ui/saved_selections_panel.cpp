@@ -3,69 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPixmap>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/ui/changed_only.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/panel_row.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/renamable_list.h"
 
 namespace dad {
 
 namespace {
 
 constexpr int kThumbBox = 30;
-
-// A row that reports its clicks; a click loads, a double-click renames.
-class SelectionRowFrame : public QWidget {
- public:
-  using QWidget::QWidget;
-  std::function<void(Qt::KeyboardModifiers)> onClick;
-  std::function<void()> onDoubleClick;
-  std::function<void(QPoint windowPos)> onMenu;
-
- protected:
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    if (!onMenu) return;
-    event->accept();
-    onMenu(mapTo(window(), event->pos()));
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
-      onClick(event->modifiers());
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
-  }
-};
-
-// Escape gives up the rename instead of keeping what was typed.
-class RenameField : public QLineEdit {
- public:
-  using QLineEdit::QLineEdit;
-  std::function<void()> onEscape;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape && onEscape) {
-      onEscape();
-      return;
-    }
-    QLineEdit::keyPressEvent(event);
-  }
-};
 
 // The mask at canvas size in the text colour, scaled to fit the thumbnail's box.
 QPixmap maskThumb(const SavedSelection& saved, const Document& doc, bool stale, const QColor& ink) {
@@ -93,9 +50,7 @@ bool sameRows(const std::vector<SavedSelectionRow>& a, const std::vector<SavedSe
 
 }  // namespace
 
-SavedSelectionsPanel::~SavedSelectionsPanel() = default;
-
-SavedSelectionsPanel::SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
+SavedSelectionsPanel::SavedSelectionsPanel(SelectionStateView state, WindowText text, SavedSelectionsHooks hooks,
                                            QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("savedSelectionsPanel");
@@ -107,16 +62,13 @@ SavedSelectionsPanel::SavedSelectionsPanel(EditingState& state, WindowText text,
     if (hooks_.save) hooks_.save();
   });
   column->addWidget(saveButton_, 0, Qt::AlignLeft);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* inner = new QWidget(scroll);
-  list_ = new QVBoxLayout(inner);
-  list_->setContentsMargins(0, 0, 0, 0);
-  list_->setSpacing(2);
-  list_->addStretch(1);
-  scroll->setWidget(inner);
-  column->addWidget(scroll, 1);
+  RenamableListHooks renames;
+  renames.rename = [this](const std::string& id, const std::string& name) {
+    if (auto renamed = renameSavedSelection(state_.sliceActions(), id, name); !renamed && hooks_.opError)
+      hooks_.opError(renamed.error());
+  };
+  list_ = new RenamableList(std::move(renames), this);
+  column->addWidget(list_, 1);
   connection_ = state_.changed().connect([this] { sync(); });
   sync();
 }
@@ -134,24 +86,19 @@ void SavedSelectionsPanel::sync() {
   setTipIfNew(saveButton_, qs(text_(selected ? "sel.saveHint" : "sel.noSelection", {})));
   setNameIfNew(saveButton_, saveButton_->text());
   std::vector<SavedSelectionRow> rows = savedSelectionRows(state_.editor().doc());
-  if (!rows_.empty() && sameRows(rows, shown_)) return;  // keeps a rename in progress
+  if (!shown_.empty() && sameRows(rows, shown_)) return;  // keeps a rename in progress
   shown_ = std::move(rows);
   showRows();
 }
 
 void SavedSelectionsPanel::showRows() {
-  renaming_.clear();
-  for (Row& row : rows_) {
-    list_->removeWidget(row.widget);
-    row.widget->deleteLater();
-  }
-  rows_.clear();
+  list_->clear();
   const Document& doc = state_.editor().doc();
   const QColor ink = palette().color(QPalette::WindowText);
   for (const SavedSelectionRow& shown : shown_) {
     const auto saved = std::find_if(doc.selections.begin(), doc.selections.end(),
                                     [&](const SavedSelection& s) { return s.id == shown.id; });
-    auto* frame = new SelectionRowFrame;
+    auto* frame = new PanelRowFrame;
     frame->setObjectName("savedSelectionRow");
     frame->setToolTip(qs(text_(shown.titleKey, {})));
     frame->setAccessibleName(qs(shown.name));
@@ -166,65 +113,35 @@ void SavedSelectionsPanel::showRows() {
     auto* name = new QLabel(qs(shown.name), frame);
     if (shown.stale) name->setEnabled(false);  // muted
     line->addWidget(name, 1);
-    auto* field = new RenameField(frame);
-    field->setAccessibleName(qs(text_("sel.rename", {})));
-    field->hide();
-    line->addWidget(field, 1);
+    line->addWidget(list_->add(shown.id, frame, name, qs(text_("sel.rename", {}))), 1);
     auto* remove = new QToolButton(frame);
     remove->setText(qs(text_("common.delete", {})));
     remove->setAccessibleName(remove->text());
     line->addWidget(remove);
-    list_->insertWidget(list_->count() - 1, frame);
-    rows_.push_back({shown.id, frame, name, field});
 
     const std::string id = shown.id;
     const bool stale = shown.stale;
     frame->onClick = [this, id, stale](Qt::KeyboardModifiers mods) {
-      if (stale || renaming_ == id) return;
+      if (stale || list_->renaming() == id) return;
       loadSelection(state_.sliceActions(), id,
                     std::string(loadModeForClick(mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::AltModifier))));
     };
     frame->onDoubleClick = [this, id] { startRename(id); };
     frame->onMenu = [this, id, stale](QPoint at) { openMenu(id, stale, at); };
-    field->onEscape = [this] { endRename(false); };
-    connect(field, &QLineEdit::editingFinished, this, [this] { endRename(true); });
     connect(remove, &QToolButton::clicked, this, [this, id] { deleteSavedSelection(state_.sliceActions(), id); });
   }
 }
 
-SavedSelectionsPanel::Row* SavedSelectionsPanel::find(const std::string& id) { return rowWithId(rows_, id); }
+QWidget* SavedSelectionsPanel::rowFor(const std::string& id) const { return list_->rowFor(id); }
 
-QWidget* SavedSelectionsPanel::rowFor(const std::string& id) const {
-  const Row* row = rowWithId(rows_, id);
-  return row ? row->widget : nullptr;
-}
-
-QLineEdit* SavedSelectionsPanel::renameField() const {
-  const Row* row = rowWithId(rows_, renaming_);
-  return row ? row->field : nullptr;
-}
+QLineEdit* SavedSelectionsPanel::renameField() const { return list_->renameField(); }
 
 void SavedSelectionsPanel::startRename(const std::string& id) {
   sync();
-  if (!renaming_.empty()) endRename(true);
-  Row* row = find(id);
-  if (!row) return;
-  renaming_ = id;
-  beginRowRename(row->name, row->field);
+  list_->startRename(id);
 }
 
-void SavedSelectionsPanel::endRename(bool keep) {
-  Row* row = find(renaming_);
-  if (!row) return;
-  const std::string id = renaming_;
-  renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  const auto name = endRowRename(row->name, row->field, keep);
-  if (!name) return;
-  if (auto renamed = renameSavedSelection(state_.sliceActions(), id, *name); !renamed && hooks_.opError)
-    hooks_.opError(renamed.error());
-}
-
-QMenu* SavedSelectionsPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
+QMenu* SavedSelectionsPanel::menu() const { return list_->menu(); }
 
 void SavedSelectionsPanel::openMenu(const std::string& id, bool stale, QPoint windowPos) {
   auto load = [this, id](const char* mode) { return [this, id, mode] { loadSelection(state_.sliceActions(), id, mode); }; };
@@ -237,8 +154,7 @@ void SavedSelectionsPanel::openMenu(const std::string& id, bool stale, QPoint wi
       ContextMenuItem::entry(text_("sel.rename", {}), [this, id] { startRename(id); }, false),
       ContextMenuItem::entry(text_("common.delete", {}), [this, id] { deleteSavedSelection(state_.sliceActions(), id); }, false, true),
   };
-  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
-  menus_->open(windowPos, std::move(items));
+  list_->openMenu(windowPos, std::move(items));
 }
 
 }  // namespace dad

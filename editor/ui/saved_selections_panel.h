@@ -6,7 +6,6 @@
 // context menu loads in each mode, renames and deletes.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,16 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
+#include "editor/state/selection/selection_state_view.h"
 #include "editor/state/window/window_text.h"
 
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
-class QVBoxLayout;
 
 namespace dad {
 
-class ContextMenuService;
-class EditingState;
+class RenamableList;
 
 struct SavedSelectionsHooks {
   std::function<void()> save;  // the frame's save, which then starts the rename
@@ -36,9 +33,8 @@ class SavedSelectionsPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SavedSelectionsPanel(EditingState& state, WindowText text, SavedSelectionsHooks hooks,
+  SavedSelectionsPanel(SelectionStateView state, WindowText text, SavedSelectionsHooks hooks,
                        QWidget* parent = nullptr);
-  ~SavedSelectionsPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -51,27 +47,16 @@ class SavedSelectionsPanel : public QWidget {
   QMenu* menu() const;
 
  private:
-  struct Row {
-    std::string id;
-    QWidget* widget = nullptr;
-    QLabel* name = nullptr;
-    QLineEdit* field = nullptr;
-  };
   void showRows();
-  Row* find(const std::string& id);
-  void endRename(bool keep);
   void openMenu(const std::string& id, bool stale, QPoint windowPos);
 
-  EditingState& state_;
+  SelectionStateView state_;
   WindowText text_;
   SavedSelectionsHooks hooks_;
   ScopedConnection connection_;
-  std::unique_ptr<ContextMenuService> menus_;
   QToolButton* saveButton_ = nullptr;
-  QVBoxLayout* list_ = nullptr;
+  RenamableList* list_ = nullptr;
   std::vector<SavedSelectionRow> shown_;
-  std::vector<Row> rows_;
-  std::string renaming_;
 };
 
 }  // namespace dad

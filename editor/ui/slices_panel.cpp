@@ -8,19 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/saved_selections_panel_rules.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/ui/changed_only.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/panel_row.h"
 #include "editor/ui/qt_text.h"
+#include "editor/ui/renamable_list.h"
 
 namespace dad {
 
@@ -49,7 +48,6 @@ struct SlicesPanel::Row {
   QToolButton* flag = nullptr;
   QLabel* name = nullptr;
   QLabel* offMark = nullptr;
-  PanelRenameField* field = nullptr;
   QToolButton* exportOne = nullptr;
   QToolButton* remove = nullptr;
   QWidget* geometry = nullptr;
@@ -58,7 +56,7 @@ struct SlicesPanel::Row {
 
 SlicesPanel::~SlicesPanel() = default;
 
-SlicesPanel::SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks hooks, QWidget* parent)
+SlicesPanel::SlicesPanel(SelectionStateView state, WindowText text, SlicesPanelHooks hooks, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), hooks_(std::move(hooks)) {
   setObjectName("slicesPanel");
   auto* column = new QVBoxLayout(this);
@@ -72,17 +70,18 @@ SlicesPanel::SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks 
     sync();
   });
   column->addWidget(overlay_, 0, Qt::AlignRight);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* inner = new QWidget(scroll);
-  list_ = new QVBoxLayout(inner);
-  list_->setContentsMargins(0, 0, 0, 0);
-  list_->setSpacing(2);
-  list_->addStretch(1);
-  scroll->setWidget(inner);
-  column->addWidget(scroll, 1);
+  RenamableListHooks renames;
+  renames.rename = [this](const std::string& id, const std::string& name) {
+    if (auto renamed = updateSlice(state_.sliceActions(), id, OpJson{{"name", name}}); !renamed && hooks_.opError)
+      hooks_.opError(renamed.error());
+  };
+  renames.ended = [this] {
+    sync();
+    if (onRenameEnded) onRenameEnded();
+  };
+  list_ = new RenamableList(std::move(renames), this);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  column->addWidget(list_, 1);
   exportAll_ = new QPushButton(this);
   exportAll_->setObjectName("sliceExportAll");
   connect(exportAll_, &QPushButton::clicked, this, [this] {
@@ -119,11 +118,7 @@ void SlicesPanel::sync() {
 }
 
 void SlicesPanel::showRows() {
-  renaming_.clear();
-  for (auto& row : rows_) {
-    list_->removeWidget(row->widget);
-    row->widget->deleteLater();
-  }
+  list_->clear();
   rows_.clear();
   for (const Slice& slice : state_.editor().doc().slices) {
     auto row = std::make_unique<Row>();
@@ -143,10 +138,7 @@ void SlicesPanel::showRows() {
     line->addWidget(row->name, 1);
     row->offMark = new QLabel(QStringLiteral("⊘"), frame);
     line->addWidget(row->offMark);
-    row->field = new PanelRenameField(frame);
-    row->field->setAccessibleName(qs(text_("slice.rename", {})));
-    row->field->hide();
-    line->addWidget(row->field, 1);
+    line->addWidget(list_->add(slice.id, frame, row->name, qs(text_("slice.rename", {}))), 1);
     row->exportOne = new QToolButton(frame);
     row->exportOne->setText(QStringLiteral("⤓"));  // the dock is narrow: glyphs, named for readers
     row->exportOne->setAccessibleName(qs(text_("slice.exportOne", {})));
@@ -180,15 +172,12 @@ void SlicesPanel::showRows() {
       });
     }
     rows->addWidget(row->geometry);
-    list_->insertWidget(list_->count() - 1, frame);
 
     const std::string id = slice.id;
     row->widget = frame;
-    frame->onClick = [this, id] { select(id); };
+    frame->onClick = [this, id](Qt::KeyboardModifiers) { select(id); };
     frame->onDoubleClick = [this, id] { startRename(id); };
     frame->onMenu = [this, id](QPoint at) { openMenu(id, at); };
-    row->field->onEscape = [this] { endRename(false); };
-    connect(row->field, &QLineEdit::editingFinished, this, [this] { endRename(true); });
     connect(row->flag, &QToolButton::clicked, this, [this, id](bool on) { setExported(id, on); });
     connect(row->exportOne, &QToolButton::clicked, this, [this, id] {
       if (hooks_.exportOne) hooks_.exportOne(id);
@@ -212,7 +201,7 @@ void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
   QPalette muted = palette();
   if (!shown.exported) muted.setColor(QPalette::WindowText, muted.color(QPalette::Disabled, QPalette::WindowText));
   if (row.name->palette() != muted) row.name->setPalette(muted);
-  row.offMark->setVisible(shown.offCanvas && renaming_ != row.id);
+  row.offMark->setVisible(shown.offCanvas && list_->renaming() != row.id);
   setTipIfNew(row.offMark, row.name->toolTip());
   row.exportOne->setEnabled(!shown.offCanvas);
   setTipIfNew(row.exportOne, qs(text_(shown.offCanvas ? "slice.offCanvas" : "slice.exportOne", {})));
@@ -225,17 +214,9 @@ void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
     }
 }
 
-SlicesPanel::Row* SlicesPanel::find(const std::string& id) { return rowWithId(rows_, id); }
+QWidget* SlicesPanel::rowFor(const std::string& id) const { return list_->rowFor(id); }
 
-QWidget* SlicesPanel::rowFor(const std::string& id) const {
-  const Row* row = rowWithId(rows_, id);
-  return row ? row->widget : nullptr;
-}
-
-QLineEdit* SlicesPanel::renameField() const {
-  const Row* row = rowWithId(rows_, renaming_);
-  return row ? row->field : nullptr;
-}
+QLineEdit* SlicesPanel::renameField() const { return list_->renameField(); }
 
 QSpinBox* SlicesPanel::geometryField(SliceField field) const {
   const auto& selected = state_.sliceActions().selectedSliceId;
@@ -245,7 +226,7 @@ QSpinBox* SlicesPanel::geometryField(SliceField field) const {
 }
 
 void SlicesPanel::select(const std::string& id) {
-  if (renaming_ == id) return;
+  if (list_->renaming() == id) return;
   const bool was = state_.sliceActions().selectedSliceId == id;
   state_.setSelectedSliceId(was ? std::nullopt : std::optional<std::string>(id));
 }
@@ -258,27 +239,11 @@ void SlicesPanel::setExported(const std::string& id, bool on) {
 
 void SlicesPanel::startRename(const std::string& id) {
   sync();
-  if (!renaming_.empty()) endRename(true);
-  Row* row = find(id);
-  if (!row) return;
-  renaming_ = id;
-  beginRowRename(row->name, row->field);
-  row->offMark->hide();
+  if (!list_->startRename(id)) return;
+  if (Row* row = rowWithId(rows_, id)) row->offMark->hide();
 }
 
-void SlicesPanel::endRename(bool keep) {
-  Row* row = find(renaming_);
-  if (!row) return;
-  const std::string id = renaming_;
-  renaming_.clear();  // before hiding: losing the focus ends the edit once more
-  if (const auto name = endRowRename(row->name, row->field, keep))
-    if (auto renamed = updateSlice(state_.sliceActions(), id, OpJson{{"name", *name}}); !renamed && hooks_.opError)
-      hooks_.opError(renamed.error());
-  sync();
-  if (onRenameEnded) onRenameEnded();
-}
-
-QMenu* SlicesPanel::menu() const { return menus_ ? menus_->menu() : nullptr; }
+QMenu* SlicesPanel::menu() const { return list_->menu(); }
 
 void SlicesPanel::openMenu(const std::string& id, QPoint windowPos) {
   state_.setSelectedSliceId(id);
@@ -295,8 +260,7 @@ void SlicesPanel::openMenu(const std::string& id, QPoint windowPos) {
       ContextMenuItem::separator(),
       ContextMenuItem::entry(text_("common.delete", {}), [this, id] { deleteSlice(state_.sliceActions(), id); }, false, true),
   };
-  if (!menus_) menus_ = std::make_unique<ContextMenuService>(window());
-  menus_->open(windowPos, std::move(items));
+  list_->openMenu(windowPos, std::move(items));
 }
 
 }  // namespace dad

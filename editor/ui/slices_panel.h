@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
+#include "editor/state/selection/selection_state_view.h"
 #include "editor/state/selection/slices_panel_rules.h"
 #include "editor/state/window/window_text.h"
 
@@ -22,12 +23,10 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
-class QVBoxLayout;
 
 namespace dad {
 
-class ContextMenuService;
-class EditingState;
+class RenamableList;
 
 struct SlicesPanelHooks {
   std::function<bool()> overlayShown;  // the setting slice.overlay
@@ -41,7 +40,7 @@ class SlicesPanel : public QWidget {
   Q_OBJECT
 
  public:
-  SlicesPanel(EditingState& state, WindowText text, SlicesPanelHooks hooks, QWidget* parent = nullptr);
+  SlicesPanel(SelectionStateView state, WindowText text, SlicesPanelHooks hooks, QWidget* parent = nullptr);
   ~SlicesPanel() override;
 
   void setText(WindowText text);
@@ -61,22 +60,19 @@ class SlicesPanel : public QWidget {
   struct Row;
   void showRows();
   void fillRow(Row& row, const SliceRow& shown);
-  Row* find(const std::string& id);
-  void endRename(bool keep);
   void select(const std::string& id);
   void setExported(const std::string& id, bool on);
   void openMenu(const std::string& id, QPoint windowPos);
 
-  EditingState& state_;
+  SelectionStateView state_;
   WindowText text_;
   SlicesPanelHooks hooks_;
   ScopedConnection connection_;
-  std::unique_ptr<ContextMenuService> menus_;
   QToolButton* overlay_ = nullptr;
-  QVBoxLayout* list_ = nullptr;
+  RenamableList* list_ = nullptr;
   QPushButton* exportAll_ = nullptr;
+  // Besides the list's own: each row's flag, marks, buttons and geometry fields.
   std::vector<std::unique_ptr<Row>> rows_;
-  std::string renaming_;
 };
 
 }  // namespace dad

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_session.h"
@@ -37,7 +36,7 @@ const char* transformFieldLabelKey(TransformField f) {
 
 }  // namespace
 
-TransformPropertiesPanel::TransformPropertiesPanel(EditingState& state, WindowText text,
+TransformPropertiesPanel::TransformPropertiesPanel(SelectionStateView state, WindowText text,
                                                    std::function<bool()> startTransform, QWidget* parent)
     : QWidget(parent), state_(state), text_(std::move(text)), startTransform_(std::move(startTransform)) {
   setObjectName("transformPropertiesPanel");

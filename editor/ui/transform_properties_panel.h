@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
+#include "editor/state/selection/selection_state_view.h"
 #include "editor/state/selection/transform_properties_panel_rules.h"
 #include "editor/state/window/window_text.h"
 
@@ -21,7 +22,6 @@ class QToolButton;
 
 namespace dad {
 
-class EditingState;
 class NumberField;
 
 class TransformPropertiesPanel : public QWidget {
@@ -30,7 +30,7 @@ class TransformPropertiesPanel : public QWidget {
  public:
   // startTransform: the frame turns floating pixels or the armed frame into a free
   // transform; false when none started.
-  TransformPropertiesPanel(EditingState& state, WindowText text, std::function<bool()> startTransform,
+  TransformPropertiesPanel(SelectionStateView state, WindowText text, std::function<bool()> startTransform,
                            QWidget* parent = nullptr);
 
   void setText(WindowText text);
@@ -45,7 +45,7 @@ class TransformPropertiesPanel : public QWidget {
   void commit(TransformField f, double value, bool continuous);
   void scrubStart();
 
-  EditingState& state_;
+  SelectionStateView state_;
   WindowText text_;
   std::function<bool()> startTransform_;
   ScopedConnection connection_;

@@ -70,12 +70,7 @@ const std::vector<Exception> kUpwardIncludes = {
 // the canvas, which route every input and may.
 const std::set<std::string> kWholeStateAllowed = {"editor/ui/app_window.h", "editor/canvas/main_canvas.h"};
 const std::map<std::string, std::string> kWholeStateExceptions = {
-    {"editor/ui/deformer_list_panel.h", "waits for a narrow view of the warp room"},
-    {"editor/ui/export_commands.h", "the exports' file-making still sits in the interface"},
     {"editor/ui/part_commands.h", "the part commands cross the parts and files rooms"},
-    {"editor/ui/saved_selections_panel.h", "waits for a narrow view of the selection room"},
-    {"editor/ui/slices_panel.h", "waits for a narrow view of the selection room"},
-    {"editor/ui/transform_properties_panel.h", "waits for a narrow view of the selection room"},
     {"editor/canvas/canvas_context_menu.h", "the canvas's own menu, built from the canvas's whole state"},
     {"editor/canvas/iso_preview.h", "part of the canvas's paint, which reads the whole state"},
 };

@@ -181,6 +181,12 @@ TEST_F(WindowActionsTest, SaveSelectionListsTheEntryAndAsksItsName) {
   QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton);
   settle();
   EXPECT_EQ(frame->editing().selectionState().selection.size(), 32u * 32u);
+  // The keys held pick the mode: Alt subtracts the whole canvas again.
+  QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton, Qt::AltModifier);
+  settle();
+  EXPECT_TRUE(frame->editing().selectionState().selection.empty());
+  QTest::mouseClick(panel->rowFor(saved()[0].id), Qt::LeftButton);
+  settle();
 
   // The row's menu loads in each mode; subtracting the whole canvas leaves nothing.
   QWidget* row = panel->rowFor(saved()[0].id);

@@ -12,7 +12,7 @@
 namespace dad {
 namespace {
 
-Result<OpResult> run(EditingState& state, const Json& op) {
+Result<OpResult> run(TerrainStateView state, const Json& op) {
   OpResult result = state.runOp(op);
   if (!result.ok) return fail(result.error);
   return result;
@@ -20,24 +20,24 @@ Result<OpResult> run(EditingState& state, const Json& op) {
 
 }  // namespace
 
-Result<std::string> createTerrain(EditingState& state, const TerrainForm& form) {
+Result<std::string> createTerrain(TerrainStateView state, const TerrainForm& form) {
   const OpResult result = TRY(run(state, addTerrainOp(form)));
   auto id = createdId(result, "terrainId");
   if (!id) return fail("addTerrain answered no terrain");
   return *id;
 }
 
-Result<> applyTerrainForm(EditingState& state, const std::string& terrainId, const TerrainForm& form) {
+Result<> applyTerrainForm(TerrainStateView state, const std::string& terrainId, const TerrainForm& form) {
   TRY(run(state, setTerrainOp(terrainId, form)));
   return {};
 }
 
-Result<> paintTerrain(EditingState& state, const std::string& terrainId, const TerrainPaintRequest& request) {
+Result<> paintTerrain(TerrainStateView state, const std::string& terrainId, const TerrainPaintRequest& request) {
   TRY(run(state, paintTerrainOp(terrainId, request)));
   return {};
 }
 
-Result<std::string> bakeTerrain(EditingState& state, const std::string& terrainId) {
+Result<std::string> bakeTerrain(TerrainStateView state, const std::string& terrainId) {
   const Terrain* terrain = terrainById(state.editor().doc(), terrainId);
   const std::string name = terrain ? terrain->name : std::string();
   const OpResult result =
@@ -46,7 +46,7 @@ Result<std::string> bakeTerrain(EditingState& state, const std::string& terrainI
   return name;
 }
 
-Result<> deleteTerrain(EditingState& state, const std::string& terrainId) {
+Result<> deleteTerrain(TerrainStateView state, const std::string& terrainId) {
   TRY(run(state, Json{{"op", "deleteTerrain"}, {"terrainId", terrainId}}));
   return {};
 }

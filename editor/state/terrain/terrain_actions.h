@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "editor/core/values/result.h"
-#include "editor/state/editing_state.h"
 #include "editor/state/terrain/terrain_dialog_rules.h"
+#include "editor/state/terrain/terrain_state_view.h"
 #include "editor/state/terrain/terrain_view_rules.h"
 
 namespace dad {
 
 // The new terrain's id.
-Result<std::string> createTerrain(EditingState& state, const TerrainForm& form);
-Result<> applyTerrainForm(EditingState& state, const std::string& terrainId, const TerrainForm& form);
-Result<> paintTerrain(EditingState& state, const std::string& terrainId, const TerrainPaintRequest& request);
+Result<std::string> createTerrain(TerrainStateView state, const TerrainForm& form);
+Result<> applyTerrainForm(TerrainStateView state, const std::string& terrainId, const TerrainForm& form);
+Result<> paintTerrain(TerrainStateView state, const std::string& terrainId, const TerrainPaintRequest& request);
 // Bakes the terrain at the active frame; the new layer becomes the active one. Answers
 // the terrain's name.
-Result<std::string> bakeTerrain(EditingState& state, const std::string& terrainId);
-Result<> deleteTerrain(EditingState& state, const std::string& terrainId);
+Result<std::string> bakeTerrain(TerrainStateView state, const std::string& terrainId);
+Result<> deleteTerrain(TerrainStateView state, const std::string& terrainId);
 
 struct TerrainPicture {
   int width = 0;

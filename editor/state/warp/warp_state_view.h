@@ -1,8 +1,8 @@
 #pragma once
-// What the session bars may touch of the editing state: the warp session and its
-// actions, the wave, path and tween sessions, and applying or cancelling a transform
-// session (which returns to the tool it came from). Any editing state narrows to it; it
-// must outlive the bars.
+// What the session bars and the deformer list may touch of the editing state: the warp
+// session and its actions, the wave, path and tween sessions with the saved deformers,
+// and applying or cancelling a transform session (which returns to the tool it came
+// from). Any editing state narrows to it; it must outlive the widgets.
 
 #include <optional>
 
@@ -14,6 +14,10 @@ namespace dad {
 class WarpStateView {
  public:
   WarpStateView(EditingState& state) : s_(state) {}
+
+  ChangeSignal& changed() const { return s_.changed(); }
+  // The document whose deformers the list shows.
+  OpContext& editor() const { return s_.editor(); }
 
   const std::optional<WarpSession>& transform() const { return s_.transform(); }
   WarpActions& warpActions() const { return s_.warpActions(); }
