@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/core/render/region_render.h"
 #include "editor/core/values/app_version.h"
 #include "editor/core/values/file_naming.h"

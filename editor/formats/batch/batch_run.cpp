@@ -9,7 +9,7 @@
 
 #include "editor/core/command_reply.h"
 #include "editor/core/values/app_version.h"
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
 #include "editor/core/colour/palette.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/state/files/sequence_dialog_rules.h"
 
 namespace dad {
