@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/core/render/region_render.h"
 #include "editor/core/values/app_version.h"
 #include "editor/core/values/file_naming.h"
@@ -16,6 +16,7 @@
 #include "editor/core/values/json_text.h"
 #include "editor/formats/batch/batch_run.h"
 #include "editor/formats/export/autotile_sheet.h"
+#include "editor/formats/export/export_kinds.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/formats/export/gif_writer.h"
 #include "editor/formats/export/png_codec.h"
@@ -90,12 +91,6 @@ struct Writer {
 
 // ---- the planner form ------------------------------------------------------------------
 
-bool takesPlannerForm(const Json& params) {
-  for (const char* key : {"recipe", "split", "template", "dir"})
-    if (jsonMember(params, key)) return true;
-  const Json* kind = jsonMember(params, "kind");
-  return kind && *kind == "psd";
-}
 
 std::string recipeNames(const Document& doc) {
   std::vector<std::string> names;
@@ -119,8 +114,9 @@ ExportRecipe adhocRecipe(const Json& params) {
   if (jsonMember(params, "frameIds"))
     refuseExport("split/template/psd exports pick frames by tagName (or split:\"tags\"; psd always writes every frame); "
            "drop frameIds");
-  const Json* kind = jsonMember(params, "kind");
-  if (kind && *kind == "autotile") refuseExport("autotile has no split/template form \u2014 call it without those parameters");
+  const std::optional<std::string> kind = givenText(params, "kind");
+  if (kind && findExportKind(*kind) && !findRecipeKind(*kind))
+    refuseExport(*kind + " has no split/template form \u2014 call it without those parameters");
   Json recipe{{"name", "adhoc"}};
   static const std::pair<const char*, const char*> fields[] = {
       {"kind", "kind"},   {"tag", "tagName"},   {"split", "split"},         {"scale", "scale"},
@@ -326,6 +322,8 @@ Json exportAutotile(Direct& d) {
 
 using DirectExport = Json (*)(Direct&);
 
+// The kinds the tool writes from its own parameters (to, frameId, frameIds); each is a
+// row of the export kinds' table.
 const std::pair<const char*, DirectExport> kDirectKinds[] = {
     {"png", exportPng},
     {"gif", exportGif},
@@ -334,13 +332,24 @@ const std::pair<const char*, DirectExport> kDirectKinds[] = {
     {"autotile", exportAutotile},
 };
 
+DirectExport directWriter(const Json* kind) {
+  for (const auto& [name, fn] : kDirectKinds)
+    if (kind && *kind == name) return fn;
+  return nullptr;
+}
+
+// A kind without a writer of its own here is planned like a recipe.
+bool takesPlannerForm(const Json& params) {
+  for (const char* key : {"recipe", "split", "template", "dir"})
+    if (jsonMember(params, key)) return true;
+  const Json* kind = jsonMember(params, "kind");
+  return kind && kind->is_string() && findExportKind(kind->get_ref<const std::string&>()) && !directWriter(kind);
+}
+
 Json exportDirect(const Document& doc, const std::string& stem, const Json& params, Writer& out) {
   const Json* kind = jsonMember(params, "kind");
-  DirectExport run = nullptr;
-  for (const auto& [name, fn] : kDirectKinds)
-    if (kind && *kind == name) run = fn;
-  if (!run)
-    refuseExport("unknown kind: " + jsPlainText(kind) + " (expected png | gif | sequence | spritesheet | autotile | psd)");
+  const DirectExport run = directWriter(kind);
+  if (!run) refuseExport("unknown kind: " + jsPlainText(kind) + " (expected " + exportKindNames(" | ", false) + ")");
   Direct d{doc, stem, params, 1, std::nullopt, out};
   if (const Json* scale = given(params, "scale")) {
     if (!isExportScale(*scale)) refuseExport("scale must be one of 1, 2, 4, 8");

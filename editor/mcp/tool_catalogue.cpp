@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/formats/export/export_kinds.h"
 #include "editor/mcp/op_catalogue.h"
 
 namespace dad {
@@ -30,6 +31,13 @@ Json enumSchema(std::initializer_list<const char*> values,
   schema["enum"] = Json::array();
   for (const char* v : values) schema["enum"].push_back(v);
   return withDescription(std::move(schema), description);
+}
+
+// Every export kind, in the table's order.
+Json exportKindSchema() {
+  Json schema = stringSchema();
+  schema["enum"] = exportKindList(false);
+  return withDescription(std::move(schema), std::nullopt);
 }
 
 Json integerEnumSchema(std::initializer_list<int> values,
@@ -216,7 +224,7 @@ Json buildTools() {
   tools.push_back(toolEntry("quv_export_file", destructiveIdempotent(),
       R"TXT(Write real export files NEXT TO the document's .quv (same folder; subfolders allowed via '/'; anywhere else is refused — this boundary is the deal that lets exports run without confirmation dialogs). The document must have been saved at least once. kind: 'png' (one frame composite — frameId, default first), 'gif' (animation; frameIds for a tag subset, cycles export at phase 0), 'sequence' (one PNG per frame, named {stem}_{tag}_{001}.png, 1-based zero-padded — 'to' is a target FOLDER here, default the document's), 'spritesheet' (PNG + JSON pair like quv_export_spritesheet but written to disk — 'to' must end in .png, JSON lands beside it; sheet options via 'sheet', writeJson:false skips the JSON), 'psd' (the whole document as one layered .psd, written as '{stem}.psd' or by template/dir — psdFrames:'animation' (default; a Photoshop frame animation) | 'groups' (every frame as a 'Frame N' folder) | 'current' (the first frame only). Parts (design-part-layer): each placement layer is written either EXPLODED — a folder named after the placement holding the part's own layers, switching drawings per frame — or BAKED into one plain layer; the choice the user last made in the GUI's PSD export dialog is remembered per part (quv_describe.clips[].exportMode), and parts:{'<part name>':'explode'|'bake'} overrides it for this call. psd takes no frameIds/tagName/split/scale/to), 'autotile' (expand a 2:3 A2 base block — 2 columns x 3 rows of tiles, top-left cell is the unused sample — into a blob-47 tile sheet, PNG + JSON, 'to' must end in .png. 8 columns x 6 rows in ascending neighbourhood-mask order, the 48th cell blank; meta.autotile carries the bit values and the mask of every tile, so an engine can index by peering bits. Pixels are copied quadrant by quadrant IN PALETTE INDICES, so the sheet mints no color. source: 'document' (default) or a slice id/name from quv_describe.slices; frameId picks the frame; spacing 0|1|2. Refused with a reason when the base is not 2:3, its tile size is odd, or the slice hangs off the canvas. godot:true also writes a Godot 4 TileSet .tres beside the PNG with a Terrain Set (Match Corners and Sides) and all 47 peering bits wired — assign it as a TileMapLayer's tile_set and paint with terrains. tiled:true also writes a Tiled external tileset .tsx with a mixed wangset wired the same way (readable by Tiled and every TMX/TSX loader). terrainName names the terrain in either file, default the document stem). Common: to (relative path/folder, default derived from the document name), frameIds + tagName (subset + its name in filenames — take both from quv_describe.tags), scale 1|2|4|8 (pixel replication, never mints a color). BATCH / SPLIT form (the same engine as the GUI's Export Recipes and `dadoderov -b`): pass split:'tags' (one output per frame tag) or split:'layers' (one per visible image layer, each rendered alone) and/or template (a file-name pattern without extension using {title} {tag} {layer} {frame} {frame0} — {frame} is 1-based zero-padded; tokens that resolve empty vanish with their separator; missing split tokens are appended automatically) and dir (an output subfolder). In this form use tagName instead of frameIds to narrow to one tag, and never 'to'. Or run a recipe the user saved in the document: recipe:'<name>' (names in quv_describe.exports) — every other parameter is ignored. Two outputs landing on one path refuse the whole call (nothing half-written). Output pixels are byte-identical to the GUI's own exports (same pure functions). Returns {written: [absolute paths], units?, warnings?}.)TXT",
       {
-        {"kind", enumSchema({"png", "gif", "sequence", "spritesheet", "autotile", "psd"}, std::nullopt)},
+        {"kind", exportKindSchema()},
         {"to", stringSchema(R"TXT(Relative to the .quv's folder. File name for png/gif/spritesheet/autotile; folder for sequence)TXT")},
         {"frameId", stringSchema(R"TXT(png/autotile only: which frame (default the document's first))TXT")},
         {"frameIds", arraySchema("string", R"TXT(gif/sequence/spritesheet: subset in order (e.g. a tag’s frameIds))TXT")},

@@ -9,19 +9,15 @@
 #include "editor/core/model/clip_view.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/layer_order.h"
-#include "editor/formats/aseprite/ase_writer.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/core/render/region_render.h"
 #include "editor/core/values/app_version.h"
-#include "editor/core/values/json_text.h"
-#include "editor/formats/batch/batch_run.h"
 #include "editor/formats/export/export_plan.h"
 #include "editor/formats/export/gif_writer.h"
-#include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/sprite_sheet.h"
-#include "editor/formats/export/tileset_files.h"
 #include "editor/state/files/editor_factories.h"
 #include "editor/state/files/export_files.h"
+#include "editor/state/files/export_jobs.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/files/gif_cycle_prompt.h"
 #include "editor/state/files/path_names.h"
@@ -40,8 +36,6 @@ namespace dad {
 using namespace file_io_detail;
 
 namespace {
-
-using SharedDoc = std::shared_ptr<const Document>;
 
 SharedDoc exportDocOf(const ExportCommands& c) { return std::make_shared<const Document>(c.state.exportDoc()); }
 
@@ -65,17 +59,12 @@ void writeAndReport(ExportCommands& c, std::vector<AsideFile> files, const char*
   });
 }
 
-std::string folderJoin(const std::string& folder, const std::string& name) {
-  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 void saveGif(ExportCommands& c, SharedDoc doc, GifOptions options, const std::string& suggest,
               std::function<std::string(const std::string& name)> success) {
   constexpr const char* prefix = "Failed to export GIF:";
   saveOne(c.io, dialog_filters::gif(), suggest, prefix, [&c, doc, options, success](std::optional<std::string> path) {
     if (!path) return;
-    std::vector<AsideFile> files{fileAt(c.io, *path, [doc, options] { return encodeDocumentGif(*doc, options); })};
-    writeAndReport(c, std::move(files), prefix, [success, name = baseName(*path)](const WriteOutcome&) {
+    writeAndReport(c, {gifAt(c.io, *path, doc, options)}, prefix, [success, name = baseName(*path)](const WriteOutcome&) {
       return success(name);
     });
   });
@@ -93,8 +82,7 @@ void exportPngFile(ExportCommands& c) {
   const int height = shown.height;
   saveOne(c.io, dialog_filters::png(), "untitled.png", prefix, [&c, pixels, width, height](std::optional<std::string> path) {
     if (!path) return;
-    std::vector<AsideFile> files{fileAt(c.io, *path, [pixels, width, height] { return encodePng(*pixels, width, height); })};
-    writeAndReport(c, std::move(files), prefix, [](const WriteOutcome&) { return std::string(); });
+    writeAndReport(c, {pngAt(c.io, *path, pixels, width, height)}, prefix, [](const WriteOutcome&) { return std::string(); });
   });
 }
 
@@ -105,12 +93,7 @@ void exportAseFile(ExportCommands& c) {
   if (documentHasParts(*doc)) c.notice(c.text("notice.aseBakedParts", {}), false);
   saveOne(c.io, dialog_filters::aseprite(), "untitled.aseprite", prefix, [&c, doc](std::optional<std::string> path) {
     if (!path) return;
-    std::vector<AsideFile> files{fileAt(c.io, *path, [doc]() -> Result<FileBytes> {
-      std::optional<FileBytes> bytes = ase::encodeAse(*doc);
-      if (!bytes) return fail("compressing a cel failed");
-      return std::move(*bytes);
-    })};
-    writeAndReport(c, std::move(files), prefix, [](const WriteOutcome&) { return std::string(); });
+    writeAndReport(c, {aseAt(c.io, *path, doc)}, prefix, [](const WriteOutcome&) { return std::string(); });
   });
 }
 
@@ -126,11 +109,9 @@ void exportVariants(ExportCommands& c) {
   openFolder(c.io, prefix, [&c, shared](std::optional<std::string> folder) {
     if (!folder) return;
     std::vector<AsideFile> files;
-    for (std::size_t i = 0; i < shared->size(); ++i)
-      files.push_back(fileAt(c.io, folderJoin(*folder, (*shared)[i].filename), [shared, i] {
-        const ExportPixels& p = (*shared)[i];
-        return encodePng(p.rgba, p.width, p.height);
-      }));
+    for (const ExportPixels& p : *shared)
+      files.push_back(pngAt(c.io, folderJoin(*folder, p.filename), std::shared_ptr<const Pixels>(shared, &p.rgba),
+                            p.width, p.height));
     writeAndReport(c, std::move(files), prefix, [&c](const WriteOutcome& o) {
       return c.text("notice.variantExported", {std::to_string(o.written)});
     });
@@ -177,13 +158,7 @@ void openSequenceExport(ExportCommands& c) {
     constexpr const char* prefix = "Failed to export sequence:";
     openFolder(c.io, prefix, [&c, doc, plan, scale = form.scale](std::optional<std::string> folder) {
       if (!folder) return;
-      std::vector<AsideFile> files;
-      for (const SequenceFileName& name : plan.pngNames)
-        files.push_back(fileAt(c.io, folderJoin(*folder, name.filename), [doc, frame = name.frameId, scale] {
-          const RenderedImage image = renderFrame(*doc, frame, scale);
-          return encodePng(image.rgba, image.width, image.height);
-        }));
-      writeAndReport(c, std::move(files), prefix, [&c](const WriteOutcome& o) {
+      writeAndReport(c, sequenceFiles(c.io, *folder, doc, plan.pngNames, scale), prefix, [&c](const WriteOutcome& o) {
         return c.text("notice.sequenceExported", {std::to_string(o.written)});
       });
     });
@@ -200,26 +175,9 @@ void exportSpriteSheet(ExportCommands& c, SharedDoc doc, SpriteSheetOptions opti
           [&c, doc, options, writeJson](std::optional<std::string> path) mutable {
             if (!path) return;
             const std::string imageName = baseName(*path);
-            options.imageFileName = imageName;
-            options.appVersion = std::string(kAppVersion);
-            // The same renderers as batch mode: the pixels row by row into the encoder, the
-            // JSON from the sheet's description.
             const std::vector<std::string> skipped = sheetSlices(*doc, options.scale).skipped;
-            std::vector<AsideFile> files{fileAt(c.io, *path, [doc, options]() -> Result<FileBytes> {
-              const SpriteSheet described = describeSpriteSheet(*doc, options);
-              if (!described.error.empty()) return fail(described.error);
-              SpriteSheetRows rows(*doc, options);
-              return encodePngRows(static_cast<int>(described.width), static_cast<int>(described.height),
-                                   [&rows](int y, std::span<std::uint8_t> row) { rows.row(y, row); });
-            })};
-            if (writeJson)
-              files.push_back(fileBeside(c.io, *path, withoutSuffix(imageName, ".png") + ".json",
-                                         [doc, options]() -> Result<std::string> {
-                                           const SpriteSheet described = describeSpriteSheet(*doc, options);
-                                           if (!described.error.empty()) return fail(described.error);
-                                           return spriteSheetJsonText(described);
-                                         }));
-            writeAndReport(c, std::move(files), prefix, [&c, imageName, skipped](const WriteOutcome&) {
+            writeAndReport(c, spriteSheetFiles(c.io, *path, doc, options, writeJson), prefix,
+                           [&c, imageName, skipped](const WriteOutcome&) {
               if (skipped.empty()) return c.text("notice.spriteSheetExported", {imageName});
               return c.text("notice.spriteSheetExportedSkipped", {imageName, joinedNames(skipped, ", ")});
             });
@@ -269,41 +227,8 @@ void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save) {
   if (plan.entries.empty()) return c.notice(c.text("notice.recipeNothing", {}), true);
   constexpr const char* prefix = "Failed to export recipe:";
   auto entries = std::make_shared<std::vector<ExportEntry>>(std::move(plan.entries));
-  auto make = [entries](std::size_t i) {
-    return [entries, i]() -> Result<FileBytes> {
-      const ExportEntry& entry = (*entries)[i];
-      RenderedOutput output = TRY(entry.render ? entry.render() : fail("the export has no renderer"));
-      return encodeExportEntry(std::move(output));
-    };
-  };
-  auto write = [&c, entries, make, name = recipe.name](const std::optional<std::string>& docPath,
-                                                        const std::string& root) {
-    std::vector<AsideFile> files;
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-      const std::string rel = (*entries)[i].path;
-      if (docPath) {
-        // Beside the document, through the command that keeps the path inside its folder.
-        AsideFile file{folderJoin(parentFolder(*docPath), rel), make(i), {}};
-        file.write = [host = c.io.ctx.host, doc = *docPath, rel](std::span<const std::uint8_t> bytes) -> Result<> {
-          TRY(invoke(host, "agent_write_file",
-                     Json{{"docPath", doc}, {"rel", rel}, {"bytes", Json::binary(FileBytes(bytes.begin(), bytes.end()))}}));
-          return {};
-        };
-        files.push_back(std::move(file));
-      } else {
-        AsideFile file = fileAt(c.io, folderJoin(root, rel), make(i));
-        const std::size_t slash = rel.rfind('/');
-        if (slash != std::string::npos && slash > 0) {
-          file.write = [inner = file.write, makeFolders = c.io.ctx.host.files.makeFolders,
-                        folder = folderJoin(root, rel.substr(0, slash))](std::span<const std::uint8_t> bytes) -> Result<> {
-            if (makeFolders) TRY(makeFolders(folder));
-            return inner(bytes);
-          };
-        }
-        files.push_back(std::move(file));
-      }
-    }
-    writeAndReport(c, std::move(files), prefix, [&c, name](const WriteOutcome& o) {
+  auto write = [&c, entries, name = recipe.name](const std::optional<std::string>& docPath, const std::string& root) {
+    writeAndReport(c, recipeFiles(c.io, *entries, docPath, root), prefix, [&c, name](const WriteOutcome& o) {
       return c.text("notice.recipeExported", {name, std::to_string(o.written)});
     });
   };
@@ -359,29 +284,9 @@ void exportAutotile(ExportCommands& c, SharedDoc doc, AutotileOptions options, c
   saveOne(c.io, dialog_filters::png(), title + "-autotile.png", prefix,
           [&c, doc, options, dest, title](std::optional<std::string> path) mutable {
             if (!path) return;
-            const std::string imageName = baseName(*path);
-            const std::string stem = withoutSuffix(imageName, ".png");
-            options.imageFileName = imageName;
-            // One render for the image and its description: the files are made in order.
-            auto sheet = std::make_shared<AutotileSheetResult>();
-            auto render = [doc, options, sheet]() -> Result<const AutotileSheet*> {
-              if (!sheet->sheet) *sheet = renderAutotileSheet(*doc, options);
-              if (!sheet->sheet) return fail(sheet->error);
-              return &*sheet->sheet;
-            };
-            std::vector<AsideFile> files{fileAt(c.io, *path, [render]() -> Result<FileBytes> {
-              const AutotileSheet* s = TRY(render());
-              return encodePng(s->rgba, s->width, s->height);
-            })};
-            const std::string ext = dest == "godot" ? ".tres" : dest == "tiled" ? ".tsx" : ".json";
-            const std::string described = stem + ext;
-            files.push_back(fileBeside(c.io, *path, described, [render, dest, doc, imageName, title]() -> Result<std::string> {
-              const AutotileSheet* s = TRY(render());
-              if (dest == "file") return jsonTextPretty(s->json);
-              const TilesetInputs inputs{imageName, title, dominantColorHex(*s, doc->palette->colors)};
-              return dest == "godot" ? godotTileSet(s->json, inputs) : tiledTileset(s->json, inputs);
-            }));
-            writeAndReport(c, std::move(files), prefix, [&c, imageName, described, dest](const WriteOutcome&) {
+            AutotileFiles made = autotileFiles(c.io, *path, doc, options, dest, title);
+            writeAndReport(c, std::move(made.files), prefix,
+                           [&c, imageName = made.imageName, described = made.described, dest](const WriteOutcome&) {
               if (dest == "file") return c.text("notice.autotileExported", {imageName});
               return c.text("notice.autotileExportedGodot", {imageName, described});
             });
@@ -415,13 +320,7 @@ void exportSlices(ExportCommands& c, int scale) {
   if (plan->items.empty()) return c.notice(c.text("slice.noExportTargets", {}), true);
   openFolder(c.io, prefix, [&c, doc, plan, scale, frame = c.state.activeFrameId()](std::optional<std::string> folder) {
     if (!folder) return;
-    std::vector<AsideFile> files;
-    for (const SlicePngItem& item : plan->items)
-      files.push_back(fileAt(c.io, folderJoin(*folder, item.filename), [doc, frame, rect = item.rect, scale] {
-        const RenderedImage image = renderRegion(*doc, frame, rect, scale);
-        return encodePng(image.rgba, image.width, image.height);
-      }));
-    writeAndReport(c, std::move(files), prefix, [&c, plan](const WriteOutcome& o) {
+    writeAndReport(c, sliceFiles(c.io, *folder, doc, *plan, frame, scale), prefix, [&c, plan](const WriteOutcome& o) {
       const std::string count = std::to_string(o.written);
       if (plan->skipped.empty()) return c.text("notice.sliceExported", {count});
       return c.text("notice.sliceExportSkipped", {count, joinedNames(plan->skipped, ", ")});
@@ -436,9 +335,8 @@ void exportOneSlice(ExportCommands& c, const std::string& sliceId) {
   auto shared = std::make_shared<const ExportPixels>(std::move(*pixels));
   saveOne(c.io, dialog_filters::png(), shared->filename, prefix, [&c, shared](std::optional<std::string> path) {
     if (!path) return;
-    std::vector<AsideFile> files{
-        fileAt(c.io, *path, [shared] { return encodePng(shared->rgba, shared->width, shared->height); })};
-    writeAndReport(c, std::move(files), prefix,
+    writeAndReport(c, {pngAt(c.io, *path, std::shared_ptr<const Pixels>(shared, &shared->rgba), shared->width, shared->height)},
+                   prefix,
                    [&c](const WriteOutcome& o) { return c.text("notice.sliceExported", {std::to_string(o.written)}); });
   });
 }

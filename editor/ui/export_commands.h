@@ -1,8 +1,8 @@
 #pragma once
 // What the frame does for the exports of its menus and dialogs: the variant, GIF,
 // sequence, sprite sheet, recipe, autotile and slice exports and the autotile template. Every
-// export starts from the active tab's document with its active variant applied; the
-// files are made and written off the editor's thread (writeFilesAside), and the outcome
+// export starts from the active tab's document with its active variant applied; its
+// files (export_jobs) are made and written off the editor's thread, and the outcome
 // comes back as a notice, a failed write naming its file and reason.
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "editor/core/values/file_naming.h"
+#include "editor/formats/export/export_kinds.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ui/button.h"
 #include "editor/ui/choice_row.h"
@@ -59,11 +60,8 @@ RecipeBody::RecipeBody(WindowText text, RecipeDialogProps props) : text_(std::mo
   }
   name_ = recipeField(t("dialog.exportRecipe.name"), this, column, false);
   kind_ = new ChoiceRow(t("dialog.exportRecipe.kind"), this);
-  kind_->add("PNG", "png");
-  kind_->add("GIF", "gif");
-  kind_->add(t("dialog.exportRecipe.kindSequence"), "sequence");
-  kind_->add(t("dialog.exportRecipe.kindSheet"), "spritesheet");
-  kind_->add("PSD", "psd");
+  for (const ExportKind& kind : exportKinds())
+    if (kind.plan) kind_->add(kind.labelIsKey ? text_(kind.label, {}) : std::string(kind.label), std::string(kind.name));
   column->addWidget(kind_);
 
   psdPart_ = recipeBox(this);
@@ -186,11 +184,12 @@ void RecipeBody::update() {
   form_.templ = templ_->text().toStdString();
   form_.dir = dir_->text().toStdString();
   form_.writeJson = json_->isChecked();
-  const bool psd = form_.kind == "psd";
+  const ExportKind* kind = findExportKind(form_.kind);
+  const bool psd = kind && kind->wholeDocument;
   psdPart_->setVisible(psd);
   plainPart_->setVisible(!psd);
   if (rangePart_) rangePart_->setVisible(form_.split != "tags");
-  json_->setVisible(form_.kind == "spritesheet");
+  json_->setVisible(kind && kind->sideJson);
   RecipeForm kept = form_;
   if (psd || form_.split == "tags") kept.tag.clear();
   name_->setPlaceholderText(qs(derivedRecipeName(kept)));

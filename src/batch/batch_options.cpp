@@ -5,16 +5,18 @@
 #include <optional>
 #include <system_error>
 
+#include "editor/formats/export/export_kinds.h"
 #include "src/lib/path_rules.h"
 
 namespace dad::host {
 namespace fs = std::filesystem;
 
-const std::string_view kBatchUsage =
+std::string_view batchUsage() {
+  static const std::string text =
     "Dad Oderov batch mode\n"
     "\n"
     "  dadoderov -b <file.quv>... [--recipe <name>]... [--out <dir>] [--list]\n"
-    "  dadoderov -b <file.quv>... --kind png|gif|sequence|spritesheet|psd [--tag <name>]\n"
+    "  dadoderov -b <file.quv>... --kind " + exportKindNames("|", true) + " [--tag <name>]\n"
     "             [--split tags|layers] [--scale 1|2|4|8] [--template <pattern>]\n"
     "             [--dir <subfolder>] [--no-json] [--out <dir>]\n"
     "\n"
@@ -28,6 +30,8 @@ const std::string_view kBatchUsage =
     "  --dir       output subfolder (relative); --out an absolute output root (default: next "
     "to each .quv)\n"
     "  --list      print each document's saved recipes, tags and layers as JSON and exit\n";
+  return text;
+}
 
 namespace {
 
@@ -139,7 +143,7 @@ Failure readArgument(Parse& p, const std::vector<std::string>& args, std::size_t
     return option->apply(p, args[++i]);
   }
   if (arg.size() >= 2 && arg.front() == '-')
-    return "unknown option: " + arg + "\n\n" + std::string(kBatchUsage);
+    return "unknown option: " + arg + "\n\n" + std::string(batchUsage());
   return addInput(p, arg);
 }
 
@@ -152,8 +156,8 @@ std::variant<BatchArgs, BatchExit> parseBatchOptions(const std::vector<std::stri
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (const Failure failure = readArgument(p, args, i)) return failed(*failure);
   }
-  if (p.usage) return BatchExit{0, std::string(kBatchUsage), {}};
-  if (p.args.files.empty()) return failed("no .quv file given\n\n" + std::string(kBatchUsage));
+  if (p.usage) return BatchExit{0, std::string(batchUsage()), {}};
+  if (p.args.files.empty()) return failed("no .quv file given\n\n" + std::string(batchUsage()));
   return std::move(p.args);
 }
 

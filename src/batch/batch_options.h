@@ -12,8 +12,8 @@
 
 namespace dad::host {
 
-// Fifteen lines, each ended by a line feed.
-extern const std::string_view kBatchUsage;
+// Fifteen lines, each ended by a line feed; the kinds come from the export kinds' table.
+std::string_view batchUsage();
 
 // What ends the process during parsing, fully formatted: exit code, standard output text,
 // standard error text (with the "dadoderov: " prefix and the final line feed).

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-const std::string kUsage(kBatchUsage);
+const std::string kUsage(batchUsage());
 
 // FNV-1a, to pin the usage text byte for byte.
 std::uint64_t fnv1a(std::string_view text) {
@@ -50,8 +50,8 @@ class BatchOptions : public ::testing::Test {
 };
 
 TEST(BatchUsage, HasFifteenLinesOf942Bytes) {
-  EXPECT_EQ(kBatchUsage.size(), 942u);
-  EXPECT_EQ(fnv1a(kBatchUsage), 0xeb104611081d3ad0u);
+  EXPECT_EQ(batchUsage().size(), 942u);
+  EXPECT_EQ(fnv1a(batchUsage()), 0xeb104611081d3ad0u);
   std::vector<std::string> lines;
   std::istringstream in(kUsage);
   for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -120,7 +120,7 @@ ExportRecipe recipe(const std::string& name, const std::string& kind) {
 }
 
 TEST_F(BatchCli, UsageAndCommandLineFailures) {
-  const std::string usage(host::kBatchUsage);
+  const std::string usage(host::batchUsage());
   const auto hero = writeDocument("hero.quv").string();
   struct Case {
     std::vector<std::string> args;

@@ -7,6 +7,7 @@
 #include "editor/formats/aseprite/ase_writer.h"
 #include "editor/formats/batch/batch_run.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/formats/export/export_kinds.h"
 #include "editor/formats/export/export_plan.h"
 
 namespace {
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dad::DocumentRead read = dad::readDocumentText(text);
   const dad::Document* doc = dad::readDocumentResult(read);
   if (!doc || !smallEnough(*doc)) return 0;
-  for (const char* kind : {"png", "gif", "sequence", "spritesheet", "psd"}) {
+  for (const std::string& kind : dad::exportKindList(true)) {
     dad::ExportRecipe recipe;
     recipe.name = "fuzz";
     recipe.kind = kind;

@@ -9,7 +9,8 @@
 
 #include "editor/core/command_reply.h"
 #include "editor/core/values/app_version.h"
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_kinds.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
 #include "editor/core/colour/palette.h"
@@ -103,7 +104,7 @@ Recipes recipesToRun(const J& args, const Document& doc, const std::string& path
   const std::vector<std::string> names = texts(arg(args, "recipes"));
   if (!names.empty()) return namedRecipes(names, doc, path);
   if (!doc.exports || doc.exports->empty())
-    return fail(path + ": no saved recipes \u2014 pass --kind png|gif|sequence|spritesheet|psd, or save a recipe in the app");
+    return fail(path + ": no saved recipes \u2014 pass --kind " + exportKindNames("|", true) + ", or save a recipe in the app");
   return *doc.exports;
 }
 

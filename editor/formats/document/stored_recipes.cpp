@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/formats/document/document_readers.h"
 
 namespace dad {

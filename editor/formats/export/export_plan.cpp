@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <unordered_set>
 
 #include "editor/core/values/file_naming.h"
 #include "editor/core/animation/frame_tags.h"
 #include "editor/core/render/region_render.h"
-#include "editor/formats/export/gif_writer.h"
-#include "editor/formats/psd/psd_writer.h"
-#include "editor/formats/export/sprite_sheet.h"
+#include "editor/formats/export/export_kinds.h"
 
 namespace dad {
 
@@ -36,140 +32,14 @@ TagChoice recipeTag(const Document& doc, const ExportRecipe& recipe, std::vector
   return {};
 }
 
-RenderResult pngOf(RenderedImage image, const std::string& path) {
-  RenderedOutput out;
-  out.kind = "png";
-  out.path = path;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgba = std::move(image.rgba);
-  return out;
-}
-
-// The sheet both entries of a unit share, described at the first render of either. Its
-// pixels are never held whole: the PNG entry hands out a row writer that composites each
-// row of cells while the encoder takes the rows.
-struct SharedSheet {
-  std::shared_ptr<const Document> view;
-  SpriteSheetOptions options;
-  std::optional<SpriteSheet> described;
-
-  const SpriteSheet& get() {
-    if (!described) described = describeSpriteSheet(*view, options);
-    return *described;
-  }
-};
-
-PngRowWriter sheetRowWriter(const std::shared_ptr<SharedSheet>& shared) {
-  auto rows = std::make_shared<SpriteSheetRows>(*shared->view, shared->options);
-  return [shared, rows](int y, std::span<std::uint8_t> row) {
-    try {
-      rows->row(y, row);
-    } catch (const std::bad_alloc&) {
-      throw std::runtime_error("not enough memory for the sprite sheet");
-    }
-  };
-}
-
-RenderResult sheetPng(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
-  const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return fail(sheet.error);
-  RenderedOutput out;
-  out.kind = "png";
-  out.path = path;
-  out.width = static_cast<int>(sheet.width);
-  out.height = static_cast<int>(sheet.height);
-  out.rows = sheetRowWriter(shared);
-  return out;
-}
-
-RenderResult sheetJson(const std::shared_ptr<SharedSheet>& shared, const std::string& path) {
-  const SpriteSheet& sheet = shared->get();
-  if (!sheet.error.empty()) return fail(sheet.error);
-  RenderedOutput out;
-  out.kind = "text";
-  out.path = path;
-  out.text = spriteSheetJsonText(sheet);
-  return out;
-}
-
-void planUnit(const ExportUnit& unit, const ExportRecipe& recipe, const std::string& templ,
+void planUnit(const ExportUnit& unit, const ExportKind& kind, const ExportRecipe& recipe, const std::string& templ,
               const std::string& prefix, const PlanOptions& options, ExportPlan& plan) {
   const auto view = std::make_shared<Document>(unit.view);
-  const std::vector<std::string> frames = unit.frameIds ? *unit.frameIds : everyFrame(*view);
+  std::vector<std::string> frames = unit.frameIds ? *unit.frameIds : everyFrame(*view);
   if (frames.empty()) return;
   TemplateValues values{{"title", options.title}, {"tag", unit.tag.value_or("")}, {"layer", unit.layer.value_or("")}};
-  const std::string base = fillTemplate(templ, values);
-  const int scale = recipe.scale.value_or(1);
-  const std::string& kind = recipe.kind;
-  if (kind == "png") {
-    const std::string path = prefix + base + ".png";
-    plan.entries.push_back({path, [view, frame = frames.front(), scale, path] {
-                              return pngOf(renderFrame(*view, frame, scale), path);
-                            }});
-  } else if (kind == "sequence") {
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      TemplateValues numbered = values;
-      numbered["frame"] = frameNumber(i, frames.size(), false);
-      numbered["frame0"] = frameNumber(i, frames.size(), true);
-      const std::string path = prefix + fillTemplate(templ, numbered) + ".png";
-      plan.entries.push_back({path, [view, frame = frames[i], scale, path] {
-                                return pngOf(renderFrame(*view, frame, scale), path);
-                              }});
-    }
-  } else if (kind == "gif") {
-    const std::string path = prefix + base + ".gif";
-    plan.entries.push_back({path, [view, frames, scale, path]() -> RenderResult {
-                              GifOptions gif;
-                              gif.scale = scale;
-                              gif.frameIds = frames;
-                              try {
-                                RenderedOutput out;
-                                out.kind = "bytes";
-                                out.path = path;
-                                out.bytes = TRY(encodeDocumentGif(*view, gif));
-                                return out;
-                              } catch (const std::exception& e) {
-                                return fail(std::string(e.what()));
-                              }
-                            }});
-  } else if (kind == "psd") {
-    if (recipe.parts)
-      for (const auto& entry : *recipe.parts) {
-        const std::string& name = entry.first;
-        bool found = std::any_of(view->clips.begin(), view->clips.end(),
-                                 [&](const ClipP& c) { return c->name == name; });
-        if (!found) plan.warnings.push_back("part '" + name + "' not found \u2014 its setting is ignored");
-      }
-    const std::string path = prefix + base + ".psd";
-    PsdEncodeOptions psd;
-    psd.parts = partExportModes(*view, recipe.parts);
-    psd.frameId = frames.front();
-    psd.frames = recipe.psdFrames.value_or("animation");
-    plan.entries.push_back({path, [view, psd, path]() -> RenderResult {
-                              PsdBytes written = TRY(encodePsd(*view, psd));
-                              RenderedOutput out;
-                              out.kind = "bytes";
-                              out.path = path;
-                              out.bytes = std::move(written);
-                              return out;
-                            }});
-  } else if (kind == "spritesheet") {
-    const bool json = !(recipe.writeJson && !*recipe.writeJson);
-    auto shared = std::make_shared<SharedSheet>();
-    shared->view = view;
-    shared->options = spriteSheetOptionsFrom(recipe.sheet.value_or(SheetOptions{}));
-    shared->options.frameIds = frames;
-    shared->options.scale = scale;
-    shared->options.imageFileName = base + ".png";
-    shared->options.appVersion = options.appVersion;
-    const std::string pngPath = prefix + base + ".png";
-    plan.entries.push_back({pngPath, [shared, pngPath] { return sheetPng(shared, pngPath); }});
-    if (json) {
-      const std::string jsonPath = prefix + base + ".json";
-      plan.entries.push_back({jsonPath, [shared, jsonPath] { return sheetJson(shared, jsonPath); }});
-    }
-  }
+  std::string base = fillTemplate(templ, values);
+  kind.plan({view, std::move(frames), recipe, options, templ, std::move(values), std::move(base), prefix}, plan);
 }
 
 bool hasToken(const std::string& templ, const char* token) { return templ.find(token) != std::string::npos; }
@@ -225,10 +95,12 @@ ExportPlan planRecipe(const Document& doc, const ExportRecipe& recipe, const Pla
   std::string templ = recipe.templ.value_or(defaultTemplate(recipe.kind));
   if (split == "tags") templ = appendTemplateTokens(templ, {"tag"});
   if (split == "layers") templ = appendTemplateTokens(templ, {"layer"});
-  if (recipe.kind == "sequence" && !hasToken(templ, "{frame}") && !hasToken(templ, "{frame0}"))
+  if (const ExportKind* kind = findExportKind(recipe.kind); kind && kind->numbered && !hasToken(templ, "{frame}") && !hasToken(templ, "{frame0}"))
     templ = appendTemplateTokens(templ, {"frame"});
   const std::string prefix = recipe.dir && !recipe.dir->empty() ? *recipe.dir + "/" : "";
-  for (const ExportUnit& unit : units) planUnit(unit, recipe, templ, prefix, options, plan);
+  // The normaliser lets no other kind into a recipe.
+  if (const ExportKind* kind = findRecipeKind(recipe.kind))
+    for (const ExportUnit& unit : units) planUnit(unit, *kind, recipe, templ, prefix, options, plan);
   plan.units = static_cast<int>(units.size());
   std::unordered_set<std::string> seen;
   for (const ExportEntry& entry : plan.entries)

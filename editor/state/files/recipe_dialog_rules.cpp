@@ -4,7 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_kinds.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/state/files/sequence_dialog_rules.h"
 
 namespace dad {
@@ -16,6 +17,11 @@ std::string trimmedField(const std::string& text) {
   if (first == std::string::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
+}
+
+bool wholeDocument(const RecipeForm& form) {
+  const ExportKind* kind = findExportKind(form.kind);
+  return kind && kind->wholeDocument;
 }
 
 }  // namespace
@@ -35,7 +41,7 @@ RecipeForm recipeToForm(const ExportRecipe& r) {
 }
 
 std::string derivedRecipeName(const RecipeForm& form) {
-  if (form.kind == "psd") return "psd";
+  if (wholeDocument(form)) return form.kind;
   std::string name = form.kind;
   if (form.split != "none") name += "-" + form.split;
   if (!form.tag.empty()) name += "-" + form.tag;
@@ -43,7 +49,7 @@ std::string derivedRecipeName(const RecipeForm& form) {
 }
 
 Json recipeFormJson(const RecipeForm& form) {
-  const bool psd = form.kind == "psd";
+  const bool psd = wholeDocument(form);
   // The name derives from what the recipe keeps: a tag that a per-tag split drops is no
   // part of it.
   RecipeForm kept = form;
@@ -57,7 +63,7 @@ Json recipeFormJson(const RecipeForm& form) {
   }
   if (const std::string t = trimmedField(form.templ); !t.empty()) j["template"] = t;
   if (const std::string d = trimmedField(form.dir); !d.empty()) j["dir"] = d;
-  if (form.kind == "spritesheet") j["writeJson"] = form.writeJson;
+  if (const ExportKind* kind = findExportKind(form.kind); kind && kind->sideJson) j["writeJson"] = form.writeJson;
   if (psd) j["psdFrames"] = form.psdFrames;
   return j;
 }

@@ -17,7 +17,7 @@ namespace dad {
 
 struct RecipeForm {
   std::string name;
-  std::string kind = "png";  // png | gif | sequence | spritesheet | psd
+  std::string kind = "png";  // a kind recipes take (export_kinds.h)
   std::string tag;           // a tag's name; empty: all frames
   std::string split = "none";
   int scale = 1;
@@ -29,7 +29,8 @@ struct RecipeForm {
 };
 
 RecipeForm recipeToForm(const ExportRecipe& recipe);
-// "psd" for PSD; else the kind, then "-" and the split unless none, then "-" and the tag.
+// A whole-document kind alone; else the kind, then "-" and the split unless none, then
+// "-" and the tag.
 std::string derivedRecipeName(const RecipeForm& form);
 // What the form hands the normaliser: only the fields that apply to its kind.
 Json recipeFormJson(const RecipeForm& form);

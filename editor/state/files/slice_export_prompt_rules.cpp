@@ -1,6 +1,6 @@
 #include "editor/state/files/slice_export_prompt_rules.h"
 
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 #include "editor/core/render/region_render.h"
 
 namespace dad {

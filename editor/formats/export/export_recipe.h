@@ -1,7 +1,8 @@
 #pragma once
-// Export recipes as documents keep them: the fixed lists of their values and the
-// normaliser that checks a recipe from outside field by field, drops default
-// values and gives back the record or the first problem as an English text.
+// Export recipes as documents keep them: the fixed lists of their values (the kinds are
+// the export kinds' table) and the normaliser that checks a recipe from outside field by
+// field, drops default values and gives back the record or the first problem as an
+// English text.
 
 #include <array>
 #include <string>
@@ -13,8 +14,6 @@
 
 namespace dad {
 
-inline constexpr std::array<std::string_view, 5> recipeKinds = {"png", "gif", "sequence",
-                                                                "spritesheet", "psd"};
 inline constexpr std::array<std::string_view, 3> recipeSplits = {"none", "tags", "layers"};
 inline constexpr std::array<std::string_view, 3> psdFrameModes = {"animation", "current",
                                                                   "groups"};

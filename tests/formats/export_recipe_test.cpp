@@ -1,4 +1,4 @@
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 
 #include <gtest/gtest.h>
 

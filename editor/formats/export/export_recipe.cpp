@@ -1,4 +1,4 @@
-#include "editor/core/model/export_recipe.h"
+#include "editor/formats/export/export_recipe.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,6 +7,7 @@
 
 #include "editor/core/values/file_naming.h"
 #include "editor/core/values/js_value.h"
+#include "editor/formats/export/export_kinds.h"
 
 namespace dad {
 
@@ -102,8 +103,8 @@ Result<> readNameKindTag(const J& v, ExportRecipe& r) {
     return fail("recipe.name must be a non-empty string");
   r.name = jsTrim(name->get_ref<const std::string&>());
   const J* kind = member(v, "kind");
-  if (!kind || !isOneOf(*kind, recipeKinds))
-    return fail("recipe.kind must be one of png | gif | sequence | spritesheet | psd");
+  if (!kind || !kind->is_string() || !findRecipeKind(kind->get_ref<const std::string&>()))
+    return fail("recipe.kind must be one of " + exportKindNames(" | ", true));
   r.kind = kind->get<std::string>();
   if (const J* tag = member(v, "tag")) {
     if (!tag->is_string() || tag->get_ref<const std::string&>().empty())
@@ -166,7 +167,7 @@ Result<> readParts(const J& parts, ExportRecipe& r) {
 Result<> readPsdFields(const J& v, ExportRecipe& r) {
   const J* frames = member(v, "psdFrames");
   const J* parts = member(v, "parts");
-  if (r.kind != "psd") {
+  if (!findExportKind(r.kind)->wholeDocument) {
     if (frames || parts) return fail("psdFrames / parts apply to kind:\"psd\" only");
     return {};
   }
