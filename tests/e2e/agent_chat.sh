@@ -51,6 +51,10 @@ TOML
   printf '{\n  "agent.codexPath": "%s",\n  "agent.enabled": true\n}\n' "$programs/codex" >"$HOME/.dadoderov/settings.json"
 fi
 
+# A window of a size that shows the whole agent panel without scrolling the side column.
+stateDir="$HOME/.local/share/com.zudel.dadoderov"
+mkdir -p "$stateDir"
+printf '{"x": 0, "y": 0, "width": 1280, "height": 800, "maximized": false}\n' >"$stateDir/.window-state.json"
 startProgram
 xdotool windowfocus --sync "$window"
 
