@@ -456,6 +456,7 @@ void AppWindow::buildLayout() {
        [this](const FeedbackNotice& notice) { showFeedback(notice); }, args_.icons},
       this);
   listening_.push_back(timeline_->changed().connect([this] { scheduleRefresh(); }));
+  hooks_.celRange = [this] { return timeline_->celRange(); };
   timeline_->setPartHooks(
       {[this](const std::vector<std::string>& layerIds, const std::string& from, const std::string& to) {
          openMakePart(*partCommands_, layerIds, PartFrames{from, to});

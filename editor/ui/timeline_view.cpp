@@ -273,8 +273,7 @@ void TimelineView::refresh() {
   const RenderSnapshotP snap = deps_.editing.snapshot();
   // A loop or cel range over frames that are gone goes with them.
   if (state_.loop && !loopIndices(state_.loop, snap->frames)) state_.loop.reset();
-  if (state_.celRange && state_.celRange->end >= static_cast<int>(snap->frames.size())) state_.celRange.reset();
-  if (followActiveLayer(state_, deps_.editing.activeLayerId())) changed_.notify();
+  settleRange();
   std::erase_if(state_.collapsedTags, [&](const std::string& id) {
     return std::ranges::none_of(snap->tags, [&](const TagView& t) { return t.id == id; });
   });
@@ -472,6 +471,20 @@ void TimelineView::clearRange(const GridCelRange& range) {
       if (layer.id == id) names.push_back(layer.name);
   if (names.empty()) names.emplace_back();
   deps_.showFeedback(clearCelsNothing(names));
+}
+
+// The range as the document stands now: a key may ask before the next refresh.
+void TimelineView::settleRange() {
+  if (state_.celRange && state_.celRange->end >= static_cast<int>(deps_.editing.snapshot()->frames.size()))
+    state_.celRange.reset();
+  if (followActiveLayer(state_, deps_.editing.activeLayerId())) changed_.notify();
+}
+
+std::optional<CelRange> TimelineView::celRange() {
+  settleRange();
+  if (!state_.celRange) return std::nullopt;
+  return CelRange{state_.celRange->layerIds, idsOf(deps_.editing.snapshot()->frames, state_.celRange->start,
+                                                  state_.celRange->end)};
 }
 
 void TimelineView::flipRange(const GridCelRange& range, bool vertical) {

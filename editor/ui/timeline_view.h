@@ -23,6 +23,7 @@
 #include "editor/state/timeline/timeline_state.h"
 #include "editor/ui/icon_source.h"
 #include "editor/state/timeline/timeline_state_view.h"
+#include "editor/state/tools/tool_operations.h"
 #include "editor/ui/layer_panel.h"
 
 class QLabel;
@@ -153,6 +154,8 @@ class TimelineView : public QWidget {
   // A tab's own loop range, rate and folded tags, shown again without retiming a frame.
   void restoreView(std::optional<LoopRange> loop, int fps, std::set<std::string> collapsedTags);
   void setCelRange(std::optional<GridCelRange> range);
+  // The cel range as the cels it names, for the window's flips, clears and tweens.
+  std::optional<CelRange> celRange();
   std::optional<std::string> addTagFromLoop();
   void linkRange(const GridCelRange& range, bool link);
   void clearRange(const GridCelRange& range);
@@ -163,6 +166,7 @@ class TimelineView : public QWidget {
   LayerPropertiesDialog* propertiesDialog() const { return properties_; }
 
  private:
+  void settleRange();
   bool eventFilter(QObject* watched, QEvent* event) override;
   void buildBar();
   void refreshBar();

@@ -1,6 +1,9 @@
 // The timeline, the status bar and the import dialogs inside the frame: clicks, drags
 // and typing reach the document as one undo step each, and agents' edits show at once.
 
+#include <set>
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -28,7 +31,9 @@
 #include "editor/state/palette/palette_actions.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/files/pending_import.h"
+#include "editor/state/selection/selection_edits.h"
 #include "editor/ui/context_menu.h"
+#include "editor/ui/key_filter.h"
 #include "editor/ui/layer_panel.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/session_bar.h"
@@ -146,6 +151,26 @@ struct TimelineFixture : WindowFixture {
     EXPECT_TRUE(placed) << placed.error();
     settle();
     return placed ? *placed : std::string();
+  }
+  // A chord on the stage through the window's key filter, as the program routes it.
+  void pressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    KeyFilter keys(frame.get(), {[this] { return frame->keyContext(); },
+                                 [this]() -> const ResolvedKeymap& { return frame->keymap(); },
+                                 [this](const KeyOutcome& outcome) { frame->runKey(outcome); }});
+    qApp->installEventFilter(&keys);
+    QWidget* stage = frame->findChild<QWidget*>("stage");
+    QTest::keyClick(stage, key, mods);
+    qApp->removeEventFilter(&keys);
+    settle();
+  }
+  // The opaque pixels of a cel, as (x, y).
+  std::set<std::pair<int, int>> opaque(const std::string& layer, int frameIndex) {
+    std::set<std::pair<int, int>> cells;
+    const Pixels pixels = celPixelsOrBlank(doc(), layer, frameId(frameIndex));
+    const int width = canvasWidth(doc());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      if (pixels[i]) cells.insert({static_cast<int>(i) % width, static_cast<int>(i) / width});
+    return cells;
   }
   void vdrag(QPoint from, QPoint to) {
     mouse(QEvent::MouseButtonPress, from);
@@ -333,6 +358,54 @@ TEST_F(TimelineFixture, ACelRangeGoesOnceALayerOutsideItBecomesActive) {
   setActiveLayer(layers, ink);
   settle();
   EXPECT_FALSE(timeline().state().celRange);
+}
+
+TEST_F(TimelineFixture, ShiftHFlipsEveryCelOfTheRangeDraggedOut) {
+  start();
+  op({{"op", "addFrame"}});
+  const std::string base = layerId(0);
+  const Json dot = Json::array({{{"x", 0}, {"y", 0}, {"color", "#ff0000"}}});
+  for (int f : {0, 1}) op({{"op", "drawPixels"}, {"layerId", base}, {"frameId", frameId(f)}, {"pixels", dot}});
+  drag(cell(base, 0), cell(base, 1));
+  ASSERT_TRUE(timeline().state().celRange);
+  const std::size_t before = steps();
+  pressKey(Qt::Key_H, Qt::ShiftModifier);
+  const int right = canvasWidth(doc()) - 1;
+  for (int f : {0, 1}) EXPECT_EQ(opaque(base, f), (std::set<std::pair<int, int>>{{right, 0}})) << f;
+  EXPECT_EQ(steps(), before + 1);
+}
+
+// Grouping a layer and choosing a cel below it: pasted and placed pixels flip where they
+// landed, and the group's empty cels play no part.
+TEST_F(TimelineFixture, PastedPixelsFlipOnTheCelChosenBelowAGroup) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const Json ell = Json::array({{{"x", 1}, {"y", 1}, {"color", "#ff0000"}},
+                                {{"x", 2}, {"y", 1}, {"color", "#ff0000"}},
+                                {{"x", 1}, {"y", 2}, {"color", "#ff0000"}}});
+  op({{"op", "drawPixels"}, {"layerId", base}, {"frameId", frameId(0)}, {"pixels", ell}});
+  EditingState& editing = frame->editing();
+  groupLayers(editing.layerActions(), {ink});
+  settle();
+  clickAt(cell(base, 0));
+  ASSERT_EQ(editing.activeLayerId(), base);
+  editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, base, frameId(0), SelectionMode::New); });
+  settle();
+  frame->menuActions().run("onCopy");
+  frame->menuActions().run("onPaste");
+  settle();
+  ASSERT_TRUE(editing.selectionState().floating);
+  editing.setCurrentTool(ToolId::Move);
+  for (int i = 0; i < 4; ++i) pressKey(Qt::Key_Right);
+  pressKey(Qt::Key_Return);
+  ASSERT_FALSE(editing.selectionState().floating);
+  const int refusals = frame->refusalCount();
+  pressKey(Qt::Key_H, Qt::ShiftModifier);
+  EXPECT_EQ(frame->refusalCount(), refusals);
+  // The left L stays; the placed one at (5..6, 1..2) is mirrored in its bounds.
+  EXPECT_EQ(opaque(base, 0), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 2}, {5, 1}, {6, 1}, {6, 2}}));
 }
 
 TEST_F(TimelineFixture, CelsDraggedOntoALockedLayerAreRefusedWithTheTranslatedError) {
