@@ -73,7 +73,7 @@ TEST(StringTables, EveryToolsIdleHintIsInBothTables) {
 TEST(StringTables, AreasHoldTheirKeyCounts) {
   const std::map<std::string, int> expected = {
       {"menu", 100},     {"update", 14},    {"dialog", 221},     {"symmetry", 6},      {"tile", 10},
-      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 85},       {"common", 3},
+      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 86},       {"common", 3},
       {"deform", 9},     {"tab", 9},        {"float", 69},       {"underlay", 7},      {"canvas", 8},
       {"resize", 1},     {"frameOrder", 5}, {"timeline", 137},   {"outline", 14},      {"layerProps", 2},
       {"palette", 149},  {"opError", 11},   {"terrainError", 5}, {"autotileError", 4}, {"path", 4},
@@ -93,7 +93,7 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
     EXPECT_EQ(counted[area], count) << area;
   }
   if (!complete) return;
-  EXPECT_EQ(en().entries.size(), 1486u);
+  EXPECT_EQ(en().entries.size(), 1487u);
   std::map<int, int> functionsByArity;
   for (const auto& [key, entry] : en().entries) {
     if (entry.fn) ++functionsByArity[entry.arity];

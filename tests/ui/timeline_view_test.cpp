@@ -408,6 +408,37 @@ TEST_F(TimelineFixture, PastedPixelsFlipOnTheCelChosenBelowAGroup) {
   EXPECT_EQ(opaque(base, 0), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 2}, {5, 1}, {6, 1}, {6, 2}}));
 }
 
+// Pasted pixels placed while a group is the active layer have nowhere to go: the
+// user hears why, rather than seeing them vanish.
+TEST_F(TimelineFixture, PixelsPlacedOnAGroupAreRefusedWithANotice) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  op({{"op", "drawPixels"}, {"layerId", base}, {"frameId", frameId(0)},
+      {"pixels", Json::array({{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}})}});
+  EditingState& editing = frame->editing();
+  settle();
+  clickAt(cell(base, 0));
+  ASSERT_EQ(editing.activeLayerId(), base);
+  editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, base, frameId(0), SelectionMode::New); });
+  settle();
+  frame->menuActions().run("onCopy");
+  groupLayers(editing.layerActions(), {ink});
+  settle();
+  ASSERT_EQ(findLayer(doc(), editing.activeLayerId())->kind, LayerKind::Group);
+  frame->menuActions().run("onPaste");
+  settle();
+  ASSERT_TRUE(editing.selectionState().floating);
+  const int refusals = frame->refusalCount();
+  pressKey(Qt::Key_Return);
+  EXPECT_FALSE(editing.selectionState().floating);
+  EXPECT_EQ(frame->refusalCount(), refusals + 1);
+  ASSERT_TRUE(frame->notices().current());
+  EXPECT_EQ(frame->notices().current()->text, "en:notice.pasteOnGroup");
+  EXPECT_EQ(opaque(base, 0), (std::set<std::pair<int, int>>{{1, 1}}));
+}
+
 TEST_F(TimelineFixture, CelsDraggedOntoALockedLayerAreRefusedWithTheTranslatedError) {
   start();
   op({{"op", "addFrame"}});

@@ -109,7 +109,10 @@ void commitColors(SelectionEdits& s, const FloatingPixels& f) {
   LayerP layer = activeLayerOf(s);
   Document& doc = docOf(s);
   const std::string& frameId = s.ctx.activeFrameId;
-  if (!layer || layer->kind == LayerKind::Group || celBlockOf(doc, layer->id, frameId)) return;
+  if (!layer) return;
+  // The pixels are gone once this returns: say why nothing was written.
+  if (layer->kind == LayerKind::Group) return sendFeedback(s, "pasteOnGroup", layer->name);
+  if (auto block = celBlockOf(doc, layer->id, frameId)) return sendFeedback(s, *block, layer->name);
   const int width = canvasWidth(doc), height = canvasHeight(doc);
   const Pixels current = celPixelsOrBlank(doc, layer->id, frameId);
   std::unordered_map<std::string, int> indexOf;

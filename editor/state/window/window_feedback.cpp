@@ -14,11 +14,12 @@ struct EditRow {
   bool named;
 };
 
-constexpr std::array<EditRow, 8> kEditRows{{
+constexpr std::array<EditRow, 9> kEditRows{{
     {"drawOnHidden", "notice.editHidden", NoticeKind::Error, true, false},
     {"drawOnLocked", "notice.layerLocked", NoticeKind::Error, true, false},
     {"drawOnPlacement", "notice.placementLocked", NoticeKind::Error, true, false},
     {"drawOnTween", "notice.tweenLocked", NoticeKind::Error, true, false},
+    {"pasteOnGroup", "notice.pasteOnGroup", NoticeKind::Error, true, false},
     {"nothingToMove", "notice.nothingToMove", NoticeKind::Error, true, true},
     {"nothingToWarp", "notice.nothingToWarp", NoticeKind::Error, true, true},
     {"isoNoRamp", "notice.isoNoRamp", NoticeKind::Info, false, false},

@@ -53,6 +53,7 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.moveLockedSkipped",
          "Move: locked pixels were skipped (unlock the layer, or bake the tween span)");
   t.text("notice.layerLocked", "This layer is locked — click the padlock to unlock it");
+  t.text("notice.pasteOnGroup", "Pixels cannot be placed on a group — choose an image layer first");
   t.text("notice.layerHidden", "This layer is hidden — click the eye to show it");
   t.text("notice.editHidden", "Cannot edit a hidden layer — click the eye to show it");
   t.fn("notice.nothingToMove", 1, [](Args a) {

@@ -57,6 +57,7 @@ void addNoticeStrings(TableBuilder& t) {
          "ロックされたピクセルは飛ばしました（レイヤーのロックを解除するか、トゥイーン区間をベイクしてくださ"
          "い）");
   t.text("notice.layerLocked", "このレイヤーはロックされています — 鍵をクリックして解除できます");
+  t.text("notice.pasteOnGroup", "グループにはピクセルを置けません — 先に画像レイヤーを選んでください");
   t.text("notice.layerHidden", "このレイヤーは非表示です — 目のアイコンをクリックして表示できます");
   t.text("notice.editHidden", "非表示のレイヤーは編集できません — 目のアイコンをクリックして表示できます");
   t.fn("notice.nothingToMove", 1, [](Args a) {
