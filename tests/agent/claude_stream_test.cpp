@@ -93,7 +93,7 @@ TEST(ClaudeStream, AResultForAnEarlierCallIsCountedAsAnEarlierEdit) {
       R"({"type":"assistant","message":{"id":"m2","content":[{"type":"tool_use","id":"t2","name":"n","input":{}}]}})";
   auto result = [](const char* id) {
     return std::string(R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":")") + id +
-           ""}]}}";
+           R"("}]}})";
   };
   const Conversation lastDone = foldAll(runningTurn(), {use1, use2, result("t2")});
   EXPECT_EQ(lastDone.earlierEdits, 0u);
