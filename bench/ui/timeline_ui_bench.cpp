@@ -45,7 +45,7 @@ struct Panels {
          [](std::string_view) { return std::string(); }, [](std::string, NoticeKind) {}, [](std::string_view) {},
          [this] { return previews; }, [this](bool on) { previews = on; }, {}, {}, {}},
         window.get());
-    status = new StatusBar(window.get());
+    status = new StatusBar({}, window.get());
     column->addWidget(timeline, 1);
     column->addWidget(status);
     window->resize(1440, 420);

@@ -85,6 +85,7 @@ bool applyToolResults(Conversation& conv, const Json& line) {
       auto* tool = std::get_if<ToolItem>(&item);
       if (tool == nullptr || tool->call.id != *callId || tool->call.status != ToolStatus::Running) continue;
       tool->call.status = status;
+      noteItemEdit(conv, item);
       changed = true;
     }
   }

@@ -110,7 +110,10 @@ template <class Item>
 Item* findItem(Conversation& conv, auto matches) {
   for (ConversationItem& item : conv.items) {
     auto* typed = std::get_if<Item>(&item);
-    if (typed != nullptr && matches(*typed)) return typed;
+    if (typed != nullptr && matches(*typed)) {
+      noteItemEdit(conv, item);  // the finder's caller edits it
+      return typed;
+    }
   }
   return nullptr;
 }

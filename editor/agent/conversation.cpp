@@ -1,5 +1,6 @@
 #include "editor/agent/conversation.h"
 
+#include <atomic>
 #include <utility>
 
 namespace dad {
@@ -11,6 +12,20 @@ std::string_view toolStatusName(ToolStatus status) {
     case ToolStatus::Error: return "error";
   }
   return "running";
+}
+
+std::uint64_t newConversationRecord() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
+
+bool Conversation::operator==(const Conversation& other) const {
+  return items == other.items && running == other.running && started == other.started && costUsd == other.costUsd &&
+         model == other.model && effort == other.effort;
+}
+
+void noteItemEdit(Conversation& conv, const ConversationItem& item) {
+  if (conv.items.empty() || &item != &conv.items.back()) ++conv.earlierEdits;
 }
 
 Conversation emptyConversation() { return {}; }

@@ -4,6 +4,7 @@
 // record through and a panel redraws only when `changed` says so.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ struct NoticeItem {
 
 using ConversationItem = std::variant<UserItem, AssistantItem, ToolItem, NoticeItem>;
 
+std::uint64_t newConversationRecord();
+
 struct Conversation {
   std::vector<ConversationItem> items;  // oldest first
   bool running = false;                 // a turn is in progress
@@ -72,8 +75,16 @@ struct Conversation {
   std::optional<double> costUsd;        // the cost last reported
   std::optional<std::string> model;     // the model name to show
   std::optional<std::string> effort;    // the reasoning effort to show (Codex)
-  bool operator==(const Conversation&) const = default;
+  // A view that saw this record before redraws only the items past the last it saw,
+  // unless an earlier item changed since: the record is told apart from other tabs'
+  // by `record`, and every change to an item before the last counts in `earlierEdits`.
+  // Appending or changing the last item needs no count. Neither takes part in ==.
+  std::uint64_t record = newConversationRecord();
+  std::uint64_t earlierEdits = 0;
+  bool operator==(const Conversation& other) const;
 };
+// Counts a change to `item` of conv's items when it is not the last.
+void noteItemEdit(Conversation& conv, const ConversationItem& item);
 
 // A step's new record, and whether it differs from the one given.
 struct ConversationUpdate {

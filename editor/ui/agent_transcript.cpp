@@ -188,29 +188,42 @@ class AgentTranscriptModel : public QAbstractListModel {
   // Brings the rows in line with the conversation; answers whether a row kept its
   // place but shows something else (its height may have changed).
   bool show(const Conversation& conv) {
-    const std::vector<TranscriptRow> rows = transcriptRows(conv);
+    // Rows before the last item seen stay unless an earlier item changed since, so a
+    // new line costs the same however long the transcript is.
+    std::size_t from = 0;
+    if (conv.record == seenRecord_ && conv.earlierEdits == seenEdits_ && conv.items.size() >= seenItems_)
+      from = std::min(seenItems_ > 0 ? seenItems_ - 1 : 0, entries_.size());
+    seenRecord_ = conv.record;
+    seenEdits_ = conv.earlierEdits;
+    seenItems_ = conv.items.size();
+    if (firstTool_ >= from) firstTool_ = kNoTool;
+    const std::vector<TranscriptRow> tail = transcriptRows(conv, from, firstTool_ != kNoTool);
+    for (std::size_t j = 0; j < tail.size() && firstTool_ == kNoTool; ++j)
+      if (tail[j].kind == TranscriptRowKind::Tool) firstTool_ = from + j;
     auto itemOf = [&](const TranscriptRow& row) -> const ConversationItem* {
       return row.kind != TranscriptRowKind::Caption && row.item < conv.items.size() ? &conv.items[row.item] : nullptr;
     };
+    const std::size_t total = from + tail.size();
+    auto rowAt = [&](std::size_t i) -> const TranscriptRow& { return tail[i - from]; };
     // Rows stay while they show the same thing; from the first that differs on, rebuild.
-    std::size_t same = 0;
-    while (same < rows.size() && same < entries_.size()) {
+    std::size_t same = from;
+    while (same < total && same < entries_.size()) {
       const TranscriptEntry& e = entries_[same];
-      if (!(e.row == rows[same])) break;
-      const ConversationItem* item = itemOf(rows[same]);
+      if (!(e.row == rowAt(same))) break;
+      const ConversationItem* item = itemOf(rowAt(same));
       if (item != nullptr && !(e.item == *item)) break;
       ++same;
     }
-    const std::size_t common = std::min(rows.size(), entries_.size());
-    for (std::size_t i = same; i < common; ++i) entries_[i] = makeEntry(rows[i], itemOf(rows[i]));
+    const std::size_t common = std::min(total, entries_.size());
+    for (std::size_t i = same; i < common; ++i) entries_[i] = makeEntry(rowAt(i), itemOf(rowAt(i)));
     if (same < common) Q_EMIT dataChanged(index(static_cast<int>(same)), index(static_cast<int>(common - 1)));
-    if (entries_.size() > rows.size()) {
-      beginRemoveRows({}, static_cast<int>(rows.size()), static_cast<int>(entries_.size() - 1));
-      entries_.resize(rows.size());
+    if (entries_.size() > total) {
+      beginRemoveRows({}, static_cast<int>(total), static_cast<int>(entries_.size() - 1));
+      entries_.resize(total);
       endRemoveRows();
-    } else if (rows.size() > entries_.size()) {
-      beginInsertRows({}, static_cast<int>(entries_.size()), static_cast<int>(rows.size() - 1));
-      for (std::size_t i = entries_.size(); i < rows.size(); ++i) entries_.push_back(makeEntry(rows[i], itemOf(rows[i])));
+    } else if (total > entries_.size()) {
+      beginInsertRows({}, static_cast<int>(entries_.size()), static_cast<int>(total - 1));
+      for (std::size_t i = entries_.size(); i < total; ++i) entries_.push_back(makeEntry(rowAt(i), itemOf(rowAt(i))));
       endInsertRows();
     }
     return same < common;
@@ -277,6 +290,12 @@ class AgentTranscriptModel : public QAbstractListModel {
   std::vector<TranscriptEntry> entries_;
   std::set<std::size_t> expanded_;  // the items shown whole, by their place in the conversation
   std::uint64_t stamps_ = 0;
+  // What the last show saw, to tell which rows can have changed.
+  static constexpr std::size_t kNoTool = static_cast<std::size_t>(-1);
+  std::uint64_t seenRecord_ = 0;
+  std::uint64_t seenEdits_ = 0;
+  std::size_t seenItems_ = 0;
+  std::size_t firstTool_ = kNoTool;  // the first tool row, which brings the captions
 };
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 

@@ -85,6 +85,23 @@ TEST(ClaudeStream, LinesThatChangeNothingSayUnchanged) {
   }
 }
 
+// A view keeps the rows before the last item unless the record counts a change to one.
+TEST(ClaudeStream, AResultForAnEarlierCallIsCountedAsAnEarlierEdit) {
+  const std::string use1 =
+      R"({"type":"assistant","message":{"id":"m1","content":[{"type":"tool_use","id":"t1","name":"n","input":{}}]}})";
+  const std::string use2 =
+      R"({"type":"assistant","message":{"id":"m2","content":[{"type":"tool_use","id":"t2","name":"n","input":{}}]}})";
+  auto result = [](const char* id) {
+    return std::string(R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":")") + id +
+           R"("}]}})";
+  };
+  const Conversation lastDone = foldAll(runningTurn(), {use1, use2, result("t2")});
+  EXPECT_EQ(lastDone.earlierEdits, 0u);
+  const Conversation earlierDone = foldAll(lastDone, {result("t1")});
+  EXPECT_EQ(earlierDone.earlierEdits, 1u);
+  EXPECT_EQ(earlierDone.record, lastDone.record);
+}
+
 TEST(ClaudeStream, AssistantTextReplacesOnlyTheLatestItemOfTheSameMessage) {
   auto text = [](const char* id, const char* t) {
     const std::string idJson = id != nullptr ? std::string("\"") + id + "\"" : "null";

@@ -148,5 +148,28 @@ TEST_F(AgentTranscriptTest, AHugeAnswerShowsItsHeadUntilClicked) {
   EXPECT_EQ(transcript->model()->index(1, 0).data(Qt::DisplayRole).toString().size(), 1 << 20);
 }
 
+// Rows before the last item are kept without a look when nothing says they changed:
+// an earlier call's new status, and another tab's record of the same length, still show.
+TEST_F(AgentTranscriptTest, AnEarlierItemsChangeAndAnotherRecordStillShow) {
+  Conversation conv;
+  conv.running = true;
+  conv.items.emplace_back(toolItem("mcp__dadoderov__quv_apply_op", ToolStatus::Running));
+  conv.items.emplace_back(AssistantItem{"m", "Working."});
+  show(conv);
+  ConversationItem& call = conv.items.front();
+  std::get<ToolItem>(call).call.status = ToolStatus::Ok;
+  noteItemEdit(conv, call);
+  show(conv);
+  EXPECT_EQ(transcript->rowNamed("quv_apply_op").data(AgentTranscript::StatusRole).toString(), "ok");
+
+  Conversation other;
+  other.running = true;
+  other.items.emplace_back(UserItem{"another tab", {}});
+  other.items.emplace_back(AssistantItem{"m", "Working."});
+  show(other);
+  EXPECT_FALSE(transcript->rowNamed("quv_apply_op").isValid());
+  EXPECT_TRUE(transcript->rowNamed("another tab").isValid());
+}
+
 }  // namespace
 }  // namespace dad

@@ -4,6 +4,8 @@
 #include <memory>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/core/values/file_naming.h"
 #include "editor/core/animation/frame_tags.h"
 #include "editor/core/render/region_render.h"

@@ -102,10 +102,12 @@ std::string toolChipDetail(const ToolCall& call) {
   return call.input;
 }
 
-std::vector<TranscriptRow> transcriptRows(const Conversation& conv) {
+std::vector<TranscriptRow> transcriptRows(const Conversation& conv) { return transcriptRows(conv, 0, false); }
+
+std::vector<TranscriptRow> transcriptRows(const Conversation& conv, std::size_t from, bool toolBefore) {
   std::vector<TranscriptRow> rows;
-  bool anyTool = false;
-  for (std::size_t i = 0; i < conv.items.size(); ++i) {
+  bool anyTool = toolBefore;
+  for (std::size_t i = from; i < conv.items.size(); ++i) {
     const ConversationItem& item = conv.items[i];
     TranscriptRow row;
     row.item = i;

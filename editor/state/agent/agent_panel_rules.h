@@ -72,6 +72,9 @@ struct TranscriptRow {
 // last item is not the assistant's, and the two captions once a finished transcript
 // holds a tool call.
 std::vector<TranscriptRow> transcriptRows(const Conversation& conv);
+// The same rows from the item at `from` on, for a view that keeps the rows before it;
+// `toolBefore` says whether one of those is a tool call.
+std::vector<TranscriptRow> transcriptRows(const Conversation& conv, std::size_t from, bool toolBefore);
 
 // ---- the status line -----------------------------------------------------------------
 
