@@ -127,12 +127,13 @@ TEST_F(AgentWindowTest, TheAttachButtonAsksTheShellForSeveralImages) {
 // The window's size holds with the panel open, also when the tab opened in a taller
 // window: the dock gives way in a short column and the panel scrolls to its input.
 TEST_F(AgentWindowTest, TheFirstWindowKeepsItsSizeWithThePanelOpen) {
-  for (const QSize opened : {QSize(800, 600), QSize(1280, 800)}) {
+  for (const QSize opened : {QSize(1280, 800), QSize(800, 600)}) {
     SCOPED_TRACE(opened.height());
     open(opened);
     frame->resize(800, 600);
     settle();
     EXPECT_EQ(frame->size(), QSize(800, 600));
+    EXPECT_LE(frame->minimumSizeHint().height(), 600);
     QWidget* input = panel->input();
     QScrollArea* area = nullptr;
     for (QWidget* p = input->parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
