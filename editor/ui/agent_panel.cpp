@@ -58,29 +58,42 @@ QLabel* textLabel(const char* objectName, QWidget* parent, bool wrap = true) {
 
 constexpr double kDimmedOpacity = 0.45;
 
-// A push button whose text wraps in a narrow column, as tall as the lines it needs.
-class WrappingButton : public QPushButton {
+// A button whose text wraps in a narrow column, as tall as the lines it needs.
+template <class Base>
+class Wrapping : public Base {
  public:
-  explicit WrappingButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
+  explicit Wrapping(QWidget* parent) : Base(parent), label_(new QLabel(this)) {
     label_->setWordWrap(true);
     label_->setTextFormat(Qt::PlainText);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->addWidget(label_);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    this->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   }
   // The button's own text stays empty: the label draws it.
   void setWrappedText(const QString& text) {
     label_->setText(text);
-    setAccessibleName(text);
+    this->setAccessibleName(text);
   }
   QString wrappedText() const { return label_->text(); }
-  QSize sizeHint() const override { return layout()->sizeHint(); }
-  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+  QSize sizeHint() const override { return this->layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return this->layout()->minimumSize(); }
 
  private:
   QLabel* label_;
+};
+using WrappingButton = Wrapping<QPushButton>;
+using WrappingLink = Wrapping<QToolButton>;
+
+void setWrappedText(QToolButton* link, const std::string& text) { static_cast<WrappingLink*>(link)->setWrappedText(qs(text)); }
+
+// The panel's column scrolls from its minimum height, not from the height its wrapped
+// texts would take at the width, which leaves the ready view's input under the fold.
+class ScrolledColumn : public QVBoxLayout {
+ public:
+  using QVBoxLayout::QVBoxLayout;
+  bool hasHeightForWidth() const override { return false; }
 };
 
 // Commands read in the interface's monospaced face.
@@ -90,8 +103,9 @@ QFont codeFont() {
   return mono;
 }
 
+// Its text wraps, as the texts around it do, rather than run past a narrow dock's side.
 QToolButton* linkButton(const char* objectName, QWidget* parent) {
-  auto* link = new QToolButton(parent);
+  auto* link = new WrappingLink(parent);
   link->setObjectName(objectName);
   link->setAutoRaise(true);
   link->setCursor(Qt::PointingHandCursor);
@@ -209,7 +223,12 @@ std::string AgentPanel::t(std::string_view key, const std::vector<std::string>& 
 QPlainTextEdit* AgentPanel::input() const { return input_; }
 
 void AgentPanel::build() {
-  auto* column = new QVBoxLayout(this);
+  // A dock shorter than the ready view scrolls the panel whole, so the input stays in reach.
+  auto* body = new QWidget(this);
+  body->setObjectName("agentPanelBody");
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* column = new ScrolledColumn(body);
   column->setContentsMargins(8, 6, 8, 8);
   column->setSpacing(6);
 
@@ -276,6 +295,7 @@ void AgentPanel::build() {
   pages_->addWidget(noLogin_ = new FittedScroll(buildNoLogin()));
   pages_->addWidget(ready_ = buildReady());
   column->addWidget(pages_, 1);
+  outer->addWidget(new FittedScroll(body, this));
 }
 
 QWidget* AgentPanel::buildNoCli() {
@@ -314,7 +334,7 @@ QWidget* AgentPanel::buildNoCli() {
     sync();
     pathField_->setFocus();
   });
-  column->addWidget(setPath_, 0, Qt::AlignLeft);
+  column->addWidget(setPath_);  // as wide as the column, so its lines break at its edge
   pathRow_ = new QWidget(page);
   auto* path = new QHBoxLayout(pathRow_);
   path->setContentsMargins(0, 0, 0, 0);
@@ -331,7 +351,7 @@ QWidget* AgentPanel::buildNoCli() {
   connect(installGuide_, &QToolButton::clicked, this, [this] {
     if (hooks_.openLink) hooks_.openLink(std::string(engineFacts(state_.engine()).installGuide));
   });
-  column->addWidget(installGuide_, 0, Qt::AlignLeft);
+  column->addWidget(installGuide_);
   column->addStretch(1);
   return page;
 }
@@ -462,9 +482,9 @@ void AgentPanel::applyTexts() {
   codexEffort_->setAccessibleName(qs(t("agent.effort")));
   setButtonText(copy_, t(copiedTimer_ ? "dialog.agent.copied" : "dialog.agent.copy"));
   setButtonText(redetect_, t("agent.redetect"));
-  setButtonText(setPath_, t("agent.setPath"));
+  setWrappedText(setPath_, t("agent.setPath"));
   setButtonText(pathSave_, t("agent.pathSave"));
-  setButtonText(installGuide_, t("agent.openInstall"));
+  setWrappedText(installGuide_, t("agent.openInstall"));
   noLoginTitle_->setText(qs(t("agent.nologinTitle")));
   noLoginDesc_->setText(qs(t("agent.nologinDesc")));
   setButtonText(recheck_, t("agent.recheck"));

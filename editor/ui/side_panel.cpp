@@ -80,13 +80,29 @@ SidePanel::~SidePanel() = default;
 void SidePanel::setDockHeight(int height) {
   const int shared = this->height() - splitter_->height();
   dockHeight_ = isVisible() ? dockHeightWithin(height, shared) : std::max(minDockHeight, height);
-  dock_->setFixedHeight(dockHeight_);
+  applyDockHeight();
 }
 
 void SidePanel::expandDock(int height) {
   const int shared = this->height() - splitter_->height();
   dockHeight_ = isVisible() ? expandedDockHeight(dockHeight_, height, shared) : std::max(dockHeight_, height);
-  dock_->setFixedHeight(dockHeight_);
+  applyDockHeight();
+}
+
+// The height asked for is kept: the dock takes it again once the column is tall enough.
+void SidePanel::applyDockHeight() {
+  const int shared = height() - splitter_->height();
+  dock_->setFixedHeight(isVisible() ? dockHeightWithin(dockHeight_, shared) : dockHeight_);
+}
+
+QSize SidePanel::minimumSizeHint() const {
+  const QSize laid = QWidget::minimumSizeHint();
+  return {laid.width(), laid.height() - dock_->minimumHeight() + minDockHeight};
+}
+
+void SidePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  applyDockHeight();
 }
 
 void SidePanel::setText(WindowText text) {

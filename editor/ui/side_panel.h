@@ -49,7 +49,14 @@ class SidePanel : public QWidget {
   void detach(const std::string& key);
   void dockBack(const std::string& key);
 
+ protected:
+  // The dock gives way in a short column rather than hold the window taller.
+  QSize minimumSizeHint() const override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The dock's height as the column's height allows.
+  void applyDockHeight();
   // `restack` raises every window in stored order; otherwise only a new order does.
   void syncFloats(bool restack);
   void changed();

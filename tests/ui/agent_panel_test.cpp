@@ -214,6 +214,24 @@ TEST_F(AgentPanelTest, TheSetUpScreenScrollsAndWrapsInASmallDock) {
   EXPECT_EQ(command->text(), "npm install -g @anthropic-ai/claude-code");
   EXPECT_GE(command->height(), command->heightForWidth(command->width()));  // every line shown
   EXPECT_TRUE(command->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+  // The links wrap as the texts around them do, inside a column narrower than one line.
+  panel->setText([](std::string_view key, const std::vector<std::string>& args) {
+    if (key == "agent.setPath") return std::string("Set the path to the program…");
+    if (key == "agent.openInstall") return std::string("Open the install guide");
+    return keyArgs(key, args);
+  });
+  panel->setGeometry(0, 0, 120, 150);
+  QApplication::processEvents();
+  for (const char* link : {"Set the path to the program…", "Open the install guide"}) {
+    SCOPED_TRACE(link);
+    QWidget* button = named(link);
+    expectReachable(area, button, link);
+    ASSERT_TRUE(button);
+    EXPECT_LE(button->minimumSizeHint().width(), button->width());
+    ASSERT_TRUE(button->hasHeightForWidth());
+    EXPECT_GE(button->height(), button->heightForWidth(button->width()));
+  }
 }
 
 TEST_F(AgentPanelTest, TheEmptyStatesExamplesWrapWithoutOverlapping) {

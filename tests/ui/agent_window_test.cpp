@@ -3,11 +3,14 @@
 // text), and the attach button asks the shell's file dialog for several images.
 
 #include <cstdlib>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "editor/state/window/key_dispatch.h"
@@ -22,11 +25,12 @@ struct AgentWindowTest : test::WindowFixture {
   AgentPanel* panel = nullptr;
   KeyFilter* keys = nullptr;
 
-  void open() {
+  void open(QSize size = {900, 600}) {
     ::setenv(kAgentMockVariable, "ok", 1);
     start();
     ::unsetenv(kAgentMockVariable);
     settings->setSetting("agent.enabled", true);
+    frame->resize(size);
     settle();
     // The keymap owns the window's keys, as in the program.
     keys = new KeyFilter(frame.get(),
@@ -43,7 +47,8 @@ struct AgentWindowTest : test::WindowFixture {
     panel->input()->setFocus();
   }
   void TearDown() override {
-    if (keys) qApp->removeEventFilter(keys);
+    if (keys) qApp->removeEventFilter(std::exchange(keys, nullptr));
+    WindowFixture::TearDown();
   }
   std::string png(const std::string& name) {
     QImage image(3, 3, QImage::Format_ARGB32);
@@ -118,6 +123,30 @@ TEST_F(AgentWindowTest, TheAttachButtonAsksTheShellForSeveralImages) {
   EXPECT_FALSE(panel->noteKey().has_value());
 }
 
+
+// The window's size holds with the panel open, also when the tab opened in a taller
+// window: the dock gives way in a short column and the panel scrolls to its input.
+TEST_F(AgentWindowTest, TheFirstWindowKeepsItsSizeWithThePanelOpen) {
+  for (const QSize opened : {QSize(1280, 800), QSize(800, 600)}) {
+    SCOPED_TRACE(opened.height());
+    open(opened);
+    frame->resize(800, 600);
+    settle();
+    EXPECT_EQ(frame->size(), QSize(800, 600));
+    EXPECT_LE(frame->minimumSizeHint().height(), 600);
+    QWidget* input = panel->input();
+    QScrollArea* area = nullptr;
+    for (QWidget* p = input->parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
+    ASSERT_TRUE(area);
+    // The input sits last: scrolled to the end it shows whole.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    const QRect box(input->mapTo(area->viewport(), QPoint()), input->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(box)) << box.y() << "+" << box.height() << " in " << area->viewport()->height();
+    EXPECT_FALSE(input->visibleRegion().isEmpty());
+    TearDown();
+  }
+}
 
 // The stand-in agent's canned edit lands on the layer and frame the user looks at, as
 // one undo step, and the transcript says so only because it did.
