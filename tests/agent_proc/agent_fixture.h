@@ -48,11 +48,13 @@ struct Event {
 
 class EventLog {
  public:
-  explicit EventLog(AppState& app) : app_(app) {
-    attachEvents(app.events, [this](std::string_view name, Json payload) -> std::optional<std::string> {
-      std::lock_guard guard(lock_);
-      events_.push_back({std::string(name), std::move(payload)});
-      wake_.notify_all();
+  // The sink holds the record itself: an event already on its way when the log goes
+  // (emitEvent calls a copy of the sink) lands there, not in freed memory.
+  explicit EventLog(AppState& app) : app_(app), record_(std::make_shared<Record>()) {
+    attachEvents(app.events, [record = record_](std::string_view name, Json payload) -> std::optional<std::string> {
+      std::lock_guard guard(record->lock);
+      record->events.push_back({std::string(name), std::move(payload)});
+      record->wake.notify_all();
       return std::nullopt;
     });
   }
@@ -94,10 +96,16 @@ class EventLog {
       if (e.name == "agent:exit" && e.payload["conversationId"] == id) return true;
     return false;
   }
+  struct Record {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::vector<Event> events;
+  };
   AppState& app_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::vector<Event> events_;
+  std::shared_ptr<Record> record_;
+  std::mutex& lock_ = record_->lock;
+  std::condition_variable& wake_ = record_->wake;
+  std::vector<Event>& events_ = record_->events;
 };
 
 // The lines of standard output an `agent:line` carried, in order.
