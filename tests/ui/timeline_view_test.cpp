@@ -53,6 +53,15 @@ struct TimelineFixture : WindowFixture {
   QWidget* viewport() { return grid().viewport(); }
   Editor& editor() { return frame->editing().rootEditor(); }
   const Document& doc() { return editor().doc(); }
+  // Clicks the layer's first cel, selects its opaque pixels and copies them.
+  void copyCelOf(const std::string& layer) {
+    clickAt(cell(layer, 0));
+    ASSERT_EQ(frame->editing().activeLayerId(), layer);
+    frame->editing().editSelection(
+        [&](SelectionEdits& s) { selectCelOpaque(s, layer, frameId(0), SelectionMode::New); });
+    settle();
+    frame->menuActions().run("onCopy");
+  }
   std::size_t steps() { return editor().undoStack().size(); }
   std::string frameId(int i) { return doc().frames[static_cast<std::size_t>(i)]->id; }
   std::string layerId(int i) { return doc().layers[static_cast<std::size_t>(i)]->id; }
@@ -389,11 +398,7 @@ TEST_F(TimelineFixture, PastedPixelsFlipOnTheCelChosenBelowAGroup) {
   EditingState& editing = frame->editing();
   groupLayers(editing.layerActions(), {ink});
   settle();
-  clickAt(cell(base, 0));
-  ASSERT_EQ(editing.activeLayerId(), base);
-  editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, base, frameId(0), SelectionMode::New); });
-  settle();
-  frame->menuActions().run("onCopy");
+  copyCelOf(base);
   frame->menuActions().run("onPaste");
   settle();
   ASSERT_TRUE(editing.selectionState().floating);
@@ -419,11 +424,7 @@ TEST_F(TimelineFixture, PixelsPlacedOnAGroupAreRefusedWithANotice) {
       {"pixels", Json::array({{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}})}});
   EditingState& editing = frame->editing();
   settle();
-  clickAt(cell(base, 0));
-  ASSERT_EQ(editing.activeLayerId(), base);
-  editing.editSelection([&](SelectionEdits& s) { selectCelOpaque(s, base, frameId(0), SelectionMode::New); });
-  settle();
-  frame->menuActions().run("onCopy");
+  copyCelOf(base);
   groupLayers(editing.layerActions(), {ink});
   settle();
   ASSERT_EQ(findLayer(doc(), editing.activeLayerId())->kind, LayerKind::Group);
