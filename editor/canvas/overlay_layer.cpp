@@ -13,7 +13,7 @@
 #include "editor/canvas/overlay_transform.h"
 #include "editor/core/raster/symmetry.h"
 #include "editor/state/canvas/guide_lines.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/tools/symmetry_centre_drag.h"
 #include "editor/state/tools/tool_ids.h"
 #include "editor/state/warp/warp_edits.h"

@@ -31,7 +31,7 @@
 #include "editor/state/doc_view.h"
 #include "editor/state/edit_feedback.h"
 #include "editor/state/files/key_value_store.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/selection/selection_state.h"
 #include "editor/state/files/settings_source.h"

@@ -2,7 +2,7 @@
 // The About dialog: the program's icon and wordmark, its version, and the way to the
 // licence list, which takes the dialog's place and comes back to it.
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/icon_source.h"
 
 class QWidget;

@@ -17,7 +17,7 @@
 #include "editor/state/agent/agent_panel_state.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QComboBox;
 class QHBoxLayout;

@@ -19,7 +19,7 @@
 #include "editor/state/files/mcp_connection_rules.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QCheckBox;
 class QLabel;

@@ -13,7 +13,7 @@
 
 #include "editor/agent/conversation.h"
 #include "editor/state/agent/agent_panel_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QTimer;
 

@@ -27,7 +27,7 @@
 #include "editor/state/window/window_feedback.h"
 #include "editor/state/window/window_notice.h"
 #include "editor/state/window/window_tools.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/files/host_services.h"
 #include "editor/state/window/key_dispatch.h"
 #include "editor/state/files/key_value_store.h"

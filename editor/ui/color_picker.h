@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "editor/core/values/json.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/files/settings_source.h"
 
 class QLineEdit;

@@ -13,7 +13,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/warp/deformer_list_panel_rules.h"
 #include "editor/state/warp/warp_state_view.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QLineEdit;
 class QMenu;

@@ -15,7 +15,7 @@
 #include <QWidget>
 
 #include "editor/state/window/dock_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QHBoxLayout;
 class QStackedWidget;

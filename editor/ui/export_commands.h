@@ -17,7 +17,7 @@
 #include "editor/state/files/files_state_view.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/state/files/autotile_dialog_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

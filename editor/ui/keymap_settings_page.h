@@ -16,7 +16,7 @@
 #include "editor/formats/keymap/keymap_tables.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/files/settings_store.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QLabel;
 class QPushButton;

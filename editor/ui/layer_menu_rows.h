@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/state/window/context_menu_item.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/layers/layer_menu.h"
 #include "editor/state/layers/layers_state_view.h"
 

@@ -24,7 +24,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/layers/layer_menu.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/layers/layers_state_view.h"

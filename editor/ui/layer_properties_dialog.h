@@ -16,7 +16,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/layers/layers_state_view.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/header_drag.h"
 
 class QLabel;

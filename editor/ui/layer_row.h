@@ -10,9 +10,9 @@
 
 #include <QWidget>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/layers/layer_panel_rules.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 
 namespace dad {
 

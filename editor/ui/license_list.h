@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/icon_source.h"
 
 class QWidget;

@@ -16,9 +16,9 @@
 #include "editor/ops/op_result.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/layers/layers_state_view.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/layers/layer_properties_rules.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 
 class QGridLayout;
 class QLabel;

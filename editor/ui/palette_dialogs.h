@@ -12,7 +12,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/import/import_palette.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QPushButton;
 class QString;

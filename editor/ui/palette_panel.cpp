@@ -20,7 +20,7 @@
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/core/colour/color.h"
 #include "editor/ops/op_result_fields.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/palette/color_usage.h"
 #include "editor/state/palette/palette_actions.h"

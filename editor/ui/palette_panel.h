@@ -16,7 +16,7 @@
 
 #include "editor/core/values/json.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/palette/palette_clipboard.h"
 #include "editor/state/palette/palette_imports.h"
 #include "editor/state/palette/palette_panel_rules.h"

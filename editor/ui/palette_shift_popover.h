@@ -8,7 +8,7 @@
 
 #include <QFrame>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/header_drag.h"
 
 class QButtonGroup;

@@ -9,7 +9,7 @@
 
 #include <QFrame>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/header_drag.h"
 

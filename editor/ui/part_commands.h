@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/parts/part_actions.h"
 
 class QWidget;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/parts/parts_panel_rules.h"
 
 class QWidget;

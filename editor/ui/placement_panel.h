@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/parts/placement_panel_rules.h"
 #include "editor/state/parts/parts_state_view.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

@@ -12,7 +12,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/state/files/recipe_dialog_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,7 +10,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/state/files/sequence_dialog_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QComboBox;
 class QLabel;

@@ -12,7 +12,7 @@
 
 #include "editor/state/files/settings_dialog_rules.h"
 #include "editor/state/files/settings_store.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QVBoxLayout;
 

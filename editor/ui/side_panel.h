@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "editor/state/window/dock_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/window/timeline_resize_rules.h"
 
 namespace dad {

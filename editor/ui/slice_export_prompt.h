@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "editor/core/model/document.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

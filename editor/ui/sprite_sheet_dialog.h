@@ -11,7 +11,7 @@
 #include "editor/core/model/document.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/state/files/sprite_sheet_dialog_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QCheckBox;
 class QComboBox;

@@ -12,7 +12,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/state/terrain/terrain_dialog_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

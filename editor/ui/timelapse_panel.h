@@ -11,7 +11,7 @@
 
 #include "editor/state/scheduler.h"
 #include "editor/state/timelapse/timelapse_panel_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QCheckBox;
 class QLabel;

@@ -16,7 +16,7 @@
 #include "editor/core/colour/dither.h"
 #include "editor/core/model/document.h"
 #include "editor/core/raster/bitmap_font.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/tools/tool_options_bar_rules.h"
 #include "editor/ui/changed_only.h"

@@ -16,7 +16,7 @@
 #include "editor/core/values/json.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/window/window_feedback.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/files/settings_source.h"
 #include "editor/state/tools/tools_state_view.h"
 #include "editor/ui/icon_source.h"

@@ -15,7 +15,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/selection/selection_state_view.h"
 #include "editor/state/selection/transform_properties_panel_rules.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QLabel;
 class QToolButton;

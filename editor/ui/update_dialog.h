@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "editor/state/files/host_services.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 class QWidget;
 

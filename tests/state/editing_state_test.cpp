@@ -8,7 +8,7 @@
 #include "editor/state/timeline/frame_actions.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/palette/palette_actions.h"
-#include "editor/state/files/storage_keys.h"
+#include "editor/state/storage_keys.h"
 #include "editor/state/palette/cycle_preview.h"
 #include "editor/state/warp/warp_edits.h"
 #include "editor/state/warp/warp_session.h"

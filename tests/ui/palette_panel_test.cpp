@@ -25,7 +25,7 @@
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/palette_actions.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/ui/color_picker.h"
 #include "editor/ui/palette_shift_popover.h"
 #include "editor/ui/scrim_dialog.h"

@@ -11,7 +11,7 @@
 
 #include "editor/state/editing_state.h"
 #include "editor/state/palette/palette_actions.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/ui/shake.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/widget_churn.h"

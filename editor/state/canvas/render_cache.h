@@ -20,7 +20,7 @@
 #include "editor/core/model/layer_order.h"
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/canvas/cel_table.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/canvas/row_hashes.h"
 #include "editor/state/canvas/shown_drafts.h"
 

@@ -14,7 +14,7 @@
 #include "editor/core/values/json.h"
 #include "editor/state/files/host_services.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

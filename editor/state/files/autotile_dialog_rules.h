@@ -11,7 +11,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/export/autotile_sheet.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

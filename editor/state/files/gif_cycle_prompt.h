@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/formats/export/gif_writer.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

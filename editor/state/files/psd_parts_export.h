@@ -11,7 +11,7 @@
 #include "editor/core/model/document.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/state/files/file_io.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 #include "editor/state/parts/parts_panel_rules.h"
 
 namespace dad {

@@ -11,7 +11,7 @@
 #include "editor/core/values/json.h"
 #include "editor/core/values/result.h"
 #include "editor/formats/export/export_plan.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

@@ -10,7 +10,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/export/sprite_sheet.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/window/window_text.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/window_text.h"
+#include "editor/state/render_snapshot.h"
 
 namespace dad {
 

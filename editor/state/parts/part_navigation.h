@@ -15,7 +15,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/render/region_render.h"
 #include "editor/state/doc_view.h"
-#include "editor/state/window/window_text.h"
+#include "editor/state/window_text.h"
 
 namespace dad {
 

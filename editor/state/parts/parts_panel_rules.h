@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/window/window_text.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/window_text.h"
+#include "editor/state/render_snapshot.h"
 
 namespace dad {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editor/core/values/json.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/canvas/session_bar_rules.h"
 
 namespace dad {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/state/canvas/canvas_hint.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/core/model/document.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {

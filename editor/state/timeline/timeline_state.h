@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/state/timeline/playback.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 
 namespace dad {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "editor/state/timeline/playback.h"
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 
 namespace dad {
 

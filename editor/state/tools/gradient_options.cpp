@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/files/storage_keys.h"
-#include "editor/state/files/stored_json.h"
+#include "editor/state/storage_keys.h"
+#include "editor/state/stored_json.h"
 
 namespace dad {
 

@@ -6,7 +6,7 @@
 #include "editor/core/colour/dither.h"
 #include "editor/core/values/js_value.h"
 #include "editor/state/editing_data.h"
-#include "editor/state/files/storage_keys.h"
+#include "editor/state/storage_keys.h"
 
 namespace dad {
 

@@ -1,6 +1,6 @@
 #include "editor/state/tools/tool_options.h"
 
-#include "editor/state/files/storage_keys.h"
+#include "editor/state/storage_keys.h"
 
 namespace dad {
 

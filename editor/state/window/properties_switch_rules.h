@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/canvas/render_snapshot.h"
+#include "editor/state/render_snapshot.h"
 
 namespace dad {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/files/storage_keys.h"
+#include "editor/state/storage_keys.h"
 #include "editor/state/tools/tool_options.h"
 #include "tests/state/store_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "editor/state/files/stored_json.h"
+#include "editor/state/stored_json.h"
 
 #include <string>
 

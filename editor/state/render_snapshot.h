@@ -14,7 +14,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/state/canvas/buffer_compare.h"
+#include "editor/state/buffer_compare.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/canvas/buffer_compare.h"
+#include "editor/state/buffer_compare.h"
 
 #include <algorithm>
 #include <cstring>
