@@ -13,7 +13,7 @@
 #include <QPoint>
 
 #include "editor/state/terrain/terrain_view_rules.h"
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/canvas/floating_window_rules.h"
 #include "editor/state/canvas/float_list.h"
 #include "editor/state/scheduler.h"

@@ -24,7 +24,7 @@
 #include "editor/state/canvas/resize_frame.h"
 #include "editor/state/canvas/size_badge.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/canvas/stage_zoom.h"
 #include "editor/state/tools/text_draft.h"
 #include "editor/state/tools/tool_operations.h"

@@ -11,7 +11,7 @@
 #include "editor/core/model/selection_mask.h"
 #include "editor/state/canvas/canvas_mapping.h"
 #include "editor/state/canvas/canvas_overlays_view.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/selection/slice_editing.h"
 #include "editor/state/terrain/terrain_view_rules.h"
 #include "editor/state/selection/transform_frame.h"

@@ -18,7 +18,7 @@
 #include "editor/core/values/json.h"
 #include "editor/formats/document/saved_floats.h"
 #include "editor/state/tools/custom_brushes.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 namespace dad {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 
 namespace dad {
 

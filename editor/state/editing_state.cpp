@@ -16,7 +16,7 @@
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 #include "editor/state/storage_keys.h"
 #include "editor/state/palette/variant_color.h"
 #include "editor/state/warp/warp_jitter.h"

@@ -33,8 +33,8 @@
 #include "editor/state/files/key_value_store.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/selection/selection_state.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/selection_state.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/tools/tool_options.h"
 #include "editor/state/ui_text.h"
 

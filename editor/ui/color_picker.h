@@ -14,7 +14,7 @@
 
 #include "editor/core/values/json.h"
 #include "editor/state/window_text.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 
 class QLineEdit;
 class QSlider;

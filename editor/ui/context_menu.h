@@ -13,7 +13,7 @@
 #include <QPoint>
 #include <QPointer>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/window/context_menu_rules.h"
 #include "editor/ui/icon_source.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/window_text.h"
 #include "editor/state/layers/layer_menu.h"
 #include "editor/state/layers/layers_state_view.h"

@@ -21,7 +21,7 @@
 #include "editor/state/palette/palette_imports.h"
 #include "editor/state/palette/palette_panel_rules.h"
 #include "editor/state/files/pending_import.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/palette/palette_state_view.h"
 
 class QLabel;

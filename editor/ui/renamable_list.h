@@ -11,7 +11,7 @@
 
 #include <QScrollArea>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/ui/panel_row.h"
 
 class QLabel;

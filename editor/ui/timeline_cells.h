@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/timeline/timeline_cells_rules.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/layers/layer_menu.h"
 
 namespace dad {

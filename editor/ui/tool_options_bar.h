@@ -17,7 +17,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/window/window_feedback.h"
 #include "editor/state/window_text.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/tools/tools_state_view.h"
 #include "editor/ui/icon_source.h"
 

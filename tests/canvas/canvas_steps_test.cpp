@@ -18,7 +18,7 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/selection/slice_actions.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/warp/warp_session.h"
 #include "tests/ui/ui_fixture.h"
 

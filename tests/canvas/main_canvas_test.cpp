@@ -19,7 +19,7 @@
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/timeline/frame_actions.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace dad {

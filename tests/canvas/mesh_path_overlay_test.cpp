@@ -14,7 +14,7 @@
 #include "editor/canvas/overlay_path.h"
 #include "editor/core/warp/bezier_mesh.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/warp/tween_session.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/state/warp/warp_session_view.h"

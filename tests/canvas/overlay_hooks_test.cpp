@@ -13,7 +13,7 @@
 #include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/selection/slice_actions.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/ui/context_menu.h"

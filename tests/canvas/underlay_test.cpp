@@ -14,7 +14,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/overlay_editors.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/canvas/underlay.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/underlay_bar.h"

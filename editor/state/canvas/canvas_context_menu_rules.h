@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/window/context_menu_item.h"
+#include "editor/state/context_menu_item.h"
 #include "editor/state/ui_text.h"
 
 namespace dad {

@@ -14,7 +14,7 @@
 #include "editor/core/model/selection_mask.h"
 #include "editor/core/raster/raster_point.h"
 #include "editor/state/canvas/canvas_mapping.h"
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/tools/tool_ids.h"
 #include "editor/state/tools/tool_options.h"
 

@@ -6,7 +6,7 @@
 
 #include "editor/state/canvas/canvas_input.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 #include "editor/state/tools/tool_operations.h"
 
 namespace dad {

@@ -22,7 +22,7 @@
 #include "editor/state/canvas/cel_table.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/canvas/row_hashes.h"
-#include "editor/state/canvas/shown_drafts.h"
+#include "editor/state/shown_drafts.h"
 
 namespace dad {
 

@@ -7,7 +7,7 @@
 
 #include "editor/state/canvas/canvas_input.h"
 #include "editor/state/canvas/resize_frame.h"
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 
 namespace dad {
 

@@ -8,7 +8,7 @@
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/values/json.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 
 namespace dad {
 

@@ -1,4 +1,4 @@
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 
 #include <memory>
 #include <string>

@@ -21,7 +21,7 @@
 #include "editor/state/files/host_services.h"
 #include "editor/state/files/key_value_store.h"
 #include "editor/state/scheduler.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 
 namespace dad {
 

@@ -13,7 +13,7 @@
 #include "editor/core/values/result.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
-#include "editor/state/canvas/shown_drafts.h"
+#include "editor/state/shown_drafts.h"
 
 namespace dad {
 

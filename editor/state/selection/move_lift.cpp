@@ -7,8 +7,8 @@
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_edit_support.h"
-#include "editor/state/selection/selection_to_mask.h"
-#include "editor/state/canvas/top_layer.h"
+#include "editor/state/selection_to_mask.h"
+#include "editor/state/top_layer.h"
 
 namespace dad {
 

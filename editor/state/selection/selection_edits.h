@@ -17,7 +17,7 @@
 #include "editor/state/tools/custom_brushes.h"
 #include "editor/state/edit_feedback.h"
 #include "editor/state/named_values.h"
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/tools/tool_ids.h"
 #include "editor/state/tools/tool_options.h"
 

@@ -9,7 +9,7 @@
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_cells.h"
 #include "editor/state/selection/selection_edit_support.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 namespace dad {
 

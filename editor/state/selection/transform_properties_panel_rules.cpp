@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/warp/warp_session.h"
 
 namespace dad {

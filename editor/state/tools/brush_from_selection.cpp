@@ -8,7 +8,7 @@
 #include "editor/state/tools/custom_brush_import.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_edit_support.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 namespace dad {
 

@@ -9,7 +9,7 @@
 #include "editor/state/cel_block.h"
 #include "editor/state/tools/pen_inks.h"
 #include "editor/state/pixel_delta.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 #include "editor/state/tools/tool_options.h"
 
 namespace dad {

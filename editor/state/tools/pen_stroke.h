@@ -14,7 +14,7 @@
 #include "editor/state/tools/pixel_perfect.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/tools/tool_ids.h"
 
 namespace dad {

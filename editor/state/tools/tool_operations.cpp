@@ -10,7 +10,7 @@
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/tools/iso_faces.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 namespace dad {
 

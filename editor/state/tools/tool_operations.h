@@ -19,7 +19,7 @@
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"
 #include "editor/state/render_snapshot.h"
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/tools/tool_ids.h"
 #include "editor/state/tools/tool_options.h"
 

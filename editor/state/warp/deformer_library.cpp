@@ -6,7 +6,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 namespace dad {
 

@@ -14,7 +14,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/state/doc_view.h"
-#include "editor/state/files/settings_source.h"
+#include "editor/state/settings_source.h"
 
 namespace dad {
 

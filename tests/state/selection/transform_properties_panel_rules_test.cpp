@@ -2,7 +2,7 @@
 // shows its properties again, and each field's value, base, title and editability.
 #include <gtest/gtest.h>
 
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 #include "editor/state/selection/transform_properties_panel_rules.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/state/window/number_field_rules.h"

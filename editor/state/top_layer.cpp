@@ -1,4 +1,4 @@
-#include "editor/state/canvas/top_layer.h"
+#include "editor/state/top_layer.h"
 
 #include "editor/state/document_reads.h"
 

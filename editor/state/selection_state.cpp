@@ -1,4 +1,4 @@
-#include "editor/state/selection/selection_state.h"
+#include "editor/state/selection_state.h"
 
 namespace dad {
 

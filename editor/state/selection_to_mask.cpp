@@ -1,4 +1,4 @@
-#include "editor/state/selection/selection_to_mask.h"
+#include "editor/state/selection_to_mask.h"
 
 #include <algorithm>
 #include <string_view>
