@@ -14,7 +14,7 @@
 
 #include "editor/canvas/floating_window.h"
 #include "editor/core/render/composite_types.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

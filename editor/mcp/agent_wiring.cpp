@@ -8,7 +8,7 @@
 
 #include "editor/core/command_reply.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

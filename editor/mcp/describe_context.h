@@ -3,7 +3,7 @@
 // and every tab in tab order.
 
 #include "editor/state/bridge_host.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

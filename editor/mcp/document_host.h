@@ -15,7 +15,7 @@
 #include "editor/core/native_command.h"
 #include "editor/core/values/result.h"
 #include "editor/state/bridge_host.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

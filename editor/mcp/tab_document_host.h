@@ -5,7 +5,7 @@
 
 #include "editor/mcp/document_host.h"
 #include "editor/state/files/file_flows.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

@@ -28,7 +28,7 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/canvas/floating_layer.h"
 #include "editor/state/canvas/float_list.h"
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/canvas/edit_drafts.h"
 #include "editor/state/parts/part_actions.h"

@@ -37,7 +37,7 @@
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/state/window/app_view.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 #include "editor/state/parts/part_navigation.h"
 #include "editor/state/canvas/underlay.h"
 #include "editor/state/terrain/terrain_dialog_rules.h"

@@ -19,7 +19,7 @@
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/canvas/reference_images.h"
 #include "editor/state/selection/selection_edits.h"
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 #include "editor/state/warp/warp_session.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/context_menu.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/state/files/psd_parts_export.h"
+#include "editor/state/parts/psd_parts_export.h"
 #include "editor/ui/window_prompt.h"
 
 namespace dad {

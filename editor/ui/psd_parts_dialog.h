@@ -9,7 +9,7 @@
 
 #include "editor/state/window_text.h"
 #include "editor/state/parts/parts_panel_rules.h"
-#include "editor/state/files/psd_parts_export.h"
+#include "editor/state/parts/psd_parts_export.h"
 
 class QWidget;
 

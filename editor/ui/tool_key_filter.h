@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "editor/formats/keymap/resolved_keymap.h"
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 
 class QWidget;
 

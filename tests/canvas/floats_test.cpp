@@ -18,7 +18,7 @@
 #include "editor/state/warp/warp_session.h"
 #include "editor/state/canvas/float_list.h"
 #include "editor/state/canvas/reference_images.h"
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 #include "editor/ui/transform_bar.h"
 #include "tests/ui/window_fixture.h"
 

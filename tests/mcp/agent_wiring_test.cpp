@@ -9,7 +9,7 @@
 
 #include "editor/core/command_reply.h"
 #include "editor/state/files/editor_factories.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 #include "tests/state/editing_state_fixture.h"
 
 namespace dad {

@@ -18,7 +18,7 @@
 #include "editor/formats/import/import_result.h"
 #include "editor/state/files/export_files.h"
 #include "editor/state/files/file_io.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

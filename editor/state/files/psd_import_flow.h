@@ -11,7 +11,7 @@
 #include "editor/core/values/result.h"
 #include "editor/formats/import/import_result.h"
 #include "editor/formats/psd/psd_import.h"
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 namespace dad {
 

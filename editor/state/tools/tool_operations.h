@@ -14,7 +14,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/iso_shapes.h"
 #include "editor/core/raster/raster_point.h"
-#include "editor/state/timeline/cel_ranges.h"
+#include "editor/state/tools/cel_ranges.h"
 #include "editor/ops/op_result.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/edit_feedback.h"

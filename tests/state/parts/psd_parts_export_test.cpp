@@ -1,6 +1,6 @@
 // The PSD export of a document with parts: where the choices start, which rows a bake
 // blocks, keeping the choices on the parts as one undo step, and the file written.
-#include "editor/state/files/psd_parts_export.h"
+#include "editor/state/parts/psd_parts_export.h"
 
 #include <gtest/gtest.h>
 

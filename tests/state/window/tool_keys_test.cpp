@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 
 namespace dad {
 namespace {

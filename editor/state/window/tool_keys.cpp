@@ -1,4 +1,4 @@
-#include "editor/state/tools/tool_keys.h"
+#include "editor/state/window/tool_keys.h"
 
 #include <algorithm>
 

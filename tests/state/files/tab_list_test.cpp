@@ -1,4 +1,4 @@
-#include "editor/state/window/tab_list.h"
+#include "editor/state/files/tab_list.h"
 
 #include <functional>
 #include <memory>

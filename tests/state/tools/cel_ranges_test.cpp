@@ -1,4 +1,4 @@
-#include "editor/state/timeline/cel_ranges.h"
+#include "editor/state/tools/cel_ranges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/state/files/psd_parts_export.h"
+#include "editor/state/parts/psd_parts_export.h"
 
 #include <algorithm>
 #include <memory>
