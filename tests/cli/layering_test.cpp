@@ -1,7 +1,8 @@
 // The README's rules on where code may reach, read off the sources: every include runs
-// down the layout's order, only the window and the canvas take the whole editing state,
-// Qt code lives in namespace dad, and dialogs open through the one opener. A failure names
-// the file and line that breaks a rule; the exceptions below are today's, each with why.
+// down the layout's order and down the order of the state's rooms, only the window and the
+// canvas take the whole editing state, Qt code lives in namespace dad, and dialogs open
+// through the one opener. A failure names the file and line that breaks a rule; the
+// exceptions below are today's, each with why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +67,29 @@ const std::vector<Exception> kUpwardIncludes = {
     {"src/lib", "src/mcp_http/", "start-up and shut-down still live in src/lib and start the MCP server"},
 };
 
+// The rooms of editor/state from the top down, as the README orders them: a room's files
+// include the shared files at the top of editor/state and rooms on a line below their own,
+// never a room on their line or above it.
+const std::vector<std::set<std::string>> kRoomOrder = {
+    {"window"},
+    {"agent", "parts", "terrain", "timelapse"},
+    {"timeline"},
+    {"canvas"},
+    {"selection"},
+    {"warp"},
+    {"tools"},
+    {"layers"},
+    {"palette"},
+    {"files"},
+};
+
+// Includes that run up the rooms' order today, each with the reason it stays for now.
+const std::vector<Exception> kUpwardRoomIncludes = {
+    {"editor/state/warp/warp_state_view.h", "editor/state/window/window_tools.h",
+     "the session bars end a transform through the window's tool switch, which also disarms the move and returns "
+     "to the tool the session came from"},
+};
+
 // Headers of the interface that still take the whole editing state, besides the window and
 // the canvas, which route every input and may.
 const std::set<std::string> kWholeStateAllowed = {"editor/ui/app_window.h", "editor/canvas/main_canvas.h"};
@@ -106,6 +130,15 @@ std::string folderOf(const std::string& path) {
   if (top != "editor" && top != "src") return top;
   const auto second = path.find('/', first + 1);
   return path.substr(0, second);
+}
+
+// The room of editor/state a file belongs to, or "" for the shared files at its top and
+// for any file outside it.
+std::string roomOf(const std::string& path) {
+  const std::string state = "editor/state/";
+  if (path.rfind(state, 0) != 0) return "";
+  const auto slash = path.find('/', state.size());
+  return slash == std::string::npos ? "" : path.substr(state.size(), slash - state.size());
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -199,6 +232,41 @@ TEST(Layering, EveryIncludeRunsDownTheLayout) {
   for (const auto& line : broken) ADD_FAILURE() << line;
 }
 
+TEST(Layering, EveryRoomIncludesOnlyRoomsBelowIt) {
+  std::map<std::string, std::size_t> level;
+  for (std::size_t i = 0; i < kRoomOrder.size(); ++i)
+    for (const auto& room : kRoomOrder[i]) level[room] = i;
+  std::vector<std::string> broken;
+  std::set<std::string> usedExceptions;
+  for (const auto& entry : fs::directory_iterator(kRoot / "editor/state"))
+    if (entry.is_directory() && !level.count(entry.path().filename().string()))
+      broken.push_back("editor/state/" + entry.path().filename().string() +
+                       " is a room the order does not place: add it to the README's order and to kRoomOrder");
+  for (const auto& source : sources({"editor/state"})) {
+    const std::string from = roomOf(source.path);
+    if (from.empty() || !level.count(from)) continue;
+    for (std::size_t i = 0; i < source.lines.size(); ++i) {
+      const std::string name = includedName(source.lines[i]);
+      if (name.empty()) continue;
+      const std::string target = resolved(source.path, name);
+      const std::string to = roomOf(target);
+      if (to.empty() || to == from || (level.count(to) && level[to] > level[from])) continue;
+      const auto exception = std::find_if(kUpwardRoomIncludes.begin(), kUpwardRoomIncludes.end(),
+                                          [&](const Exception& e) { return e.from == source.path && e.to == target; });
+      if (exception != kUpwardRoomIncludes.end()) {
+        usedExceptions.insert(exception->from + " -> " + exception->to);
+        continue;
+      }
+      broken.push_back(where(source, i) + ": includes " + target + ", which runs from the room " + from + " to " + to +
+                       ", not below it; move the file to its room or the shared piece to the top of editor/state");
+    }
+  }
+  for (const auto& e : kUpwardRoomIncludes)
+    if (!usedExceptions.count(e.from + " -> " + e.to))
+      broken.push_back("the exception " + e.from + " -> " + e.to + " is no longer needed: remove it");
+  for (const auto& line : broken) ADD_FAILURE() << line;
+}
+
 TEST(Layering, OnlyTheWindowAndTheCanvasTakeTheWholeEditingState) {
   std::vector<std::string> broken;
   std::set<std::string> taking;
@@ -244,7 +312,10 @@ TEST(Layering, DialogsOpenOnlyThroughTheOpener) {
 TEST(Layering, TheRulesSeeTheTree) {
   const auto all = sources(kCodeFolders);
   EXPECT_GT(all.size(), 500u);
-  EXPECT_EQ(folderOf("editor/state/window/tab_list.cpp"), "editor/state");
+  EXPECT_EQ(folderOf("editor/state/files/tab_list.cpp"), "editor/state");
+  EXPECT_EQ(roomOf("editor/state/files/tab_list.cpp"), "files");
+  EXPECT_EQ(roomOf("editor/state/editing_state.h"), "");
+  EXPECT_EQ(roomOf("editor/ui/app_window.h"), "");
   EXPECT_EQ(folderOf("src/lib/fs_scope.cpp"), "src/lib");
   EXPECT_EQ(folderOf("config/app_configuration.cpp"), "config");
   EXPECT_TRUE(covers("src/bridge/", "src/bridge/ws.h"));
