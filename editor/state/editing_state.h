@@ -36,7 +36,7 @@
 #include "editor/state/selection_state.h"
 #include "editor/state/settings_source.h"
 #include "editor/state/tools/tool_options.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 
 namespace dad {
 

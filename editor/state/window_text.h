@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 
 namespace dad {
 

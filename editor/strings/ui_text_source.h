@@ -1,7 +1,7 @@
 #pragma once
 // The editing state's view of a string table.
 
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 #include "editor/strings/string_table.h"
 
 namespace dad::strings {

@@ -17,7 +17,7 @@
 #include "editor/formats/keymap/resolved_keymap.h"
 #include "editor/state/window/menu_actions.h"
 #include "editor/state/window/app_menu_bar_rules.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 
 class QAction;
 class QMenu;

@@ -11,7 +11,7 @@
 #include "editor/state/change_signal.h"
 #include "editor/state/tools/tool_rail_rules.h"
 #include "editor/state/tools/tools_state_view.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 #include "editor/ui/icon_source.h"
 
 class QVBoxLayout;

@@ -18,7 +18,7 @@
 #include "editor/formats/keymap/resolved_keymap.h"
 #include "editor/state/editing_state.h"
 #include "editor/state/tools/tool_rail_rules.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 #include "editor/ui/icon_source.h"
 #include "tests/state/manual_scheduler.h"
 

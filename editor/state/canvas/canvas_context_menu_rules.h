@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/state/context_menu_item.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 
 namespace dad {
 

@@ -14,7 +14,7 @@
 #include "editor/core/model/editor.h"
 #include "editor/core/values/result.h"
 #include "editor/state/action_ops.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 #include "editor/state/warp/warp_history.h"
 #include "editor/state/warp/warp_session.h"
 

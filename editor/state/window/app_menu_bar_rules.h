@@ -10,7 +10,7 @@
 
 #include "editor/formats/keymap/resolved_keymap.h"
 #include "editor/state/window/menu_state.h"
-#include "editor/state/ui_text.h"
+#include "editor/strings/ui_text.h"
 
 namespace dad {
 
