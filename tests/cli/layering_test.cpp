@@ -57,8 +57,6 @@ struct Exception {
 
 // Includes that run up today, each with the reason it stays for now.
 const std::vector<Exception> kUpwardIncludes = {
-    {"editor/strings/ui_text_source.h", "editor/state/ui_text.h",
-     "the string table's lookup type is declared with the state that reads it and has not moved down yet"},
     {"src/lib", "editor/state/files/host_services.h",
      "the host's services and the editor's file flows share one interface that sits in the state until it has a "
      "folder both sides may include"},
