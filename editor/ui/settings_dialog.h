@@ -28,8 +28,8 @@ struct SettingsDialogArgs {
   KeyPlatform platform = KeyPlatform::Other;
   HostServices host;  // no invoker: outside the shell
   Scheduler scheduler;
-  FrameSwitch isoGuide;
-  FrameSwitch isoSnap;
+  WindowSwitch isoGuide;
+  WindowSwitch isoSnap;
   std::function<void(const std::string& url)> openUrl;   // outside the shell
   std::function<bool(const std::string& text)> copyText;  // false when the clipboard refused
   std::function<void()> onClose;

@@ -106,19 +106,19 @@ Refresh checkboxRow(QVBoxLayout* column, const SettingRow& row, const SettingRow
   };
 }
 
-Refresh frameSwitchRow(QVBoxLayout* column, const SettingRow& row, const SettingRowsContext& c) {
-  const FrameSwitch& frame = row.key == "isoSnap" ? c.isoSnap : c.isoGuide;
+Refresh windowSwitchRow(QVBoxLayout* column, const SettingRow& row, const SettingRowsContext& c) {
+  const WindowSwitch& windowSwitch = row.key == "isoSnap" ? c.isoSnap : c.isoGuide;
   auto* box = new QCheckBox(qs(c.text(row.labelKey, {})));
   box->setAccessibleName(box->text());
   column->addWidget(box);
   addNote(column, row, c);
-  QObject::connect(box, &QCheckBox::clicked, box, [frame] {
-    if (frame.toggle) frame.toggle();
+  QObject::connect(box, &QCheckBox::clicked, box, [windowSwitch] {
+    if (windowSwitch.toggle) windowSwitch.toggle();
   });
-  return [box = QPointer(box), frame] {
+  return [box = QPointer(box), windowSwitch] {
     if (!box) return;
     const QSignalBlocker quiet(box);
-    box->setChecked(frame.on && frame.on());
+    box->setChecked(windowSwitch.on && windowSwitch.on());
   };
 }
 
@@ -235,7 +235,7 @@ std::vector<std::function<void()>> addSettingRows(QVBoxLayout* column, const std
       case RowKind::Text: refreshers.push_back(textRow(column, row, context)); break;
       case RowKind::Colour: refreshers.push_back(colorRow(column, row, context)); break;
       case RowKind::AutoColour: refreshers.push_back(autoColorRow(column, row, context)); break;
-      case RowKind::FrameSwitch: refreshers.push_back(frameSwitchRow(column, row, context)); break;
+      case RowKind::WindowSwitch: refreshers.push_back(windowSwitchRow(column, row, context)); break;
     }
   }
   for (const auto& refresh : refreshers) refresh();

@@ -19,7 +19,7 @@ class QVBoxLayout;
 namespace dad {
 
 // The window's own switches the isometric page shows.
-struct FrameSwitch {
+struct WindowSwitch {
   std::function<bool()> on;
   std::function<void()> toggle;
 };
@@ -27,8 +27,8 @@ struct FrameSwitch {
 struct SettingRowsContext {
   SettingsStore& settings;
   WindowText text;
-  FrameSwitch isoGuide;
-  FrameSwitch isoSnap;
+  WindowSwitch isoGuide;
+  WindowSwitch isoSnap;
   // Set while the dialog closes on Escape: a colour entry left in its field is dropped.
   std::shared_ptr<bool> dropping = std::make_shared<bool>(false);
 };

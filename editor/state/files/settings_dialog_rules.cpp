@@ -59,8 +59,8 @@ SettingRow checkbox(std::string_view label, std::string_view key, std::string_vi
   return makeRow(RowKind::Checkbox, label, key, 0, 0, {}, noteKey);
 }
 SettingRow row(RowKind kind, std::string_view label, std::string_view key) { return makeRow(kind, label, key); }
-SettingRow frameSwitch(std::string_view label, std::string_view which, std::string_view noteKey) {
-  return makeRow(RowKind::FrameSwitch, label, which, 0, 0, {}, noteKey);
+SettingRow windowSwitch(std::string_view label, std::string_view which, std::string_view noteKey) {
+  return makeRow(RowKind::WindowSwitch, label, which, 0, 0, {}, noteKey);
 }
 // A choice labelled by a string key, and one shown as it is.
 RowOption opt(std::string value, std::string labelKey) { return {std::move(value), std::move(labelKey), false}; }
@@ -137,14 +137,14 @@ std::vector<SettingRow> isoRows() {
       section("settings.isoToolSection"),
       checkbox("settings.isoEnabled", "iso.enabled", "settings.isoEnabledNote"),
       section("settings.isoGuideSection"),
-      frameSwitch("settings.isoGuideShow", "isoGuide", "settings.isoGuideShowNote"),
+      windowSwitch("settings.isoGuideShow", "isoGuide", "settings.isoGuideShowNote"),
       number("settings.isoTileW", "iso.guide.tileW", 2, 128),
       number("settings.isoRatioW", "iso.guide.ratioW", 1, 8),
       number("settings.isoRatioH", "iso.guide.ratioH", 1, 8),
       row(RowKind::AutoColour, "settings.isoColor", "iso.guide.color"),
       number("settings.isoMinZoom", "iso.guide.minZoom", 1, 40),
       section("settings.isoSnapSection"),
-      frameSwitch("menu.view.isoSnap", "isoSnap", "settings.isoSnapShowNote"),
+      windowSwitch("menu.view.isoSnap", "isoSnap", "settings.isoSnapShowNote"),
       select("settings.isoSnapMode", "iso.snap.mode",
              {opt("auto", "settings.isoSnapModeAuto"), opt("fixed", "settings.isoSnapModeFixed")}),
       row(RowKind::Text, "settings.isoLinePattern", "iso.snap.pattern"),

@@ -47,7 +47,7 @@ enum class RowKind {
   Text,        // written as typed
   Colour,      // "#" and 6 or 8 hex digits
   AutoColour,  // "auto" or a colour
-  FrameSwitch, // a switch of the window's own, not a setting (`key` names it)
+  WindowSwitch, // a switch of the window's own, not a setting (`key` names it)
 };
 
 struct RowOption {
@@ -59,7 +59,7 @@ struct RowOption {
 struct SettingRow {
   RowKind kind = RowKind::Note;
   std::string_view labelKey;  // the text of a section or a note
-  std::string_view key;       // the setting; "isoGuide" or "isoSnap" for a frame switch
+  std::string_view key;       // the setting; "isoGuide" or "isoSnap" for a window switch
   int min = 0;
   int max = 0;
   std::vector<RowOption> options;

@@ -49,7 +49,7 @@ TEST(SettingsPages, EveryRowIsASchemaKeyWithItsRangeAndEachPageResetsExactlyItsR
     if (info.page == SettingsPage::Shortcuts || info.page == SettingsPage::Agent) continue;
     std::set<std::string_view> rowKeys;
     for (const SettingRow& row : settingsRows(info.page)) {
-      if (row.kind == RowKind::Section || row.kind == RowKind::Note || row.kind == RowKind::FrameSwitch) continue;
+      if (row.kind == RowKind::Section || row.kind == RowKind::Note || row.kind == RowKind::WindowSwitch) continue;
       const SettingSpec* spec = findSetting(row.key);
       ASSERT_NE(spec, nullptr) << row.key;
       rowKeys.insert(row.key);
