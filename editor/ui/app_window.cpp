@@ -777,7 +777,7 @@ void AppWindow::showQuitPrompt(const std::vector<std::string>& titles) {
 
 // ---- the import and document dialogs ---------------------------------------------------------
 
-std::function<std::string(std::string_view, const std::vector<std::string>&)> AppWindow::dialogText() const {
+WindowText AppWindow::dialogText() const {
   return [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
 }
 

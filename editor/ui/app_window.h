@@ -285,7 +285,7 @@ class AppWindow : public QWidget {
   std::optional<Json> getReference(double maxPx);
   std::optional<ReferenceSummary> activeReference() const;
   // The import and document dialogs.
-  std::function<std::string(std::string_view, const std::vector<std::string>&)> dialogText() const;
+  WindowText dialogText() const;
   void wireImports();
   void openImageImport();
   // The PSD import dialog; confirming imports, or shows why not.

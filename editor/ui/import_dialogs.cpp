@@ -78,7 +78,7 @@ class EnterFilter : public QObject {
 
 // ---- image import --------------------------------------------------------------------------
 
-ImageImportBody::ImageImportBody(DialogText text, ImageImportProps props) : text_(std::move(text)), props_(std::move(props)) {
+ImageImportBody::ImageImportBody(WindowText text, ImageImportProps props) : text_(std::move(text)), props_(std::move(props)) {
   const ImageSize source{props_.originalWidth, props_.originalHeight};
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +209,7 @@ void ImageImportBody::update() {
                                   {std::to_string(props_.canvas.width), std::to_string(props_.canvas.height)})));
 }
 
-ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImportProps props) {
+ScrimDialog* openImageImportDialog(QWidget* window, WindowText text, ImageImportProps props) {
   auto* body = new ImageImportBody(text, std::move(props));
   auto* confirm = footerButton(text("dialog.import.confirm", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
@@ -228,7 +228,7 @@ ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImport
 
 // ---- PSD import ------------------------------------------------------------------------------
 
-ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProps props) {
+ScrimDialog* openPsdImportDialog(QWidget* window, WindowText text, PsdImportProps props) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
@@ -287,7 +287,7 @@ ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProp
 
 // ---- the import report ---------------------------------------------------------------------------
 
-ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const ImportReport& items,
+ScrimDialog* openImportReportDialog(QWidget* window, WindowText text, const ImportReport& items,
                                     std::function<void()> onClose) {
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
@@ -313,7 +313,7 @@ ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const Impo
 
 // ---- canvas size -------------------------------------------------------------------------------------
 
-CanvasSizeBody::CanvasSizeBody(DialogText text, CanvasSizeProps props) : props_(std::move(props)) {
+CanvasSizeBody::CanvasSizeBody(WindowText text, CanvasSizeProps props) : props_(std::move(props)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto* fields = new QHBoxLayout;
@@ -366,7 +366,7 @@ bool CanvasSizeBody::apply() {
   return true;
 }
 
-ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizeProps props) {
+ScrimDialog* openCanvasSizeDialog(QWidget* window, WindowText text, CanvasSizeProps props) {
   auto onClose = props.onClose;
   const DialogHandle opened;
   props.onClose = [opened, onClose] {
@@ -394,7 +394,7 @@ constexpr const char* kPerspectives[] = {"", "front", "side", "top", "iso"};
 constexpr const char* kRoles[] = {"", "character", "tile", "object", "building"};
 }  // namespace
 
-DocumentSettingsBody::DocumentSettingsBody(DialogText text, DocumentSettingsProps props) : props_(std::move(props)) {
+DocumentSettingsBody::DocumentSettingsBody(WindowText text, DocumentSettingsProps props) : props_(std::move(props)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto segmented = [&](const char* label, const char* const* ids, const char* prefix,
@@ -459,7 +459,7 @@ void DocumentSettingsBody::apply() {
   if (props_.onClose) props_.onClose();
 }
 
-ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, DocumentSettingsProps props) {
+ScrimDialog* openDocumentSettingsDialog(QWidget* window, WindowText text, DocumentSettingsProps props) {
   auto onClose = props.onClose;
   const DialogHandle opened;
   props.onClose = [opened, onClose] {

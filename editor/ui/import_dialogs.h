@@ -17,6 +17,7 @@
 #include "editor/formats/psd/psd_import.h"
 #include "editor/state/files/file_flows.h"
 #include "editor/state/files/import_dialog_rules.h"
+#include "editor/state/window_text.h"
 #include "editor/ui/scrim_dialog.h"
 
 class QButtonGroup;
@@ -27,8 +28,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace dad {
-
-using DialogText = std::function<std::string(std::string_view key, const std::vector<std::string>& args)>;
 
 struct ImageImportProps {
   int originalWidth = 0;
@@ -42,7 +41,7 @@ struct ImageImportProps {
 class ImageImportBody : public QWidget {
   Q_OBJECT
  public:
-  ImageImportBody(DialogText text, ImageImportProps props);
+  ImageImportBody(WindowText text, ImageImportProps props);
   // The size the import would make now.
   ImageSize resultSize() const;
   bool editing() const;
@@ -53,7 +52,7 @@ class ImageImportBody : public QWidget {
  private:
   void update();
 
-  DialogText text_;
+  WindowText text_;
   ImageImportProps props_;
   QButtonGroup* intent_ = nullptr;
   QButtonGroup* scale_ = nullptr;
@@ -79,9 +78,9 @@ struct PsdImportProps {
   std::function<void()> onCancel;
 };
 
-ScrimDialog* openImageImportDialog(QWidget* window, DialogText text, ImageImportProps props);
-ScrimDialog* openPsdImportDialog(QWidget* window, DialogText text, PsdImportProps props);
-ScrimDialog* openImportReportDialog(QWidget* window, DialogText text, const ImportReport& items,
+ScrimDialog* openImageImportDialog(QWidget* window, WindowText text, ImageImportProps props);
+ScrimDialog* openPsdImportDialog(QWidget* window, WindowText text, PsdImportProps props);
+ScrimDialog* openImportReportDialog(QWidget* window, WindowText text, const ImportReport& items,
                                     std::function<void()> onClose);
 
 struct CanvasSizeProps {
@@ -93,7 +92,7 @@ struct CanvasSizeProps {
 class CanvasSizeBody : public QWidget {
   Q_OBJECT
  public:
-  CanvasSizeBody(DialogText text, CanvasSizeProps props);
+  CanvasSizeBody(WindowText text, CanvasSizeProps props);
   // False while a field holds no number: the dialog stays open.
   bool apply();
 
@@ -103,7 +102,7 @@ class CanvasSizeBody : public QWidget {
   QLineEdit* height_ = nullptr;
   std::string anchor_ = "nw";
 };
-ScrimDialog* openCanvasSizeDialog(QWidget* window, DialogText text, CanvasSizeProps props);
+ScrimDialog* openCanvasSizeDialog(QWidget* window, WindowText text, CanvasSizeProps props);
 
 struct DocumentSettingsProps {
   DocMeta meta;
@@ -114,7 +113,7 @@ struct DocumentSettingsProps {
 class DocumentSettingsBody : public QWidget {
   Q_OBJECT
  public:
-  DocumentSettingsBody(DialogText text, DocumentSettingsProps props);
+  DocumentSettingsBody(WindowText text, DocumentSettingsProps props);
   bool valid() const;
   void apply();
   void setApplyButton(QPushButton* button);
@@ -128,6 +127,6 @@ class DocumentSettingsBody : public QWidget {
   QLabel* isoNote_ = nullptr;
   QPushButton* apply_ = nullptr;
 };
-ScrimDialog* openDocumentSettingsDialog(QWidget* window, DialogText text, DocumentSettingsProps props);
+ScrimDialog* openDocumentSettingsDialog(QWidget* window, WindowText text, DocumentSettingsProps props);
 
 }  // namespace dad
