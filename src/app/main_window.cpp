@@ -155,8 +155,9 @@ std::string settingsFile(const dad::HostServices& services) {
   return target;
 }
 
-// The frame is the window's central widget, but it goes with the settings it reads.
-struct Editor {
+// What the main window holds: the settings, the frame over them (the window's central
+// widget, which goes with the settings it reads) and the agents' link to its editing state.
+struct WindowContents {
   dad::MemoryKeyValueStore runOnly;  // without the host's file
   dad::KeyValueStore& store;
   dad::SettingsStore settings;
@@ -165,7 +166,7 @@ struct Editor {
   dad::ScopedConnection forgetTabs;
   std::function<void()> stopAgents;
 
-  Editor(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
+  WindowContents(const dad::HostServices& services, const dad::app::HostLink& link, MainWindow& window)
       : store(link.localStore ? *link.localStore : runOnly),
         settings({services, store, dad::qtScheduler(&window), settingsFile(services)}) {
     frame = std::make_unique<dad::AppWindow>(
@@ -206,7 +207,7 @@ struct Editor {
   }
   static void returnMemoryLater(QObject& context) { QTimer::singleShot(0, &context, [] { dad::returnFreedMemory(); }); }
   std::vector<const dad::Editor*> shownEditors;
-  ~Editor() { stopAgents(); }
+  ~WindowContents() { stopAgents(); }
 };
 
 }  // namespace
@@ -231,7 +232,7 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   window.resize(qRound(shape.width), qRound(shape.height));
   dad::app::restoreWindowState(window);
   auto host = std::make_unique<dad::app::WindowHost>(launch->host, &window);
-  auto editor = std::make_unique<Editor>(host->services(), launch->host, window);
+  auto contents = std::make_unique<WindowContents>(host->services(), launch->host, window);
   // The platform commands reach the clipboard and the desktop's handlers while the window lives.
   const dad::app::PlatformAttachment platform(launch->host);
   QObject::connect(&qt, &QCoreApplication::aboutToQuit, [&] {
@@ -251,6 +252,6 @@ extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const 
   launch->onReady();
   const int code = QApplication::exec();
   host.reset();  // no event reaches the editor once it starts to go
-  editor.reset();
+  contents.reset();
   return code;
 }
