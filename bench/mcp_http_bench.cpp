@@ -20,7 +20,7 @@
 #include "editor/core/command_reply.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/lib/heap_tuning.h"
