@@ -15,7 +15,7 @@
 #include "src/lib/command_table.h"
 #include "src/lib/file_access.h"
 #include "src/lib/heap_tuning.h"
-#include "src/lib/lifecycle.h"
+#include "src/servers/lifecycle.h"
 #include "src/lib/local_storage.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"

@@ -41,13 +41,14 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"src/lib", {"editor/core", "editor/host", "config"}},
     {"src/bridge", {"editor/core", "src/lib"}},
     {"src/mcp_http", {"editor/core", "src/lib", "src/bridge"}},
+    {"src/servers", {"editor/core", "src/lib", "src/bridge", "src/mcp_http"}},
     {"src/agent_proc", {"editor/core", "src/lib", "src/mcp_http"}},
     {"src/update", {"editor/core", "src/lib"}},
     {"src/batch", {"editor/core", "editor/formats", "src/lib"}},
     {"src/app",
      {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host", "editor/state",
-      "editor/mcp", "editor/ui", "editor/canvas", "config", "src/lib", "src/bridge", "src/mcp_http", "src/agent_proc",
-      "src/update", "src/batch"}},
+      "editor/mcp", "editor/ui", "editor/canvas", "config", "src/lib", "src/bridge", "src/mcp_http", "src/servers",
+      "src/agent_proc", "src/update", "src/batch"}},
 };
 
 struct Exception {
