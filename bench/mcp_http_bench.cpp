@@ -26,6 +26,7 @@
 #include "src/lib/heap_tuning.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_http_server.h"
+#include "src/servers/server_table.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ class FakeEditor {
 
 struct Server {
   explicit Server(AnswerRequest answer = smallToolResult)
-      : app(std::make_unique<AppState>(false, generateAppContext(commandTable({})), commandTable({}))),
+      : app(std::make_unique<AppState>(false, generateAppContext(commandTable(serverCommands())),
+                                       commandTable(serverCommands()))),
         editor(*app, std::move(answer)) {
     McpHttpOptions options;
     options.firstPort = 0;

@@ -61,8 +61,6 @@ struct Exception {
 const std::vector<Exception> kUpwardIncludes = {
     {"editor/strings/ui_text_source.h", "editor/state/ui_text.h",
      "the string table's lookup type is declared with the state that reads it and has not moved down yet"},
-    {"src/lib", "src/bridge/", "start-up and shut-down still live in src/lib and start the bridge"},
-    {"src/lib", "src/mcp_http/", "start-up and shut-down still live in src/lib and start the MCP server"},
 };
 
 // Headers of the interface that still take the whole editing state, besides the window and
