@@ -20,12 +20,13 @@
 #include "editor/core/command_reply.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
 #include "src/lib/heap_tuning.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_http_server.h"
+#include "src/servers/server_table.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ class FakeEditor {
 
 struct Server {
   explicit Server(AnswerRequest answer = smallToolResult)
-      : app(std::make_unique<AppState>(false, generateAppContext(commandTable({})), commandTable({}))),
+      : app(std::make_unique<AppState>(false, generateAppContext(commandTable(serverCommands())),
+                                       commandTable(serverCommands()))),
         editor(*app, std::move(answer)) {
     McpHttpOptions options;
     options.firstPort = 0;

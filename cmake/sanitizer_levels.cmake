@@ -9,7 +9,7 @@ if(NOT (DAD_SANITIZE OR DAD_TSAN))
   return()
 endif()
 
-set(dad_unoptimised_targets dad_bridge dad_agent_proc dad_host dad_file_io dad_update dad_batch dad_agent dad_state dad_mcp
+set(dad_unoptimised_targets dad_bridge dad_agent_proc dad_host dad_servers dad_file_io dad_update dad_batch dad_agent dad_state dad_mcp
     dad_strings dad_config dad_ui dadoderov-window dadoderov)
 # The ThreadSanitizer tree runs only the host tests, whose engine work is small.
 if(DAD_TSAN)

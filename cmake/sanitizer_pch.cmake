@@ -36,13 +36,13 @@ endfunction()
 # the libraries above them (-O0, cmake/sanitizer_levels.cmake). The host's file access
 # leads the second group: every tree that builds one of them builds it.
 dad_shared_pch(dad_engine_headers dad_core dad_ops dad_formats)
-dad_shared_pch(dad_engine_headers dad_file_io dad_agent dad_state dad_mcp dad_strings dad_config dad_host dad_batch
+dad_shared_pch(dad_engine_headers dad_file_io dad_agent dad_state dad_mcp dad_strings dad_config dad_host dad_servers dad_batch
                dad_update)
 dad_shared_pch(dad_widget_headers dad_ui)
 
 # The tests' header (gtest and nlohmann/json, from dad_test_flags) once per optimisation
 # level rather than once a binary. ui_tests (position independent for Qt) and
 # mcp_http_tests (Asio's coroutines leave one check out) keep their own.
-dad_shared_pch("" lib_tests batch_tests bridge_tests agent_proc_tests update_tests ops_tests state_tests
+dad_shared_pch("" lib_tests servers_tests batch_tests bridge_tests agent_proc_tests update_tests ops_tests state_tests
                mcp_tests strings_tests agent_tests config_tests cli_tests)
 dad_shared_pch("" core_tests formats_tests)

@@ -4,7 +4,7 @@
 // through `find_style_files` and are answered through `mcp_respond`.
 
 #include "editor/mcp/mcp_bridge.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 
 namespace dad {
 

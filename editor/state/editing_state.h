@@ -30,7 +30,7 @@
 #include "editor/state/tools/custom_brush_import.h"
 #include "editor/state/doc_view.h"
 #include "editor/state/edit_feedback.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/render_snapshot.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/selection_state.h"

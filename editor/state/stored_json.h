@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "editor/core/values/js_value.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 

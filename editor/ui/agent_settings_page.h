@@ -15,7 +15,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/files/agent_settings_rules.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/files/mcp_connection_rules.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/state/scheduler.h"

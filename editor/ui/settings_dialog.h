@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/formats/keymap/key_chord.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/files/settings_dialog_rules.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/state/scheduler.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/window_text.h"
 
 class QWidget;

@@ -15,10 +15,11 @@
 #include "src/lib/command_table.h"
 #include "src/lib/file_access.h"
 #include "src/lib/heap_tuning.h"
-#include "src/lib/lifecycle.h"
 #include "src/lib/local_storage.h"
 #include "src/lib/quit_signals.h"
 #include "src/lib/startup.h"
+#include "src/servers/lifecycle.h"
+#include "src/servers/server_table.h"
 #include "src/update/release_install.h"
 #include "src/update/restart.h"
 #include "src/update/update_table.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
   // Normal mode still answers the batch commands, as outside batch mode.
   auto rows = dad::host::joinRows(dad::host::batchCommands(std::nullopt), dad::host::agentCommands());
   rows = dad::host::joinRows(std::move(rows), dad::update::updaterCommands());
+  rows = dad::host::joinRows(std::move(rows), dad::host::serverCommands());
   dad::update::rememberProgram();
   const int code = dad::host::runNormal(args, std::move(rows),
                                         [&](dad::host::AppState& app) { return runWindow(argc, argv, app); });

@@ -21,7 +21,7 @@
 #include "editor/core/values/app_version.h"
 #include "editor/mcp/agent_wiring.h"
 #include "editor/ops/op_result_fields.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/files/settings_store.h"
 #include "editor/formats/keymap/key_chord.h"
 #include "editor/strings/op_error_translation.h"

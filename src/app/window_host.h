@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "src/app/window_module.h"
 
 namespace dad::app {

@@ -9,8 +9,8 @@
 
 #include "config/embedded_assets.h"
 #include "editor/core/native_command.h"
-#include "editor/state/files/host_services.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/host_services.h"
+#include "editor/host/key_value_store.h"
 #include "src/lib/host_events.h"
 #include "src/lib/platform_commands.h"
 

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "editor/core/command_reply.h"
-#include "src/bridge/answer_slots.h"
 #include "src/lib/file_commands.h"
 #include "src/lib/palette_fetch.h"
 #include "src/lib/platform_commands.h"
-#include "src/mcp_http/mcp_endpoint.h"
 
 namespace dad::host {
 namespace {
@@ -56,17 +54,6 @@ CommandRows generalCommands() {
   t.push_back({"set_hand_cursor", Runs::Inline, {}, [](AppState&, const CallArgs&) { return setHandCursor(); }});
   t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
                [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
-  t.push_back({"mcp_respond", Runs::Inline, {{"id", A::UnsignedId}, {"response", A::AnyJson}},
-               [](AppState& app, const CallArgs& a) {
-                 mcpRespond(app.bridge, a.unsignedId("id"), a.json("response"));
-                 return CommandReply::success();
-               }});
-  t.push_back({"mcp_begin", Runs::Inline, {{"id", A::UnsignedId}},
-               [](AppState& app, const CallArgs& a) {
-                 return CommandReply::success(mcpBegin(app.bridge, a.unsignedId("id")));
-               }});
-  t.push_back({"mcp_endpoint", Runs::Inline, {},
-               [](AppState& app, const CallArgs&) { return CommandReply::success(mcpEndpoint(app.mcp)); }});
   t.push_back(notYet("agent_status", Runs::Task,
                      {{"cliPathOverride", A::OptionalText}, {"codexPathOverride", A::OptionalText}}));
   t.push_back(notYet("agent_start", Runs::Task,

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "src/lib/fs_scope.h"
 
 namespace dad::host {

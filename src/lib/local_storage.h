@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad::host {
 

@@ -20,6 +20,7 @@
 #include "src/batch/batch_table.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
+#include "src/servers/server_table.h"
 
 namespace dad::host::testing {
 
@@ -34,7 +35,7 @@ inline std::string fake(const std::string& name) { return std::string(DAD_AGENT_
 inline std::unique_ptr<AppState> makeAgentApp(std::uint16_t mcpPort = 20514, bool batchMode = false) {
   // The editor ignores SIGPIPE from its start; so does this test program.
   std::signal(SIGPIPE, SIG_IGN);
-  CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), agentCommands()));
+  CommandRows rows = commandTable(joinRows(joinRows(batchCommands(std::nullopt), serverCommands()), agentCommands()));
   auto app = std::make_unique<AppState>(batchMode, generateAppContext(rows), std::move(rows));
   app->mcp.port = mcpPort;
   return app;

@@ -12,7 +12,7 @@
 #include "src/agent_proc/agent_conversations.h"
 #include "src/agent_proc/conversation_args.h"
 #include "src/agent_proc/stdin_lines.h"
-#include "src/lib/lifecycle.h"
+#include "src/servers/lifecycle.h"
 #include "tests/agent_proc/agent_fixture.h"
 
 namespace dad::host {

@@ -28,25 +28,28 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"editor/formats", {"editor/core"}},
     {"editor/strings", {"editor/core"}},
     {"editor/agent", {"editor/core"}},
-    {"editor/state", {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent"}},
-    {"editor/mcp", {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/state"}},
+    {"editor/host", {"editor/core"}},
+    {"editor/state", {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host"}},
+    {"editor/mcp",
+     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host", "editor/state"}},
     {"editor/ui",
-     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/state", "editor/mcp",
-      "editor/canvas", "config"}},
+     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host", "editor/state",
+      "editor/mcp", "editor/canvas", "config"}},
     {"editor/canvas",
-     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/state", "editor/mcp",
-      "editor/ui", "config"}},
+     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host", "editor/state",
+      "editor/mcp", "editor/ui", "config"}},
     {"config", {"editor/core"}},
-    {"src/lib", {"editor/core", "config"}},
+    {"src/lib", {"editor/core", "editor/host", "config"}},
     {"src/bridge", {"editor/core", "src/lib"}},
     {"src/mcp_http", {"editor/core", "src/lib", "src/bridge"}},
+    {"src/servers", {"editor/core", "src/lib", "src/bridge", "src/mcp_http"}},
     {"src/agent_proc", {"editor/core", "src/lib", "src/mcp_http"}},
     {"src/update", {"editor/core", "src/lib"}},
     {"src/batch", {"editor/core", "editor/formats", "src/lib"}},
     {"src/app",
-     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/state", "editor/mcp",
-      "editor/ui", "editor/canvas", "config", "src/lib", "src/bridge", "src/mcp_http", "src/agent_proc", "src/update",
-      "src/batch"}},
+     {"editor/core", "editor/ops", "editor/formats", "editor/strings", "editor/agent", "editor/host", "editor/state",
+      "editor/mcp", "editor/ui", "editor/canvas", "config", "src/lib", "src/bridge", "src/mcp_http", "src/servers",
+      "src/agent_proc", "src/update", "src/batch"}},
 };
 
 struct Exception {
@@ -57,12 +60,6 @@ struct Exception {
 
 // Includes that run up today, each with the reason it stays for now.
 const std::vector<Exception> kUpwardIncludes = {
-    {"src/lib", "editor/state/files/host_services.h",
-     "the host's services and the editor's file flows share one interface that sits in the state until it has a "
-     "folder both sides may include"},
-    {"src/lib", "editor/state/files/key_value_store.h", "as host_services.h: the local storage's interface is shared"},
-    {"src/lib", "src/bridge/", "start-up and shut-down still live in src/lib and start the bridge"},
-    {"src/lib", "src/mcp_http/", "start-up and shut-down still live in src/lib and start the MCP server"},
 };
 
 // The rooms of editor/state from the top down, as the README orders them: a room's files

@@ -8,14 +8,15 @@
 
 #include "editor/core/command_reply.h"
 #include "src/batch/batch_table.h"
+#include "src/servers/server_table.h"
 
 namespace dad::host {
 namespace {
 
 using nlohmann::ordered_json;
 
-// The program's table in normal mode: the general commands and the batch module's.
-CommandRows normalTable() { return commandTable(batchCommands(std::nullopt)); }
+// The program's table in normal mode: the general commands, the batch module's and the servers'.
+CommandRows normalTable() { return commandTable(joinRows(batchCommands(std::nullopt), serverCommands())); }
 
 AppState& normalApp() {
   static AppState app(false, generateAppContext(normalTable()), normalTable());

@@ -20,11 +20,12 @@
 #include "src/batch/batch_table.h"
 #include "src/lib/app_state.h"
 #include "src/lib/command_table.h"
+#include "src/servers/server_table.h"
 
 namespace dad::host::testing {
 
 inline std::unique_ptr<AppState> makeApp() {
-  CommandRows rows = commandTable(batchCommands(std::nullopt));
+  CommandRows rows = commandTable(joinRows(batchCommands(std::nullopt), serverCommands()));
   return std::make_unique<AppState>(false, generateAppContext(rows), std::move(rows));
 }
 

@@ -20,7 +20,7 @@
 #include "editor/core/command_reply.h"
 #include "src/bridge/answer_slots.h"
 #include "src/lib/host_log.h"
-#include "src/lib/lifecycle.h"
+#include "src/servers/lifecycle.h"
 #include "src/lib/task_context.h"
 #include "src/mcp_http/mcp_post.h"
 #include "tests/mcp_http/host_fixture.h"

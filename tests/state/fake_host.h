@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 
 namespace dad::test {
 

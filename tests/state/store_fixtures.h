@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad::test {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/state/window/dock_rules.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/ui/side_panel.h"
 #include "editor/ui/side_panel_float.h"
 #include "tests/ui/ui_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "editor/agent/agent_host.h"
 #include "editor/core/command_reply.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/scheduler.h"
 
 namespace dad {

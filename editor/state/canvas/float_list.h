@@ -15,7 +15,7 @@
 
 #include "editor/state/canvas/view_orientation.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/values/json.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/window_text.h"
 

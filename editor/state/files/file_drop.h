@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 
 namespace dad {
 

@@ -21,7 +21,7 @@
 
 #include "editor/core/model/document.h"
 #include "editor/core/values/json.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/render_snapshot.h"
 
 namespace dad {

@@ -18,8 +18,8 @@
 #include "editor/formats/settings/settings_extras.h"
 #include "editor/formats/settings/settings_schema.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/files/host_services.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/host_services.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/settings_source.h"
 

@@ -12,7 +12,7 @@
 
 #include "editor/core/native_command.h"
 #include "editor/formats/import/import_palette.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 
 namespace dad {
 

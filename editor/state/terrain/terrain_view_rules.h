@@ -12,7 +12,7 @@
 #include "editor/core/model/document.h"
 #include "editor/core/model/terrain.h"
 #include "editor/core/values/json.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 

@@ -23,7 +23,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/state/change_signal.h"
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/timelapse/timelapse_records.h"
 

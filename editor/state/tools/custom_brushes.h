@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 

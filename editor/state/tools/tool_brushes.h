@@ -12,7 +12,7 @@
 
 #include "editor/core/raster/brush.h"
 #include "editor/state/tools/custom_brushes.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/named_values.h"
 #include "editor/state/tools/tool_ids.h"
 

@@ -7,7 +7,7 @@
 #include "editor/state/tools/custom_brushes.h"
 #include "editor/state/tools/gradient_options.h"
 #include "editor/state/tools/ink_settings.h"
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/tools/tool_brushes.h"
 #include "editor/state/tools/tool_ids.h"
 #include "editor/state/tools/tool_settings.h"

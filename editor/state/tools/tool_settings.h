@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 #include "editor/state/named_values.h"
 
 namespace dad {

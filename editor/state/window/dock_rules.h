@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 

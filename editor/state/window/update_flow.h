@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/state/files/host_services.h"
+#include "editor/host/host_services.h"
 #include "editor/state/window/update_dialog_rules.h"
 
 namespace dad {

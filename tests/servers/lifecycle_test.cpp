@@ -1,4 +1,4 @@
-#include "src/lib/lifecycle.h"
+#include "src/servers/lifecycle.h"
 
 #include <cstdlib>
 #include <filesystem>

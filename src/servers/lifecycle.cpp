@@ -1,4 +1,4 @@
-#include "src/lib/lifecycle.h"
+#include "src/servers/lifecycle.h"
 
 #include "src/bridge/app_bridge.h"
 #include "src/bridge/bridge_discovery.h"

@@ -1,4 +1,4 @@
-#include "editor/state/files/key_value_store.h"
+#include "editor/host/key_value_store.h"
 
 namespace dad {
 
