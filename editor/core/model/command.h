@@ -177,7 +177,8 @@ inline constexpr bool kHoldsNoPixels =
     std::is_same_v<T, Palette> ||
     std::is_same_v<T, std::vector<Ramp>> || std::is_same_v<T, std::vector<Deformer>> ||
     std::is_same_v<T, std::vector<Slice>> || std::is_same_v<T, std::vector<SavedSelection>> ||
-    std::is_same_v<T, DocMeta> || std::is_same_v<T, std::optional<std::string>>;
+    std::is_same_v<T, DocMeta> || std::is_same_v<T, std::optional<std::string>> ||
+    std::is_same_v<T, std::optional<Symmetry>>;
 
 template <class T, class Locate, class Change>
 Command directEditCommand(std::string name, Locate locate, Change change) {
