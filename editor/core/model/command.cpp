@@ -586,6 +586,17 @@ Command ensureCelCommand(std::string layerId, std::string frameId) {
   return command;
 }
 
+Command setClipExportModesCommand(std::vector<ClipExportModeChange> changes) {
+  auto shared = std::make_shared<const std::vector<ClipExportModeChange>>(std::move(changes));
+  auto set = [shared](bool forward) {
+    return [shared, forward](Document& doc, LayerStack&) {
+      for (const ClipExportModeChange& change : *shared)
+        if (const ClipP clip = findClip(doc, change.clipId)) clip->exportMode = forward ? change.after : change.before;
+    };
+  };
+  return makeCommand("setPartExportModes", set(true), set(false));
+}
+
 namespace {
 
 // The record replaced by an edited copy; undo puts the one from before back.

@@ -163,6 +163,12 @@ CommandStep onClipStack(std::string clipId, CommandStep step);
 // inner one is.
 Command clipScopedCommand(std::string clipId, Command command);
 Command renameClipCommand(std::string clipId, std::string name);
+struct ClipExportModeChange {
+  std::string clipId;
+  std::optional<std::string> before, after;  // absent: exploded
+};
+// Named "setPartExportModes"; parts that are gone are skipped.
+Command setClipExportModesCommand(std::vector<ClipExportModeChange> changes);
 // Removes every part that nothing places; undo puts them back at their positions.
 Command dropUnreferencedClipsCommand();
 
