@@ -46,14 +46,14 @@ std::vector<LayerP> withLayerEdited(const Document& doc, const std::string& id,
   return out;
 }
 
-// ---- flags set in place --------------------------------------------------------------
+// ---- flags set directly --------------------------------------------------------------
 
-// Edits the layer record in place as a direct command named after the op.
+// Replaces the layer record with an edited copy, as a direct command named after the op:
+// the record itself may be held by undo steps.
 template <class Edit>
-OpResult editLayerInPlace(OpContext& ctx, const char* opName, const std::string& layerId, Edit edit) {
+OpResult editLayerDirectly(OpContext& ctx, const char* opName, const std::string& layerId, Edit edit) {
   if (!findLayer(ctx.doc(), layerId)) return opError("unknown layer: " + layerId);
-  ctx.apply(directEditCommand<Layer>(
-      opName, [layerId](Document&, LayerStack& s) { return findLayer(s, layerId).get(); }, std::move(edit)));
+  ctx.apply(directLayerEditCommand(opName, layerId, std::move(edit)));
   return opSuccess();
 }
 
@@ -81,13 +81,13 @@ OpResult failedOr(std::variant<Params, OpResult>& parsed,
 }  // namespace
 
 OpResult executeSetLayerVisible(OpContext& ctx, const LayerFlagParams& p) {
-  return editLayerInPlace(ctx, "setLayerVisible", p.layerId, [v = p.value](Layer& l) { l.visible = v; });
+  return editLayerDirectly(ctx, "setLayerVisible", p.layerId, [v = p.value](Layer& l) { l.visible = v; });
 }
 OpResult executeSetLayerLocked(OpContext& ctx, const LayerFlagParams& p) {
-  return editLayerInPlace(ctx, "setLayerLocked", p.layerId, [v = p.value](Layer& l) { l.locked = v; });
+  return editLayerDirectly(ctx, "setLayerLocked", p.layerId, [v = p.value](Layer& l) { l.locked = v; });
 }
 OpResult executeSetLayerAlphaLocked(OpContext& ctx, const LayerFlagParams& p) {
-  return editLayerInPlace(ctx, "setLayerAlphaLocked", p.layerId,
+  return editLayerDirectly(ctx, "setLayerAlphaLocked", p.layerId,
                           [v = p.value](Layer& l) { l.alphaLocked = v; });
 }
 
@@ -113,7 +113,7 @@ std::variant<LayerOpacityParams, OpResult> parseSetLayerOpacity(const Document& 
 
 OpResult executeSetLayerOpacity(OpContext& ctx, const LayerOpacityParams& p) {
   const double opacity = std::min(1.0, std::max(0.1, p.opacity));
-  return editLayerInPlace(ctx, "setLayerOpacity", p.layerId, [opacity](Layer& l) { l.opacity = opacity; });
+  return editLayerDirectly(ctx, "setLayerOpacity", p.layerId, [opacity](Layer& l) { l.opacity = opacity; });
 }
 
 OpResult runSetLayerOpacity(OpContext& ctx, const OpJson& op) {
@@ -129,7 +129,7 @@ std::variant<RenameLayerParams, OpResult> parseRenameLayer(const Document& doc, 
 }
 
 OpResult executeRenameLayer(OpContext& ctx, const RenameLayerParams& p) {
-  return editLayerInPlace(ctx, "renameLayer", p.layerId, [text = p.name](Layer& l) { l.name = text; });
+  return editLayerDirectly(ctx, "renameLayer", p.layerId, [text = p.name](Layer& l) { l.name = text; });
 }
 
 OpResult runRenameLayer(OpContext& ctx, const OpJson& op) {
@@ -150,7 +150,7 @@ std::variant<LayerLabelParams, OpResult> parseSetLayerLabel(const Document& doc,
 }
 
 OpResult executeSetLayerLabel(OpContext& ctx, const LayerLabelParams& p) {
-  return editLayerInPlace(ctx, "setLayerLabel", p.layerId, [label = p.label](Layer& l) { l.label = label; });
+  return editLayerDirectly(ctx, "setLayerLabel", p.layerId, [label = p.label](Layer& l) { l.label = label; });
 }
 
 OpResult runSetLayerLabel(OpContext& ctx, const OpJson& op) {
@@ -167,7 +167,7 @@ std::variant<LayerFlagParams, OpResult> parseSetLayerCollapsed(const Document& d
 }
 
 OpResult executeSetLayerCollapsed(OpContext& ctx, const LayerFlagParams& p) {
-  return editLayerInPlace(ctx, "setLayerCollapsed", p.layerId,
+  return editLayerDirectly(ctx, "setLayerCollapsed", p.layerId,
                           [v = p.value](Layer& l) { l.collapsed = v; });
 }
 

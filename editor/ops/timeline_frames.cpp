@@ -369,9 +369,7 @@ OpResult executeSetFrameDuration(OpContext& ctx, const SetFrameDurationParams& p
   if (!findFrame(ctx.doc(), params.frameId)) return unknownFrame(params.frameId);
   const std::string frameId = params.frameId;
   const double ms = params.durationMs;
-  ctx.apply(directEditCommand<Frame>(
-      "setFrameDuration", [frameId](Document&, LayerStack& s) { return findFrame(s, frameId).get(); },
-      [ms](Frame& f) { f.durationMs = ms; }));
+  ctx.apply(directFrameEditCommand("setFrameDuration", frameId, [ms](Frame& f) { f.durationMs = ms; }));
   return opSuccess(0);
 }
 

@@ -15,6 +15,7 @@
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
+#include "editor/state/step_builder.h"
 #include "editor/state/editing_data.h"
 #include "editor/state/selection_to_mask.h"
 #include "editor/state/storage_keys.h"
@@ -111,7 +112,7 @@ OpResult EditingState::runOp(const Json& op) {
 }
 
 void EditingState::runCommand(Command command) {
-  d_->editor->apply(std::move(command));
+  recordCommand(*d_->editor, std::move(command));
   refreshWithRepair();
 }
 

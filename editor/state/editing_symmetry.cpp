@@ -1,10 +1,12 @@
 // The editing state's symmetry and wrap toggles. Symmetry lives in the document and
-// changes with a touch (no undo step); wrap goes through the setTileMode op.
+// changes through the window's setSymmetry op (no undo step); wrap goes through the
+// setTileMode op.
 
 #include <nlohmann/json.hpp>
 
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
+#include "editor/ops/view_ops.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/editing_data.h"
 #include "editor/state/tools/symmetry_toggles.h"
@@ -14,9 +16,8 @@ namespace dad {
 namespace {
 
 void setSymmetry(EditingState& state, EditingData& d, std::optional<Symmetry> value) {
-  d.symmetry = value;
-  d.level().doc().symmetry = std::move(value);
-  d.level().touch();
+  if (!applyViewOp(d.level(), {{"op", "setSymmetry"}, {"symmetry", symmetryArgument(value)}}).ok) return;
+  d.symmetry = std::move(value);
   state.rebuild();
 }
 

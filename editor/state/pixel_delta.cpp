@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "editor/ops/commit_pixels.h"
+#include "editor/state/step_builder.h"
 
 namespace dad {
 
@@ -15,20 +15,11 @@ CelP celMadeOn(OpContext& editor, const std::string& layerId, const std::string&
 bool recordPixelDelta(OpContext& editor, const std::string& layerId, const std::string& frameId,
                       std::vector<int> positions, Pixels befores, Pixels afters) {
   if (positions.empty()) return true;
-  Command delta = pixelDeltaCommand(layerId, frameId, std::move(positions), std::move(befores),
-                                    std::move(afters));
-  std::vector<Command> followUps = tweenFollowUps(editor.doc(), layerId, frameId);
-  if (followUps.empty()) {
-    editor.pushApplied(std::move(delta));
-    return true;
-  }
-  std::vector<Command> steps{std::move(delta)};
-  for (Command& follow : followUps) {
-    editor.run(follow.apply);
-    steps.push_back(std::move(follow));
-  }
-  editor.pushApplied(compositeCommand(std::move(steps), "pixelDelta+tween"));
-  return false;
+  StepBuilder step(editor);
+  step.applied(pixelDeltaCommand(layerId, frameId, std::move(positions), std::move(befores), std::move(afters)));
+  const bool followed = step.followTweens(layerId, frameId);
+  step.record("pixelDelta+tween");
+  return !followed;
 }
 
 }  // namespace dad

@@ -270,9 +270,7 @@ TEST(EditorTest, WrittenSinceNamesTheCelsEachChangeWroteInPlace) {
   Editor editor(std::move(doc));
   const Ids a1{celKey("a", "f1")};
   auto rename = [] {
-    return directEditCommand<Layer>(
-        "renameLayer", [](Document& d, LayerStack&) { return findLayer(d, "a").get(); },
-        [](Layer& l) { l.name = "b"; });
+    return directLayerEditCommand("renameLayer", "a", [](Layer& l) { l.name = "b"; });
   };
 
   struct Case {

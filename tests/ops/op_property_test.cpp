@@ -349,6 +349,51 @@ TEST(OpProperty, ScopedOpsInsideThePart) {
   }
 }
 
+// A direct op on a record a step made keeps that step as it was stored: undo takes the
+// step back and redo brings back exactly the state it made, without the direct change
+// riding along on the record the step keeps.
+TEST(OpProperty, ADirectOpAfterAStepLeavesTheStepAsStored) {
+  struct Case {
+    const char* step;    // creates the record; its id replaces "$id" in `direct`
+    const char* idKey;
+    const char* direct;
+  };
+  const Case cases[] = {
+      {R"({"op":"addLayer","name":"n"})", "layerId", R"({"op":"setLayerVisible","layerId":"$id","visible":false})"},
+      {R"({"op":"addLayer","name":"n"})", "layerId", R"({"op":"setLayerLocked","layerId":"$id","locked":true})"},
+      {R"({"op":"addLayer","name":"n"})", "layerId",
+       R"({"op":"setLayerAlphaLocked","layerId":"$id","alphaLocked":true})"},
+      {R"({"op":"addLayer","name":"n"})", "layerId", R"({"op":"setLayerOpacity","layerId":"$id","opacity":0.5})"},
+      {R"({"op":"addLayer","name":"n"})", "layerId", R"({"op":"renameLayer","layerId":"$id","name":"x"})"},
+      {R"({"op":"addLayer","name":"n"})", "layerId", R"({"op":"setLayerLabel","layerId":"$id","label":"#E5484D"})"},
+      {R"({"op":"addLayer","name":"g","kind":"group"})", "layerId",
+       R"({"op":"setLayerCollapsed","groupId":"$id","collapsed":true})"},
+      {R"({"op":"addFrame"})", "frameId", R"({"op":"setFrameDuration","frameId":"$id","durationMs":40})"},
+      {R"({"op":"addLayer","intoClipId":"clip-A","name":"more"})", "layerId",
+       R"({"op":"renameLayer","clipId":"clip-A","layerId":"$id","name":"inside"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direct);
+    Editor editor(everythingDocument());
+    const auto before = snapshotOf(editor.doc());
+    OpResult made = applyOp(editor, J(c.step));
+    ASSERT_TRUE(made.ok) << made.error;
+    const auto stepped = snapshotOf(editor.doc());
+    std::string direct = c.direct;
+    direct.replace(direct.find("$id"), 3, made.ids.at(c.idKey).get<std::string>());
+    OpResult edited = applyOp(editor, J(direct));
+    ASSERT_TRUE(edited.ok) << edited.error;
+    EXPECT_NE(differingFields(stepped, snapshotOf(editor.doc())), "");
+
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(differingFields(before, snapshotOf(editor.doc())), "") << "undo restores";
+    ASSERT_TRUE(editor.redo());
+    EXPECT_EQ(differingFields(stepped, snapshotOf(editor.doc())), "") << "redo brings the step back as stored";
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(differingFields(before, snapshotOf(editor.doc())), "");
+  }
+}
+
 // What an op creates on the way outside its step (a colour under palette:"add", the
 // cel it draws on) goes too when the list fails.
 TEST(OpProperty, AFailedListTakesBackColoursAndCelsMadeOnTheWay) {

@@ -586,6 +586,64 @@ Command ensureCelCommand(std::string layerId, std::string frameId) {
   return command;
 }
 
+Command setClipExportModesCommand(std::vector<ClipExportModeChange> changes) {
+  auto shared = std::make_shared<const std::vector<ClipExportModeChange>>(std::move(changes));
+  auto set = [shared](bool forward) {
+    return [shared, forward](Document& doc, LayerStack&) {
+      for (const ClipExportModeChange& change : *shared)
+        if (const ClipP clip = findClip(doc, change.clipId)) clip->exportMode = forward ? change.after : change.before;
+    };
+  };
+  return makeCommand("setPartExportModes", set(true), set(false));
+}
+
+namespace {
+
+// The record replaced by an edited copy; undo puts the one from before back.
+template <class T>
+Command directRecordEditCommand(std::string name, std::string id,
+                                std::vector<std::shared_ptr<T>> LayerStack::*list,
+                                std::function<void(T&)> change) {
+  auto slot = [id, list](LayerStack& stack) -> std::shared_ptr<T>* {
+    for (auto& record : stack.*list)
+      if (record && record->id == id) return &record;
+    return nullptr;
+  };
+  auto before = std::make_shared<std::shared_ptr<T>>();
+  Command command = makeCommand(
+      std::move(name),
+      [slot, change = std::move(change), before](Document&, LayerStack& stack) {
+        std::shared_ptr<T>* record = slot(stack);
+        if (!record) return;
+        *before = *record;
+        auto copy = std::make_shared<T>(**record);
+        change(*copy);
+        *record = std::move(copy);
+      },
+      [slot, before](Document&, LayerStack& stack) {
+        if (!*before) return;
+        if (std::shared_ptr<T>* record = slot(stack)) *record = std::move(*before);
+        before->reset();
+      });
+  command.direct = true;
+  command.written = noCelsWritten();
+  return command;
+}
+
+}  // namespace
+
+Command directLayerEditCommand(std::string name, std::string layerId,
+                               std::function<void(Layer&)> change) {
+  return directRecordEditCommand<Layer>(std::move(name), std::move(layerId), &LayerStack::layers,
+                                        std::move(change));
+}
+
+Command directFrameEditCommand(std::string name, std::string frameId,
+                               std::function<void(Frame&)> change) {
+  return directRecordEditCommand<Frame>(std::move(name), std::move(frameId), &LayerStack::frames,
+                                        std::move(change));
+}
+
 // ---- combining --------------------------------------------------------------------------
 
 Command compositeCommand(std::vector<Command> commands, std::string name) {

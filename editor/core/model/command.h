@@ -14,7 +14,8 @@
 // inserts at the front), and pixel indices outside the buffer are skipped.
 //
 // Records held by shared ownership (layers, frames, cels, spans, tags, parts) are kept
-// and put back as the very same objects. Lists of value records (ramps, terrains,
+// and put back as the very same objects, so nothing edits such a record in place: a
+// change replaces it with an edited copy. Lists of value records (ramps, terrains,
 // variants, palette lists) and the layer records of setLayersCommand are copied when
 // the command is built and again on every install, so in-place edits of the document
 // never reach the stored states.
@@ -162,6 +163,12 @@ CommandStep onClipStack(std::string clipId, CommandStep step);
 // inner one is.
 Command clipScopedCommand(std::string clipId, Command command);
 Command renameClipCommand(std::string clipId, std::string name);
+struct ClipExportModeChange {
+  std::string clipId;
+  std::optional<std::string> before, after;  // absent: exploded
+};
+// Named "setPartExportModes"; parts that are gone are skipped.
+Command setClipExportModesCommand(std::vector<ClipExportModeChange> changes);
 // Removes every part that nothing places; undo puts them back at their positions.
 Command dropUnreferencedClipsCommand();
 
@@ -173,13 +180,17 @@ Command dropUnreferencedClipsCommand();
 // The record kinds a direct edit may change without reaching a cel's pixels.
 template <class T>
 inline constexpr bool kHoldsNoPixels =
-    std::is_same_v<T, Layer> || std::is_same_v<T, Frame> || std::is_same_v<T, Palette> ||
+    std::is_same_v<T, Palette> ||
     std::is_same_v<T, std::vector<Ramp>> || std::is_same_v<T, std::vector<Deformer>> ||
     std::is_same_v<T, std::vector<Slice>> || std::is_same_v<T, std::vector<SavedSelection>> ||
-    std::is_same_v<T, DocMeta> || std::is_same_v<T, std::optional<std::string>>;
+    std::is_same_v<T, DocMeta> || std::is_same_v<T, std::optional<std::string>> ||
+    std::is_same_v<T, std::optional<Symmetry>>;
 
 template <class T, class Locate, class Change>
 Command directEditCommand(std::string name, Locate locate, Change change) {
+  static_assert(!std::is_same_v<T, Layer> && !std::is_same_v<T, Frame>,
+                "layers and frames are kept by the history itself: use directLayerEditCommand "
+                "or directFrameEditCommand");
   auto before = std::make_shared<std::optional<T>>();
   Command command;
   command.name = std::move(name);
@@ -198,6 +209,15 @@ Command directEditCommand(std::string name, Locate locate, Change change) {
   };
   return command;
 }
+
+// Direct commands that put an edited copy of the layer or frame `id` of the stack they
+// are given in place of the record, so the very objects an undo step keeps never change
+// after it stored them; undo puts the record from before back. Nothing happens when the
+// record is missing.
+Command directLayerEditCommand(std::string name, std::string layerId,
+                               std::function<void(Layer&)> change);
+Command directFrameEditCommand(std::string name, std::string frameId,
+                               std::function<void(Frame&)> change);
 
 // A direct command creating the cel (zeroed) when it is missing; undo removes the cel
 // it created.

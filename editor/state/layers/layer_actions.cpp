@@ -16,6 +16,7 @@
 #include "editor/state/palette/color_reduction.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection_to_mask.h"
+#include "editor/state/step_builder.h"
 
 namespace dad {
 
@@ -204,7 +205,7 @@ void showLayerDrafts(LayerActions& a) {
 
 void addLayer(LayerActions& a) {
   LayerP layer = newImageLayer(nextLayerName(a));
-  a.ctx.editor.apply(namedAddLayer(layer, {}, insertionIndex(a)));
+  recordCommand(a.ctx.editor, namedAddLayer(layer, {}, insertionIndex(a)));
   finish(a, layer->id);
 }
 
@@ -241,13 +242,13 @@ void layerFromSelection(LayerActions& a, ViaMode mode) {
   Command add = namedAddLayer(layer, {newCel(layer->id, frameId, pixels)}, insertionIndex(a));
 
   if (mode == ViaMode::Copy || (a.ctx.celLocked && a.ctx.celLocked(sourceId, frameId))) {
-    a.ctx.editor.apply(std::move(add));
+    recordCommand(a.ctx.editor, std::move(add));
   } else {
-    Transaction tx(a.ctx.editor);
-    tx.apply(std::move(add));
-    tx.apply(pixelDeltaCommand(sourceId, frameId, cells, values, Pixels(values.size(), 0)));
-    for (Command& follow : tweenFollowUps(tx.doc(), sourceId, frameId)) tx.apply(std::move(follow));
-    tx.commit("layerViaCut");
+    StepBuilder step(a.ctx.editor);
+    step.apply(std::move(add));
+    step.apply(pixelDeltaCommand(sourceId, frameId, cells, values, Pixels(values.size(), 0)));
+    step.followTweens(sourceId, frameId);
+    step.recordAs("layerViaCut");
   }
   finish(a, layer->id);
 }
@@ -313,12 +314,12 @@ Result<std::optional<Quantized>> importImageAsLayer(LayerActions& a,
   LayerP layer = newImageLayer(name);
   Command add = namedAddLayer(layer, {newCel(layer->id, a.ctx.activeFrameId, pixels)}, insertionIndex(a));
   if (colors.size() == doc.palette->colors.size()) {
-    a.ctx.editor.apply(std::move(add));
+    recordCommand(a.ctx.editor, std::move(add));
   } else {
-    Transaction tx(a.ctx.editor);
-    tx.apply(setPaletteCommand(doc.palette->colors, colors));
-    tx.apply(std::move(add));
-    tx.commit("importImage");
+    StepBuilder step(a.ctx.editor);
+    step.apply(setPaletteCommand(doc.palette->colors, colors));
+    step.apply(std::move(add));
+    step.recordAs("importImage");
   }
   finish(a, layer->id);
   return quantized;

@@ -10,6 +10,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/ops/palette_ops.h"
+#include "editor/ops/view_ops.h"
 #include "editor/state/document_reads.h"
 
 namespace dad {
@@ -67,12 +68,10 @@ void showDraft(PaletteActions& a) {
   if (a.ctx.showDraft) a.ctx.showDraft(draftOf(a));
 }
 
-// The variant the editor shows, changed as a direct command outside the history.
-void applyActiveVariant(PaletteActions& a, std::optional<std::string> variantId) {
-  a.ctx.editor.apply(directEditCommand<Palette>(
-      "setActiveVariant", [](Document& doc, LayerStack&) { return doc.palette.get(); },
-      [variantId](Palette& palette) { palette.activeVariantId = variantId; }));
-  a.ctx.editor.touch();
+// The variant the editor shows, changed outside the history.
+void applyActiveVariant(PaletteActions& a, const std::optional<std::string>& variantId) {
+  applyViewOp(a.ctx.editor, {{"op", "setActiveVariant"},
+                             {"variantId", variantId ? OpJson(*variantId) : OpJson(nullptr)}});
 }
 
 OpJson colorList(const std::vector<std::string>& colors) {

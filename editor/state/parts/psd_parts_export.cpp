@@ -20,13 +20,8 @@ std::optional<std::string> storedForm(const std::string& mode) {
   return mode == kBake ? std::optional<std::string>(kBake) : std::nullopt;
 }
 
-struct ModeChange {
-  std::string clipId;
-  std::optional<std::string> before, after;
-};
-
-std::vector<ModeChange> modeChanges(const Document& doc, const PsdPartChoices& choices) {
-  std::vector<ModeChange> changes;
+std::vector<ClipExportModeChange> modeChanges(const Document& doc, const PsdPartChoices& choices) {
+  std::vector<ClipExportModeChange> changes;
   for (const PsdPartChoice& choice : choices) {
     const ClipP clip = findClip(doc, choice.clipId);
     if (!clip) continue;
@@ -35,13 +30,6 @@ std::vector<ModeChange> modeChanges(const Document& doc, const PsdPartChoices& c
       changes.push_back({choice.clipId, clip->exportMode, std::move(after)});
   }
   return changes;
-}
-
-CommandStep setModes(std::shared_ptr<const std::vector<ModeChange>> changes, bool forward) {
-  return [changes = std::move(changes), forward](Document& doc, LayerStack&) {
-    for (const ModeChange& change : *changes)
-      if (const ClipP clip = findClip(doc, change.clipId)) clip->exportMode = forward ? change.after : change.before;
-  };
 }
 
 }  // namespace
@@ -87,10 +75,9 @@ std::vector<PartRow> rowsBlockedByBake(std::vector<PartRow> rows, const PsdPartC
 }
 
 bool storePartChoices(EditingState& state, const PsdPartChoices& choices) {
-  auto changes = std::make_shared<const std::vector<ModeChange>>(modeChanges(state.editor().doc(), choices));
-  if (changes->empty()) return false;
-  state.runCommand(
-      Command{"setPartExportModes", setModes(changes, true), setModes(changes, false), false, noCelsWritten()});
+  std::vector<ClipExportModeChange> changes = modeChanges(state.editor().doc(), choices);
+  if (changes.empty()) return false;
+  state.runCommand(setClipExportModesCommand(std::move(changes)));
   return true;
 }
 

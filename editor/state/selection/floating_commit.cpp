@@ -14,6 +14,7 @@
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_edit_support.h"
+#include "editor/state/step_builder.h"
 
 namespace dad {
 
@@ -87,18 +88,14 @@ void commitMove(SelectionEdits& s, const FloatingPixels& f) {
   OpContext& editor = s.ctx.editor;
   Document& doc = editor.doc();
   WrittenCells written{std::vector<bool>(pixelCount(canvasWidth(doc), canvasHeight(doc))), {}};
-  std::vector<Command> commands;
+  StepBuilder step(editor);
   for (const LiftedLayer& lifted : lift.layers) {
     auto delta = writeBack(editor, lifted, lift.frameId, f, wrapAxes(s.ctx.tile), written);
     if (!delta) continue;
-    commands.push_back(std::move(*delta));
-    for (Command& follow : tweenFollowUps(doc, lifted.layerId, lift.frameId)) {
-      editor.run(follow.apply);
-      commands.push_back(std::move(follow));
-    }
+    step.applied(std::move(*delta));
+    step.followTweens(lifted.layerId, lift.frameId);
   }
-  if (commands.size() == 1) editor.pushApplied(std::move(commands[0]));
-  if (commands.size() > 1) editor.pushApplied(compositeCommand(std::move(commands), "move"));
+  step.record("move");
   refreshView(s);
   state.selection = lift.fromSelection ? std::move(written.texts) : Selection{};
 }

@@ -7,6 +7,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/document_reads.h"
+#include "editor/state/step_builder.h"
 
 namespace dad {
 
@@ -201,7 +202,7 @@ namespace {
 std::optional<Result<PasteReport>> applyPaste(FrameActions& a, Result<PasteCommand> paste) {
   if (!paste) return Result<PasteReport>(fail(paste.error()));
   if (paste->command) {
-    a.ctx.editor.apply(std::move(*paste->command));
+    recordCommand(a.ctx.editor, std::move(*paste->command));
     refresh(a);
   }
   return Result<PasteReport>(PasteReport{paste->count, paste->framesAdded});

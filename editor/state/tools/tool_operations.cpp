@@ -7,6 +7,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
+#include "editor/ops/view_ops.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/tools/iso_faces.h"
@@ -26,9 +27,7 @@ OpJson celOp(const ToolOpContext& ctx, const char* name) {
 OpJson pointJson(int x, int y) { return {{"x", x}, {"y", y}}; }
 
 void putSymmetry(const ToolOpContext& ctx, OpJson& op) {
-  if (!ctx.symmetry) return;
-  const Symmetry& s = *ctx.symmetry;
-  op["symmetry"] = {{"ax2", s.ax2}, {"by2", s.by2}, {"mirrors", s.mirrors}};
+  if (ctx.symmetry) op["symmetry"] = symmetryArgument(ctx.symmetry);
 }
 
 void putSymmetryAndWrap(const ToolOpContext& ctx, OpJson& op) {

@@ -513,9 +513,7 @@ TEST(RenderCache, TheEditorsRecordOfWrittenCelsStandsInForAHint) {
 
   // A rename writes nothing: every image stays.
   auto before = s.build();
-  s.editor.apply(directEditCommand<Layer>(
-      "renameLayer", [](Document& d, LayerStack&) { return findLayer(d, "a").get(); },
-      [](Layer& l) { l.name = "renamed"; }));
+  s.editor.apply(directLayerEditCommand("renameLayer", "a", [](Layer& l) { l.name = "renamed"; }));
   s.editor.touch(noCelsWritten());
   auto renamed = s.build();
   EXPECT_NE(renamed, before);
