@@ -4,10 +4,12 @@
 # encoder and settings. Both H.264 streams must be the same bytes; runs alternate so that
 # load on the machine falls on both alike, and medians are compared. Target: ours / ffmpeg
 # at most 1.0.
-#   bench/timelapse_vs_ffmpeg.sh [DAD_BENCH] [RUNS]
+#   bench/timelapse_vs_ffmpeg.sh [DAD_BENCH] [RUNS] [FRAMES_BENCH]
+# FRAMES_BENCH (default DAD_BENCH) writes the frames: an older DAD_BENCH may lack that.
 set -euo pipefail
 bench=${1:-build/bench/dad_bench}
 runs=${2:-5}
+framesBench=${3:-$bench}
 [[ -x "$bench" ]] || { echo "missing $bench (build the dad_bench target)" >&2; exit 1; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg not found (Debian package ffmpeg)" >&2; exit 1; }
 
@@ -30,8 +32,8 @@ theirs() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-DAD_BENCH_MP4_FRAMES="$work/frames.rgb" DAD_BENCH_MP4="$work/ours.mp4" "$bench" \
-  --benchmark_filter='^BM_TimelapseMp4Of500Steps' >/dev/null 2>&1
+DAD_BENCH_MP4_FRAMES="$work/frames.rgb" "$framesBench" --benchmark_filter='^BM_TimelapseMp4Of500Steps' >/dev/null 2>&1
+ours >/dev/null
 theirs >/dev/null  # the frames in the page cache
 stream() { ffmpeg -v error -i "$1" -c copy -f h264 - | sha256sum | cut -d' ' -f1; }
 [[ $(stream "$work/ours.mp4") == $(stream "$work/theirs.mp4") ]] ||
