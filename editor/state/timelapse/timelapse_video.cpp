@@ -141,9 +141,10 @@ namespace {
 
 // Frames are mixed and converted on a few threads while the calling thread feeds the
 // encoder in order, so the encoder's own threads never wait on one colour conversion.
-// Converted pictures waiting their turn hold at most about kMp4AheadBytes.
+// The builders' frames and the pictures waiting their turn hold about kMp4AheadBytes
+// each, or one builder and two pictures for a very large video.
 constexpr std::size_t kMp4Builders = 4;
-constexpr std::size_t kMp4AheadBytes = std::size_t{96} << 20;
+constexpr std::size_t kMp4AheadBytes = std::size_t{32} << 20;
 
 // A run of plan entries that show one snapshot, converted once.
 struct Mp4Run {
@@ -173,10 +174,11 @@ Result<std::vector<std::uint8_t>> encodeTimelapseMp4(std::span<const TimelapseSn
   std::unique_ptr<Mp4Writer> writer = TRY(Mp4Writer::open(options));
 
   const std::vector<Mp4Run> runs = mp4Runs(plan);
-  const std::size_t frameBytes = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 3;
-  const std::size_t builders =
-      std::clamp<std::size_t>(std::min<std::size_t>(runs.size(), std::thread::hardware_concurrency() / 2), 1, kMp4Builders);
-  const std::size_t ahead = std::max<std::size_t>(builders + 1, kMp4AheadBytes / frameBytes);
+  const std::size_t rgbBytes = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 3, pictureBytes = rgbBytes / 2;
+  const std::size_t builders = std::clamp<std::size_t>(
+      std::min({runs.size(), std::size_t{std::thread::hardware_concurrency() / 2}, kMp4AheadBytes / (rgbBytes + pictureBytes)}),
+      1, kMp4Builders);
+  const std::size_t ahead = std::max<std::size_t>(builders + 1, kMp4AheadBytes / pictureBytes);
   std::vector<std::unique_ptr<Mp4Converter>> converters;
   for (std::size_t i = 0; i < builders; ++i) converters.push_back(TRY(Mp4Converter::open(cw, ch)));
 
