@@ -1,7 +1,8 @@
 // The time-lapse on the maximal document (200x200, 64 layers). Targets: one snapshot
 // (composite, run-length pass, line) at most 1 ms; 10,000 snapshots of a typical drawing
 // held compactly (the runs as bytes), reported as bytes per snapshot; the MP4 of 1,000
-// snapshots at 720p, reported as frames per second. A recorded step with and without
+// snapshots at 720p, reported as frames per second; the MP4 of 500 steps in at most the
+// time ffmpeg takes for the same frames (bench/timelapse_vs_ffmpeg.sh). A recorded step with and without
 // the recorder installed is the anchor of the per-step cost.
 
 #include <benchmark/benchmark.h>
