@@ -1,11 +1,14 @@
 // The time-lapse on the maximal document (200x200, 64 layers). Targets: one snapshot
 // (composite, run-length pass, line) at most 1 ms; 10,000 snapshots of a typical drawing
 // held compactly (the runs as bytes), reported as bytes per snapshot; the MP4 of 1,000
-// snapshots at 720p, reported as frames per second. A recorded step with and without
+// snapshots at 720p, reported as frames per second; the MP4 of 500 steps in at most the
+// time ffmpeg takes for the same frames (bench/timelapse_vs_ffmpeg.sh). A recorded step with and without
 // the recorder installed is the anchor of the per-step cost.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <utility>
 
@@ -116,5 +119,30 @@ void BM_TimelapseMp4Of1000At720p(benchmark::State& state) {
                                              benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TimelapseMp4Of1000At720p)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 500 steps at the panel's default length (every step once, then the hold), a 1280x720
+// MP4 on the checker: bench/timelapse_vs_ffmpeg.sh times ffmpeg on the same frames.
+// DAD_BENCH_MP4 names a file for the video, DAD_BENCH_MP4_FRAMES one for its RGB frames.
+void BM_TimelapseMp4Of500Steps(benchmark::State& state) {
+  const std::vector<TimelapseSnapshot> rec = typicalRecording(500, 160, 90);
+  const std::vector<int> plan = timelapseFramePlan(500, 30.0, kTimelapseFps);
+  if (const char* path = std::getenv("DAD_BENCH_MP4_FRAMES")) {
+    std::ofstream frames(path, std::ios::binary);
+    std::vector<std::uint8_t> rgb;
+    for (int u : plan) {
+      timelapseMp4Rgb(rec[static_cast<std::size_t>(u)], 160, 90, 8, TimelapseBackground::Checker, rgb);
+      frames.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
+  }
+  Result<std::vector<std::uint8_t>> mp4;
+  for (auto _ : state) {
+    mp4 = encodeTimelapseMp4(rec, plan, kTimelapseFps, 8, TimelapseBackground::Checker);
+    if (!mp4) state.SkipWithError(mp4.error().c_str());
+  }
+  state.counters["frames"] = static_cast<double>(plan.size());
+  if (const char* path = std::getenv("DAD_BENCH_MP4"); path && mp4)
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(mp4->data()), static_cast<std::streamsize>(mp4->size()));
+}
+BENCHMARK(BM_TimelapseMp4Of500Steps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The agent transcript of 500, 1,000 and 4,000 items: one more line of the assistant
-// shown and repainted (target: at most 1 ms, the same at every length), beside the same
-// transcript shown again unchanged as the anchor (first argument 0). The binary's main
-// makes the offscreen application.
+// The agent transcript of 500, 1,000 and 4,000 items, shown in a window: one more line of
+// the assistant shown and repainted (first argument 1; target: at most 1 ms, the same at
+// every length), or the last answer grown by a few words as it streams (2), beside the
+// same transcript shown again unchanged as the anchor (0). The binary's main makes the
+// offscreen application.
 
 #include <memory>
 #include <string>
@@ -43,17 +44,24 @@ void BM_AgentTranscriptAppend(benchmark::State& st) {
   dad::Conversation conv = longConversation(static_cast<int>(st.range(1)));
   transcript->show(conv);
   QApplication::processEvents();
-  const bool append = st.range(0) != 0;
+  const bool append = st.range(0) == 1, grow = st.range(0) == 2;
+  std::string& answer = std::get<dad::AssistantItem>(conv.items.back()).text;
+  const std::string before = answer;
   int n = 0;
   for (auto _ : st) {
     if (append) conv.items.emplace_back(dad::AssistantItem{"a" + std::to_string(++n), "One more line."});
+    if (grow) answer += " and a few more words";
     transcript->show(conv);
     window.repaint();
     QApplication::processEvents();
-    if (append) {
+    if (append || grow) {
       st.PauseTiming();
-      conv.items.pop_back();
-      transcript->show(conv);
+      if (append) conv.items.pop_back();
+      if (grow && answer.size() > 2000) {
+        answer = before;
+        transcript->show(conv);
+      }
+      if (append) transcript->show(conv);
       QApplication::processEvents();
       st.ResumeTiming();
     }
@@ -62,9 +70,12 @@ void BM_AgentTranscriptAppend(benchmark::State& st) {
 BENCHMARK(BM_AgentTranscriptAppend)
     ->Args({0, 500})
     ->Args({1, 500})
-    ->Args({0, 4000})
+    ->Args({0, 1000})
     ->Args({1, 1000})
+    ->Args({2, 1000})
+    ->Args({0, 4000})
     ->Args({1, 4000})
+    ->Args({2, 4000})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -455,14 +457,13 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(p
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  setResizeMode(QListView::Adjust);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setUniformItemSizes(false);
   viewport()->setBackgroundRole(QPalette::Window);
   model_ = new AgentTranscriptModel(std::move(text), this);
   setModel(model_);
   setItemDelegate(new TranscriptRowDelegate(this, model_, &caretOn_));
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) { layoutFrom(first); });
   blink_ = new QTimer(this);
   blink_->setInterval(kTranscriptBlinkMs);
   connect(blink_, &QTimer::timeout, this, [this] {
@@ -474,23 +475,17 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(p
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
     if (stickToEnd_) verticalScrollBar()->setValue(max);
   });
-  connect(this, &QListView::clicked, this, [this](const QModelIndex& at) {
-    if (model_->expand(at.row())) scheduleDelayedItemsLayout();
-  });
+  connect(this, &QListView::clicked, this, [this](const QModelIndex& at) { model_->expand(at.row()); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int value) { stickToEnd_ = value >= verticalScrollBar()->maximum() - 4; });
 }
 
-void AgentTranscript::setText(WindowText text) {
-  model_->setText(std::move(text));
-  scheduleDelayedItemsLayout();
-}
+void AgentTranscript::setText(WindowText text) { model_->setText(std::move(text)); }
 
 void AgentTranscript::show(const Conversation& conv) {
   const std::size_t before = static_cast<std::size_t>(model_->rowCount());
+  // Changed, new and removed rows lay themselves out as the model reports them.
   const bool replaced = model_->show(conv);
-  // A row that kept its place may have changed height; inserts and removals lay out by themselves.
-  if (replaced) scheduleDelayedItemsLayout();
   const bool caret = caretShown();
   if (caret && !blink_->isActive()) {
     caretOn_ = true;
@@ -525,6 +520,169 @@ QModelIndex AgentTranscript::rowNamed(const QString& name) const {
 bool AgentTranscript::caretShown() const {
   const auto& entries = model_->entries();
   return std::any_of(entries.begin(), entries.end(), [](const TranscriptEntry& e) { return e.row.caret; });
+}
+
+void AgentTranscript::layoutFrom(int row) {
+  if (model_ == nullptr) return;  // the list view's set-up asks before the model is set
+  const int width = viewport()->width();
+  if (tops_.empty() || width != laidWidth_) {
+    tops_.assign(1, 0);
+    laidWidth_ = width;
+    row = 0;
+  }
+  row = std::clamp(row, 0, static_cast<int>(tops_.size()) - 1);
+  tops_.resize(static_cast<std::size_t>(row) + 1);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  for (int r = row, rows = model_->rowCount(); r < rows; ++r) {
+    const QModelIndex at = model_->index(r);
+    tops_.push_back(tops_.back() + itemDelegateForIndex(at)->sizeHint(option, at).height());
+  }
+  updateGeometries();
+  viewport()->update(QRect(0, tops_[static_cast<std::size_t>(row)] - verticalOffset(), width, viewport()->height()));
+}
+
+int AgentTranscript::rowAtY(int y) const {
+  if (tops_.size() < 2 || y < 0 || y >= tops_.back()) return -1;
+  return static_cast<int>(std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin()) - 1;
+}
+
+void AgentTranscript::doItemsLayout() {
+  laidWidth_ = -1;
+  layoutFrom(0);
+  QAbstractItemView::doItemsLayout();
+}
+
+QRect AgentTranscript::visualRect(const QModelIndex& index) const {
+  const_cast<AgentTranscript*>(this)->executeDelayedItemsLayout();
+  if (!index.isValid() || index.model() != model_ || index.row() + 1 >= static_cast<int>(tops_.size())) return {};
+  const auto r = static_cast<std::size_t>(index.row());
+  return {-horizontalOffset(), tops_[r] - verticalOffset(), viewport()->width(), tops_[r + 1] - tops_[r]};
+}
+
+QModelIndex AgentTranscript::indexAt(const QPoint& point) const {
+  if (model_ == nullptr) return {};
+  const_cast<AgentTranscript*>(this)->executeDelayedItemsLayout();
+  if (point.x() < 0 || point.x() >= viewport()->width()) return {};
+  const int row = rowAtY(point.y() + verticalOffset());
+  return row < 0 ? QModelIndex() : model_->index(row);
+}
+
+void AgentTranscript::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const QRect rect = visualRect(index);
+  if (rect.isEmpty()) return;
+  const int height = viewport()->height();
+  int by = 0;
+  switch (hint) {
+    case PositionAtTop: by = rect.top(); break;
+    case PositionAtBottom: by = rect.bottom() + 1 - height; break;
+    case PositionAtCenter: by = rect.center().y() - height / 2; break;
+    case EnsureVisible:
+      if (rect.top() < 0) by = rect.top();
+      else if (rect.bottom() >= height) by = std::min(rect.top(), rect.bottom() + 1 - height);
+      break;
+  }
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + by);
+}
+
+void AgentTranscript::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QRect area = event->rect();
+  const int offset = verticalOffset();
+  const int rows = static_cast<int>(tops_.size()) - 1;
+  for (int r = std::max(0, rowAtY(std::max(0, area.top() + offset)));
+       r >= 0 && r < rows && tops_[static_cast<std::size_t>(r)] - offset <= area.bottom(); ++r) {
+    const QModelIndex at = model_->index(r);
+    option.rect = visualRect(at);
+    if (!option.rect.isEmpty()) itemDelegateForIndex(at)->paint(&painter, option, at);
+  }
+}
+
+void AgentTranscript::resizeEvent(QResizeEvent* event) {
+  QAbstractItemView::resizeEvent(event);
+  if (viewport()->width() != laidWidth_) layoutFrom(0);  // wrapped rows change height
+}
+
+void AgentTranscript::scrollContentsBy(int dx, int dy) {
+  scrollDirtyRegion(dx, dy);
+  viewport()->scroll(dx, dy);
+}
+
+void AgentTranscript::updateGeometries() {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setSingleStep(std::max(1, fontMetrics().height()));
+  bar->setPageStep(viewport()->height());
+  bar->setRange(0, std::max(0, (tops_.empty() ? 0 : tops_.back()) - viewport()->height()));
+  horizontalScrollBar()->setRange(0, 0);
+  QAbstractItemView::updateGeometries();
+}
+
+int AgentTranscript::horizontalOffset() const { return 0; }
+
+int AgentTranscript::verticalOffset() const { return verticalScrollBar()->value(); }
+
+QModelIndex AgentTranscript::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+  const int rows = static_cast<int>(tops_.size()) - 1;
+  if (rows <= 0) return {};
+  const int at = currentIndex().isValid() ? std::min(currentIndex().row(), rows - 1) : 0;
+  const int top = tops_[static_cast<std::size_t>(at)], page = viewport()->height();
+  int to = at;
+  switch (action) {
+    case MoveUp:
+    case MovePrevious: to = at - 1; break;
+    case MoveDown:
+    case MoveNext: to = at + 1; break;
+    case MoveHome: to = 0; break;
+    case MoveEnd: to = rows - 1; break;
+    case MovePageUp: to = top - page <= 0 ? 0 : rowAtY(top - page); break;
+    case MovePageDown: to = rowAtY(top + page) < 0 ? rows - 1 : rowAtY(top + page); break;
+    case MoveLeft:
+    case MoveRight: break;  // one column
+  }
+  return model_->index(std::clamp(to, 0, rows - 1));
+}
+
+void AgentTranscript::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+  const int offset = verticalOffset();
+  const int first = rowAtY(std::max(0, rect.top() + offset));
+  const int last = rowAtY(rect.bottom() + offset);
+  if (first < 0) return selectionModel()->select(QItemSelection(), flags);
+  const int end = last < 0 ? static_cast<int>(tops_.size()) - 2 : last;
+  selectionModel()->select(QItemSelection(model_->index(first), model_->index(end)), flags);
+}
+
+QRegion AgentTranscript::visualRegionForSelection(const QItemSelection& selection) const {
+  QRegion region;
+  for (const QItemSelectionRange& range : selection)
+    if (range.isValid())
+      region += visualRect(model_->index(range.top())).united(visualRect(model_->index(range.bottom())));
+  return region;
+}
+
+void AgentTranscript::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  if (topLeft.isValid()) layoutFrom(topLeft.row());  // a changed row may have a new height
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void AgentTranscript::rowsInserted(const QModelIndex& parent, int start, int end) {
+  layoutFrom(start);
+  QAbstractItemView::rowsInserted(parent, start, end);
+}
+
+void AgentTranscript::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+  if (static_cast<int>(tops_.size()) > start + 1) tops_.resize(static_cast<std::size_t>(start) + 1);
+}
+
+void AgentTranscript::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QAbstractItemView::currentChanged(current, previous);
+  if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void AgentTranscript::changeEvent(QEvent* event) {

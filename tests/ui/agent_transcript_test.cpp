@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include <QAccessible>
 #include <QApplication>
@@ -119,6 +120,73 @@ TEST_F(AgentTranscriptTest, AGrowingAnswerIsMeasuredAgainAndTheEndStaysInView) {
   show(conv);
   EXPECT_FALSE(transcript->caretShown());
   EXPECT_EQ(transcript->model()->rowCount(), last + 1);
+}
+
+// Rows appended one show at a time, a row grown in place and a narrower window leave
+// every row where a transcript shown the whole conversation at once puts it, drawn the
+// same: the view lays out only the new and changed rows, and all of them at a new width.
+TEST_F(AgentTranscriptTest, AppendedRowsSitAndDrawAsAWholeLayoutAfterAResize) {
+  std::unique_ptr<QWidget> other = test::shownWindow(320, 400);
+  auto* fresh = new AgentTranscript(keyText, other.get());
+  (new QVBoxLayout(other.get()))->addWidget(fresh);
+  QApplication::processEvents();
+  auto geometry = [](AgentTranscript* t) {
+    std::vector<QRect> rows;
+    for (int i = 0; i < t->model()->rowCount(); ++i)
+      rows.push_back(t->visualRect(t->model()->index(i, 0)).translated(0, t->verticalScrollBar()->value()));
+    return rows;
+  };
+  auto compare = [&](const Conversation& conv, const char* when) {
+    fresh->show(conv);
+    QApplication::processEvents();
+    const std::vector<QRect> rows = geometry(transcript);
+    ASSERT_EQ(rows, geometry(fresh)) << when;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].bottom() + 1, rows[i + 1].top()) << when << " row " << i;
+      const QModelIndex at = transcript->model()->index(static_cast<int>(i), 0);
+      EXPECT_EQ(rows[i].height(), transcript->itemDelegate()->sizeHint({}, at).height()) << when << " row " << i;
+    }
+    EXPECT_EQ(transcript->verticalScrollBar()->maximum(), fresh->verticalScrollBar()->maximum()) << when;
+    EXPECT_EQ(transcript->verticalScrollBar()->value(), transcript->verticalScrollBar()->maximum()) << when;
+    for (int value : {0, transcript->verticalScrollBar()->maximum() / 2, transcript->verticalScrollBar()->maximum()}) {
+      transcript->verticalScrollBar()->setValue(value);
+      fresh->verticalScrollBar()->setValue(value);
+      const QPoint middle = transcript->viewport()->rect().center();
+      EXPECT_EQ(transcript->indexAt(middle), transcript->model()->index(fresh->indexAt(middle).row(), 0)) << when;
+      const QImage shown = transcript->viewport()->grab().toImage();
+      EXPECT_EQ(shown, fresh->viewport()->grab().toImage()) << when << " at " << value;
+      std::set<QRgb> colours;  // the background, fills and ink: rows are drawn
+      for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2) colours.insert(shown.pixel(x, y));
+      EXPECT_GT(colours.size(), 3u) << when << " at " << value;
+    }
+    transcript->scrollToBottom();
+  };
+
+  Conversation conv;
+  conv.running = true;
+  std::string wrapped;
+  for (int i = 0; i < 12; ++i) wrapped += "a line long enough to wrap ";
+  for (int i = 0; i < 30; ++i) {
+    switch (i % 5) {
+      case 0: conv.items.emplace_back(UserItem{"message " + std::to_string(i), {}}); break;
+      case 1: conv.items.emplace_back(AssistantItem{"m" + std::to_string(i), wrapped.substr(0, static_cast<std::size_t>(i) * 9)}); break;
+      case 2: conv.items.emplace_back(toolItem("mcp__dadoderov__quv_apply_op", ToolStatus::Ok)); break;
+      case 3: conv.items.emplace_back(NoticeItem{"notice " + std::to_string(i)}); break;
+      default: conv.items.emplace_back(AssistantItem{"n" + std::to_string(i), ""}); break;  // takes no room
+    }
+    show(conv);
+  }
+  compare(conv, "after the appends");
+  std::get<AssistantItem>(conv.items[26]).text = wrapped + wrapped;  // an earlier row grows
+  noteItemEdit(conv, conv.items[26]);
+  conv.items.emplace_back(AssistantItem{"last", "Short."});
+  show(conv);
+  compare(conv, "after a grown row");
+  for (QWidget* w : {window.get(), other.get()}) w->resize(220, 400);
+  QApplication::processEvents();
+  compare(conv, "after the resize");
+  EXPECT_EQ(transcript->rowNamed("notice 28").data(Qt::DisplayRole).toString(), "notice 28");
 }
 
 // An answer of a megabyte in one line is laid out only in part, so the window stays

@@ -25,7 +25,6 @@ struct Ffmpeg {
   decltype(&::av_frame_alloc) frameAlloc = nullptr;
   decltype(&::av_frame_free) frameFree = nullptr;
   decltype(&::av_frame_get_buffer) frameGetBuffer = nullptr;
-  decltype(&::av_frame_make_writable) frameMakeWritable = nullptr;
   decltype(&::av_dict_set) dictSet = nullptr;
   decltype(&::av_dict_free) dictFree = nullptr;
   decltype(&::av_malloc) malloc = nullptr;
@@ -88,7 +87,6 @@ const Ffmpeg* ffmpeg(std::string& why) {
     find(api.frameAlloc, util, "av_frame_alloc");
     find(api.frameFree, util, "av_frame_free");
     find(api.frameGetBuffer, util, "av_frame_get_buffer");
-    find(api.frameMakeWritable, util, "av_frame_make_writable");
     find(api.dictSet, util, "av_dict_set");
     find(api.dictFree, util, "av_dict_free");
     find(api.malloc, util, "av_malloc");
@@ -189,16 +187,12 @@ struct Mp4Writer::Session {
   AVIOContext* io = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
-  SwsContext* sws = nullptr;
   bool headerWritten = false;
   bool finished = false;
 
   ~Session() {
-    if (sws) f->swsFreeContext(sws);
     if (packet) f->packetFree(&packet);
-    if (frame) f->frameFree(&frame);
     if (codec) f->freeContext(&codec);
     if (format) {
       format->pb = nullptr;
@@ -252,6 +246,61 @@ struct Mp4Writer::Session {
   }
 };
 
+struct Mp4Picture {
+  const Ffmpeg* f = nullptr;
+  AVFrame* frame = nullptr;
+  ~Mp4Picture() {
+    if (frame) f->frameFree(&frame);
+  }
+};
+
+struct Mp4Converter::State {
+  const Ffmpeg* f = nullptr;
+  int width = 0, height = 0;
+  SwsContext* sws = nullptr;
+  ~State() {
+    if (sws) f->swsFreeContext(sws);
+  }
+};
+
+Mp4Converter::Mp4Converter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Mp4Converter::~Mp4Converter() = default;
+
+Result<std::unique_ptr<Mp4Converter>> Mp4Converter::open(int width, int height) {
+  std::string why;
+  const Ffmpeg* f = ffmpeg(why);
+  if (!f) return fail(why);
+  if (width < 2 || height < 2 || width > 8192 || height > 8192 || width % 2 || height % 2)
+    return fail("no H.264 video of " + std::to_string(width) + "x" + std::to_string(height));
+  auto state = std::make_unique<State>();
+  state->f = f;
+  state->width = width;
+  state->height = height;
+  state->sws = f->swsGetContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV420P,
+                                SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+  if (!state->sws) return fail("no colour conversion to YUV");
+  return std::unique_ptr<Mp4Converter>(new Mp4Converter(std::move(state)));
+}
+
+Result<std::shared_ptr<Mp4Picture>> Mp4Converter::convert(std::span<const std::uint8_t> rgb) {
+  const State& s = *state_;
+  const std::size_t want = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) * 3;
+  if (rgb.size() != want) return fail("a frame of the wrong size");
+  auto picture = std::make_shared<Mp4Picture>();
+  picture->f = s.f;
+  picture->frame = s.f->frameAlloc();
+  if (!picture->frame) return fail("out of memory");
+  AVFrame* frame = picture->frame;
+  frame->format = AV_PIX_FMT_YUV420P;
+  frame->width = s.width;
+  frame->height = s.height;
+  if (s.f->frameGetBuffer(frame, 0) < 0) return fail("out of memory");
+  const std::uint8_t* src[1] = {rgb.data()};
+  const int stride[1] = {s.width * 3};
+  s.f->swsScale(s.sws, src, stride, 0, s.height, frame->data, frame->linesize);
+  return picture;
+}
+
 Mp4Writer::Mp4Writer(std::unique_ptr<Session> session) : session_(std::move(session)) {}
 Mp4Writer::~Mp4Writer() = default;
 
@@ -303,17 +352,8 @@ Result<std::unique_ptr<Mp4Writer>> Mp4Writer::open(const Mp4Options& options) {
   err = f->parametersFromContext(s->stream->codecpar, c);
   if (err < 0) return fail("mp4 stream: " + errorText(*f, err));
 
-  s->frame = f->frameAlloc();
   s->packet = f->packetAlloc();
-  if (!s->frame || !s->packet) return fail("out of memory");
-  s->frame->format = c->pix_fmt;
-  s->frame->width = c->width;
-  s->frame->height = c->height;
-  err = f->frameGetBuffer(s->frame, 0);
-  if (err < 0) return fail("out of memory");
-  s->sws = f->swsGetContext(c->width, c->height, AV_PIX_FMT_RGB24, c->width, c->height, AV_PIX_FMT_YUV420P,
-                            SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-  if (!s->sws) return fail("no colour conversion to YUV");
+  if (!s->packet) return fail("out of memory");
 
   AVDictionary* muxOptions = nullptr;
   f->dictSet(&muxOptions, "movflags", "+faststart", 0);
@@ -324,19 +364,14 @@ Result<std::unique_ptr<Mp4Writer>> Mp4Writer::open(const Mp4Options& options) {
   return std::unique_ptr<Mp4Writer>(new Mp4Writer(std::move(s)));
 }
 
-Result<> Mp4Writer::frame(std::span<const std::uint8_t> rgb, long long index) {
+Result<> Mp4Writer::frame(Mp4Picture& picture, long long index) {
   Session& s = *session_;
   if (s.finished) return fail("the video is finished");
-  const std::size_t want = static_cast<std::size_t>(s.options.width) * static_cast<std::size_t>(s.options.height) * 3;
-  if (rgb.size() != want) return fail("a frame of the wrong size");
-  const int err = s.f->frameMakeWritable(s.frame);
-  if (err < 0) return fail("out of memory");
-  const std::uint8_t* src[1] = {rgb.data()};
-  const int stride[1] = {s.options.width * 3};
-  s.f->swsScale(s.sws, src, stride, 0, s.options.height, s.frame->data, s.frame->linesize);
-  s.frame->pts = index;
-  s.frame->pkt_duration = 1;
-  const int sent = s.f->sendFrame(s.codec, s.frame);
+  AVFrame* frame = picture.frame;
+  if (frame->width != s.codec->width || frame->height != s.codec->height) return fail("a frame of the wrong size");
+  frame->pts = index;
+  frame->pkt_duration = 1;
+  const int sent = s.f->sendFrame(s.codec, frame);
   if (sent < 0) return fail("H.264 encoding failed: " + errorText(*s.f, sent));
   return s.drain();
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "editor/core/values/js_value.h"
 #include "editor/formats/export/gif_writer.h"
@@ -95,6 +99,70 @@ long long timelapseBitRate(long long codedArea) {
   return static_cast<long long>(std::ceil(bits / 1000)) * 1000;
 }
 
+void timelapseMp4Rgb(const TimelapseSnapshot& s, int w, int h, int scale, TimelapseBackground background,
+                     std::vector<std::uint8_t>& out) {
+  const int fw = w * scale, fh = h * scale;
+  const int cw = fw + fw % 2, ch = fh + fh % 2;
+  const std::size_t rowBytes = static_cast<std::size_t>(cw) * 3;
+  out.resize(rowBytes * static_cast<std::size_t>(ch));
+  // Each palette entry over each background shade, mixed once: a frame is then a table
+  // look-up per source pixel and copies.
+  const std::uint8_t shades[2] = {background == TimelapseBackground::Black ? std::uint8_t{0} : std::uint8_t{255}, 217};
+  const auto colours = snapshotColours(*s.palette);
+  std::array<std::array<std::array<std::uint8_t, 3>, 256>, 2> mixed;
+  for (int b = 0; b < 2; ++b)
+    for (std::size_t i = 0; i < 256; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const int a = colours[i][3], c = colours[i][static_cast<std::size_t>(k)], d = shades[b];
+        mixed[static_cast<std::size_t>(b)][i][static_cast<std::size_t>(k)] =
+            a == 0 ? shades[b] : static_cast<std::uint8_t>(std::nearbyint((c * a + d * (255 - a)) / 255.0));
+      }
+  const bool checker = background == TimelapseBackground::Checker;
+  auto shadeAt = [&](int sx, int sy) { return checker && (sx / kCheckerCell + sy / kCheckerCell) % 2 != 0 ? 1 : 0; };
+  const Pixels pixels = snapshotPixels(s, w, h);
+  auto put = [](std::uint8_t* at, const std::array<std::uint8_t, 3>& c, int n) {
+    for (int k = 0; k < n; ++k, at += 3) std::copy(c.begin(), c.end(), at);
+  };
+  for (int sy = 0; sy < h; ++sy) {
+    std::uint8_t* row = out.data() + static_cast<std::size_t>(sy) * scale * rowBytes;
+    for (int sx = 0; sx < w; ++sx)
+      put(row + static_cast<std::size_t>(sx) * scale * 3,
+          mixed[static_cast<std::size_t>(shadeAt(sx, sy))][pixels[static_cast<std::size_t>(sy) * w + sx]], scale);
+    if (cw > fw) put(row + static_cast<std::size_t>(fw) * 3, mixed[static_cast<std::size_t>(shadeAt(w - 1, sy))][0], 1);
+    for (int k = 1; k < scale; ++k) std::copy_n(row, rowBytes, row + k * rowBytes);
+  }
+  if (ch > fh) {  // the padding row: the background of the last source row
+    std::uint8_t* row = out.data() + static_cast<std::size_t>(fh) * rowBytes;
+    for (int x = 0; x < cw; ++x) put(row + static_cast<std::size_t>(x) * 3, mixed[static_cast<std::size_t>(shadeAt(std::min(w - 1, x / scale), h - 1))][0], 1);
+  }
+}
+
+namespace {
+
+// Frames are mixed and converted on a few threads while the calling thread feeds the
+// encoder in order, so the encoder's own threads never wait on one colour conversion.
+// The builders' frames and the pictures waiting their turn hold about kMp4AheadBytes
+// each, or one builder and two pictures for a very large video.
+constexpr std::size_t kMp4Builders = 4;
+constexpr std::size_t kMp4AheadBytes = std::size_t{32} << 20;
+
+// A run of plan entries that show one snapshot, converted once.
+struct Mp4Run {
+  int snapshot = 0;
+  std::size_t first = 0, count = 0;
+};
+
+std::vector<Mp4Run> mp4Runs(std::span<const int> plan) {
+  std::vector<Mp4Run> runs;
+  for (std::size_t u = 0; u < plan.size(); ++u) {
+    if (runs.empty() || runs.back().snapshot != plan[u]) runs.push_back({plan[u], u, 0});
+    ++runs.back().count;
+  }
+  return runs;
+}
+
+}  // namespace
+
 Result<std::vector<std::uint8_t>> encodeTimelapseMp4(std::span<const TimelapseSnapshot> snapshots,
                                                      std::span<const int> plan, double fps, int scale,
                                                      TimelapseBackground background) {
@@ -105,36 +173,64 @@ Result<std::vector<std::uint8_t>> encodeTimelapseMp4(std::span<const TimelapseSn
   Mp4Options options{cw, ch, rate, timelapseBitRate(static_cast<long long>(cw) * ch), 2 * rate};
   std::unique_ptr<Mp4Writer> writer = TRY(Mp4Writer::open(options));
 
-  // The background of the whole coded frame, once: the padding repeats the edge square.
-  std::vector<std::uint8_t> base(static_cast<std::size_t>(cw) * ch * 3);
-  for (int y = 0; y < ch; ++y)
-    for (int x = 0; x < cw; ++x) {
-      std::uint8_t v = 255;
-      if (background == TimelapseBackground::Black) v = 0;
-      if (background == TimelapseBackground::Checker) {
-        const int sx = std::min(last.w - 1, x / scale), sy = std::min(last.h - 1, y / scale);
-        v = (sx / kCheckerCell + sy / kCheckerCell) % 2 == 0 ? 255 : 217;
+  const std::vector<Mp4Run> runs = mp4Runs(plan);
+  const std::size_t rgbBytes = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch) * 3, pictureBytes = rgbBytes / 2;
+  const std::size_t builders = std::clamp<std::size_t>(
+      std::min({runs.size(), std::size_t{std::thread::hardware_concurrency() / 2}, kMp4AheadBytes / (rgbBytes + pictureBytes)}),
+      1, kMp4Builders);
+  const std::size_t ahead = std::max<std::size_t>(builders + 1, kMp4AheadBytes / pictureBytes);
+  std::vector<std::unique_ptr<Mp4Converter>> converters;
+  for (std::size_t i = 0; i < builders; ++i) converters.push_back(TRY(Mp4Converter::open(cw, ch)));
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::optional<Result<std::shared_ptr<Mp4Picture>>>> made(runs.size());
+  std::size_t next = 0, taken = 0;
+  bool stop = false;
+  auto build = [&](Mp4Converter& converter) {
+    std::vector<std::uint8_t> rgb;
+    for (;;) {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return stop || next >= runs.size() || next < taken + ahead; });
+      if (stop || next >= runs.size()) return;
+      const std::size_t r = next++;
+      lock.unlock();
+      Result<std::shared_ptr<Mp4Picture>> picture = fail("out of memory");
+      try {
+        timelapseMp4Rgb(snapshots[static_cast<std::size_t>(runs[r].snapshot)], last.w, last.h, scale, background, rgb);
+        picture = converter.convert(rgb);
+      } catch (const std::bad_alloc&) {
       }
-      std::fill_n(base.begin() + (static_cast<std::ptrdiff_t>(y) * cw + x) * 3, 3, v);
+      lock.lock();
+      made[r] = std::move(picture);
+      changed.notify_all();
     }
-  std::vector<std::uint8_t> frame(base.size());
-  int shown = -1;
-  for (std::size_t u = 0; u < plan.size(); ++u) {
-    if (plan[u] != shown) {  // the hold repeats one picture
-      shown = plan[u];
-      frame = base;
-      const std::vector<std::uint8_t> rgba = snapshotRgba(snapshots[static_cast<std::size_t>(shown)], last.w, last.h, scale);
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const std::uint8_t* s = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-          const int a = s[3];
-          if (a == 0) continue;
-          std::uint8_t* d = &frame[(static_cast<std::size_t>(y) * cw + x) * 3];
-          for (int k = 0; k < 3; ++k)
-            d[k] = static_cast<std::uint8_t>(std::nearbyint((s[k] * a + d[k] * (255 - a)) / 255.0));
-        }
+  };
+  std::vector<std::jthread> threads;
+  struct Stop {  // before the threads join, on every way out
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& stop;
+    ~Stop() {
+      const std::lock_guard lock(mutex);
+      stop = true;
+      changed.notify_all();
     }
-    TRY(writer->frame(frame, static_cast<long long>(u)));
+  };
+  for (auto& converter : converters) threads.emplace_back([&build, c = converter.get()] { build(*c); });
+  const Stop stopper{mutex, changed, stop};
+
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return made[r].has_value(); });
+    Result<std::shared_ptr<Mp4Picture>> picture = std::move(*made[r]);
+    made[r].reset();
+    taken = r + 1;
+    changed.notify_all();
+    lock.unlock();
+    if (!picture) return fail(picture.error());
+    for (std::size_t k = 0; k < runs[r].count; ++k)
+      TRY(writer->frame(**picture, static_cast<long long>(runs[r].first + k)));  // the hold repeats one picture
   }
   return writer->finish();
 }

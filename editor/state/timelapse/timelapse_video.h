@@ -30,6 +30,12 @@ Pixels snapshotPixels(const TimelapseSnapshot& s, int w, int h);
 // (w x scale) x (h x scale) x 4 bytes; index 0 and indices past the palette transparent.
 std::vector<std::uint8_t> snapshotRgba(const TimelapseSnapshot& s, int w, int h, int scale = 1);
 
+// The MP4's coded frame of one snapshot as RGB into out: the snapshot at w x h (the last
+// snapshot's size) and the scale over the background, each side rounded up to even with
+// the padding repeating the edge's background.
+void timelapseMp4Rgb(const TimelapseSnapshot& s, int w, int h, int scale, TimelapseBackground background,
+                     std::vector<std::uint8_t>& out);
+
 // The MP4's bit rate for a coded picture of that many pixels.
 long long timelapseBitRate(long long codedArea);
 

@@ -141,6 +141,59 @@ TEST(TimelapseVideo, GifFramesDelaysAndTransparency) {
   EXPECT_EQ(gif_test::decode(encodeTimelapseGif(snaps, plan, 5, 1).value()).frames[0].delay, 20);
 }
 
+// The coded frame as the composite reads pixel by pixel: the background of the source
+// pixel (the padding repeating the edge), the snapshot's colour mixed over it.
+std::vector<std::uint8_t> compositeByPixel(const TimelapseSnapshot& s, int lw, int lh, int scale, TimelapseBackground bg) {
+  const int w = lw * scale, h = lh * scale, cw = w + w % 2, ch = h + h % 2;
+  const std::vector<std::uint8_t> rgba = snapshotRgba(s, lw, lh, scale);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(cw) * ch * 3);
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x) {
+      const int sx = std::min(lw - 1, x / scale), sy = std::min(lh - 1, y / scale);
+      const int under = bg == TimelapseBackground::White   ? 255
+                        : bg == TimelapseBackground::Black ? 0
+                        : (sx / 4 + sy / 4) % 2 == 0       ? 255
+                                                           : 217;
+      for (int k = 0; k < 3; ++k) {
+        int c = under;
+        if (x < w && y < h) {
+          const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+          if (p[3] > 0) c = static_cast<int>(std::nearbyint((p[k] * p[3] + c * (255 - p[3])) / 255.0));
+        }
+        out[(static_cast<std::size_t>(y) * cw + x) * 3 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(c);
+      }
+    }
+  return out;
+}
+
+TEST(TimelapseVideo, Mp4FramesMixEverySourcePixelOverItsBackground) {
+  // Opaque, half, nearly clear and just under half; index 9 lies past the palette.
+  const std::vector<Color> palette = {0xff00ffff, 0xd04010ff, 0x2060c080, 0x11223301, 0xffffff7f};
+  auto pattern = [&](int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 7 % 11 == 10 ? 9 : i * 7 % 5);
+    return snapOf(w, h, palette, px);
+  };
+  struct Case {
+    int w, h;    // the snapshot's
+    int lw, lh;  // the last snapshot's
+    int scale;
+    TimelapseBackground bg;
+  } cases[] = {
+      {33, 21, 33, 21, 1, TimelapseBackground::Checker},  // odd: a padding column and row
+      {5, 3, 7, 5, 3, TimelapseBackground::Black},        // smaller: at the top left, odd at scale 3
+      {9, 9, 6, 4, 2, TimelapseBackground::White},        // larger: cropped
+      {10, 9, 10, 9, 4, TimelapseBackground::Checker},
+      {1, 1, 1, 1, 1, TimelapseBackground::Checker},      // a 2 x 2 frame of padding
+  };
+  std::vector<std::uint8_t> frame = {1, 2, 3};  // a used buffer is filled whole
+  for (const Case& c : cases) {
+    const TimelapseSnapshot s = pattern(c.w, c.h);
+    timelapseMp4Rgb(s, c.lw, c.lh, c.scale, c.bg, frame);
+    EXPECT_EQ(frame, compositeByPixel(s, c.lw, c.lh, c.scale, c.bg)) << c.w << "x" << c.h << " at " << c.scale;
+  }
+}
+
 // ---- outside readers ---------------------------------------------------------------------
 
 struct VideoDir {
@@ -236,6 +289,45 @@ TEST(TimelapseVideo, Mp4KeyFramesComeAtLeastEveryTwoSeconds) {
   }
   EXPECT_EQ(frames, static_cast<int>(plan.size()));
   EXPECT_LT(longest, 48);
+}
+
+TEST(TimelapseVideo, Mp4FramesShowThePlansSnapshotsInItsOrder) {
+  // 27 flat snapshots, each its own colour of a 3 x 3 x 3 grid, in a plan that jumps back
+  // and repeats: frames converted on several threads still reach the file in plan order.
+  std::vector<TimelapseSnapshot> snaps;
+  std::vector<std::array<int, 3>> colours;
+  for (int i = 0; i < 27; ++i) {
+    const std::array<int, 3> c = {i % 3 * 127, i / 3 % 3 * 127, i / 9 * 127};
+    colours.push_back(c);
+    const Color rgba = static_cast<Color>(c[0]) << 24 | static_cast<Color>(c[1]) << 16 | static_cast<Color>(c[2]) << 8 | 0xff;
+    snaps.push_back(flatSnap(8, 8, {0, rgba}, 1, i));
+  }
+  std::vector<int> plan;
+  for (int k = 0; k < 40; ++k) plan.push_back(k * 7 % 27);
+  plan.insert(plan.begin() + 5, 3, plan[5]);
+  plan.insert(plan.end(), 5, 26);
+  const std::vector<std::uint8_t> mp4 = encodeTimelapseMp4(snaps, plan, 24, 8, TimelapseBackground::White).value();
+  VideoDir dir;
+  const std::string file = dir.write("order.mp4", mp4);
+  ASSERT_EQ(std::system(("ffmpeg -v error -i " + file + " -f rawvideo -pix_fmt rgb24 " + (dir.path / "o.rgb").string()).c_str()), 0);
+  const std::vector<std::uint8_t> rgb = videoFileBytes(dir.path / "o.rgb");
+  const std::size_t frameBytes = 64 * 64 * 3;
+  ASSERT_EQ(rgb.size(), frameBytes * plan.size());
+  for (std::size_t u = 0; u < plan.size(); ++u) {
+    const std::uint8_t* p = &rgb[u * frameBytes + (32 * 64 + 32) * 3];
+    int nearest = 0, best = 1 << 30;
+    for (int i = 0; i < 27; ++i) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d += (p[k] - colours[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]) *
+                                       (p[k] - colours[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)]);
+      if (d < best) best = d, nearest = i;
+    }
+    EXPECT_EQ(nearest, plan[u]) << "frame " << u;
+  }
+
+  const std::vector<int> beyond = {0, 27};
+  EXPECT_FALSE(encodeTimelapseMp4(snaps, beyond, 24, 8, TimelapseBackground::White));
+  EXPECT_FALSE(encodeTimelapseMp4(snaps, {}, 24, 8, TimelapseBackground::White));
 }
 
 TEST(TimelapseVideo, GifsicleReadsTheGifsFramesAndDelays) {
