@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "src/agent_proc/agent_cli.h"
 #include "src/agent_proc/agent_status.h"
@@ -116,6 +117,12 @@ bool running(pid_t pid) {
   return stat >> pidText >> name >> state && state != "Z";
 }
 
+// Still running a while after a kill, which lands when the process is next scheduled.
+bool outlivesAKill(pid_t pid) {
+  for (int i = 0; i < 100 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return running(pid);
+}
+
 // The panel waits for this answer: a program that never ends, or whose child keeps its
 // output open after it ends, must not hold it back. A run that does not end in time
 // counts as failed and is killed with its group; a run that ends is read to its end,
@@ -146,7 +153,7 @@ TEST(AgentStatus, AnswersForAProgramThatHangsOrLeavesItsOutputOpen) {
     std::ifstream pids(pidFile);
     int count = 0;
     for (pid_t pid; pids >> pid; ++count) {
-      EXPECT_EQ(running(pid), c.leftRunning) << pid;
+      EXPECT_EQ(c.leftRunning ? running(pid) : outlivesAKill(pid), c.leftRunning) << pid;
       ::kill(pid, SIGKILL);
     }
     EXPECT_EQ(count, 2);  // one for each run

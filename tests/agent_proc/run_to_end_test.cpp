@@ -41,7 +41,7 @@ TEST(RunToEnd, ProgramsStartedMeanwhileElsewhereDoNotHoldTheRunOpen) {
   });
   int finished = 0;
   for (int i = 0; i < 20; ++i) {
-    auto run = runToEnd({fake("print-args"), inheritedEnvironment()}, {"x"}, 5s);
+    auto run = runToEnd({fake("print-args"), inheritedEnvironment()}, {"x"});
     if (run && run->code == 0 && run->out.find("arg:x\n") != std::string::npos) ++finished;
   }
   done = true;
