@@ -495,7 +495,9 @@ sizeShots
 stopXvfb
 startDisplay
 startAccessibilityBus
-# settingsPage <name>: presses the button, box or menu item of that name.
+# settingsPage <name>: presses the button, box or menu item of that name, one in an open
+# dialog first: a page may share its name with a menu of the window ("表示" is both the
+# Japanese Display page and the View menu).
 settingsPage() {
   /usr/bin/python3 - "$program_pid" "$1" <<'PY'
 import sys, time
@@ -503,18 +505,20 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 pid, name = int(sys.argv[1]), sys.argv[2]
-def walk(node, depth=0):
+def walk(node, depth=0, inDialog=False):
     if node is None or depth > 60:
         return
-    yield node
+    inDialog = inDialog or node.get_role_name() == "dialog"
+    yield node, inDialog
     for i in range(node.get_child_count()):
-        yield from walk(node.get_child_at_index(i), depth + 1)
+        yield from walk(node.get_child_at_index(i), depth + 1, inDialog)
 for _ in range(100):
     desktop = Atspi.get_desktop(0)
     apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
-    button = next((n for a in apps if a is not None and a.get_process_id() == pid for n in walk(a)
-                   if n.get_role_name() in ("push button", "toggle button", "check box", "check menu item", "menu item")
-                   and n.get_name() == name), None)
+    found = [(n, d) for a in apps if a is not None and a.get_process_id() == pid for n, d in walk(a)
+             if n.get_role_name() in ("push button", "toggle button", "check box", "check menu item", "menu item")
+             and n.get_name() == name]
+    button = next((n for n, d in sorted(found, key=lambda f: not f[1])), None)
     if button is not None:
         Atspi.Action.do_action(button, 0)
         sys.exit(0)

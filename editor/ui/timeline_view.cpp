@@ -296,9 +296,7 @@ const FrameOrderDraft* TimelineView::frameOrderDraft() const {
 void TimelineView::refreshBar() {
   const RenderSnapshotP snap = deps_.editing.snapshot();
   const int count = static_cast<int>(snap->frames.size());
-  int active = 0;
-  for (int i = 0; i < count; ++i)
-    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
+  const int active = std::max(0, frameIndexOf(snap->frames, deps_.editing.activeFrameId()));
   auto tip = [this](QToolButton* b, std::string_view label, std::string_view command) {
     const std::string chord = deps_.shortcut ? deps_.shortcut(command) : std::string();
     setTip(b, q(text(label)) + (chord.empty() ? QString() : " (" + q(chord) + ")"));
@@ -357,9 +355,7 @@ void TimelineView::selectFrame(int index) {
 void TimelineView::step(FrameStep how) {
   const RenderSnapshotP snap = deps_.editing.snapshot();
   const int count = static_cast<int>(snap->frames.size());
-  int active = 0;
-  for (int i = 0; i < count; ++i)
-    if (snap->frames[static_cast<std::size_t>(i)].id == deps_.editing.activeFrameId()) active = i;
+  const int active = std::max(0, frameIndexOf(snap->frames, deps_.editing.activeFrameId()));
   selectFrame(stepFrameInRange(active, count, loopIndices(state_.loop, snap->frames), how));
 }
 
@@ -475,9 +471,9 @@ void TimelineView::clearRange(const GridCelRange& range) {
 
 // The range as the document stands now: a key may ask before the next refresh.
 void TimelineView::settleRange() {
-  if (state_.celRange && state_.celRange->end >= static_cast<int>(deps_.editing.snapshot()->frames.size()))
-    state_.celRange.reset();
-  if (followActiveLayer(state_, deps_.editing.activeLayerId())) changed_.notify();
+  const RenderSnapshotP snap = deps_.editing.snapshot();
+  const ActiveCel active{deps_.editing.activeLayerId(), frameIndexOf(snap->frames, deps_.editing.activeFrameId())};
+  if (settleCelRange(state_, snap->layers, static_cast<int>(snap->frames.size()), active, playing())) changed_.notify();
 }
 
 std::optional<CelRange> TimelineView::celRange() {
@@ -525,9 +521,7 @@ void TimelineView::openLayerProperties(const std::string& layerId) {
 
 bool TimelineView::runKey(KeyAction action) {
   const RenderSnapshotP snap = deps_.editing.snapshot();
-  int active = 0;
-  for (std::size_t i = 0; i < snap->frames.size(); ++i)
-    if (snap->frames[i].id == deps_.editing.activeFrameId()) active = static_cast<int>(i);
+  const int active = std::max(0, frameIndexOf(snap->frames, deps_.editing.activeFrameId()));
   switch (action) {
     case KeyAction::FirstFrame: step(FrameStep::First); return true;
     case KeyAction::LastFrame: step(FrameStep::Last); return true;

@@ -67,9 +67,9 @@ std::string trimmedOutput(std::string_view raw) {
   return begin < end ? text.substr(begin, end - begin) : std::string();
 }
 
-std::optional<fs::path> viaShell(const fs::path& shell, std::string_view name) {
+std::optional<fs::path> viaShell(const fs::path& shell, std::string_view name, std::chrono::milliseconds limit) {
   ChildCommand command{shell, inheritedEnvironment()};
-  auto run = runToEnd(command, {"-lc", "command -v " + std::string(name)});
+  auto run = runToEnd(command, {"-lc", "command -v " + std::string(name)}, limit);
   if (!run || run->code != 0) return std::nullopt;
   const std::string found = trimmedOutput(run->out);
   if (found.empty() || !pathExists(found)) return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<fs::path> resolveAgentCli(std::string_view name, const std::option
     return fs::path(*override);
   }
   for (const auto& shell : search.shells)
-    if (auto found = viaShell(shell, name)) return found;
+    if (auto found = viaShell(shell, name, search.runLimit)) return found;
   return viaPath(name, search.path);
 }
 
@@ -131,8 +131,8 @@ std::string versionWord(std::string_view output) {
   return "";
 }
 
-std::string readCliVersion(const fs::path& program) {
-  auto run = runToEnd(agentCliCommand(program), {"--version"});
+std::string readCliVersion(const fs::path& program, std::chrono::milliseconds limit) {
+  auto run = runToEnd(agentCliCommand(program), {"--version"}, limit);
   if (!run || run->code != 0) return "";
   return versionWord(run->out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Finding an agent program and the command every run of it goes through.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,10 +13,12 @@
 namespace dad::host {
 
 // Where a program name is looked up: each login shell in turn ("-lc", "command -v
-// {name}"), then the folders of a PATH value.
+// {name}"), then the folders of a PATH value; and how long each run of a shell or of the
+// program found may take.
 struct CliSearch {
   std::vector<std::filesystem::path> shells;
   std::string path;
+  std::chrono::milliseconds runLimit = kRunLimit;
 };
 
 // /bin/zsh, then $SHELL when it names another shell; the host's PATH.
@@ -31,7 +34,8 @@ ChildCommand agentCliCommand(const std::filesystem::path& program);
 // The first whitespace-separated word that starts with an ASCII digit; "" when none.
 std::string versionWord(std::string_view output);
 
-// The program's "--version" word; "" when it cannot start or exits with another code than 0.
-std::string readCliVersion(const std::filesystem::path& program);
+// The program's "--version" word; "" when it cannot start, does not end within `limit` or
+// exits with another code than 0.
+std::string readCliVersion(const std::filesystem::path& program, std::chrono::milliseconds limit = kRunLimit);
 
 }  // namespace dad::host

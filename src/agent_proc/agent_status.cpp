@@ -13,8 +13,8 @@ namespace dad::host {
 namespace fs = std::filesystem;
 namespace {
 
-Json cliInfo(const fs::path& program) {
-  return Json{{"path", lossyUtf8(program.native())}, {"version", readCliVersion(program)}};
+Json cliInfo(const fs::path& program, std::chrono::milliseconds limit) {
+  return Json{{"path", lossyUtf8(program.native())}, {"version", readCliVersion(program, limit)}};
 }
 
 Json memberOrNull(const Json& value, const char* key) {
@@ -58,8 +58,8 @@ Json probe(const char* name, std::vector<std::string> statusArgs, ReadAuth readA
     if (auto problem = pathProblem(*override)) return Json{{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", *problem}};
   auto program = resolveAgentCli(name, override, search);
   if (!program) return Json{{"auth", nullptr}, {"cli", nullptr}};
-  Json cli = cliInfo(*program);
-  auto run = runToEnd(agentCliCommand(*program), statusArgs);
+  Json cli = cliInfo(*program, search.runLimit);
+  auto run = runToEnd(agentCliCommand(*program), statusArgs, search.runLimit);
   return Json{{"auth", run ? readAuth(*run) : Json(nullptr)}, {"cli", std::move(cli)}};
 }
 

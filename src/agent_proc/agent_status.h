@@ -1,6 +1,7 @@
 #pragma once
 // Whether each agent program is installed, its version and whether the user is signed
-// in; probed afresh on every call.
+// in; probed afresh on every call. Each run of a program has the search's time limit, so
+// a program that hangs still gets an answer: no version, or no sign-in.
 
 #include <optional>
 #include <string>

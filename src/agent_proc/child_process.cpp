@@ -1,20 +1,20 @@
 #include "src/agent_proc/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <system_error>
 #include <utility>
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/asio/readable_pipe.hpp>
 
 #include "src/agent_proc/process_v2.h"
-// Left out of 1.81's header-only build: the environment's launcher hook, defined here once.
-#include <boost/process/v2/impl/environment.ipp>
 
 extern char** environ;
 
@@ -23,55 +23,11 @@ namespace {
 
 namespace asio = boost::asio;
 namespace bp = boost::process::v2;
+using Clock = std::chrono::steady_clock;
 
 constexpr const char* kWatchdogName = "dadoderov-agent-watchdog";
 
-bp::error_code lastError() { return bp::error_code(errno, bp::system_category()); }
-
-// Runs in the child between fork and exec: a group of its own, so a kill reaches its
-// children too; death with the thread that started it; and the signal state a program
-// expects (the host ignores SIGPIPE). A catchable death signal stays blocked across the
-// exec, so it waits for the handler the program installs.
-struct ChildSetup {
-  pid_t parent;
-  int deathSignal = SIGKILL;
-  bp::error_code on_exec_setup(bp::posix::default_launcher&, const bp::filesystem::path&, const char* const*) {
-    sigset_t mask;
-    sigemptyset(&mask);
-    if (deathSignal != SIGKILL) sigaddset(&mask, deathSignal);
-    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
-    if (::setpgid(0, 0) == -1) return lastError();
-    if (::prctl(PR_SET_PDEATHSIG, deathSignal) == -1) return lastError();
-    if (::getppid() != parent) return bp::error_code(ESRCH, bp::system_category());
-    ::signal(SIGPIPE, SIG_DFL);
-    return {};
-  }
-  // A failed exec must not run the editor's exit handlers in the copy of it that the
-  // fork made (they would flush, free and write reports into the child's pipes), so it
-  // ends here rather than in the launcher's exit(). 1.81 detects the hook by a
-  // five-argument form and calls the four-argument one, so both are declared.
-  [[noreturn]] void on_exec_error(bp::posix::default_launcher&, const bp::filesystem::path&, const char* const*,
-                                  const bp::error_code&) {
-    ::_exit(127);
-  }
-  void on_exec_error(bp::posix::default_launcher&, const bp::error_code&, const bp::filesystem::path&,
-                     const char* const*, const bp::error_code&);
-};
-
-// The watchdog's start report as its descriptor 3. It comes last among the setups, after
-// the standard streams have been taken from wherever they were.
-constexpr int kReportFd = 3;
-struct ReportFd {
-  int fd;
-  bp::error_code on_setup(bp::posix::default_launcher& launcher, const bp::filesystem::path&, const char* const*) {
-    launcher.fd_whitelist.push_back(kReportFd);
-    return {};
-  }
-  bp::error_code on_exec_setup(bp::posix::default_launcher&, const bp::filesystem::path&, const char* const*) {
-    const int done = fd == kReportFd ? ::fcntl(fd, F_SETFD, 0) : ::dup2(fd, kReportFd);
-    return done == -1 ? lastError() : bp::error_code{};
-  }
-};
+std::string errorText(int error) { return std::system_category().message(error); }
 
 int exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -79,37 +35,120 @@ int exitCodeOf(int status) {
   return status;
 }
 
-// The fork happens on a context of its own: Asio's fork notices then touch no state
-// that the pool's threads may hold locked.
-template <class... Inits>
-Result<bp::basic_process<asio::io_context::executor_type>> launch(asio::io_context& io, const ChildCommand& command,
-                                                                  const std::vector<std::string>& args,
-                                                                  int deathSignal, Inits&&... inits) {
-  std::error_code fsError;
-  const std::filesystem::path program = std::filesystem::absolute(command.program, fsError);
-  if (fsError) return fail(fsError.message());
-  bp::process_environment environment(command.environment);
-  bp::default_process_launcher launcher;
-  bp::error_code ec;
-  auto process = launcher(io.get_executor(), ec, program, args, ChildSetup{::getpid(), deathSignal},
-                          std::forward<Inits>(inits)..., environment);
-  if (ec) {
-    // A child that failed before its exec has exited; collect it.
-    if (launcher.pid > 0) ::waitpid(launcher.pid, nullptr, 0);
-    return fail(ec.message());
-  }
-  return process;
-}
-
 struct Pipe {
   UniqueFd read;
   UniqueFd write;
 };
 
+// Close-on-exec from the start: a program the editor starts elsewhere at the same moment
+// (the window's settings monitor runs for the whole session) must never inherit a pipe
+// end, or the reader here waits for that program to end.
 Result<Pipe> makePipe() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(lastError().message());
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(errorText(errno));
   return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// The descriptors the child gets: its standard streams and, for the watchdog, the start
+// report, which becomes its descriptor 3.
+struct ChildFds {
+  int streams[3];
+  int report = -1;
+};
+
+// Everything the exec needs, made before the fork: between fork and exec the child of a
+// threaded program may not allocate or take a lock.
+struct ExecImage {
+  std::string program;
+  std::vector<std::string> args;
+  std::vector<std::string> environment;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts) out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+void closeRange(unsigned first, unsigned last) {
+  if (first <= last) ::syscall(SYS_close_range, first, last, 0u);
+}
+
+// The child between fork and exec: a group of its own, so a kill reaches its children
+// too; death with the thread that started it; the signal state a program expects (the
+// host ignores SIGPIPE); its descriptors in place and nothing else of the editor's. A
+// catchable death signal stays blocked across the exec, so it waits for the handler the
+// program installs. A failure goes to `failFd` as the errno.
+[[noreturn]] void becomeChild(const ExecImage& image, const ChildFds& fds, const char* startDir, int deathSignal,
+                              pid_t parent, int failFd) {
+  auto fail = [&failFd] {
+    const int error = errno;
+    ssize_t ignored = ::write(failFd, &error, sizeof error);
+    static_cast<void>(ignored);
+    ::_exit(127);
+  };
+  sigset_t mask;
+  sigemptyset(&mask);
+  if (deathSignal != SIGKILL) sigaddset(&mask, deathSignal);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (::setpgid(0, 0) == -1) fail();
+  if (::prctl(PR_SET_PDEATHSIG, deathSignal) == -1) fail();
+  if (::getppid() != parent) {
+    errno = ESRCH;
+    fail();
+  }
+  ::signal(SIGPIPE, SIG_DFL);
+  // Every source moves above the places it goes to first, so no dup2 overwrites another.
+  constexpr int kHigh = 10;
+  failFd = ::fcntl(failFd, F_DUPFD_CLOEXEC, kHigh);
+  if (failFd == -1) ::_exit(127);
+  const int count = fds.report >= 0 ? 4 : 3;
+  const int sources[4] = {fds.streams[0], fds.streams[1], fds.streams[2], fds.report};
+  int moved[4] = {-1, -1, -1, -1};
+  for (int i = 0; i < count; ++i)
+    if ((moved[i] = ::fcntl(sources[i], F_DUPFD_CLOEXEC, kHigh)) == -1) fail();
+  for (int i = 0; i < count; ++i)
+    if (::dup2(moved[i], i) == -1) fail();  // the copy dup2 makes stays open across the exec
+  if (startDir && ::chdir(startDir) == -1) fail();
+  closeRange(static_cast<unsigned>(count), static_cast<unsigned>(failFd) - 1);
+  closeRange(static_cast<unsigned>(failFd) + 1, ~0u);
+  ::execve(image.program.c_str(), image.argv.data(), image.envp.data());
+  fail();
+  ::_exit(127);
+}
+
+// Starts the program; the error is the system's text. The exec's failure comes back over
+// a close-on-exec pipe, which closes empty once the program runs.
+Result<pid_t> spawn(const ChildCommand& command, const std::vector<std::string>& args, const ChildFds& fds,
+                    int deathSignal, const std::filesystem::path* startDir = nullptr) {
+  std::error_code fsError;
+  const std::filesystem::path program = std::filesystem::absolute(command.program, fsError);
+  if (fsError) return fail(fsError.message());
+  ExecImage image{program.string(), {program.string()}, command.environment, {}, {}};
+  image.args.insert(image.args.end(), args.begin(), args.end());
+  image.argv = pointersTo(image.args);
+  image.envp = pointersTo(image.environment);
+  const std::string dir = startDir ? startDir->string() : std::string();
+  Pipe report = TRY(makePipe());
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == -1) return fail(errorText(errno));
+  if (pid == 0) becomeChild(image, fds, startDir ? dir.c_str() : nullptr, deathSignal, parent, report.write.get());
+  report.write.reset();
+  int error = 0;
+  ssize_t count;
+  while ((count = ::read(report.read.get(), &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  if (count == sizeof error) {
+    // It has exited before its exec; collect it.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return fail(errorText(error));
+  }
+  return pid;
 }
 
 // Beside the program, where the build and an installation put it; the build's copy for
@@ -133,6 +172,54 @@ int startError(int reportFd) {
   return count == sizeof error ? error : 0;
 }
 
+// One read into `text`; false at the end of the stream or on an error.
+bool readSome(int fd, std::string& text) {
+  char buffer[65536];
+  const ssize_t count = ::read(fd, buffer, sizeof buffer);
+  if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
+  return count > 0 || (count < 0 && (errno == EINTR || errno == EAGAIN));
+}
+
+// What the pipe holds now, without waiting for more.
+void drain(int fd, std::string& text) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count > 0)
+      text.append(buffer, static_cast<std::size_t>(count));
+    else if (count == 0 || errno != EINTR)
+      return;
+  }
+}
+
+bool hasExited(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+// Reads both outputs until the child exits, then what they still hold: a descendant or
+// another program that holds a pipe open does not keep the run going. False when the
+// deadline came first.
+bool readUntilExit(pid_t pid, int out, int err, FinishedRun& run, Clock::time_point deadline) {
+  UniqueFd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  pollfd fds[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {exitFd.get(), POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    // Without a pidfd the child is looked at now and then.
+    const int wait = static_cast<int>(exitFd ? left : std::min<long long>(left, 20));
+    if (::poll(fds, 3, wait) < 0 && errno != EINTR) return false;
+    for (int i = 0; i < 2; ++i)
+      if (fds[i].fd >= 0 && fds[i].revents != 0 && !readSome(fds[i].fd, *texts[i])) fds[i].fd = -1;
+    if (exitFd ? fds[2].revents != 0 : hasExited(pid)) break;
+  }
+  for (int i = 0; i < 2; ++i)
+    if (fds[i].fd >= 0) drain(fds[i].fd, *texts[i]);
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> inheritedEnvironment() {
@@ -141,21 +228,26 @@ std::vector<std::string> inheritedEnvironment() {
   return out;
 }
 
-std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args) {
-  asio::io_context io;
-  asio::readable_pipe out(io);
-  asio::readable_pipe err(io);
-  auto process = launch(io, command, args, SIGKILL, bp::process_stdio{nullptr, out, err});
-  if (!process) return std::nullopt;
+std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args,
+                                    std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  auto out = makePipe();
+  auto err = makePipe();
+  UniqueFd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (!out || !err || !nothing) return std::nullopt;
+  auto pid = spawn(command, args, {{nothing.get(), out->write.get(), err->write.get()}}, SIGKILL);
+  out->write.reset();
+  err->write.reset();
+  if (!pid) return std::nullopt;
+  ChildProcess child(*pid);
   FinishedRun run;
-  // Both outputs at once, so a child that fills one pipe never waits on the other.
-  asio::async_read(out, asio::dynamic_buffer(run.out), [](const bp::error_code&, std::size_t) {});
-  asio::async_read(err, asio::dynamic_buffer(run.err), [](const bp::error_code&, std::size_t) {});
-  io.run();
-  int status = 0;
-  bp::error_code ec;
-  process->handle().wait(status, ec);
-  run.code = ec ? -1 : exitCodeOf(status);
+  const bool ended = readUntilExit(*pid, out->read.get(), err->read.get(), run, deadline);
+  // A program that hangs, and whatever a run left behind in its group, end here; before
+  // the wait, while the group's number cannot have been taken by another.
+  child.kill();
+  const std::optional<int> code = waitNow(child);
+  if (!ended || !code) return std::nullopt;
+  run.code = *code;
   return run;
 }
 
@@ -173,13 +265,7 @@ Result<StartedChild> startPiped(const ChildCommand& command, const std::vector<s
   Pipe in = TRY(makePipe());
   Pipe out = TRY(makePipe());
   Pipe err = TRY(makePipe());
-  asio::io_context io;
-  auto process = TRY(launch(io, command, args, SIGKILL,
-                            bp::process_stdio{in.read.get(), out.write.get(), err.write.get()},
-                            bp::process_start_dir(startDir)));
-  // The pool's handle for the child is opened by the waiter; this one lets go.
-  const pid_t pid = process.id();
-  process.detach();
+  const pid_t pid = TRY(spawn(command, args, {{in.read.get(), out.write.get(), err.write.get()}}, SIGKILL, &startDir));
   return StartedChild{std::make_unique<ChildProcess>(pid), std::move(in.write), std::move(out.read),
                       std::move(err.read)};
 }
@@ -194,17 +280,14 @@ Result<StartedChild> startWatched(const ChildCommand& command, const std::vector
   Pipe out = TRY(makePipe());
   Pipe err = TRY(makePipe());
   Pipe report = TRY(makePipe());
-  asio::io_context io;
-  auto process = TRY(launch(io, {watchdogProgram(), command.environment}, watchdogArgs, SIGTERM,
-                            bp::process_stdio{in.read.get(), out.write.get(), err.write.get()},
-                            bp::process_start_dir(startDir), ReportFd{report.write.get()}));
-  const pid_t pid = process.id();
-  process.detach();
+  const pid_t pid = TRY(spawn({watchdogProgram(), command.environment}, watchdogArgs,
+                              {{in.read.get(), out.write.get(), err.write.get()}, report.write.get()}, SIGTERM,
+                              &startDir));
   auto child = std::make_unique<ChildProcess>(pid);
   report.write.reset();
   if (const int error = startError(report.read.get())) {
     waitNow(*child);
-    return fail(bp::error_code(error, bp::system_category()).message());
+    return fail(errorText(error));
   }
   return StartedChild{std::move(child), std::move(in.write), std::move(out.read), std::move(err.read)};
 }

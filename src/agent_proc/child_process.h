@@ -1,11 +1,13 @@
 #pragma once
 // How the agent module starts programs: an argument vector handed to the system as it
 // is (never a shell command line), the child in a process group of its own that dies
-// with the editor, and the exit code of a child ended by a signal as 128 + the signal.
+// with the editor and inherits no descriptor but its own, and the exit code of a child
+// ended by a signal as 128 + the signal.
 
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,9 +39,14 @@ struct FinishedRun {
   std::string err;
 };
 
-// Runs the program with standard input empty and both outputs read to their end, then
-// waits for it. Nothing when it cannot start.
-std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args);
+// How long a short run may take: a program that hangs counts as one that did not start.
+constexpr std::chrono::milliseconds kRunLimit{10000};
+
+// Runs the program with standard input empty and both outputs read until it exits, then
+// waits for it; whatever it left in its process group is killed. Nothing when it cannot
+// start or has not exited within `limit` (it is killed then).
+std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args,
+                                    std::chrono::milliseconds limit = kRunLimit);
 
 // A running child: dropping it kills the child's process group unless the child has
 // already been waited for.

@@ -1,4 +1,10 @@
+#include <signal.h>
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
 
 #include "src/agent_proc/agent_cli.h"
 #include "src/agent_proc/agent_status.h"
@@ -102,6 +108,57 @@ TEST(AgentStatus, ReadsEachEnginesSignIn) {
     Json status = c.claude ? probeClaudeStatus(c.program, fakePath()) : probeCodexStatus(c.program, fakePath());
     EXPECT_EQ(status.dump(), c.status);
   }
+}
+
+// Alive and not a zombie waiting for its parent.
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidText, name, state;
+  return stat >> pidText >> name >> state && state != "Z";
+}
+
+// Still running a while after a kill, which lands when the process is next scheduled.
+bool outlivesAKill(pid_t pid) {
+  for (int i = 0; i < 100 && running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return running(pid);
+}
+
+// The panel waits for this answer: a program that never ends, or whose child keeps its
+// output open after it ends, must not hold it back. A run that does not end in time
+// counts as failed and is killed with its group; a run that ends is read to its end,
+// and what it left in its group goes with it.
+TEST(AgentStatus, AnswersForAProgramThatHangsOrLeavesItsOutputOpen) {
+  struct Case {
+    std::string program;
+    std::string status;
+    bool leftRunning;  // a child outside the program's group is out of reach
+  };
+  auto cli = [](const std::string& program, const char* version) {
+    return R"("cli":{"path":")" + program + R"(","version":")" + version + R"("})";
+  };
+  const std::string signedIn = R"({"auth":{"authMethod":null,"loggedIn":true,"subscriptionType":null},)";
+  const Case cases[] = {
+      {fake("claude-hangs"), R"({"auth":null,)" + cli(fake("claude-hangs"), "") + "}", false},
+      {fake("claude-holds-output"), signedIn + cli(fake("claude-holds-output"), "3.0.0") + "}", false},
+      {fake("claude-holds-session"), signedIn + cli(fake("claude-holds-session"), "3.0.0") + "}", true},
+  };
+  CliSearch search = fakePath();
+  search.runLimit = std::chrono::seconds(2);
+  const std::string pidFile = ::testing::TempDir() + "/status-pids";
+  ::setenv("DAD_FAKE_PID_FILE", pidFile.c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    fs::remove(pidFile);
+    EXPECT_EQ(probeClaudeStatus(c.program, search).dump(), c.status);
+    std::ifstream pids(pidFile);
+    int count = 0;
+    for (pid_t pid; pids >> pid; ++count) {
+      EXPECT_EQ(c.leftRunning ? running(pid) : outlivesAKill(pid), c.leftRunning) << pid;
+      ::kill(pid, SIGKILL);
+    }
+    EXPECT_EQ(count, 2);  // one for each run
+  }
+  ::unsetenv("DAD_FAKE_PID_FILE");
 }
 
 TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {

@@ -369,6 +369,70 @@ TEST_F(TimelineFixture, ACelRangeGoesOnceALayerOutsideItBecomesActive) {
   EXPECT_FALSE(timeline().state().celRange);
 }
 
+// Choosing a frame outside the range leaves it, as choosing another layer does; a range
+// dragged out away from the active frame, frames chosen inside it and playback keep it.
+TEST_F(TimelineFixture, ACelRangeGoesOnceAFrameOutsideItBecomesActive) {
+  start();
+  for (int i = 0; i < 4; ++i) op({{"op", "addFrame"}});
+  const std::string base = layerId(0);
+  click("en:timeline.firstFrame");
+  drag(cell(base, 2), cell(base, 3));
+  const GridCelRange range{{base}, 2, 3};
+  EXPECT_EQ(timeline().state().celRange, range);
+  clickAt(header(2));
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(2));
+  click("en:timeline.nextFrame");
+  EXPECT_EQ(timeline().state().celRange, range);
+  click("en:timeline.nextFrame");
+  EXPECT_FALSE(timeline().state().celRange);
+  EXPECT_FALSE(frame->findChild<QWidget*>("celRangeChip")->isVisible());
+
+  drag(cell(base, 1), cell(base, 2));
+  ASSERT_TRUE(timeline().state().celRange);
+  click("en:timeline.play");
+  for (int i = 0; i < 4; ++i) {
+    clock.advance(100);
+    settle();
+  }
+  click("en:timeline.stop");
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(3));
+  EXPECT_EQ(timeline().state().celRange, (GridCelRange{{base}, 1, 2}));
+  pressKey(Qt::Key_Home);  // the first frame, by its key
+  EXPECT_EQ(frame->editing().activeFrameId(), frameId(0));
+  EXPECT_FALSE(timeline().state().celRange);
+}
+
+// A deleted layer leaves the range and its count; the range goes with its last layer.
+TEST_F(TimelineFixture, ACelRangeKeepsOnlyTheLayersThatStillExist) {
+  start();
+  op({{"op", "addFrame"}});
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  op({{"op", "addLayer"}, {"name", "Wash"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const std::string wash = layerId(2);
+  auto chip = [&] { return frame->findChild<QWidget*>("celRangeChip")->findChild<QLabel*>()->text().toStdString(); };
+  drag(cell(wash, 0), cell(base, 1));
+  ASSERT_TRUE(timeline().state().celRange);
+  EXPECT_EQ(timeline().state().celRange->layerIds.size(), 3u);
+  EXPECT_EQ(chip(), "cel 01–02en:timeline.celRangeLayers(3)");
+  op({{"op", "deleteLayer"}, {"layerId", ink}});
+  ASSERT_TRUE(timeline().state().celRange);
+  EXPECT_EQ(timeline().state().celRange->layerIds.size(), 2u);
+  EXPECT_EQ(chip(), "cel 01–02en:timeline.celRangeLayers(2)");
+  op({{"op", "deleteLayer"}, {"layerId", wash}});
+  EXPECT_EQ(timeline().state().celRange, (GridCelRange{{base}, 0, 1}));
+  EXPECT_EQ(chip(), "cel 01–02");
+
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string again = layerId(1);
+  drag(cell(again, 0), cell(again, 1));
+  ASSERT_TRUE(timeline().state().celRange);
+  op({{"op", "deleteLayer"}, {"layerId", again}});
+  EXPECT_FALSE(timeline().state().celRange);
+  EXPECT_FALSE(frame->findChild<QWidget*>("celRangeChip")->isVisible());
+}
+
 TEST_F(TimelineFixture, ShiftHFlipsEveryCelOfTheRangeDraggedOut) {
   start();
   op({{"op", "addFrame"}});

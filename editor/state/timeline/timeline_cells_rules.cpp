@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "editor/state/timeline/timeline_state.h"
+
 namespace dad {
 
 namespace {
-
-int frameIndexOf(const std::vector<FrameView>& frames, const std::string& id) {
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    if (frames[i].id == id) return static_cast<int>(i);
-  return -1;
-}
 
 const std::string* linkOf(const CelLinks& links, const std::string& layerId, const FrameView& frame) {
   auto it = links.find(celKey(layerId, frame.id));

@@ -20,19 +20,33 @@ struct LoopRange {
   friend bool operator==(const LoopRange&, const LoopRange&) = default;
 };
 
+// The active layer and frame (an index).
+struct ActiveCel {
+  std::string layerId;
+  int frame = -1;
+  friend bool operator==(const ActiveCel&, const ActiveCel&) = default;
+};
+
 struct TimelineState {
   std::optional<LoopRange> loop;
   int fps = 10;
   std::set<std::string> collapsedTags;
   std::optional<GridCelRange> celRange;
   bool collapsed = false;
-  std::string activeLayerSeen;  // the active layer when the timeline last looked
+  ActiveCel activeSeen;  // the active cel when the timeline last looked
 };
 
-// A cel range stays only while the user acts where it lies: once a layer outside it
-// becomes active (in the layer panel, on the canvas, by a key), the range goes, so a
-// flip or a clear does not land on cels the user has left. True when it went.
-bool followActiveLayer(TimelineState& state, const std::string& activeLayerId);
+// The cel range against the document and the active cel as they are now. It stays only
+// while the user acts where it lies: once a layer or a frame outside it becomes active
+// (in the layer panel, on the canvas, by a key), it goes, so a flip or a clear does not
+// land on cels the user has left; playback moves the frame without leaving it. Layers
+// that are gone or are groups drop out of it, and it goes with its last layer or past the
+// last frame. True when it changed.
+bool settleCelRange(TimelineState& state, const std::vector<LayerView>& layers, int frameCount,
+                    const ActiveCel& active, bool playing);
+
+// The frame's place in the list; -1 when it is gone.
+int frameIndexOf(const std::vector<FrameView>& frames, const std::string& id);
 
 // The loop range as frame indices, low end first; none when a frame is gone.
 std::optional<FrameRange> loopIndices(const std::optional<LoopRange>& loop, const std::vector<FrameView>& frames);
