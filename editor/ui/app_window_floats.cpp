@@ -262,6 +262,22 @@ void AppWindow::buildSessionBars(QVBoxLayout* column) {
   timeline_->setFrameOrderHooks({[this] { return frameOrderDraft(sessionBars_->frameOrder()); },
                                  [this](const std::string& id) { sessionBars_->beginFrameOrder(id); },
                                  [this](const std::string& id, int to) { return sessionBars_->dragFrameOrder(id, to); }});
+  // The timeline's tween entries switch tools and prompt for what comes next.
+  const auto prompt = [this](const std::optional<SessionNotice>& notice) {
+    if (notice) showNotice(text(notice->key));
+    scheduleRefresh();
+  };
+  timeline_->setTweenHooks(
+      {[this, prompt](const std::string& id) { prompt(openTweenForEditing(*editing_, toolMemory_, id)); },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to, const std::string& kind) {
+         prompt(keyTweenPose(*editing_, toolMemory_, layer, from, to, kind));
+       },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to) {
+         prompt(startTweenPath(*editing_, layer, from, to));
+       },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to) {
+         prompt(startTweenWave(*editing_, layer, from, to));
+       }});
   stage_->resizeFrame = [this] { return sessionBars_->resizeFrame(); };
   stage_->onResizeFrameChange = [this](const ResizeDraft& frame) { sessionBars_->moveResizeFrame(frame); };
   stage_->menuActions.onBeginCanvasResize = [this] { sessionBars_->beginCanvasResize(); };
