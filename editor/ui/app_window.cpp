@@ -708,6 +708,10 @@ void AppWindow::useFontsOfLanguage() {
 void AppWindow::applyLanguage() {
   const WindowText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_->setText(current);
+  if (auto* handle = findChild<SplitterHandle*>("sidePanelResizer")) {
+    handle->setAccessibleName(QString::fromStdString(text("app.panelResizeAria")));
+    handle->setToolTip(QString::fromStdString(text("app.panelResizeHint")));
+  }
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
   if (selectionsPanel_) selectionsPanel_->setText(current);
