@@ -692,6 +692,8 @@ TEST_F(TimelineFixture, AnImportedPictureOpensTheDialogAtItsUpscaleAndLandsOnANe
   ASSERT_TRUE(tenth);
   EXPECT_TRUE(tenth->isChecked());
   EXPECT_TRUE(named<QRadioButton>(frame.get(), "en:dialog.import.intentEdit")->isChecked());
+  EXPECT_EQ(named<QRadioButton>(frame.get(), "en:dialog.import.intentEdit")->parentWidget()->accessibleName(),
+            "en:dialog.import.intent");
   EXPECT_NE(frame->findChild<QLabel*>("importSizeLine")->text().toStdString().find("→ 32 × 32"), std::string::npos);
   const std::size_t layers = doc().layers.size();
   const std::size_t before = steps();
