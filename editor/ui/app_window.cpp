@@ -171,7 +171,9 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   };
   // A tab is always left, and so kept, at its document.
   tabContext.flushPendingEdits = [this] {
-    if (parts_) parts_->leaveAll();
+    if (!parts_) return;  // the window is still being built
+    if (auto notice = leaveView(*editing_, toolMemory_)) showNotice(text(notice->key));
+    parts_->leaveAll();
   };
   tabContext.captureAppView = [this] { return std::any(captureAppView()); };
   tabContext.restoreAppView = [this](const std::any* view) { restoreAppView(appViewOf(view)); };
