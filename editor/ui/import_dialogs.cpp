@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -427,7 +426,11 @@ DocumentSettingsBody::DocumentSettingsBody(WindowText text, DocumentSettingsProp
   baseSize_ = new QLineEdit(props_.meta.baseSize ? QString::number(*props_.meta.baseSize) : QString(), this);
   baseSize_->setAccessibleName(qstr(text("doc.baseSize", {})));
   baseSize_->setPlaceholderText(qstr(text("dialog.docSettings.unset", {})));
-  baseSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), baseSize_));
+  // Typed or pasted, only the digits stay ("16px" keeps 16).
+  connect(baseSize_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    const QString kept = qstr(digitsOnly(typed.toStdString()));
+    if (kept != typed) baseSize_->setText(kept);
+  });
   baseRow->addWidget(baseSize_);
   baseRow->addWidget(new QLabel(qstr(text("dialog.docSettings.baseSizeUnit", {"4", "256"})), this));
   column->addLayout(baseRow);

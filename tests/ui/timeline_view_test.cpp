@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QContextMenuEvent>
@@ -778,6 +779,10 @@ TEST_F(TimelineFixture, DocumentSettingsRefuseASmallBaseSizeAndClearingItUnsetsI
   base->selectAll();
   QTest::keyClicks(base, "3");
   EXPECT_FALSE(button("en:dialog.common.apply")->isEnabled());
+  base->clear();
+  QApplication::clipboard()->setText("2x4px");
+  base->paste();
+  EXPECT_EQ(base->text(), "24") << "a paste keeps its digits";
   base->clear();
   EXPECT_TRUE(button("en:dialog.common.apply")->isEnabled());
   click("en:doc.role.tile");
