@@ -171,7 +171,9 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   };
   // A tab is always left, and so kept, at its document.
   tabContext.flushPendingEdits = [this] {
-    if (parts_) parts_->leaveAll();
+    if (!parts_) return;  // the window is still being built
+    if (auto notice = leaveView(*editing_, toolMemory_)) showNotice(text(notice->key));
+    parts_->leaveAll();
   };
   tabContext.captureAppView = [this] { return std::any(captureAppView()); };
   tabContext.restoreAppView = [this](const std::any* view) { restoreAppView(appViewOf(view)); };
@@ -708,6 +710,10 @@ void AppWindow::useFontsOfLanguage() {
 void AppWindow::applyLanguage() {
   const WindowText current = [this](std::string_view key, const std::vector<std::string>& args) { return text(key, args); };
   side_->setText(current);
+  if (auto* handle = findChild<SplitterHandle*>("sidePanelResizer")) {
+    handle->setAccessibleName(QString::fromStdString(text("app.panelResizeAria")));
+    handle->setToolTip(QString::fromStdString(text("app.panelResizeHint")));
+  }
   if (layerPanel_) layerPanel_->setText(current);
   if (partsPanel_) partsPanel_->setText(current);
   if (selectionsPanel_) selectionsPanel_->setText(current);

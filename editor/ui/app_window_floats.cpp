@@ -28,12 +28,19 @@
 #include "editor/canvas/main_canvas.h"
 #include "editor/ui/tab_bar.h"
 #include "editor/ui/tool_key_filter.h"
+#include "editor/ui/tool_rail.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_view.h"
 
 namespace dad {
 
 namespace {
+
+// The iso-shape tool is offered for an iso document or with the iso setting on.
+bool isoToolOffered(EditingState& editing, const SettingsStore& settings) {
+  const Json iso = settings.get("iso.enabled");
+  return isoShapeOffered(editing.editor().doc().meta.perspective == "iso", iso.is_boolean() && iso.get<bool>());
+}
 
 // A picture for a reference window: at most 2,048 pixels on its long side.
 FloatImageP floatImageOf(const PendingImport& picture) {
@@ -205,11 +212,7 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
         commitFloatingPixels();
         if (isWarpTool(previous)) cancelTransform(editing_->warpActions());
       },
-      [this](ToolId tool) {
-        if (tool != ToolId::IsoShape) return true;
-        const Json iso = args_.settings.get("iso.enabled");
-        return editing_->editor().doc().meta.perspective == "iso" || (iso.is_boolean() && iso.get<bool>());
-      },
+      [this](ToolId tool) { return tool != ToolId::IsoShape || isoToolOffered(*editing_, args_.settings); },
       args_.scheduler.nowMs,
   });
   auto* toolKeyFilter = new ToolKeyFilter(
@@ -262,6 +265,22 @@ void AppWindow::buildSessionBars(QVBoxLayout* column) {
   timeline_->setFrameOrderHooks({[this] { return frameOrderDraft(sessionBars_->frameOrder()); },
                                  [this](const std::string& id) { sessionBars_->beginFrameOrder(id); },
                                  [this](const std::string& id, int to) { return sessionBars_->dragFrameOrder(id, to); }});
+  // The timeline's tween entries switch tools and prompt for what comes next.
+  const auto prompt = [this](const std::optional<SessionNotice>& notice) {
+    if (notice) showNotice(text(notice->key));
+    scheduleRefresh();
+  };
+  timeline_->setTweenHooks(
+      {[this, prompt](const std::string& id) { prompt(openTweenForEditing(*editing_, toolMemory_, id)); },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to, const std::string& kind) {
+         prompt(keyTweenPose(*editing_, toolMemory_, layer, from, to, kind));
+       },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to) {
+         prompt(startTweenPath(*editing_, layer, from, to));
+       },
+       [this, prompt](const std::string& layer, const std::string& from, const std::string& to) {
+         prompt(startTweenWave(*editing_, layer, from, to));
+       }});
   stage_->resizeFrame = [this] { return sessionBars_->resizeFrame(); };
   stage_->onResizeFrameChange = [this](const ResizeDraft& frame) { sessionBars_->moveResizeFrame(frame); };
   stage_->menuActions.onBeginCanvasResize = [this] { sessionBars_->beginCanvasResize(); };
@@ -280,6 +299,9 @@ void AppWindow::refreshFloats() {
   floats_->pruneFloats(open);
   refreshTerrains();
   floatLayer_->sync();
+  const bool isoOffered = isoToolOffered(*editing_, args_.settings);
+  if (rail_) rail_->setShowIsoShape(isoOffered);
+  dropUnofferedIsoTool(*editing_, toolMemory_, isoOffered);
   toolKeys_->noteTool(editing_->currentTool());
   noteCurrentTool(toolMemory_, editing_->currentTool());
   toolMemory_.springHeld = toolKeys_->springHeld();

@@ -19,7 +19,10 @@ void AppWindow::buildPartNavigation() {
     editing_->showPart(level.clipId, level.view);
     scheduleRefresh();
   };
-  nav.flush = [this] { commitFloatingPixels(); };
+  // Floating pixels are kept and a running transform ends, with a word, as the level changes.
+  nav.flush = [this] {
+    if (auto notice = leaveView(*editing_, toolMemory_)) showNotice(text(notice->key));
+  };
   nav.vanished = [this] { showNotice(text("notice.partGone"), NoticeKind::Error); };
   parts_ = std::make_unique<PartNavigation>(std::move(nav));
 

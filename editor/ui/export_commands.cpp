@@ -45,17 +45,22 @@ std::string joinedNames(const std::vector<std::string>& items, const std::string
   return out;
 }
 
-// The outcome of a write: the success notice, or the failed file and why.
-void reportWrite(const ExportCommands& c, const WriteOutcome& outcome, const std::function<std::string()>& success) {
-  if (!outcome.ok()) return c.notice(c.text("notice.fileSaveFailed", {*outcome.failedPath, outcome.reason}), true);
+// The outcome of a write: the success notice, or the failed file and why, after the
+// kind's own failure text when it has one.
+void reportWrite(const ExportCommands& c, const WriteOutcome& outcome, std::string_view failedKey,
+                 const std::function<std::string()>& success) {
+  if (!outcome.ok()) {
+    const std::string why = c.text("notice.fileSaveFailed", {*outcome.failedPath, outcome.reason});
+    return c.notice(failedKey.empty() ? why : c.text(failedKey, {}) + " — " + why, true);
+  }
   // Exports without a success notice of their own say nothing when they work.
   if (std::string text = success(); !text.empty()) c.notice(text, false);
 }
 
 void writeAndReport(ExportCommands& c, std::vector<AsideFile> files, const char* prefix,
-                    std::function<std::string(const WriteOutcome&)> success) {
-  writeFilesAside(c.io, std::move(files), prefix, c.progress, [&c, success](const WriteOutcome& outcome) {
-    reportWrite(c, outcome, [&] { return success(outcome); });
+                    std::function<std::string(const WriteOutcome&)> success, std::string_view failedKey = {}) {
+  writeFilesAside(c.io, std::move(files), prefix, c.progress, [&c, success, failedKey](const WriteOutcome& outcome) {
+    reportWrite(c, outcome, failedKey, [&] { return success(outcome); });
   });
 }
 
@@ -180,7 +185,7 @@ void exportSpriteSheet(ExportCommands& c, SharedDoc doc, SpriteSheetOptions opti
                            [&c, imageName, skipped](const WriteOutcome&) {
               if (skipped.empty()) return c.text("notice.spriteSheetExported", {imageName});
               return c.text("notice.spriteSheetExportedSkipped", {imageName, joinedNames(skipped, ", ")});
-            });
+            }, "notice.spriteSheetExportFailed");
           });
 }
 
@@ -230,7 +235,7 @@ void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save) {
   auto write = [&c, entries, name = recipe.name](const std::optional<std::string>& docPath, const std::string& root) {
     writeAndReport(c, recipeFiles(c.io, *entries, docPath, root), prefix, [&c, name](const WriteOutcome& o) {
       return c.text("notice.recipeExported", {name, std::to_string(o.written)});
-    });
+    }, "notice.recipeFailed");
   };
   if (const std::optional<std::string> path = c.filePath()) return write(path, {});
   openFolder(c.io, prefix, [write](std::optional<std::string> root) {
@@ -324,7 +329,7 @@ void exportSlices(ExportCommands& c, int scale) {
       const std::string count = std::to_string(o.written);
       if (plan->skipped.empty()) return c.text("notice.sliceExported", {count});
       return c.text("notice.sliceExportSkipped", {count, joinedNames(plan->skipped, ", ")});
-    });
+    }, "notice.sliceExportFailed");
   });
 }
 
@@ -337,7 +342,8 @@ void exportOneSlice(ExportCommands& c, const std::string& sliceId) {
     if (!path) return;
     writeAndReport(c, {pngAt(c.io, *path, std::shared_ptr<const Pixels>(shared, &shared->rgba), shared->width, shared->height)},
                    prefix,
-                   [&c](const WriteOutcome& o) { return c.text("notice.sliceExported", {std::to_string(o.written)}); });
+                   [&c](const WriteOutcome& o) { return c.text("notice.sliceExported", {std::to_string(o.written)}); },
+                   "notice.sliceExportFailed");
   });
 }
 

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 
 #include "editor/core/values/js_value.h"
 #include "editor/formats/import/import_intent.h"
+#include "editor/ui/accessible_role.h"
 #include "editor/ui/button.h"
 #include "editor/ui/dialog_opener.h"
 
@@ -92,9 +92,17 @@ ImageImportBody::ImageImportBody(WindowText text, ImageImportProps props) : text
   preview->setAlignment(Qt::AlignCenter);
   column->addWidget(preview);
 
+  // The two intents read as one named group.
+  auto* intentBox = new QWidget(this);
+  intentBox->setObjectName("importIntent");
+  setAccessibleRole(intentBox, QAccessible::Grouping);
+  intentBox->setAccessibleName(qstr(text_("dialog.import.intent", {})));
+  auto* intents = new QVBoxLayout(intentBox);
+  intents->setContentsMargins(0, 0, 0, 0);
   intent_ = new QButtonGroup(this);
-  choice(this, intent_, column, text_("dialog.import.intentEdit", {}), 0, text_("dialog.import.intentEditDesc", {}));
-  choice(this, intent_, column, text_("dialog.import.intentRef", {}), 1, text_("dialog.import.intentRefDesc", {}));
+  choice(intentBox, intent_, intents, text_("dialog.import.intentEdit", {}), 0, text_("dialog.import.intentEditDesc", {}));
+  choice(intentBox, intent_, intents, text_("dialog.import.intentRef", {}), 1, text_("dialog.import.intentRefDesc", {}));
+  column->addWidget(intentBox);
   const std::string suggested = suggestImportIntent(props_.imageData, source.width, source.height);
   intent_->button(suggested == "reference" ? 1 : 0)->setChecked(true);
 
@@ -418,7 +426,11 @@ DocumentSettingsBody::DocumentSettingsBody(WindowText text, DocumentSettingsProp
   baseSize_ = new QLineEdit(props_.meta.baseSize ? QString::number(*props_.meta.baseSize) : QString(), this);
   baseSize_->setAccessibleName(qstr(text("doc.baseSize", {})));
   baseSize_->setPlaceholderText(qstr(text("dialog.docSettings.unset", {})));
-  baseSize_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), baseSize_));
+  // Typed or pasted, only the digits stay ("16px" keeps 16).
+  connect(baseSize_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    const QString kept = qstr(digitsOnly(typed.toStdString()));
+    if (kept != typed) baseSize_->setText(kept);
+  });
   baseRow->addWidget(baseSize_);
   baseRow->addWidget(new QLabel(qstr(text("dialog.docSettings.baseSizeUnit", {"4", "256"})), this));
   column->addLayout(baseRow);

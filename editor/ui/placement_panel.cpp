@@ -255,6 +255,7 @@ void PlacementPanel::syncHeader() {
   name_->setText(qs(view_.clipName));
   name_->setAccessibleName(qs(t("placement.part")));
   detail_->setText(qs(std::to_string(w) + "×" + std::to_string(h) + " · " + std::to_string(view_.clipFrames) + "f"));
+  detail_->setAccessibleName(qs(t("placement.size")));
   setButtonLabel(enter_, qs(t("placement.enter")));
 }
 

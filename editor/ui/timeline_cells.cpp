@@ -1751,7 +1751,8 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
     many.danger = true;
     items.push_back(many);
   }
-  if (state.keyframes) {
+  const TimelineView::TweenHooks& tweens = owner_.tweenHooks();
+  if (state.keyframes && tweens.keyPose && tweens.path && tweens.wave) {
     const std::string from = frames.front();
     const std::string to = frames.back();
     const std::string layer = target.layerIds[0];
@@ -1760,23 +1761,23 @@ std::vector<ContextMenuItem> TimelineGrid::celMenu(int row, int frame) {
     const std::pair<const char*, const char*> kinds[] = {
         {"timeline.keyframeFree", "freeTransform"}, {"timeline.keyframeMesh", "mesh"}, {"timeline.keyframePuppet", "puppet"}};
     for (const auto& [key, kind] : kinds)
-      items.push_back(entry(owner_.text(key), [&editing, layer, from, to, k = std::string(kind)] {
-        beginTweenSpanSession(editing.tweenSessions(), layer, from, to, k);
+      items.push_back(entry(owner_.text(key), [&tweens, layer, from, to, k = std::string(kind)] {
+        tweens.keyPose(layer, from, to, k);
       }, state.keyframesEnabled));
-    items.push_back(entry(owner_.text("timeline.pathAnimate"), [&editing, layer, from, to] {
-      beginTweenPathSession(editing.tweenSessions(), layer, from, to);
+    items.push_back(entry(owner_.text("timeline.pathAnimate"), [&tweens, layer, from, to] {
+      tweens.path(layer, from, to);
     }, state.keyframesEnabled));
-    items.push_back(entry(owner_.text("timeline.waveAnimate"), [&editing, layer, from, to] {
-      beginTweenWaveSession(editing.tweenSessions(), layer, from, to);
+    items.push_back(entry(owner_.text("timeline.waveAnimate"), [&tweens, layer, from, to] {
+      tweens.wave(layer, from, to);
     }, state.keyframesEnabled));
   }
   if (state.tween) {
     const TweenView tween = snap_->tweens[static_cast<std::size_t>(*state.tween)];
     items.push_back(ContextMenuItem::separator());
     items.push_back(ContextMenuItem::caption(owner_.text("timeline.tweenLabel", {std::to_string(tween.frameIds.size())})));
-    items.push_back(entry(owner_.text("timeline.tweenEdit"), [&editing, id = tween.id] {
-      openTweenSpan(editing.tweenSessions(), id);
-    }, tween.kind != "rotate"));
+    if (tweens.open)
+      items.push_back(entry(owner_.text("timeline.tweenEdit"), [&tweens, id = tween.id] { tweens.open(id); },
+                            tween.kind != "rotate"));
     items.push_back(entry(owner_.text("timeline.tweenBake"), [this, id = tween.id] {
       const auto baked = bakeTweenSpan(owner_.deps().editing.tweenSessions(), id);
       if (!baked) {

@@ -301,6 +301,8 @@ void TimelineView::refreshBar() {
     const std::string chord = deps_.shortcut ? deps_.shortcut(command) : std::string();
     setTip(b, q(text(label)) + (chord.empty() ? QString() : " (" + q(chord) + ")"));
   };
+  setName(heightHandle_, q(text("app.timelineResizeAria")));
+  setTip(heightHandle_, q(text("app.timelineResizeHint")));
   tip(first_, "timeline.firstFrame", "timeline.firstFrame");
   tip(prev_, "timeline.prevFrame", "timeline.prevFrame");
   tip(next_, "timeline.nextFrame", "timeline.nextFrame");

@@ -130,6 +130,21 @@ class TimelineView : public QWidget {
   };
   void setPartHooks(PartHooks hooks) { parts_ = std::move(hooks); }
   const PartHooks& partHooks() const { return parts_; }
+  // What the frame does for the tween entries (it switches tools and shows the prompts);
+  // without them the menus leave those entries out.
+  struct TweenHooks {
+    std::function<void(const std::string& tweenId)> open;
+    // kind: freeTransform, mesh or puppet.
+    std::function<void(const std::string& layerId, const std::string& fromFrameId, const std::string& toFrameId,
+                       const std::string& kind)>
+        keyPose;
+    std::function<void(const std::string& layerId, const std::string& fromFrameId, const std::string& toFrameId)>
+        path;
+    std::function<void(const std::string& layerId, const std::string& fromFrameId, const std::string& toFrameId)>
+        wave;
+  };
+  void setTweenHooks(TweenHooks hooks) { tweens_ = std::move(hooks); }
+  const TweenHooks& tweenHooks() const { return tweens_; }
   // The draft while the editor runs, else null.
   const FrameOrderDraft* frameOrderDraft() const;
   // The height the user dragged the timeline to; none keeps the layout's own.
@@ -202,6 +217,7 @@ class TimelineView : public QWidget {
   StageHooks stage_;
   FrameOrderHooks frameOrder_;
   PartHooks parts_;
+  TweenHooks tweens_;
   SplitterHandle* heightHandle_ = nullptr;
   std::optional<int> height_;
   std::function<WorkArea()> workArea_;

@@ -26,6 +26,7 @@ struct CanvasFrame : WindowFixture {
 
 TEST_F(CanvasFrame, TheIsoShapeHintFollowsItsStage) {
   start();
+  settings->setSetting("iso.enabled", true);  // the tool is offered only then
   frame->editing().setCurrentTool(ToolId::IsoShape);
   settle();
   EXPECT_EQ(status(), "en:hint.isoShapeBase");

@@ -84,6 +84,18 @@ TEST_F(AccessibleNamesTest, StatusSegmentsReadAsTheirText) {
   }
 }
 
+TEST_F(AccessibleNamesTest, TheResizeHandlesSayWhatTheyResize) {
+  start();
+  const std::pair<const char*, const char*> handles[] = {{"sidePanelResizer", "app.panelResize"},
+                                                         {"timelineResizer", "app.timelineResize"}};
+  for (const auto& [name, key] : handles) {
+    auto* handle = frame->findChild<QWidget*>(name);
+    ASSERT_TRUE(handle) << name;
+    EXPECT_EQ(handle->accessibleName().toStdString(), std::string("en:") + key + "Aria") << name;
+    EXPECT_EQ(handle->toolTip().toStdString(), std::string("en:") + key + "Hint") << name;
+  }
+}
+
 // Toggle ticked the eraser and left the pen the tool; both actions now choose the tool.
 TEST_F(AccessibleNamesTest, AToolButtonsActionsChooseItsTool) {
   start();

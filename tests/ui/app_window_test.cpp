@@ -507,5 +507,32 @@ TEST_F(WindowFixture, DescribeAnswersWithTheChangeBeforeTheViewsRefresh) {
   EXPECT_EQ(closed.documentPath, path("walk.quv"));
 }
 
+// The rail offers the iso solid only for an iso document or with the iso setting on;
+// when neither holds any more, the tool goes back to the pen.
+TEST_F(WindowFixture, TheIsoSolidIsOfferedOnlyWhileIsoIsOn) {
+  start();
+  const auto isoButton = [this]() -> QAbstractButton* {
+    for (auto* b : frame->findChildren<QAbstractButton*>())
+      if (b->accessibleName().startsWith("en:tool.isoShape ") && b->isVisible()) return b;
+    return nullptr;
+  };
+  EXPECT_FALSE(isoButton());
+  settings->setSetting("iso.enabled", true);
+  settle();
+  ASSERT_TRUE(isoButton());
+  QTest::mouseClick(isoButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::IsoShape);
+
+  settings->setSetting("iso.enabled", false);
+  settle();
+  EXPECT_FALSE(isoButton());
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::Pen);
+
+  ASSERT_TRUE(frame->editing().runOp({{"op", "setDocMeta"}, {"meta", {{"perspective", "iso"}}}}).ok);
+  settle();
+  EXPECT_TRUE(isoButton()) << "an iso document offers it without the setting";
+}
+
 }  // namespace
 }  // namespace dad

@@ -522,6 +522,41 @@ TEST_F(ExportFlows, CollidingSliceNamesOfferNoExportAndNothingMarkedSaysSo) {
   EXPECT_TRUE(host.dialogs.empty());
 }
 
+// A sheet, a recipe or slices that fail to write say which export failed, then the file and why.
+TEST_F(ExportFlows, AFailedWriteSaysWhichExportFailedThenTheFileAndWhy) {
+  struct Case {
+    const char* kind;
+    std::function<void()> run;  // leaves the file or folder dialog open
+    std::string answer;
+    std::string file;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"sheet", [&] { exportSpriteSheet(*c, std::make_shared<const Document>(ui.s().exportDoc()), {}, false, "s.png"); },
+       "/ro/s.png", "/ro/s.png", "notice.spriteSheetExportFailed"},
+      {"recipe", [&] { runRecipe(*c, storedRecipe("strip", "gif"), false); }, "/ro", "/ro/hero.gif",
+       "notice.recipeFailed"},
+      {"slices", [&] {
+         openSliceExport(*c);
+         click("dialog.sliceExport.chooseFolder");
+       }, "/ro", "/ro/head.png", "notice.sliceExportFailed"},
+      {"one slice", [&] { exportOneSlice(*c, "s1"); }, "/ro/one.png", "/ro/one.png", "notice.sliceExportFailed"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    Document d = tenFramesShared();
+    d.slices = {{"s1", "head", 0, 0, 2, 2, true}};
+    start(std::move(d));
+    host.unwritable.insert(k.file);
+    k.run();
+    ASSERT_FALSE(host.dialogs.empty());
+    host.answer(k.answer);
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), std::make_pair(k.key + " — notice.fileSaveFailed:" + k.file + ":Permission denied", true));
+    EXPECT_FALSE(host.files.contains(k.file));
+  }
+}
+
 // ---- long work and failed writes ---------------------------------------------------------------
 
 TEST_F(ExportFlows, WorkOverHalfASecondShowsProgressUntilItEnds) {
@@ -587,7 +622,8 @@ TEST_F(FailingWrites, AFailedWriteNamesTheFileAndWhyAndLeavesNoPartialFile) {
     }
     ASSERT_FALSE(notices.empty());
     EXPECT_TRUE(notices.back().second) << "an error notice";
-    EXPECT_EQ(notices.back().first.rfind("notice.fileSaveFailed:" + p + ":", 0), 0u) << notices.back().first;
+    const std::string failed = "notice.spriteSheetExportFailed — notice.fileSaveFailed:" + p + ":";
+    EXPECT_EQ(notices.back().first.rfind(failed, 0), 0u) << notices.back().first;
     EXPECT_NE(notices.back().first.find(k.reason), std::string::npos) << notices.back().first;
     if (fs::exists(fs::path(p).parent_path()))
       EXPECT_TRUE(fs::is_empty(fs::path(p).parent_path())) << "no partial or temporary file";

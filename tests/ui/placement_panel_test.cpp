@@ -104,6 +104,8 @@ TEST_F(PlacementPanelTest, LiesOverThePaletteWhileTheActiveLayerPlacesAPart) {
   EXPECT_EQ(sw->propertiesButton()->accessibleName(), "placement.title");
   EXPECT_EQ(panel->findChild<QLabel*>("placementPartName")->text(), "walk");
   EXPECT_EQ(panel->findChild<QLabel*>("placementPartDetail")->text().toStdString(), "1×1 · 2f");
+  EXPECT_EQ(panel->findChild<QLabel*>("placementPartName")->accessibleName(), "placement.part");
+  EXPECT_EQ(panel->findChild<QLabel*>("placementPartDetail")->accessibleName(), "placement.size");
 
   // The palette button leaves this placement's properties; another placement shows its own.
   click(sw->paletteButton());

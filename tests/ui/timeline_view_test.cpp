@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QContextMenuEvent>
@@ -32,6 +33,9 @@
 #include "editor/state/parts/part_actions.h"
 #include "editor/state/files/pending_import.h"
 #include "editor/state/selection/selection_edits.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/wave_session.h"
+#include "editor/state/warp/warp_session.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/key_filter.h"
 #include "editor/ui/layer_panel.h"
@@ -753,6 +757,8 @@ TEST_F(TimelineFixture, AnImportedPictureOpensTheDialogAtItsUpscaleAndLandsOnANe
   ASSERT_TRUE(tenth);
   EXPECT_TRUE(tenth->isChecked());
   EXPECT_TRUE(named<QRadioButton>(frame.get(), "en:dialog.import.intentEdit")->isChecked());
+  EXPECT_EQ(named<QRadioButton>(frame.get(), "en:dialog.import.intentEdit")->parentWidget()->accessibleName(),
+            "en:dialog.import.intent");
   EXPECT_NE(frame->findChild<QLabel*>("importSizeLine")->text().toStdString().find("→ 32 × 32"), std::string::npos);
   const std::size_t layers = doc().layers.size();
   const std::size_t before = steps();
@@ -838,6 +844,10 @@ TEST_F(TimelineFixture, DocumentSettingsRefuseASmallBaseSizeAndClearingItUnsetsI
   QTest::keyClicks(base, "3");
   EXPECT_FALSE(button("en:dialog.common.apply")->isEnabled());
   base->clear();
+  QApplication::clipboard()->setText("2x4px");
+  base->paste();
+  EXPECT_EQ(base->text(), "24") << "a paste keeps its digits";
+  base->clear();
   EXPECT_TRUE(button("en:dialog.common.apply")->isEnabled());
   click("en:doc.role.tile");
   click("en:dialog.common.apply");
@@ -874,6 +884,69 @@ TEST_F(TimelineFixture, ClearingOrFlippingEmptyCelsIsARefusal) {
   timeline().clearRange({{base}, 0, 1});
   EXPECT_EQ(steps(), before + 1);
   EXPECT_EQ(frame->refusalCount(), refusals + 3);
+}
+
+// A range's tween entries start their session, end the others, switch to the pose's
+// tool and prompt for what comes next; an empty first cel starts nothing and says so.
+TEST_F(TimelineFixture, TheTweenEntriesPromptForWhatComesNext) {
+  start();
+  for (int i = 0; i < 5; ++i) op({{"op", "addFrame"}});
+  const std::string layer = layerId(0);
+  const auto shown = [this] { return frame->notices().current() ? frame->notices().current()->text : std::string(); };
+  const auto fromRange = [&](int first, const std::string& entry) {
+    timeline().setCelRange(std::nullopt);  // a drag inside a range would move its cels
+    drag(cell(layer, first), cell(layer, first + 2));
+    runMenuEntry(cell(layer, first + 1), entry);
+  };
+  const TweenSessions& sessions = frame->editing().tweenSessions();
+  for (const char* entry : {"en:timeline.pathAnimate", "en:timeline.waveAnimate"}) {
+    fromRange(0, entry);
+    EXPECT_EQ(shown(), "en:notice.pathEmptyStart") << entry;
+    EXPECT_FALSE(sessions.pathSession || sessions.waveSession) << entry;
+  }
+  for (int f : {0, 3})
+    op({{"op", "drawPixels"}, {"layerId", layer}, {"frameId", frameId(f)}, {"pixels", {{{"x", 1}, {"y", 1}, {"color", "#ff0000"}}}}});
+
+  struct Case {
+    const char* entry;
+    const char* notice;
+    const char* session;  // path, wave or pose
+    ToolId tool;
+  };
+  const Case cases[] = {
+      {"en:timeline.keyframeMesh", "en:notice.tweenPosePrompt", "pose", ToolId::Mesh},
+      {"en:timeline.pathAnimate", "en:notice.pathPrompt", "path", ToolId::Mesh},  // the tool stays
+      {"en:timeline.waveAnimate", "en:notice.wavePrompt", "wave", ToolId::Mesh},
+      {"en:timeline.keyframePuppet", "en:notice.tweenPosePrompt", "pose", ToolId::Puppet},
+      {"en:timeline.keyframeFree", "en:notice.tweenPosePrompt", "pose", ToolId::Transform},
+  };
+  for (const Case& c : cases) {
+    fromRange(0, c.entry);
+    EXPECT_EQ(shown(), c.notice) << c.entry;
+    EXPECT_EQ(sessions.pathSession.has_value(), std::string(c.session) == "path") << c.entry;
+    EXPECT_EQ(sessions.waveSession.has_value(), std::string(c.session) == "wave") << c.entry;
+    EXPECT_EQ(frame->editing().transform().has_value(), std::string(c.session) == "pose") << c.entry;
+    EXPECT_EQ(frame->editing().currentTool(), c.tool) << c.entry;
+  }
+
+  // Opening made tweens again: a wave prompts, a pose goes back to its tool.
+  cancelTransform(frame->editing().warpActions());
+  settle();
+  fromRange(0, "en:timeline.waveAnimate");
+  ASSERT_TRUE(applyWaveSession(frame->editing().tweenSessions()));
+  fromRange(3, "en:timeline.keyframeFree");
+  const auto posed = commitTransform(frame->editing().warpActions());
+  ASSERT_TRUE(posed) << posed.error();
+  frame->editing().setCurrentTool(ToolId::Pen);
+  settle();
+  ASSERT_EQ(doc().tweens.size(), 2u);
+  runMenuEntry(cell(layer, 1), "en:timeline.tweenEdit");
+  EXPECT_EQ(shown(), "en:notice.wavePrompt");
+  EXPECT_TRUE(sessions.waveSession && sessions.waveSession->tweenId);
+  runMenuEntry(cell(layer, 4), "en:timeline.tweenEdit");
+  EXPECT_FALSE(sessions.waveSession);  // opening another tween ends the wave
+  EXPECT_TRUE(frame->editing().transform() && frame->editing().transform()->tweenId);
+  EXPECT_EQ(frame->editing().currentTool(), ToolId::Transform);
 }
 
 TEST(TimelineBar, EveryButtonIconIsPackaged) {

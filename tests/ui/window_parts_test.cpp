@@ -3,6 +3,7 @@
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/window/window_notice.h"
+#include "editor/state/layers/layer_actions.h"
 #include "editor/state/parts/part_actions.h"
 #include "editor/ui/part_breadcrumbs.h"
 #include "editor/ui/part_list_row.h"
@@ -128,6 +129,38 @@ TEST_F(WindowPartsTest, ATabLeftInsideAPartComesBackAtItsDocument) {
   EXPECT_EQ(s().shownPart(), std::nullopt);
   EXPECT_EQ(s().editor().doc().clips.size(), 1u);
   EXPECT_EQ(s().editor().doc().width, s().rootEditor().doc().width);
+}
+
+// Entering a part or opening another tab ends a running transform with a notice and
+// goes back to the pen.
+TEST_F(WindowPartsTest, LeavingTheViewCancelsARunningTransformWithANotice) {
+  struct Case {
+    const char* how;
+    std::function<void(WindowPartsTest&, const std::string& clip)> leave;
+  };
+  const Case cases[] = {
+      {"entering a part", [](WindowPartsTest& t, const std::string& clip) { t.reveal(clip); }},
+      {"a new tab", [](WindowPartsTest& t, const std::string&) { t.frame->menuActions().run("onNewTab"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    frame.reset();
+    start();
+    const std::string clip = makeWalk();
+    const std::string art = s().runOp({{"op", "addLayer"}, {"name", "art"}}).ids["layerId"].get<std::string>();
+    s().runOp({{"op", "drawPixels"}, {"layerId", art}, {"pixels", {{{"x", 2}, {"y", 2}, {"color", "#00ff00"}}}}});
+    setActiveLayer(s().layerActions(), art);
+    settle();
+    frame->menuActions().run("onFreeTransform");
+    settle();
+    ASSERT_TRUE(s().transform());
+    c.leave(*this, clip);
+    settle();
+    EXPECT_FALSE(s().transform());
+    EXPECT_EQ(s().currentTool(), ToolId::Pen);
+    ASSERT_TRUE(frame->notices().current());
+    EXPECT_EQ(frame->notices().current()->text, "en:notice.warpCancelled");
+  }
 }
 
 }  // namespace window_parts_test

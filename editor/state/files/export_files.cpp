@@ -109,30 +109,6 @@ void exportTerrainPng(FileIo& io, const std::string& filename, std::vector<std::
             [shared, width, height] { return encodePng(*shared, width, height); }, std::move(done));
 }
 
-void exportSlicePng(FileIo& io, SliceFile file, Written done) {
-  auto shared = std::make_shared<SliceFile>(std::move(file));
-  saveBytes(io, dialog_filters::png(), shared->filename, "Failed to export slice PNG:",
-            [shared] { return encodePng(shared->rgba, shared->width, shared->height); }, std::move(done));
-}
-
-void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount done) {
-  constexpr const char* prefix = "Failed to export slices:";
-  if (files.empty()) return done(std::nullopt);
-  auto shared = std::make_shared<std::vector<SliceFile>>(std::move(files));
-  openFolder(io, prefix, [&io, shared, done](std::optional<std::string> folder) {
-    if (!folder) return done(std::nullopt);
-    for (const SliceFile& file : *shared) {
-      const Result<Bytes> png = encodePng(file.rgba, file.width, file.height);
-      const Result<> written = png ? writeBytes(io, *folder + "/" + file.filename, *png) : fail(png.error());
-      if (!written) {
-        logFailure(io, prefix, written.error());
-        return done(std::nullopt);
-      }
-    }
-    done(static_cast<int>(shared->size()));
-  });
-}
-
 bool isExportScale(const Json& value) { return isOneOf(value, {1, 2, 4, 8}); }
 
 bool isSheetSpacing(const Json& value) { return isOneOf(value, {0, 1, 2}); }

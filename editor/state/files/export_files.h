@@ -19,7 +19,6 @@
 namespace dad {
 
 using Written = std::function<void(bool written)>;
-using WrittenCount = std::function<void(std::optional<int> count)>;
 
 void exportPng(FileIo& io);
 void exportGif(FileIo& io, bool bakeCycles = false);
@@ -35,15 +34,6 @@ void exportBrushPng(FileIo& io, const std::string& name, std::vector<std::uint8_
 void exportTerrainPng(FileIo& io, const std::string& filename, std::vector<std::uint8_t> rgba, int width,
                       int height, Written done);
 
-struct SliceFile {
-  std::string filename;
-  std::vector<std::uint8_t> rgba;
-  int width = 0;
-  int height = 0;
-};
-void exportSlicePng(FileIo& io, SliceFile file, Written done);
-// Each file as PNG into the picked folder, in order; nothing for an empty list.
-void exportSlicesToFolder(FileIo& io, std::vector<SliceFile> files, WrittenCount done);
 
 // The numbers 1, 2, 4 and 8.
 bool isExportScale(const Json& value);

@@ -139,16 +139,6 @@ VariantPixels exportVariantPixels(const SliceActions& a, const std::string& titl
   return out;
 }
 
-SlicePixels exportSlicePixels(const SliceActions& a, int scale) {
-  Document shown = exportDoc(a);
-  SlicePixels out{planSlicePngs(shown), {}};
-  if (out.plan.collision) return out;
-  for (const SlicePngItem& item : out.plan.items)
-    out.files.push_back(pixelsOf(item.filename, item.slice.name,
-                                 renderRegion(shown, a.ctx.activeFrameId, item.rect, scale)));
-  return out;
-}
-
 std::optional<ExportPixels> exportOneSlicePixels(const SliceActions& a, const std::string& sliceId,
                                                  int scale) {
   Document shown = exportDoc(a);

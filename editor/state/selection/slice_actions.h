@@ -72,17 +72,10 @@ struct VariantPixels {
   std::vector<ExportPixels> files;  // empty on a file-name collision
 };
 
-struct SlicePixels {
-  SlicePngPlan plan;
-  std::vector<ExportPixels> files;  // empty on a file-name collision
-};
-
 // The document as its active variant shows it.
 Document exportDoc(const SliceActions& a);
 // The shown frame, without layer opacity, in the base palette and in each variant.
 VariantPixels exportVariantPixels(const SliceActions& a, const std::string& title);
-// Every slice marked for export, enlarged by the integer scale.
-SlicePixels exportSlicePixels(const SliceActions& a, int scale = 1);
 // One slice, marked or not; nothing when unknown or off the canvas.
 std::optional<ExportPixels> exportOneSlicePixels(const SliceActions& a, const std::string& sliceId,
                                                  int scale = 1);

@@ -7,6 +7,8 @@
 #include "editor/state/editing_state.h"
 #include "editor/state/selection/selection_edits.h"
 #include "editor/state/warp/deformer_library.h"
+#include "editor/state/warp/tween_session.h"
+#include "editor/state/warp/wave_session.h"
 #include "editor/state/warp/warp_session.h"
 
 namespace dad {
@@ -153,6 +155,63 @@ bool editSavedDeformer(EditingState& state, ToolMemory& memory, const std::strin
   if (!isWarpTool(state.currentTool())) memory.returnTool = ToolId::Pen;
   setTool(state, memory, *tool);
   return true;
+}
+
+namespace {
+
+SessionNotice prompt(std::string_view key) { return SessionNotice{.key = std::string(key), .error = ""}; }
+
+// Ends the sessions a new tween session replaces (the transform always goes).
+void endSessionsFor(EditingState& state, bool path, bool wave) {
+  commitFloatingPixels(state);
+  if (state.transform()) cancelTransform(state.warpActions());
+  if (path && state.tweenSessions().pathSession) cancelPathSession(state.tweenSessions());
+  if (wave && state.tweenSessions().waveSession) cancelWaveSession(state.tweenSessions());
+}
+
+// A pose session is open: the tool that edits its kind becomes current.
+void toPoseTool(EditingState& state, ToolMemory& memory) {
+  const std::optional<ToolId> tool = state.transform() ? toolForKind(state.transform()->params.kind) : std::nullopt;
+  if (!tool) return;
+  memory.returnTool = ToolId::Pen;
+  setTool(state, memory, *tool);
+}
+
+}  // namespace
+
+std::optional<SessionNotice> openTweenForEditing(EditingState& state, ToolMemory& memory,
+                                                 const std::string& tweenId) {
+  endSessionsFor(state, true, true);
+  if (!openTweenSpan(state.tweenSessions(), tweenId)) return std::nullopt;
+  if (state.tweenSessions().pathSession) return prompt("notice.pathPrompt");
+  if (state.tweenSessions().waveSession) return prompt("notice.wavePrompt");
+  toPoseTool(state, memory);
+  return std::nullopt;
+}
+
+std::optional<SessionNotice> keyTweenPose(EditingState& state, ToolMemory& memory, const std::string& layerId,
+                                          const std::string& fromFrameId, const std::string& toFrameId,
+                                          std::string_view kind) {
+  // A wave left running beside the pose would take the next Apply; it ends too.
+  endSessionsFor(state, true, true);
+  beginTweenSpanSession(state.tweenSessions(), layerId, fromFrameId, toFrameId, kind);
+  if (!state.transform()) return std::nullopt;
+  toPoseTool(state, memory);
+  return prompt("notice.tweenPosePrompt");
+}
+
+SessionNotice startTweenPath(EditingState& state, const std::string& layerId, const std::string& fromFrameId,
+                             const std::string& toFrameId) {
+  endSessionsFor(state, false, true);
+  const bool begun = beginTweenPathSession(state.tweenSessions(), layerId, fromFrameId, toFrameId);
+  return prompt(begun ? "notice.pathPrompt" : "notice.pathEmptyStart");
+}
+
+SessionNotice startTweenWave(EditingState& state, const std::string& layerId, const std::string& fromFrameId,
+                             const std::string& toFrameId) {
+  endSessionsFor(state, true, false);
+  const bool begun = beginTweenWaveSession(state.tweenSessions(), layerId, fromFrameId, toFrameId);
+  return prompt(begun ? "notice.wavePrompt" : "notice.pathEmptyStart");
 }
 
 std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory) {

@@ -67,6 +67,20 @@ void cancelTransformSession(EditingState& state, ToolMemory& memory);
 // opens the deformer's session and switches to its kind's tool. False for a rotation or
 // an unknown deformer, which change nothing.
 bool editSavedDeformer(EditingState& state, ToolMemory& memory, const std::string& deformerId);
+// The timeline's tween entries. Each commits floating pixels and ends the sessions the
+// new one replaces; the notice is the prompt the user sees next (none when nothing opens).
+// Opens a span for editing: its path or wave session, or its pose on its tool.
+std::optional<SessionNotice> openTweenForEditing(EditingState& state, ToolMemory& memory,
+                                                 const std::string& tweenId);
+// Keys a pose of `kind` (freeTransform, mesh or puppet) from the first to the last frame.
+std::optional<SessionNotice> keyTweenPose(EditingState& state, ToolMemory& memory, const std::string& layerId,
+                                          const std::string& fromFrameId, const std::string& toFrameId,
+                                          std::string_view kind);
+// A path or a wave over the frames; an empty first cel starts nothing and says so.
+SessionNotice startTweenPath(EditingState& state, const std::string& layerId, const std::string& fromFrameId,
+                             const std::string& toFrameId);
+SessionNotice startTweenWave(EditingState& state, const std::string& layerId, const std::string& fromFrameId,
+                             const std::string& toFrameId);
 // Switching tabs or entering or leaving a part: floating pixels are committed and a
 // running transform is cancelled with a notice.
 std::optional<SessionNotice> leaveView(EditingState& state, ToolMemory& memory);

@@ -256,8 +256,6 @@ TEST(FileIoExport, DialogExportsUseTheirFilterAndName) {
       {[](FileIo& io) { exportAse(io, smallDocument()); }, "Aseprite", "untitled.aseprite"},
       {[](FileIo& io) { exportPsd(io, smallDocument()); }, "Photoshop", "untitled.psd"},
       {[](FileIo& io) { exportBrushPng(io, "", {1, 2, 3, 4}, 1, 1); }, "PNG Image", "brush.png"},
-      {[](FileIo& io) { exportSlicePng(io, {"head.png", {1, 2, 3, 4}, 1, 1}, [](bool) {}); }, "PNG Image",
-       "head.png"},
   };
   for (const Case& c : cases) {
     IoFixture f;
@@ -279,20 +277,6 @@ TEST(FileIoExport, DialogExportsUseTheirFilterAndName) {
   f.host.answer("/out/anim.gif");
   EXPECT_EQ(f.host.prefixes(), std::vector<std::string>{"Failed to export GIF:"});
   EXPECT_FALSE(f.host.files.count("/out/anim.gif"));
-}
-
-TEST(FileIoExport, SlicesGoIntoAPickedFolderInOrder) {
-  IoFixture f;
-  std::optional<int> count = -1;
-  exportSlicesToFolder(*f.io, {}, [&](std::optional<int> c) { count = c; });
-  EXPECT_FALSE(count);
-  EXPECT_TRUE(f.host.dialogs.empty());
-  exportSlicesToFolder(*f.io, {{"a.png", {1, 2, 3, 4}, 1, 1}, {"b.png", {1, 2, 3}, 1, 1}},
-                       [&](std::optional<int> c) { count = c; });
-  f.host.answer("/s");
-  EXPECT_FALSE(count);  // the second has too few bytes for its size
-  EXPECT_EQ(f.host.writes, std::vector<std::string>{"/s/a.png"});
-  EXPECT_EQ(f.host.prefixes(), std::vector<std::string>{"Failed to export slices:"});
 }
 
 TEST(FileIoExport, ScaleAndSpacingChecks) {

@@ -112,23 +112,11 @@ TEST(SliceActions, LoadingASelectionSavedAtAnotherSizeDoesNothing) {
   EXPECT_EQ(f.selection, (std::vector<std::string>{"3,2"}));
 }
 
-TEST(SliceActions, SliceExportsCollideOnFileNamesAndSkipSlicesOffTheCanvas) {
+TEST(SliceActions, ASliceOffTheCanvasHasNothingToExport) {
   Fixture f;
-  f.slice("a/b", 0, 0, 1, 1);
-  f.slice("a:b", 1, 0, 1, 1);
-  SlicePixels clash = exportSlicePixels(f.actions);
-  EXPECT_TRUE(clash.plan.collision);
-  EXPECT_TRUE(clash.files.empty());
-
-  f.editor.doc().slices.clear();
-  f.slice("same", 0, 0, 1, 1);
-  f.slice("same", 1, 0, 1, 1);
   f.slice("away", 10, 10, 2, 2);
-  SlicePixels out = exportSlicePixels(f.actions);
-  EXPECT_FALSE(out.plan.collision);
-  EXPECT_EQ(out.files.size(), 2u);
-  EXPECT_EQ(out.plan.skipped, (std::vector<std::string>{"away"}));
   EXPECT_FALSE(exportOneSlicePixels(f.actions, f.editor.doc().slices.back().id));
+  EXPECT_FALSE(exportOneSlicePixels(f.actions, "slice-unknown"));
 }
 
 TEST(SliceActions, OneSliceIsClippedAndEnlargedByNearestNeighbour) {
@@ -144,7 +132,6 @@ TEST(SliceActions, OneSliceIsClippedAndEnlargedByNearestNeighbour) {
   EXPECT_EQ(red(0, 0), 30);  // x 2 holds index 3
   EXPECT_EQ(red(1, 3), 30);
   EXPECT_EQ(red(2, 0), 40);
-  EXPECT_TRUE(exportSlicePixels(f.actions).files.empty());
 }
 
 TEST(SliceActions, VariantExportRendersTheBaseAndEachVariant) {
