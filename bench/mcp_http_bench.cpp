@@ -296,7 +296,7 @@ BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
 // An agent's describe of the maximal document (200x200, 64 layers, 64 frames). Its
 // anchor is the same round trip answered with the same JSON, serialised on each call by
 // the same writer from a value made once: what any answer of that size costs. (A ping,
-// argument 0, carries none of it.)
+// argument 0, carries none of it.) The target is x_anchor <= 1.5.
 void BM_AgentDescribeMaximal(benchmark::State& state) {
   AgentDesk desk;
   desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
@@ -382,7 +382,7 @@ class LibpngWriter {
 // An agent's screenshot of the maximal document (200x200, 64 layers), enlarged to
 // 1000x1000 and sent as a base64 PNG, beside libpng writing the same pixels as a palette
 // file from ready indices (argument 0) or as RGBA (argument 1), or zlib deflating the rows
-// of the palette file (argument 2).
+// of the palette file (argument 2). The target is x_anchor <= 3 beside zlib.
 void BM_AgentScreenshotMaximal(benchmark::State& state) {
   AgentDesk desk;
   desk.state.rootEditor().reset(dad::bench::maximalDocument(true));

@@ -9,7 +9,6 @@
 #include <string>
 
 #include <png.h>
-#include <zlib.h>
 
 namespace dad {
 namespace {
@@ -330,9 +329,10 @@ bool writeRows(WriteSink& sink, RowSource& source, const Layout& layout) {
   // Palette indices are no quantities to take differences of; unfiltered, sprite sheets
   // come out about a seventh smaller than with either choice.
   // An enlarged image repeats each row: "up" makes the copies zeros, which deflate's
-  // run-length matching takes at a fraction of the time of its full search.
+  // fastest level takes at a fraction of its default's time (a screenshot of a real
+  // frame comes out two to five times larger, a few kilobytes for 1000x1000).
   png_set_filter(png, 0, layout.indexed && !enlarged ? PNG_FILTER_NONE : PNG_FILTER_NONE | PNG_FILTER_UP);
-  if (enlarged) png_set_compression_strategy(png, Z_RLE);
+  if (enlarged) png_set_compression_level(png, 1);
   // The indices come from the palette itself: libpng's byte-by-byte check of each row
   // against its size is not needed.
   if (layout.indexed) png_set_check_for_invalid_index(png, -1);

@@ -32,7 +32,7 @@ Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const Png
 
 // The image enlarged `factor` times each way, each pixel a factor x factor square: the
 // pixels encodePng of the enlarged image holds, made without the enlarged RGBA and
-// deflated for speed over size (the run-length strategy, each repeated row filtered
+// deflated for speed over size (deflate's fastest level, each repeated row filtered
 // against the one above). A factor below 1, or an enlarged size past PNG's, is refused.
 Result<std::vector<std::uint8_t>> encodePngEnlarged(std::span<const std::uint8_t> rgba, int width, int height,
                                                     int factor);
