@@ -12,12 +12,20 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <png.h>
+#include <span>
 #include <thread>
 #include <vector>
+#include <zlib.h>
 
 #include "bench/bench_documents.h"
 #include "editor/core/command_reply.h"
+#include "editor/core/values/base64.h"
+#include "editor/core/values/json_text.h"
+#include "editor/formats/export/png_codec.h"
 #include "editor/mcp/mcp_bridge.h"
 #include "editor/state/editing_state.h"
 #include "editor/host/key_value_store.h"
@@ -109,40 +117,85 @@ struct Server {
   std::uint16_t port = 0;
 };
 
+// One kept-alive connection to a server.
+class Client {
+ public:
+  explicit Client(std::uint16_t port) : socket_(io_) {
+    socket_.connect({asio::ip::address_v4::loopback(), port});
+    req_.set(http::field::host, "127.0.0.1:" + std::to_string(port));
+    req_.set(http::field::content_type, "application/json");
+  }
+  // Sends the body and reads the answer: empty, or why the answer does not count.
+  std::string send(const std::string& body) {
+    req_.body() = body;
+    req_.prepare_payload();
+    http::write(socket_, req_);
+    http::response<http::string_body> res;
+    http::read(socket_, buffer_, res);
+    benchmark::DoNotOptimize(res.body().data());
+    if (res.result_int() != 200 || res.body().find("\"isError\":true") != std::string::npos)
+      return "not answered: " + res.body().substr(0, 200);
+    // An op that changed nothing measures less than an edit.
+    if (res.body().find("\\\"changed\\\":0") != std::string::npos) return "an op changed nothing: " + res.body().substr(0, 200);
+    return {};
+  }
+
+ private:
+  asio::io_context io_;
+  asio::ip::tcp::socket socket_;
+  boost::beast::flat_buffer buffer_;
+  http::request<http::string_body> req_{http::verb::post, "/mcp", 11};
+};
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double percentile(std::vector<double> ms, int p) {
+  std::sort(ms.begin(), ms.end());
+  return ms[std::min(ms.size() - 1, ms.size() * static_cast<std::size_t>(p) / 100)];
+}
+
 // Each iteration sends the bodies in turn on one connection.
 void roundTrips(benchmark::State& state, const std::vector<std::string>& bodies, Server& server) {
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  socket.connect({asio::ip::address_v4::loopback(), server.port});
-  boost::beast::flat_buffer buffer;
-  http::request<http::string_body> req{http::verb::post, "/mcp", 11};
-  req.set(http::field::host, "127.0.0.1:" + std::to_string(server.port));
-  req.set(http::field::content_type, "application/json");
+  Client client(server.port);
   std::vector<double> ms;
   std::size_t bytes = 0;
   for (const std::string& body : bodies) bytes += body.size();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& body : bodies) {
-      req.body() = body;
-      req.prepare_payload();
-      http::write(socket, req);
-      http::response<http::string_body> res;
-      http::read(socket, buffer, res);
-      if (res.result_int() != 200 || res.body().find("\"isError\":true") != std::string::npos)
-        state.SkipWithError(("not answered: " + res.body().substr(0, 200)).c_str());
-      // An op that changed nothing measures less than an edit.
-      if (res.body().find("\\\"changed\\\":0") != std::string::npos)
-        state.SkipWithError(("an op changed nothing: " + res.body().substr(0, 200)).c_str());
-      benchmark::DoNotOptimize(res.body().data());
-    }
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    for (const std::string& body : bodies)
+      if (std::string problem = client.send(body); !problem.empty()) state.SkipWithError(problem.c_str());
+    ms.push_back(msSince(start));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   if (ms.empty()) return;
-  std::sort(ms.begin(), ms.end());
-  state.counters["p50_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["p50_ms"] = percentile(ms, 50);
+  state.counters["p99_ms"] = percentile(ms, 99);
+}
+
+// Each iteration times one round trip and then, with the clock paused, its anchor: the
+// two p50s side by side, and their ratio, from the same run under the same load.
+void besideAnchor(benchmark::State& state, const std::string& body, Server& server,
+                  const std::function<void()>& anchor) {
+  Client client(server.port);
+  std::vector<double> ms;
+  std::vector<double> anchorMs;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::string problem = client.send(body); !problem.empty()) state.SkipWithError(problem.c_str());
+    ms.push_back(msSince(start));
+    state.PauseTiming();
+    const auto anchorStart = std::chrono::steady_clock::now();
+    anchor();
+    anchorMs.push_back(msSince(anchorStart));
+    state.ResumeTiming();
+  }
+  if (ms.empty()) return;
+  state.counters["p50_ms"] = percentile(ms, 50);
+  state.counters["p99_ms"] = percentile(ms, 99);
+  state.counters["anchor_p50_ms"] = percentile(anchorMs, 50);
+  state.counters["x_anchor"] = percentile(ms, 50) / percentile(anchorMs, 50);
 }
 
 void roundTrips(benchmark::State& state, const std::string& body, Server& server) {
@@ -242,25 +295,111 @@ void BM_AgentApplyOps10k(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentApplyOps10k)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// An agent's describe of the maximal document (200x200, 64 layers, 64 frames), beside a
-// ping on the same server as its anchor (argument 0).
+// An agent's describe of the maximal document (200x200, 64 layers, 64 frames). Its
+// anchor is the same round trip answered with the same JSON, serialised on each call by
+// the same writer from a value made once: what any answer of that size costs. (A ping,
+// argument 0, carries none of it.) The target is x_anchor <= 1.5.
 void BM_AgentDescribeMaximal(benchmark::State& state) {
   AgentDesk desk;
   desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
   Server server(desk.answer());
-  roundTrips(state, state.range(0) ? toolCall("quv_describe", Json::object()) : R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
-             server);
+  const std::string ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+  if (state.range(0) == 0) return roundTrips(state, ping, server);
+  const Json described = desk.answer()(Json{{"method", "describe"}, {"params", Json::object()}})["result"];
+  Server same([&described](const Json&) {
+    const Json text{{"type", "text"}, {"text", dad::jsonText(described)}};
+    return Json{{"ok", true}, {"result", {{"content", Json::array({text})}}}};
+  });
+  Client anchor(same.port);
+  const std::string body = toolCall("quv_describe", Json::object());
+  besideAnchor(state, body, server, [&] {
+    if (std::string problem = anchor.send(body); !problem.empty()) state.SkipWithError(problem.c_str());
+  });
 }
 BENCHMARK(BM_AgentDescribeMaximal)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The screenshot's pixels written by libpng's own writer at its defaults, as a palette
+// file from ready indices (without flattening, enlarging or indexing) or as RGBA; or the
+// rows of a palette file of the fewest bits a pixel deflated by zlib at its default level.
+class LibpngWriter {
+ public:
+  explicit LibpngWriter(const dad::DecodedPng& shot) : rgba_(shot.rgba), indices_(shot.rgba.size() / 4) {
+    image_.version = PNG_IMAGE_VERSION;
+    image_.width = static_cast<png_uint_32>(shot.width);
+    image_.height = static_cast<png_uint_32>(shot.height);
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i < indices_.size(); ++i) {
+      std::uint32_t c;
+      std::memcpy(&c, &rgba_[i * 4], 4);
+      auto at = std::find(colours.begin(), colours.end(), c);
+      if (at == colours.end()) at = colours.insert(colours.end(), c);
+      indices_[i] = static_cast<std::uint8_t>(at - colours.begin());
+    }
+    map_.resize(colours.size() * 4);
+    std::memcpy(map_.data(), colours.data(), map_.size());
+    entries_ = static_cast<png_uint_32>(colours.size());
+    const int depth = colours.size() <= 2 ? 1 : colours.size() <= 4 ? 2 : colours.size() <= 16 ? 4 : 8;
+    const std::size_t width = static_cast<std::size_t>(shot.width);
+    const std::size_t rowBytes = (width * static_cast<std::size_t>(depth) + 7) / 8;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(shot.height); ++y) {
+      scanlines_.push_back(0);  // the filter "none"
+      const std::size_t at = scanlines_.size();
+      scanlines_.resize(at + rowBytes);
+      for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t bit = x * static_cast<std::size_t>(depth);
+        scanlines_[at + bit / 8] |= static_cast<std::uint8_t>(indices_[y * width + x] << (8 - depth - bit % 8));
+      }
+    }
+  }
+  std::size_t zlib() {
+    uLongf size = compressBound(static_cast<uLong>(scanlines_.size()));
+    out_.resize(size);
+    if (compress2(out_.data(), &size, scanlines_.data(), static_cast<uLong>(scanlines_.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+      return 0;
+    return size;
+  }
+  std::size_t palette() { return write(PNG_FORMAT_RGBA_COLORMAP, indices_.data(), map_.data()); }
+  std::size_t rgba() { return write(PNG_FORMAT_RGBA, rgba_.data(), nullptr); }
+
+ private:
+  std::size_t write(png_uint_32 format, const void* pixels, const void* map) {
+    png_image png = image_;
+    png.format = format;
+    png.colormap_entries = map ? entries_ : 0;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, map);
+    out_.resize(size);
+    if (!png_image_write_to_memory(&png, out_.data(), &size, 0, pixels, 0, map)) return 0;
+    return size;
+  }
+  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> indices_;
+  std::vector<std::uint8_t> map_;
+  std::vector<std::uint8_t> scanlines_;
+  png_uint_32 entries_ = 0;
+  png_image image_{};
+  std::vector<std::uint8_t> out_;
+};
+
 // An agent's screenshot of the maximal document (200x200, 64 layers), enlarged to
-// 1000x1000 and sent as a base64 PNG: the target is p50 <= 3 ms.
+// 1000x1000 and sent as a base64 PNG, beside libpng writing the same pixels as a palette
+// file from ready indices (argument 0) or as RGBA (argument 1), or zlib deflating the rows
+// of the palette file (argument 2). The target is x_anchor <= 3 beside zlib.
 void BM_AgentScreenshotMaximal(benchmark::State& state) {
   AgentDesk desk;
   desk.state.rootEditor().reset(dad::bench::maximalDocument(true));
   Server server(desk.answer());
-  roundTrips(state, toolCall("quv_screenshot", {{"scale", 5}}), server);
+  const Json answer = desk.answer()(Json{{"method", "screenshot"}, {"params", {{"scale", 5}}}});
+  const std::vector<std::uint8_t> png = dad::base64DecodeForgiving(answer["result"]["png"].get<std::string>()).value();
+  const dad::DecodedPng shot = dad::decodePng(png);
+  LibpngWriter libpng(shot);
+  const auto write = [&libpng, kind = state.range(0)] {
+    return kind == 0 ? libpng.palette() : kind == 1 ? libpng.rgba() : libpng.zlib();
+  };
+  if (write() == 0) return state.SkipWithError("the anchor wrote nothing");
+  besideAnchor(state, toolCall("quv_screenshot", {{"scale", 5}}), server, [&] { benchmark::DoNotOptimize(write()); });
+  state.counters["png_bytes"] = static_cast<double>(png.size());
 }
-BENCHMARK(BM_AgentScreenshotMaximal)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgentScreenshotMaximal)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "editor/core/values/app_version.h"
 #include "editor/core/values/base64.h"
 #include "editor/core/values/js_value.h"
+#include "editor/core/values/json_out.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/sprite_sheet.h"
 #include "editor/formats/style/style_guide.h"
@@ -211,21 +211,6 @@ std::string pngBase64(const Pixels& rgba, int width, int height) {
   return base64Encode(orRefuse(encodePng(rgba, width, height)));
 }
 
-// Each source row is widened once and then copied to the rows below it.
-Pixels scaledUp(const Pixels& rgba, int width, int height, int factor) {
-  const std::size_t outRow = static_cast<std::size_t>(width) * factor * 4;
-  Pixels out(outRow * static_cast<std::size_t>(height) * factor);
-  std::uint8_t* o = out.data();
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    std::uint8_t* first = o;
-    const std::uint8_t* in = &rgba[y * static_cast<std::size_t>(width) * 4];
-    for (int x = 0; x < width; ++x, in += 4)
-      for (int k = 0; k < factor; ++k, o += 4) std::memcpy(o, in, 4);
-    for (int k = 1; k < factor; ++k, o += outRow) std::memcpy(o, first, outRow);
-  }
-  return out;
-}
-
 int screenshotFactor(const Json* scale, int width, int height) {
   const double asked = jsIsFiniteNumber(scale ? *scale : Json()) ? std::floor(scale->get<double>()) : 8;
   int fit = 1024 / std::max({width, height, 1});
@@ -245,11 +230,11 @@ Json screenshotMethod(const Call& call) {
     frameId = doc.frames.front()->id;
   }
   const int factor = screenshotFactor(call.param("scale"), doc.width, doc.height);
-  Pixels rgba = flattenFrameRgba(doc, frameId);
-  if (factor > 1) rgba = scaledUp(rgba, doc.width, doc.height, factor);
+  const Pixels rgba = flattenFrameRgba(doc, frameId);
   const int w = doc.width * factor;
   const int h = doc.height * factor;
-  return Json{{"png", pngBase64(rgba, w, h)}, {"width", w}, {"height", h}, {"scale", factor}};
+  std::string png = base64Encode(orRefuse(encodePngEnlarged(rgba, doc.width, doc.height, factor)));
+  return Json{{"png", std::move(png)}, {"width", w}, {"height", h}, {"scale", factor}};
 }
 
 std::optional<int> intParam(const Json* v) {
@@ -308,13 +293,19 @@ Json exportSpriteSheetMethod(const Call& call) {
 
 // ---- describe and style --------------------------------------------------------------
 
-Json selectionJson(const SelectionMask& s) {
-  Json points = Json::array();
-  for (const PixelPoint& p : s.points) points.push_back(Json{{"x", p.x}, {"y", p.y}});
-  return Json{{"count", s.points.size()},
-              {"bounds", Json{{"x", s.bounds.x}, {"y", s.bounds.y}, {"w", s.bounds.w},
-                              {"h", s.bounds.h}}},
-              {"points", std::move(points)}};
+void selectionOut(JsonOut& o, const SelectionMask& s) {
+  o.beginObject();
+  o.field("count", s.points.size());
+  o.field("bounds", Json{{"x", s.bounds.x}, {"y", s.bounds.y}, {"w", s.bounds.w}, {"h", s.bounds.h}});
+  o.key("points");
+  o.beginArray();
+  for (const PixelPoint& p : s.points) {
+    o.beginObject();
+    o.field("x", p.x).field("y", p.y);
+    o.end();
+  }
+  o.end();
+  o.end();
 }
 
 Json referenceJson(const ReferenceSummary& r) {
@@ -391,53 +382,73 @@ std::optional<Json> styleSummary(const BridgeServices& services, const std::stri
   return style;
 }
 
-Json describeMethod(const Call& call) {
+// The description and what the window adds to it, written once for both deliveries.
+void describeOut(JsonOut& o, const Call& call) {
   const Target target = resolveTargetEditor(call);
   const Document& doc = target.level->doc();
-  Json result = describeDocument(doc);
+  o.beginObject();
+  writeDocumentMembers(o, doc);
   if (target.active && call.host.getActive) {
     const ActiveIds ids = call.host.getActive();
-    result["activeLayerId"] = ids.layerId;
-    result["activeFrameId"] = ids.frameId;
+    o.field("activeLayerId", ids.layerId).field("activeFrameId", ids.frameId);
   } else {
-    result["activeLayerId"] = doc.layers.empty() ? std::string() : doc.layers.front()->id;
-    result["activeFrameId"] = doc.frames.empty() ? std::string() : doc.frames.front()->id;
+    o.field("activeLayerId", doc.layers.empty() ? std::string() : doc.layers.front()->id);
+    o.field("activeFrameId", doc.frames.empty() ? std::string() : doc.frames.front()->id);
   }
   std::optional<SelectionMask> selection;
   if (target.active && call.host.getSelection) selection = call.host.getSelection();
-  result["selection"] = selection ? selectionJson(*selection) : Json(nullptr);
-  Json brushes = Json::array();
+  o.key("selection");
+  if (selection) selectionOut(o, *selection);
+  else o.put(nullptr);
+  o.key("brushes");
+  o.beginArray();
   if (call.host.getCustomBrushes)
     for (const CustomBrush& b : call.host.getCustomBrushes())
-      brushes.push_back(Json{{"id", b.id}, {"name", b.name}, {"w", b.w}, {"h", b.h}});
-  result["brushes"] = std::move(brushes);
+      o.put(Json{{"id", b.id}, {"name", b.name}, {"w", b.w}, {"h", b.h}});
+  o.end();
   const StoredColors colors = call.host.getColors ? call.host.getColors() : StoredColors{};
-  result["activeColor"] = Json{{"fg", colors.fg}, {"bg", colors.bg}};
+  o.field("activeColor", Json{{"fg", colors.fg}, {"bg", colors.bg}});
 
   const std::optional<DescribeContext> context =
       call.host.getDescribeContext ? call.host.getDescribeContext() : std::nullopt;
   const DescribeTab* tab = context ? contextTab(*context, call.param("documentId")) : nullptr;
   if (context) {
-    result["document"] =
-        tab != nullptr
-            ? Json{{"path", tab->path ? Json(*tab->path) : Json(nullptr)}, {"dirty", tab->dirty}}
-            : Json{{"path", context->documentPath ? Json(*context->documentPath) : Json(nullptr)},
-                   {"dirty", context->documentDirty}};
-    if (tab != nullptr) result["documentId"] = tab->id;
-    Json tabs = Json::array();
-    for (const DescribeTab& t : context->tabs) tabs.push_back(tabJson(t));
-    result["tabs"] = std::move(tabs);
-    result["reference"] = target.active && context->reference ? referenceJson(*context->reference)
-                                                              : Json(nullptr);
+    o.field("document",
+            tab != nullptr
+                ? Json{{"path", tab->path ? Json(*tab->path) : Json(nullptr)}, {"dirty", tab->dirty}}
+                : Json{{"path", context->documentPath ? Json(*context->documentPath) : Json(nullptr)},
+                       {"dirty", context->documentDirty}});
+    if (tab != nullptr) o.field("documentId", tab->id);
+    o.key("tabs");
+    o.beginArray();
+    for (const DescribeTab& t : context->tabs) o.put(tabJson(t));
+    o.end();
+    o.field("reference", target.active && context->reference ? referenceJson(*context->reference) : Json(nullptr));
   }
   if (const auto anchor = styleAnchor(context, tab)) {
+    std::optional<Json> style;
     try {
-      if (auto style = styleSummary(call.services, *anchor)) result["style"] = std::move(*style);
+      style = styleSummary(call.services, *anchor);
     } catch (const std::exception&) {
       // A style guide that cannot be read leaves the description without it.
     }
+    if (style) o.field("style", *style);
   }
-  return result;
+  o.end();
+}
+
+Json describeMethod(const Call& call) {
+  JsonValueOut o;
+  describeOut(o, call);
+  return o.take();
+}
+
+// The same answer as JSON text, for the tool whose answer leaves as text anyway.
+std::string describeText(const Call& call) {
+  std::string text;
+  JsonTextOut o(text);
+  describeOut(o, call);
+  return text;
 }
 
 std::string styleText(const std::vector<StyleFile>& files, const Json* path) {
@@ -537,6 +548,15 @@ Json exportFileMethod(const Call& call) {
 
 // ---- the table -----------------------------------------------------------------------
 
+struct Method {
+  std::string_view name;
+  Json (*run)(const Call&);
+  // The same answer as JSON text, written without the value, for a tool's text answer.
+  std::string (*text)(const Call&) = nullptr;
+};
+
+const Method* findMethod(std::string_view name);
+
 Json listToolsMethod(const Call&) { return mcpTools(); }
 
 Json callToolMethod(const Call& call) {
@@ -544,17 +564,16 @@ Json callToolMethod(const Call& call) {
   const Json* args = call.param("args");
   const Json given = args != nullptr && !args->is_null() ? *args : Json::object();
   return dispatchTool(jsPlainText(name), given, [&](const std::string& method, const Json& p) {
+    // A text answer passes through the tool's text block as it is.
+    if (const Method* m = findMethod(method); m != nullptr && m->text != nullptr && p.is_object())
+      return Json(m->text(Call{call.host, call.services, p}));
     return handleBridgeMethod(call.host, call.services, method, p);
   });
 }
 
-struct Method {
-  std::string_view name;
-  Json (*run)(const Call&);
-};
 
 const Method kMethods[] = {
-    {"describe", describeMethod},
+    {"describe", describeMethod, describeText},
     {"readStyle", readStyleMethod},
     {"applyOp", applyOpMethod},
     {"applyOps", applyOpsMethod},
@@ -572,14 +591,19 @@ const Method kMethods[] = {
     {"callTool", callToolMethod},
 };
 
+const Method* findMethod(std::string_view name) {
+  for (const Method& m : kMethods)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
 }  // namespace
 
 Json handleBridgeMethod(const BridgeHost& host, const BridgeServices& services,
                         const std::string& method, const Json& params) {
   const Json none = Json::object();
   const Call call{host, services, params.is_null() ? none : params};
-  for (const Method& m : kMethods)
-    if (m.name == method) return m.run(call);
+  if (const Method* m = findMethod(method)) return m->run(call);
   refuse("unknown method: " + method);
 }
 

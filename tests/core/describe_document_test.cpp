@@ -180,6 +180,37 @@ TEST(DescribeDocument, LinkGroupsListSharedImagesInFrameOrder) {
   EXPECT_EQ(describeDocument(doc)["links"], celLinkGroups(doc));
 }
 
+// Many frames, images that come back after others and after gaps, one image on two
+// layers (a set of each), and cels of a layer that is gone.
+TEST(DescribeDocument, LinkGroupsHoldAcrossManyFramesAndLayers) {
+  Document doc = blankDoc(1, 1, 40);
+  layerIn(doc, "a");
+  layerIn(doc, "b");
+  auto shared = std::make_shared<Pixels>(1, 1);
+  auto celWith = [&](const std::string& layer, int frame, const std::string& image) {
+    const std::string id = "f" + std::to_string(frame);
+    doc.cels.set(celKey(layer, id), std::make_shared<Cel>(Cel{layer, id, image, shared}));
+  };
+  J expected = J::array();
+  for (int f = 1; f <= 40; ++f) {
+    if (f % 5 == 0) continue;  // no cel
+    celWith("a", f, "image-" + std::to_string(f % 3));
+    celWith("b", 41 - f, f <= 20 ? "image-1" : "own-" + std::to_string(f));
+    celWith("gone", f, "image-1");
+  }
+  for (int r : {1, 2, 0}) {
+    J frames = J::array();
+    for (int f = 1; f <= 40; ++f)
+      if (f % 5 != 0 && f % 3 == r) frames.push_back("f" + std::to_string(f));
+    expected.push_back({{"layerId", "a"}, {"frameIds", frames}});
+  }
+  J frames = J::array();
+  for (int f = 21; f <= 40; ++f)
+    if ((41 - f) % 5 != 0) frames.push_back("f" + std::to_string(f));
+  expected.push_back({{"layerId", "b"}, {"frameIds", frames}});
+  EXPECT_EQ(celLinkGroups(doc), expected);
+}
+
 TEST(DescribeDocument, TweensAndTagsCarryFramePositions) {
   Document doc = blankDoc(4, 4, 6);
   layerIn(doc, "a");

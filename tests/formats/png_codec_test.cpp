@@ -265,6 +265,74 @@ TEST(PngCodec, PaletteFilesHoldEveryColourExactly) {
   }
 }
 
+Bytes enlargedRgba(const Bytes& rgba, int width, int height, int factor) {
+  Bytes out;
+  for (int y = 0; y < height * factor; ++y)
+    for (int x = 0; x < width * factor; ++x) {
+      const auto at = rgba.begin() + (static_cast<std::ptrdiff_t>(y / factor) * width + x / factor) * 4;
+      out.insert(out.end(), at, at + 4);
+    }
+  return out;
+}
+
+// An enlarged file holds the enlarged pixels in the file kind encodePng gives them, at
+// every bit depth (rows whose packed bits end inside a byte included), past the one-store
+// widening of factors up to 8, and for an image that needs RGBA.
+TEST(PngCodec, EnlargedFilesHoldTheEnlargedPixels) {
+  std::vector<std::array<std::uint8_t, 4>> over = distinctColours(256, 255);
+  over.push_back({255, 255, 255, 0});
+  std::vector<std::array<std::uint8_t, 4>> seeThrough = distinctColours(16, 255);
+  seeThrough.push_back({1, 2, 3, 0});
+  seeThrough.push_back({7, 8, 9, 128});
+  const std::vector<std::array<std::uint8_t, 4>> colourSets[] = {
+      distinctColours(1, 255), distinctColours(2, 255), distinctColours(3, 255), distinctColours(16, 40),
+      seeThrough, distinctColours(256, 255), over};
+  for (const auto& colours : colourSets)
+    for (const int factor : {1, 2, 3, 5, 9}) {
+      SCOPED_TRACE(testing::Message() << colours.size() << " colours, x" << factor);
+      const int width = 7, height = 5;
+      // Rows that repeat the row above, as flat art has, besides ones that do not.
+      Bytes rgba = cycling(colours, width * height);
+      std::copy_n(rgba.begin(), width * 4, rgba.begin() + width * 4);
+      const Bytes big = enlargedRgba(rgba, width, height, factor);
+      const Result<std::vector<std::uint8_t>> png = encodePngEnlarged(rgba, width, height, factor);
+      ASSERT_TRUE(png.has_value()) << png.error();
+      const DecodedPng back = decodePng(png.value());
+      ASSERT_TRUE(back.ok) << back.error;
+      EXPECT_EQ(back.width, width * factor);
+      EXPECT_EQ(back.height, height * factor);
+      EXPECT_EQ(back.rgba, big);
+      const ReadBack plain = readBack(encodePng(big, width * factor, height * factor).value());
+      const ReadBack read = readBack(png.value());
+      EXPECT_EQ(read.depth, plain.depth);
+      EXPECT_EQ(read.colourType, plain.colourType);
+      EXPECT_EQ(read.palette.size(), plain.palette.size());
+    }
+}
+
+TEST(PngCodec, EnlargingRefusesWhatCannotBeWritten) {
+  const Bytes rgba = patternRgba(4, 3);
+  struct Case {
+    const char* name;
+    int width, height, factor;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"no enlargement", 4, 3, 0, rgba.size()},
+      {"a negative one", 4, 3, -2, rgba.size()},
+      {"no width", 0, 3, 2, 0},
+      {"pixels of another size", 4, 3, 2, rgba.size() - 4},
+      {"wider than PNG allows", 4, 3, PNG_USER_WIDTH_MAX / 4 + 1, rgba.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<std::vector<std::uint8_t>> png =
+        encodePngEnlarged(std::span(rgba).first(c.bytes), c.width, c.height, c.factor);
+    ASSERT_FALSE(png.has_value());
+    EXPECT_FALSE(png.error().empty());
+  }
+}
+
 // A row writer whose image turns out to need RGBA is asked for its rows again; a failure
 // on that second reading is still the writer's error.
 TEST(PngCodec, RowsAreReadAgainForAnRgbaFile) {

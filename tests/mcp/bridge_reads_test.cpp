@@ -2,9 +2,11 @@
 
 #include "editor/core/colour/color.h"
 #include "editor/core/values/base64.h"
+#include "editor/core/values/json_text.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/palette/palette_actions.h"
+#include "tests/core/sample_documents.h"
 #include "tests/mcp/mcp_fixture.h"
 
 namespace dad {
@@ -127,6 +129,53 @@ TEST(BridgeStyle, ReadStyleGivesTheFilesOrOneOfThem) {
   EXPECT_EQ(McpFixture::text(tool).rfind("No style defined: this document has no VEVURORU.md", 0), 0u);
   EXPECT_TRUE(m.anchors.empty());
   EXPECT_FALSE(m.method("describe").contains("style"));
+}
+
+// quv_describe writes its text without building the value: it must be the very text of
+// the value the bridge's describe answers, on the largest document (its 32 linked layers
+// give 32 sets of 64 frames) and with everything the window adds (selection, brushes,
+// tabs, reference, style, another tab named, a part, a tween and a tag).
+TEST(BridgeDescribe, TheToolsTextIsTheDescriptionsJsonText) {
+  const auto same = [](McpFixture& m, const Json& args) {
+    const Json tool = m.tool("quv_describe", args);
+    ASSERT_FALSE(tool.contains("isError")) << McpFixture::text(tool);
+    EXPECT_EQ(McpFixture::text(tool), jsonText(m.method("describe", args)));
+  };
+  {
+    SCOPED_TRACE("the maximal document");
+    McpFixture m;
+    m.f.s().rootEditor().reset(samples::maximalDocument(true));
+    m.host = m.f.s().bridgeHost();
+    same(m, Json::object());
+    EXPECT_EQ(m.method("describe")["links"].size(), 32u);
+  }
+  {
+    SCOPED_TRACE("the window's additions");
+    StyleFixture m;
+    m.f.s().setSelection({"2,3", "4,3"});
+    m.f.s().setCurrentColor("#102030");
+    const auto run = [&m](Json op) {
+      const OpResult result = m.f.s().runOp(op);
+      ASSERT_TRUE(result.ok) << op.dump() << ": " << result.error;
+    };
+    run({{"op", "addFrame"}});
+    run({{"op", "addFrame"}});
+    const std::string layer = m.f.layerId(0);
+    run({{"op", "linkCels"}, {"layerId", layer}, {"frameIds", {m.f.frameId(1), m.f.frameId(2)}}, {"sourceFrameId", m.f.frameId(0)}});
+    run({{"op", "setFrameDuration"}, {"frameId", m.f.frameId(1)}, {"durationMs", 33.25}});
+    run({{"op", "addTag"}, {"name", "walk \"quoted\" \u00e9\n"}, {"fromFrameId", m.f.frameId(0)}, {"toFrameId", m.f.frameId(1)}});
+    run({{"op", "addLayer"}, {"name", "tab\there"}});
+    run({{"op", "setLayerOpacity"}, {"layerId", layer}, {"opacity", 0.35}});
+    run({{"op", "addPaletteColor"}, {"color", "#ff0000"}});
+    run({{"op", "addPaletteColor"}, {"color", "#00ff0080"}});
+    run({{"op", "addRamp"}, {"name", "skin"}, {"indices", {1, 2}}});
+    m.f.paint(layer, m.f.frameId(0), 2, 3, 1);
+    run({{"op", "addSlice"}, {"name", "head"}, {"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}});
+    run({{"op", "makeClip"}, {"layerIds", {layer}}, {"fromFrameId", m.f.frameId(0)}, {"toFrameId", m.f.frameId(1)}, {"name", "part"}});
+    ASSERT_EQ(m.method("describe")["clips"].size(), 1u);
+    same(m, Json::object());
+    same(m, Json{{"documentId", "tab-2"}});
+  }
 }
 
 TEST(BridgeScreenshot, TheFactorIsCappedAndTheSizesFollow) {

@@ -21,6 +21,9 @@ using DocumentDescription = DescribeJson;
 inline constexpr int kClipDepthWarnAbove = 8;
 
 DocumentDescription describeDocument(const Document& doc);
+class JsonOut;
+// The members of describeDocument's object, in its order, for a caller that adds more.
+void writeDocumentMembers(JsonOut& out, const Document& doc);
 
 // One description per layer of the document or part, in list order.
 DescribeJson describeLayers(const LayerStack& doc);

@@ -50,6 +50,7 @@ struct RowSource {
   const PngRowWriter* writer = nullptr;
   std::vector<std::uint8_t> buffers;  // two rows, for the writer
   std::vector<std::uint8_t> packed;   // one row of indices narrower than a byte
+  std::vector<std::uint8_t> wide;     // one enlarged row of indices
   std::string writerError;            // what the writer threw; set outside libpng's calls
 };
 
@@ -222,9 +223,10 @@ void writePalette(png_structp png, png_infop info, const IndexedImage& image) {
 
 // How the file's pixels are laid out: RGBA rows from the source, or palette indices.
 struct Layout {
-  int width = 0;
+  int width = 0;  // of the file
   int height = 0;
   const IndexedImage* indexed = nullptr;  // null for RGBA
+  int factor = 1;  // indices of an image enlarged this many times each way
 };
 
 // Indices of fewer bits than eight, packed into bytes leftmost pixel first.
@@ -250,12 +252,35 @@ void packRow(const std::uint8_t* indices, std::size_t width, int depth, std::uin
   if (depth == 4) packRow<4>(indices, width, out);
 }
 
-// Row y as the file holds it; packed rows go through source.packed, sized beforehand.
+// Each index repeated factor times; `out` has room for 8 bytes past the row, so that
+// factors up to 8 take one store a pixel.
+void widenIndices(const std::uint8_t* in, std::size_t count, std::size_t factor, std::uint8_t* out) {
+  if (factor > 8) {
+    for (std::size_t x = 0; x < count; ++x, out += factor) std::memset(out, in[x], factor);
+    return;
+  }
+  for (std::size_t x = 0; x < count; ++x, out += factor) {
+    const std::uint64_t word = in[x] * 0x0101010101010101ull;
+    std::memcpy(out, &word, 8);
+  }
+}
+
+// Row y as the file holds it; packed rows go through source.packed and enlarged ones
+// through source.wide, both sized beforehand.
 const std::uint8_t* layoutRow(const Layout& layout, RowSource& source, int y) {
   if (!layout.indexed) return nextRow(source, y);
   const std::size_t width = static_cast<std::size_t>(layout.width);
-  const std::uint8_t* indices = layout.indexed->indices.data() + static_cast<std::size_t>(y) * width;
   const int depth = bitDepthFor(layout.indexed->colours.size());
+  const std::uint8_t* indices = source.wide.data();
+  if (layout.factor == 1) {
+    indices = layout.indexed->indices.data() + static_cast<std::size_t>(y) * width;
+  } else {
+    // The rows of one source row are alike: the buffers still hold it.
+    if (y % layout.factor != 0) return depth == 8 ? source.wide.data() : source.packed.data();
+    const std::size_t factor = static_cast<std::size_t>(layout.factor);
+    const std::uint8_t* in = layout.indexed->indices.data() + static_cast<std::size_t>(y) / factor * (width / factor);
+    widenIndices(in, width / factor, factor, source.wide.data());
+  }
   if (depth == 8) return indices;
   packRow(indices, width, depth, source.packed.data());
   return source.packed.data();
@@ -280,6 +305,8 @@ void writeHeader(png_structp png, png_infop info, const Layout& layout) {
 bool writeRows(WriteSink& sink, RowSource& source, const Layout& layout) {
   // Before libpng starts, so that running out of memory here leaves nothing behind.
   if (layout.indexed) source.packed.resize(static_cast<std::size_t>(layout.width));
+  const bool enlarged = layout.indexed && layout.factor > 1;
+  if (enlarged) source.wide.resize(static_cast<std::size_t>(layout.width) + 8);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, noteError, ignoreWarning);
   if (!png) {
     std::strncpy(sink.message, "cannot start the PNG writer", sizeof sink.message - 1);
@@ -301,7 +328,14 @@ bool writeRows(WriteSink& sink, RowSource& source, const Layout& layout) {
   // small as libpng's five-way choice (smaller, on sprite sheets) at about half the time.
   // Palette indices are no quantities to take differences of; unfiltered, sprite sheets
   // come out about a seventh smaller than with either choice.
-  png_set_filter(png, 0, layout.indexed ? PNG_FILTER_NONE : PNG_FILTER_NONE | PNG_FILTER_UP);
+  // An enlarged image repeats each row: "up" makes the copies zeros, which deflate's
+  // fastest level takes at a fraction of its default's time (a screenshot of a real
+  // frame comes out two to five times larger, a few kilobytes for 1000x1000).
+  png_set_filter(png, 0, layout.indexed && !enlarged ? PNG_FILTER_NONE : PNG_FILTER_NONE | PNG_FILTER_UP);
+  if (enlarged) png_set_compression_level(png, 1);
+  // The indices come from the palette itself: libpng's byte-by-byte check of each row
+  // against its size is not needed.
+  if (layout.indexed) png_set_check_for_invalid_index(png, -1);
   png_write_info(png, info);
   // The first RGBA row goes with both filters, so that libpng keeps the previous row for "up".
   const std::uint8_t* previous = nullptr;
@@ -311,7 +345,9 @@ bool writeRows(WriteSink& sink, RowSource& source, const Layout& layout) {
       png_destroy_write_struct(&png, &info);
       return false;
     }
-    if (previous && !layout.indexed)
+    if (enlarged)
+      png_set_filter(png, 0, y % layout.factor != 0 ? PNG_FILTER_UP : PNG_FILTER_NONE);
+    else if (previous && !layout.indexed)
       png_set_filter(png, 0, upFilterWins(row, previous, source.stride) ? PNG_FILTER_UP : PNG_FILTER_NONE);
     png_write_row(png, row);
     previous = row;
@@ -357,6 +393,41 @@ Result<std::vector<std::uint8_t>> encodeFrom(RowSource& source, int width, int h
   return encodeLayout(source, Layout{width, height, nullptr});
 }
 
+// Source row y / factor, each pixel repeated factor times.
+void widenRow(const std::uint8_t* rgba, std::size_t width, std::size_t factor, std::span<std::uint8_t> row) {
+  std::uint8_t* out = row.data();
+  for (std::size_t x = 0; x < width; ++x, rgba += 4)
+    for (std::size_t k = 0; k < factor; ++k, out += 4) std::memcpy(out, rgba, 4);
+}
+
+// An image of at most 256 colours is indexed at its own size and widened row by row;
+// one of more goes out as RGBA rows widened one at a time.
+Result<std::vector<std::uint8_t>> encodeEnlarged(std::span<const std::uint8_t> rgba, int width, int height,
+                                                 int factor) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  const Layout size{width * factor, height * factor, nullptr, factor};
+  RowSource small;
+  small.stride = stride;
+  small.rgba = rgba.data();
+  IndexedImage image;
+  if (indexImage(small, width, height, image) == Indexing::Done) {
+    transparentFirst(image);
+    Layout layout = size;
+    layout.indexed = &image;
+    RowSource rows;
+    return encodeLayout(rows, layout);
+  }
+  image = {};
+  const PngRowWriter widen = [&](int y, std::span<std::uint8_t> row) {
+    widenRow(rgba.data() + static_cast<std::size_t>(y / factor) * stride, static_cast<std::size_t>(width),
+             static_cast<std::size_t>(factor), row);
+  };
+  RowSource rows;
+  rows.stride = stride * static_cast<std::size_t>(factor);
+  rows.writer = &widen;
+  return encodeLayout(rows, size);
+}
+
 DecodedPng decodeFailure(std::string error) {
   DecodedPng result;
   result.error = std::move(error);
@@ -382,6 +453,20 @@ Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const Png
   source.stride = static_cast<std::size_t>(width) * 4;
   source.writer = &writeRow;
   return encodeFrom(source, width, height);
+}
+
+Result<std::vector<std::uint8_t>> encodePngEnlarged(std::span<const std::uint8_t> rgba, int width, int height,
+                                                    int factor) {
+  if (std::string problem = sizeProblem(width, height); !problem.empty()) return fail(problem);
+  if (factor < 1) return fail("an image is enlarged at least once");
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  if (rgba.size() != stride * static_cast<std::size_t>(height))
+    return fail("the RGBA data does not match the image size");
+  const std::int64_t wide = std::int64_t{width} * factor;
+  const std::int64_t high = std::int64_t{height} * factor;
+  if (wide > PNG_USER_WIDTH_MAX || high > PNG_USER_HEIGHT_MAX) return fail("the enlarged image is too large for a PNG file");
+  if (factor == 1) return encodePng(rgba, width, height);
+  return encodeEnlarged(rgba, width, height, factor);
 }
 
 DecodedPng decodePng(std::span<const std::uint8_t> bytes, std::size_t maxBytes) {

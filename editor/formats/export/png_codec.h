@@ -30,6 +30,13 @@ using PngRowWriter = std::function<void(int y, std::span<std::uint8_t> row)>;
 // than 256 colours, so the writer must give the same row each time.
 Result<std::vector<std::uint8_t>> encodePngRows(int width, int height, const PngRowWriter& writeRow);
 
+// The image enlarged `factor` times each way, each pixel a factor x factor square: the
+// pixels encodePng of the enlarged image holds, made without the enlarged RGBA and
+// deflated for speed over size (deflate's fastest level, each repeated row filtered
+// against the one above). A factor below 1, or an enlarged size past PNG's, is refused.
+Result<std::vector<std::uint8_t>> encodePngEnlarged(std::span<const std::uint8_t> rgba, int width, int height,
+                                                    int factor);
+
 struct DecodedPng {
   bool ok = false;
   int width = 0;
