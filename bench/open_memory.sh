@@ -5,7 +5,7 @@
 #    the peak resident size while it opens (VmHWM) and the settled one (VmRSS);
 #  - the same document at 300x300 (about 250 MB) opened by an agent (quv_open_document)
 #    into a running window: how long the open takes, the longest a quv_describe sent
-#    meanwhile waits (beside a describe of the idle window) and the peak it reaches.
+#    of the first tab meanwhile waits (beside one on the idle window) and the peak it reaches.
 # Targets: peak at most 1.5 times settled, settled at most 128 MiB; while the agent's
 # open runs, describes answer as on an idle window.
 #   bench/open_memory.sh [BUILD_DIR] [RUNS] (default build and 3; medians are compared)
@@ -103,17 +103,19 @@ measureStartOpen() {
 
 # "openMs longestDescribeMs idleDescribeMs peakKiB" of an agent's open of the large file.
 measureAgentOpen() {
-  local port before after t0 t1 longest=0 idle opener
+  local port before after t0 t1 longest=0 idle opener first
   start "Dad Oderov" "$program"
   port=$(waitForTab documentId)
+  # Describes name the first tab, so that they time the wait, not a describe of the new one.
+  first="{\"documentId\":\"$(call "$port" quv_describe '{}' | grep -o 'tab-[0-9]*' | head -1)\"}"
   settle "$pid"
-  before=$(nowMs); call "$port" quv_describe '{}' >/dev/null; after=$(nowMs)
+  before=$(nowMs); call "$port" quv_describe "$first" >/dev/null; after=$(nowMs)
   idle=$((after - before))
   t0=$(nowMs)
   call "$port" quv_open_document "{\"path\":\"$large\"}" >"$session/opened.json" 2>"$session/opened.err" &
   opener=$!
   while kill -0 "$opener" 2>/dev/null; do
-    before=$(nowMs); call "$port" quv_describe '{}' >/dev/null; after=$(nowMs)
+    before=$(nowMs); call "$port" quv_describe "$first" >/dev/null; after=$(nowMs)
     if ((after - before > longest)); then longest=$((after - before)); fi
   done
   wait "$opener"

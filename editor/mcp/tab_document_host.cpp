@@ -9,17 +9,32 @@ namespace dad {
 
 namespace {
 
-OpenedTab openQuvPath(FileFlows& flows, const std::string& path) {
+// The host's command checks and admits the path and reads the file on the window's
+// thread; its text is read and built aside, through the window's own open.
+void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
   using namespace file_io_detail;
-  const Result<Json> text = invoke(flows.ctx.io.ctx.host, "agent_read_quv", Json{{"path", path}});
-  if (!text) throw std::runtime_error(text.error());
-  const Result<Json> raw = text->is_string() ? parseJson(text->get_ref<const std::string&>())
-                                             : fail("agent_read_quv answered no text");
-  if (!raw) throw std::runtime_error(raw.error());
-  const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
-  const bool alreadyOpen = std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
-  if (!openDocumentData(flows, *raw, path)) throw std::runtime_error("failed to parse .quv file: " + path);
-  return {flows.ctx.tabs.activeTabId, alreadyOpen};
+  Result<Json> text = invoke(flows.ctx.io.ctx.host, "agent_read_quv", Json{{"path", path}});
+  if (!text) return done(fail(text.error()));
+  if (!text->is_string()) return done(fail("agent_read_quv answered no text"));
+  auto held = std::make_shared<std::string>(std::move(text->get_ref<std::string&>()));
+  readOpenedAside(
+      flows.ctx.io,
+      [held, path] {
+        Result<OpenedDocument> opened = openedQuvText(path, *held);
+        std::string().swap(*held);
+        return opened;
+      },
+      [&flows, path, done](Result<OpenedDocument> opened) {
+        if (!opened) return done(fail(opened.error()));
+        const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
+        const bool alreadyOpen =
+            std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
+        const std::string why = opened->unreadable;
+        if (!openReadDocument(flows, std::move(opened->doc), opened->raw, path))
+          return done(fail("failed to parse .quv file: " + path + (why.empty() ? "" : " (" + why + ")")));
+        done(OpenedTab{flows.ctx.tabs.activeTabId, alreadyOpen});
+      },
+      aside);
 }
 
 // Only a tab with a path: the save flow would ask for one otherwise.
@@ -46,7 +61,9 @@ DocumentHostCallbacks tabCallbacksOver(TabList& tabs) {
 
 DocumentHostCallbacks fileCallbacksOver(FileFlows& flows) {
   DocumentHostCallbacks cb = tabCallbacksOver(flows.ctx.tabs);
-  cb.openQuvPath = [f = &flows](const std::string& path) { return openQuvPath(*f, path); };
+  cb.openQuvPath = [f = &flows](const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
+    openQuvPath(*f, path, aside, std::move(done));
+  };
   cb.writeTab = [f = &flows](const std::string& id) { return writeTab(*f, id); };
   cb.invoke = flows.ctx.io.ctx.host.invoke;
   return cb;

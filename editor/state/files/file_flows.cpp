@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/aseprite/ase_reader.h"
+#include "editor/formats/document/document_file.h"
 #include "editor/state/files/editor_factories.h"
 #include "editor/state/files/path_names.h"
 #include "editor/state/files/pending_import.h"
@@ -82,7 +83,7 @@ void openOpened(FileFlows& flows, OpenedDocument opened) {
     case OpenedKind::Ase:
       return openAsepriteFile(flows, std::move(opened.bytes), opened.path);
     case OpenedKind::Quv:
-      if (!openDocumentData(flows, opened.raw, opened.path)) notice(flows, kFileLoadFailed);
+      if (!openReadDocument(flows, std::move(opened.doc), opened.raw, opened.path)) notice(flows, kFileLoadFailed);
       return;
   }
 }
@@ -127,8 +128,14 @@ void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const s
 }
 
 bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path) {
-  std::unique_ptr<Editor> editor = editorFromFileData(raw);
-  if (!editor) return false;
+  DocumentRead read = readDocument(raw);
+  Document* doc = std::get_if<Document>(&read);
+  return openReadDocument(flows, doc ? std::optional<Document>(std::move(*doc)) : std::nullopt, raw, path);
+}
+
+bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json& raw, const std::string& path) {
+  if (!doc) return false;
+  std::unique_ptr<Editor> editor = editorFromDocument(std::move(*doc));
   const auto& list = flows.ctx.tabs.tabs;
   const bool alreadyOpen =
       std::any_of(list.begin(), list.end(), [&](const Tab& t) { return t.filePath == path; });
@@ -141,7 +148,7 @@ void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) 
   const auto& admit = flows.ctx.io.ctx.host.admitPath;
   for (const std::string& path : paths) {
     std::optional<OpenedDocument> opened = openDroppedDocument(flows.ctx.io, path);
-    if (!opened || !openDocumentData(flows, opened->raw, path)) {
+    if (!opened || !openReadDocument(flows, std::move(opened->doc), opened->raw, path)) {
       notice(flows, kFileLoadFailed);
       continue;
     }

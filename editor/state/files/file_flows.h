@@ -79,6 +79,8 @@ void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const s
 // Opens a parsed document file read from `path` (a tab with that path is activated).
 // False when it is no readable document.
 bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path);
+// The same for a document read already (aside); `raw` holds the file's other fields.
+bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json& raw, const std::string& path);
 // Dropped documents and those from the command line, one after another; each one
 // that cannot be read raises a notice and the next is tried. Each one opened joins the
 // file scope, so that it can be saved back.
