@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/aseprite/ase_reader.h"
-#include "editor/formats/document/document_file.h"
 #include "editor/state/files/editor_factories.h"
 #include "editor/state/files/path_names.h"
 #include "editor/state/files/pending_import.h"
@@ -125,12 +124,6 @@ void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const s
   if (!result.ok || !result.doc) return notice(flows, kFileLoadFailed);
   openTab(flows.ctx.tabs, editorFromDocument(std::move(*result.doc)), std::nullopt);
   if (!result.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(result.report);
-}
-
-bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path) {
-  DocumentRead read = readDocument(raw);
-  Document* doc = std::get_if<Document>(&read);
-  return openReadDocument(flows, doc ? std::optional<Document>(std::move(*doc)) : std::nullopt, raw, path);
 }
 
 bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json& raw, const std::string& path) {
