@@ -9,20 +9,17 @@ namespace dad {
 
 namespace {
 
-// The host's command checks and admits the path and reads the file on the window's
-// thread; its text is read and built aside, through the window's own open.
+// The host's command checks and admits the path and hands the file's text over; it
+// touches nothing of the window's, so it runs aside with the read and the build, through
+// the window's own open.
 void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
-  using namespace file_io_detail;
-  Result<Json> text = invoke(flows.ctx.io.ctx.host, "agent_read_quv", Json{{"path", path}});
-  if (!text) return done(fail(text.error()));
-  if (!text->is_string()) return done(fail("agent_read_quv answered no text"));
-  auto held = std::make_shared<std::string>(std::move(text->get_ref<std::string&>()));
   readOpenedAside(
       flows.ctx.io,
-      [held, path] {
-        Result<OpenedDocument> opened = openedQuvText(path, *held);
-        std::string().swap(*held);
-        return opened;
+      [host = flows.ctx.io.ctx.host, path]() -> Result<OpenedDocument> {
+        Result<Json> text = file_io_detail::invoke(host, "agent_read_quv", Json{{"path", path}});
+        if (!text) return fail(text.error());
+        if (!text->is_string()) return fail("agent_read_quv answered no text");
+        return openedQuvText(path, text->get_ref<const std::string&>());
       },
       [&flows, path, done](Result<OpenedDocument> opened) {
         if (!opened) return done(fail(opened.error()));

@@ -174,13 +174,14 @@ TEST(DocumentHost, AnAgentsOpenRunsAsideWhileOtherRequestsAreAnswered) {
   EXPECT_EQ(f.tabs.tabs[1].editor->doc().width, 3);
 
   open(3, "/art/cut.quv");
-  open(4, "/art/missing.quv");  // unreadable: refused before anything runs aside
+  open(4, "/art/missing.quv");
+  EXPECT_EQ(answers.size(), 2u) << "even the host's read of the file runs aside";
   f.shell.runHeldAside();
   ASSERT_EQ(answers.size(), 4u);
-  EXPECT_EQ(answers[2].first, 4u);
-  EXPECT_EQ(test::McpFixture::text(answers[2].second["result"]), "Error: No such file or directory");
-  EXPECT_EQ(answers[3].first, 3u);
-  EXPECT_EQ(test::McpFixture::text(answers[3].second["result"]), "Error: the file is not JSON");
+  EXPECT_EQ(answers[2].first, 3u);
+  EXPECT_EQ(test::McpFixture::text(answers[2].second["result"]), "Error: the file is not JSON");
+  EXPECT_EQ(answers[3].first, 4u);
+  EXPECT_EQ(test::McpFixture::text(answers[3].second["result"]), "Error: No such file or directory");
   EXPECT_EQ(f.tabs.tabs.size(), 2u);
   EXPECT_EQ(f.tabs.activeTabId, "tab-2");
 }
