@@ -322,9 +322,11 @@ std::optional<std::vector<std::uint8_t>> readDroppedFile(FileIo& io, const std::
 }
 
 std::optional<OpenedDocument> openDroppedDocument(FileIo& io, const std::string& path) {
-  // In pieces through the file access, the path admitted first as the open dialog's pick
-  // is; the native command hands the whole file over, and a copy of it.
-  if (io.ctx.host.files.readPieces && io.ctx.host.admitPath) {
+  // A document in pieces through the file access, the path admitted first as the open
+  // dialog's pick is; the native command hands the whole file over, and a copy of it, and
+  // refuses what is no document by its name.
+  const bool document = endsWithNoCase(path, ".quv") || endsWithNoCase(path, ".fenru");
+  if (document && io.ctx.host.files.readPieces && io.ctx.host.admitPath) {
     io.ctx.host.admitPath(path);
     Result<OpenedDocument> opened = readOpened(io.ctx.host.files, path);
     if (!opened) {

@@ -187,6 +187,11 @@ TEST(FileIoOpen, DocumentsAreReadInPiecesWhereTheHostCan) {
   EXPECT_EQ(f.host.admitted, std::vector<std::string>{"/in/art.quv"});
   EXPECT_FALSE(openDroppedDocument(*f.io, "/in/missing.quv"));
   EXPECT_EQ(f.host.logged.back().second, "No such file or directory");
+  // What is no document by its name is left to the native command, and not admitted.
+  f.host.files["/in/notes.txt"] = quv;
+  openDroppedDocument(*f.io, "/in/notes.txt");
+  EXPECT_EQ(f.host.commands.back(), "read_dropped_file");
+  EXPECT_EQ(f.host.admitted, (std::vector<std::string>{"/in/art.quv", "/in/missing.quv"}));
 }
 
 TEST(FileIoOpen, DroppedFilesGoThroughTheNativeCommand) {
