@@ -19,6 +19,12 @@ void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::fun
         Result<Json> text = file_io_detail::invoke(host, "agent_read_quv", Json{{"path", path}});
         if (!text) return fail(text.error());
         if (!text->is_string()) return fail("agent_read_quv answered no text");
+        // Admitted now: read again in pieces where the access can, so that the whole text
+        // is gone before the images are decoded.
+        if (host.files.readPieces) {
+          *text = Json();
+          return readOpenedFile(host.files, path);
+        }
         return openedQuvText(path, text->get_ref<const std::string&>());
       },
       [&flows, path, done](Result<OpenedDocument> opened) {

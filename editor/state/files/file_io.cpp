@@ -112,8 +112,9 @@ Result<OpenedDocument> openedQuv(const std::string& path, DocumentFileRead read)
   return opened;
 }
 
-// Reads through the given access alone, so that it can run off the editor's thread.
-Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& path) {
+}  // namespace
+
+Result<OpenedDocument> readOpenedFile(const FileAccess& files, const std::string& path) {
   OpenedDocument opened;
   opened.path = path;
   if (const std::optional<OpenedKind> kind = bytesKind(path)) {
@@ -131,6 +132,8 @@ Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& pa
   if (!files.readText) return fail(kNoPlatform);
   return openedQuvText(path, TRY(files.readText(path)));
 }
+
+namespace {
 
 void runAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
   if (!host.runAside) {
@@ -275,7 +278,7 @@ void openDocumentFile(FileIo& io, OpenedAnswer done) {
   openOne(io, dialog_filters::openable(), prefix, [&io, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
     readOpenedAside(
-        io, [files = io.ctx.host.files, path = *path] { return readOpened(files, path); },
+        io, [files = io.ctx.host.files, path = *path] { return readOpenedFile(files, path); },
         [&io, done](Result<OpenedDocument> opened) {
           if (!opened) {
             logFailure(io, prefix, opened.error());
@@ -328,7 +331,7 @@ std::optional<OpenedDocument> openDroppedDocument(FileIo& io, const std::string&
   const bool document = endsWithNoCase(path, ".quv") || endsWithNoCase(path, ".fenru");
   if (document && io.ctx.host.files.readPieces && io.ctx.host.admitPath) {
     io.ctx.host.admitPath(path);
-    Result<OpenedDocument> opened = readOpened(io.ctx.host.files, path);
+    Result<OpenedDocument> opened = readOpenedFile(io.ctx.host.files, path);
     if (!opened) {
       logFailure(io, "Failed to read dropped file:", opened.error());
       return std::nullopt;

@@ -107,6 +107,9 @@ using OpenedResult = std::function<void(Result<OpenedDocument>)>;
 // through here, so that neither the text nor the build holds the window.
 void readOpenedAside(FileIo& io, std::function<Result<OpenedDocument>()> read, OpenedResult done,
                      bool aside = true);
+// The file read through the given access alone, so that it can run aside: by its
+// extension as bytes for the importers, or as a document, in pieces where the access can.
+Result<OpenedDocument> readOpenedFile(const FileAccess& files, const std::string& path);
 // A document file's text, whole: text that is no JSON fails; a file that is no document
 // opens as none (`doc` empty).
 Result<OpenedDocument> openedQuvText(const std::string& path, std::string_view text);
