@@ -46,6 +46,8 @@ struct FileDialogs {
 struct FileAccess {
   std::function<Result<std::vector<std::uint8_t>>(const std::string& path)> readBytes;
   std::function<Result<std::string>(const std::string& path)> readText;
+  // The same text in pieces, in order, for readers that need not hold it whole (optional).
+  std::function<Result<>(const std::string& path, const std::function<void(std::string_view)>& piece)> readPieces;
   std::function<Result<>(const std::string& path, std::span<const std::uint8_t> bytes)> writeBytes;
   std::function<Result<>(const std::string& path, std::string_view text)> writeText;
   // The folder and its missing parents.

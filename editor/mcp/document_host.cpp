@@ -46,12 +46,23 @@ std::optional<DocumentTarget> editorById(const DocumentHostCallbacks& cb, const 
   return std::nullopt;
 }
 
-Json openDocument(const DocumentHostCallbacks& cb, const Json& path) {
+void openDocument(const DocumentHostCallbacks& cb, const Json& path, bool aside,
+                  const std::function<void(Result<Json>)>& done) {
   if (!path.is_string() || !endsWith(path.get_ref<const std::string&>(), ".quv"))
-    refuseHost("openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)");
-  if (!cb.openQuvPath) refuseHost(kUnavailable);
-  const OpenedTab opened = cb.openQuvPath(path.get<std::string>());
-  return Json{{"documentId", opened.documentId}, {"path", path}, {"alreadyOpen", opened.alreadyOpen}};
+    return done(fail("openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)"));
+  if (!cb.openQuvPath) return done(fail(kUnavailable));
+  cb.openQuvPath(path.get<std::string>(), aside, [path, done](Result<OpenedTab> opened) {
+    if (!opened) return done(fail(opened.error()));
+    done(Json{{"documentId", opened->documentId}, {"path", path}, {"alreadyOpen", opened->alreadyOpen}});
+  });
+}
+
+Json openDocumentNow(const DocumentHostCallbacks& cb, const Json& path) {
+  std::optional<Result<Json>> answer;
+  openDocument(cb, path, false, [&answer](Result<Json> opened) { answer = std::move(opened); });
+  if (!answer) refuseHost("the document did not open");
+  if (!*answer) refuseHost(answer->error());
+  return std::move(**answer);
 }
 
 // Refuses a save over changes the user made before the agent's first touch.
@@ -101,7 +112,10 @@ DocumentHost createDocumentHost(DocumentHostCallbacks callbacks) {
   auto cb = std::make_shared<const DocumentHostCallbacks>(std::move(callbacks));
   DocumentHost host;
   host.getEditorById = [cb](const std::string& id) { return editorById(*cb, id); };
-  host.openDocument = [cb](const Json& path) { return openDocument(*cb, path); };
+  host.openDocument = [cb](const Json& path) { return openDocumentNow(*cb, path); };
+  host.openDocumentAside = [cb](const Json& path, std::function<void(Result<Json>)> done) {
+    openDocument(*cb, path, true, done);
+  };
   host.saveDocument = [cb](const std::optional<Json>& id, std::optional<std::int64_t> touch) {
     return saveDocument(*cb, id, touch);
   };

@@ -29,8 +29,10 @@ struct OpenedTab {
 struct DocumentHostCallbacks {
   std::function<const std::vector<Tab>&()> getTabs;
   std::function<std::string()> getActiveTabId;
-  // Reads the file and opens it as the active tab; throws std::runtime_error.
-  std::function<OpenedTab(const std::string& path)> openQuvPath;
+  // Reads the file and opens it as the active tab, answering the tab or why not: at
+  // once, or with `aside` once the file was read and built off the window's thread.
+  std::function<void(const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done)>
+      openQuvPath;
   // Saves the tab to its own path: the path, or why it was not written.
   std::function<Result<std::string>(const std::string& tabId)> writeTab;
   InvokeCommand invoke;  // agent_write_file

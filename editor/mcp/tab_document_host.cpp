@@ -9,17 +9,35 @@ namespace dad {
 
 namespace {
 
-OpenedTab openQuvPath(FileFlows& flows, const std::string& path) {
-  using namespace file_io_detail;
-  const Result<Json> text = invoke(flows.ctx.io.ctx.host, "agent_read_quv", Json{{"path", path}});
-  if (!text) throw std::runtime_error(text.error());
-  const Result<Json> raw = text->is_string() ? parseJson(text->get_ref<const std::string&>())
-                                             : fail("agent_read_quv answered no text");
-  if (!raw) throw std::runtime_error(raw.error());
-  const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
-  const bool alreadyOpen = std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
-  if (!openDocumentData(flows, *raw, path)) throw std::runtime_error("failed to parse .quv file: " + path);
-  return {flows.ctx.tabs.activeTabId, alreadyOpen};
+// The host's command checks and admits the path and hands the file's text over; it
+// touches nothing of the window's, so it runs aside with the read and the build, through
+// the window's own open.
+void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
+  readOpenedAside(
+      flows.ctx.io,
+      [host = flows.ctx.io.ctx.host, path]() -> Result<OpenedDocument> {
+        Result<Json> text = file_io_detail::invoke(host, "agent_read_quv", Json{{"path", path}});
+        if (!text) return fail(text.error());
+        if (!text->is_string()) return fail("agent_read_quv answered no text");
+        // Admitted now: read again in pieces where the access can, so that the whole text
+        // is gone before the images are decoded.
+        if (host.files.readPieces) {
+          *text = Json();
+          return readOpenedFile(host.files, path);
+        }
+        return openedQuvText(path, text->get_ref<const std::string&>());
+      },
+      [&flows, path, done](Result<OpenedDocument> opened) {
+        if (!opened) return done(fail(opened.error()));
+        const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
+        const bool alreadyOpen =
+            std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
+        const std::string why = opened->unreadable;
+        if (!openReadDocument(flows, std::move(opened->doc), opened->raw, path))
+          return done(fail("failed to parse .quv file: " + path + (why.empty() ? "" : " (" + why + ")")));
+        done(OpenedTab{flows.ctx.tabs.activeTabId, alreadyOpen});
+      },
+      aside);
 }
 
 // Only a tab with a path: the save flow would ask for one otherwise.
@@ -46,7 +64,9 @@ DocumentHostCallbacks tabCallbacksOver(TabList& tabs) {
 
 DocumentHostCallbacks fileCallbacksOver(FileFlows& flows) {
   DocumentHostCallbacks cb = tabCallbacksOver(flows.ctx.tabs);
-  cb.openQuvPath = [f = &flows](const std::string& path) { return openQuvPath(*f, path); };
+  cb.openQuvPath = [f = &flows](const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
+    openQuvPath(*f, path, aside, std::move(done));
+  };
   cb.writeTab = [f = &flows](const std::string& id) { return writeTab(*f, id); };
   cb.invoke = flows.ctx.io.ctx.host.invoke;
   return cb;

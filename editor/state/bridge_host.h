@@ -16,6 +16,7 @@
 
 #include "editor/core/model/editor.h"
 #include "editor/core/values/json.h"
+#include "editor/core/values/result.h"
 #include "editor/formats/document/saved_floats.h"
 #include "editor/state/tools/custom_brushes.h"
 #include "editor/state/selection_to_mask.h"
@@ -62,6 +63,9 @@ struct DocumentHost {
   std::function<std::optional<DocumentTarget>(const std::string& documentId)> getEditorById;
   // {documentId, path, alreadyOpen}; path must be text ending in ".quv".
   std::function<Json(const Json& path)> openDocument;
+  // The same with the file read and built off the window's thread: the answer, or the
+  // refusal's text, comes later on the window's thread (optional).
+  std::function<void(const Json& path, std::function<void(Result<Json>)> done)> openDocumentAside;
   // {path}. touchRevision: the editor's revision when an agent first touched it.
   std::function<Json(const std::optional<Json>& documentId, std::optional<std::int64_t> touchRevision)>
       saveDocument;

@@ -28,6 +28,15 @@ Result<std::string> readAll(const std::string& path) {
   return std::move(read.bytes);
 }
 
+Result<> readPieces(const std::string& path, const std::function<void(std::string_view)>& piece) {
+  FileRead read = readFileInPieces(fs::path(path), kShellReadLimit, piece);
+  if (read.error) return fail(read.error.message());
+  if (read.folder) return fail(std::make_error_code(std::errc::is_a_directory).message());
+  if (read.notAFile) return fail("not a file");
+  if (read.overLimit) return fail("file is too large");
+  return {};
+}
+
 Result<> write(const std::string& path, std::string_view bytes) {
   const WriteResult written = writeFile(fs::path(path), bytes);
   if (const auto* failure = std::get_if<WriteFailure>(&written)) return fail(failure->text);
@@ -82,6 +91,7 @@ FileAccess hostFileAccess() {
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
   };
   files.readText = readAll;
+  files.readPieces = readPieces;
   files.writeBytes = [](const std::string& path, std::span<const std::uint8_t> bytes) {
     return write(path, asChars(bytes));
   };
@@ -101,6 +111,9 @@ FileAccess scopedFileAccess(const FsScope& scope) {
   };
   files.readText = [open, allowed](const std::string& path) {
     return allowed(path) ? open.readText(path) : outsideScope<Result<std::string>>(path);
+  };
+  files.readPieces = [open, allowed](const std::string& path, const std::function<void(std::string_view)>& piece) {
+    return allowed(path) ? open.readPieces(path, piece) : outsideScope<Result<>>(path);
   };
   files.writeBytes = [open, allowed](const std::string& path, std::span<const std::uint8_t> bytes) {
     return allowed(path) ? open.writeBytes(path, bytes) : outsideScope<Result<>>(path);

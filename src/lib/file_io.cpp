@@ -54,10 +54,11 @@ std::error_code unusablePath(const std::filesystem::path& path) {
   return {};
 }
 
-FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) {
-  FileRead out;
-  if ((out.error = unusablePath(path))) return out;
-  limit = std::min<std::uintmax_t>(limit, std::numeric_limits<std::size_t>::max() - 1);
+namespace {
+
+// Opens a regular file within the limit: the descriptor, or nothing with `out` saying why.
+UniqueFd openChecked(const std::filesystem::path& path, std::uintmax_t limit, FileRead& out, std::size_t& size) {
+  if ((out.error = unusablePath(path))) return UniqueFd();
   // Non-blocking, so that a FIFO without a writer answers at once.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd) {
@@ -66,24 +67,66 @@ FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) 
       out.notAFile = true;
     else
       out.error = errnoCode(errno);
-    return out;
+    return fd;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
     out.error = errnoCode(errno);
-    return out;
+    return UniqueFd();
   }
   if (!S_ISREG(st.st_mode)) {
     out.notAFile = true;
     out.folder = S_ISDIR(st.st_mode);
-    return out;
+    return UniqueFd();
   }
   if (static_cast<std::uintmax_t>(st.st_size) > limit) {
     out.overLimit = true;
-    return out;
+    return UniqueFd();
   }
-  readToEnd(fd.get(), static_cast<std::size_t>(st.st_size), static_cast<std::size_t>(limit), out);
+  size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+std::uintmax_t cappedLimit(std::uintmax_t limit) {
+  return std::min<std::uintmax_t>(limit, std::numeric_limits<std::size_t>::max() - 1);
+}
+
+}  // namespace
+
+FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) {
+  FileRead out;
+  limit = cappedLimit(limit);
+  std::size_t size = 0;
+  UniqueFd fd = openChecked(path, limit, out, size);
+  if (fd) readToEnd(fd.get(), size, static_cast<std::size_t>(limit), out);
   return out;
+}
+
+FileRead readFileInPieces(const std::filesystem::path& path, std::uintmax_t limit,
+                          const std::function<void(std::string_view)>& piece) {
+  constexpr std::size_t kPiece = 1 << 20;
+  FileRead out;
+  limit = cappedLimit(limit);
+  std::size_t size = 0;
+  UniqueFd fd = openChecked(path, limit, out, size);
+  if (!fd) return out;
+  std::string buffer(kPiece, '\0');
+  std::uintmax_t used = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.error = errnoCode(errno);
+      return out;
+    }
+    if (n == 0) return out;
+    used += static_cast<std::uintmax_t>(n);
+    if (used > limit) {
+      out.overLimit = true;
+      return out;
+    }
+    piece(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
 }
 
 }  // namespace dad::host

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <system_error>
 
@@ -24,5 +26,8 @@ std::error_code unusablePath(const std::filesystem::path& path);
 // What the opened file is decides, not what the path named before: a FIFO cannot block
 // the open, and neither a device nor a file that grows is read past the limit.
 FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
+// The same checks, the bytes handed on in pieces as they are read rather than kept.
+FileRead readFileInPieces(const std::filesystem::path& path, std::uintmax_t limit,
+                          const std::function<void(std::string_view)>& piece);
 
 }  // namespace dad::host

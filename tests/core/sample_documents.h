@@ -10,8 +10,8 @@
 
 namespace dad::samples {
 
-inline Document maximalDocument(bool linkEveryOtherLayer = false) {
-  Document doc = createDocument(200, 200);
+inline Document maximalDocument(bool linkEveryOtherLayer = false, int side = 200) {
+  Document doc = createDocument(side, side);
   doc.cels.clear();
   doc.layers.clear();
   doc.frames.clear();
@@ -26,9 +26,9 @@ inline Document maximalDocument(bool linkEveryOtherLayer = false) {
     layer->name = "Layer " + std::to_string(l + 1);
     doc.layers.push_back(layer);
     const bool linked = linkEveryOtherLayer && l % 2 == 0;
-    PixelsPtr shared = newPixels(200, 200);
+    PixelsPtr shared = newPixels(side, side);
     for (std::size_t f = 0; f < doc.frames.size(); ++f) {
-      PixelsPtr px = linked ? shared : newPixels(200, 200);
+      PixelsPtr px = linked ? shared : newPixels(side, side);
       if (linkEveryOtherLayer) {
         for (std::size_t i = 0; i < px->size(); i += 7) (*px)[i] = static_cast<std::uint8_t>((i + l + f) % 16);
       } else {

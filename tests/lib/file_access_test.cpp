@@ -38,6 +38,39 @@ TEST(FileAccess, ReadsAndWritesWholeFilesWithThePlatformsWords) {
   EXPECT_EQ(readFile(temp.path() / "plain"), "file");
 }
 
+// A large file comes in pieces, each at most a mebibyte, that make up the file; what a
+// whole read refuses is refused the same way, before any piece.
+TEST(FileAccess, ReadsInPiecesWhatAWholeReadWouldRead) {
+  TempFolder temp;
+  const FileAccess files = hostFileAccess();
+  std::string big(3 * (1 << 20) + 17, 'a');
+  for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('b' + i % 7);
+  temp.file("big.quv", big);
+  std::string joined;
+  std::size_t pieces = 0;
+  const auto collect = [&](std::string_view piece) {
+    EXPECT_LE(piece.size(), std::size_t{1} << 20);
+    joined.append(piece);
+    ++pieces;
+  };
+  ASSERT_TRUE(files.readPieces((temp.path() / "big.quv").string(), collect));
+  EXPECT_EQ(joined, big);
+  EXPECT_GE(pieces, 4u);
+
+  joined.clear();
+  ASSERT_TRUE(fs::create_directory(temp.path() / "folder"));
+  EXPECT_EQ(files.readPieces((temp.path() / "folder").string(), collect).error(), "Is a directory");
+  EXPECT_EQ(files.readPieces((temp.path() / "none.quv").string(), collect).error(), "No such file or directory");
+  ASSERT_EQ(::mkfifo((temp.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(files.readPieces((temp.path() / "pipe").string(), collect).error(), "not a file");
+  EXPECT_TRUE(joined.empty());
+
+  FsScope scope({temp.path() / "settings"});
+  const std::string outside = (temp.path() / "big.quv").string();
+  EXPECT_EQ(scopedFileAccess(scope).readPieces(outside, collect).error(),
+            "path is outside the allowed scope: " + outside);
+}
+
 TEST(FileAccess, TheWindowsAccessStaysInsideItsScope) {
   TempFolder temp;
   FsScope scope({temp.path() / "settings"});

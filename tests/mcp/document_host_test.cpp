@@ -6,7 +6,9 @@
 
 #include "editor/formats/document/document_file.h"
 #include "editor/state/files/editor_factories.h"
+#include "editor/mcp/mcp_bridge.h"
 #include "editor/mcp/tab_document_host.h"
+#include "tests/mcp/mcp_fixture.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
 
@@ -114,20 +116,74 @@ TEST(DocumentHost, RefusedOpensLeaveTheTabsAsTheyWere) {
   HostFixture f;
   f.shell.files["/art/broken.quv"] = "{ not json";
   f.shell.files["/art/empty.quv"] = "{}";
+  const std::string whole = documentFileText(artwork(3, 2));
+  f.shell.files["/art/cut.quv"] = whole.substr(0, whole.size() * 2 / 3);
+  f.shell.files["/art/wide.quv"] = R"({"version":4,"width":5000,"height":2,"layers":[],"cels":[]})";
   const std::pair<Json, const char*> cases[] = {
       {"/art/hero.QUV", "openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)"},
       {"/art/hero.psd", "openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)"},
       {42, "openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)"},
       {"art/hero.quv", "path must be an absolute path to a .quv file"},
       {"/art/missing.quv", "No such file or directory"},
-      {"/art/broken.quv", "the text is not valid JSON"},
-      {"/art/empty.quv", "failed to parse .quv file: /art/empty.quv"},
+      {"/art/broken.quv", "the file is not JSON"},
+      {"/art/cut.quv", "the file is not JSON"},
+      {"/art/empty.quv", "failed to parse .quv file: /art/empty.quv (it is no document file)"},
+      {"/art/wide.quv", "failed to parse .quv file: /art/wide.quv (the document's width 5000 is not a "
+                        "supported canvas size (1..4096))"},
   };
   for (const auto& [path, message] : cases) {
     const Json& p = path;
     EXPECT_EQ(messageOf([&] { f.host.openDocument(p); }), message) << p.dump();
     EXPECT_EQ(f.tabs.tabs.size(), 1u);
   }
+}
+
+// An agent's open reads and builds the file aside (a fixture whose reading waits until
+// it is let go): the window answers other requests meanwhile, and the open's own answer
+// comes when the tab is there. One that fails there says why and leaves the tabs alone.
+TEST(DocumentHost, AnAgentsOpenRunsAsideWhileOtherRequestsAreAnswered) {
+  HostFixture f;
+  test::McpFixture m;
+  m.documents = f.host;
+  f.shell.files["/art/walk.quv"] = documentFileText(artwork(3, 2));
+  const std::string whole = f.shell.files["/art/walk.quv"];
+  f.shell.files["/art/cut.quv"] = whole.substr(0, whole.size() - 9);
+  f.shell.holdAside = true;
+  std::vector<std::pair<std::uint64_t, Json>> answers;
+  const McpRespond respond = [&](std::uint64_t id, const Json& answer) { answers.emplace_back(id, answer); };
+  const auto open = [&](std::uint64_t id, const char* path) {
+    answerMcpRequest(m.host, m.services,
+                     Json{{"id", id}, {"method", "callTool"},
+                          {"params", {{"name", "quv_open_document"}, {"args", {{"path", path}}}}}},
+                     respond);
+  };
+
+  open(1, "/art/walk.quv");
+  EXPECT_TRUE(answers.empty());
+  answerMcpRequest(m.host, m.services, Json{{"id", 2}, {"method", "describe"}}, respond);
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].first, 2u);
+  EXPECT_EQ(answers[0].second["result"]["width"], 32);
+  EXPECT_EQ(f.tabs.tabs.size(), 1u);
+
+  f.shell.runHeldAside();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1].first, 1u);
+  EXPECT_EQ(Json::parse(test::McpFixture::text(answers[1].second["result"]))["documentId"], "tab-2");
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(f.tabs.tabs[1].editor->doc().width, 3);
+
+  open(3, "/art/cut.quv");
+  open(4, "/art/missing.quv");
+  EXPECT_EQ(answers.size(), 2u) << "even the host's read of the file runs aside";
+  f.shell.runHeldAside();
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[2].first, 3u);
+  EXPECT_EQ(test::McpFixture::text(answers[2].second["result"]), "Error: the file is not JSON");
+  EXPECT_EQ(answers[3].first, 4u);
+  EXPECT_EQ(test::McpFixture::text(answers[3].second["result"]), "Error: No such file or directory");
+  EXPECT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(f.tabs.activeTabId, "tab-2");
 }
 
 TEST(DocumentHost, FindsTabsByIdOrTheActiveOne) {

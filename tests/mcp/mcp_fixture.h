@@ -19,7 +19,7 @@ struct McpFixture {
     if (id == "tab-2") return DocumentTarget{background.get(), false, "/art/b.quv"};
     if (id == "tab-1") return DocumentTarget{&f.editor(), true, std::nullopt};
     return std::nullopt;
-  }, {}, {}, {}};
+  }, {}, {}, {}, {}};
   bool withHost = true;
   std::optional<DescribeContext> context;
   std::optional<Json> reference;  // what the frame's reference read answers

@@ -40,6 +40,7 @@ struct FakeHost {
   std::vector<std::pair<std::string, std::string>> logged;  // prefix, error
   std::vector<std::string> commands;                        // names, in order
   std::vector<std::string> admitted;                        // paths joined to the file scope
+  std::size_t pieceSize = 0;  // when set, files are also read in pieces of this size, as the host can
   std::optional<ClipboardImage> clipboard;
   int clipboardReads = 0;
   bool clipboardHasImage = false;
@@ -105,6 +106,16 @@ struct FakeHost {
       if (it == files.end()) return fail("No such file or directory");
       return it->second;
     };
+    if (pieceSize > 0)
+      host.files.readPieces = [this](const std::string& path,
+                                     const std::function<void(std::string_view)>& piece) -> Result<> {
+        if (auto error = readErrors.find(path); error != readErrors.end()) return fail(error->second);
+        auto it = files.find(path);
+        if (it == files.end()) return fail("No such file or directory");
+        for (std::size_t at = 0; at < it->second.size(); at += pieceSize)
+          piece(std::string_view(it->second).substr(at, pieceSize));
+        return {};
+      };
     host.files.writeBytes = [this](const std::string& path, std::span<const std::uint8_t> bytes) {
       return write(path, std::string(bytes.begin(), bytes.end()));
     };

@@ -26,7 +26,6 @@
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/document/document_readers.h"
 #include "editor/formats/document/file_values.h"
-#include "editor/formats/export/image_spans.h"
 #include "editor/formats/document/json_nesting.h"
 #include "editor/core/model/record_json.h"
 
@@ -170,31 +169,45 @@ std::optional<TerrainCandidate> terrainCandidate(const J& entry, std::size_t fil
 // ---- cels ---------------------------------------------------------------------------------------
 
 // Images decoded on first use and shared by every cel that names them. They come from
-// the parsed `images` list or, when the text reader took them out, from their spans.
+// the parsed `images` list or, when the text reader decoded them as it went, from there.
 class ImageCache {
  public:
-  ImageCache(const J* images, const std::vector<std::string_view>* spans, DecodeBudget& budget)
-      : images_(images), spans_(spans), budget_(budget) {}
-  std::size_t size() const { return spans_ ? spans_->size() : images_ ? images_->size() : 0; }
+  ImageCache(const J* images, DecodedImages* decoded, DecodeBudget& budget)
+      : images_(images), decoded_(decoded), budget_(budget) {}
+  std::size_t size() const { return decoded_ ? decoded_->size() : images_ ? images_->size() : 0; }
   const std::pair<std::string, PixelsPtr>& get(std::size_t index, std::size_t length) {
-    auto it = decoded_.find(index);
-    if (it != decoded_.end()) return it->second;
-    auto pixels = std::make_shared<Pixels>(bytes(index, length));
-    return decoded_.emplace(index, std::make_pair(newId("image"), std::move(pixels))).first->second;
+    auto it = shared_.find(index);
+    if (it != shared_.end()) return it->second;
+    auto pixels = std::make_shared<Pixels>(take(index, length, true));
+    return shared_.emplace(index, std::make_pair(newId("image"), std::move(pixels))).first->second;
   }
   Pixels bytes(std::size_t index, std::size_t length) {
-    if (!spans_) return decodeImageOrFail(element(images_, index), length, budget_, index);
-    budget_.take(length);
-    auto decoded = decodeImageBytes((*spans_)[index], length);
-    if (!decoded) throw ReadFailure("image " + std::to_string(index) + " is not base64 text");
-    return std::move(*decoded);
+    auto it = shared_.find(index);
+    if (decoded_ && it != shared_.end()) {
+      budget_.take(length);
+      Pixels copy(*it->second.second);
+      copy.resize(length, 0);
+      return copy;
+    }
+    return take(index, length, false);
   }
 
  private:
+  // A decoded image is moved out once a cel shares it, copied otherwise.
+  Pixels take(std::size_t index, std::size_t length, bool move) {
+    if (!decoded_) return decodeImageOrFail(element(images_, index), length, budget_, index);
+    std::optional<Pixels>& slot = (*decoded_)[index];
+    if (!slot) throw ReadFailure("image " + std::to_string(index) + " is not base64 text");
+    budget_.take(length);
+    Pixels out = move ? std::move(*slot) : *slot;
+    out.resize(length, 0);
+    return out;
+  }
+
   const J* images_;
-  const std::vector<std::string_view>* spans_;
+  DecodedImages* decoded_;
   DecodeBudget& budget_;
-  std::unordered_map<std::size_t, std::pair<std::string, PixelsPtr>> decoded_;
+  std::unordered_map<std::size_t, std::pair<std::string, PixelsPtr>> shared_;
 };
 
 struct CelPositions {
@@ -687,7 +700,7 @@ void readMeta(const J& file, Document& doc) {
 
 }  // namespace file_reading
 
-Document readDocumentV4(const J& file, const std::vector<std::string_view>* imageTexts) {
+Document readDocumentV4(const J& file, DecodedImages* decodedImages) {
   DecodeBudget budget(kMaxDecodedBytes);
   Document doc;
   doc.width = canvasSide(member(file, "width"), "width");
@@ -719,7 +732,7 @@ Document readDocumentV4(const J& file, const std::vector<std::string_view>* imag
         candidates.push_back(std::move(*c));
   }
 
-  ImageCache cache(images, imageTexts, budget);
+  ImageCache cache(images, decodedImages, budget);
   const std::size_t length = pixelCount(doc.width, doc.height);
   refuseOversizedImages(*cels, fileLayers.size(), doc.frames.size(), cache.size(), length);
   const std::string& firstFrameId = doc.frames.front()->id;
@@ -768,7 +781,7 @@ Document readDocumentV4(const J& file, const std::vector<std::string_view>* imag
 
 DocumentRead readDocument(const J& file) { return readDocumentWithImages(file, nullptr); }
 
-DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string_view>* imageTexts) {
+DocumentRead readDocumentWithImages(const J& file, DecodedImages* images) {
   if (!file.is_object()) return NotADocument{};
   const J* width = member(file, "width");
   const J* height = member(file, "height");
@@ -777,7 +790,7 @@ DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string
   if (version && version->is_number() && version->get<double>() > 6) return NotADocument{};
   try {
     double v = version && version->is_number() ? version->get<double>() : -1;
-    if (v == 4 || v == 5 || v == 6) return readDocumentV4(file, imageTexts);
+    if (v == 4 || v == 5 || v == 6) return readDocumentV4(file, images);
     if (v == 3) return readDocumentV3(file);
     return readDocumentLegacy(file);
   } catch (const ReadFailure& failure) {
@@ -787,19 +800,7 @@ DocumentRead readDocumentWithImages(const J& file, const std::vector<std::string
   }
 }
 
-DocumentRead readDocumentText(std::string_view text) {
-  const DocumentReadError tooDeep{"the file's lists and objects nest more than " +
-                                  std::to_string(kMaxJsonNesting) + " levels deep"};
-  if (auto spans = takeImageSpans(text)) {
-    if (spans->depth > kMaxJsonNesting) return tooDeep;
-    J file = J::parse(spans->rest.begin(), spans->rest.end(), nullptr, false);
-    if (!file.is_discarded()) return readDocumentWithImages(file, &spans->images);
-  }
-  if (jsonNestsDeeperThan(text)) return tooDeep;
-  J file = J::parse(text.begin(), text.end(), nullptr, false);
-  if (file.is_discarded()) return DocumentReadError{"the file is not JSON"};
-  return readDocument(file);
-}
+DocumentRead readDocumentText(std::string_view text) { return readDocumentFileText(text).read; }
 
 const Document* readDocumentResult(const DocumentRead& read) { return std::get_if<Document>(&read); }
 

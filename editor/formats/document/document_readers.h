@@ -8,15 +8,15 @@
 
 #include "editor/core/model/document.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/formats/document/document_text_reader.h"
 #include "editor/formats/document/file_values.h"
 
 namespace dad {
 
-// `imageTexts`, when given, stands in for the file's `images` list.
-Document readDocumentV4(const file_values::J& file,
-                        const std::vector<std::string_view>* imageTexts = nullptr);
-DocumentRead readDocumentWithImages(const file_values::J& file,
-                                    const std::vector<std::string_view>* imageTexts);
+// `images`, when given, stands in for the file's `images` list; the cels take their
+// pixels from it.
+Document readDocumentV4(const file_values::J& file, DecodedImages* images = nullptr);
+DocumentRead readDocumentWithImages(const file_values::J& file, DecodedImages* images);
 Document readDocumentV3(const file_values::J& file);
 Document readDocumentLegacy(const file_values::J& file);
 

@@ -32,12 +32,6 @@ Pixels& firstCel(Document& doc) {
 
 }  // namespace
 
-std::unique_ptr<Editor> editorFromFileData(const Json& file) {
-  DocumentRead read = readDocument(file);
-  Document* doc = std::get_if<Document>(&read);
-  return doc ? std::make_unique<Editor>(std::move(*doc)) : nullptr;
-}
-
 std::unique_ptr<Editor> editorFromDocument(Document doc) {
   return std::make_unique<Editor>(std::move(doc));
 }

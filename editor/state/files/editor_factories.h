@@ -12,8 +12,6 @@
 
 namespace dad {
 
-// Null when the value is not a readable document file.
-std::unique_ptr<Editor> editorFromFileData(const Json& file);
 std::unique_ptr<Editor> editorFromDocument(Document doc);
 // The indices fill the first cel (cut or padded with 0 to the canvas); the palette is
 // copied. Null for a size that is no canvas.

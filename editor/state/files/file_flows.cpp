@@ -82,7 +82,7 @@ void openOpened(FileFlows& flows, OpenedDocument opened) {
     case OpenedKind::Ase:
       return openAsepriteFile(flows, std::move(opened.bytes), opened.path);
     case OpenedKind::Quv:
-      if (!openDocumentData(flows, opened.raw, opened.path)) notice(flows, kFileLoadFailed);
+      if (!openReadDocument(flows, std::move(opened.doc), opened.raw, opened.path)) notice(flows, kFileLoadFailed);
       return;
   }
 }
@@ -126,9 +126,9 @@ void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const s
   if (!result.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(result.report);
 }
 
-bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path) {
-  std::unique_ptr<Editor> editor = editorFromFileData(raw);
-  if (!editor) return false;
+bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json& raw, const std::string& path) {
+  if (!doc) return false;
+  std::unique_ptr<Editor> editor = editorFromDocument(std::move(*doc));
   const auto& list = flows.ctx.tabs.tabs;
   const bool alreadyOpen =
       std::any_of(list.begin(), list.end(), [&](const Tab& t) { return t.filePath == path; });
@@ -141,7 +141,7 @@ void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) 
   const auto& admit = flows.ctx.io.ctx.host.admitPath;
   for (const std::string& path : paths) {
     std::optional<OpenedDocument> opened = openDroppedDocument(flows.ctx.io, path);
-    if (!opened || !openDocumentData(flows, opened->raw, path)) {
+    if (!opened || !openReadDocument(flows, std::move(opened->doc), opened->raw, path)) {
       notice(flows, kFileLoadFailed);
       continue;
     }

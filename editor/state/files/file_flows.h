@@ -76,9 +76,9 @@ void openFromDialog(FileFlows& flows);
 // (the frame's answer to the colour question).
 void openAsepriteFile(FileFlows& flows, std::vector<std::uint8_t> bytes, const std::string& path,
                       std::optional<int> quantize = std::nullopt);
-// Opens a parsed document file read from `path` (a tab with that path is activated).
-// False when it is no readable document.
-bool openDocumentData(FileFlows& flows, const Json& raw, const std::string& path);
+// Opens a document read from `path` (a tab with that path is activated); `raw` holds the
+// file's other fields. False when there is no document.
+bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json& raw, const std::string& path);
 // Dropped documents and those from the command line, one after another; each one
 // that cannot be read raises a notice and the next is tried. Each one opened joins the
 // file scope, so that it can be saved back.

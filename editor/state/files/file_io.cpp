@@ -7,6 +7,7 @@
 
 #include "editor/core/command_reply.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/formats/document/document_text_reader.h"
 #include "editor/formats/document/json_nesting.h"
 #include "editor/state/files/path_names.h"
 
@@ -103,8 +104,17 @@ std::optional<OpenedKind> bytesKind(const std::string& path) {
   return std::nullopt;
 }
 
-// Reads through the given access alone, so that it can run off the editor's thread.
-Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& path) {
+Result<OpenedDocument> openedQuv(const std::string& path, DocumentFileRead read) {
+  if (read.fields.is_null()) return fail(readDocumentError(read.read) ? *readDocumentError(read.read) : "the file is not JSON");
+  OpenedDocument opened{OpenedKind::Quv, path, std::nullopt, {}, std::move(read.fields), {}};
+  if (Document* doc = std::get_if<Document>(&read.read)) opened.doc = std::move(*doc);
+  else opened.unreadable = readDocumentError(read.read) ? *readDocumentError(read.read) : "it is no document file";
+  return opened;
+}
+
+}  // namespace
+
+Result<OpenedDocument> readOpenedFile(const FileAccess& files, const std::string& path) {
   OpenedDocument opened;
   opened.path = path;
   if (const std::optional<OpenedKind> kind = bytesKind(path)) {
@@ -113,11 +123,17 @@ Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& pa
     opened.bytes = TRY(files.readBytes(path));
     return opened;
   }
+  // Piece by piece where the host can: the file's text is never held whole.
+  if (files.readPieces) {
+    DocumentTextReader reader;
+    TRY(files.readPieces(path, [&reader](std::string_view piece) { reader.feed(piece); }));
+    return openedQuv(path, reader.finish());
+  }
   if (!files.readText) return fail(kNoPlatform);
-  const std::string text = TRY(files.readText(path));
-  opened.raw = TRY(parseJson(text));
-  return opened;
+  return openedQuvText(path, TRY(files.readText(path)));
 }
+
+namespace {
 
 void runAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
   if (!host.runAside) {
@@ -239,21 +255,36 @@ void saveQuv(FileIo& io, const Document& doc, const std::optional<std::string>& 
           std::move(write));
 }
 
+Result<OpenedDocument> openedQuvText(const std::string& path, std::string_view text) {
+  return openedQuv(path, readDocumentFileText(text));
+}
+
+void readOpenedAside(FileIo& io, std::function<Result<OpenedDocument>()> read, OpenedResult done, bool aside) {
+  auto opened = std::make_shared<Result<OpenedDocument>>(fail(kNoPlatform));
+  std::weak_ptr<int> alive = io.alive;
+  auto work = [read = std::move(read), opened] { *opened = read(); };
+  auto then = [alive, done = std::move(done), opened] {
+    if (!alive.expired()) done(std::move(*opened));
+  };
+  if (!aside) {
+    work();
+    return then();
+  }
+  runAside(io.ctx.host, std::move(work), std::move(then));
+}
+
 void openDocumentFile(FileIo& io, OpenedAnswer done) {
   constexpr const char* prefix = "Failed to load file:";
   openOne(io, dialog_filters::openable(), prefix, [&io, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
-    auto opened = std::make_shared<Result<OpenedDocument>>(fail(kNoPlatform));
-    std::weak_ptr<int> alive = io.alive;
-    runAside(
-        io.ctx.host, [files = io.ctx.host.files, path = *path, opened] { *opened = readOpened(files, path); },
-        [&io, alive, done, opened] {
-          if (alive.expired()) return;
-          if (!*opened) {
-            logFailure(io, prefix, opened->error());
+    readOpenedAside(
+        io, [files = io.ctx.host.files, path = *path] { return readOpenedFile(files, path); },
+        [&io, done](Result<OpenedDocument> opened) {
+          if (!opened) {
+            logFailure(io, prefix, opened.error());
             return done(std::nullopt);
           }
-          done(std::move(**opened));
+          done(std::move(*opened));
         });
   });
 }
@@ -263,12 +294,12 @@ void openQuvFile(FileIo& io, OpenedAnswer done) {
   openOne(io, partDocument(), prefix, [&io, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
     const Result<std::string> text = readText(io, *path);
-    Result<Json> raw = text ? parseJson(*text) : fail(text.error());
-    if (!raw) {
-      logFailure(io, prefix, raw.error());
+    Result<OpenedDocument> opened = text ? openedQuvText(*path, *text) : fail(text.error());
+    if (!opened) {
+      logFailure(io, prefix, opened.error());
       return done(std::nullopt);
     }
-    done(OpenedDocument{OpenedKind::Quv, *path, std::move(*raw), {}});
+    done(std::move(*opened));
   });
 }
 
@@ -294,14 +325,28 @@ std::optional<std::vector<std::uint8_t>> readDroppedFile(FileIo& io, const std::
 }
 
 std::optional<OpenedDocument> openDroppedDocument(FileIo& io, const std::string& path) {
+  // A document in pieces through the file access, the path admitted first as the open
+  // dialog's pick is; the native command hands the whole file over, and a copy of it, and
+  // refuses what is no document by its name.
+  const bool document = endsWithNoCase(path, ".quv") || endsWithNoCase(path, ".fenru");
+  if (document && io.ctx.host.files.readPieces && io.ctx.host.admitPath) {
+    io.ctx.host.admitPath(path);
+    Result<OpenedDocument> opened = readOpenedFile(io.ctx.host.files, path);
+    if (!opened) {
+      logFailure(io, "Failed to read dropped file:", opened.error());
+      return std::nullopt;
+    }
+    return std::move(*opened);
+  }
   std::optional<std::vector<std::uint8_t>> bytes = readDroppedFile(io, path);
   if (!bytes) return std::nullopt;
-  Result<Json> raw = parseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!raw) {
-    logFailure(io, "Failed to parse dropped .quv:", raw.error());
+  Result<OpenedDocument> opened =
+      openedQuvText(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!opened) {
+    logFailure(io, "Failed to parse dropped .quv:", opened.error());
     return std::nullopt;
   }
-  return OpenedDocument{OpenedKind::Quv, path, std::move(*raw), {}};
+  return std::move(*opened);
 }
 
 void openPaletteFile(FileIo& io, std::function<void(std::optional<PaletteFileText>)> done) {

@@ -94,10 +94,25 @@ enum class OpenedKind { Quv, Psd, Ase };
 struct OpenedDocument {
   OpenedKind kind = OpenedKind::Quv;
   std::string path;
-  Json raw;                          // quv: the parsed file
+  std::optional<Document> doc;       // quv: the document, read aside; nothing when the file is none
+  std::string unreadable;            // quv: why there is no document
+  Json raw;                          // quv: the file's fields, its images left out
   std::vector<std::uint8_t> bytes;   // psd, ase: the file
 };
 using OpenedAnswer = std::function<void(std::optional<OpenedDocument>)>;
+using OpenedResult = std::function<void(Result<OpenedDocument>)>;
+
+// Runs `read` aside (HostServices::runAside, or at once when `aside` is false) and
+// answers on the editor's thread while the service lives. Every document open reads
+// through here, so that neither the text nor the build holds the window.
+void readOpenedAside(FileIo& io, std::function<Result<OpenedDocument>()> read, OpenedResult done,
+                     bool aside = true);
+// The file read through the given access alone, so that it can run aside: by its
+// extension as bytes for the importers, or as a document, in pieces where the access can.
+Result<OpenedDocument> readOpenedFile(const FileAccess& files, const std::string& path);
+// A document file's text, whole: text that is no JSON fails; a file that is no document
+// opens as none (`doc` empty).
+Result<OpenedDocument> openedQuvText(const std::string& path, std::string_view text);
 
 // The extension, in any letter case, decides the kind; anything else is a document. The
 // file is read and parsed aside (HostServices::runAside), so a large one leaves the

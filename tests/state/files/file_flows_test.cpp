@@ -92,7 +92,9 @@ TEST(FileFlowsOpen, ReadsAndParsesTheDocumentAside) {
 TEST(FileFlowsSave, ANameWithAControlCharacterGoesToSaveAs) {
   FlowFixture f;
   f.putDocument("/art/he\nro.quv");
-  ASSERT_TRUE(openDocumentData(f.flows, Json::parse(f.host.files["/art/he\nro.quv"]), "/art/he\nro.quv"));
+  Result<OpenedDocument> opened = openedQuvText("/art/he\nro.quv", f.host.files["/art/he\nro.quv"]);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(openReadDocument(f.flows, std::move(opened->doc), opened->raw, "/art/he\nro.quv"));
   const std::string id = f.tabs.activeTabId;
   Answer answer;
   saveTabFile(f.flows, id, answer.callback());

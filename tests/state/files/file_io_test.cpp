@@ -151,6 +151,49 @@ TEST(FileIoOpen, TheExtensionInAnyCaseDecidesTheKind) {
   }
 }
 
+// Where the host reads in pieces, a document never arrives whole: the dialog's open
+// reads and builds it aside, a dropped one (admitted first, as a dialog's pick is) reads
+// the same way, and a cut or missing file fails with its reason logged.
+TEST(FileIoOpen, DocumentsAreReadInPiecesWhereTheHostCan) {
+  IoFixture f;
+  f.host.pieceSize = 7;
+  f.host.holdAside = true;
+  f.start();
+  const std::string quv = documentFileText(smallDocument());
+  f.host.files["/in/art.quv"] = quv;
+  f.host.files["/in/cut.quv"] = quv.substr(0, quv.size() / 2);
+  std::optional<OpenedDocument> opened;
+  openDocumentFile(*f.io, [&](std::optional<OpenedDocument> o) { opened = std::move(o); });
+  f.host.answer("/in/art.quv");
+  EXPECT_FALSE(opened) << "the answer waits for the read aside";
+  f.host.runHeldAside();
+  ASSERT_TRUE(opened && opened->doc);
+  EXPECT_EQ(opened->doc->width, 2);
+  EXPECT_EQ(documentFileText(*opened->doc), quv);
+  EXPECT_EQ(opened->raw["images"], Json::array());
+
+  bool answered = false;
+  openDocumentFile(*f.io, [&](std::optional<OpenedDocument> o) { answered = !o; });
+  f.host.answer("/in/cut.quv");
+  f.host.runHeldAside();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(f.host.logged.back(), (std::pair<std::string, std::string>{"Failed to load file:", "the file is not JSON"}));
+
+  const std::size_t commands = f.host.commands.size();
+  const std::optional<OpenedDocument> dropped = openDroppedDocument(*f.io, "/in/art.quv");
+  ASSERT_TRUE(dropped && dropped->doc);
+  EXPECT_EQ(documentFileText(*dropped->doc), quv);
+  EXPECT_EQ(f.host.commands.size(), commands) << "no native command carries the file";
+  EXPECT_EQ(f.host.admitted, std::vector<std::string>{"/in/art.quv"});
+  EXPECT_FALSE(openDroppedDocument(*f.io, "/in/missing.quv"));
+  EXPECT_EQ(f.host.logged.back().second, "No such file or directory");
+  // What is no document by its name is left to the native command, and not admitted.
+  f.host.files["/in/notes.txt"] = quv;
+  openDroppedDocument(*f.io, "/in/notes.txt");
+  EXPECT_EQ(f.host.commands.back(), "read_dropped_file");
+  EXPECT_EQ(f.host.admitted, (std::vector<std::string>{"/in/art.quv", "/in/missing.quv"}));
+}
+
 TEST(FileIoOpen, DroppedFilesGoThroughTheNativeCommand) {
   IoFixture f;
   f.host.files["/drop/a.quv"] = documentFileText(smallDocument());

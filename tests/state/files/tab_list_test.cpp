@@ -12,6 +12,7 @@
 #include "editor/core/colour/color.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/state/files/editor_factories.h"
+#include "editor/state/files/file_io.h"
 #include "editor/mcp/tab_document_host.h"
 #include "tests/support/document_builder.h"
 
@@ -316,18 +317,23 @@ TEST(TabList, NewDocumentsReadTheSettingsWhenMade) {
   EXPECT_EQ(activeTab(f.list).editor->doc().palette->colors, std::vector<Color>{0});
 }
 
-TEST(EditorFactories, FileDataIsReadOrRefused) {
+TEST(EditorFactories, FileTextIsReadOrRefused) {
   Document doc = test::emptyDocument(3, 2);
   test::addLayer(doc, "layer-1", "Ink");
   test::addFrame(doc, "frame-1");
   test::putCel(doc, "layer-1", "frame-1", test::rowPixels({"1.1", ".1."}));
-  auto editor = editorFromFileData(serializeDocument(doc));
-  ASSERT_TRUE(editor);
+  Result<OpenedDocument> opened = openedQuvText("/a.quv", documentFileText(doc));
+  ASSERT_TRUE(opened && opened->doc);
+  auto editor = editorFromDocument(std::move(*opened->doc));
   // The reader gives frames new ids.
   EXPECT_EQ(*getCel(editor->doc(), "layer-1", editor->doc().frames[0]->id)->pixels, test::rowPixels({"1.1", ".1."}));
   EXPECT_EQ(editor->revision(), 0);
-  for (const char* text : {R"({"layers":[]})", R"({"version":99,"width":2,"height":2})", "[1,2]"})
-    EXPECT_FALSE(editorFromFileData(Json::parse(text))) << text;
+  for (const char* text : {R"({"layers":[]})", R"({"version":99,"width":2,"height":2})", "[1,2]"}) {
+    opened = openedQuvText("/a.quv", text);
+    ASSERT_TRUE(opened) << text;
+    EXPECT_FALSE(opened->doc) << text;
+    EXPECT_FALSE(opened->unreadable.empty()) << text;
+  }
 }
 
 TEST(EditorFactories, IndexedImagesCopyTheirPaletteAndPixels) {
