@@ -14,13 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-7}"
 settle="${BENCH_SETTLE_MS:-1500}"
-program="$build/dadoderov"
-bare="$build/bench/dad_bare_window"
-writer="$build/bench/dad_maximal_document"
-for tool in "$program" "$bare" "$writer"; do
-  [[ -x "$tool" ]] || { echo "missing $tool (build the dadoderov, dad_bare_window and dad_maximal_document targets)" >&2; exit 1; }
-done
-source "$root/tests/e2e/xvfb_session.sh"
+source "$root/bench/window_session.sh"
 startDisplay
 "$writer" "$session/maximal.quv"
 
@@ -71,7 +65,6 @@ timeToFullFrame() {
   done
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 timeToFullFrame "Dad Oderov" "$program" >/dev/null  # warm the page cache and the settings folder
 timeToFullFrame "Bare Qt window with text" "$bare" --text >/dev/null

@@ -12,13 +12,7 @@
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 runs="${2:-3}"
-program="$build/dadoderov"
-bare="$build/bench/dad_bare_window"
-writer="$build/bench/dad_maximal_document"
-for tool in "$program" "$bare" "$writer"; do
-  [[ -x "$tool" ]] || { echo "missing $tool (build dadoderov, dad_bare_window and dad_maximal_document)" >&2; exit 1; }
-done
-source "$root/tests/e2e/xvfb_session.sh"
+source "$root/bench/window_session.sh"
 maximal="$session/maximal.quv"
 large="$session/large.quv"
 "$writer" "$maximal"
@@ -125,8 +119,6 @@ measureAgentOpen() {
   stop
 }
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-mib() { echo "scale=1; $1 / 1024" | bc -l; }
 column() { local n=$1; shift; for row in "$@"; do echo "$row" | awk -v n="$n" '{ print $n }'; done; }
 
 measureStartOpen >/dev/null  # warm the page cache and the settings folder
