@@ -119,14 +119,6 @@ Result<OpenedDocument> readOpened(const FileAccess& files, const std::string& pa
   return opened;
 }
 
-void runAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
-  if (!host.runAside) {
-    work();
-    return then();
-  }
-  host.runAside(std::move(work), std::move(then));
-}
-
 }  // namespace
 
 // ---- shared by the operations ------------------------------------------------------------
@@ -138,10 +130,7 @@ void logFailure(const FileIo& io, const char* prefix, std::string_view error) {
 }
 
 PathAnswer whileAlive(const FileIo& io, PathAnswer answer) {
-  std::weak_ptr<int> alive = io.alive;
-  return [alive, answer = std::move(answer)](std::optional<std::string> path) {
-    if (!alive.expired()) answer(std::move(path));
-  };
+  return io.lifetime.bind(std::move(answer));
 }
 
 namespace {
@@ -244,11 +233,9 @@ void openDocumentFile(FileIo& io, OpenedAnswer done) {
   openOne(io, dialog_filters::openable(), prefix, [&io, done](std::optional<std::string> path) {
     if (!path) return done(std::nullopt);
     auto opened = std::make_shared<Result<OpenedDocument>>(fail(kNoPlatform));
-    std::weak_ptr<int> alive = io.alive;
     runAside(
-        io.ctx.host, [files = io.ctx.host.files, path = *path, opened] { *opened = readOpened(files, path); },
-        [&io, alive, done, opened] {
-          if (alive.expired()) return;
+        io.ctx.host, io.lifetime, [files = io.ctx.host.files, path = *path, opened] { *opened = readOpened(files, path); },
+        [&io, done, opened] {
           if (!*opened) {
             logFailure(io, prefix, opened->error());
             return done(std::nullopt);
