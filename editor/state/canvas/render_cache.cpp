@@ -218,10 +218,22 @@ bool frameKept(const Build& b, const std::string& frameId) {
          !b.dirtyRows.count(frameId);
 }
 
+// Those of frames that changed only in some rows are patched at the next ask.
 std::shared_ptr<RowsCompositeMap> keptRowComposites(const RenderCache& cache, const Build& b) {
   auto kept = std::make_shared<RowsCompositeMap>();
-  for (const auto& [frameId, made] : *cache.rowComposites)
-    if (frameKept(b, frameId)) kept->emplace(frameId, made);
+  for (const auto& [frameId, made] : *cache.rowComposites) {
+    if (frameKept(b, frameId)) {
+      kept->emplace(frameId, made);
+      continue;
+    }
+    auto rows = b.dirtyRows.find(frameId);
+    if (b.structureChanged || !findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId) || rows == b.dirtyRows.end() ||
+        !made.pixels)
+      continue;
+    RowsComposite patched = made;
+    patched.changed = made.changed ? unionRows(*made.changed, rows->second) : rows->second;
+    kept->emplace(frameId, std::move(patched));
+  }
   return kept;
 }
 
@@ -260,10 +272,17 @@ struct CompositeSource {
   PixelsRef rowsOf(const std::string& frameId, const std::vector<int>& rows) {
     if (made->count(frameId) || outlined || !findFrame(view, frameId)) return of(frameId);
     RowsComposite& kept = (*madeRows)[frameId];
-    if (kept.pixels && std::ranges::includes(kept.rows, rows)) return kept.pixels;
+    const bool covers = kept.pixels && std::ranges::includes(kept.rows, rows);
+    if (covers && !kept.changed) return kept.pixels;
+    std::vector<int> flatten = covers ? kept.rows : rows;
     Pixels rgba(bytes, 0);
-    flattenRgbaRowList(view, frameId, true, rows, rgba);
-    kept = {rows, std::make_shared<const Pixels>(std::move(rgba))};
+    if (covers) {
+      // Only its rows that changed since.
+      std::erase_if(flatten, [&](int y) { return y < kept.changed->first || y > kept.changed->last; });
+      rgba = *kept.pixels;
+    }
+    flattenRgbaRowList(view, frameId, true, flatten, rgba);
+    kept = {covers ? kept.rows : rows, std::make_shared<const Pixels>(std::move(rgba)), std::nullopt};
     return kept.pixels;
   }
 

@@ -45,10 +45,12 @@ struct CachedCel {
 };
 
 using CompositeMap = std::unordered_map<std::string, PixelsRef>;
-// Composites made on some rows only: the rows, and the buffer right on them.
+// Composites made on some rows only: the rows, and the buffer right on them but for
+// the rows changed since (which the next ask flattens again).
 struct RowsComposite {
   std::vector<int> rows;
   PixelsRef pixels;
+  std::optional<RowSpan> changed;
 };
 using RowsCompositeMap = std::unordered_map<std::string, RowsComposite>;
 
