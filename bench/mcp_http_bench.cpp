@@ -243,7 +243,7 @@ struct AgentDesk {
     s.nowMs = [] { return 0.0; };
     s.after = [](double, std::function<void()>) { return dad::TimerId{0}; };
     s.cancel = [](dad::TimerId) {};
-    s.requestFrame = [](std::function<void()> run) { run(); };
+    s.requestFrame = [](const dad::Lifetime&, std::function<void()> run) { run(); };
     return s;
   }
   AnswerRequest answer() {

@@ -55,7 +55,9 @@ void BM_TimelapseRecordedStep(benchmark::State& state) {
   ctx.enabled = [] { return true; };
   ctx.activeFrameId = [&s] { return s.frameId; };
   std::function<void()> frame;
-  if (state.range(0) == 2) ctx.scheduler.requestFrame = [&frame](std::function<void()> f) { frame = std::move(f); };
+  if (state.range(0) == 2) ctx.scheduler.requestFrame = [&frame](const dad::Lifetime& owner, std::function<void()> f) {
+      frame = owner.bind(std::move(f));
+    };
   TimelapseRecorder recorder(ctx);
   if (state.range(0)) recorder.follow("tab-1", s.editor, std::nullopt);
   int n = 0;

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
 #include <QNativeGestureEvent>
@@ -623,9 +622,7 @@ const std::optional<CellSet>& MainCanvas::usageCells() {
 void MainCanvas::requestAnts() {
   if (antsRequested_ || !scheduler_.requestFrame) return;
   antsRequested_ = true;
-  // The display frame may come after the canvas went.
-  scheduler_.requestFrame([this, alive = QPointer<MainCanvas>(this)] {
-    if (!alive) return;
+  scheduler_.requestFrame(lifetime_, [this] {
     antsRequested_ = false;
     if (!marching()) return;
     antsPhase_ = std::fmod(antsPhase_ + 0.4, 8.0);

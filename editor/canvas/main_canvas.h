@@ -257,6 +257,7 @@ class MainCanvas : public QAbstractScrollArea {
   QRect badgeBox_;
   std::optional<double> badgeLostAt_;
   bool antsRequested_ = false;
+  Lifetime lifetime_;  // the display frame may come after the canvas went
   int lastTool_ = -1;
   std::unique_ptr<ToolMemory> toolMemory_;
   PointerMods mods_;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/lifetime.h"
 #include "editor/core/native_command.h"
 #include "editor/core/values/result.h"
 
@@ -91,9 +92,10 @@ using InvokeLater =
 using EventListener = std::function<void(const Json& payload)>;
 // Subscribes to the named event; answers the unsubscriber. Throws when it cannot.
 using ListenEvent = std::function<std::function<void()>(std::string_view name, EventListener listener)>;
-// Runs `work` off the editor's thread, then `then` on it; `then` is dropped once the
-// window is gone. `work` may only touch what it holds.
-using RunAside = std::function<void(std::function<void()> work, std::function<void()> then)>;
+// Runs `work` off the editor's thread, then `then` on it; `then` is dropped once its
+// owner or the window is gone. `work` may only touch what it holds.
+using RunAside =
+    std::function<void(const Lifetime& owner, std::function<void()> work, std::function<void()> then)>;
 
 struct HostServices {
   InvokeCommand invoke;  // empty: outside the desktop shell
@@ -111,5 +113,15 @@ struct HostServices {
 };
 
 inline bool insideShell(const HostServices& host) { return static_cast<bool>(host.invoke); }
+
+// The host's runAside; without one both run at once, on the calling thread.
+inline void runAside(const HostServices& host, const Lifetime& owner, std::function<void()> work,
+                     std::function<void()> then) {
+  if (!host.runAside) {
+    work();
+    return then();
+  }
+  host.runAside(owner, std::move(work), std::move(then));
+}
 
 }  // namespace dad

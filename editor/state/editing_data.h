@@ -61,6 +61,7 @@ struct EditingData {
   bool snapshotStale = false;
   // A change waits for the views' next frame.
   bool viewsBehind = false;
+  bool viewsFramePending = false;
   std::string activeFrameId;
   std::optional<std::string> activeLayerId;
   std::vector<std::string> selectedLayerIds;
@@ -108,9 +109,10 @@ struct EditingData {
   TileScoped tileScoped;
 
   ChangeSignal changed;
+  ChangeSignal viewsFrame;
   BridgeHost bridge;
-  // Deferred callbacks hold it weakly, so one due after the state is gone does nothing.
-  std::shared_ptr<EditingData*> self = std::make_shared<EditingData*>(this);
+  // A deferred callback due after the state is gone does nothing.
+  Lifetime lifetime;
 };
 
 // Builds the snapshot the views read and repairs what follows from it, telling nobody.

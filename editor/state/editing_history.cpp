@@ -92,6 +92,15 @@ void catchUpViews(EditingData& d) {
   d.changed.notify();
 }
 
+// Views that asked for this frame while the others caught up are brought up to date in
+// it too, not at a frame of their own.
+void runViewsFrame(EditingState& state, EditingData& d) {
+  catchUpViews(d);
+  d.viewsFramePending = false;
+  if (d.viewsBehind) state.requestViewsFrame();  // changed again while catching up
+  d.viewsFrame.notify();
+}
+
 }  // namespace
 
 void buildSnapshot(EditingData& d, const ChangedCels* changed) {
@@ -134,15 +143,19 @@ void EditingState::refreshAtNextFrame() {
   clearMissingSoloLayer(d);
   watchCanvasSize(d);
   d.snapshotStale = true;
-  if (d.viewsBehind) return;
   d.viewsBehind = true;
-  std::function<void()> callback = [self = std::weak_ptr<EditingData*>(d.self)] {
-    if (auto alive = self.lock()) catchUpViews(**alive);
-  };
+  requestViewsFrame();
+}
+
+void EditingState::requestViewsFrame() {
+  EditingData& d = *d_;
+  if (d.viewsFramePending) return;
+  d.viewsFramePending = true;
+  std::function<void()> callback = [this, &d] { runViewsFrame(*this, d); };
   if (d.env.scheduler.requestFrame)
-    d.env.scheduler.requestFrame(std::move(callback));
+    d.env.scheduler.requestFrame(d.lifetime, std::move(callback));
   else if (d.env.scheduler.after)
-    d.env.scheduler.after(0, std::move(callback));
+    d.env.scheduler.after(0, d.lifetime.bind(std::move(callback)));
   else
     callback();
 }

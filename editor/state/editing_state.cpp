@@ -65,6 +65,7 @@ EditingState::~EditingState() = default;
 // ---- what the views read ----------------------------------------------------------------
 
 ChangeSignal& EditingState::changed() { return d_->changed; }
+ChangeSignal& EditingState::viewsFrame() { return d_->viewsFrame; }
 const RenderSnapshotP& EditingState::snapshot() const { return freshSnapshot(*d_); }
 
 const std::string& EditingState::activeLayerId() const {
@@ -261,6 +262,7 @@ WarpActions& EditingState::warpActions() { return *d_->warp; }
 TweenSessions& EditingState::tweenSessions() { return *d_->tweens; }
 const WavePreview& EditingState::wavePreview() const { return *d_->wave; }
 PenStrokes& EditingState::penStrokes() { return *d_->strokes; }
+bool EditingState::strokeInProgress() const { return d_->strokes && dad::strokeInProgress(*d_->strokes); }
 ToolOperations& EditingState::toolOperations() { return *d_->toolOps; }
 
 void EditingState::setSelectedSliceId(std::optional<std::string> sliceId) {

@@ -95,6 +95,11 @@ class EditingState {
 
   // Fires after every change a view may show: snapshot replacements, sessions, options.
   ChangeSignal& changed();
+  // Fires once per display frame asked for with requestViewsFrame() or
+  // refreshAtNextFrame(), after the changes waiting for it are in the snapshot and
+  // `changed` has fired: where a view that follows many changes brings itself up to date.
+  ChangeSignal& viewsFrame();
+  void requestViewsFrame();
   // The document's view model: layers, frames, cels, palette lists and the rest.
   const RenderSnapshotP& snapshot() const;
   const std::string& activeLayerId() const;  // "" when the document has no layer
@@ -281,6 +286,7 @@ class EditingState {
   TweenSessions& tweenSessions();
   const WavePreview& wavePreview() const;
   PenStrokes& penStrokes();
+  bool strokeInProgress() const;
   // The drawing tools' ops and the canvas-size actions.
   ToolOperations& toolOperations();
   // The slice the list and the canvas show as selected.

@@ -162,6 +162,9 @@ struct RenderSnapshot {
   PixelsRef compositePixels;      // RGBA of the active frame
   // The RGBA composite of any frame, computed on first request and kept.
   std::function<PixelsRef(const std::string& frameId)> compositeOf;
+  // A composite right on the listed rows (rising) at least: the whole one when it is made
+  // already, else those rows alone, for a small preview that samples a few of them.
+  std::function<PixelsRef(const std::string& frameId, const std::vector<int>& rows)> compositeRowsOf;
   CanvasSizeP canvasSize;
   bool canUndo = false;
   bool canRedo = false;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "editor/core/lifetime.h"
+
 namespace dad {
 
 using TimerId = std::int64_t;
@@ -16,8 +18,8 @@ struct Scheduler {
   std::function<TimerId(double delayMs, std::function<void()> callback)> after;
   // A cancelled timer never runs; an unknown or spent id is ignored.
   std::function<void(TimerId)> cancel;
-  // Runs the callback once, at the next display frame.
-  std::function<void(std::function<void()> callback)> requestFrame;
+  // Runs the callback once, at the next display frame, unless its owner is gone by then.
+  std::function<void(const Lifetime& owner, std::function<void()> callback)> requestFrame;
 };
 
 }  // namespace dad

@@ -203,6 +203,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   wireStage();
   wireToolOptions();
   listening_.push_back(editing_->changed().connect([this] { scheduleRefresh(); }));
+  listening_.push_back(editing_->viewsFrame().connect([this] { onViewsFrame(); }));
   listening_.push_back(notices_->changed().connect([this] { scheduleRefresh(); }));
   // Each new error notice is a refusal the canvas plays back on the selection.
   listening_.push_back(notices_->changed().connect([this, seen = std::int64_t(0)]() mutable {
@@ -224,7 +225,6 @@ AppWindow::~AppWindow() {
   // while all of it is whole, rather than after the members as ~QWidget would have them.
   if (agent_) agent_->windowClosing();
   while (!children().isEmpty()) delete children().constFirst();
-  if (refreshTimer_) args_.scheduler.cancel(*refreshTimer_);
   if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
 }
 
@@ -256,7 +256,7 @@ void AppWindow::runWithProgress(const std::string& title, std::function<void()> 
   auto cancelled = std::make_shared<bool>(false);
   const DialogHandle progress =
       openProgressDialog(this, title, text("dialog.common.cancel"), [cancelled] { *cancelled = true; });
-  args_.host.runAside(std::move(work), [progress, cancelled, then = std::move(then)] {
+  args_.host.runAside(lifetime_, std::move(work), [progress, cancelled, then = std::move(then)] {
     progress.close();
     if (!*cancelled) then();
   });
@@ -616,26 +616,24 @@ void AppWindow::renameSlice(const std::string& id) {
   if (slicesPanel_) slicesPanel_->startRename(id);
 }
 
-// At the next display frame: however many changes come in before it, the views are
-// brought up to date once.
+// At the state's next display frame: however many changes come in before it, the views
+// are brought up to date once, in that frame.
 void AppWindow::scheduleRefresh() {
-  if (refreshTimer_ || framePending_) return;
-  if (!args_.scheduler.requestFrame) {
-    refreshTimer_ = args_.scheduler.after(0, [this] {
-      refreshTimer_.reset();
-      refresh();
-    });
-    return;
-  }
-  framePending_ = true;
-  args_.scheduler.requestFrame([this, alive = std::weak_ptr<bool>(alive_)] {
-    if (alive.expired()) return;
-    framePending_ = false;
-    refresh();
-  });
+  refreshDue_ = true;
+  editing_->requestViewsFrame();
+}
+
+// While a stroke runs only the canvas follows it; the panels catch up at the first frame
+// after its end.
+void AppWindow::onViewsFrame() {
+  if (!refreshDue_) return;
+  if (editing_->strokeInProgress()) return editing_->requestViewsFrame();
+  refresh();
 }
 
 void AppWindow::refresh() {
+  refreshDue_ = false;
+  ++refreshes_;
   followTimelapse();
   refreshParts();
   std::vector<TabBarTab> shown;

@@ -150,6 +150,8 @@ class AppWindow : public QWidget {
   ~AppWindow() override;
 
   EditingState& editing() { return *editing_; }
+  // How many times the views were brought up to date, for measuring what a change costs.
+  std::int64_t refreshes() const { return refreshes_; }
   TabList& tabs() { return *tabs_; }
   FileIo& io() { return *io_; }
   FileFlows& flows() { return *flows_; }
@@ -252,6 +254,7 @@ class AppWindow : public QWidget {
   void brushSize(int delta);
   void mergeActive();
   void scheduleRefresh();
+  void onViewsFrame();
   StatusBarInput statusInput(std::optional<std::string> standing) const;
   // The status line again, with the standing text of the last refresh.
   void showStatus();
@@ -341,10 +344,10 @@ class AppWindow : public QWidget {
   std::unique_ptr<FileFlows> flows_;
   std::unique_ptr<DocumentHost> host_;
   bool refreshed_ = false;
-  std::optional<TimerId> refreshTimer_;
-  bool framePending_ = false;
-  // Held weakly by the display-frame callback, which cannot be cancelled.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool refreshDue_ = false;
+  std::int64_t refreshes_ = 0;
+  // The display frame and the work aside it asked for end with it.
+  Lifetime lifetime_;
   std::vector<ScopedConnection> listening_;  // the frame's own connections
   MenuActions actions_;
   DeferredExport deferredExport_;

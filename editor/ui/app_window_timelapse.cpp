@@ -89,17 +89,10 @@ void AppWindow::openTimelapse() {
   // Whether MP4 can be made is asked once, aside, the first time: FFmpeg loads then.
   if (!canMp4_) {
     auto can = std::make_shared<bool>(false);
-    std::weak_ptr<int> alive = io_->alive;
-    auto then = [this, alive, can] {
-      if (alive.expired()) return;
+    runAside(args_.host, lifetime_, [can] { *can = canEncodeMp4(); }, [this, can] {
       canMp4_ = *can;
       if (timelapsePanel_) timelapsePanel_->mp4Probed(*can);
-    };
-    if (args_.host.runAside) args_.host.runAside([can] { *can = canEncodeMp4(); }, then);
-    else {
-      *can = canEncodeMp4();
-      then();
-    }
+    });
   }
 }
 

@@ -56,8 +56,8 @@ Scheduler qtScheduler(QObject* owner) {
     }
     timers->live.erase(it);
   };
-  s.requestFrame = [owner, timers](std::function<void()> callback) {
-    startTimer(owner, timers, kFrameMs, std::move(callback));
+  s.requestFrame = [owner, timers](const Lifetime& lifetime, std::function<void()> callback) {
+    startTimer(owner, timers, kFrameMs, lifetime.bind(std::move(callback)));
   };
   return s;
 }

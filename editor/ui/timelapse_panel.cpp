@@ -291,10 +291,7 @@ void TimelapsePanel::setPlaying(bool playing) {
     else if (position_ >= count - 1) position_ = 0;  // from the start after the end
   }
   if (playing_ && props_.scheduler.after) {
-    std::weak_ptr<int> alive = alive_;
-    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this, alive] {
-      if (!alive.expired()) tick();
-    });
+    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this] { tick(); });
   }
   refresh();
 }
@@ -307,10 +304,7 @@ void TimelapsePanel::tick() {
   const int shown = shownSnapshot(position_, count);
   position_ = shown + 1 >= count ? 0 : shown + 1;
   if (props_.scheduler.after) {
-    std::weak_ptr<int> alive = alive_;
-    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this, alive] {
-      if (!alive.expired()) tick();
-    });
+    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this] { tick(); });
   }
   refresh();
 }
@@ -319,9 +313,7 @@ void TimelapsePanel::pressClear() {
   if (!armed_) {
     armed_ = true;
     if (props_.scheduler.after) {
-      std::weak_ptr<int> alive = alive_;
-      armTimer_ = props_.scheduler.after(kClearArmMs, [this, alive] {
-        if (alive.expired()) return;
+      armTimer_ = props_.scheduler.after(kClearArmMs, [this] {
         armTimer_.reset();
         disarm();
       });

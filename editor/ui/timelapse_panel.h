@@ -67,7 +67,6 @@ class TimelapsePanel : public QWidget {
   bool playing_ = false;
   bool armed_ = false;
   std::optional<TimerId> playTimer_, armTimer_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   QLabel *count_, *span_, *size_, *disabledNote_, *fullNote_, *empty_, *positionText_, *formatHint_, *bgNote_, *plan_,
       *exportHint_;

@@ -506,6 +506,47 @@ const QImage* TimelineGrid::previewImage(int frame) {
   return it == previews_.end() ? nullptr : &it->second.image;
 }
 
+// Only these rows of a frame need compositing for its preview.
+std::vector<int> previewSampleRows(int w, int h) {
+  QImage numbered(w, h, QImage::Format_RGBA8888);
+  for (int y = 0; y < h; ++y) {
+    uchar* line = numbered.scanLine(y);
+    for (int x = 0; x < w; ++x) {
+      line[x * 4] = static_cast<uchar>(y & 0xff);
+      line[x * 4 + 1] = static_cast<uchar>((y >> 8) & 0xff);
+      line[x * 4 + 2] = 0x4d;
+      line[x * 4 + 3] = 0xff;
+    }
+  }
+  const QImage scaled = previewScaled(numbered, w, h).convertToFormat(QImage::Format_ARGB32);
+  std::vector<char> used(static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < scaled.height(); ++y)
+    for (int x = 0; x < scaled.width(); ++x) {
+      const QRgb c = scaled.pixel(x, y);
+      const int row = qRed(c) | (qGreen(c) << 8);
+      if (qBlue(c) != 0x4d || qAlpha(c) != 0xff || row >= h) return {};  // mixed rows: composite whole
+      used[static_cast<std::size_t>(row)] = 1;
+    }
+  std::vector<int> rows;
+  for (int y = 0; y < h; ++y)
+    if (used[static_cast<std::size_t>(y)]) rows.push_back(y);
+  return rows;
+}
+
+QImage previewScaled(const QImage& full, int w, int h) {
+  const int scale = std::max(1, 34 / std::max(w, h));
+  const QSize size = QSize(w * scale, h * scale).boundedTo(QSize(34, 34));
+  return full.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+const std::vector<int>& TimelineGrid::previewRows(int w, int h) {
+  if (previewRowsFor_ != QSize(w, h)) {
+    previewRowsFor_ = QSize(w, h);
+    previewRows_ = previewSampleRows(w, h);
+  }
+  return previewRows_;
+}
+
 // Frame composites are made after the paint that shows their place, one batch per pass.
 void TimelineGrid::requestPreviews() {
   if (previewsPending_ || !owner_.deps().previewsOn()) return;
@@ -520,18 +561,16 @@ void TimelineGrid::requestPreviews() {
     for (int c = cols.first; c < cols.last; ++c) {
       if (columns_[static_cast<std::size_t>(c)].orderGap) continue;
       const std::string& id = snap_->frames[static_cast<std::size_t>(columns_[static_cast<std::size_t>(c)].first)].id;
-      PixelsRef pixels = snap_->compositeOf(id);
-      CachedPreview& cached = previews_[id];
-      if (!pixels || cached.source == pixels) continue;
       const int w = snap_->canvasSize->width;
       const int h = snap_->canvasSize->height;
+      const std::vector<int> rows = w > 0 && h > 0 ? previewRows(w, h) : std::vector<int>{};
+      PixelsRef pixels = rows.empty() || !snap_->compositeRowsOf ? snap_->compositeOf(id) : snap_->compositeRowsOf(id, rows);
+      CachedPreview& cached = previews_[id];
+      if (!pixels || cached.source == pixels) continue;
       if (pixels->size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) continue;
       cached.source = pixels;
       const QImage full(pixels->data(), w, h, w * 4, QImage::Format_RGBA8888);
-      const int scale = std::max(1, 34 / std::max(w, h));
-      const QSize size = QSize(w * scale, h * scale).boundedTo(QSize(34, 34));
-      cached.image = full.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation)
-                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      cached.image = previewScaled(full, w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
       changed += QRect(headerRect(c).left(), top, kFrameColumnWidth, kPreviewRowHeight);
     }
     if (!changed.isEmpty()) viewport()->update(changed);

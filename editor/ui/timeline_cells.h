@@ -37,6 +37,12 @@ struct TimelineRow {
   int depth = 0;
 };
 
+// A frame's preview: its w x h composite scaled into the preview row.
+QImage previewScaled(const QImage& full, int w, int h);
+// The rows of a w x h composite that previewScaled keeps, rising (found by scaling an
+// image that shows its own row numbers, so they are Qt's own); empty when its scale mixes rows.
+std::vector<int> previewSampleRows(int w, int h);
+
 class TimelineGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
@@ -324,6 +330,9 @@ class TimelineGrid : public QAbstractScrollArea {
     QImage image;
   };
   std::unordered_map<std::string, CachedPreview> previews_;
+  QSize previewRowsFor_;
+  std::vector<int> previewRows_;
+  const std::vector<int>& previewRows(int w, int h);
   bool previewsPending_ = false;
   std::unordered_map<std::string, double> labelWidths_;
   // Everything the last refresh painted from but the cel pictures: while it holds, a

@@ -192,8 +192,9 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
   };
   // On the task pool; the answer comes back through the window's event loop, and is
   // dropped once the window is gone.
-  services_.runAside = [post = post_, run = link_.runTask](std::function<void()> work, std::function<void()> then) {
-    auto task = [post, work = std::move(work), then = std::move(then)]() mutable {
+  services_.runAside = [post = post_, run = link_.runTask](const Lifetime& owner, std::function<void()> work,
+                                                          std::function<void()> then) {
+    auto task = [post, work = std::move(work), then = std::function<void()>(owner.bind(std::move(then)))]() mutable {
       work();
       post->post(std::move(then));
     };

@@ -527,3 +527,20 @@ TEST(CompositePixels, RowsFlattenAsTheWholeFrameDoes) {
   flattenRgbaRows(doc, frameId, true, 5, 6, wrongSize);
   EXPECT_TRUE(wrongSize == whole);
 }
+
+// Rows apart, in runs and alone, come out as the whole flatten has them; the rows not
+// listed are left as they were.
+TEST(CompositePixels, ListedRowsFlattenAsTheWholeFrameDoes) {
+  Document doc = samples::busyCompositeDocument();
+  for (const LayerP& layer : doc.layers) layer->outline.reset();
+  const std::string& frameId = doc.frames[0]->id;
+  const Pixels whole = flattenRgbaWithOpacity(doc, frameId);
+  const std::vector<int> rows{-1, 0, 3, 4, 5, 77, 150, 199, 200};
+  Pixels listed(whole.size(), 7);
+  flattenRgbaRowList(doc, frameId, true, rows, listed);
+  for (int y = 0; y < 200; ++y) {
+    const bool asked = std::ranges::find(rows, y) != rows.end();
+    const auto row = [y](const Pixels& p) { return std::vector<std::uint8_t>(p.begin() + y * 800, p.begin() + (y + 1) * 800); };
+    EXPECT_EQ(row(listed), asked ? row(whole) : std::vector<std::uint8_t>(800, 7)) << "row " << y;
+  }
+}

@@ -328,7 +328,7 @@ TEST(EditorTest, WrittenSinceNamesTheCelsEachChangeWroteInPlace) {
   editor.touch();
   EXPECT_EQ(editor.writtenSince(from), std::nullopt);
   from = editor.revision();
-  for (int i = 0; i < 300; ++i) editor.touch(noCelsWritten());
+  for (int i = 0; i < 5000; ++i) editor.touch(noCelsWritten());
   EXPECT_EQ(editor.writtenSince(from), std::nullopt);
   EXPECT_EQ(editor.writtenSince(editor.revision() - 10), std::optional<Ids>(Ids{}));
 }

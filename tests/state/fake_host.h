@@ -76,8 +76,8 @@ struct FakeHost {
 
   HostServices services() {
     HostServices host;
-    host.runAside = [this](std::function<void()> work, std::function<void()> then) {
-      aside.emplace_back(std::move(work), std::move(then));
+    host.runAside = [this](const Lifetime& owner, std::function<void()> work, std::function<void()> then) {
+      aside.emplace_back(std::move(work), owner.bind(std::move(then)));
       if (!holdAside) runHeldAside();
     };
     if (shell) host.invoke = [this](std::string_view name, const Json& args) { return command(name, args); };

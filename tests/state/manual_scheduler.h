@@ -23,7 +23,9 @@ struct ManualScheduler {
               return next++;
             },
             [this](TimerId id) { timers.erase(id); },
-            [this](std::function<void()> callback) { frames.push_back(std::move(callback)); }};
+            [this](const Lifetime& owner, std::function<void()> callback) {
+              frames.push_back(owner.bind(std::move(callback)));
+            }};
   }
 
   // Runs the callbacks requested before this frame; those they request wait for the next.

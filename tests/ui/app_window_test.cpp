@@ -534,5 +534,53 @@ TEST_F(WindowFixture, TheIsoSolidIsOfferedOnlyWhileIsoIsOn) {
   EXPECT_TRUE(isoButton()) << "an iso document offers it without the setting";
 }
 
+// However many changes come in before a display frame, agents' ops, the colour, a
+// notice, the views follow once, in that frame and not at one after it.
+TEST_F(WindowFixture, ManyChangesInOneFrameRefreshTheWindowOnceInThatFrame) {
+  start();
+  EditingState& s = frame->editing();
+  const std::int64_t before = frame->refreshes();
+  for (int i = 0; i < 5; ++i) {
+    s.editor().touch();
+    s.refreshAtNextFrame();
+  }
+  s.setCurrentColor("#102030");
+  frame->showNotice("hello", NoticeKind::Info);
+  EXPECT_EQ(frame->refreshes(), before) << "nothing before the frame";
+  clock.runFrame();
+  EXPECT_EQ(frame->refreshes(), before + 1);
+  EXPECT_TRUE(isTabDirty(frame->tabs().tabs[0])) << "the tab bar shows the agents' change";
+  settle();
+  EXPECT_EQ(frame->refreshes(), before + 1) << "no frame of its own after the state's";
+}
+
+// While the pen is down only the canvas follows; the panels catch up after the release.
+TEST_F(WindowFixture, DuringAStrokeOnlyTheCanvasFollowsAndThePanelsAfterTheRelease) {
+  start();
+  EditingState& s = frame->editing();
+  s.setCurrentColor("#ff0000");
+  settle();
+  auto* stage = frame->findChild<MainCanvas*>();
+  const CanvasMapping m = stage->mapping();
+  const auto cell = [&](int x, int y) {
+    return QPoint(m.stageX(x) + m.pixelSize / 2, m.stageY(y) + m.pixelSize / 2);
+  };
+  const std::int64_t before = frame->refreshes();
+  const PixelsRef shownBefore = s.compositePixels();
+  QTest::mousePress(stage->viewport(), Qt::LeftButton, {}, cell(1, 1));
+  for (int x = 2; x < 5; ++x) {
+    QTest::mouseMove(stage->viewport(), cell(x, 1));
+    settle();
+  }
+  ASSERT_TRUE(s.strokeInProgress());
+  EXPECT_NE(s.compositePixels(), shownBefore) << "the canvas follows the stroke";
+  EXPECT_EQ(frame->refreshes(), before) << "the panels wait";
+  QTest::mouseRelease(stage->viewport(), Qt::LeftButton, {}, cell(4, 1));
+  settle();
+  EXPECT_FALSE(s.strokeInProgress());
+  EXPECT_GT(frame->refreshes(), before);
+  EXPECT_TRUE(isTabDirty(frame->tabs().tabs[0]));
+}
+
 }  // namespace
 }  // namespace dad

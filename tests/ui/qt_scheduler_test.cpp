@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,11 @@ TEST(QtScheduler, RunsTimersInDelayOrderAndSkipsCancelledOnes) {
   QObject owner;
   dad::Scheduler s = dad::qtScheduler(&owner);
   std::vector<int> ran;
+  const dad::Lifetime lifetime;
   s.after(30, [&] { ran.push_back(2); });
   const dad::TimerId dropped = s.after(10, [&] { ran.push_back(9); });
   s.after(5, [&] { ran.push_back(1); });
-  s.requestFrame([&] { ran.push_back(3); });
+  s.requestFrame(lifetime, [&] { ran.push_back(3); });
   s.cancel(dropped);
   s.cancel(12345);  // unknown ids are ignored
   EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 2000));
@@ -32,6 +34,25 @@ TEST(QtScheduler, TimersEndWithTheirOwner) {
   }
   QTest::qWait(20);
   EXPECT_FALSE(ran);
+}
+
+// The frame's callback points into its owner: after the owner it must not run (ASan
+// would see the write to freed memory).
+TEST(QtScheduler, AFrameOfAnOwnerThatWentNeverRuns) {
+  QObject timers;
+  dad::Scheduler s = dad::qtScheduler(&timers);
+  struct Owner {
+    dad::Lifetime lifetime;
+    int frames = 0;
+  };
+  auto gone = std::make_unique<Owner>();
+  auto kept = std::make_unique<Owner>();
+  s.requestFrame(gone->lifetime, [o = gone.get()] { ++o->frames; });
+  s.requestFrame(kept->lifetime, [o = kept.get()] { ++o->frames; });
+  gone.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return kept->frames == 1; }, 2000));
+  QTest::qWait(20);
+  EXPECT_EQ(kept->frames, 1);
 }
 
 }  // namespace

@@ -1750,4 +1750,24 @@ TEST_F(TimelineFixture, TheStatusLineHintsAtTheTimelinesRangesAndDragsUntilTheCa
   EXPECT_EQ(statusOf("statusLine"), "");
 }
 
+// A preview made from a composite that is right only on the rows its scale samples is
+// the preview of the whole composite, at every canvas shape.
+TEST(TimelinePreview, TheSampledRowsAloneMakeTheWholePreview) {
+  for (const QSize size : {QSize(200, 200), QSize(1000, 1000), QSize(33, 7), QSize(7, 33), QSize(1, 1), QSize(34, 34),
+                           QSize(50, 3), QSize(640, 480)}) {
+    const int w = size.width(), h = size.height();
+    const std::vector<int> rows = previewSampleRows(w, h);
+    ASSERT_FALSE(rows.empty()) << w << "x" << h;
+    ASSERT_TRUE(std::ranges::is_sorted(rows));
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(w * h * 4));
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    std::vector<std::uint8_t> sparse(whole.size(), 0x5a);
+    for (int y : rows)
+      std::copy_n(whole.begin() + y * w * 4, w * 4, sparse.begin() + y * w * 4);
+    const QImage a(whole.data(), w, h, w * 4, QImage::Format_RGBA8888);
+    const QImage b(sparse.data(), w, h, w * 4, QImage::Format_RGBA8888);
+    EXPECT_EQ(previewScaled(a, w, h), previewScaled(b, w, h)) << w << "x" << h;
+  }
+}
+
 }  // namespace dad::test

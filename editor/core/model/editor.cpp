@@ -12,8 +12,9 @@ Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(
 
 namespace {
 
-// Enough for the changes between two display frames.
-constexpr std::size_t kWrittenKept = 256;
+// Enough for the changes between two display frames, also when agents send thousands a
+// second and a frame comes late: past it the views compare every cel.
+constexpr std::size_t kWrittenKept = 4096;
 
 }  // namespace
 

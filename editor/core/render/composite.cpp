@@ -320,29 +320,51 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
 
 void flattenRgbaRows(const Document& doc, const std::string& frameId, bool applyOpacity, int firstRow, int lastRow,
                      Pixels& rgba) {
+  std::vector<int> rows;
+  for (int y = std::max(firstRow, 0); y <= std::min(lastRow, doc.height - 1); ++y) rows.push_back(y);
+  flattenRgbaRowList(doc, frameId, applyOpacity, rows, rgba);
+}
+
+void flattenRgbaRowList(const Document& doc, const std::string& frameId, bool applyOpacity,
+                        const std::vector<int>& rows, Pixels& rgba) {
   const std::size_t count = pixelCount(doc.width, doc.height);
   if (rgba.size() != count * 4) {
     rgba = flattenRgba(doc, frameId, nullptr, applyOpacity);
     return;
   }
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, doc.height - 1);
-  if (count == 0 || firstRow > lastRow) return;
+  // Runs of adjacent rows merge as one stretch of pixels.
+  struct Run {
+    std::size_t from = 0;  // first pixel
+    RgbaMerge merge;
+  };
   const auto width = static_cast<std::size_t>(doc.width);
-  const std::size_t from = static_cast<std::size_t>(firstRow) * width;
-  const std::size_t n = static_cast<std::size_t>(lastRow - firstRow + 1) * width;
-  RgbaMerge merge{Pixels(n * 4, 0), Pixels(n, 0)};
+  std::vector<Run> runs;
+  for (int y : rows) {
+    if (y < 0 || y >= doc.height) continue;
+    const std::size_t from = static_cast<std::size_t>(y) * width;
+    if (!runs.empty() && runs.back().from + runs.back().merge.top.size() == from) {
+      runs.back().merge.top.resize(runs.back().merge.top.size() + width, 0);
+      continue;
+    }
+    runs.push_back({from, {Pixels(), Pixels(width, 0)}});
+  }
+  if (count == 0 || runs.empty()) return;
+  for (Run& run : runs) run.merge.rgba.assign(run.merge.top.size() * 4, 0);
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;
   EntryColors table;
   for (const auto& entry : buildLayerStack(doc, frameId, nullptr)) {
     double factor = applyOpacity ? entry.opacity : 1;
-    if (factor <= 0 || !entry.pixels || entry.pixels->size() <= from) continue;
+    if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
-    mergeRgbaEntry(merge, entry.pixels->data() + from, entry.pixels->size() - from, table);
+    for (Run& run : runs)
+      if (entry.pixels->size() > run.from)
+        mergeRgbaEntry(run.merge, entry.pixels->data() + run.from, entry.pixels->size() - run.from, table);
   }
-  if (table.factor >= 0) resolveTop(merge, table.opaque);
-  std::memcpy(rgba.data() + from * 4, merge.rgba.data(), n * 4);
+  for (Run& run : runs) {
+    if (table.factor >= 0) resolveTop(run.merge, table.opaque);
+    std::memcpy(rgba.data() + run.from * 4, run.merge.rgba.data(), run.merge.rgba.size());
+  }
 }
 
 Pixels flattenFrameRgba(const Document& doc, const std::string& frameId) {

@@ -35,6 +35,9 @@ Pixels flattenRgbaWithOpacity(const Document& doc, const std::string& frameId);
 // replaced by the whole composite.
 void flattenRgbaRows(const Document& doc, const std::string& frameId, bool applyOpacity, int firstRow, int lastRow,
                      Pixels& rgba);
+// The same for the listed rows alone, in rising order; rows off the canvas are passed over.
+void flattenRgbaRowList(const Document& doc, const std::string& frameId, bool applyOpacity,
+                        const std::vector<int>& rows, Pixels& rgba);
 
 struct PixelOverride {
   std::string layerId;

@@ -30,10 +30,10 @@ const Conversation& emptyOne() {
 }  // namespace
 
 AgentPanelState::AgentPanelState(AgentBackend backend, AgentLog log)
-    : backend_(std::move(backend)), log_(std::move(log)), self_(std::make_shared<AgentPanelState*>(this)) {}
+    : backend_(std::move(backend)), log_(std::move(log)) {}
 
 AgentPanelState::~AgentPanelState() {
-  self_.reset();
+  lifetime_.end();
   unsubscribe();
 }
 
@@ -85,10 +85,9 @@ const std::vector<CodexModel>* AgentPanelState::codexModels() const {
 
 void AgentPanelState::call(const HostCall& c, AgentReply reply) {
   if (!backend_.call) return reply(CommandReply::failure("no agent backend"));
-  std::weak_ptr<AgentPanelState*> alive = self_;
-  backend_.call(c, [alive, reply = std::move(reply)](CommandReply answer) {
-    if (alive.lock() && reply) reply(std::move(answer));
-  });
+  backend_.call(c, lifetime_.bind([reply = std::move(reply)](CommandReply answer) {
+    if (reply) reply(std::move(answer));
+  }));
 }
 
 void AgentPanelState::start(const std::string& id, AgentEngine engine, std::optional<std::string> model,
@@ -332,17 +331,11 @@ void AgentPanelState::eagerStart() {
 
 void AgentPanelState::subscribe() {
   if (unsubscribe_ || !backend_.subscribe) return;
-  std::weak_ptr<AgentPanelState*> alive = self_;
   AgentBackendHandlers handlers;
-  handlers.onLine = [alive](const std::string& id, const std::string& line) {
-    if (auto self = alive.lock()) (*self)->onLine(id, line);
-  };
-  handlers.onExit = [alive](const std::string& id, std::optional<int>) {
-    if (auto self = alive.lock()) (*self)->onExit(id);
-  };
-  handlers.onError = [alive](const std::string& id, const std::string& message) {
-    if (auto self = alive.lock()) (*self)->onError(id, message);
-  };
+  handlers.onLine = lifetime_.bind([this](const std::string& id, const std::string& line) { onLine(id, line); });
+  handlers.onExit = lifetime_.bind([this](const std::string& id, std::optional<int>) { onExit(id); });
+  handlers.onError =
+      lifetime_.bind([this](const std::string& id, const std::string& message) { onError(id, message); });
   unsubscribe_ = backend_.subscribe(std::move(handlers));
   if (!unsubscribe_) unsubscribe_ = [] {};
 }

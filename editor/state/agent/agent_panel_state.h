@@ -13,6 +13,7 @@
 
 #include "editor/agent/codex_driver.h"
 #include "editor/agent/conversation.h"
+#include "editor/core/lifetime.h"
 #include "editor/core/values/app_version.h"
 #include "editor/state/agent/agent_backend.h"
 #include "editor/state/agent/agent_panel_rules.h"
@@ -113,7 +114,7 @@ class AgentPanelState {
   std::function<void()> unsubscribe_;
   ChangeSignal changed_;
   // Late answers find the state gone through this.
-  std::shared_ptr<AgentPanelState*> self_;
+  Lifetime lifetime_;
   bool notifying_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/state/canvas/render_cache.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -211,6 +212,31 @@ using CompositePatches = std::unordered_map<std::string, CompositePatch>;
 
 // The composites a build keeps, and those it patches row by row. Outlines reach across
 // rows, so with an outlined layer a changed frame is flattened whole.
+// The frames a build finds unchanged.
+bool frameKept(const Build& b, const std::string& frameId) {
+  return !b.structureChanged && findFrame(b.doc, frameId) && !b.dirtyFrames.count(frameId) &&
+         !b.dirtyRows.count(frameId);
+}
+
+// Those of frames that changed only in some rows are patched at the next ask.
+std::shared_ptr<RowsCompositeMap> keptRowComposites(const RenderCache& cache, const Build& b) {
+  auto kept = std::make_shared<RowsCompositeMap>();
+  for (const auto& [frameId, made] : *cache.rowComposites) {
+    if (frameKept(b, frameId)) {
+      kept->emplace(frameId, made);
+      continue;
+    }
+    auto rows = b.dirtyRows.find(frameId);
+    if (b.structureChanged || !findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId) || rows == b.dirtyRows.end() ||
+        !made.pixels)
+      continue;
+    RowsComposite patched = made;
+    patched.changed = made.changed ? unionRows(*made.changed, rows->second) : rows->second;
+    kept->emplace(frameId, std::move(patched));
+  }
+  return kept;
+}
+
 std::shared_ptr<CompositeMap> keptComposites(const RenderCache& cache, const Build& b, CompositePatches& patches) {
   auto kept = std::make_shared<CompositeMap>();
   if (b.structureChanged) return kept;
@@ -240,6 +266,25 @@ struct CompositeSource {
   PixelsRef empty;  // for frames the document does not have
   std::size_t bytes = 0;
   CompositePatches patches;
+  std::shared_ptr<RowsCompositeMap> madeRows;
+  bool outlined = false;  // outlines reach across rows
+
+  PixelsRef rowsOf(const std::string& frameId, const std::vector<int>& rows) {
+    if (made->count(frameId) || outlined || !findFrame(view, frameId)) return of(frameId);
+    RowsComposite& kept = (*madeRows)[frameId];
+    const bool covers = kept.pixels && std::ranges::includes(kept.rows, rows);
+    if (covers && !kept.changed) return kept.pixels;
+    std::vector<int> flatten = covers ? kept.rows : rows;
+    Pixels rgba(bytes, 0);
+    if (covers) {
+      // Only its rows that changed since.
+      std::erase_if(flatten, [&](int y) { return y < kept.changed->first || y > kept.changed->last; });
+      rgba = *kept.pixels;
+    }
+    flattenRgbaRowList(view, frameId, true, flatten, rgba);
+    kept = {covers ? kept.rows : rows, std::make_shared<const Pixels>(std::move(rgba)), std::nullopt};
+    return kept.pixels;
+  }
 
   PixelsRef of(const std::string& frameId) {
     if (auto it = made->find(frameId); it != made->end()) return it->second;
@@ -362,12 +407,16 @@ RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, con
 
   CompositePatches patches;
   cache.composites = keptComposites(cache, b, patches);
+  cache.rowComposites = keptRowComposites(cache, b);
   auto source = std::make_shared<CompositeSource>(CompositeSource{
       compositeView(b.doc, cache.soloLayerId), cache.composites, cache.emptyComposite,
-      pixelCount(cache.width, cache.height) * 4, std::move(patches)});
+      pixelCount(cache.width, cache.height) * 4, std::move(patches), cache.rowComposites, anyLayerOutlined(b.doc)});
   snap->compositePixels = source->of(activeFrameId);
   cache.emptyComposite = source->empty;
   snap->compositeOf = [source](const std::string& frameId) { return source->of(frameId); };
+  snap->compositeRowsOf = [source](const std::string& frameId, const std::vector<int>& rows) {
+    return source->rowsOf(frameId, rows);
+  };
   snap->canvasSize = cache.canvasSize;
   snap->canUndo = history.canUndo();
   snap->canRedo = history.canRedo();

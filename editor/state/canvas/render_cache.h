@@ -45,6 +45,14 @@ struct CachedCel {
 };
 
 using CompositeMap = std::unordered_map<std::string, PixelsRef>;
+// Composites made on some rows only: the rows, and the buffer right on them but for
+// the rows changed since (which the next ask flattens again).
+struct RowsComposite {
+  std::vector<int> rows;
+  PixelsRef pixels;
+  std::optional<RowSpan> changed;
+};
+using RowsCompositeMap = std::unordered_map<std::string, RowsComposite>;
 
 // Moved, never copied: its cel table points into its own image entries.
 struct RenderCache {
@@ -63,6 +71,7 @@ struct RenderCache {
   // Frame id -> RGBA composite. Each build starts a new map from the entries it keeps,
   // so an older snapshot asked for a composite never writes into a newer one's.
   std::shared_ptr<CompositeMap> composites = std::make_shared<CompositeMap>();
+  std::shared_ptr<RowsCompositeMap> rowComposites = std::make_shared<RowsCompositeMap>();
   std::unordered_map<std::string, CropBoxP> crops;  // by layer id; null: no pixels
   PaletteHexP paletteHex = std::make_shared<const PaletteHex>();
   PixelsRef emptyComposite;

@@ -76,13 +76,11 @@ PixelsRef tileScopedComposite(const EditingData& d, const std::string& scope) {
 // Runs the refresh at the next display frame (or as soon as the scheduler can), unless
 // the state is gone by then.
 void atNextFrame(EditingData& d, void (*refresh)(EditingData&)) {
-  std::function<void()> callback = [self = std::weak_ptr<EditingData*>(d.self), refresh] {
-    if (auto alive = self.lock()) refresh(**alive);
-  };
+  std::function<void()> callback = [&d, refresh] { refresh(d); };
   if (d.env.scheduler.requestFrame)
-    d.env.scheduler.requestFrame(std::move(callback));
+    d.env.scheduler.requestFrame(d.lifetime, std::move(callback));
   else if (d.env.scheduler.after)
-    d.env.scheduler.after(0, std::move(callback));
+    d.env.scheduler.after(0, d.lifetime.bind(std::move(callback)));
 }
 
 void replaceSnapshot(EditingData& d, RenderSnapshot next) {

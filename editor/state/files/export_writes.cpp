@@ -73,28 +73,22 @@ void writeFilesAside(FileIo& io, std::vector<AsideFile> files, const char* prefi
     std::optional<TimerId> timer;
   };
   auto busy = std::make_shared<Busy>();
-  std::weak_ptr<int> alive = io.alive;
-  auto then = [&io, alive, run, busy, progress, prefix, done] {
+  auto then = [&io, run, busy, progress, prefix, done] {
     busy->finished = true;
     if (busy->timer && progress.scheduler.cancel) progress.scheduler.cancel(*busy->timer);
-    if (alive.expired()) return;
     if (busy->shown && progress.busy) progress.busy(false);
     if (!run->outcome.ok()) logFailure(io, prefix, *run->outcome.failedPath + ": " + run->outcome.reason);
     run->files.clear();
     if (done) done(run->outcome);
   };
-  if (!io.ctx.host.runAside) {
-    writeInOrder(*run);
-    return then();
-  }
-  if (progress.scheduler.after && progress.busy)
-    busy->timer = progress.scheduler.after(kExportProgressDelayMs, [busy, alive, progress] {
+  if (io.ctx.host.runAside && progress.scheduler.after && progress.busy)
+    busy->timer = progress.scheduler.after(kExportProgressDelayMs, io.lifetime.bind([busy, progress] {
       busy->timer.reset();
-      if (busy->finished || alive.expired()) return;
+      if (busy->finished) return;
       busy->shown = true;
       progress.busy(true);
-    });
-  io.ctx.host.runAside([run] { writeInOrder(*run); }, std::move(then));
+    }));
+  runAside(io.ctx.host, io.lifetime, [run] { writeInOrder(*run); }, std::move(then));
 }
 
 }  // namespace dad

@@ -65,10 +65,12 @@ void save(FileFlows& flows, const Tab& tab, const std::optional<std::string>& pa
           const std::string& defaultName, PathAnswer done, SaveFailed failed = nullptr) {
   const std::int64_t revision = tab.editor->revision();
   TabList& tabs = flows.ctx.tabs;
-  std::weak_ptr<int> alive = tabs.alive;
+  auto marked = tabs.lifetime.bind([&tabs, id = tab.id, revision](const std::string& written) {
+    markSaved(tabs, id, written, revision);
+  });
   saveQuv(flows.ctx.io, tab.editor->doc(), path, defaultName, extrasFor(flows, tab.id),
-          [&tabs, alive, id = tab.id, revision, done](std::optional<std::string> written) {
-            if (written && !alive.expired()) markSaved(tabs, id, *written, revision);
+          [marked, done](std::optional<std::string> written) mutable {
+            if (written) marked(*written);
             if (done) done(std::move(written));
           },
           reportingFailure(flows, tab, std::move(failed)));

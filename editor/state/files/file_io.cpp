@@ -133,18 +133,6 @@ Result<OpenedDocument> readOpenedFile(const FileAccess& files, const std::string
   return openedQuvText(path, TRY(files.readText(path)));
 }
 
-namespace {
-
-void runAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
-  if (!host.runAside) {
-    work();
-    return then();
-  }
-  host.runAside(std::move(work), std::move(then));
-}
-
-}  // namespace
-
 // ---- shared by the operations ------------------------------------------------------------
 
 namespace file_io_detail {
@@ -154,10 +142,7 @@ void logFailure(const FileIo& io, const char* prefix, std::string_view error) {
 }
 
 PathAnswer whileAlive(const FileIo& io, PathAnswer answer) {
-  std::weak_ptr<int> alive = io.alive;
-  return [alive, answer = std::move(answer)](std::optional<std::string> path) {
-    if (!alive.expired()) answer(std::move(path));
-  };
+  return io.lifetime.bind(std::move(answer));
 }
 
 namespace {
@@ -261,16 +246,13 @@ Result<OpenedDocument> openedQuvText(const std::string& path, std::string_view t
 
 void readOpenedAside(FileIo& io, std::function<Result<OpenedDocument>()> read, OpenedResult done, bool aside) {
   auto opened = std::make_shared<Result<OpenedDocument>>(fail(kNoPlatform));
-  std::weak_ptr<int> alive = io.alive;
   auto work = [read = std::move(read), opened] { *opened = read(); };
-  auto then = [alive, done = std::move(done), opened] {
-    if (!alive.expired()) done(std::move(*opened));
-  };
+  auto then = [done = std::move(done), opened] { done(std::move(*opened)); };
   if (!aside) {
     work();
     return then();
   }
-  runAside(io.ctx.host, std::move(work), std::move(then));
+  runAside(io.ctx.host, io.lifetime, std::move(work), std::move(then));
 }
 
 void openDocumentFile(FileIo& io, OpenedAnswer done) {

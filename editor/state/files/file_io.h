@@ -67,8 +67,8 @@ struct FileIo {
   std::optional<PendingImport> pendingImport;
   // Always true outside the shell, where the clipboard is only read when pasting.
   bool clipboardHasImage = false;
-  // Dialog answers that arrive after the service is gone do nothing.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  // Dialog answers and work aside that end after the service is gone do nothing.
+  Lifetime lifetime;
 };
 
 // The window gained focus: asks the clipboard again (inside the shell).

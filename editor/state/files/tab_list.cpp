@@ -94,9 +94,7 @@ void saveThenClose(TabList& list, const std::string& id) {
     return notify(list);
   }
   const std::int64_t revision = tab->editor->revision();
-  std::weak_ptr<int> alive = list.alive;
-  list.ctx.saveTab(*tab, [&list, alive, id, revision](std::optional<std::string> path) {
-    if (alive.expired()) return;
+  list.ctx.saveTab(*tab, list.lifetime.bind([&list, id, revision](std::optional<std::string> path) {
     if (!path) {
       list.closeQueue.clear();
       return notify(list);
@@ -104,7 +102,7 @@ void saveThenClose(TabList& list, const std::string& id) {
     markSaved(list, id, *path, revision);
     closeNow(list, id);
     processCloseQueue(list);
-  });
+  }));
 }
 
 }  // namespace

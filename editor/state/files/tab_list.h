@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/lifetime.h"
 #include "editor/core/model/editor.h"
 #include "editor/state/doc_view.h"
 #include "editor/state/settings_source.h"
@@ -81,7 +82,7 @@ struct TabList {
   std::deque<std::string> closeQueue;
   std::optional<std::string> pendingCloseId;  // the tab whose prompt is showing
   // Answers that arrive after the list is gone do nothing.
-  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  Lifetime lifetime;
 };
 
 Tab* findTab(TabList& list, const std::string& id);

@@ -12,14 +12,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr const char* kTimelapseWriteFailed = "Failed to export timelapse:";
 
-void runTimelapseAside(const HostServices& host, std::function<void()> work, std::function<void()> then) {
-  if (!host.runAside) {
-    work();
-    return then();
-  }
-  host.runAside(std::move(work), std::move(then));
-}
-
 // The save dialog, then one write through the host's file writer, aside.
 void saveTimelapseBytes(FileIo& io, std::shared_ptr<Bytes> bytes, TimelapseFormat format, const std::string& name,
                         std::function<void(TimelapseExportEnd, const WriteOutcome&)> done) {
@@ -40,9 +32,8 @@ void exportTimelapse(FileIo& io, TimelapseExportRequest request,
   if (request.snapshots.empty()) return done(TimelapseExportEnd::Nothing, {});
   auto shared = std::make_shared<TimelapseExportRequest>(std::move(request));
   auto encoded = std::make_shared<Result<Bytes>>(fail("not encoded"));
-  std::weak_ptr<int> alive = io.alive;
-  runTimelapseAside(
-      io.ctx.host,
+  runAside(
+      io.ctx.host, io.lifetime,
       [shared, encoded] {
         const TimelapseChoices& c = shared->choices;
         const TimelapseSnapshot& last = shared->snapshots.back();
@@ -56,8 +47,7 @@ void exportTimelapse(FileIo& io, TimelapseExportRequest request,
                      : encodeTimelapseGif(shared->snapshots, plan, kTimelapseFps, scale);
         });
       },
-      [&io, alive, shared, encoded, done] {
-        if (alive.expired()) return;
+      [&io, shared, encoded, done] {
         if (!*encoded) {
           logFailure(io, "timelapse export failed:", encoded->error());
           return done(TimelapseExportEnd::Failed, {});

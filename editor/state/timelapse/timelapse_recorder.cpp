@@ -80,10 +80,8 @@ void TimelapseRecorder::follow(const std::string& tabId, const std::shared_ptr<E
     if (auto old = editor_.lock()) old->setOnRecord({});
     editor_ = editor;
     if (editor) {
-      std::weak_ptr<int> alive = alive_;
-      editor->setOnRecord([this, alive] {
-        if (!alive.expired()) stepRecorded();
-      });
+      // The destructor takes it back.
+      editor->setOnRecord([this] { stepRecorded(); });
     }
   }
   if (tabId == tabId_ && path == path_ && tabs_.count(tabId)) return;
@@ -109,9 +107,7 @@ void TimelapseRecorder::stepRecorded() {
   pendingFrame_ = std::move(frameId);
   if (frameRequested_) return;
   frameRequested_ = true;
-  std::weak_ptr<int> alive = alive_;
-  ctx_.scheduler.requestFrame([this, alive] {
-    if (alive.expired()) return;
+  ctx_.scheduler.requestFrame(lifetime_, [this] {
     frameRequested_ = false;
     flush();
   });
@@ -241,16 +237,8 @@ void TimelapseRecorder::merge() {
       }
     }
   };
-  std::weak_ptr<int> alive = alive_;
-  auto then = [this, alive, seq, tabId, path, outcome] {
-    if (!alive.expired()) mergeRead(seq, tabId, path, std::move(*outcome));
-  };
-  if (ctx_.host.runAside) {
-    ctx_.host.runAside(work, then);
-  } else {
-    work();
-    then();
-  }
+  runAside(ctx_.host, lifetime_, work,
+           [this, seq, tabId, path, outcome] { mergeRead(seq, tabId, path, std::move(*outcome)); });
 }
 
 void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, const std::string& path,
@@ -370,11 +358,9 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
         break;
     }
   };
-  std::weak_ptr<int> alive = alive_;
-  const Console console = ctx_.host.console;
-  auto then = [this, alive, tabId, done, console, kind, path, counted, onRead = std::move(onRead)] {
-    if (!done->result && console.error) console.error("timelapse: append failed", done->result.error());
-    if (alive.expired()) return;
+  auto then = [this, tabId, done, kind, path, counted, onRead = std::move(onRead)] {
+    if (!done->result && ctx_.host.console.error)
+      ctx_.host.console.error("timelapse: append failed", done->result.error());
     if (kind == FileJob::Kind::Read) {
       if (onRead) onRead(std::move(done->text));
     } else if (kind == FileJob::Kind::Append && counted) {
@@ -391,22 +377,14 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
     }
     runNext(tabId);
   };
-  if (ctx_.host.runAside) {
-    ctx_.host.runAside(std::move(work), std::move(then));
-  } else {
-    work();
-    then();
-  }
+  runAside(ctx_.host, lifetime_, std::move(work), std::move(then));
 }
 
 void TimelapseRecorder::publish() { changed_.notify(); }
 
 void TimelapseRecorder::publishLater() {
   if (!ctx_.scheduler.after) return publish();
-  std::weak_ptr<int> alive = alive_;
-  ctx_.scheduler.after(0, [this, alive] {
-    if (!alive.expired()) publish();
-  });
+  ctx_.scheduler.after(0, lifetime_.bind([this] { publish(); }));
 }
 
 }  // namespace dad

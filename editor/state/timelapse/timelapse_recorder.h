@@ -151,7 +151,7 @@ class TimelapseRecorder {
   bool frameRequested_ = false;
   std::string pendingFrame_;
   ChangeSignal changed_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  Lifetime lifetime_;
 };
 
 }  // namespace dad

@@ -563,4 +563,33 @@ TEST(RenderCache, ChangedRowsCompositeAsAWholeFlattenWould) {
   }
 }
 
+// A preview's composite: right on the rows it samples, kept while its frame stays as it
+// was and made again when it changes; a frame composited whole answers with that.
+TEST(RenderCache, RowCompositesAreRightOnTheirRowsAndKeptWhileTheFrameIs) {
+  Scene s;
+  s.paint("a", "f1", 0, 0);
+  s.paint("b", "f2", 1, 3, 2);
+  s.paint("a", "f3", 2, 1, 3);
+  const std::vector<int> rows{0, 3};
+  const auto rowsOf = [](const Pixels& p, const std::vector<int>& ys) {
+    std::vector<std::uint8_t> out;
+    for (int y : ys) out.insert(out.end(), p.begin() + y * 16, p.begin() + (y + 1) * 16);
+    return out;
+  };
+  auto first = s.build();
+  const PixelsRef f2 = first->compositeRowsOf("f2", rows);
+  const Pixels whole2 = flattenRgbaWithOpacity(documentWithVariant(s.doc()), "f2");
+  EXPECT_EQ(rowsOf(*f2, rows), rowsOf(whole2, rows));
+  EXPECT_EQ(first->compositeRowsOf("f2", {3}), f2) << "rows it has already";
+  EXPECT_EQ(first->compositeRowsOf("f1", rows), first->compositePixels) << "the whole one, made already";
+  const PixelsRef f3 = first->compositeRowsOf("f3", rows);
+
+  s.paint("b", "f2", 0, 0, 3);
+  auto second = s.build();
+  EXPECT_EQ(second->compositeRowsOf("f3", rows), f3) << "an unchanged frame";
+  const PixelsRef changed = second->compositeRowsOf("f2", rows);
+  EXPECT_NE(changed, f2);
+  EXPECT_EQ(rowsOf(*changed, rows), rowsOf(flattenRgbaWithOpacity(documentWithVariant(s.doc()), "f2"), rows));
+}
+
 }  // namespace render_cache_test
