@@ -306,6 +306,19 @@ void expectPinned(const std::string& name, const std::map<std::string, std::uint
   }
 }
 
+// The composites of two one-frame documents, without opacity and with it, for `compare`.
+template <class Compare>
+void compareFlattens(const Document& a, const Document& b, Compare compare) {
+  for (bool opacity : {false, true}) {
+    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
+    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
+    const Pixels pa = flatten(a, a.frames[0]->id);
+    const Pixels pb = flatten(b, b.frames[0]->id);
+    ASSERT_EQ(pa.size(), pb.size());
+    compare(pa, pb);
+  }
+}
+
 }  // namespace
 
 TEST(CompositePixels, BenchmarkDocumentsComposeAsPinned) {
@@ -483,12 +496,7 @@ TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
   };
   const Document runs = layout(true);
   const Document single = layout(false);
-  for (bool opacity : {false, true}) {
-    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
-    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
-    const Pixels a = flatten(runs, runs.frames[0]->id);
-    const Pixels b = flatten(single, single.frames[0]->id);
-    ASSERT_EQ(a.size(), b.size());
+  compareFlattens(runs, single, [&](const Pixels& a, const Pixels& b) {
     std::vector<int> firstAt(kColumns, -1);
     for (int p = kColumns * kRun - 1; p >= 0; --p) firstAt[static_cast<std::size_t>(scattered(p))] = p;
     int mismatches = 0;
@@ -502,7 +510,7 @@ TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
         ++mismatches;
       }
     }
-  }
+  });
 }
 
 // A block of 64 layer pixels that holds only opaque colours, or only colours that draw
@@ -554,12 +562,7 @@ TEST(CompositePixels, WholeBlocksComposeAsSinglePixelsDo) {
   };
   const Document whole = build(false);
   const Document single = build(true);
-  for (bool opacity : {false, true}) {
-    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
-    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
-    const Pixels a = flatten(whole, whole.frames[0]->id);
-    const Pixels b = flatten(single, single.frames[0]->id);
-    ASSERT_EQ(a.size(), b.size());
+  compareFlattens(whole, single, [&](const Pixels& a, const Pixels& b) {
     int mismatches = 0;
     for (int p = 0; p < kWidth && mismatches < 5; ++p) {
       if (p % 64 == 63) continue;
@@ -569,7 +572,7 @@ TEST(CompositePixels, WholeBlocksComposeAsSinglePixelsDo) {
         ++mismatches;
       }
     }
-  }
+  });
 }
 
 // Flattening some rows again over a whole composite gives the bytes a whole flatten
