@@ -306,6 +306,19 @@ void expectPinned(const std::string& name, const std::map<std::string, std::uint
   }
 }
 
+// The composites of two one-frame documents, without opacity and with it, for `compare`.
+template <class Compare>
+void compareFlattens(const Document& a, const Document& b, Compare compare) {
+  for (bool opacity : {false, true}) {
+    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
+    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
+    const Pixels pa = flatten(a, a.frames[0]->id);
+    const Pixels pb = flatten(b, b.frames[0]->id);
+    ASSERT_EQ(pa.size(), pb.size());
+    compare(pa, pb);
+  }
+}
+
 }  // namespace
 
 TEST(CompositePixels, BenchmarkDocumentsComposeAsPinned) {
@@ -483,12 +496,7 @@ TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
   };
   const Document runs = layout(true);
   const Document single = layout(false);
-  for (bool opacity : {false, true}) {
-    SCOPED_TRACE(opacity ? "with opacity" : "without opacity");
-    const auto flatten = opacity ? flattenRgbaWithOpacity : flattenFrameRgba;
-    const Pixels a = flatten(runs, runs.frames[0]->id);
-    const Pixels b = flatten(single, single.frames[0]->id);
-    ASSERT_EQ(a.size(), b.size());
+  compareFlattens(runs, single, [&](const Pixels& a, const Pixels& b) {
     std::vector<int> firstAt(kColumns, -1);
     for (int p = kColumns * kRun - 1; p >= 0; --p) firstAt[static_cast<std::size_t>(scattered(p))] = p;
     int mismatches = 0;
@@ -502,7 +510,69 @@ TEST(CompositePixels, FlatRunsComposeAsSinglePixelsDo) {
         ++mismatches;
       }
     }
-  }
+  });
+}
+
+// A block of 64 layer pixels that holds only opaque colours, or only colours that draw
+// nothing, is merged whole; a block with one translucent pixel goes pixel by pixel. Twin
+// documents, the second with a translucent pixel at the end of every block of every
+// layer, must give every other pixel the same colour: blocks of opaque colours, of
+// invisible ones and indices past the palette, mixed and empty, under a layer at part
+// opacity, a hidden layer and a clipped one, with opacity applied and without.
+TEST(CompositePixels, WholeBlocksComposeAsSinglePixelsDo) {
+  constexpr int kBlocks = 300;
+  constexpr int kWidth = 64 * kBlocks + 13;  // a tail shorter than a block
+  constexpr std::uint8_t kOdd = 4;           // the translucent colour
+  struct LayerCase {
+    double opacity;
+    bool visible;
+    bool clipped;
+  };
+  const LayerCase layerCases[] = {{1, true, false}, {0.5, true, false}, {1, false, false},
+                                  {1, true, false}, {1, true, true},     {1, true, false}};
+  // Per block, the values its pixels are drawn from: opaque ones, ones that draw nothing
+  // (5 is invisible, 6 and 7 lie past the palette), all of them, or none.
+  const std::vector<std::vector<std::uint8_t>> blockValues{{0, 1, 2, 3}, {1}, {0, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {0}};
+  auto build = [&](bool odd) {
+    Document doc = createDocument(kWidth, 1);
+    doc.layers.clear();
+    doc.cels.clear();
+    doc.palette->colors = {0, 0xff0000ff, 0x00ff00ff, 0x0000ffff, 0xffffff80, 0x11223300};
+    const std::string& frameId = doc.frames[0]->id;
+    Rng r{7};
+    for (std::size_t l = 0; l < std::size(layerCases); ++l) {
+      auto layer = std::make_shared<Layer>();
+      layer->id = "layer-" + std::to_string(l);
+      layer->name = layer->id;
+      layer->opacity = layerCases[l].opacity;
+      layer->visible = layerCases[l].visible;
+      layer->clipped = layerCases[l].clipped;
+      doc.layers.push_back(layer);
+      auto px = newPixels(kWidth, 1);
+      const std::vector<std::uint8_t>* values = nullptr;
+      for (int p = 0; p < kWidth; ++p) {
+        if (p % 64 == 0) values = &r.pick(blockValues);
+        (*px)[static_cast<std::size_t>(p)] = r.pick(*values);
+      }
+      if (odd)
+        for (int p = 63; p < kWidth; p += 64) (*px)[static_cast<std::size_t>(p)] = kOdd;
+      doc.cels.set(celKey(layer->id, frameId), newCel(layer->id, frameId, px));
+    }
+    return doc;
+  };
+  const Document whole = build(false);
+  const Document single = build(true);
+  compareFlattens(whole, single, [&](const Pixels& a, const Pixels& b) {
+    int mismatches = 0;
+    for (int p = 0; p < kWidth && mismatches < 5; ++p) {
+      if (p % 64 == 63) continue;
+      const auto at = static_cast<std::ptrdiff_t>(p) * 4;
+      if (!std::equal(a.begin() + at, a.begin() + at + 4, b.begin() + at)) {
+        ADD_FAILURE() << "pixel " << p;
+        ++mismatches;
+      }
+    }
+  });
 }
 
 // Flattening some rows again over a whole composite gives the bytes a whole flatten

@@ -114,6 +114,43 @@ bool zeroBlock(const std::uint8_t* p) {
 #endif
 }
 
+// The largest byte of a block: 0 for an empty one.
+std::uint8_t blockMax(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  auto at = [p](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+  __m128i m = _mm_max_epu8(_mm_max_epu8(at(0), at(16)), _mm_max_epu8(at(32), at(48)));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  return static_cast<std::uint8_t>(_mm_cvtsi128_si32(m));
+#else
+  std::uint8_t top = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) top = std::max(top, p[k]);
+  return top;
+#endif
+}
+
+// Each non-zero byte of the block `s` replaces the byte of `o` under it.
+void overlayBlock(std::uint8_t* o, const std::uint8_t* s) {
+#if defined(__SSE2__)
+  for (int k = 0; k < static_cast<int>(kBlock); k += 16) {
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + k));
+    const __m128i keep = _mm_cmpeq_epi8(top, _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_or_si128(_mm_and_si128(below, keep), top));
+  }
+#else
+  for (std::size_t k = 0; k < kBlock; k += 8) {
+    std::uint64_t top, below;
+    std::memcpy(&top, s + k, 8);
+    std::memcpy(&below, o + k, 8);
+    below = (below & ~nonZeroBytes(top)) | top;
+    std::memcpy(o + k, &below, 8);
+  }
+#endif
+}
+
 // Little-endian byte order of an RGBA quad, so a pixel is one 32-bit store.
 std::uint32_t quad(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 |
@@ -153,6 +190,11 @@ struct EntryColors {
   std::uint8_t kind[256];
   std::uint32_t opaque[256];
   Rgba rgba[256];
+  // Indices 1 up to this one (not included) all cover: a block of only those draws as
+  // the indexed merge does, by overlaying the bytes.
+  int coverBelow = 1;
+  // Indices 1 up to this one draw nothing (256: no index draws, the entry is skipped).
+  int drawFrom = 1;
 
   void prepare(const std::vector<Color>& colors, double f) {
     if (f == factor) return;
@@ -166,6 +208,10 @@ struct EntryColors {
       opaque[i] = quad(static_cast<std::uint8_t>(rgba[i].r), static_cast<std::uint8_t>(rgba[i].g),
                        static_cast<std::uint8_t>(rgba[i].b), 255);
     }
+    coverBelow = 1;
+    while (coverBelow < 256 && kind[coverBelow] == kCover) ++coverBelow;
+    drawFrom = 1;
+    while (drawFrom < 256 && kind[drawFrom] == kSkip) ++drawFrom;
   }
 };
 
@@ -246,7 +292,12 @@ void mergeRgbaEntry(RgbaMerge& merge, const std::uint8_t* s, std::size_t count, 
   };
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
-    if (zeroBlock(s + i)) continue;
+    const int top = blockMax(s + i);
+    if (top < table.drawFrom) continue;
+    if (top < table.coverBelow) {
+      overlayBlock(t + i, s + i);
+      continue;
+    }
     for (std::size_t k = i; k < i + kBlock; k += 8) mergeWord(k);
   }
   for (; i + 8 <= n; i += 8) mergeWord(i);
@@ -290,7 +341,7 @@ Pixels flattenIndexedLayers(const CompositeStack& stack, std::size_t pixelCount)
       }
     };
     for (; i + kBlock <= n; i += kBlock)
-      if (!zeroBlock(s + i)) mergeWords(i, i + kBlock);
+      if (!zeroBlock(s + i)) overlayBlock(o + i, s + i);
     for (; i + 8 <= n; i += 8) mergeWords(i, i + 8);
     for (; i < n; ++i) o[i] = s[i] ? s[i] : o[i];
   }
@@ -312,6 +363,7 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId, const Overri
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
+    if (table.drawFrom == 256) continue;
     mergeRgbaEntry(merge, entry.pixels->data(), entry.pixels->size(), table);
   }
   if (table.factor >= 0) resolveTop(merge, table.opaque);
@@ -357,6 +409,7 @@ void flattenRgbaRowList(const Document& doc, const std::string& frameId, bool ap
     double factor = applyOpacity ? entry.opacity : 1;
     if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
+    if (table.drawFrom == 256) continue;
     for (Run& run : runs)
       if (entry.pixels->size() > run.from)
         mergeRgbaEntry(run.merge, entry.pixels->data() + run.from, entry.pixels->size() - run.from, table);
