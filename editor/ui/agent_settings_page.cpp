@@ -194,8 +194,10 @@ void AgentSettingsPage::buildConnectionHalf(QWidget* page) {
 
   column->addWidget(settingsSection(qs(t("settings.agent.examplesTitle", {})), page));
   column->addWidget(settingsNote(qs(t("settings.agent.examplesIntro", {})), page));
+  static constexpr const char* kExamples[] = {"settings.agent.ex1", "settings.agent.ex2", "settings.agent.ex3",
+                                              "settings.agent.ex4", "settings.agent.ex5", "settings.agent.ex6"};
   for (int i = 0; i < 6; ++i) {
-    const std::string example = t("settings.agent.ex" + std::to_string(i + 1), {});
+    const std::string example = t(kExamples[i], {});
     auto* line = new QHBoxLayout;
     auto* label = new QLabel(qs(example));
     label->setWordWrap(true);
