@@ -64,11 +64,6 @@ using namespace file_io_detail;
 namespace {
 
 constexpr const char* kNoPlatform = "no platform file access outside the desktop shell";
-// Opening a document as a part takes only documents.
-const DialogFilter& partDocument() {
-  static const DialogFilter f{"Dad Oderov File", {"quv", "fenru"}};
-  return f;
-}
 
 void notifyChanged(const FileIo& io) {
   if (io.ctx.changed) io.ctx.changed();
@@ -268,20 +263,6 @@ void openDocumentFile(FileIo& io, OpenedAnswer done) {
           }
           done(std::move(*opened));
         });
-  });
-}
-
-void openQuvFile(FileIo& io, OpenedAnswer done) {
-  constexpr const char* prefix = "Failed to read .quv file:";
-  openOne(io, partDocument(), prefix, [&io, done](std::optional<std::string> path) {
-    if (!path) return done(std::nullopt);
-    const Result<std::string> text = readText(io, *path);
-    Result<OpenedDocument> opened = text ? openedQuvText(*path, *text) : fail(text.error());
-    if (!opened) {
-      logFailure(io, prefix, opened.error());
-      return done(std::nullopt);
-    }
-    done(std::move(*opened));
   });
 }
 

@@ -118,8 +118,6 @@ Result<OpenedDocument> openedQuvText(const std::string& path, std::string_view t
 // file is read and parsed aside (HostServices::runAside), so a large one leaves the
 // window answering; the answer comes on the editor's thread while the service lives.
 void openDocumentFile(FileIo& io, OpenedAnswer done);
-// A document (.quv or .fenru), as for opening it as a part.
-void openQuvFile(FileIo& io, OpenedAnswer done);
 
 std::optional<std::vector<std::uint8_t>> readDroppedFile(FileIo& io, const std::string& path);
 std::optional<OpenedDocument> openDroppedDocument(FileIo& io, const std::string& path);
