@@ -11,6 +11,8 @@
 
 #include "editor/canvas/overlay_colors.h"
 #include "editor/canvas/overlay_transform.h"
+#include "editor/ui/key_filter.h"
+#include "editor/ui/scrim_dialog.h"
 
 namespace dad {
 namespace {
@@ -39,11 +41,6 @@ QCursor magnifier(bool zoomIn) {
   }
   p.end();
   return QCursor(pix, 11, 11);
-}
-
-bool typingInto(QWidget* w) {
-  return w && (w->inherits("QLineEdit") || w->inherits("QTextEdit") || w->inherits("QPlainTextEdit") ||
-               w->inherits("QAbstractSpinBox"));
 }
 
 }  // namespace
@@ -107,6 +104,7 @@ void NavigationOverlay::updateCursor() {
 
 void NavigationOverlay::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  takeKeysFirst();  // Escape during the drag is the drag's
   alt_ = event->modifiers().testFlag(Qt::AltModifier);
   if (event->button() == Qt::RightButton) {
     gesture_.pressSecondary();
@@ -159,7 +157,8 @@ bool NavigationOverlay::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Space && type != QEvent::ShortcutOverride && !key->isAutoRepeat()) {
     const bool down = type == QEvent::KeyPress;
-    if (down && typingInto(QApplication::focusWidget())) return false;
+    // Space is the focused control's, and no pan starts under a dialog.
+    if (down && (keepsSpace(QApplication::focusWidget()) || !ScrimDialog::shownOver(stage_).empty())) return false;
     if (!down && !spacePan_ && !spaceZoom_) return false;
     const auto mods = key->modifiers();
     const bool panning = spacePan_;

@@ -42,7 +42,7 @@ class NavigationOverlay : public QWidget {
   // either way.
   std::function<void()> onSpacePanStart;
   // The overlay takes Space before the window's other key filters, installed later,
-  // that would consume it.
+  // that would consume it; again at each press, so Escape ends its drag and nothing else.
   void takeKeysFirst();
 
  protected:

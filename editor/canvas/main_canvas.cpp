@@ -299,6 +299,14 @@ void MainCanvas::openContextMenu(QContextMenuEvent* event) {
 
 MainCanvas::~MainCanvas() { qApp->removeEventFilter(this); }
 
+// The window's key filter, installed after the canvas, would see a gesture's Escape,
+// Enter and Backspace first; installed again, this filter runs ahead of it. Called
+// where no filter of the application runs (a press delivered to the canvas).
+void MainCanvas::takeKeysFirst() {
+  qApp->removeEventFilter(this);
+  qApp->installEventFilter(this);
+}
+
 // ---- the mapping and the stage ---------------------------------------------------------
 
 CanvasMapping MainCanvas::mapping() const {
@@ -1110,6 +1118,7 @@ void MainCanvas::updateAfterPointer(std::optional<PixelPoint> hoveredBefore, boo
 
 void MainCanvas::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  takeKeysFirst();
   if (resizeFramePointer(event)) return;
   pointerAt_ = event->position();
   if (pointerFilter && pointerFilter(event, mapping())) return;

@@ -179,6 +179,7 @@ class MainCanvas : public QAbstractScrollArea {
   QRect cellsRect(const CanvasMapping& m, int x0, int y0, int x1, int y1) const;
   void toolMaybeChanged();
   void installOverlays();
+  void takeKeysFirst();
   void openContextMenu(QContextMenuEvent* event);
   // The text box and the text preview (text_box.cpp).
   void syncTextBox();

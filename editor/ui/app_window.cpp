@@ -860,11 +860,11 @@ void AppWindow::openImageImport() {
   importDialog_ = openImageImportDialog(this, dialogText(), std::move(props));
 }
 
-// Dialogs open over the top-level window, which holds the frame in the program.
+// Dialogs open over the top-level window, which holds the frame in the program; those
+// that let the window's keys pass do not count.
 bool AppWindow::promptOpen() const {
-  const auto dialogs = ScrimDialog::shownDialogs();
-  return std::any_of(dialogs.begin(), dialogs.end(),
-                     [this](const ScrimDialog* d) { return d->isVisible() && d->window() == window(); });
+  const auto dialogs = ScrimDialog::shownOver(this);
+  return std::any_of(dialogs.begin(), dialogs.end(), [](const ScrimDialog* d) { return !d->windowKeysPass(); });
 }
 
 void AppWindow::openCanvasSize() {

@@ -195,7 +195,9 @@ class AppWindow : public QWidget {
   bool closeRequested();
   // The time-lapse recorder of every tab.
   TimelapseRecorder& timelapse() { return *timelapse_; }
-  // Any dialog of the window counts: prompts, imports, canvas size, settings.
+  // A dialog of the modal set is open (prompts, imports, canvas size, settings, About):
+  // the window's keys wait. The export, update, parts and terrain dialogs and the
+  // time-lapse panel let them pass.
   bool promptOpen() const;
   void sampleScreenColor();
 

@@ -79,6 +79,7 @@ void AppWindow::openTimelapse() {
   });
   ScrimDialog::Props box;
   box.title = qs(text("timelapse.title"));
+  box.windowKeysPass = true;
   box.width = 430;
   // A short window scrolls the panel rather than squeezing it.
   box.body = new FittedScroll(panel);

@@ -112,6 +112,7 @@ ScrimDialog* openAutotileDialog(QWidget* window, WindowText text, AutotileDialog
   body->setConfirmButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.autotile.title", {}));
+  p.windowKeysPass = true;
   p.width = 420;
   p.body = body;
   return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
@@ -155,6 +156,7 @@ ScrimDialog* openAutotileTemplateDialog(QWidget* window, WindowText text, Autoti
   auto* create = footerButton(text("dialog.autotileTemplate.create", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.autotileTemplate.title", {}));
+  p.windowKeysPass = true;
   p.width = 380;
   p.body = body;
   p.footer = {cancel, create};

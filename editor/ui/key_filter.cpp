@@ -44,15 +44,17 @@ bool runTextAction(QWidget* target, KeyAction action) {
   return false;
 }
 
-bool inDialog(const QWidget* widget) {
-  for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
-    if (qobject_cast<const ScrimDialog*>(w)) return true;
-  return false;
-}
-
 bool isReturn(const QEvent* event) {
   const int key = static_cast<const QKeyEvent*>(event)->key();
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The dialog's own keys, which its widget takes before the window's keymap.
+bool keptInDialog(const QWidget* target, const QEvent* event) {
+  if (!ScrimDialog::holds(target)) return false;
+  if (isTextField(target)) return true;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return (isReturn(event) && isControlTarget(target)) || (key == Qt::Key_Space && keepsSpace(target));
 }
 
 bool isOneLineField(const QWidget* widget) {
@@ -83,6 +85,11 @@ bool isTextField(const QWidget* widget) {
   return false;
 }
 
+bool keepsSpace(const QWidget* widget) {
+  return isTextField(widget) || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+         qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget);
+}
+
 bool isControlTarget(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
@@ -96,7 +103,8 @@ bool isControlTarget(const QWidget* widget) {
 // A clicked button keeps no focus: Enter, the arrows and Space stay the frame's. Tab
 // still reaches it; in a dialog the keys are the dialog's anyway.
 void KeyFilter::takeNoClickFocus(QAbstractButton* button) {
-  if (button && (button->focusPolicy() & Qt::ClickFocus) && !inDialog(button)) button->setFocusPolicy(Qt::TabFocus);
+  if (button && (button->focusPolicy() & Qt::ClickFocus) && !ScrimDialog::holds(button))
+    button->setFocusPolicy(Qt::TabFocus);
 }
 
 KeyFilter::KeyFilter(QWidget* window, KeyFilterSource source, QObject* parent)
@@ -130,7 +138,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !forWindow(watched)) return false;
   auto* target = static_cast<QWidget*>(watched);
   if (type == QEvent::KeyPress && isPropagation(event, target)) return false;
-  if (type == QEvent::KeyPress && isReturn(event) && isOneLineField(target) && !inDialog(target))
+  if (keptInDialog(target, event)) return false;
+  if (type == QEvent::KeyPress && isReturn(event) && isOneLineField(target) && !ScrimDialog::holds(target))
     giveKeysBackAfter(target);
 
   KeyContext context = source_.context ? source_.context() : KeyContext{};

@@ -3,7 +3,8 @@
 // meant for the window through the key dispatch, runs what it answers and swallows
 // the keys it consumes. Shortcut overrides for those keys are taken too, so no Qt
 // shortcut steals a keymap chord. Buttons take no focus from a click, and Return in a
-// one-line field hands the keys back once the field has taken it.
+// one-line field hands the keys back once the field has taken it. In a dialog, what is
+// typed into a field and Return or Space on a control stay theirs.
 
 #include <functional>
 
@@ -30,6 +31,8 @@ struct KeyFilterSource {
 bool isTextField(const QWidget* widget);
 // Enter on these belongs to them: buttons, drop-downs, menus and item views.
 bool isControlTarget(const QWidget* widget);
+// Space on these belongs to them: text fields and views, buttons and checkboxes, drop-downs.
+bool keepsSpace(const QWidget* widget);
 
 class KeyFilter : public QObject {
   Q_OBJECT

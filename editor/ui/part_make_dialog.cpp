@@ -56,6 +56,7 @@ ScrimDialog* openMakePartDialog(QWidget* window, const WindowText& text, MakePar
   update();
   ScrimDialog::Props p;
   p.title = qs(text("part.makeTitle", {}));
+  p.windowKeysPass = true;
   p.body = body;
   // Confirm is disabled while the name is blank.
   ScrimDialog* opened = openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, {},

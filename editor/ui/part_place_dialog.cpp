@@ -28,6 +28,7 @@ ScrimDialog* openPlacePartDialog(QWidget* window, const WindowText& text, PlaceP
   auto* confirm = footerButton(text("part.placeConfirm", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("part.placeTitle", {}));
+  p.windowKeysPass = true;
   p.width = 400;
   p.body = scroll;
   // Confirm is enabled only once a part is chosen.

@@ -129,6 +129,7 @@ ScrimDialog* openPsdPartsExportDialog(QWidget* window, const WindowText& text, P
   auto* confirm = footerButton(text("dialog.psdParts.export", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.psdExport.title", {}));
+  p.windowKeysPass = true;
   p.width = 420;
   p.body = body;
   s->list->onChoose = [list = s->list](const std::string& id) { list->setSelected(id); };

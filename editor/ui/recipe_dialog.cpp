@@ -210,6 +210,7 @@ ScrimDialog* openRecipeDialog(QWidget* window, WindowText text, RecipeDialogProp
   QObject::connect(del, &QPushButton::clicked, body, [body] { body->deleteChosen(); });
   ScrimDialog::Props p;
   p.title = qs(text("dialog.exportRecipe.title", {}));
+  p.windowKeysPass = true;
   p.width = 460;
   p.body = body;
   p.footer = {del};

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "editor/ui/accessible_role.h"
@@ -19,11 +22,25 @@ namespace dad {
 
 namespace {
 constexpr int kScrimInset = 16;  // the least room between the box and the window's edge
+
+// Return, or Enter on the keypad, without a modifier.
+bool isPlainReturn(const QKeyEvent* key) {
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  return enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// A button Return presses: a push or tool button, not a checkbox or radio button.
+QAbstractButton* pressedByReturn(QObject* receiver) {
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (!button || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return nullptr;
+  return button->isEnabled() && ScrimDialog::holds(button) ? button : nullptr;
+}
 }  // namespace
 
 // The application-wide key filter of the shown dialogs: Escape dismisses every one
-// of them before any widget or shortcut sees it, and Tab keeps the focus inside the
-// newest box.
+// of them before any widget or shortcut sees it, Tab keeps the focus inside the
+// newest box, and Return on a focused button presses it (a button outside a QDialog
+// ignores Return by itself). Space is the focused button's own.
 class DialogKeys : public QObject {
  public:
   static DialogKeys& instance() {
@@ -42,7 +59,7 @@ class DialogKeys : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     // An open pop-up above the dialog (a menu, a combo box's list) takes its keys first.
     if (QApplication::activePopupWidget()) return false;
@@ -55,6 +72,13 @@ class DialogKeys : public QObject {
           if (dialog) dialog->dismiss();
       }
       return true;
+    }
+    if (isPlainReturn(key)) {
+      if (QAbstractButton* button = pressedByReturn(watched)) {
+        key->accept();
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) button->click();
+        return true;
+      }
     }
     const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
     if (tab && event->type() == QEvent::KeyPress && !shown.empty() && shown.back()) {
@@ -136,6 +160,19 @@ std::vector<ScrimDialog*> ScrimDialog::shownDialogs() {
   for (const auto& dialog : DialogKeys::instance().shown)
     if (dialog) out.push_back(dialog);
   return out;
+}
+
+std::vector<ScrimDialog*> ScrimDialog::shownOver(const QWidget* window) {
+  std::vector<ScrimDialog*> out;
+  for (ScrimDialog* dialog : shownDialogs())
+    if (dialog->isVisible() && window && dialog->window() == window->window()) out.push_back(dialog);
+  return out;
+}
+
+bool ScrimDialog::holds(const QWidget* widget) {
+  for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+    if (qobject_cast<const ScrimDialog*>(w)) return true;
+  return false;
 }
 
 void ScrimDialog::dismiss() {

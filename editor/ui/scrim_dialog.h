@@ -2,8 +2,10 @@
 // A modal box over a dimming scrim that covers the window: an overlay child of the
 // window rather than a dialog window with its own event loop, so nothing runs nested
 // while it is shown. Escape is taken before any widget sees it and dismisses every
-// dialog shown; a click on the scrim outside the box dismisses unless turned off. The
-// owner closes the dialog in onDismiss (usually with deleteLater).
+// dialog shown; Return and Enter press the focused button, Space presses it or ticks
+// the focused checkbox, as on every desktop dialog; a click on the scrim outside the
+// box dismisses unless turned off. The owner closes the dialog in onDismiss (usually
+// with deleteLater).
 
 #include <functional>
 #include <vector>
@@ -35,6 +37,10 @@ class ScrimDialog : public QWidget {
     std::vector<QWidget*> footer;  // usually buttons
     FooterLayout footerLayout = FooterLayout::Row;
     QString className;  // an extra style class of the box
+    // The window's own keys (its shortcuts, the tool keys) act while it shows: the
+    // export, update, parts and terrain dialogs and the time-lapse panel. Keys typed
+    // into its fields and Return or Space on its buttons stay its own.
+    bool windowKeysPass = false;
   };
 
   // A child of `window`, covering it; call show() to put it up.
@@ -42,8 +48,13 @@ class ScrimDialog : public QWidget {
   ~ScrimDialog() override;
 
   QFrame* box() const { return box_; }
+  bool windowKeysPass() const { return props_.windowKeysPass; }
   // The dialogs shown at the moment, oldest first.
   static std::vector<ScrimDialog*> shownDialogs();
+  // Those of them shown over `window`.
+  static std::vector<ScrimDialog*> shownOver(const QWidget* window);
+  // The widget lies in a dialog's box.
+  static bool holds(const QWidget* widget);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

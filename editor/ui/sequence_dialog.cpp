@@ -64,6 +64,7 @@ ScrimDialog* openSequenceDialog(QWidget* window, WindowText text, SequenceDialog
   body->setExportButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.sequence.title", {}));
+  p.windowKeysPass = true;
   p.width = 400;
   p.body = body;
   return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {

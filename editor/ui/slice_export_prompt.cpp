@@ -42,6 +42,7 @@ ScrimDialog* openSliceExportPrompt(QWidget* window, const WindowText& text, Slic
 
   ScrimDialog::Props box;
   box.title = qs(text("dialog.sliceExport.title", {}));
+  box.windowKeysPass = true;
   box.width = 400;
   box.body = body;
   auto* cancel = footerButton(text("dialog.common.cancel", {}), ButtonVariant::Secondary);

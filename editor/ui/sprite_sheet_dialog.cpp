@@ -157,6 +157,7 @@ ScrimDialog* openSpriteSheetDialog(QWidget* window, WindowText text, SpriteSheet
   body->setExportButton(confirm);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.spriteSheet.title", {}));
+  p.windowKeysPass = true;
   p.width = 460;
   p.body = body;
   return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {

@@ -64,6 +64,7 @@ void openList(QWidget* window, const WindowText& text, const PropsP& props) {
   auto* next = footerButton(text("dialog.terrain.new", {}), ButtonVariant::Primary);
   ScrimDialog::Props p;
   p.title = qs(text("dialog.terrain.title", {}));
+  p.windowKeysPass = true;
   p.body = body;
   QPointer<QWidget> owner(window);
   openFormDialog(
@@ -193,6 +194,7 @@ void openForm(QWidget* window, const WindowText& text, const PropsP& props) {
 
   ScrimDialog::Props p;
   p.title = qs(text(editing ? "dialog.terrain.editTitle" : "dialog.terrain.title", {}));
+  p.windowKeysPass = true;
   p.body = body;
   p.width = 460;
   // Confirm is disabled while no base layer is chosen.

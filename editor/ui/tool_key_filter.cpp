@@ -42,6 +42,8 @@ bool ToolKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (climbing) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (isTextField(qobject_cast<QWidget*>(watched)) || isTextField(QApplication::focusWidget())) return false;
+  // Space presses a focused button or ticks a checkbox.
+  if (key->key() == Qt::Key_Space && type == QEvent::KeyPress && keepsSpace(QApplication::focusWidget())) return false;
   const KeyInput input = keyInputOf(*key);
   if (type == QEvent::KeyRelease) {
     if (!key->isAutoRepeat()) keys_.keyUp(input);

@@ -1,7 +1,7 @@
 #pragma once
 // The tool keys of the window: an event filter for qApp that feeds the window's key
-// presses and releases (not those typed into a text field), its pointer presses and
-// the loss of focus to the tool-key state.
+// presses and releases (not those typed into a text field, nor Space on a focused
+// button), its pointer presses and the loss of focus to the tool-key state.
 
 #include <functional>
 

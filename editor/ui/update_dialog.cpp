@@ -82,6 +82,7 @@ void openUpdateDialog(QWidget* window, UpdateDialogProps props) {
   auto* body = new UpdateBody(props, buttons);
   ScrimDialog::Props box;
   box.title = qs(props.text("update.title", {}));
+  box.windowKeysPass = true;
   box.width = 420;
   box.body = body;
   box.footer.assign(buttons.begin(), buttons.end());

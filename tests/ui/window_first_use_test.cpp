@@ -243,8 +243,8 @@ TEST_F(FirstUse, GlobalKeysReachTheFrameWhateverHasFocus) {
   EXPECT_FALSE(hex->text().contains(QLatin1Char('e'), Qt::CaseInsensitive)) << hex->text().toStdString();
   EXPECT_EQ(frame->editing().currentTool(), ToolId::Eraser);
 
-  // A dialog over the window blocks the frame's keys.
-  frame->menuActions().run("onOpenTimelapse");
+  // A dialog of the modal set over the window blocks the frame's keys.
+  frame->menuActions().run("onOpenAbout");
   settle();
   EXPECT_TRUE(frame->keyContext().modalOpen);
   press(Qt::Key_Return);
