@@ -418,13 +418,8 @@ void MainCanvas::setPixelSize(int size) {
   if (onZoomChanged) onZoomChanged(pixelSize_);
 }
 
-void MainCanvas::zoomFromKeys(int size) {
-  const bool aroundView = settingText(settings_, "zoom.center", "cursor") == "view";
-  zoomTo(size, aroundView ? std::optional<QPointF>() : pointerAt_);
-}
-
-void MainCanvas::zoomIn() { zoomFromKeys(zoomInFrom(pixelSize_)); }
-void MainCanvas::zoomOut() { zoomFromKeys(zoomOutFrom(pixelSize_)); }
+void MainCanvas::zoomIn() { setPixelSize(zoomInFrom(pixelSize_)); }
+void MainCanvas::zoomOut() { setPixelSize(zoomOutFrom(pixelSize_)); }
 void MainCanvas::zoomActualSize() { zoomTo(1); }
 
 void MainCanvas::zoomFit() {

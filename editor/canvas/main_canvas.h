@@ -56,9 +56,7 @@ class MainCanvas : public QAbstractScrollArea {
   void zoomTo(int size, std::optional<QPointF> anchor = std::nullopt);
   // The zoom changes and the scroll position stays as it is.
   void setPixelSize(int size);
-  // The zoom keys: around the pointer while it is over the view and `zoom.center` says
-  // so, else around the middle of the view.
-  void zoomFromKeys(int size);
+  // Zoom in and out by a step: the scroll position stays as it is.
   void zoomIn();
   void zoomOut();
   void zoomActualSize();

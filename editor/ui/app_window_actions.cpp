@@ -558,7 +558,7 @@ void AppWindow::runKey(const KeyOutcome& outcome) {
       break;
     case KeyAction::MergeLayer: mergeActive(); break;
     case KeyAction::ZoomLevel:
-      stage_->zoomFromKeys(outcome.zoom);
+      stage_->zoomTo(outcome.zoom);
       break;
     case KeyAction::BrushSizeUp: brushSize(1); break;
     case KeyAction::BrushSizeDown: brushSize(-1); break;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "editor/canvas/main_canvas.h"
@@ -62,36 +63,36 @@ TEST_F(FirstUse, StatusLineShowsTheCellUnderThePointerAndTheZoom) {
   EXPECT_EQ(label("statusPos"), "pos \u2014, \u2014");
 }
 
-// zoom.center "cursor" keeps the point under the pointer; "view" the middle of the view.
-TEST_F(FirstUse, ZoomKeysKeepThePointUnderThePointerOrTheMiddle) {
+// Zoom in and out keep the scroll position as it is and the zoom levels keep the middle
+// of the view, whatever zoom.center says (it is the wheel's).
+TEST_F(FirstUse, ZoomStepsKeepTheScrollAndZoomLevelsTheMiddleOfTheView) {
   start();
-  const QPointF pointer = viewMiddle() + QPointF(70, 40);
-  pointTo(pointer);
-  struct Case {
-    const char* center;
-    std::function<void()> zoom;
-  };
+  pointTo(viewMiddle() + QPointF(70, 40));
+  auto scroll = [this] { return QPoint(stage()->horizontalScrollBar()->value(), stage()->verticalScrollBar()->value()); };
   KeyOutcome level;
   level.action = KeyAction::ZoomLevel;
   level.zoom = 4;
-  const Case cases[] = {
-      {"cursor", [this] { frame->menuActions().run("onZoomIn"); }},
-      {"cursor", [this, level] { frame->runKey(level); }},
-      {"view", [this] { frame->menuActions().run("onZoomOut"); }},
-      {"view", [this] { frame->menuActions().run("onZoomIn"); }},
-  };
-  for (const Case& c : cases) {
-    settings->setSetting("zoom.center", std::string(c.center));
-    const QPointF anchor = std::string(c.center) == "view" ? viewMiddle() : pointer;
-    const QPointF before = cellPointAt(anchor);
-    const int zoom = stage()->pixelSize();
-    c.zoom();
+  for (const char* center : {"cursor", "view"}) {
+    SCOPED_TRACE(center);
+    settings->setSetting("zoom.center", std::string(center));
+    for (const char* step : {"onZoomIn", "onZoomOut", "onZoomOut"}) {
+      const int zoom = stage()->pixelSize();
+      const QPoint before = scroll();
+      frame->menuActions().run(step);
+      settle();
+      ASSERT_NE(stage()->pixelSize(), zoom) << step;
+      EXPECT_EQ(scroll(), before) << step << " from zoom " << zoom;
+    }
+    const QPointF before = cellPointAt(viewMiddle());
+    frame->runKey(level);
     settle();
-    ASSERT_NE(stage()->pixelSize(), zoom) << c.center;
-    const QPointF after = cellPointAt(anchor);
+    ASSERT_EQ(stage()->pixelSize(), 4);
+    const QPointF after = cellPointAt(viewMiddle());
     const double slack = 1.0 / stage()->pixelSize() + 1e-9;  // the scroll is whole pixels
-    EXPECT_NEAR(after.x(), before.x(), slack) << c.center << " from zoom " << zoom;
-    EXPECT_NEAR(after.y(), before.y(), slack) << c.center << " from zoom " << zoom;
+    EXPECT_NEAR(after.x(), before.x(), slack);
+    EXPECT_NEAR(after.y(), before.y(), slack);
+    frame->runKey(KeyOutcome{KeyAction::ZoomLevel, true, {}, 0, 0, 16});
+    settle();
   }
 }
 
