@@ -1,9 +1,12 @@
 #include "editor/formats/batch/batch_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -35,6 +38,12 @@ struct FakeHost {
   Texts calls;
   std::vector<Write> writes;
   std::vector<J> finishes;
+  std::map<std::string, std::chrono::milliseconds> slowReads;  // path -> how long its read takes
+  std::mutex lock;
+
+  void holdRead(const std::string& path) {
+    if (auto slow = slowReads.find(path); slow != slowReads.end()) std::this_thread::sleep_for(slow->second);
+  }
 
   explicit FakeHost(J args) : argsReply(CommandReply::success(std::move(args))) {}
 
@@ -43,6 +52,8 @@ struct FakeHost {
   }
 
   CommandReply answer(const std::string& name, const J& args) {
+    if (name == "agent_read_quv") holdRead(args.at("path").get<std::string>());
+    std::lock_guard guard(lock);  // documents run on several threads
     calls.push_back(name);
     if (name == "batch_args") return argsReply;
     if (name == "agent_read_quv") return read(args.at("path").get<std::string>());
@@ -267,9 +278,41 @@ TEST(BatchRun, RefusedWriteKeepsEarlierFilesListedAndStopsTheRest) {
   EXPECT_EQ(host.code(), 1);
   EXPECT_EQ(host.err(), "disk full");
   EXPECT_EQ(host.out(), "/w/hero_001.png\n/w/hero_002.png\n/w/hero_003.png");
-  // The fourth write was the last call before finishing; the later file was never read.
+  // The fourth write was the last; the later file, read ahead, was never written.
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "batch_write_file"), 4);
-  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "agent_read_quv"), 1);
+  EXPECT_EQ(host.rels(), (Texts{"hero_001.png", "hero_002.png", "hero_003.png"}));
+}
+
+// Documents read and render side by side, but print and write in the order given: the
+// first ones are the slowest to read here, and the unreadable one stops everything after it.
+TEST(BatchRun, ManyDocumentsKeepTheirOrderAndTheFirstFailureStopsTheRest) {
+  Texts paths;
+  for (int i = 0; i < 24; ++i) paths.push_back("/w/d" + std::to_string(i) + ".quv");
+  const std::string text = documentFileText(heroDoc());
+  const struct {
+    const char* name;
+    std::optional<std::size_t> unreadable;
+  } cases[] = {{"all readable", std::nullopt}, {"the 10th unreadable", 9}, {"the first unreadable", 0}};
+  for (const auto& c : cases) {
+    FakeHost host(batchArgs(paths, {{"kind", "png"}}));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (i != c.unreadable) host.files[paths[i]] = text;
+      if (i < 3) host.slowReads[paths[i]] = std::chrono::milliseconds(30 - 10 * static_cast<int>(i));
+    }
+    host.run();
+    const std::size_t written = c.unreadable.value_or(paths.size());
+    Texts expected;
+    for (std::size_t i = 0; i < written; ++i) expected.push_back("/w/d" + std::to_string(i) + ".png");
+    std::string out;
+    for (const std::string& line : expected) out += (out.empty() ? "" : "\n") + line;
+    EXPECT_EQ(host.out(), out) << c.name;
+    EXPECT_EQ(host.code(), c.unreadable ? 1 : 0) << c.name;
+    EXPECT_EQ(host.err(), c.unreadable ? paths[*c.unreadable] + ": cannot read " + paths[*c.unreadable] : "")
+        << c.name;
+    Texts rels;
+    for (std::size_t i = 0; i < written; ++i) rels.push_back("d" + std::to_string(i) + ".png");
+    EXPECT_EQ(host.rels(), rels) << c.name;
+  }
 }
 
 TEST(BatchRun, OutputRootAndTitleComeFromThePath) {

@@ -1,8 +1,15 @@
 #include "editor/core/values/result.h"
 #include "editor/formats/batch/batch_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -27,10 +34,24 @@ using J = Json;
 using Failure = std::optional<std::string>;
 using Recipes = Result<std::vector<ExportRecipe>>;
 
+struct EncodedFile {
+  std::string rel;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct PendingFile {
+  std::string root;
+  EncodedFile file;
+};
+
+// One document's run: its printed lines and the files encoded but not yet written,
+// which wait until `mayWrite` says every earlier document is done.
 struct Run {
   const InvokeCommand& invoke;
   const J& args;
+  std::function<bool()> mayWrite = [] { return true; };
   std::vector<std::string> lines;
+  std::vector<PendingFile> pending;
 };
 
 const J& arg(const J& args, const char* key) {
@@ -112,11 +133,6 @@ std::string warningsNote(const std::vector<std::string>& warnings) {
   return warnings.empty() ? "" : " (" + joined(warnings, "; ") + ")";
 }
 
-struct EncodedFile {
-  std::string rel;
-  std::vector<std::uint8_t> bytes;
-};
-
 // Rendered and encoded in one scope, so the rendered pixels are gone before the write.
 Result<EncodedFile> encodeEntry(const ExportEntry& entry) {
   auto rendered = TRY(entry.render());
@@ -126,15 +142,23 @@ Result<EncodedFile> encodeEntry(const ExportEntry& entry) {
   return EncodedFile{std::move(rel), std::move(encoded)};
 }
 
+// Writes the files waiting, in order, up to the first that fails.
+Failure writePending(Run& run) {
+  std::vector<PendingFile> files = std::exchange(run.pending, {});
+  for (PendingFile& p : files) {
+    const CommandReply reply = run.invoke(
+        "batch_write_file", J{{"root", p.root}, {"rel", p.file.rel}, {"bytes", J::binary(std::move(p.file.bytes))}});
+    if (!reply.ok) return reply.error;
+    run.lines.push_back(replyText(reply.value));
+  }
+  return std::nullopt;
+}
+
 Failure writeEntry(Run& run, const ExportEntry& entry, const std::string& root) {
   auto encoded = encodeEntry(entry);
   if (!encoded) return encoded.error();
-  EncodedFile& file = *encoded;
-  const CommandReply reply = run.invoke(
-      "batch_write_file", J{{"root", root}, {"rel", file.rel}, {"bytes", J::binary(std::move(file.bytes))}});
-  if (!reply.ok) return reply.error;
-  run.lines.push_back(replyText(reply.value));
-  return std::nullopt;
+  run.pending.push_back({root, std::move(*encoded)});
+  return run.mayWrite() ? writePending(run) : std::nullopt;
 }
 
 Failure runRecipe(Run& run, const Document& view, const ExportRecipe& recipe, const std::string& path,
@@ -166,14 +190,90 @@ Failure runFile(Run& run, const std::string& path) {
   return std::nullopt;
 }
 
-// The first failure stops everything; what was written before it stays listed.
-Failure runFiles(Run& run) {
-  for (const std::string& path : texts(arg(run.args, "files"))) {
-    try {
-      if (Failure failure = runFile(run, path)) return failure;
-    } catch (const std::exception& e) {
-      return path + ": " + e.what();
-    }
+// Whose turn it is to write: documents write in the order given, each once every
+// earlier one has written all its files, so the first failure stops the run where a run
+// of one document after another would, and nothing after it is written.
+class WriteTurns {
+ public:
+  bool isTurn(std::size_t doc) {
+    std::lock_guard guard(lock_);
+    return done_ == doc;
+  }
+  // False when an earlier document failed: this one writes nothing.
+  bool waitTurn(std::size_t doc) {
+    std::unique_lock guard(lock_);
+    turned_.wait(guard, [&] { return done_ == doc || failedAt_ < doc; });
+    return failedAt_ >= doc;
+  }
+  bool stopped(std::size_t doc) {
+    std::lock_guard guard(lock_);
+    return failedAt_ < doc;
+  }
+  void finish(std::size_t doc, bool ok) {
+    std::lock_guard guard(lock_);
+    if (ok && done_ == doc) ++done_;
+    if (!ok) failedAt_ = std::min(failedAt_, doc);
+    turned_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable turned_;
+  std::size_t done_ = 0;
+  std::size_t failedAt_ = static_cast<std::size_t>(-1);
+};
+
+struct DocumentOutcome {
+  std::vector<std::string> lines;
+  Failure failure;
+  bool ran = false;
+};
+
+Failure guarded(const std::string& path, const std::function<Failure()>& step) {
+  try {
+    return step();
+  } catch (const std::exception& e) {
+    return path + ": " + e.what();
+  }
+}
+
+// Reads, renders and encodes one document while earlier ones are still at work, then
+// writes in its turn: what it made before a failure is written, as it would have been.
+DocumentOutcome runDocument(const InvokeCommand& invoke, const J& args, const std::string& path, std::size_t doc,
+                            WriteTurns& turns) {
+  Run run{invoke, args, [&turns, doc] { return turns.isTurn(doc); }, {}, {}};
+  Failure failure = guarded(path, [&] { return runFile(run, path); });
+  if (!turns.waitTurn(doc)) return {};
+  // The files made before a failure were due before it.
+  if (Failure written = guarded(path, [&] { return writePending(run); })) failure = std::move(written);
+  turns.finish(doc, !failure);
+  return {std::move(run.lines), std::move(failure), true};
+}
+
+std::size_t workerCount(std::size_t documents) {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(documents, 1));
+}
+
+// The documents spread over the machine's cores, their lines in the order given; the
+// first failure in that order stops everything, and what was written before it stays listed.
+Failure runFiles(const InvokeCommand& invoke, const J& args, std::vector<std::string>& lines) {
+  const std::vector<std::string> paths = texts(arg(args, "files"));
+  std::vector<DocumentOutcome> outcomes(paths.size());
+  WriteTurns turns;
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t doc = next++; doc < paths.size() && !turns.stopped(doc); doc = next++)
+      outcomes[doc] = runDocument(invoke, args, paths[doc], doc, turns);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < workerCount(paths.size()); ++i) helpers.emplace_back(work);
+    work();
+  }
+  for (DocumentOutcome& outcome : outcomes) {
+    if (!outcome.ran) break;
+    std::move(outcome.lines.begin(), outcome.lines.end(), std::back_inserter(lines));
+    if (outcome.failure) return outcome.failure;
   }
   return std::nullopt;
 }
@@ -184,10 +284,10 @@ bool runBatchMode(const InvokeCommand& invoke) {
   if (!invoke) return false;
   const CommandReply args = invoke("batch_args", J::object());
   if (!args.ok || !args.value.is_object()) return false;
-  Run run{invoke, args.value, {}};
-  const Failure failure = runFiles(run);
+  std::vector<std::string> lines;
+  const Failure failure = runFiles(invoke, args.value, lines);
   invoke("batch_finish",
-         J{{"code", failure ? 1 : 0}, {"out", joined(run.lines, "\n")}, {"err", failure.value_or("")}});
+         J{{"code", failure ? 1 : 0}, {"out", joined(lines, "\n")}, {"err", failure.value_or("")}});
   return true;
 }
 
