@@ -156,6 +156,12 @@ double percentile(std::vector<double> ms, int p) {
   return ms[std::min(ms.size() - 1, ms.size() * static_cast<std::size_t>(p) / 100)];
 }
 
+void latencyCounters(benchmark::State& state, const std::vector<double>& ms) {
+  if (ms.empty()) return;
+  state.counters["p50_ms"] = percentile(ms, 50);
+  state.counters["p99_ms"] = percentile(ms, 99);
+}
+
 // Each iteration sends the bodies in turn on one connection.
 void roundTrips(benchmark::State& state, const std::vector<std::string>& bodies, Server& server) {
   Client client(server.port);
@@ -169,9 +175,7 @@ void roundTrips(benchmark::State& state, const std::vector<std::string>& bodies,
     ms.push_back(msSince(start));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  if (ms.empty()) return;
-  state.counters["p50_ms"] = percentile(ms, 50);
-  state.counters["p99_ms"] = percentile(ms, 99);
+  latencyCounters(state, ms);
 }
 
 // Each iteration times one round trip and then, with the clock paused, its anchor: the
@@ -192,14 +196,28 @@ void besideAnchor(benchmark::State& state, const std::string& body, Server& serv
     state.ResumeTiming();
   }
   if (ms.empty()) return;
-  state.counters["p50_ms"] = percentile(ms, 50);
-  state.counters["p99_ms"] = percentile(ms, 99);
+  latencyCounters(state, ms);
   state.counters["anchor_p50_ms"] = percentile(anchorMs, 50);
   state.counters["x_anchor"] = percentile(ms, 50) / percentile(anchorMs, 50);
 }
 
 void roundTrips(benchmark::State& state, const std::string& body, Server& server) {
   roundTrips(state, std::vector<std::string>{body}, server);
+}
+
+// Each iteration sends the next of the bodies on one connection: bodies that undo each
+// other's change keep every round trip an edit.
+void roundTripsInTurn(benchmark::State& state, const std::vector<std::string>& bodies, Server& server) {
+  Client client(server.port);
+  std::vector<double> ms;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::string problem = client.send(bodies[next]); !problem.empty()) state.SkipWithError(problem.c_str());
+    ms.push_back(msSince(start));
+    next = (next + 1) % bodies.size();
+  }
+  latencyCounters(state, ms);
 }
 
 void roundTrips(benchmark::State& state, const std::string& body) {
@@ -270,12 +288,14 @@ std::string toolCall(const char* name, const Json& arguments) {
       .dump();
 }
 
-// One small draw op through the real editing state: the target is p50 <= 0.5 ms and
-// p99 <= 2 ms.
+// One small draw op through the real editing state, painting one pixel in each of two
+// colours in turn: the target is p50 <= 0.5 ms and p99 <= 2 ms.
 void BM_AgentApplyOp(benchmark::State& state) {
   AgentDesk desk;
   Server server(desk.answer());
-  roundTrips(state, toolCall("quv_apply_op", {{"op", desk.pixelOp(5)}}), server);
+  roundTripsInTurn(state,
+                   {toolCall("quv_apply_op", {{"op", desk.pixelOp(5)}}), toolCall("quv_apply_op", {{"op", desk.pixelOp(1005)}})},
+                   server);
 }
 BENCHMARK(BM_AgentApplyOp)->UseRealTime();
 
