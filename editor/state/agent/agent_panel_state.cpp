@@ -102,8 +102,8 @@ void AgentPanelState::killQuietly(const std::string& id) {
   call(agentKillCall(id), [](const CommandReply&) {});
 }
 
-void AgentPanelState::apply(const CodexEffects& effects) {
-  if (effects.conversation) conversations_[effects.conversationId] = *effects.conversation;
+void AgentPanelState::apply(CodexEffects effects) {
+  if (effects.conversation) conversations_[effects.conversationId] = std::move(*effects.conversation);
   if (effects.models) codexModels_[effects.conversationId] = *effects.models;
   for (const HostCall& c : effects.calls)
     call(c, [this](const CommandReply& r) {
@@ -350,10 +350,13 @@ void AgentPanelState::onLine(const std::string& id, const std::string& line) {
     changedNow();
     return;
   }
-  const Conversation* conv = conversationOf(id);
-  ConversationUpdate update = applyClaudeLine(conv != nullptr ? *conv : Conversation{}, line);
+  // Folded in place: a copy of a long conversation per stream line costs more than the line.
+  const auto kept = conversations_.find(id);
+  const bool known = kept != conversations_.end();
+  ConversationUpdate update = applyClaudeLine(known ? std::move(kept->second) : Conversation{}, line);
+  if (known) kept->second = std::move(update.conv);
   if (!update.changed) return;
-  conversations_[id] = std::move(update.conv);
+  if (!known) conversations_[id] = std::move(update.conv);
   changedNow();
 }
 

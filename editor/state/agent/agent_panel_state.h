@@ -86,7 +86,7 @@ class AgentPanelState {
   void call(const HostCall& c, AgentReply reply);
   void start(const std::string& id, AgentEngine engine, std::optional<std::string> model, AgentReply reply);
   void killQuietly(const std::string& id);
-  void apply(const CodexEffects& effects);
+  void apply(CodexEffects effects);
   void runInOrder(std::string id, std::vector<HostCall> calls, std::size_t from);
   void storeConversation(const std::string& id, Conversation conv);
   void forget(const std::string& id);
