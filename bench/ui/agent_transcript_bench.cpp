@@ -78,4 +78,40 @@ BENCHMARK(BM_AgentTranscriptAppend)
     ->Args({2, 4000})
     ->Unit(benchmark::kMicrosecond);
 
+// "Show all" on a 10 MB reply and one resize of the transcript, each repainted (argument
+// 1), beside the same reply shown cut to its head and repainted after the same resize as
+// the anchor (0). Target: at most a frame's worth beside the anchor, not seconds.
+void BM_AgentTranscriptShowAll(benchmark::State& st) {
+  std::string reply;
+  for (int i = 0; reply.size() < (10u << 20); ++i)
+    reply += "Line " + std::to_string(i) + " of the reply, long enough to wrap once at this width or so.\n";
+  dad::Conversation conv;
+  conv.items.emplace_back(dad::UserItem{"describe everything", {}});
+  conv.items.emplace_back(dad::AssistantItem{"m", reply});
+  const bool whole = st.range(0) == 1;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 600);
+    auto* layout = new QVBoxLayout(window.get());
+    auto* transcript = new dad::AgentTranscript(
+        [](std::string_view key, const std::vector<std::string>&) { return std::string(key); });
+    layout->addWidget(transcript);
+    window->show();
+    transcript->show(conv);
+    QApplication::processEvents();
+    st.ResumeTiming();
+    if (whole) emit transcript->clicked(transcript->model()->index(1, 0));
+    window->repaint();
+    QApplication::processEvents();
+    window->resize(260, 600);
+    window->repaint();
+    QApplication::processEvents();
+    st.PauseTiming();
+    window.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AgentTranscriptShowAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

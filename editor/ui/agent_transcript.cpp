@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -77,45 +79,116 @@ qsizetype pieceEnd(const QString& text, qsizetype from) {
   return text.at(hard - 1).isHighSurrogate() ? hard - 1 : hard;
 }
 
+// Past this length a text is laid out piece by piece as its pieces come into view, the
+// others measured by an estimate: a reply of megabytes shown whole would otherwise hold
+// the window for seconds at the click and again at every resize.
+constexpr qsizetype kLayoutInViewChars = 64 * 1024;
+
+// Lines of `w` pixels that the text's characters from..to take, at the font's average width.
+int estimatedLines(const QString& text, qsizetype from, qsizetype to, qreal average, int w) {
+  const qreal perLine = std::max<qreal>(1, std::floor(std::max(1, w) / std::max<qreal>(1, average)));
+  int lines = 0;
+  qsizetype run = 0;
+  for (qsizetype i = from; i < to; ++i) {
+    if (text.at(i) != u'\n') {
+      ++run;
+      continue;
+    }
+    lines += std::max(1, static_cast<int>(std::ceil(static_cast<qreal>(run) / perLine)));
+    run = 0;
+  }
+  if (run > 0) lines += static_cast<int>(std::ceil(static_cast<qreal>(run) / perLine));
+  return std::max(1, lines);
+}
+
 // Wrapped text laid out once for a width and kept for painting.
 struct TranscriptWrap {
-  std::vector<std::unique_ptr<QTextLayout>> layouts;  // the pieces, top to bottom
+  std::vector<std::unique_ptr<QTextLayout>> layouts;  // the pieces, top to bottom; null until laid out
+  std::vector<qsizetype> starts;                      // where each piece begins, and the text's end
+  std::vector<qreal> tops;                            // each piece's top, and the bottom of the last
+  QString text;
+  std::unique_ptr<QFont> font;  // held apart, so that a row moves without a copy
   int width = -1;
   int height = 0;
   qreal lastLineEnd = 0;  // where the caret goes
   qreal lastLineTop = 0;
   qreal lastLineHeight = 0;
 
-  void wrap(const QString& text, const QFont& font, int w) {
+  void wrap(const QString& source, const QFont& f, int w) {
     if (!layouts.empty() && width == w) return;
-    layouts.clear();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    qreal y = 0;
-    qsizetype from = 0;
-    do {
-      const qsizetype to = pieceEnd(text, from);
-      auto layout = std::make_unique<QTextLayout>(text.mid(from, to - from), font);
-      layout->setTextOption(option);
-      layout->beginLayout();
-      for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(std::max(1, w));
-        line.setPosition(QPointF(0, y));
-        lastLineEnd = line.naturalTextWidth();
-        lastLineTop = y;
-        lastLineHeight = line.height();
-        y += line.height();
-      }
-      layout->endLayout();
-      layouts.push_back(std::move(layout));
-      from = to;
-    } while (from < text.size());
+    text = source;
+    font = std::make_unique<QFont>(f);
     width = w;
-    height = static_cast<int>(std::ceil(y));
+    starts.assign(1, 0);
+    do starts.push_back(pieceEnd(text, starts.back()));
+    while (starts.back() < text.size());
+    const std::size_t pieces = starts.size() - 1;
+    layouts.clear();
+    layouts.resize(pieces);
+    tops.assign(pieces + 1, 0);
+    const bool inView = text.size() > kLayoutInViewChars;
+    const QFontMetricsF metrics(*font);
+    for (std::size_t i = 0; i < pieces; ++i) {
+      // The last piece is laid out at once: the caret sits at its end.
+      const qreal h = !inView || i + 1 == pieces
+                          ? layOut(i)
+                          : estimatedLines(text, starts[i], starts[i + 1], metrics.averageCharWidth(), w) *
+                                std::ceil(metrics.height());
+      tops[i + 1] = tops[i] + h;
+    }
+    finish();
   }
 
-  void draw(QPainter* painter, QPointF at) const {
-    for (const auto& layout : layouts) layout->draw(painter, at);
+  // Draws the pieces in the painter's view, laying out those not laid out yet; true when
+  // that changed the height.
+  bool draw(QPainter* painter, QPointF at) {
+    const QRectF device(0, 0, painter->device()->width(), painter->device()->height());
+    QRectF view = painter->worldTransform().inverted().mapRect(device);
+    if (painter->hasClipping()) view = view.intersected(painter->clipBoundingRect());
+    bool grew = false;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+      if (at.y() + tops[i + 1] < view.top() || at.y() + tops[i] > view.bottom()) continue;
+      if (!layouts[i]) grew |= relayOut(i);
+      layouts[i]->draw(painter, QPointF(at.x(), at.y() + tops[i]));
+    }
+    return grew;
+  }
+
+ private:
+  // Lays out piece i from its own top; answers its height.
+  qreal layOut(std::size_t i) {
+    auto layout = std::make_unique<QTextLayout>(text.mid(starts[i], starts[i + 1] - starts[i]), *font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+      line.setLineWidth(std::max(1, width));
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+    }
+    layout->endLayout();
+    layouts[i] = std::move(layout);
+    return y;
+  }
+
+  // A piece laid out in view: the pieces below move by what its estimate missed.
+  bool relayOut(std::size_t i) {
+    const qreal shift = layOut(i) - (tops[i + 1] - tops[i]);
+    if (shift == 0) return false;
+    for (std::size_t k = i + 1; k < tops.size(); ++k) tops[k] += shift;
+    finish();
+    return true;
+  }
+
+  void finish() {
+    height = static_cast<int>(std::ceil(tops.back()));
+    const QTextLayout& last = *layouts.back();
+    const QTextLine line = last.lineCount() > 0 ? last.lineAt(last.lineCount() - 1) : QTextLine();
+    lastLineEnd = line.isValid() ? line.naturalTextWidth() : 0;
+    lastLineTop = tops[tops.size() - 2] + (line.isValid() ? line.y() : 0);
+    lastLineHeight = line.isValid() ? line.height() : QFontMetricsF(*font).height();
   }
 };
 
@@ -305,8 +378,9 @@ namespace {
 // Draws each kind of row; sizes come from the row's cached measurements.
 class TranscriptRowDelegate : public QStyledItemDelegate {
  public:
-  TranscriptRowDelegate(QListView* view, const AgentTranscriptModel* model, const bool* caretOn)
-      : QStyledItemDelegate(view), view_(view), model_(model), caretOn_(caretOn) {}
+  TranscriptRowDelegate(QListView* view, const AgentTranscriptModel* model, const bool* caretOn,
+                        std::function<void(int)> remeasure)
+      : QStyledItemDelegate(view), view_(view), model_(model), caretOn_(caretOn), remeasure_(std::move(remeasure)) {}
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const int width = rowWidth();
@@ -327,6 +401,7 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
     const QColor ink = pal.color(QPalette::Text);
     QColor dim = ink;
     dim.setAlpha(153);
+    bool grew = false;  // a piece laid out in view took other room than its estimate
     switch (e.row.kind) {
       case TranscriptRowKind::User: {
         QColor fill = pal.color(QPalette::Highlight);
@@ -342,12 +417,12 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
         }
         if (!e.thumbs.empty()) y += kTranscriptThumb + 4;
         painter->setPen(ink);
-        e.body.draw(painter, QPointF(row.left() + kTranscriptBubblePadX, y));
+        grew |= e.body.draw(painter, QPointF(row.left() + kTranscriptBubblePadX, y));
         break;
       }
       case TranscriptRowKind::Assistant: {
         painter->setPen(ink);
-        e.body.draw(painter, QPointF(row.topLeft()));
+        grew |= e.body.draw(painter, QPointF(row.topLeft()));
         if (e.row.caret && *caretOn_) {
           const qreal x = row.left() + (e.text.isEmpty() ? 0 : e.body.lastLineEnd + 1);
           const qreal h = e.body.lastLineHeight;
@@ -377,22 +452,26 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
                           fm.elidedText(e.name, Qt::ElideRight, line.right() - nameX));
         if (!e.detail.isEmpty()) {
           painter->setPen(dim);
-          e.detailText.draw(painter, QPointF(nameX, line.bottom() + 1));
+          grew |= e.detailText.draw(painter, QPointF(nameX, line.bottom() + 1));
         }
         break;
       }
       case TranscriptRowKind::Notice: {
         const QColor warn(0xd0, 0x70, 0x30);  // reads on light and dark themes alike
         painter->setPen(warn);
-        e.body.draw(painter, QPointF(row.topLeft()));
+        grew |= e.body.draw(painter, QPointF(row.topLeft()));
         break;
       }
       case TranscriptRowKind::Caption:
         painter->setPen(dim);
-        e.body.draw(painter, QPointF(row.topLeft()));
+        grew |= e.body.draw(painter, QPointF(row.topLeft()));
         break;
     }
     painter->restore();
+    if (grew) {
+      e.measuredWidth = -1;
+      remeasure_(index.row());
+    }
   }
 
  private:
@@ -448,6 +527,7 @@ class TranscriptRowDelegate : public QStyledItemDelegate {
   QListView* view_;
   const AgentTranscriptModel* model_;
   const bool* caretOn_;
+  std::function<void(int)> remeasure_;  // the rows from this one on take new heights
 };
 
 }  // namespace
@@ -462,7 +542,12 @@ AgentTranscript::AgentTranscript(WindowText text, QWidget* parent) : QListView(p
   viewport()->setBackgroundRole(QPalette::Window);
   model_ = new AgentTranscriptModel(std::move(text), this);
   setModel(model_);
-  setItemDelegate(new TranscriptRowDelegate(this, model_, &caretOn_));
+  // Heights that a paint found are laid out after it, once for all the rows it changed.
+  setItemDelegate(new TranscriptRowDelegate(this, model_, &caretOn_, [this](int row) {
+    if (remeasureFrom_ < 0)
+      QTimer::singleShot(0, this, [this] { layoutFrom(std::exchange(remeasureFrom_, -1)); });
+    remeasureFrom_ = remeasureFrom_ < 0 ? row : std::min(remeasureFrom_, row);
+  }));
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int) { layoutFrom(first); });
   blink_ = new QTimer(this);
   blink_->setInterval(kTranscriptBlinkMs);

@@ -83,6 +83,7 @@ class AgentTranscript : public QListView {
   bool running_ = false;
   bool stickToEnd_ = true;
   bool caretOn_ = true;  // the blink's phase
+  int remeasureFrom_ = -1;  // the first row a paint found a new height for, until laid out
 };
 
 }  // namespace dad

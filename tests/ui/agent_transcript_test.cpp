@@ -4,6 +4,7 @@
 
 #include "editor/ui/agent_transcript.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -214,6 +215,39 @@ TEST_F(AgentTranscriptTest, AHugeAnswerShowsItsHeadUntilClicked) {
   conv.items.emplace_back(UserItem{"more", {}});
   show(conv);
   EXPECT_EQ(transcript->model()->index(1, 0).data(Qt::DisplayRole).toString().size(), 1 << 20);
+}
+
+// A reply of megabytes shown whole is laid out where it is seen: its height starts as an
+// estimate, the pieces scrolled to take their real room, and the end stays in view.
+TEST_F(AgentTranscriptTest, AWholeHugeAnswerKeepsItsEndInViewAsItIsLaidOut) {
+  std::string text;
+  for (int i = 0; text.size() < (4u << 20); ++i) text += "line " + std::to_string(i) + " of a long answer that wraps at this width\n";
+  Conversation conv;
+  conv.items.emplace_back(UserItem{"hi", {}});
+  conv.items.emplace_back(AssistantItem{"m", text});
+  show(conv);
+  const QModelIndex answer = transcript->model()->index(1, 0);
+  transcript->scrollTo(answer, QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  QTest::mouseClick(transcript->viewport(), Qt::LeftButton, {}, transcript->visualRect(answer).topLeft() + QPoint(20, 5));
+  QApplication::processEvents();
+  ASSERT_EQ(answer.data(Qt::DisplayRole).toString().size(), QString::fromStdString(text).size());
+  QScrollBar* bar = transcript->verticalScrollBar();
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  const int lineHeight = transcript->fontMetrics().height();
+  // Each line takes a line or a few at this width, laid out or estimated.
+  EXPECT_GT(bar->maximum(), lines * lineHeight / 2);
+  EXPECT_LT(bar->maximum(), 4 * lines * lineHeight);
+  for (const int width : {320, 260}) {
+    window->resize(width, 400);
+    bar->setValue(bar->maximum());
+    for (int i = 0; i < 3; ++i) {
+      transcript->viewport()->repaint();
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(bar->value(), bar->maximum()) << width;
+    EXPECT_EQ(transcript->visualRect(answer).bottom() + 1, transcript->viewport()->height()) << width;
+  }
 }
 
 // Rows before the last item are kept without a look when nothing says they changed:
