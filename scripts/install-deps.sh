@@ -18,7 +18,7 @@ packages=(
   libbrotli-dev fonts-dotgothic16 fonts-ipaexfont-gothic
   qt6-svg-dev
   desktop-file-utils shared-mime-info libxml2-utils
-  libxxhash-dev
+  libxxhash-dev libxcb-damage0-dev
 )
 
 missing=()
