@@ -2,7 +2,9 @@
 // keep-alive HTTP client and the official MCP SDK client, each timing `ping` on the same
 // connection as the anchor. Then 100 concurrent plain clients of 1,000 ops each, spread
 // over worker threads (BENCH_WORKERS, 4) so that one client thread does not cap the
-// figure, and the interface thread's CPU per op read from /proc.
+// figure, and the interface thread's CPU per op read from /proc. First, the client's own
+// floor: the plain client's ping and op answered at once by a server on a thread of this
+// process, which no server can beat.
 //   node mcp_window_latency.mjs <endpoint url> <program pid> <maximal.quv> [ops]
 import http from "node:http";
 import fs from "node:fs";
@@ -23,7 +25,7 @@ setMaxListeners(0);
 const [url, pidText, maximalPath, opsText] = isMainThread ? process.argv.slice(2) : workerData.argv;
 const pid = Number(pidText);
 const rounds = Number(opsText ?? 1000);
-const endpoint = new URL(url);
+let endpoint = new URL(url);
 
 // One connection, one request at a time.
 class PlainClient {
@@ -187,8 +189,58 @@ async function latency(client, target, label) {
   const p50 = quantile(ops, 0.5), p99 = quantile(ops, 0.99), q50 = quantile(pings, 0.5), q99 = quantile(pings, 0.99);
   console.log(
     `${label}: quv_apply_op p50 ${fixed(p50)} ms p99 ${fixed(p99)} ms; ping p50 ${fixed(q50)} ms p99 ${fixed(q99)} ms;` +
-      ` ratio p50 ${(p50 / q50).toFixed(2)}x p99 ${(p99 / q99).toFixed(2)}x (target 2x);` +
+      ` ratio p50 ${(p50 / q50).toFixed(2)}x p99 ${(p99 / q99).toFixed(2)}x (target 1.5x at p50);` +
       ` interface thread CPU ${fixed(cpuPerOp)} ms/op (with the ping); ops that changed nothing ${unchanged} of ${rounds}`,
+  );
+  return p50 / q50;
+}
+
+// The floor server's thread: every request answered at once, a tool call as the
+// program answers a changing op.
+function serveFloor() {
+  const toolAnswer = { content: [{ type: "text", text: JSON.stringify({ ok: true, changed: 1 }) }] };
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on("data", (c) => chunks.push(c));
+    req.on("end", () => {
+      const request = JSON.parse(Buffer.concat(chunks).toString("utf8"));
+      const result = request.method === "tools/call" ? toolAnswer : {};
+      const body = JSON.stringify({ jsonrpc: "2.0", id: request.id, result });
+      res.writeHead(200, { "content-type": "application/json", "content-length": Buffer.byteLength(body) });
+      res.end(body);
+    });
+  });
+  server.keepAliveTimeout = 60000;
+  server.listen(0, "127.0.0.1", () => parentPort.postMessage({ port: server.address().port }));
+}
+
+// The plain client's ping and op against the floor server, as the latency runs time them.
+async function clientFloor() {
+  const worker = new Worker(new URL(import.meta.url), { workerData: { argv: [url, pidText, maximalPath, opsText], floor: true } });
+  const { port } = await new Promise((resolve, reject) => {
+    worker.once("message", resolve);
+    worker.once("error", reject);
+  });
+  const real = endpoint;
+  endpoint = new URL(`http://127.0.0.1:${port}/mcp`);
+  const client = new PlainClient();
+  await client.init();
+  const pings = [];
+  const ops = [];
+  for (let i = 0; i < 50 + rounds; ++i) {
+    let t = process.hrtime.bigint();
+    await client.ping();
+    const ping = ms(process.hrtime.bigint() - t);
+    t = process.hrtime.bigint();
+    await client.tool("quv_apply_op", { op: { op: "drawPixels" } });
+    if (i >= 50) pings.push(ping), ops.push(ms(process.hrtime.bigint() - t));
+  }
+  client.close();
+  endpoint = real;
+  await worker.terminate();
+  console.log(
+    `client's own floor (answered at once by a server thread of the client): ping p50 ${fixed(quantile(pings, 0.5))} ms,` +
+      ` quv_apply_op p50 ${fixed(quantile(ops, 0.5))} ms, p99 ${fixed(quantile(ops, 0.99))} ms`,
   );
 }
 
@@ -275,6 +327,7 @@ async function throughput(target, clients, each) {
       ` resident ${residentBefore.toFixed(0)} MiB before, ${residentAfter.toFixed(0)} MiB after` +
       ` (${(residentAfter - residentBefore).toFixed(0)} MiB grown, target at most 50)`,
   );
+  return { rate: times.length / seconds, failed };
 }
 
 async function targetOf(client, documentId) {
@@ -283,8 +336,10 @@ async function targetOf(client, documentId) {
 }
 
 if (!isMainThread) {
-  await throughputWorker(workerData.job);
+  if (workerData.floor) serveFloor();
+  else await throughputWorker(workerData.job);
 } else {
+  await clientFloor();
   const plain = new PlainClient();
   await plain.init();
   const sdk = new SdkClient();
@@ -299,7 +354,7 @@ if (!isMainThread) {
     process.exit(0);
   }
   const untitled = await targetOf(plain);
-  await latency(plain, untitled, "plain client, untitled tab");
+  const untitledRatio = await latency(plain, untitled, "plain client, untitled tab");
   // For a profile of the interface thread: the plain client's ops alone.
   if (only) {
     plain.close();
@@ -307,13 +362,18 @@ if (!isMainThread) {
     process.exit(0);
   }
   await latency(sdk, untitled, "SDK client,   untitled tab");
-  await throughput(untitled, 100, Number(process.env.BENCH_EACH ?? 1000));
+  const untitledRun = await throughput(untitled, 100, Number(process.env.BENCH_EACH ?? 1000));
   // Opened, the maximal document becomes the active tab with its panels.
   const opened = await plain.tool("quv_open_document", { path: maximalPath });
   const maximal = await targetOf(plain, opened.documentId);
-  await latency(plain, maximal, "plain client, maximal document");
+  const maximalRatio = await latency(plain, maximal, "plain client, maximal document");
   await latency(sdk, maximal, "SDK client,   maximal document");
-  await throughput(maximal, 100, Number(process.env.BENCH_EACH ?? 1000));
+  const maximalRun = await throughput(maximal, 100, Number(process.env.BENCH_EACH ?? 1000));
+  console.log(
+    `summary: quv_apply_op p50 / ping p50 ${untitledRatio.toFixed(2)}x untitled tab, ${maximalRatio.toFixed(2)}x maximal document` +
+      ` (target 1.5x); 100 clients ${untitledRun.rate.toFixed(0)} requests/s untitled tab (${untitledRun.failed} failed),` +
+      ` ${maximalRun.rate.toFixed(0)} requests/s maximal document (${maximalRun.failed} failed; target 10000, none failed)`,
+  );
   plain.close();
   await sdk.close();
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The MCP round trip with the program's window up: starts the program as a user does
-# (normal mode, its window on the offscreen platform, or on Xvfb with DISPLAY set and
-# BENCH_PLATFORM=xcb), then runs mcp_window_latency.mjs against it.
+# (normal mode, its window on a virtual display of its own under Xvfb, or on the
+# offscreen platform with BENCH_PLATFORM=offscreen), then runs mcp_window_latency.mjs
+# against it: both documents' p50 ratios beside `ping` and their 100-client rates, and
+# the client's own floor (the same requests answered at once by a server in the client).
 #   bench/mcp_window_latency.sh [BUILD_DIR] [OPS]   (PERF_OUT=file records the
 #   interface thread with perf while the benchmark runs, PERF_CALL_GRAPH=dwarf for
 #   stacks through code built without frame pointers; BENCH_ONLY_PLAIN=1 stops after
@@ -17,16 +19,21 @@ writer="$build/bench/dad_maximal_document"
 for tool in "$program" "$writer"; do
   [[ -x "$tool" ]] || { echo "missing $tool (build dadoderov and dad_maximal_document)" >&2; exit 1; }
 done
+platform="${BENCH_PLATFORM:-xcb}"
+# The virtual display's session, which ends with the script.
+[[ "$platform" == xcb ]] && source "$root/tests/e2e/xvfb_session.sh"
 work=$(mktemp -d)
 cleanup() {
   [[ -n "${perf_pid:-}" ]] && { kill -INT "$perf_pid" 2>/dev/null || true; wait "$perf_pid" 2>/dev/null || true; }
   [[ -n "${pid:-}" ]] && { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
   rm -rf "$work"
+  if declare -F endSession >/dev/null; then endSession; fi
 }
 trap cleanup EXIT
 mkdir -p "$work/home"
 "$writer" "$work/maximal.quv"
-HOME="$work/home" QT_QPA_PLATFORM="${BENCH_PLATFORM:-offscreen}" "$program" >"$work/out.log" 2>&1 &
+echo "platform: $platform"
+HOME="$work/home" QT_QPA_PLATFORM="$platform" "$program" >"$work/out.log" 2>&1 &
 pid=$!
 port=$(mcpPortOf "$pid") || { cat "$work/out.log"; exit 1; }
 if [[ -n "${PERF_OUT:-}" ]]; then
