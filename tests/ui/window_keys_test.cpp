@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "editor/canvas/canvas_gestures.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/slice_actions.h"
@@ -169,6 +170,29 @@ TEST_F(WindowKeys, SpaceTicksTheCheckboxTabbedTo) {
   EXPECT_TRUE(shownDialog());
   press(Qt::Key_Space);
   EXPECT_EQ(box->isChecked(), was);
+}
+
+TEST_F(WindowKeys, SpacePansTheStageOnlyWithoutADialogAndAwayFromAControl) {
+  auto panning = [this] { return canvas()->navigation().isVisible(); };
+  QTest::keyPress(focus(), Qt::Key_Space);
+  EXPECT_TRUE(panning());
+  QTest::keyRelease(focus(), Qt::Key_Space);
+  EXPECT_FALSE(panning());
+
+  auto* duplicate = test::named<QAbstractButton>(frame.get(), "en:timeline.duplicateFrame");
+  ASSERT_TRUE(duplicate);
+  duplicate->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Space);
+  EXPECT_EQ(frame->editing().editor().doc().frames.size(), 2u);
+  EXPECT_FALSE(panning());
+
+  frame->menuActions().run("onCheckForUpdates");  // a dialog that lets the window's keys pass
+  settle();
+  ASSERT_TRUE(shownDialog());
+  shownDialog()->box()->setFocus();
+  QTest::keyPress(focus(), Qt::Key_Space);
+  EXPECT_FALSE(panning());
+  QTest::keyRelease(focus(), Qt::Key_Space);
 }
 
 // ---- the modal set ---------------------------------------------------------------------
