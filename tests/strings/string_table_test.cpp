@@ -298,6 +298,8 @@ TEST(Lookup, TextsAndFunctionsPickTheirWords) {
        "a_01.png … a_08.png (8 files)"},
       {"dialog.spriteSheet.result", {4.0, 2.0, 64.0, 32.0, 1.0}, "4 × 2 cells — 64×32 px, 1 frame"},
       {"dialog.spriteSheet.result", {4.0, 2.0, 64.0, 32.0, 8.0}, "4 × 2 cells — 64×32 px, 8 frames"},
+      {"dialog.importReport.quantized", {std::string("256"), std::string("251")}, "Reduced 256 colors to 251"},
+      {"frameOrder.rowMoved", {}, "This row sits away from its base-order position"},
   };
   for (const Case& c : cases) EXPECT_EQ(english(c.key, c.args), c.expected) << c.key;
 }

@@ -130,7 +130,7 @@ void addDialogStrings(TableBuilder& t) {
   t.format("dialog.importReport.flattenedGroup", 2, "Group “{1}” ({2} layers) was flattened into one layer");
   t.format("dialog.importReport.clampedOpacity", 1, "Layer “{1}”: opacity was clamped into range");
   t.format("dialog.importReport.clippingIgnored", 1, "Layer “{1}”: clipping mask was ignored");
-  t.format("dialog.importReport.quantized", 2, "Colors were reduced from {1} to {2}");
+  t.format("dialog.importReport.quantized", 2, "Reduced {1} colors to {2}");
   t.format("dialog.importReport.frameOpacityDropped", 1, "Layer “{1}”: per-frame opacity was dropped");
   t.format("dialog.importReport.foldedAnimation", 2,
            "“{1}”: {2} frame-switched layers were folded into one layer");

@@ -10,7 +10,7 @@ void addFrameOrderStrings(TableBuilder& t) {
            "'s declaration, not the base layer order. Right-click that frame in the timeline to change or "
            "clear it.";
   });
-  t.text("frameOrder.rowMoved", "Layer order changed for this frame");
+  t.text("frameOrder.rowMoved", "This row sits away from its base-order position");
   t.text(
       "frameOrder.exportUnsupported",
       "Per-frame layer orders cannot be kept in this format — every frame is exported with the normal order");

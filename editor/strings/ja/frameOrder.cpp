@@ -9,7 +9,7 @@ void addFrameOrderStrings(TableBuilder& t) {
     return "このフレームは、基本のレイヤー順ではなくフレーム " + argTwoDigits(a, 0) +
            " の指定どおりにレイヤーを重ねます。変更や解除はタイムラインでそのフレームを右クリック。";
   });
-  t.text("frameOrder.rowMoved", "このフレームのレイヤー順を変更しました");
+  t.text("frameOrder.rowMoved", "この行は基本の並び順の位置から外れています");
   t.text("frameOrder.exportUnsupported",
          "この形式ではフレームごとのレイヤー順を保持できません — 全フレームを通常の順で書き出します");
 }
