@@ -9,9 +9,13 @@ namespace dad {
 
 namespace {
 
+// Agents and their clients match this text: the path follows it, nothing else.
+std::string parseFailure(const std::string& path) { return "failed to parse .quv file: " + path; }
+
 // The host's command checks and admits the path and hands the file's text over; it
 // touches nothing of the window's, so it runs aside with the read and the build, through
-// the window's own open.
+// the window's own open. The command's own errors pass through; a text read that is no
+// document is a parse failure.
 void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
   readOpenedAside(
       flows.ctx.io,
@@ -23,18 +27,27 @@ void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::fun
         // is gone before the images are decoded.
         if (host.files.readPieces) {
           *text = Json();
-          return readOpenedFile(host.files, path);
+          FileAccess files = host.files;
+          bool readFailed = false;
+          files.readPieces = [inner = host.files.readPieces, &readFailed](const std::string& p, const auto& piece) {
+            Result<> read = inner(p, piece);
+            readFailed = !read;
+            return read;
+          };
+          Result<OpenedDocument> opened = readOpenedFile(files, path);
+          if (!opened && !readFailed) return fail(parseFailure(path));
+          return opened;
         }
-        return openedQuvText(path, text->get_ref<const std::string&>());
+        Result<OpenedDocument> opened = openedQuvText(path, text->get_ref<const std::string&>());
+        if (!opened) return fail(parseFailure(path));
+        return opened;
       },
       [&flows, path, done](Result<OpenedDocument> opened) {
         if (!opened) return done(fail(opened.error()));
         const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
         const bool alreadyOpen =
             std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
-        const std::string why = opened->unreadable;
-        if (!openReadDocument(flows, std::move(opened->doc), opened->raw, path))
-          return done(fail("failed to parse .quv file: " + path + (why.empty() ? "" : " (" + why + ")")));
+        if (!openReadDocument(flows, std::move(opened->doc), opened->raw, path)) return done(fail(parseFailure(path)));
         done(OpenedTab{flows.ctx.tabs.activeTabId, alreadyOpen});
       },
       aside);

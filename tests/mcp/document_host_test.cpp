@@ -125,11 +125,11 @@ TEST(DocumentHost, RefusedOpensLeaveTheTabsAsTheyWere) {
       {42, "openDocument takes an absolute path to a .quv file (psd/ase need the GUI import flow)"},
       {"art/hero.quv", "path must be an absolute path to a .quv file"},
       {"/art/missing.quv", "No such file or directory"},
-      {"/art/broken.quv", "the file is not JSON"},
-      {"/art/cut.quv", "the file is not JSON"},
-      {"/art/empty.quv", "failed to parse .quv file: /art/empty.quv (it is no document file)"},
-      {"/art/wide.quv", "failed to parse .quv file: /art/wide.quv (the document's width 5000 is not a "
-                        "supported canvas size (1..4096))"},
+      // Agents match these texts: the path, nothing after it.
+      {"/art/broken.quv", "failed to parse .quv file: /art/broken.quv"},
+      {"/art/cut.quv", "failed to parse .quv file: /art/cut.quv"},
+      {"/art/empty.quv", "failed to parse .quv file: /art/empty.quv"},
+      {"/art/wide.quv", "failed to parse .quv file: /art/wide.quv"},
   };
   for (const auto& [path, message] : cases) {
     const Json& p = path;
@@ -179,7 +179,7 @@ TEST(DocumentHost, AnAgentsOpenRunsAsideWhileOtherRequestsAreAnswered) {
   f.shell.runHeldAside();
   ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(answers[2].first, 3u);
-  EXPECT_EQ(test::McpFixture::text(answers[2].second["result"]), "Error: the file is not JSON");
+  EXPECT_EQ(test::McpFixture::text(answers[2].second["result"]), "Error: failed to parse .quv file: /art/cut.quv");
   EXPECT_EQ(answers[3].first, 4u);
   EXPECT_EQ(test::McpFixture::text(answers[3].second["result"]), "Error: No such file or directory");
   EXPECT_EQ(f.tabs.tabs.size(), 2u);
