@@ -286,6 +286,26 @@ TEST_F(AgentPanelTest, ABadProgramPathSaysWhatIsWrongWithIt) {
   }
 }
 
+// The last report's problem belongs to the path it probed: a path saved since is not
+// said to have it, and its own problem is said once it was probed.
+TEST_F(AgentPanelTest, AChangedPathWaitsForItsOwnProbe) {
+  settings["agent.cliPath"] = "/";
+  statusAnswer = Json{{"claude", {{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", "folder"}}},
+                      {"codex", {{"auth", nullptr}, {"cli", nullptr}}}};
+  start();
+  EXPECT_EQ(labelText("agentNoCliDesc"), "agent.pathFolder:/");
+  statusAnswer = Json{{"claude", {{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", "missing"}}},
+                      {"codex", {{"auth", nullptr}, {"cli", nullptr}}}};
+  QLineEdit* field = byObject<QLineEdit>("agentPathField");
+  ASSERT_TRUE(field);
+  field->selectAll();
+  QTest::keyClicks(field, "/nonexistent/claude");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(labelText("agentNoCliDesc"), "agent.nocliDesc");
+  clock.advance(700);
+  EXPECT_EQ(labelText("agentNoCliDesc"), "agent.pathMissing:/nonexistent/claude");
+}
+
 TEST_F(AgentPanelTest, TheSignInScreenShowsTheProgramsCommand) {
   start("nologin");
   EXPECT_EQ(labelText("agentNoLoginTitle"), "agent.nologinTitle");

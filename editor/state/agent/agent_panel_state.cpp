@@ -41,6 +41,12 @@ AgentPanelState::Overrides AgentPanelState::overrides() const {
   return {trimmedPath(inputs_.cliPath), trimmedPath(inputs_.codexPath)};
 }
 
+std::optional<std::string_view> AgentPanelState::pathProblemKey(AgentEngine engine) const {
+  const bool codex = engine == AgentEngine::Codex;
+  if ((codex ? probed_.codex : probed_.cli) != (codex ? overrides().codex : overrides().cli)) return std::nullopt;
+  return enginePathProblemKey(status_, engine);
+}
+
 AgentEngine AgentPanelState::engineOf(const std::string& id) const {
   const auto it = engines_.find(id);
   return it != engines_.end() ? it->second : AgentEngine::Claude;
@@ -137,7 +143,8 @@ void AgentPanelState::refreshStatus() {
   if (paths.cli) args["cliPathOverride"] = *paths.cli;
   if (paths.codex) args["codexPathOverride"] = *paths.codex;
   changed_.notify();
-  call({"agent_status", std::move(args)}, [this](CommandReply r) {
+  call({"agent_status", std::move(args)}, [this, paths](CommandReply r) {
+    probed_ = paths;
     if (r.ok && r.value.is_object()) {
       status_ = std::move(r.value);
     } else {

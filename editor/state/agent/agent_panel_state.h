@@ -61,9 +61,8 @@ class AgentPanelState {
   const std::optional<Json>& status() const { return status_; }
   std::optional<Json> auth() const { return engineAuth(status_, AgentEngine::Claude); }
   std::optional<Json> codexAuth() const { return engineAuth(status_, AgentEngine::Codex); }
-  std::optional<std::string_view> pathProblemKey(AgentEngine engine) const {
-    return enginePathProblemKey(status_, engine);
-  }
+  // What the last report found wrong with the engine's path, while that path is still set.
+  std::optional<std::string_view> pathProblemKey(AgentEngine engine) const;
   // The active tab's; an empty one when it has none.
   const Conversation& conversation() const;
   const Conversation* conversationOf(const std::string& tabId) const;
@@ -102,6 +101,7 @@ class AgentPanelState {
   AgentLog log_;
   AgentPanelInputs inputs_;
   std::optional<Json> status_;
+  Overrides probed_;  // the paths the report was made for
   bool checking_ = false;
   std::map<std::string, Conversation> conversations_;
   std::map<std::string, AgentEngine> engines_;
