@@ -35,6 +35,10 @@ std::string TimelapseRecorder::filePath(const std::string& docPath) const {
   return timelapseDir(ctx_.home) + "/" + timelapseRecordingName(docPath);
 }
 
+std::string TimelapseRecorder::legacyFilePath(const std::string& docPath) const {
+  return timelapseDir(ctx_.home) + "/" + timelapseFileName(docPath);
+}
+
 const TimelapseTabState* TimelapseRecorder::tabState(const std::string& tabId) const {
   auto it = tabs_.find(tabId);
   return it == tabs_.end() ? nullptr : &it->second;
@@ -145,7 +149,7 @@ void TimelapseRecorder::record(const std::string& frameId) {
   if (!appends) return;
   s.persisted = s.count();
   s.fileBytes += bound;
-  FileJob job{FileJob::Kind::Append, filePath(*path_), s.cutLine ? "\n" : "", s.snapshots.back(), bound, {}};
+  FileJob job{FileJob::Kind::Append, filePath(*path_), s.cutLine ? "\n" : "", s.snapshots.back(), bound, {}, {}};
   s.cutLine = false;
   queue(tabId_, std::move(job));
 }
@@ -176,7 +180,7 @@ void TimelapseRecorder::loadHeld() {
   if (s.onFileOnly == 0 || !path_ || s.loadedFor != path_) return;
   const std::uint64_t seq = ++holdSeq_;
   const std::string tabId = tabId_;
-  FileJob job{FileJob::Kind::Read, filePath(*path_), {}, {}, 0, {}};
+  FileJob job{FileJob::Kind::Read, filePath(*path_), {}, {}, 0, {}, {}};
   job.onRead = [this, seq, tabId](Result<std::string> text) {
     if (seq != holdSeq_ || !held_ || tabId != tabId_) return;
     TimelapseTabState& t = active();
@@ -202,7 +206,7 @@ void TimelapseRecorder::merge() {
   if (!path_ || !insideShell(ctx_.host) || s.loadedFor == path_) return;
   const std::uint64_t seq = ++mergeSeq_;
   const std::string tabId = tabId_, path = *path_, file = filePath(path);
-  const std::string legacy = timelapseDir(ctx_.home) + "/" + timelapseFileName(path);
+  const std::string legacy = legacyFilePath(path);
   // Snapshots only the previous path's file holds still go along to the new one.
   const std::string earlier = s.onFileOnly && s.loadedFor ? filePath(*s.loadedFor) : std::string();
   const std::size_t earlierCount = s.onFileOnly;
@@ -215,7 +219,7 @@ void TimelapseRecorder::merge() {
     }
     Result<std::string> text = read(file);
     if (!text && isMissingFile(text.error())) {
-      // Recordings written under the old, shorter name are read there and copied over.
+      // Recordings written under the old, shorter name are read there and moved over.
       Result<std::string> old = read(legacy);
       if (old && !old->empty()) {
         outcome->legacyText = std::move(*old);
@@ -264,12 +268,12 @@ void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, c
   std::optional<FileJob> job;
   if (file.legacyText) {
     std::string text = std::move(*file.legacyText) + newline + lines;
-    job = FileJob{FileJob::Kind::Start, target, std::move(text), {}, 0, {}};
+    job = FileJob{FileJob::Kind::Start, target, std::move(text), {}, 0, {}, legacyFilePath(path)};
   } else if (!memory.empty()) {
-    if (fileEmpty && file.readable) job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine() + lines, {}, 0, {}};
-    else if (!s.full) job = FileJob{FileJob::Kind::Append, target, newline + lines, {}, 0, {}};
+    if (fileEmpty && file.readable) job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine() + lines, {}, 0, {}, {}};
+    else if (!s.full) job = FileJob{FileJob::Kind::Append, target, newline + lines, {}, 0, {}, {}};
   } else if (fileEmpty && file.readable) {
-    job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine(), {}, 0, {}};
+    job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine(), {}, 0, {}, {}};
   }
   if (job && job->kind == FileJob::Kind::Append && s.fileBytes + job->text.size() > ctx_.fileLimit) {
     s.full = true;
@@ -303,7 +307,9 @@ void TimelapseRecorder::clear() {
   publish();
   if (path_ && insideShell(ctx_.host)) {
     s.loadedFor = path_;
-    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}, {}, 0, {}});
+    // Both names: an old-name file left behind would be moved back in at the next open.
+    queue(tabId_, {FileJob::Kind::Remove, filePath(*path_), {}, {}, 0, {}, {}});
+    queue(tabId_, {FileJob::Kind::Remove, legacyFilePath(*path_), {}, {}, 0, {}, {}});
   }
 }
 
@@ -346,6 +352,7 @@ void TimelapseRecorder::runNext(const std::string& tabId) {
       case FileJob::Kind::Start:
         done->result = files.makeFolders ? files.makeFolders(folder) : missing();
         if (done->result) done->result = files.writeText ? files.writeText(job.path, job.text) : missing();
+        if (done->result && !job.movedFrom.empty()) done->result = files.removeFile ? files.removeFile(job.movedFrom) : missing();
         break;
       case FileJob::Kind::Append:
         done->result = files.appendText ? files.appendText(job.path, job.text) : missing();

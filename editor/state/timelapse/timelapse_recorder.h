@@ -95,6 +95,8 @@ class TimelapseRecorder {
   ChangeSignal& changed() { return changed_; }
   // The file of a path in the home folder.
   std::string filePath(const std::string& docPath) const;
+  // Where recordings were written before they were named by SHA-1: read and moved, never written.
+  std::string legacyFilePath(const std::string& docPath) const;
   // Any tab's state, for tests; null before the tab was active.
   const TimelapseTabState* tabState(const std::string& tabId) const;
 
@@ -109,6 +111,8 @@ class TimelapseRecorder {
     std::uint64_t counted = 0;
     // A Read's answer, on the editor's thread.
     std::function<void(Result<std::string>)> onRead;
+    // A Start's file under the old name, removed once the new one is written.
+    std::string movedFrom;
   };
   struct Chain {
     std::deque<FileJob> jobs;
@@ -126,7 +130,7 @@ class TimelapseRecorder {
     bool tooLarge = false;
     bool cutLine = false;
     std::uint64_t bytes = 0;
-    // The recording under its old name, copied whole to the new one.
+    // The recording under its old name, moved whole to the new one.
     std::optional<std::string> legacyText;
     // The snapshots of the previous path's file that memory no longer holds.
     std::vector<TimelapseSnapshot> earlier;

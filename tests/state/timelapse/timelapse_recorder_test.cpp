@@ -192,7 +192,7 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   EXPECT_EQ(host.aside.size(), 1u);  // one at a time
   host.runHeldAside();
   EXPECT_EQ(host.appends.size(), 2u);
-  EXPECT_EQ(host.removed, (std::vector<std::string>{file("/art/a.quv")}));
+  EXPECT_EQ(host.removed, (std::vector<std::string>{file("/art/a.quv"), recorder->legacyFilePath("/art/a.quv")}));
   EXPECT_FALSE(host.files.count(file("/art/a.quv")));
 
   // After a clear the next snapshot starts the file without a header, which reads back.
@@ -200,6 +200,25 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   host.runHeldAside();
   EXPECT_EQ(host.files[file("/art/a.quv")], timelapseSnapshotLine(recorder->snapshots()[0]));
   EXPECT_EQ(parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots.size(), 1u);
+}
+
+// An old-name file beside the new one (an earlier build copied it and kept it) goes with
+// the clear, or the next open would bring it back.
+TEST_F(Recording, AClearedRecordingStaysClearedUnderEitherName) {
+  const std::string line = R"({"t":1,"w":4,"h":4,"palette":[0,255],"rle":[1,16]})" "\n";
+  start();
+  host.files[file("/art/a.quv")] = timelapseHeaderLine() + line;
+  host.files[recorder->legacyFilePath("/art/a.quv")] = timelapseHeaderLine() + line;
+  recorder->follow("tab-1", a, std::string("/art/a.quv"));
+  EXPECT_EQ(count(), 1u);
+  recorder->clear();
+  EXPECT_FALSE(host.files.count(file("/art/a.quv")));
+  EXPECT_FALSE(host.files.count(recorder->legacyFilePath("/art/a.quv")));
+
+  start();  // the next run
+  recorder->follow("tab-1", a, std::string("/art/a.quv"));
+  EXPECT_EQ(count(), 0u);
+  EXPECT_EQ(host.files[file("/art/a.quv")], timelapseHeaderLine());
 }
 
 TEST_F(Recording, AFailedWriteIsLoggedAndTheChainGoesOn) {
@@ -351,7 +370,7 @@ TEST_F(Recording, ARecordingStopsGrowingAtItsLimit) {
   EXPECT_EQ(host.files[rec].size(), kept);
 }
 
-TEST_F(Recording, ALineCutShortAndTheOldNameAreReadAsBefore) {
+TEST_F(Recording, ALineCutShortIsReadAndAnOldNameRecordingMovesToOneDocument) {
   const std::string line = R"({"t":1,"w":4,"h":4,"palette":[0,255],"rle":[1,16]})";
   start();
   // A kill in the middle of a write left half a line.
@@ -363,14 +382,19 @@ TEST_F(Recording, ALineCutShortAndTheOldNameAreReadAsBefore) {
   EXPECT_EQ(text.substr(text.size() - 2), "}\n");
   EXPECT_EQ(parseTimelapseFile(text).snapshots.size(), 2u);
 
-  // A recording under the old name is merged and carried to the new one; the old stays.
-  const std::string old = "/home/u/.quv/timelapse/" + timelapseFileName("/art/old.quv");
+  // A recording under the old name is merged and moved to the new one: a document whose
+  // path shares the old name ("Ab" and "BA" are one djb2 value) never gets it too.
+  const std::string old = recorder->legacyFilePath("/art/Ab/old.quv");
+  ASSERT_EQ(old, recorder->legacyFilePath("/art/BA/old.quv"));
   host.files[old] = "{\"v\":1}\n" + line + "\n";
-  recorder->follow("tab-2", b, std::string("/art/old.quv"));
+  recorder->follow("tab-2", b, std::string("/art/Ab/old.quv"));
   EXPECT_EQ(count(), 1u);
+  EXPECT_FALSE(host.files.count(old));
   draw(*b, "L1", "#ff0000");
-  EXPECT_EQ(parseTimelapseFile(host.files[file("/art/old.quv")]).snapshots.size(), 2u);
-  EXPECT_EQ(host.files[old], "{\"v\":1}\n" + line + "\n");
+  EXPECT_EQ(parseTimelapseFile(host.files[file("/art/Ab/old.quv")]).snapshots.size(), 2u);
+  const std::shared_ptr<Editor> c = recorderDrawing();
+  recorder->follow("tab-3", c, std::string("/art/BA/old.quv"));
+  EXPECT_EQ(count(), 0u);
 }
 
 }  // namespace
