@@ -34,9 +34,9 @@ QLabel* iconLabel(const QIcon& icon, int size, const char* name, QWidget* parent
 
 }  // namespace
 
-Button::Button(Props props, QWidget* parent) : QPushButton(parent), look_(buttonLook(props.variant, props.pixel)) {
-  setProperty("class", QString::fromStdString(buttonClasses(props.variant, props.size, props.pixel, props.block,
-                                                            props.className.toStdString())));
+Button::Button(Props props, QWidget* parent)
+    : QPushButton(parent), props_(props), look_(buttonLook(props.variant, props.pixel)) {
+  setProperty("class", QString::fromStdString(classes(props.variant)));
   auto* row = new QHBoxLayout(this);
   const int padX = props.size == ButtonSize::Xs ? 6 : props.size == ButtonSize::Sm ? 8 : 12;
   row->setContentsMargins(padX, 4, padX, 4);
@@ -58,6 +58,19 @@ Button::Button(Props props, QWidget* parent) : QPushButton(parent), look_(button
   if (props.block) row->addStretch(1);
   setAttribute(Qt::WA_Hover);
   colorLabel();
+}
+
+std::string Button::classes(ButtonVariant variant) const {
+  return buttonClasses(variant, props_.size, props_.pixel, props_.block, props_.className.toStdString());
+}
+
+void Button::setVariant(ButtonVariant variant) {
+  if (variant == props_.variant) return;
+  props_.variant = variant;
+  look_ = buttonLook(variant, props_.pixel);
+  setProperty("class", QString::fromStdString(classes(variant)));
+  colorLabel();
+  update();
 }
 
 QColor Button::inkColor(ButtonInk ink) const {

@@ -34,6 +34,8 @@ class Button : public QPushButton {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // Repaints in the variant's look, with its style classes.
+  void setVariant(ButtonVariant variant);
   // The label's own widget, null without a label.
   QLabel* labelWidget() const { return label_; }
 
@@ -45,6 +47,9 @@ class Button : public QPushButton {
   QColor inkColor(ButtonInk ink) const;
   void colorLabel();
 
+  std::string classes(ButtonVariant variant) const;
+
+  Props props_;
   ButtonLook look_;
   QLabel* label_ = nullptr;
 };

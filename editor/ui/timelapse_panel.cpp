@@ -272,8 +272,7 @@ void TimelapsePanel::refresh() {
   const QString clearText = t(armed_ ? "timelapse.clearConfirm" : "timelapse.clear");
   if (clear_->labelWidget()) clear_->labelWidget()->setText(clearText);
   clear_->setAccessibleName(clearText);
-  clear_->setProperty("class", qs(buttonClasses(armed_ ? ButtonVariant::Danger : ButtonVariant::Secondary, ButtonSize::Md,
-                                                false, false)));
+  clear_->setVariant(armed_ ? ButtonVariant::Danger : ButtonVariant::Secondary);
 }
 
 void TimelapsePanel::mp4Probed(bool canMp4) {

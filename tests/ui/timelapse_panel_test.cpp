@@ -98,12 +98,19 @@ TEST_F(TimelapsePanelTest, TheRecordSwitchAndTheTwoPressClear) {
   QTest::mouseClick(record, Qt::LeftButton, {}, box);
   EXPECT_FALSE(frame->timelapse().paused());
 
-  // One press arms for three seconds; then it reads as before.
+  // One press arms for three seconds, painted in the danger look; then it reads as before.
+  // The face's colour beside the label, left of it.
+  const auto face = [](QWidget* b) { return b->grab().toImage().pixelColor(4, b->height() / 2); };
+  const QColor secondary = face(panel->clearButton());
   QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
   EXPECT_TRUE(panel->clearArmed());
   EXPECT_EQ(panel->clearButton()->accessibleName(), "en:timelapse.clearConfirm");
+  const QColor armed = face(panel->clearButton());
+  EXPECT_GT(armed.red(), armed.green() + 80) << armed.name().toStdString();
+  EXPECT_NE(armed, face(in<QAbstractButton>(panel, "en:timelapse.close")));
   clock.advance(3001);
   EXPECT_FALSE(panel->clearArmed());
+  EXPECT_EQ(face(panel->clearButton()), secondary);
   EXPECT_EQ(frame->timelapse().snapshots().size(), 2u);
   QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
   QTest::mouseClick(panel->clearButton(), Qt::LeftButton);
