@@ -288,7 +288,8 @@ void AppWindow::buildSessionBars(QVBoxLayout* column) {
 
 void AppWindow::openStartFiles() {
   takeOpenWithFiles(args_.host, [this](std::vector<std::string> paths) {
-    openStartDocuments(*flows_, paths);
+    // After the start's untitled-1, as File > Open would add them.
+    openDocumentPaths(*flows_, paths);
     scheduleRefresh();
   });
 }

@@ -126,14 +126,15 @@ TEST_F(FloatsFixture, ADroppedPictureBecomesThePendingImport) {
   EXPECT_EQ(titles().size(), 1u);
 }
 
-// The blank tab of the start gives way to them; a missing one is skipped.
-TEST_F(FloatsFixture, PathsHandedOverAtStartAreTheOnlyTabs) {
+// They follow the start's blank tab, the last one active; a missing one is skipped.
+TEST_F(FloatsFixture, PathsHandedOverAtStartOpenAfterTheStartTab) {
   putShellDocument("/cli/one.quv", 7);
   putShellDocument("/cli/two.quv", 9);
   handedOver = {"/cli/one.quv", "/cli/missing.quv", "/cli/two.quv"};
   startWithPending();
-  EXPECT_EQ(titles(), (std::vector<std::string>{"one.quv", "two.quv"}));
-  EXPECT_EQ(frame->tabs().tabs[0].filePath, "/cli/one.quv");
+  EXPECT_EQ(titles(), (std::vector<std::string>{"untitled-1", "one.quv", "two.quv"}));
+  EXPECT_EQ(frame->tabs().tabs[1].filePath, "/cli/one.quv");
+  EXPECT_EQ(frame->tabs().activeTabId, frame->tabs().tabs[2].id);
   EXPECT_EQ(frame->editing().editor().doc().width, 9);
   // The host's list is asked for once, at start only.
   settings->setSetting("ui.language", "ja");

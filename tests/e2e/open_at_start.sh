@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A document named on the command line opens as the only tab: the program starts with a
-# path on the offscreen platform, and its MCP server's describe lists that one tab. The
+# A document named on the command line opens as a tab after untitled-1: the program starts
+# with a path on the offscreen platform, and its MCP server's describe lists both. The
 # document is padded past 64 MiB, which File > Open takes too.
 # open_at_start.sh <program> <a .quv fixture>
 set -euo pipefail
@@ -39,7 +39,7 @@ result = json.loads(body.strip().splitlines()[0] if "\n" in body else body)["res
 described = json.loads(result["content"][0]["text"])
 tabs = described["tabs"]
 active = [t for t in tabs if t["active"]]
-assert len(tabs) == 1 and tabs[0]["path"] == path, tabs
+assert [t["title"] for t in tabs] == ["untitled-1", "Walk Cycle.quv"] and tabs[1]["path"] == path, tabs
 assert active and active[0]["path"] == path and active[0]["title"] == "Walk Cycle.quv", tabs
 print("opened", path, "as", active[0]["id"], "of", len(tabs), "tabs")
 PY

@@ -152,14 +152,6 @@ void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths) 
   }
 }
 
-void openStartDocuments(FileFlows& flows, const std::vector<std::string>& paths) {
-  TabList& tabs = flows.ctx.tabs;
-  const Tab* only = tabs.tabs.size() == 1 ? &tabs.tabs.front() : nullptr;
-  const std::string blank = only && !only->filePath && !isTabDirty(*only) ? only->id : std::string();
-  openDocumentPaths(flows, paths);
-  if (!blank.empty() && tabs.tabs.size() > 1 && tabs.activeTabId != blank) requestCloseTab(tabs, blank);
-}
-
 void importDroppedImage(FileFlows& flows, const std::string& path) {
   std::optional<std::vector<std::uint8_t>> bytes = readDroppedFile(flows.ctx.io, path);
   if (bytes) beginImageImport(flows.ctx.io, *bytes, path);

@@ -83,9 +83,6 @@ bool openReadDocument(FileFlows& flows, std::optional<Document> doc, const Json&
 // that cannot be read raises a notice and the next is tried. Each one opened joins the
 // file scope, so that it can be saved back.
 void openDocumentPaths(FileFlows& flows, const std::vector<std::string>& paths);
-// The documents named at start: once one of them opens, the blank tab the window
-// started with (untitled and unchanged) gives way to them.
-void openStartDocuments(FileFlows& flows, const std::vector<std::string>& paths);
 // A dropped picture becomes the pending import.
 void importDroppedImage(FileFlows& flows, const std::string& path);
 // False (with a notice) when the clipboard holds no picture.
