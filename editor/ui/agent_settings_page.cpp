@@ -113,7 +113,8 @@ void AgentSettingsPage::buildAgentHalf(QWidget* page) {
   const Program programs[] = {{"claude", "Claude Code", "agent.cliPath", claudeMark()},
                               {"codex", "Codex", "agent.codexPath", programMark(">", QColor(0x20, 0x20, 0x24))}};
   for (const Program& program : programs) {
-    Engine engine{program.id, program.key, new QLabel(program.name, page), new QLabel(page), nullptr, nullptr};
+    Engine engine{program.id, program.key, program.mark, new QLabel(program.name, page), new QLabel(page), nullptr, nullptr};
+    engine.mark->setObjectName(QString("mark-") + program.id);
     engine.status->setObjectName(QString("status-") + program.id);
     auto* header = new QHBoxLayout;
     header->addWidget(program.mark);
@@ -222,6 +223,7 @@ void AgentSettingsPage::refresh() {
   const bool on = args_.settings.get("agent.enabled") == Json(true);
   if (enable_) enable_->setChecked(on);
   for (Engine& engine : engines_) {
+    engine.mark->setEnabled(on);  // a disabled label paints its picture dimmed
     engine.name->setEnabled(on);
     engine.pathLabel->setEnabled(on);
     engine.path->setEnabled(on);

@@ -50,6 +50,7 @@ class AgentSettingsPage : public QWidget {
   struct Engine {
     std::string id;  // "claude" or "codex"
     std::string key;
+    QPointer<QLabel> mark;
     QPointer<QLabel> name;
     QPointer<QLabel> status;
     QPointer<QLabel> pathLabel;

@@ -338,6 +338,11 @@ TEST_F(SettingsDialogFixture, TheAgentSwitchGatesThePathFieldsAndTheDebouncedPro
   page("settings.catAgent");
   auto* path = in<QLineEdit>("Claude Code en:settings.agent.pathLabel");
   EXPECT_FALSE(path->isEnabled());
+  // The engine's icon dims with its name: its middle is painted fainter while off.
+  auto* mark = dialog()->findChild<QLabel*>("mark-claude");
+  ASSERT_TRUE(mark);
+  const auto middle = [mark] { return mark->grab().toImage().pixelColor(3, 8); };
+  const QColor off = middle();
   clock.advance(2000);
   EXPECT_EQ(calls("agent_status"), 0);
 
@@ -345,6 +350,8 @@ TEST_F(SettingsDialogFixture, TheAgentSwitchGatesThePathFieldsAndTheDebouncedPro
   settle();
   EXPECT_EQ(setting("agent.enabled"), true);
   EXPECT_TRUE(path->isEnabled());
+  EXPECT_EQ(middle(), QColor(0xd9, 0x77, 0x57));
+  EXPECT_NE(off, middle());
   const std::size_t asked = pendingStatus.size();  // the agent panel asks for its own status
   clock.advance(600);
   ASSERT_EQ(pendingStatus.size(), asked + 1);
