@@ -13,13 +13,6 @@ namespace {
 
 using A = ArgType;
 
-// Commands whose subsystem has not landed yet.
-CommandEntry notYet(std::string_view name, Runs runs, std::vector<ArgSpec> args) {
-  return {name, runs, std::move(args), [name](AppState&, const CallArgs&) {
-            return CommandReply::failure(std::string(name) + " is not available in this build yet");
-          }};
-}
-
 CommandRows generalCommands() {
   CommandRows t;
   t.push_back({"take_pending_open_files", Runs::Inline, {},
@@ -54,18 +47,6 @@ CommandRows generalCommands() {
   t.push_back({"set_hand_cursor", Runs::Inline, {}, [](AppState&, const CallArgs&) { return setHandCursor(); }});
   t.push_back({"fetch_lospec_palette", Runs::Task, {{"slug", A::Text}},
                [](AppState&, const CallArgs& a) { return fetchLospecPalette(a.text("slug")); }});
-  t.push_back(notYet("agent_status", Runs::Task,
-                     {{"cliPathOverride", A::OptionalText}, {"codexPathOverride", A::OptionalText}}));
-  t.push_back(notYet("agent_start", Runs::Task,
-                     {{"conversationId", A::Text},
-                      {"documentId", A::OptionalText},
-                      {"engine", A::OptionalText},
-                      {"model", A::OptionalText},
-                      {"cliPathOverride", A::OptionalText}}));
-  t.push_back(notYet("agent_kill", Runs::Task, {{"conversationId", A::Text}}));
-  t.push_back(notYet("agent_send", Runs::Inline, {{"conversationId", A::Text}, {"text", A::Text}}));
-  t.push_back(notYet("agent_send_raw", Runs::Inline, {{"conversationId", A::Text}, {"line", A::Text}}));
-  t.push_back(notYet("agent_stop", Runs::Inline, {{"conversationId", A::Text}}));
   return t;
 }
 

@@ -16,8 +16,8 @@ namespace dad::host {
 
 // The program's table: the host's own commands, then each module's rows in the order
 // given (the batch commands in both modes; the servers', agents' and updater's in normal
-// mode). A module's row of a name the host already
-// lists (a command whose subsystem lives in that module) takes that row's place.
+// mode), so a mode's table holds only the commands it serves. A module's row of a name
+// the host already lists takes that row's place.
 CommandRows commandTable(CommandRows moduleRows);
 const CommandEntry* findCommand(const CommandRows& table, std::string_view name);
 

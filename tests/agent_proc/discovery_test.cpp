@@ -176,7 +176,7 @@ TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
 
 TEST(AgentStatus, TheCommandNeverFails) {
   auto app = testing::makeAgentApp();
-  // The agent rows take the places the host's table keeps for them.
+  // The agent module adds its six rows to the host's table.
   EXPECT_EQ(app->commands.size(), 25u);
   auto reply = testing::call(*app, "agent_status", {{"cliPathOverride", fake("missing")}, {"codexPathOverride", ""}});
   ASSERT_TRUE(reply.ok);

@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The program's table in normal mode: the general commands, the batch module's and the servers'.
+// The general commands, the batch module's and the servers'.
 CommandRows normalTable() { return commandTable(joinRows(batchCommands(std::nullopt), serverCommands())); }
 
 AppState& normalApp() {
@@ -23,14 +23,13 @@ AppState& normalApp() {
   return app;
 }
 
-TEST(CommandTable, HoldsTheTwentyFiveCommandsWithTheirKinds) {
+TEST(CommandTable, HoldsTheNineteenCommandsWithTheirKinds) {
   const auto& table = normalApp().commands;
-  ASSERT_EQ(table.size(), 25u);
+  ASSERT_EQ(table.size(), 19u);
   std::set<std::string_view> tasks;
   for (const auto& e : table)
     if (e.runs == Runs::Task) tasks.insert(e.name);
-  EXPECT_EQ(tasks, (std::set<std::string_view>{"agent_start", "agent_kill", "agent_status",
-                                               "fetch_lospec_palette", "sample_screen_color"}));
+  EXPECT_EQ(tasks, (std::set<std::string_view>{"fetch_lospec_palette", "sample_screen_color"}));
   for (const auto& e : table) EXPECT_EQ(findCommand(table, e.name), &e);
 }
 
@@ -77,12 +76,8 @@ TEST(CommandTable, DecodesArgumentsBeforeTheBodyRuns) {
        "invalid args `path` for command `read_dropped_file`: command read_dropped_file missing required key path"},
       {"batch_finish", R"({"code": 2147483648, "out": "", "err": ""})",
        "invalid args `code` for command `batch_finish`: invalid value: integer `2147483648`, expected i32"},
-      {"agent_kill", R"({"conversationId": null})",
-       "invalid args `conversationId` for command `agent_kill`: invalid type: null, expected a string"},
-      // Optional text: null and absent both mean not given; the body then runs.
-      {"agent_start", R"({"conversationId": "c", "documentId": null})", ""},
-      {"agent_start", R"({"conversationId": "c", "engine": 3})",
-       "invalid args `engine` for command `agent_start`: invalid type: integer `3`, expected a string"},
+      {"find_style_files", R"({"anchor": null})",
+       "invalid args `anchor` for command `find_style_files`: invalid type: null, expected a string"},
       // Keys a command does not read are ignored.
       {"batch_args", R"({"whatever": [1, 2]})", ""},
   };
@@ -110,9 +105,27 @@ TEST(CommandArgs, AcceptsWholeDoublesAndBinaryBytes) {
   EXPECT_FALSE(decodeArgs("x", specs, args).has_value());
 }
 
-TEST(CommandTable, UnbuiltCommandsAnswerAClearError) {
-  auto reply = invokeCommandNow(normalApp(), "agent_stop", {{"conversationId", "c"}});
-  EXPECT_EQ(reply.error, "agent_stop is not available in this build yet");
+// Optional text: null and absent both mean not given; anything else must be a text.
+TEST(CommandArgs, OptionalTextsMayBeNullOrAbsent) {
+  const ArgSpec specs[] = {{"engine", ArgType::OptionalText}};
+  for (const char* given : {R"({"engine": null})", "{}"}) {
+    auto decoded = decodeArgs("x", specs, ordered_json::parse(given));
+    ASSERT_TRUE(decoded.has_value()) << given;
+    EXPECT_EQ(decoded->optionalText("engine"), std::nullopt) << given;
+  }
+  EXPECT_EQ(decodeArgs("x", specs, ordered_json::parse(R"({"engine": "codex"})"))->optionalText("engine"), "codex");
+  EXPECT_EQ(decodeArgs("x", specs, ordered_json::parse(R"({"engine": 3})")).error(),
+            "invalid args `engine` for command `x`: invalid type: integer `3`, expected a string");
+}
+
+// Batch mode's table holds only what batch mode serves: no agent rows that answer nothing.
+TEST(CommandTable, BatchModeListsNoAgentCommands) {
+  AppState app(true, generateAppContext(commandTable(batchCommands(std::nullopt))),
+               commandTable(batchCommands(std::nullopt)));
+  for (const char* name : {"agent_status", "agent_start", "agent_kill", "agent_send", "agent_send_raw", "agent_stop"}) {
+    EXPECT_FALSE(findCommand(app.commands, name)) << name;
+    EXPECT_EQ(invokeCommandNow(app, name, {{"conversationId", "c"}}).error, "Command " + std::string(name) + " not found");
+  }
 }
 
 TEST(CommandTable, TaskCommandsAnswerFromThePoolWhileInlineOnesAnswerAtOnce) {
