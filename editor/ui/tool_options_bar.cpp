@@ -206,6 +206,7 @@ void ToolOptionsBar::rebuild() {
   const bool hadFocus = textField_ && textField_->hasFocus();
   const int cursor = textField_ ? textField_->cursorPosition() : 0;
   syncs_.clear();
+  closeLibrary();  // its button goes with the row
   while (QLayoutItem* item = row_->takeAt(0)) {
     if (QWidget* widget = item->widget()) {
       widget->hide();
@@ -454,6 +455,9 @@ void ToolOptionsBar::addGradient() {
     const std::string first = chips ? active->colors.front() : std::string();
     const std::string last = chips ? active->colors.back() : std::string();
     setIconIfNew(ramp, chips ? q(first + last) : QString(), [&] { return chips ? chipPairIcon(first, last) : QIcon(); });
+    // A text segment paints no icon of its own: this one shows its chips beside the label.
+    ramp->setIconSize(QSize(21, 10));
+    ramp->setToolButtonStyle(chips ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
   }});
   addToggle(textFor("tool.gradient.bands"), textFor("tool.gradient.bandsTitle"),
             [this] { return state_.toolOptions().gradient.bands; },
@@ -901,6 +905,9 @@ void ToolOptionsBar::fillLibrary() {
     footer->addWidget(remove);
   }
   column->addWidget(footerBox);
+  // Added to a shown box, the rows would show a turn later, after it took its size.
+  for (int i = 0; i < column->count(); ++i)
+    if (QWidget* row = column->itemAt(i)->widget()) row->show();
   library_->adjustSize();
 }
 

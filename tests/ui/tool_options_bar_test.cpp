@@ -1,5 +1,7 @@
 #include "editor/ui/tool_options_bar.h"
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -88,10 +90,17 @@ TEST_F(ToolBarWidget, GradientRampShowsTheRampsEndsAsChips) {
   settle();
   EXPECT_EQ(f.s().toolOptions().gradient.source, GradientSource::Ramp);
   EXPECT_TRUE(ramp->isChecked());
-  const QImage chips = ramp->icon().pixmap(21, 10).toImage();
-  ASSERT_FALSE(chips.isNull());
-  EXPECT_EQ(chips.pixelColor(2, 5), QColor("#ff0000"));
-  EXPECT_EQ(chips.pixelColor(chips.width() - 3, 5), QColor("#0000ff"));
+  // Painted on the segment, first left of last.
+  const QImage shown = ramp->grab().toImage();
+  std::optional<int> red, blue;
+  for (int x = 0; x < shown.width(); ++x) {
+    const QColor c = shown.pixelColor(x, shown.height() / 2);
+    if (c == QColor("#ff0000") && !red) red = x;
+    if (c == QColor("#0000ff")) blue = x;
+  }
+  ASSERT_TRUE(red && blue);
+  EXPECT_LT(*red, *blue);
+  EXPECT_EQ(ramp->text(), "tool.gradient.ramp");
   EXPECT_EQ(ramp->toolTip(), "tool.gradient.rampTitle");
 }
 

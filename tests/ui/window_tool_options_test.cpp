@@ -232,6 +232,9 @@ TEST_F(WindowToolOptions, APngImportedThroughTheLibraryBecomesABrushThatPaintsIt
   ASSERT_EQ(options.customBrushes.size(), 1u);
   EXPECT_EQ(options.customBrushes[0].name, "dots");
   EXPECT_EQ(options.brushes.pen.kind, BrushKind::Custom);
+  // The popover's button went with the bar's rebuild: it closes rather than stay behind empty.
+  EXPECT_FALSE(frame->findChild<ToolOptionsBar*>()->library());
+  for (QWidget* box : frame->findChildren<QWidget*>("brushLibrary")) EXPECT_FALSE(box->isVisible());
 
   clickCell(6, 6);
   const Cells cells = painted();
@@ -239,6 +242,17 @@ TEST_F(WindowToolOptions, APngImportedThroughTheLibraryBecomesABrushThatPaintsIt
   const auto [x, y] = *cells.begin();
   EXPECT_EQ(colorAt(x, y), (std::array<int, 4>{255, 0, 0, 255}));
   EXPECT_EQ(colorAt(x + 1, y + 1), (std::array<int, 4>{0, 0, 255, 255}));
+
+  // With a custom brush already on, the library stays open, as large as what it now shows.
+  click("en:tool.brush.custom");
+  click("en:tool.brush.importPng");
+  shell.answer(path("dots.png"));
+  settle();
+  ASSERT_EQ(options.customBrushes.size(), 2u);
+  QWidget* library = frame->findChild<ToolOptionsBar*>()->library();
+  ASSERT_TRUE(library);
+  EXPECT_GE(library->height(), library->sizeHint().height());
+  EXPECT_GT(library->height(), 40);
 }
 
 // Too large, all clear and unreadable pictures each say so and add no brush.
