@@ -264,6 +264,8 @@ void AppWindow::runWithProgress(const std::string& title, std::function<void()> 
 
 void AppWindow::setReducedMotion(bool on) {
   if (stage_) stage_->setReducedMotion(on);
+  if (layerPanel_) layerPanel_->rowSwap().setReducedMotion(on);
+  if (timeline_) timeline_->setReducedMotion(on);
 }
 
 void AppWindow::showSettingsSaveProblem() {

@@ -16,7 +16,7 @@ void RowSwapAnimation::place(const std::vector<Row>& rows, bool busy) {
   ids_ = std::move(ids);
   // Slides still under way aim at places that no longer hold.
   finish();
-  RowSwapGate gate{durationMs_, false, busy, std::nullopt};
+  RowSwapGate gate{durationMs_, reducedMotion_, busy, std::nullopt};
   if (lastStart_.isValid()) gate.msSinceLastStart = lastStart_.elapsed();
   const bool slide = !moves.empty() && rowSwapAllowed(gate);
   std::unordered_map<std::string, int> moved;

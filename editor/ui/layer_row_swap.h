@@ -32,9 +32,12 @@ class RowSwapAnimation {
   bool running() const;
   // Ends the slides at once, every row at its target.
   void finish();
+  // The desktop asks for none: rows jump to their places.
+  void setReducedMotion(bool on) { reducedMotion_ = on; }
 
  private:
   int durationMs_;
+  bool reducedMotion_ = false;
   std::vector<std::string> ids_;
   std::vector<QPointer<QVariantAnimation>> running_;
   QElapsedTimer lastStart_;

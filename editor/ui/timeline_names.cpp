@@ -293,7 +293,7 @@ void TimelineGrid::slideSwappedRows() {
   if (moves.empty()) return;
   if (slide_) slide_->stop();
   slideFrom_.clear();
-  RowSwapGate gate{kRowSwapMs, false, owner_.playing() || rowDrag_.has_value(), std::nullopt};
+  RowSwapGate gate{kRowSwapMs, owner_.reducedMotion(), owner_.playing() || rowDrag_.has_value(), std::nullopt};
   if (lastSlide_.isValid()) gate.msSinceLastStart = lastSlide_.elapsed();
   if (!rowSwapAllowed(gate)) return;
   for (const RowMove& move : moves) slideFrom_.emplace(move.id, (move.from - move.to) * kLayerRowHeight);

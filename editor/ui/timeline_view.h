@@ -106,6 +106,9 @@ class TimelineView : public QWidget {
   };
   void setStageHooks(StageHooks hooks);
   bool playing() const { return stage_.playing && stage_.playing(); }
+  // The desktop's wish for less motion: the name rows jump rather than slide.
+  void setReducedMotion(bool on) { reducedMotion_ = on; }
+  bool reducedMotion() const { return reducedMotion_; }
   // The frame's per-frame layer-order editor: begun from a frame's menu, its rows dragged
   // here; the frame's bar applies or cancels it.
   struct FrameOrderHooks {
@@ -215,6 +218,7 @@ class TimelineView : public QWidget {
   QToolButton* add_ = nullptr;
   QToolButton* collapse_ = nullptr;
   StageHooks stage_;
+  bool reducedMotion_ = false;
   FrameOrderHooks frameOrder_;
   PartHooks parts_;
   TweenHooks tweens_;
