@@ -694,8 +694,10 @@ void AppWindow::settingsChanged() {
     lang_ = args_.languageFor(language_);
     useFontsOfLanguage();
     // Texts views set when they were built follow at once, not at their next rebuild.
-    const TextLedger before = std::exchange(given_, TextLedger{});
+    const TextLedger before = std::exchange(given_, TextLedger{this});
+    given_.holdMarks(true);
     before.retranslate(window(), [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); });
+    given_.holdMarks(false);
   }
   applyLanguage();
   menuBar_->forget();  // the language or the keys may have changed

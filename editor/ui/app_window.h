@@ -331,7 +331,7 @@ class AppWindow : public QWidget {
   LookBase lookBase_;
   std::string language_, theme_, textScale_;
   WindowLanguage lang_;
-  mutable TextLedger given_;  // what the views were given, for a change of language
+  mutable TextLedger given_{this};  // what the views were given, for a change of language
   ResolvedKeymap keymap_;
 
   std::unique_ptr<NoticeModel> notices_;

@@ -1,5 +1,7 @@
 #include "editor/ui/text_ledger.h"
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -7,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include "editor/ui/tooltip.h"
@@ -21,58 +25,103 @@ namespace {
 // come first.
 constexpr std::size_t kMostLookups = 20000;
 
+// Calls visit(owner, slot, shown, set) for each text a view may have set under root.
+template <class Visit>
+void visitShownTexts(QWidget* root, Visit&& visit) {
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    visit(w, "tip", w->toolTip(), [w](const QString& t) { w->setToolTip(t); });
+    visit(w, "name", w->accessibleName(), [w](const QString& t) { w->setAccessibleName(t); });
+    visit(w, "description", w->accessibleDescription(), [w](const QString& t) { w->setAccessibleDescription(t); });
+    if (auto* label = qobject_cast<QLabel*>(w)) visit(w, "text", label->text(), [label](const QString& t) { label->setText(t); });
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+      visit(w, "text", button->text(), [button](const QString& t) { button->setText(t); });
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+      visit(w, "placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+      visit(w, "placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    if (auto* edit = qobject_cast<QTextEdit*>(w))
+      visit(w, "placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    if (auto* box = qobject_cast<QGroupBox*>(w)) visit(w, "title", box->title(), [box](const QString& t) { box->setTitle(t); });
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < combo->count(); ++i)
+        visit(w, "item" + std::to_string(i), combo->itemText(i), [combo, i](const QString& t) { combo->setItemText(i, t); });
+    if (auto* tabs = qobject_cast<QTabBar*>(w))
+      for (int i = 0; i < tabs->count(); ++i) {
+        visit(w, "tab" + std::to_string(i), tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+        visit(w, "tabTip" + std::to_string(i), tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
+      }
+    if (auto* tip = qobject_cast<Tooltip*>(w)) {
+      visit(w, "tipLabel", tip->label(), [tip](const QString& t) { tip->setText(t, tip->kbd()); });
+      visit(w, "tipKbd", tip->kbd(), [tip](const QString& t) { tip->setText(tip->label(), t); });
+    }
+    for (QAction* action : w->actions()) {
+      visit(action, "text", action->text(), [action](const QString& t) { action->setText(t); });
+      visit(action, "tip", action->toolTip(), [action](const QString& t) { action->setToolTip(t); });
+    }
+  }
+}
+
+QByteArray markName(const std::string& slot) { return QByteArray("textKey/") + QByteArray::fromStdString(slot); }
+
+// The mark: the text it was set for, then the key and the arguments.
+QStringList markOf(const QString& text, const TextLedger::Lookup& lookup) {
+  QStringList mark{text, QString::fromStdString(lookup.key)};
+  for (const std::string& a : lookup.args) mark.append(QString::fromStdString(a));
+  return mark;
+}
+
+// The lookup a slot is marked with, while it still shows the text it was marked for.
+std::optional<TextLedger::Lookup> markedLookup(const QObject* owner, const std::string& slot, const QString& shown) {
+  const QVariant value = owner->property(markName(slot).constData());
+  if (!value.isValid()) return std::nullopt;
+  const QStringList mark = value.toStringList();
+  if (mark.size() < 2 || mark[0] != shown) return std::nullopt;
+  TextLedger::Lookup lookup{mark[1].toStdString(), {}};
+  for (qsizetype i = 2; i < mark.size(); ++i) lookup.args.push_back(mark[i].toStdString());
+  return lookup;
+}
+
 }  // namespace
 
 void TextLedger::note(std::string_view key, const std::vector<std::string>& args, const std::string& text) {
-  if (text.empty() || lookups_.size() >= kMostLookups || lookups_.contains(text)) return;
-  lookups_.emplace(text, Lookup{std::string(key), args});
+  if (text.empty()) return;
+  Lookup lookup{std::string(key), args};
+  auto it = lookups_.find(text);
+  if (it == lookups_.end()) {
+    if (lookups_.size() < kMostLookups) lookups_.emplace(text, std::move(lookup));
+    return;
+  }
+  if (it->second == lookup) return;
+  // What shows these words now came from the earlier lookup.
+  mark(text, it->second);
+  it->second = std::move(lookup);
+}
+
+void TextLedger::mark(const std::string& text, const Lookup& lookup) const {
+  if (held_ || !anchor_) return;
+  const QString words = QString::fromStdString(text);
+  visitShownTexts(anchor_->window(), [&](QObject* owner, const std::string& slot, const QString& shown, auto&&) {
+    if (shown != words || markedLookup(owner, slot, shown)) return;
+    owner->setProperty(markName(slot).constData(), markOf(shown, lookup));
+  });
 }
 
 void TextLedger::retranslate(QWidget* root, const WindowText& text) const {
   if (!root || !text || lookups_.empty()) return;
-  // The new language's text for one the old language gave, or none.
-  auto again = [&](const QString& shown, auto&& set) {
+  visitShownTexts(root, [&](QObject* owner, const std::string& slot, const QString& shown, auto&& set) {
     if (shown.isEmpty()) return;
-    auto it = lookups_.find(shown.toStdString());
-    if (it == lookups_.end()) return;
-    const QString next = QString::fromStdString(text(it->second.key, it->second.args));
+    std::optional<Lookup> lookup = markedLookup(owner, slot, shown);
+    if (!lookup) {
+      auto it = lookups_.find(shown.toStdString());
+      if (it == lookups_.end()) return;
+      lookup = it->second;
+    }
+    const QString next = QString::fromStdString(text(lookup->key, lookup->args));
     if (next != shown) set(next);
-  };
-  QList<QWidget*> widgets = root->findChildren<QWidget*>();
-  widgets.prepend(root);
-  for (QWidget* w : widgets) {
-    again(w->toolTip(), [w](const QString& t) { w->setToolTip(t); });
-    again(w->accessibleName(), [w](const QString& t) { w->setAccessibleName(t); });
-    again(w->accessibleDescription(), [w](const QString& t) { w->setAccessibleDescription(t); });
-    if (auto* label = qobject_cast<QLabel*>(w)) again(label->text(), [label](const QString& t) { label->setText(t); });
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-      again(button->text(), [button](const QString& t) { button->setText(t); });
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-      again(edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
-      again(edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
-    if (auto* edit = qobject_cast<QTextEdit*>(w))
-      again(edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
-    if (auto* box = qobject_cast<QGroupBox*>(w)) again(box->title(), [box](const QString& t) { box->setTitle(t); });
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < combo->count(); ++i)
-        again(combo->itemText(i), [combo, i](const QString& t) { combo->setItemText(i, t); });
-    if (auto* tabs = qobject_cast<QTabBar*>(w))
-      for (int i = 0; i < tabs->count(); ++i) {
-        again(tabs->tabText(i), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
-        again(tabs->tabToolTip(i), [tabs, i](const QString& t) { tabs->setTabToolTip(i, t); });
-      }
-    if (auto* tip = qobject_cast<Tooltip*>(w)) {
-      QString label = tip->label(), kbd = tip->kbd();
-      again(label, [&label](const QString& t) { label = t; });
-      again(kbd, [&kbd](const QString& t) { kbd = t; });
-      if (label != tip->label() || kbd != tip->kbd()) tip->setText(label, kbd);
-    }
-    for (QAction* action : w->actions()) {
-      again(action->text(), [action](const QString& t) { action->setText(t); });
-      again(action->toolTip(), [action](const QString& t) { action->setToolTip(t); });
-    }
-  }
+    owner->setProperty(markName(slot).constData(), markOf(next, *lookup));
+  });
 }
 
 }  // namespace dad

@@ -222,6 +222,7 @@ std::string TimelineGrid::lookKey() const {
                    owner_.deps().previewsOn() ? 1.0 : 0.0})
     putNumber(key, n);
   putText(key, activeLayer_);
+  putText(key, owner_.text("timeline.layersCorner"));  // painted: a new language repaints it
   for (const std::string& id : owner_.deps().editing.selectedLayerIds()) putText(key, id);
   key += '#';
   putText(key, owner_.deps().editing.soloLayerId().value_or(""));

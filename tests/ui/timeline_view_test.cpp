@@ -641,6 +641,18 @@ TEST_F(TimelineFixture, AChangeRepaintsOnlyTheCellsItTouches) {
   }
 }
 
+// The corner's painted label follows a change of language at once.
+TEST_F(TimelineFixture, TheCornerLabelRepaintsInTheNewLanguage) {
+  start();
+  const QPoint corner(10, grid().laneHeight() + kFrameHeaderHeight / 2);
+  PaintedRegion log;
+  viewport()->installEventFilter(&log);
+  settings->setSetting("ui.language", "ja");
+  settle();
+  viewport()->removeEventFilter(&log);
+  EXPECT_TRUE(log.painted.contains(corner));
+}
+
 // Counts the events that re-lay a widget out or tell assistive technology of a change.
 struct ChurnCount : QObject {
   int events = 0;
@@ -1562,6 +1574,25 @@ TEST_F(TimelineFixture, RowsThatTradePlacesSlideToThem) {
   setActiveLayer(frame->editing().layerActions(), other);
   settle();
   EXPECT_EQ(shade(viewport()->grab().toImage(), 0), shade(sliding, 0)) << "the tint is the active row's";
+}
+
+// When the desktop asks for reduced motion, the rows of the timeline and of the layer
+// panel take their new places at once.
+TEST_F(TimelineFixture, WithReducedMotionTradedRowsJumpToTheirPlaces) {
+  start();
+  frame->setReducedMotion(true);
+  op({{"op", "addLayer"}, {"name", "Top"}});
+  const std::string top = layerId(1);
+  setActiveLayer(frame->editing().layerActions(), top);
+  settle();
+  auto* layers = frame->findChild<LayerPanel*>();
+  ASSERT_TRUE(layers);
+  op({{"op", "moveLayer"}, {"layerId", top}, {"to", 0}});
+  EXPECT_FALSE(layers->rowSwap().running());
+  const QRect r = grid().nameRect(0);
+  const QColor now = viewport()->grab().toImage().pixelColor(r.right() - 2, r.center().y());
+  QTest::qWait(kRowSwapMs + 80);
+  EXPECT_EQ(viewport()->grab().toImage().pixelColor(r.right() - 2, r.center().y()), now);
 }
 
 // The header, preview and collapsed columns are titled.
