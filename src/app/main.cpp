@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/core/command_reply.h"
+#include "editor/core/values/app_version.h"
 #include "src/agent_proc/agent_table.h"
 #include "src/app/window_module.h"
 #include "src/batch/batch_startup.h"
@@ -88,6 +89,18 @@ WindowEntry loadWindowModule(const fs::path& module, std::string_view version, s
   return entry;
 }
 
+// The release, once the window module beside the program loads and is of it: an
+// install asks this of the new program before it replaces anything.
+int answerVersion(const char* argv0) {
+  std::string why;
+  if (!loadWindowModule(moduleBeside(argv0), dad::kAppVersion, why)) {
+    std::fprintf(stderr, "dadoderov: %s\n", why.c_str());
+    return kFailedStart;
+  }
+  std::printf("dadoderov %.*s\n", static_cast<int>(dad::kAppVersion.size()), dad::kAppVersion.data());
+  return 0;
+}
+
 // Puts the kept release back; the host then ends and main starts it in this one's place.
 int goBack(const char* reason) {
   std::fprintf(stderr, "dadoderov: %s\n", reason);
@@ -129,6 +142,9 @@ int runWindow(int& argc, char** argv, dad::host::AppState& app) {
   launch.quitFd = quitFd;
   launch.host = hostLink(app);
   launch.host.localStore = &localStore;
+  launch.onDisplayWait = [program, trial](bool waiting) {
+    if (trial == TrialStart::Trying) dad::update::markWaitingForDisplay(program, waiting);
+  };
   launch.onReady = [&app, program, trial] {
     if (trial == TrialStart::Trying) dad::update::confirmTrial(program);
     dad::host::startServers(app);
@@ -143,6 +159,7 @@ int main(int argc, char** argv) {
   dad::keepFreedMemory();
   dad::host::ignoreBrokenPipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args == std::vector<std::string>{"--version"}) return answerVersion(argv[0]);
   if (dad::host::isBatchMode(args)) return dad::host::runBatch(args);
   // Normal mode still answers the batch commands, as outside batch mode.
   auto rows = dad::host::joinRows(dad::host::batchCommands(std::nullopt), dad::host::agentCommands());

@@ -219,7 +219,9 @@ extern "C" __attribute__((visibility("default"))) const char* dad_window_module_
 extern "C" __attribute__((visibility("default"))) int dad_run_main_window(const dad::app::WindowLaunch* launch) {
   // The string tables build while Qt connects to the display.
   std::thread strings([] { dad::strings::stringTable(dad::strings::Language::En); });
+  launch->onDisplayWait(true);
   QApplication qt(*launch->argc, launch->argv);
+  launch->onDisplayWait(false);
   strings.join();
   QApplication::setApplicationName(QString::fromStdString(launch->identifier));
   QApplication::setStyle(dad::lookStyle(QStyleFactory::create("Fusion")));

@@ -50,6 +50,9 @@ struct WindowLaunch {
   std::string windowLabel;  // the window's object name
   int quitFd = -1;          // readable when a termination signal came; -1 for none
   HostLink host;
+  // Qt connects to the display (true) and has it (false): Qt ends the process when it
+  // cannot, which says nothing about this release.
+  std::function<void(bool waiting)> onDisplayWait;
   std::function<void()> onReady;  // the window is shown
   std::function<void()> onExit;   // the event loop is ending
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -106,8 +107,19 @@ std::string elfFile(const std::string& text, const Elf& elf = {}) {
   return bytes + text;
 }
 
+// A program that runs here and answers who it is, marked with `text` at its end.
+std::string runnableProgram(const std::string& text) { return readFile(DAD_FIXTURE_PROGRAM) + text; }
+
+// The same program naming a dynamic loader this machine does not have.
+std::string programWithAMissingLoader() {
+  std::string bytes = runnableProgram("");
+  const std::size_t at = bytes.find("/ld-linux");
+  if (at != std::string::npos) bytes.replace(at + 1, 8, "ld-gone-");
+  return bytes;
+}
+
 Files releaseFiles(const std::string& version) {
-  return {{kProgram, elfFile("program " + version)},
+  return {{kProgram, runnableProgram("program " + version)},
           {kModule, elfFile("module " + version, {.entry = 0, .interpreter = false})},
           {kWatchdog, elfFile("watchdog " + version)}};
 }
@@ -188,7 +200,13 @@ class Updater : public ::testing::Test {
   // Every file as it was, and nothing beside them.
   void expectUnchanged() const {
     expectFiles(old_);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
+    EXPECT_EQ(entries(), 3);
+  }
+
+  // What lies beside the program, the lock the installs take left out.
+  std::ptrdiff_t entries() const {
+    return std::count_if(fs::directory_iterator(folder_), fs::directory_iterator(),
+                         [](const fs::directory_entry& e) { return e.path().filename() != ".dadoderov-update.lock"; });
   }
 
   TestSigner signer_;
@@ -354,6 +372,9 @@ TEST_F(Updater, ARefusedDownloadLeavesEveryFileAsItWas) {
       {kProgram, elfFile("x", {.missing = 1}), "", "dadoderov of the release is cut short or damaged"},
       {kModule, elfFile("x"), "", "libdadoderov-window.so of the release is not a shared library"},
       {kWatchdog, elfFile("x", {.type = ET_REL}), "", "dadoderov-agent-watchdog of the release is not a program"},
+      // Signed and well formed, but it cannot start: after the swap no start would work.
+      {kProgram, programWithAMissingLoader(), "", "the new program cannot run: No such file or directory"},
+      {kProgram, elfFile("x"), "", ""},
   };
   for (const Case& c : cases) {
     Files release = new_;
@@ -421,9 +442,10 @@ TEST_F(Updater, AFailedFirstStartPutsTheKeptReleaseBack) {
   EXPECT_EQ(readFile(program_), old_.at(kProgram));
   EXPECT_EQ(readFile(folder_ / kModule), old_.at(kModule));
   EXPECT_FALSE(fs::exists(folder_ / kWatchdog));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+  EXPECT_EQ(entries(), 2);
   EXPECT_EQ(startTrial(program_), TrialStart::None);
-  EXPECT_FALSE(rollBack(program_));  // nothing is kept any more
+  ASSERT_TRUE(rollBack(program_));  // another start went back already: nothing to do
+  EXPECT_EQ(readFile(program_), old_.at(kProgram));
 }
 
 // A rename that fails halfway through the swap puts back what it had replaced.
