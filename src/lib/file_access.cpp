@@ -13,6 +13,8 @@
 
 #include "src/lib/file_io.h"
 #include "src/lib/file_writer.h"
+#include "src/lib/folder_walk.h"
+#include "src/lib/unique_fd.h"
 
 namespace dad::host {
 namespace fs = std::filesystem;
@@ -50,10 +52,11 @@ Result<> makeFolders(const std::string& path) {
   return {};
 }
 
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
 // A link or anything but a plain file is refused rather than written through; the
 // whole text goes in one write, so appends of two writers never interleave within a line.
-Result<> append(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+Result<> appendTo(int fd, std::string_view text) {
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st {};
   Result<> result;
@@ -70,11 +73,50 @@ Result<> append(const std::string& path, std::string_view text) {
   return result;
 }
 
+Result<> append(const std::string& path, std::string_view text) {
+  return appendTo(::open(path.c_str(), kAppendFlags, 0644), text);
+}
+
 Result<> removeFile(const std::string& path) {
   std::error_code ec;
   fs::remove(fs::path(path), ec);
   if (ec) return fail(ec.message());
   return {};
+}
+
+// Inside a chosen folder every name is opened beneath the folder's descriptor, so a
+// folder swapped for a link after the scope's check is refused rather than followed.
+Result<UniqueFd> parentBeneath(const BeneathFolder& at) {
+  OpenedFolder opened = openFolderBeneath(at.folder, std::span(at.names).first(at.names.size() - 1), false);
+  if (opened.throughLink) return fail(kThroughLink);
+  if (!opened.fd) return fail(opened.error.message());
+  return std::move(opened.fd);
+}
+
+Result<> writeBeneath(const BeneathFolder& at, std::string_view bytes) {
+  const WriteResult written = writeFileBeneath(at.folder, at.names, bytes);
+  if (const auto* failure = std::get_if<WriteFailure>(&written)) return fail(failure->text);
+  return {};
+}
+
+Result<> makeFoldersBeneath(const BeneathFolder& at) {
+  const OpenedFolder opened = openFolderBeneath(at.folder, at.names, true);
+  if (opened.throughLink) return fail(kThroughLink);
+  if (!opened.fd) return fail(opened.error.message());
+  return {};
+}
+
+Result<> appendBeneath(const BeneathFolder& at, std::string_view text) {
+  const UniqueFd parent = TRY(parentBeneath(at));
+  return appendTo(::openat(parent.get(), at.names.back().c_str(), kAppendFlags, 0644), text);
+}
+
+Result<> removeBeneath(const BeneathFolder& at) {
+  const UniqueFd parent = TRY(parentBeneath(at));
+  const char* name = at.names.back().c_str();
+  if (::unlinkat(parent.get(), name, 0) == 0 || errno == ENOENT) return {};
+  if (errno == EISDIR && ::unlinkat(parent.get(), name, AT_REMOVEDIR) == 0) return {};
+  return fail(std::strerror(errno));
 }
 
 template <class R>
@@ -115,19 +157,25 @@ FileAccess scopedFileAccess(const FsScope& scope) {
   files.readPieces = [open, allowed](const std::string& path, const std::function<void(std::string_view)>& piece) {
     return allowed(path) ? open.readPieces(path, piece) : outsideScope<Result<>>(path);
   };
-  files.writeBytes = [open, allowed](const std::string& path, std::span<const std::uint8_t> bytes) {
+  auto beneath = [&scope](const std::string& path) { return scope.beneathChosenFolder(fs::path(path)); };
+  files.writeBytes = [open, allowed, beneath](const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (const auto at = beneath(path)) return writeBeneath(*at, asChars(bytes));
     return allowed(path) ? open.writeBytes(path, bytes) : outsideScope<Result<>>(path);
   };
-  files.writeText = [open, allowed](const std::string& path, std::string_view text) {
+  files.writeText = [open, allowed, beneath](const std::string& path, std::string_view text) {
+    if (const auto at = beneath(path)) return writeBeneath(*at, text);
     return allowed(path) ? open.writeText(path, text) : outsideScope<Result<>>(path);
   };
-  files.makeFolders = [open, allowed](const std::string& path) {
+  files.makeFolders = [open, allowed, beneath](const std::string& path) {
+    if (const auto at = beneath(path)) return makeFoldersBeneath(*at);
     return allowed(path) ? open.makeFolders(path) : outsideScope<Result<>>(path);
   };
-  files.appendText = [open, allowed](const std::string& path, std::string_view text) {
+  files.appendText = [open, allowed, beneath](const std::string& path, std::string_view text) {
+    if (const auto at = beneath(path)) return appendBeneath(*at, text);
     return allowed(path) ? open.appendText(path, text) : outsideScope<Result<>>(path);
   };
-  files.removeFile = [open, allowed](const std::string& path) {
+  files.removeFile = [open, allowed, beneath](const std::string& path) {
+    if (const auto at = beneath(path)) return removeBeneath(*at);
     return allowed(path) ? open.removeFile(path) : outsideScope<Result<>>(path);
   };
   return files;

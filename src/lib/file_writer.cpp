@@ -12,6 +12,7 @@
 #include <ctime>
 #include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -95,6 +96,43 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// A file with no name in the folder: a kill before it is linked in leaves nothing
+// behind. None where the file system has no such files.
+UniqueFd unnamedFile(int folder, mode_t mode) {
+#ifdef O_TMPFILE
+  // It is linked in through /proc, which a bare container may lack.
+  if (::access("/proc/self/fd", X_OK) != 0) return UniqueFd();
+  return UniqueFd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+#else
+  return UniqueFd();
+#endif
+}
+
+// A new temporary file's name in the folder and its descriptor; the error when none
+// could be made.
+int namedTemporary(int folder, mode_t mode, std::string& temp, UniqueFd& file) {
+  for (int tries = 1; !file; ++tries) {
+    temp = temporaryName();
+    file.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!file && (errno != EEXIST || tries == kNameTries)) return errno;
+  }
+  return 0;
+}
+
+// Gives the unnamed file a temporary name, to be renamed over the target: linkat will
+// not replace a name. Only the moment between the two can leave it behind.
+int linkUnnamed(int folder, int fd, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 1;; ++tries) {
+    temp = temporaryName();
+    if (::linkat(AT_FDCWD, self.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST || tries == kNameTries) {
+      temp.clear();  // the name is not ours
+      return errno;
+    }
+  }
+}
+
 // Answers 0, or the errno of the step that failed; the temporary file is gone then and
 // the old file untouched. A given mode holds from the temporary file's creation on, so
 // no other reader can open it in between.
@@ -105,13 +143,10 @@ int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
   if (!replacesFile && errno == ENAMETOOLONG) return errno;  // before writing it all
   removeStaleTemporaries(folder);
   std::string temp;
-  UniqueFd file;
-  for (int tries = 1; !file; ++tries) {
-    temp = temporaryName();
-    file.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        mode.value_or(0666)));
-    if (!file && (errno != EEXIST || tries == kNameTries)) return errno;
-  }
+  UniqueFd file = unnamedFile(folder, mode.value_or(0666));
+  const bool unnamed = static_cast<bool>(file);
+  if (!unnamed)
+    if (const int error = namedTemporary(folder, mode.value_or(0666), temp, file)) return error;
   ::flock(file.get(), LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
   int error = 0;
   if (mode ? ::fchmod(file.get(), *mode) != 0
@@ -119,9 +154,10 @@ int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
     error = errno;
   if (!error) error = writeAll(file.get(), bytes);
   if (!error && ::fsync(file.get()) != 0) error = errno;
+  if (!error && unnamed) error = linkUnnamed(folder, file.get(), temp);
   if (::close(file.release()) != 0 && !error) error = errno;
   if (!error && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) error = errno;
-  if (error) ::unlinkat(folder, temp.c_str(), 0);
+  if (error && !temp.empty()) ::unlinkat(folder, temp.c_str(), 0);
   return error;
 }
 
@@ -166,6 +202,18 @@ WriteResult writeInFolder(const fs::path& file, std::string_view bytes, std::opt
 WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> names,
                            std::string_view bytes, RootLinks rootLinks) {
   return writeBelow(root, names, bytes, rootLinks, std::nullopt);
+}
+
+WriteResult writeFileBeneath(const fs::path& folder, std::span<const std::string> names, std::string_view bytes) {
+  if (std::any_of(names.begin(), names.end(), hasControlCharacter)) return refusal(kControlCharacters);
+  if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainFileName)) return refusal(kNotPlainSegments);
+  const OpenedFolder opened = openFolderBeneath(folder, names.first(names.size() - 1), false);
+  if (opened.throughLink) return refusal(kThroughLink);
+  if (!opened.fd) return platform(opened.error.value());
+  if (const int error = replaceInFolder(opened.fd.get(), names.back(), bytes, std::nullopt)) return platform(error);
+  fs::path target = folder;
+  for (const std::string& name : names) target /= name;
+  return target;
 }
 
 WriteResult writeFile(const fs::path& file, std::string_view bytes) {

@@ -36,6 +36,10 @@ using WriteResult = std::variant<std::filesystem::path, WriteFailure>;
 // nothing is touched otherwise. Answers the written path, root and names joined.
 WriteResult writeFileBelow(const std::filesystem::path& root, std::span<const std::string> names,
                            std::string_view bytes, RootLinks rootLinks = RootLinks::follow);
+// folder/names[0]/.../names[n-1] in folders that exist, opened beneath the folder's
+// descriptor without following any link (openFolderBeneath): a write into a chosen folder.
+WriteResult writeFileBeneath(const std::filesystem::path& folder, std::span<const std::string> names,
+                             std::string_view bytes);
 // A file in a folder that exists: a saved document, the settings, the window state.
 WriteResult writeFile(const std::filesystem::path& file, std::string_view bytes);
 // The same for a file only its owner may read (a secret): created with mode 0600,

@@ -2,6 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#ifdef SYS_openat2
+#include <linux/openat2.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -109,7 +114,64 @@ OpenedFolder openRoot(const fs::path& root, RootLinks rootLinks) {
   return out;
 }
 
+// One name in `folder`, never through a link; missing folders made when asked.
+OpenedFolder openOneBeneath(int folder, const std::string& name, bool create) {
+  for (int tries = 0; tries < 2; ++tries) {
+    UniqueFd next(::openat(folder, name.c_str(), kFolderFlags | O_NOFOLLOW));
+    if (next) {
+      OpenedFolder out;
+      out.fd = std::move(next);
+      return out;
+    }
+    const int error = errno;
+    if (error == ENOENT && create) {
+      if (::mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) return failed(errno);
+      continue;  // open what is there now, whoever made it
+    }
+    if ((error == ENOTDIR || error == ELOOP) && linkTarget(folder, name)) return leadsOutside();
+    return failed(error);
+  }
+  return failed(ENOENT);
+}
+
+// The whole walk in one call where the kernel has it: beneath the root, no link.
+// Nothing when it cannot tell (no such call, or a folder to make on the way).
+std::optional<OpenedFolder> openBeneathAtOnce(int root, std::span<const std::string> names) {
+#ifdef SYS_openat2
+  std::string relative;
+  for (const std::string& name : names) relative += (relative.empty() ? "" : "/") + name;
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(kFolderFlags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+  if (fd >= 0) {
+    OpenedFolder out;
+    out.fd.reset(static_cast<int>(fd));
+    return out;
+  }
+  if (errno == ELOOP || errno == EXDEV) return leadsOutside();
+  if (errno == ENOTDIR || errno == EACCES) return failed(errno);
+#else
+  static_cast<void>(root);
+  static_cast<void>(names);
+#endif
+  return std::nullopt;
+}
+
 }  // namespace
+
+OpenedFolder openFolderBeneath(const fs::path& root, std::span<const std::string> names, bool create) {
+  OpenedFolder folder = openRootWithoutLinks(root);
+  if (!folder.fd || names.empty()) return folder;
+  if (std::optional<OpenedFolder> atOnce = openBeneathAtOnce(folder.fd.get(), names)) return std::move(*atOnce);
+  for (const std::string& name : names) {
+    if (name.empty() || name == "." || name == "..") return leadsOutside();
+    OpenedFolder next = openOneBeneath(folder.fd.get(), name, create);
+    if (!next.fd) return next;
+    folder = std::move(next);
+  }
+  return folder;
+}
 
 OpenedFolder openFolderBelow(const fs::path& root, RootLinks rootLinks,
                              std::span<const std::string> names) {

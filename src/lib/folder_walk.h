@@ -33,4 +33,10 @@ struct OpenedFolder {
 OpenedFolder openFolderBelow(const std::filesystem::path& root, RootLinks rootLinks,
                              std::span<const std::string> names);
 
+// Opens root, resolved once and holding no link in its path (a chosen folder as the
+// scope keeps it), then each of `names` beneath its descriptor following no link at
+// all: a folder swapped for a link after a path was checked is refused, not followed.
+// `create` makes the folders that are missing on the way.
+OpenedFolder openFolderBeneath(const std::filesystem::path& root, std::span<const std::string> names, bool create);
+
 }  // namespace dad::host

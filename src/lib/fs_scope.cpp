@@ -29,13 +29,27 @@ bool FsScope::allows(const fs::path& path) const {
                   [&](const fs::path& f) { return isWithinFolder(p, resolved(f)); }))
     return true;
   std::lock_guard guard(lock_);
-  return files_.count(p) > 0 || std::any_of(pickedFolders_.begin(), pickedFolders_.end(),
+  return files_.count(p) > 0 || fileFolders_.count(p) > 0 || std::any_of(pickedFolders_.begin(), pickedFolders_.end(),
                                             [&](const fs::path& f) { return isWithinFolder(p, f); });
 }
 
 void FsScope::admitFile(const fs::path& path) {
   std::lock_guard guard(lock_);
-  files_.insert(resolved(path));
+  const fs::path file = resolved(path);
+  files_.insert(file);
+  fileFolders_.insert(file.parent_path());
+}
+
+std::optional<BeneathFolder> FsScope::beneathChosenFolder(const fs::path& path) const {
+  const fs::path p = resolved(path);
+  std::lock_guard guard(lock_);
+  for (const fs::path& folder : pickedFolders_) {
+    if (p == folder || !isWithinFolder(p, folder)) continue;
+    BeneathFolder out{folder, {}};
+    for (const fs::path& name : p.lexically_relative(folder)) out.names.push_back(name.string());
+    return out;
+  }
+  return std::nullopt;
 }
 
 void FsScope::admitFolder(const fs::path& path) {

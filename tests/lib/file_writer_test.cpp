@@ -21,6 +21,7 @@
 #include "tests/batch/temp_folder.h"
 #include "src/lib/unique_fd.h"
 #include "tests/lib/full_disk_child.h"
+#include "tests/lib/write_in_progress.h"
 
 namespace dad::host {
 namespace file_writer_test {
@@ -34,8 +35,6 @@ std::vector<std::string> entries(const fs::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-bool isTemporary(const std::string& name) { return name.rfind(".dadoderov-", 0) == 0; }
 
 std::string failureText(const WriteResult& result) {
   const auto* failure = std::get_if<WriteFailure>(&result);
@@ -124,7 +123,7 @@ TEST(FileWriter, AFailureLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(failureText(writeFile(temp.path() / "missing" / "a.txt", "x")), "No such file or directory");
 }
 
-// A process killed while it writes leaves the old file whole.
+// A process killed while it writes leaves the old file whole, and no temporary file.
 TEST(FileWriter, AKillDuringTheWriteLeavesTheOldFileWhole) {
   TempFolder temp;
   const fs::path target = temp.file("sheet.png", "the old sheet");
@@ -140,9 +139,7 @@ TEST(FileWriter, AKillDuringTheWriteLeavesTheOldFileWhole) {
     // Kill it once its temporary file has begun to fill.
     bool seen = false;
     for (int i = 0; i < 20000 && !seen; ++i) {
-      std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(temp.path(), ec))
-        seen = seen || (isTemporary(entry.path().filename()) && entry.file_size(ec) > 0);
+      seen = testing::bytesBeingWritten(child, temp.path()) > 0;
       if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     ::kill(child, SIGKILL);
@@ -156,8 +153,7 @@ TEST(FileWriter, AKillDuringTheWriteLeavesTheOldFileWhole) {
     } else {  // it finished first: then the new file is whole
       EXPECT_EQ(size, large.size());
     }
-    for (const auto& name : entries(temp.path()))
-      if (isTemporary(name)) fs::remove(temp.path() / name);
+    EXPECT_EQ(testing::temporaryFiles(temp.path()), 0);
   }
   EXPECT_GT(killed, 0);
 }

@@ -74,8 +74,14 @@ TEST_F(OwnLink, AFollowedLinkIsReadAndWrittenThroughAndStays) {
   auto read = files.readText(target.string());
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(*read, R"({"ui.language":"ja"})");
+  // As the settings store saves: the folder made sure of, then the file.
+  const auto folder = files.makeFolders(target.parent_path().string());
+  ASSERT_TRUE(folder) << folder.error();
   ASSERT_TRUE(files.writeText(target.string(), R"({"ui.language":"en"})"));
   EXPECT_TRUE(fs::is_symlink(settings));
+  // The folder itself is let in, not what else it holds.
+  EXPECT_FALSE(files.writeText((home / "dotfiles" / "other.json").string(), "{}"));
+  EXPECT_FALSE(files.makeFolders((home / "dotfiles" / "sub").string()));
   EXPECT_EQ(textOf(settings), R"({"ui.language":"en"})");
 }
 

@@ -1,4 +1,5 @@
-// A save killed at any moment leaves the document file as it was or whole and new.
+// A save killed at any moment leaves the document file as it was or whole and new,
+// and nothing beside it.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,12 +16,15 @@
 #include "editor/formats/document/document_file.h"
 #include "src/lib/file_access.h"
 #include "tests/batch/temp_folder.h"
+#include "tests/lib/write_in_progress.h"
 
 namespace dad::host {
 namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::bytesBeingWritten;
 using testing::TempFolder;
+using testing::temporaryFiles;
 using Clock = std::chrono::steady_clock;
 
 // 200 x 200 pixels of noise in each of 120 frames: some 6 MB of images, 8 MB of text.
@@ -41,20 +45,6 @@ Document largeDocument() {
   }
   doc.palette->colors.push_back(0xff0000ff);
   return doc;
-}
-
-std::size_t temporaryBytes(const fs::path& folder) {
-  std::size_t most = 0;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().filename().string().rfind(".dadoderov-", 0) == 0)
-      most = std::max<std::size_t>(most, entry.file_size(ec));
-  return most;
-}
-
-void removeTemporaries(const fs::path& folder) {
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().rfind(".dadoderov-", 0) == 0) fs::remove(entry.path());
 }
 
 TEST(SaveKill, AKilledSaveLeavesTheOldDocumentOrTheWholeNewOne) {
@@ -88,12 +78,12 @@ TEST(SaveKill, AKilledSaveLeavesTheOldDocumentOrTheWholeNewOne) {
     if (attempt < kTimed) {
       // From before the save begins to after it should have ended.
       std::this_thread::sleep_for(saveTime * attempt / (kTimed - 2));
-      seen = temporaryBytes(temp.path()) > 0;
+      seen = bytesBeingWritten(child, temp.path()) > 0;
     } else {
       // Once the temporary file holds a quarter, a half, three quarters or all of it.
       const std::size_t wanted = newText.size() * static_cast<std::size_t>(attempt - kTimed + 1) / kThresholds;
       while (!seen && !ended) {
-        seen = temporaryBytes(temp.path()) >= wanted;
+        seen = bytesBeingWritten(child, temp.path()) >= wanted;
         ended = ::waitpid(child, &status, WNOHANG) == child;
         if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(50));
       }
@@ -108,7 +98,8 @@ TEST(SaveKill, AKilledSaveLeavesTheOldDocumentOrTheWholeNewOne) {
         << "attempt " << attempt << ": " << found.size() << " bytes";
     const DocumentRead read = readDocumentText(found);
     ASSERT_NE(readDocumentResult(read), nullptr) << "attempt " << attempt;
-    removeTemporaries(temp.path());
+    // The file being written had no name: the kill leaves nothing beside the document.
+    EXPECT_EQ(temporaryFiles(temp.path()), 0) << "attempt " << attempt;
   }
   EXPECT_GT(killedMidWrite, 0);
 }
