@@ -56,23 +56,9 @@ int openat(int dir, const char* path, int flags, ...) {
   swapIfDue(path);
   return reinterpret_cast<int (*)(int, const char*, int, mode_t)>(::dlsym(RTLD_NEXT, "openat"))(dir, path, flags, mode);
 }
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = modeOf(flags, args);
-  va_end(args);
-  swapIfDue(path);
-  return reinterpret_cast<int (*)(const char*, int, mode_t)>(::dlsym(RTLD_NEXT, "open64"))(path, flags, mode);
-}
-int openat64(int dir, const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  const mode_t mode = modeOf(flags, args);
-  va_end(args);
-  swapIfDue(path);
-  return reinterpret_cast<int (*)(int, const char*, int, mode_t)>(::dlsym(RTLD_NEXT, "openat64"))(dir, path, flags,
-                                                                                                   mode);
-}
+// The 64-bit names are the same calls on this platform.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 int remove(const char* path) {
   swapIfDue(path);
   return reinterpret_cast<int (*)(const char*)>(::dlsym(RTLD_NEXT, "remove"))(path);
