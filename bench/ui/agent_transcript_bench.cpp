@@ -101,7 +101,7 @@ void BM_AgentTranscriptShowAll(benchmark::State& st) {
     transcript->show(conv);
     QApplication::processEvents();
     st.ResumeTiming();
-    if (whole) emit transcript->clicked(transcript->model()->index(1, 0));
+    if (whole) Q_EMIT transcript->clicked(transcript->model()->index(1, 0));
     window->repaint();
     QApplication::processEvents();
     window->resize(260, 600);
