@@ -18,7 +18,6 @@ settle="${BENCH_SETTLE_MS:-1500}"
 source "$root/bench/window_session.sh"
 watch="$build/bench/dad_frame_watch"
 [[ -x "$watch" ]] || { echo "missing $watch (build the dad_frame_watch target)" >&2; exit 1; }
-startDisplay
 "$writer" "$session/maximal.quv"
 
 # Launches the command with the watcher already on the display, waits until the window
