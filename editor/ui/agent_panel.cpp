@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QTextCursor>
@@ -89,12 +90,21 @@ using WrappingLink = Wrapping<QToolButton>;
 void setWrappedText(QToolButton* link, const std::string& text) { static_cast<WrappingLink*>(link)->setWrappedText(qs(text)); }
 
 // The panel's column scrolls from its minimum height, not from the height its wrapped
-// texts would take at the width, which leaves the ready view's input under the fold.
+// texts would take at the width, which would hold a short dock's input row off.
 class ScrolledColumn : public QVBoxLayout {
  public:
   using QVBoxLayout::QVBoxLayout;
   bool hasHeightForWidth() const override { return false; }
 };
+
+// A choice as narrow as the dock allows: its longest entry is cut rather than widening the panel.
+QComboBox* shrinkingChoice(const char* objectName, QWidget* parent) {
+  auto* choice = new QComboBox(parent);
+  choice->setObjectName(objectName);
+  choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  choice->setMinimumContentsLength(6);
+  return choice;
+}
 
 // Commands read in the interface's monospaced face.
 QFont codeFont() {
@@ -223,13 +233,14 @@ std::string AgentPanel::t(std::string_view key, const std::vector<std::string>& 
 QPlainTextEdit* AgentPanel::input() const { return input_; }
 
 void AgentPanel::build() {
-  // A dock shorter than the ready view scrolls the panel whole, so the input stays in reach.
+  // A short dock scrolls what lies above the input row.
   auto* body = new QWidget(this);
   body->setObjectName("agentPanelBody");
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
   auto* column = new ScrolledColumn(body);
-  column->setContentsMargins(8, 6, 8, 8);
+  column->setContentsMargins(8, 6, 8, 4);
   column->setSpacing(6);
 
   auto* header = new QHBoxLayout();
@@ -261,29 +272,28 @@ void AgentPanel::build() {
   }
   column->addWidget(enginePicker_);
 
+  // The model and the effort each take a line: side by side they are wider than the dock.
   modelRow_ = new QWidget(this);
-  auto* models = new QHBoxLayout(modelRow_);
+  auto* models = new QGridLayout(modelRow_);
   models->setContentsMargins(0, 0, 0, 0);
+  models->setColumnStretch(1, 1);
   modelLabel_ = textLabel("agentModelLabel", modelRow_, false);
-  models->addWidget(modelLabel_);
-  claudeModel_ = new QComboBox(modelRow_);
-  claudeModel_->setObjectName("agentClaudeModel");
+  models->addWidget(modelLabel_, 0, 0);
+  claudeModel_ = shrinkingChoice("agentClaudeModel", modelRow_);
   for (std::string_view m : claudeModelChoices) claudeModel_->addItem(QString(), QString::fromUtf8(m.data(), static_cast<int>(m.size())));
   connect(claudeModel_, &QComboBox::activated, this,
           [this](int i) { state_.setModel(claudeModel_->itemData(i).toString().toStdString()); });
-  models->addWidget(claudeModel_, 1);
-  codexModel_ = new QComboBox(modelRow_);
-  codexModel_->setObjectName("agentCodexModel");
+  models->addWidget(claudeModel_, 0, 1);
+  codexModel_ = shrinkingChoice("agentCodexModel", modelRow_);
   connect(codexModel_, &QComboBox::activated, this,
           [this](int i) { state_.setModel(codexModel_->itemData(i).toString().toStdString()); });
-  models->addWidget(codexModel_, 1);
+  models->addWidget(codexModel_, 0, 1);
   effortLabel_ = textLabel("agentEffortLabel", modelRow_, false);
-  models->addWidget(effortLabel_);
-  codexEffort_ = new QComboBox(modelRow_);
-  codexEffort_->setObjectName("agentCodexEffort");
+  models->addWidget(effortLabel_, 1, 0);
+  codexEffort_ = shrinkingChoice("agentCodexEffort", modelRow_);
   connect(codexEffort_, &QComboBox::activated, this,
           [this](int i) { state_.setEffort(codexEffort_->itemData(i).toString().toStdString()); });
-  models->addWidget(codexEffort_);
+  models->addWidget(codexEffort_, 1, 1);
   column->addWidget(modelRow_);
 
   pages_ = new QStackedWidget(this);
@@ -295,7 +305,9 @@ void AgentPanel::build() {
   pages_->addWidget(noLogin_ = new FittedScroll(buildNoLogin()));
   pages_->addWidget(ready_ = buildReady());
   column->addWidget(pages_, 1);
-  outer->addWidget(new FittedScroll(body, this));
+  outer->addWidget(new FittedScroll(body, this), 1);
+  // The input row stays below the scrolling part, in sight however short the dock.
+  outer->addWidget(foot_ = buildFoot());
 }
 
 QWidget* AgentPanel::buildNoCli() {
@@ -402,14 +414,19 @@ QWidget* AgentPanel::buildEmptyState() {
 }
 
 QWidget* AgentPanel::buildReady() {
-  auto* page = new QWidget(this);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  chat_ = new QStackedWidget(page);
+  chat_ = new QStackedWidget(this);
   chat_->addWidget(empty_ = new FittedScroll(buildEmptyState()));
   chat_->addWidget(transcript_ = new AgentTranscript(text_, chat_));
-  column->addWidget(chat_, 1);
+  return chat_;
+}
+
+// The ready view's foot: the status line, the pending attachments, their note and the input row.
+QWidget* AgentPanel::buildFoot() {
+  auto* page = new QWidget(this);
+  page->setObjectName("agentFoot");
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(8, 0, 8, 8);
+  column->setSpacing(4);
   statusLine_ = textLabel("agentStatusLine", page, false);
   column->addWidget(statusLine_);
   pendingRow_ = new QWidget(page);
@@ -581,6 +598,7 @@ void AgentPanel::sync() {
   }
   modelRow_->setVisible(ready && !locked && conv.items.empty());
   if (modelRow_->isVisibleTo(this)) syncModelRow();
+  foot_->setVisible(ready);
 
   switch (availability) {
     case Availability::Checking: pages_->setCurrentWidget(checking_); break;
@@ -669,19 +687,22 @@ void AgentPanel::showPending() {
     delete item;
   }
   for (std::size_t i = 0; i < pending_.size(); ++i) {
+    // The remove button lies on the thumbnail's corner, so four fit a narrow dock.
     auto* cell = new QWidget(pendingRow_);
-    auto* layout = new QHBoxLayout(cell);
+    auto* layout = new QGridLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* thumb = new QLabel(cell);
     thumb->setObjectName("agentPendingThumb");
+    thumb->setFixedSize(kPendingThumb, kPendingThumb);
+    thumb->setAlignment(Qt::AlignCenter);
     thumb->setAccessibleName(qs(t("agent.attachedImage")));
     const auto bytes = base64DecodeForgiving(attachmentBase64(pending_[i]));
     QImage image;
     if (bytes) image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
     if (!image.isNull())
       thumb->setPixmap(QPixmap::fromImage(image.scaled(kPendingThumb, kPendingThumb, Qt::KeepAspectRatio)));
-    layout->addWidget(thumb);
+    layout->addWidget(thumb, 0, 0);
     auto* remove = new QToolButton(cell);
     remove->setObjectName("agentAttachRemove");
     remove->setText(QStringLiteral("×"));
@@ -692,7 +713,7 @@ void AgentPanel::showPending() {
       showPending();
       sync();
     });
-    layout->addWidget(remove, 0, Qt::AlignTop);
+    layout->addWidget(remove, 0, 0, Qt::AlignTop | Qt::AlignRight);
     pendingThumbs_->insertWidget(pendingThumbs_->count() - 1, cell);
   }
   pendingRow_->setVisible(!pending_.empty());

@@ -89,6 +89,7 @@ class AgentPanel : public QWidget {
   QWidget* buildNoCli();
   QWidget* buildNoLogin();
   QWidget* buildReady();
+  QWidget* buildFoot();
   QWidget* buildEmptyState();
   void showPending();
   void syncModelRow();
@@ -144,6 +145,7 @@ class AgentPanel : public QWidget {
   QPushButton* recheck_ = nullptr;
   // ready
   QWidget* ready_ = nullptr;
+  QWidget* foot_ = nullptr;
   QStackedWidget* chat_ = nullptr;
   QWidget* empty_ = nullptr;
   QLabel* emptyTitle_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QShowEvent>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
@@ -402,10 +403,15 @@ void AppWindow::buildLayout() {
   rail_ = new ToolRail(
       *editing_, [this](std::string_view key) -> std::optional<std::string> { return text(key); },
       [this](std::string_view command) { return keymap_.display(command); }, args_.icons, toolRailSlot_);
-  // A short window scrolls the rail (by the wheel: a bar would not fit its width).
+  // A short window scrolls the rail; its bar widens the slot rather than covering the
+  // tools, and keeps the slot's edge in sight.
   auto* railScroll = new FittedScroll(rail_, toolRailSlot_);
-  railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   toolRailSlot_->layout()->addWidget(railScroll);
+  connect(railScroll->verticalScrollBar(), &QScrollBar::rangeChanged, toolRailSlot_, [this, railScroll](int, int max) {
+    const int bar = max > 0 ? railScroll->verticalScrollBar()->sizeHint().width() + 1 : 0;
+    toolRailSlot_->layout()->setContentsMargins(0, 0, bar > 0 ? 1 : 0, 0);
+    toolRailSlot_->setFixedWidth(ToolRail::railWidth + bar);
+  });
   stage_ = new MainCanvas(*editing_, args_.settings.source(), args_.scheduler, this);
   middle->addWidget(stage_, 1);
   buildSidePanel();

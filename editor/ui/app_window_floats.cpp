@@ -14,6 +14,7 @@
 #include "editor/core/values/js_value.h"
 #include "editor/state/files/file_drop.h"
 #include "editor/state/canvas/float_list.h"
+#include "editor/state/canvas/floating_window_rules.h"
 #include "editor/state/window/window_tools.h"
 #include "editor/state/canvas/canvas_size.h"
 #include "editor/state/layers/layer_actions.h"
@@ -35,6 +36,27 @@
 namespace dad {
 
 namespace {
+
+constexpr double kFloatMargin = 24;  // between a new preview and the stage's right edge
+constexpr double kFloatChrome = 64;  // a preview's title bar and footer, and its room from the stage's top
+
+// A new preview's zoom: its Reset Zoom's, for the picture as the preview shows it
+// (three copies along a tiled axis), lowered until the window with its title bar and
+// footer fits the stage.
+double openingZoom(const Document& doc, QSize stage) {
+  const bool tiledX = doc.tile && (*doc.tile == "x" || *doc.tile == "both");
+  const bool tiledY = doc.tile && (*doc.tile == "y" || *doc.tile == "both");
+  const PreviewSize shown = previewSize({doc.width, doc.height, 1, 0, tiledX, tiledY, {}, {}});
+  double zoom = docFloatZoomFor(doc.width, doc.height, shown.effW, shown.effH);
+  while (zoom > 1 && (shown.effW * zoom + kFloatMargin > stage.width() || shown.effH * zoom + kFloatChrome > stage.height()))
+    zoom -= 1;
+  return zoom;
+}
+
+double shownWidth(const Document& doc, double zoom) {
+  const bool tiledX = doc.tile && (*doc.tile == "x" || *doc.tile == "both");
+  return doc.width * (tiledX ? 3 : 1) * zoom;
+}
 
 // The iso-shape tool is offered for an iso document or with the iso setting on.
 bool isoToolOffered(EditingState& editing, const SettingsStore& settings) {
@@ -142,8 +164,9 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
   // Opening previews: the view menu's two, and a tab dragged off the tab bar.
   const auto openPreview = [this](bool animate) {
     const Document& doc = editing_->editor().doc();
-    const double zoom = docFloatZoomFor(doc.width, doc.height);
-    DocFloatSpec spec = docFloatAt(tabs_->activeTabId, std::max(0.0, stage_->width() - doc.width * zoom - 24), 16, zoom);
+    const double zoom = openingZoom(doc, stage_->size());
+    DocFloatSpec spec =
+        docFloatAt(tabs_->activeTabId, std::max(0.0, stage_->width() - shownWidth(doc, zoom) - kFloatMargin), 16, zoom);
     if (auto stored = loadPreviewGeometry(args_.store)) {
       spec.zoom = stored->zoom;
       const double width = std::max(100.0, stored->viewW.value_or(doc.width * stored->zoom));
@@ -169,10 +192,11 @@ void AppWindow::buildFloats(QVBoxLayout* column) {
     const Tab* tab = findTab(*tabs_, id);
     if (!tab || !tab->editor) return;
     const Document& doc = tab->editor->doc();
-    const double zoom = docFloatZoomFor(doc.width, doc.height);
+    const double zoom = openingZoom(doc, stage_->size());
     const QPoint at = stage_->mapFromGlobal(screen);
     const bool active = id == tabs_->activeTabId;
-    DocFloatSpec spec = docFloatAt(id, std::clamp(at.x() - doc.width * zoom / 2, 0.0, std::max(0.0, stage_->width() - 60.0)),
+    const double width = shownWidth(doc, zoom);
+    DocFloatSpec spec = docFloatAt(id, std::clamp(at.x() - width / 2, 0.0, std::max(0.0, stage_->width() - width - kFloatMargin)),
                                    std::clamp(at.y() - 12.0, 0.0, std::max(0.0, stage_->height() - 60.0)), zoom);
     spec.frameIdx = active ? std::max(0, frameIndexIn(doc.frames, editing_->activeFrameId())) : 0;
     spec.tabOnly = active;

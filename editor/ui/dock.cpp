@@ -70,6 +70,11 @@ QWidget* PanelDock::content(const std::string& id) const {
 
 QWidget* PanelDock::contentParent() const { return stack_; }
 
+int PanelDock::leastHeight() const {
+  const QWidget* shown = stack_->currentWidget();
+  return chips_->parentWidget()->sizeHint().height() + (shown ? shown->minimumSizeHint().height() : 0);
+}
+
 std::string PanelDock::label(const std::string& id) const {
   const Panel* p = find(id);
   return p ? text_(p->titleKey, {}) : std::string();

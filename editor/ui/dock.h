@@ -59,6 +59,9 @@ class PanelDock : public QWidget {
   QWidget* takeContent(const std::string& id);
   void returnContent(const std::string& id);
 
+  // The chips and the active panel at its least height.
+  int leastHeight() const;
+
   std::function<void(const std::string& id)> onActiveChanged;
   std::function<void(const std::string& id)> onDetach;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
 
 #include "editor/ui/wheel_guard.h"
@@ -23,6 +24,10 @@ FittedScroll::FittedScroll(QWidget* content, QWidget* parent) : QScrollArea(pare
   viewport()->setAutoFillBackground(false);
   content->setAutoFillBackground(false);
   content->installEventFilter(this);
+  // A field or button inside that takes the focus, by Tab or any other way, is brought into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now, 4, 4);
+  });
 }
 
 QSize FittedScroll::sizeHint() const {

@@ -2,7 +2,7 @@
 // A scroll area that asks for its content's whole size, so it takes no room from a box
 // that has enough, and scrolls only when the box around it is held shorter (a dialog or
 // popover kept inside a small window). Its sliders and fields take the wheel only
-// while they have the focus.
+// while they have the focus, and whatever takes the focus scrolls into view.
 
 #include <QScrollArea>
 

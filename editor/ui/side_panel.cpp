@@ -48,6 +48,14 @@ class DockSplitter : public QWidget {
   bool dragging_ = false;
 };
 
+// The panels above the dock scroll below their whole height: as an item whose height
+// follows its width, the column's box would hold them at that height instead.
+class TopScroll : public FittedScroll {
+ public:
+  using FittedScroll::FittedScroll;
+  bool hasHeightForWidth() const override { return false; }
+};
+
 }  // namespace
 
 SidePanel::SidePanel(WindowText text, KeyValueStore& store, QWidget* floatHost, QWidget* parent)
@@ -61,7 +69,8 @@ SidePanel::SidePanel(WindowText text, KeyValueStore& store, QWidget* floatHost, 
   auto* topLayout = new QVBoxLayout(top_);
   topLayout->setContentsMargins(0, 0, 0, 0);
   // The panels above the dock scroll in a short window rather than hold it tall.
-  column->addWidget(new FittedScroll(top_, this), 1);
+  topScroll_ = new TopScroll(top_, this);
+  column->addWidget(topScroll_, 1);
   splitter_ = new DockSplitter(this);
   column->addWidget(splitter_);
   dock_ = new PanelDock(text_, this);
@@ -90,14 +99,33 @@ void SidePanel::expandDock(int height) {
 }
 
 // The height asked for is kept: the dock takes it again once the column is tall enough.
+// An open dock shows its active panel at least at the panel's least height (the agent's
+// input row), while the panels above keep theirs and scroll; collapsed it shows its chips.
 void SidePanel::applyDockHeight() {
+  if (!isVisible()) return dock_->setFixedHeight(dockHeight_);
   const int shared = height() - splitter_->height();
-  dock_->setFixedHeight(isVisible() ? dockHeightWithin(dockHeight_, shared) : dockHeight_);
+  const int within = dockHeightWithin(dockHeight_, shared);
+  const int least = std::min(dock_->leastHeight(), shared - topScroll_->minimumSizeHint().height());
+  dock_->setFixedHeight(dockHeight_ > minDockHeight ? std::max(within, least) : within);
 }
 
 QSize SidePanel::minimumSizeHint() const {
   const QSize laid = QWidget::minimumSizeHint();
   return {laid.width(), laid.height() - dock_->minimumHeight() + minDockHeight};
+}
+
+// The column asks the window for the room its panels take whole at its width, as it
+// always has; what the window cannot give, the panels above the dock scroll.
+bool SidePanel::hasHeightForWidth() const { return top_->hasHeightForWidth(); }
+
+int SidePanel::heightForWidth(int width) const {
+  return top_->heightForWidth(width) + splitter_->height() + dock_->height();
+}
+
+bool SidePanel::event(QEvent* event) {
+  // A panel of the dock changed what it needs (a row shown or hidden).
+  if (event->type() == QEvent::LayoutRequest && isVisible()) applyDockHeight();
+  return QWidget::event(event);
 }
 
 void SidePanel::resizeEvent(QResizeEvent* event) {

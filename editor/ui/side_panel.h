@@ -52,6 +52,9 @@ class SidePanel : public QWidget {
  protected:
   // The dock gives way in a short column rather than hold the window taller.
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -65,6 +68,7 @@ class SidePanel : public QWidget {
   KeyValueStore& store_;
   QWidget* floatHost_;
   QWidget* top_ = nullptr;
+  QWidget* topScroll_ = nullptr;
   QWidget* splitter_ = nullptr;
   PanelDock* dock_ = nullptr;
   int dockHeight_ = defaultDockHeight;

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace dad {
 
@@ -14,12 +16,31 @@ namespace {
 
 constexpr const char* kGuardProperty = "dadGuardsWheel";
 
-// The control the widget is or belongs to (a spin box's line edit).
+// The control the widget is or belongs to (a spin box's line edit). A scroll bar is
+// no value the wheel could spoil: it scrolls its own area.
 QWidget* valueControl(QWidget* w) {
-  for (int depth = 0; w && depth < 3; ++depth, w = w->parentWidget())
+  for (int depth = 0; w && depth < 3; ++depth, w = w->parentWidget()) {
+    if (qobject_cast<QScrollBar*>(w)) return nullptr;
     if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
       return w;
+  }
   return nullptr;
+}
+
+// The wheel goes on as though the control had left it: up the control's parents as the
+// window delivers it, so the innermost area that can still scroll takes it.
+void passOn(QWidget* receiver, QWidget* control, QWheelEvent* wheel) {
+  QPointF at = receiver->mapTo(control, wheel->position());
+  for (QWidget* from = control, *up = control->parentWidget(); up && !from->isWindow();
+       from = up, up = up->parentWidget()) {
+    at = from->mapToParent(at);
+    QWheelEvent moved(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                      wheel->modifiers(), wheel->phase(), wheel->inverted(), Qt::MouseEventNotSynthesized,
+                      wheel->pointingDevice());
+    QCoreApplication::sendEvent(up, &moved);
+    if (moved.isAccepted()) return wheel->accept();
+  }
+  wheel->ignore();
 }
 
 // Only what scrolls with the content: the area's own scroll bars are sliders too.
@@ -47,7 +68,7 @@ class WheelGuard : public QObject {
       return false;
     }
     if (control->hasFocus()) return false;
-    QCoreApplication::sendEvent(area->viewport(), event);
+    passOn(widget, control, static_cast<QWheelEvent*>(event));
     return true;
   }
 };

@@ -125,7 +125,7 @@ TEST_F(AgentWindowTest, TheAttachButtonAsksTheShellForSeveralImages) {
 
 
 // The window's size holds with the panel open, also when the tab opened in a taller
-// window: the dock gives way in a short column and the panel scrolls to its input.
+// window: the dock gives way in a short column and the input stays in sight unscrolled.
 TEST_F(AgentWindowTest, TheFirstWindowKeepsItsSizeWithThePanelOpen) {
   for (const QSize opened : {QSize(1280, 800), QSize(800, 600)}) {
     SCOPED_TRACE(opened.height());
@@ -135,15 +135,11 @@ TEST_F(AgentWindowTest, TheFirstWindowKeepsItsSizeWithThePanelOpen) {
     EXPECT_EQ(frame->size(), QSize(800, 600));
     EXPECT_LE(frame->minimumSizeHint().height(), 600);
     QWidget* input = panel->input();
-    QScrollArea* area = nullptr;
-    for (QWidget* p = input->parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QScrollArea*>(p);
-    ASSERT_TRUE(area);
-    // The input sits last: scrolled to the end it shows whole.
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    settle();
-    const QRect box(input->mapTo(area->viewport(), QPoint()), input->size());
-    EXPECT_TRUE(area->viewport()->rect().contains(box)) << box.y() << "+" << box.height() << " in " << area->viewport()->height();
-    EXPECT_FALSE(input->visibleRegion().isEmpty());
+    QWidget* column = frame->findChild<QWidget*>("panelColumn");
+    ASSERT_TRUE(column);
+    const QRect box(input->mapTo(column, QPoint()), input->size());
+    EXPECT_TRUE(column->rect().contains(box)) << box.y() << "+" << box.height() << " in " << column->height();
+    EXPECT_EQ(frame->childAt(input->mapTo(frame.get(), input->rect().center())), panel->input()->viewport());
     TearDown();
   }
 }
