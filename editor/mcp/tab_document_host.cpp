@@ -12,11 +12,22 @@ namespace {
 // Agents and their clients match this text: the path follows it, nothing else.
 std::string parseFailure(const std::string& path) { return "failed to parse .quv file: " + path; }
 
+bool shownPath(const TabList& tabs, const std::string& path) {
+  return std::any_of(tabs.tabs.begin(), tabs.tabs.end(), [&](const Tab& t) { return t.filePath == path; });
+}
+
 // The host's command checks and admits the path and hands the file's text over; it
 // touches nothing of the window's, so it runs aside with the read and the build, through
 // the window's own open. The command's own errors pass through; a text read that is no
 // document is a parse failure.
 void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::function<void(Result<OpenedTab>)> done) {
+  // A document a tab shows is not read again: the host checks and admits the file as a
+  // read would, and that tab answers.
+  if (shownPath(flows.ctx.tabs, path)) {
+    Result<Json> checked = file_io_detail::invoke(flows.ctx.io.ctx.host, "agent_check_quv", Json{{"path", path}});
+    if (!checked) return done(fail(checked.error()));
+    return done(OpenedTab{openTab(flows.ctx.tabs, nullptr, path), true});
+  }
   readOpenedAside(
       flows.ctx.io,
       [host = flows.ctx.io.ctx.host, path]() -> Result<OpenedDocument> {
@@ -44,9 +55,8 @@ void openQuvPath(FileFlows& flows, const std::string& path, bool aside, std::fun
       },
       [&flows, path, done](Result<OpenedDocument> opened) {
         if (!opened) return done(fail(opened.error()));
-        const std::vector<Tab>& tabs = flows.ctx.tabs.tabs;
-        const bool alreadyOpen =
-            std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.filePath == path; });
+        // A tab may have opened the same file while this one was read.
+        const bool alreadyOpen = shownPath(flows.ctx.tabs, path);
         if (!openReadDocument(flows, std::move(opened->doc), opened->raw, path)) return done(fail(parseFailure(path)));
         done(OpenedTab{flows.ctx.tabs.activeTabId, alreadyOpen});
       },

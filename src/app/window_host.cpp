@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/core/command_reply.h"
+#include "src/lib/heap_tuning.h"
 
 namespace dad::app {
 
@@ -80,6 +81,10 @@ struct EventHub {
 };
 
 namespace {
+
+// Free memory the heaps may keep after a piece of work aside: about what a frame's
+// composites reuse, far below a document's file or images.
+constexpr std::size_t kKeptAfterAside = 16u * 1024 * 1024;
 
 QString filterText(const std::vector<DialogFilter>& filters) {
   QStringList parts;
@@ -191,12 +196,16 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
     };
   };
   // On the task pool; the answer comes back through the window's event loop, and is
-  // dropped once the window is gone.
+  // dropped once the window is gone. What the work freed, once its answer is taken in, goes
+  // back to the system rather than stay in the pool thread's heap for good.
   services_.runAside = [post = post_, run = link_.runTask](const Lifetime& owner, std::function<void()> work,
                                                           std::function<void()> then) {
     auto task = [post, work = std::move(work), then = std::function<void()>(owner.bind(std::move(then)))]() mutable {
       work();
-      post->post(std::move(then));
+      post->post([then = std::move(then)] {
+        then();
+        returnFreedMemoryPast(kKeptAfterAside);
+      });
     };
     if (run) return run(std::move(task));
     std::thread(std::move(task)).detach();

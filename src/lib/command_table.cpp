@@ -27,6 +27,8 @@ CommandRows generalCommands() {
                [](AppState&, const CallArgs& a) { return findStyleFiles(a.text("anchor")); }});
   t.push_back({"agent_read_quv", Runs::Inline, {{"path", A::Text}},
                [](AppState& app, const CallArgs& a) { return agentReadQuv(app.scope, a.text("path")); }});
+  t.push_back({"agent_check_quv", Runs::Inline, {{"path", A::Text}},
+               [](AppState& app, const CallArgs& a) { return agentCheckQuv(app.scope, a.text("path")); }});
   t.push_back({"agent_write_file", Runs::Inline, {{"docPath", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
                [](AppState& app, const CallArgs& a) {
                  return agentWriteFile(app.scope, a.text("docPath"), a.text("rel"), a.bytes("bytes"));

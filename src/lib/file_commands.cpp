@@ -104,18 +104,37 @@ CommandReply writeBeside(const FsScope& scope, const std::string& anchor,
   return written(writeFileBelow(*folder, std::span(&name, 1), text));
 }
 
-CommandReply agentReadQuv(FsScope& scope, const std::string& path) {
-  const fs::path p(path);
-  if (!isAbsoluteQuv(p))
-    return CommandReply::failure("path must be an absolute path to a .quv file");
-  FileRead read = readWholeFile(p, kDocumentFileLimit);
+namespace {
+
+// Why an agent's document cannot be read, from its read or from the open alone.
+std::optional<CommandReply> quvRefusal(const FileRead& read) {
   if (read.error) return fsFailure(read.error);
   if (read.folder) return fsFailure(std::make_error_code(std::errc::is_a_directory));
   if (read.notAFile) return CommandReply::failure("not a file");
   if (read.overLimit) return CommandReply::failure("file is too large");
+  return std::nullopt;
+}
+
+const char* const kNotAQuvPath = "path must be an absolute path to a .quv file";
+
+}  // namespace
+
+CommandReply agentReadQuv(FsScope& scope, const std::string& path) {
+  const fs::path p(path);
+  if (!isAbsoluteQuv(p)) return CommandReply::failure(kNotAQuvPath);
+  FileRead read = readWholeFile(p, kDocumentFileLimit);
+  if (auto refused = quvRefusal(read)) return std::move(*refused);
   if (!isValidUtf8(read.bytes)) return CommandReply::failure("stream did not contain valid UTF-8");
   scope.admitFile(p);
   return CommandReply::success(std::move(read.bytes));
+}
+
+CommandReply agentCheckQuv(FsScope& scope, const std::string& path) {
+  const fs::path p(path);
+  if (!isAbsoluteQuv(p)) return CommandReply::failure(kNotAQuvPath);
+  if (auto refused = quvRefusal(checkWholeFile(p, kDocumentFileLimit))) return std::move(*refused);
+  scope.admitFile(p);
+  return CommandReply::success(nullptr);
 }
 
 CommandReply agentWriteFile(const FsScope& scope, const std::string& docPath, const std::string& rel,

@@ -26,6 +26,8 @@ CommandReply writeBeside(const FsScope& scope, const std::string& anchor,
 CommandReply findStyleFiles(const std::string& anchor);
 // A document's text; the file is then admitted to the scope so that saving it works.
 CommandReply agentReadQuv(FsScope& scope, const std::string& path);
+// The same checks and admission, reading nothing: for a document a tab already shows.
+CommandReply agentCheckQuv(FsScope& scope, const std::string& path);
 // Writes an export file below the folder of a document the scope allows; answers the
 // written path. Documents, hidden names and other extensions are refused.
 CommandReply agentWriteFile(const FsScope& scope, const std::string& docPath, const std::string& rel,

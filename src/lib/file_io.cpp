@@ -102,6 +102,13 @@ FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit) 
   return out;
 }
 
+FileRead checkWholeFile(const std::filesystem::path& path, std::uintmax_t limit) {
+  FileRead out;
+  std::size_t size = 0;
+  openChecked(path, cappedLimit(limit), out, size);
+  return out;
+}
+
 FileRead readFileInPieces(const std::filesystem::path& path, std::uintmax_t limit,
                           const std::function<void(std::string_view)>& piece) {
   constexpr std::size_t kPiece = 1 << 20;

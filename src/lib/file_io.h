@@ -29,5 +29,7 @@ FileRead readWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 // The same checks, the bytes handed on in pieces as they are read rather than kept.
 FileRead readFileInPieces(const std::filesystem::path& path, std::uintmax_t limit,
                           const std::function<void(std::string_view)>& piece);
+// The same checks on the opened file, reading none of it.
+FileRead checkWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 
 }  // namespace dad::host

@@ -21,4 +21,13 @@ void returnFreedMemory() {
 #endif
 }
 
+void returnFreedMemoryPast(std::size_t bytes) {
+#if defined(__GLIBC__)
+  // Free chunks and the unused tops of every arena (mmapped blocks go back when freed).
+  if (mallinfo2().fordblks > bytes) malloc_trim(0);
+#else
+  (void)bytes;
+#endif
+}
+
 }  // namespace dad

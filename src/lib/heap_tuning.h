@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace dad {
 
 // Keeps freed memory in the process instead of handing it back at once: composites
@@ -9,5 +11,8 @@ void keepFreedMemory();
 // file text and parsed tree are gone) or closed, which the kept memory above would
 // otherwise hold for as long as the program runs.
 void returnFreedMemory();
+// The same once the heaps keep more than `bytes` free: after a piece of work aside,
+// whose buffers (a file's text, decoded images, an export) are gone with it.
+void returnFreedMemoryPast(std::size_t bytes);
 
 }  // namespace dad

@@ -23,9 +23,9 @@ AppState& normalApp() {
   return app;
 }
 
-TEST(CommandTable, HoldsTheNineteenCommandsWithTheirKinds) {
+TEST(CommandTable, HoldsTheTwentyCommandsWithTheirKinds) {
   const auto& table = normalApp().commands;
-  ASSERT_EQ(table.size(), 19u);
+  ASSERT_EQ(table.size(), 20u);
   std::set<std::string_view> tasks;
   for (const auto& e : table)
     if (e.runs == Runs::Task) tasks.insert(e.name);

@@ -393,19 +393,24 @@ TEST(AgentReadQuv, ComparesTheExtensionExactly) {
   EXPECT_TRUE(readDroppedFile(doc.string()).ok);
 }
 
+// The check of a document a tab shows refuses as the read does, but for what only the
+// text shows.
 TEST(AgentReadQuv, FailuresAdmitNothing) {
   TempDir dir;
   writeFile(dir.path() / "bad.quv", "{\"a\":\"\xED\xA0\x80\"}");  // an encoded surrogate
+  fs::create_directory(dir.path() / "folder.quv");
   struct Case {
     std::string path;
     std::string error;
+    bool checked = true;  // the check refuses it too
   };
   const Case cases[] = {
       {"hero.quv", "path must be an absolute path to a .quv file"},
       {(dir.path() / "hero").string(), "path must be an absolute path to a .quv file"},
-      {(dir.path() / "bad.quv").string(), "stream did not contain valid UTF-8"},
+      {(dir.path() / "bad.quv").string(), "stream did not contain valid UTF-8", false},
       {(dir.path() / "missing.quv").string(),
        std::make_error_code(std::errc::no_such_file_or_directory).message()},
+      {(dir.path() / "folder.quv").string(), "Is a directory"},
   };
   for (const Case& c : cases) {
     FsScope scope;
@@ -413,6 +418,10 @@ TEST(AgentReadQuv, FailuresAdmitNothing) {
     EXPECT_FALSE(r.ok) << c.path;
     EXPECT_EQ(r.error, c.error) << c.path;
     EXPECT_FALSE(scope.allows(c.path)) << c.path;
+    const CommandReply check = agentCheckQuv(scope, c.path);
+    EXPECT_EQ(check.ok, !c.checked) << c.path;
+    if (c.checked) EXPECT_EQ(check.error, c.error) << c.path;
+    EXPECT_EQ(scope.allows(c.path), !c.checked) << c.path;
   }
 }
 

@@ -39,17 +39,20 @@ Document artwork(int width = 4, int height = 4) {
 // for agents.
 struct HostFixture {
   FakeHost shell;
+  int reads = 0;  // documents the host handed over whole
   FileIo io{[this] {
     FileIoContext ctx;
     ctx.host = shell.services();
     auto inner = ctx.host.invoke;
     ctx.host.invoke = [this, inner](std::string_view name, const Json& args) {
-      if (name != "agent_read_quv") return inner(name, args);
+      if (name != "agent_read_quv" && name != "agent_check_quv") return inner(name, args);
       const std::string path = args.at("path").get<std::string>();
       if (path.empty() || path[0] != '/' || !path.ends_with(".quv"))
         return CommandReply::failure("path must be an absolute path to a .quv file");
       auto it = shell.files.find(path);
       if (it == shell.files.end()) return CommandReply::failure("No such file or directory");
+      if (name == "agent_check_quv") return CommandReply::success();
+      ++reads;
       return CommandReply::success(it->second);
     };
     return ctx;
@@ -110,6 +113,14 @@ TEST(DocumentHost, OpensQuvFilesAsOrdinaryTabsOnce) {
   EXPECT_EQ(f.tabs.activeTabId, "tab-2");
   EXPECT_EQ(f.tabs.tabs.size(), 2u);
   EXPECT_TRUE(isTabDirty(f.tabs.tabs[1])) << "the open tab keeps its document";
+  EXPECT_EQ(f.reads, 1) << "the shown document is not read again";
+
+  // The file must still be readable, with the read's own words when it is not.
+  f.shell.files.erase("/art/walk.quv");
+  activateTab(f.tabs, "tab-1");
+  EXPECT_EQ(messageOf([&] { f.host.openDocument("/art/walk.quv"); }), "No such file or directory");
+  EXPECT_EQ(f.tabs.activeTabId, "tab-1");
+  EXPECT_EQ(f.tabs.tabs.size(), 2u);
 }
 
 TEST(DocumentHost, RefusedOpensLeaveTheTabsAsTheyWere) {

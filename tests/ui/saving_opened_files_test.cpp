@@ -41,6 +41,7 @@ struct ScopedFrame : test::WindowFixture {
         if (name == "take_pending_open_files") return CommandReply::success(Json(startFiles));
         if (name == "read_dropped_file") return host::readDroppedFile(args.at("path").get<std::string>());
         if (name == "agent_read_quv") return host::agentReadQuv(scope, args.at("path").get<std::string>());
+        if (name == "agent_check_quv") return host::agentCheckQuv(scope, args.at("path").get<std::string>());
         return inner(name, args);
       };
     };

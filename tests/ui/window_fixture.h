@@ -110,9 +110,10 @@ struct WindowFixture : ::testing::Test {
     };
     auto inner = host.invoke;
     if (inner) host.invoke = [inner, read = host.files.readText](std::string_view name, const Json& args) {
-      if (name != "agent_read_quv") return inner(name, args);
+      if (name != "agent_read_quv" && name != "agent_check_quv") return inner(name, args);
       auto text = read(args.at("path").get<std::string>());
-      return text ? CommandReply::success(*text) : CommandReply::failure(text.error());
+      if (!text) return CommandReply::failure(text.error());
+      return name == "agent_read_quv" ? CommandReply::success(*text) : CommandReply::success();
     };
     return host;
   }
