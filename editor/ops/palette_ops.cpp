@@ -93,12 +93,14 @@ struct ImageRef {
   std::string frameId;
 };
 
+// By image id: unlinked cels may share one buffer while their images are equal, and
+// each is still an image of its own.
 std::vector<ImageRef> distinctImages(const Document& doc) {
   std::vector<ImageRef> out;
-  std::set<const Pixels*> seen;
+  std::set<std::string> seen;
   auto visit = [&](const CelMap& cels, bool inDocument) {
     for (const auto& [key, cel] : cels) {
-      if (!cel || !cel->pixels || !seen.insert(cel->pixels.get()).second) continue;
+      if (!cel || !cel->pixels || !seen.insert(cel->imageId).second) continue;
       out.push_back({cel->pixels, inDocument, cel->layerId, cel->frameId});
     }
   };

@@ -197,6 +197,25 @@ TEST(DocumentFile, ImagesArePaddedOrCutAndLinkedCelsShareOneBuffer) {
   EXPECT_EQ(*getCel(cut, "L1", cut.frames[0]->id)->pixels, (Pixels{1, 2, 3, 4}));
 }
 
+// Equal images of unlinked cels are read into one buffer, each cel keeping its own image
+// (so the file keeps both); a document without repeats gets a buffer per image.
+TEST(DocumentFile, EqualImagesShareOneBufferAndStayApart) {
+  FileJson file = fileWith("");
+  file["frames"] = FileJson::parse(R"([{"durationMs":100},{"durationMs":50},{"durationMs":50}])");
+  file["images"] = {"AQIAAQ==", "AQIAAQ==", "AgIAAQ=="};
+  file["cels"] = FileJson::parse(R"([{"layer":0,"frame":0,"image":0},{"layer":0,"frame":1,"image":1},
+                                     {"layer":0,"frame":2,"image":2}])");
+  Document doc = readFile(file);
+  CelP a = getCel(doc, "L1", doc.frames[0]->id);
+  CelP b = getCel(doc, "L1", doc.frames[1]->id);
+  CelP c = getCel(doc, "L1", doc.frames[2]->id);
+  EXPECT_EQ(a->pixels, b->pixels);
+  EXPECT_NE(a->imageId, b->imageId);
+  EXPECT_NE(a->pixels, c->pixels);
+  EXPECT_EQ(linkedFrameIds(doc, "L1", doc.frames[0]->id), std::vector<std::string>{doc.frames[0]->id});
+  EXPECT_EQ(serializeDocument(doc)["images"], file["images"]);
+}
+
 TEST(DocumentFile, PaletteRepairs) {
   Document empty = readFile(fileWith(R"("paletteNames":[null," Red ",""])"));
   EXPECT_EQ(empty.palette->names, (std::vector<std::optional<std::string>>{std::nullopt, "Red", std::nullopt}));

@@ -15,6 +15,7 @@
 #include "editor/ops/draw_ops.h"
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
+#include "tests/support/equal_image.h"
 
 namespace draw_ops_test {
 
@@ -81,6 +82,24 @@ void expectErrors(const Rows& rows, const std::vector<ErrorCase>& cases) {
 const Rows kBlank4x3 = {"....", "....", "...."};
 
 }  // namespace
+
+// Cels whose equal images share one buffer stay apart: an agent's draw on one copies it
+// first, its linked cel follows, and undo gives the drawn cel its pixels back.
+TEST(DrawPixels, AnEqualImageSharedWithAnotherCelIsCopiedFirst) {
+  Editor editor(canvas(kBlank4x3, 3));
+  test::shareEqualImage(editor.doc(), "L", "F1", "F2");
+  test::linkCel(editor.doc(), "L", "F1", "F3");
+  ASSERT_TRUE(run(editor, R"({"op":"drawPixels","layerId":"L","frameId":"F2","pixels":[{"x":1,"y":1,"color":"#ff0000"}]})").ok);
+  EXPECT_EQ(rowsOf(editor.doc(), "F2"), (Rows{"....", ".1..", "...."}));
+  EXPECT_EQ(rowsOf(editor.doc(), "F1"), kBlank4x3);
+  ASSERT_TRUE(run(editor, R"({"op":"drawPixels","layerId":"L","frameId":"F1","pixels":[{"x":0,"y":0,"color":"#00ff00"}]})").ok);
+  EXPECT_EQ(rowsOf(editor.doc(), "F3"), (Rows{"2...", "....", "...."}));
+  EXPECT_EQ(rowsOf(editor.doc(), "F2"), (Rows{"....", ".1..", "...."}));
+  ASSERT_TRUE(editor.undo());
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(rowsOf(editor.doc(), "F2"), kBlank4x3);
+  EXPECT_EQ(rowsOf(editor.doc(), "F3"), kBlank4x3);
+}
 
 TEST(DrawPixels, WritesEntriesInOrderAsOneStep) {
   Editor editor(canvas(kBlank4x3));

@@ -17,6 +17,7 @@
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 #include "tests/support/document_builder.h"
+#include "tests/support/equal_image.h"
 
 namespace palette_ops_test {
 
@@ -351,6 +352,22 @@ TEST_F(PaletteOps, MovePaletteColorKeepsTheArtworkAndCountsRewrittenPixels) {
   OpResult same = run(R"({"op":"movePaletteColor","from":2,"to":2})");
   EXPECT_EQ(same.toJson(), J(R"({"ok":true,"changed":0,"index":2})"));
   EXPECT_EQ(steps(), 0u) << "undo left nothing, and a move onto itself records nothing";
+}
+
+// A cel that shares an equal image without a link to it is an image of its own: it is
+// remapped and counted apart, and keeps its colours.
+TEST_F(PaletteOps, AnEqualImageSharedWithoutALinkIsRemappedAsItsOwn) {
+  test::addFrame(editor.doc(), "F3");
+  test::shareEqualImage(editor.doc(), "L1", "F1", "F3");
+  const std::vector<Color> shown = shownColors(layerPixels("F3"));
+  OpResult r = run(R"({"op":"movePaletteColor","from":1,"to":5})");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.changed, 16);
+  EXPECT_EQ(shownColors(layerPixels("F1")), shown);
+  EXPECT_EQ(shownColors(layerPixels("F3")), shown);
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(layerPixels("F3"), (Pixels{1, 1, 1, 1, 3, 3, 5, 6}));
+  EXPECT_EQ(layerPixels("F2"), (Pixels{1, 1, 1, 1, 3, 3, 5, 6}));
 }
 
 TEST_F(PaletteOps, ImportPaletteAddsNewColoursAndNamesUnnamedSlots) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "editor/core/model/own_pixels.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/core/model/parts_graph.h"
 
@@ -174,8 +175,7 @@ Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<
                                           std::move(indices), std::move(before), std::move(after)});
   auto write = [d](LayerStack& stack, const Pixels& values) {
     auto cel = ensureCel(stack, d->layerId, d->frameId);
-    if (!cel->pixels) cel->pixels = newPixels(stack.width, stack.height);
-    Pixels& px = *cel->pixels;
+    Pixels& px = ownPixels(stack, *cel);
     std::size_t n = std::min(d->indices.size(), values.size());
     for (std::size_t k = 0; k < n; ++k) {
       int i = d->indices[k];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -178,7 +179,7 @@ class ImageCache {
   const std::pair<std::string, PixelsPtr>& get(std::size_t index, std::size_t length) {
     auto it = shared_.find(index);
     if (it != shared_.end()) return it->second;
-    auto pixels = std::make_shared<Pixels>(take(index, length, true));
+    PixelsPtr pixels = equalOrOwn(take(index, length, true));
     return shared_.emplace(index, std::make_pair(newId("image"), std::move(pixels))).first->second;
   }
   Pixels bytes(std::size_t index, std::size_t length) {
@@ -204,10 +205,22 @@ class ImageCache {
     return out;
   }
 
+  // The buffer of an equal image read before, else this one's. Cels of different images
+  // then share a buffer, which every writer copies before it writes (`ownPixels`).
+  PixelsPtr equalOrOwn(Pixels pixels) {
+    const std::size_t hash =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
+    std::vector<PixelsPtr>& same = byContent_[hash];
+    for (const PixelsPtr& p : same)
+      if (*p == pixels) return p;
+    return same.emplace_back(std::make_shared<Pixels>(std::move(pixels)));
+  }
+
   const J* images_;
   DecodedImages* decoded_;
   DecodeBudget& budget_;
   std::unordered_map<std::size_t, std::pair<std::string, PixelsPtr>> shared_;
+  std::unordered_map<std::size_t, std::vector<PixelsPtr>> byContent_;
 };
 
 struct CelPositions {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "editor/core/model/own_pixels.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/selection/selection_cells.h"
@@ -111,7 +112,7 @@ std::optional<PixelPoint> beginMove(SelectionEdits& s, int x, int y, bool pick,
   ColorRows display = emptyRows(box);
   for (LiftedLayer& l : layers) {
     l.indices.assign(pixelCount(box.w, box.h), 0);
-    Pixels& pixels = *getCel(doc, l.layerId, frameId)->pixels;
+    Pixels& pixels = ownPixels(doc, *getCel(doc, l.layerId, frameId));
     for (std::size_t k = 0; k < l.positions.size(); ++k) {
       const int at = l.positions[k];
       const int bx = at % width - box.x, by = at / width - box.y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/core/model/own_pixels.h"
 #include "editor/core/colour/color.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
@@ -52,9 +53,9 @@ Pixels* writableCel(OpContext& editor, const Layer& layer, const std::string& fr
   if (layer.kind == LayerKind::Group) return nullptr;
   Document& doc = editor.doc();
   CelP cel = celMadeOn(editor, layer.id, frameId);
-  if (!cel->pixels) cel->pixels = newPixels(canvasWidth(doc), canvasHeight(doc));
-  if (cel->pixels->size() < pixelCount(canvasWidth(doc), canvasHeight(doc))) return nullptr;
-  return cel->pixels.get();
+  Pixels& pixels = ownPixels(doc, *cel);
+  if (pixels.size() < pixelCount(canvasWidth(doc), canvasHeight(doc))) return nullptr;
+  return &pixels;
 }
 
 void recordCelChanges(SelectionEdits& s, const std::string& layerId, const std::string& frameId,

@@ -86,7 +86,7 @@ std::optional<LayerClipboard> copyLayersToClipboard(const Document& doc,
   LayerClipboard out{canvasWidth(doc), canvasHeight(doc), paletteHexList(doc), {}, {}, {}};
   for (const FrameP& frame : documentFrames(doc)) out.frameDurations.push_back(frame->durationMs);
   std::unordered_map<std::string, int> positions;
-  std::unordered_map<const Pixels*, int> imageOf;
+  std::unordered_map<std::string, int> imageOf;  // by image id: linked cels stay linked, equal ones apart
   for (const LayerP& layer : documentLayers(doc)) {
     if (std::find(wanted.begin(), wanted.end(), layer->id) == wanted.end()) continue;
     ClipboardLayer entry{*layer, std::nullopt, {}};
@@ -100,7 +100,7 @@ std::optional<LayerClipboard> copyLayersToClipboard(const Document& doc,
         entry.cels.push_back(std::nullopt);
         continue;
       }
-      auto [it, added] = imageOf.emplace(cel->pixels.get(), static_cast<int>(out.images.size()));
+      auto [it, added] = imageOf.emplace(cel->imageId, static_cast<int>(out.images.size()));
       if (added) out.images.push_back(*cel->pixels);
       entry.cels.push_back(it->second);
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/core/model/own_pixels.h"
 #include "editor/core/raster/brush.h"
 #include "editor/core/raster/line_raster.h"
 #include "editor/core/raster/symmetry.h"
@@ -98,9 +99,9 @@ Pixels* drawablePixels(OpContext& editor, const std::string& layerId, const std:
   LayerP layer = findLayer(doc, layerId);
   if (!layer || layer->kind == LayerKind::Group || !findFrame(doc, frameId)) return nullptr;
   CelP cel = celMadeOn(editor, layerId, frameId);
-  if (!cel->pixels) cel->pixels = newPixels(doc.width, doc.height);
-  if (cel->pixels->size() < pixelCount(doc.width, doc.height)) return nullptr;
-  return cel->pixels.get();
+  Pixels& pixels = ownPixels(doc, *cel);
+  if (pixels.size() < pixelCount(doc.width, doc.height)) return nullptr;
+  return &pixels;
 }
 
 // The sample's points: the line from the previous sample, without its first point.

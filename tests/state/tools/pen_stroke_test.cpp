@@ -14,6 +14,7 @@
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/tools/tool_options.h"
 #include "tests/support/document_builder.h"
+#include "tests/support/equal_image.h"
 
 using namespace dad;
 
@@ -96,6 +97,22 @@ struct Strokes {
 using Rows = std::vector<std::string>;
 
 // ---- recording ------------------------------------------------------------------------
+
+// A cel sharing an equal image with an unlinked one (as a file is read) gets its own copy
+// before the stroke; the cel linked to it follows it, and undo puts both back.
+TEST(PenStroke, AnEqualImageSharedWithAnotherCelIsCopiedFirst) {
+  Strokes s;
+  test::linkCel(s.doc(), "L", "F1", "F3");
+  test::shareEqualImage(s.doc(), "L", "F1", "F2");
+  s.drag({{0, 0}, {1, 0}});
+  EXPECT_EQ(s.rows("F1")[0], "11....");
+  EXPECT_EQ(s.rows("F3")[0], "11....");
+  EXPECT_EQ(s.rows("F2")[0], "......");
+  ASSERT_TRUE(s.editor.undo());
+  EXPECT_EQ(s.rows("F1")[0], "......");
+  EXPECT_EQ(s.rows("F3")[0], "......");
+  EXPECT_EQ(getCel(s.doc(), "L", "F1")->pixels, getCel(s.doc(), "L", "F3")->pixels);
+}
 
 TEST(PenStroke, ADragDrawsJoinedSamplesAsOneUndoStep) {
   Strokes s;
