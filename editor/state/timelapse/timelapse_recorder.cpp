@@ -23,6 +23,22 @@ std::uint64_t lineBound(const TimelapseSnapshot& s) {
   return 96 + 11 * static_cast<std::uint64_t>(s.palette->size()) + 11 * static_cast<std::uint64_t>(s.rle.size());
 }
 
+// The lines of the snapshots, from the first, that fit in `room` bytes: how many, and
+// the text in `lines`.
+std::size_t linesWithin(const std::vector<TimelapseSnapshot>& snapshots, std::uint64_t room, std::string& lines) {
+  lines.clear();
+  std::size_t n = 0;
+  for (; n < snapshots.size(); ++n) {
+    const std::size_t before = lines.size();
+    appendTimelapseSnapshotLine(lines, snapshots[n]);
+    if (lines.size() > room) {
+      lines.resize(before);
+      break;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 TimelapseRecorder::TimelapseRecorder(TimelapseRecorderContext context) : ctx_(std::move(context)) {}
@@ -276,9 +292,15 @@ void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, c
     job = FileJob{FileJob::Kind::Start, target, timelapseHeaderLine(), {}, 0, {}, {}};
   }
   if (job && job->kind == FileJob::Kind::Append && s.fileBytes + job->text.size() > ctx_.fileLimit) {
+    // What fits goes to the file; the rest is dropped, and the recording says it is full.
     s.full = true;
-    job.reset();
+    const std::uint64_t used = s.fileBytes + newline.size();
+    memory.resize(linesWithin(memory, used < ctx_.fileLimit ? ctx_.fileLimit - used : 0, lines));
+    job->text = newline + lines;
+    if (memory.empty()) job.reset();
   }
+  // Snapshots no file will take are not kept either: the recording says it is full.
+  if (!job && s.full) memory.clear();
   const std::size_t fromFile = s.snapshots.size();
   for (TimelapseSnapshot& m : memory) s.snapshots.push_back(std::move(m));
   if (job) {

@@ -370,6 +370,33 @@ TEST_F(Recording, ARecordingStopsGrowingAtItsLimit) {
   EXPECT_EQ(host.files[rec].size(), kept);
 }
 
+// Snapshots made before the file was read that would pass its limit: those that fit are
+// written, the rest dropped, and the recording says it is full; none stays in memory.
+TEST_F(Recording, SnapshotsAFullFileCannotTakeAreDroppedNotKept) {
+  TimelapseRecorderContext ctx;
+  ctx.host = host.services();
+  ctx.home = "/home/u";
+  ctx.enabled = [] { return true; };
+  ctx.activeFrameId = [] { return std::string("F1"); };
+  ctx.fileLimit = 400;
+  TimelapseRecorder small(std::move(ctx));
+  small.follow("tab-1", a, std::nullopt);
+  const char* colors[] = {"#ff0000", "#00ff00"};
+  for (int i = 0; i < 8; ++i) fillAt(*a, "L1", colors[i % 2], i % 4);
+  ASSERT_EQ(small.count(), 8u);
+  const std::string rec = small.filePath("/art/a.quv");
+  host.files[rec] = "{\"v\":1}\n" + std::string(R"({"t":1,"w":4,"h":4,"palette":[0,255],"rle":[1,16]})") + "\n";
+
+  small.follow("tab-1", a, std::string("/art/a.quv"));
+  EXPECT_TRUE(small.full());
+  const std::size_t onFile = parseTimelapseFile(host.files[rec]).snapshots.size();
+  EXPECT_LE(host.files[rec].size(), 400u);
+  EXPECT_GT(onFile, 1u);
+  EXPECT_LT(onFile, 9u);
+  EXPECT_EQ(small.count(), onFile);
+  EXPECT_EQ(small.tabState("tab-1")->snapshots.size(), 1u);
+}
+
 TEST_F(Recording, ALineCutShortIsReadAndAnOldNameRecordingMovesToOneDocument) {
   const std::string line = R"({"t":1,"w":4,"h":4,"palette":[0,255],"rle":[1,16]})";
   start();
