@@ -4,7 +4,8 @@
 # with, and with the maximal document (200x200, 64 layers x 64 frames) opened at start.
 # Each figure is taken once the window shows (and, for a document, once the MCP server
 # lists its tab) and the resident size has stopped growing.
-# Targets: the maximal document at most 160 MiB; idle at most 1.5 times the bare window.
+# Targets: the maximal document at most 128 MiB; idle at most 1.2 times the bare window
+# with a line of text.
 #   bench/memory.sh [BUILD_DIR] [RUNS] (default build and 3; medians are compared)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -74,12 +75,14 @@ for ((i = 0; i < runs; i++)); do
   maximalRuns+=("$(measure "Dad Oderov" "maximal.quv" "$program" "$maximal")")
 done
 bareKiB=$(median "${bareRuns[@]}")
+textKiB=$(median "${textRuns[@]}")
 idleKiB=$(median "${idleRuns[@]}")
 maximalKiB=$(median "${maximalRuns[@]}")
 echo "runs: $runs each, in turn; medians of the settled resident size"
 echo "bare Qt window:              $(mib "$bareKiB") MiB (runs: ${bareRuns[*]} KiB)"
-echo "bare Qt window with text:    $(mib "$(median "${textRuns[@]}")") MiB (runs: ${textRuns[*]} KiB)"
+echo "bare Qt window with text:    $(mib "$textKiB") MiB (runs: ${textRuns[*]} KiB)"
 echo "dadoderov, new document:     $(mib "$idleKiB") MiB (runs: ${idleRuns[*]} KiB)"
 echo "dadoderov, maximal document: $(mib "$maximalKiB") MiB (runs: ${maximalRuns[*]} KiB; file $(($(stat -c %s "$maximal") / 1000000)) MB)"
-printf 'ratio, idle dadoderov / bare Qt window: %.2f (target 1.5)\n' "$(echo "$idleKiB / $bareKiB" | bc -l)"
-printf 'maximal document: %.1f MiB (target 160)\n' "$(echo "$maximalKiB / 1024" | bc -l)"
+printf 'idle ratio, dadoderov / bare Qt window with text: %.2f (target 1.2); beside the bare window: %.2f\n' \
+  "$(echo "$idleKiB / $textKiB" | bc -l)" "$(echo "$idleKiB / $bareKiB" | bc -l)"
+printf 'maximal document: %.1f MiB (target 128)\n' "$(echo "$maximalKiB / 1024" | bc -l)"

@@ -2,12 +2,14 @@
 # Opening the largest documents with the window up, beside the bare Qt window with a line
 # of text on the same Qt and display in the same run:
 #  - the maximal document (200x200, 64 layers x 64 frames, about 111 MB) opened at start:
-#    the peak resident size while it opens (VmHWM) and the settled one (VmRSS);
+#    the peak resident size while it opens (VmHWM) and the settled one (VmRSS), and the
+#    settled one again after an agent opened that same file eight more times;
 #  - the same document at 300x300 (about 250 MB) opened by an agent (quv_open_document)
 #    into a running window: how long the open takes, the longest a quv_describe sent
 #    of the first tab meanwhile waits (beside one on the idle window) and the peak it reaches.
-# Targets: peak at most 1.5 times settled, settled at most 128 MiB; while the agent's
-# open runs, describes answer as on an idle window.
+# Targets: peak at most 1.5 times settled, settled at most 128 MiB, the eight opens
+# within 30 MiB of settled; while the agent's open runs, describes answer as on an idle
+# window.
 #   bench/open_memory.sh [BUILD_DIR] [RUNS] (default build and 3; medians are compared)
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -86,12 +88,20 @@ measureBare() {
   stop
 }
 
-# "settled peak" in KiB of the program with the maximal document opened at start.
+# "settled peak reopened" in KiB of the program with the maximal document opened at
+# start, the last after eight agents' opens of the same file.
 measureStartOpen() {
+  local port settled peak
   start "Dad Oderov" "$program" "$maximal"
-  waitForTab maximal.quv >/dev/null
+  port=$(waitForTab maximal.quv)
   settle "$pid"
-  echo "$(statusKiB "$pid" VmRSS) $(statusKiB "$pid" VmHWM)"
+  settled=$(statusKiB "$pid" VmRSS) peak=$(statusKiB "$pid" VmHWM)
+  for _ in $(seq 1 8); do
+    call "$port" quv_open_document "{\"path\":\"$maximal\"}" | grep -q alreadyOpen ||
+      { echo "an open of the shown document failed" >&2; exit 1; }
+  done
+  settle "$pid"
+  echo "$settled $peak $(statusKiB "$pid" VmRSS)"
   stop
 }
 
@@ -132,6 +142,7 @@ mapfile -t v < <(column 1 "${bareRows[@]}"); bareSettled=$(median "${v[@]}")
 mapfile -t v < <(column 2 "${bareRows[@]}"); barePeak=$(median "${v[@]}")
 mapfile -t v < <(column 1 "${openRows[@]}"); settled=$(median "${v[@]}")
 mapfile -t v < <(column 2 "${openRows[@]}"); peak=$(median "${v[@]}")
+mapfile -t v < <(column 3 "${openRows[@]}"); reopened=$(median "${v[@]}")
 mapfile -t v < <(column 1 "${agentRows[@]}"); openMs=$(median "${v[@]}")
 mapfile -t v < <(column 2 "${agentRows[@]}"); longest=$(median "${v[@]}")
 mapfile -t v < <(column 3 "${agentRows[@]}"); idle=$(median "${v[@]}")
@@ -141,4 +152,6 @@ echo "bare Qt window with text:        settled $(mib "$bareSettled") MiB, peak $
 echo "maximal document at start:       settled $(mib "$settled") MiB, peak $(mib "$peak") MiB (file $(($(stat -c %s "$maximal") / 1000000)) MB; runs: ${openRows[*]} KiB)"
 printf 'peak / settled: %.2f (target 1.5); settled %.1f MiB (target 128); settled beside the bare window: %.2fx\n' \
   "$(echo "$peak / $settled" | bc -l)" "$(echo "$settled / 1024" | bc -l)" "$(echo "$settled / $bareSettled" | bc -l)"
+printf 'after eight opens of the same file: %.1f MiB, %+.1f MiB beside settled (target 30)\n' \
+  "$(echo "$reopened / 1024" | bc -l)" "$(echo "($reopened - $settled) / 1024" | bc -l)"
 echo "agent's open of $(($(stat -c %s "$large") / 1000000)) MB: ${openMs} ms, peak $(mib "$agentPeak") MiB; longest describe meanwhile ${longest} ms, idle describe ${idle} ms (runs: ${agentRows[*]})"
