@@ -35,8 +35,6 @@
 namespace dad {
 namespace {
 
-constexpr int kMaxCanvas = 200;
-
 const OpJson* docField(const OpJson& record, const char* key) { return opField(record, key); }
 
 // Absent and null both mean "not given".
@@ -483,7 +481,7 @@ Pixels scaledPixels(const Pixels* old, int width, int height, int factor) {
 
 bool isCanvasSide(const OpJson* v) {
   auto n = v ? toIntChecked(*v) : std::nullopt;
-  return n && *n >= 1 && *n <= kMaxCanvas;
+  return n && *n >= 1 && *n <= kMaxCanvasSide;
 }
 
 // An offset that passed the integer check. Offsets far beyond the canvas cut every
@@ -515,9 +513,9 @@ OpResult executeScaleDocument(OpContext& ctx, const ScaleDocumentParams& params)
   const double f = params.factor;
   const double newWidth = doc.width * f;
   const double newHeight = doc.height * f;
-  if (newWidth > kMaxCanvas || newHeight > kMaxCanvas) {
+  if (newWidth > kMaxCanvasSide || newHeight > kMaxCanvasSide) {
     const int largest = std::max({doc.width, doc.height, 1});
-    const int maxFactor = kMaxCanvas / largest;
+    const int maxFactor = kMaxCanvasSide / largest;
     return opError("scaled size " + jsNumberToString(newWidth) + "x" +
                    jsNumberToString(newHeight) + " exceeds the canvas limit (200); " +
                    (maxFactor >= 2 ? "max factor for this document is " + std::to_string(maxFactor)

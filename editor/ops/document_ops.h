@@ -13,6 +13,9 @@
 
 namespace dad {
 
+// A canvas is 1..kMaxCanvasSide pixels on either side.
+inline constexpr int kMaxCanvasSide = 200;
+
 // Each op is split in two: parse<Op> checks the op's JSON (against the document where
 // a check needs it) and answers its parameters or the failure, execute<Op> makes the
 // change. run<Op> is the two in turn.

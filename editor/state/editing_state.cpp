@@ -12,6 +12,7 @@
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/gif_writer.h"
 #include "editor/ops/apply_op.h"
+#include "editor/ops/document_ops.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/cel_block.h"
 #include "editor/state/document_reads.h"
@@ -25,9 +26,6 @@
 namespace dad {
 
 namespace {
-
-// The canvas sizes a document may have (as the canvas ops allow).
-constexpr int kMaxCanvasSide = 200;
 
 int canvasSide(int requested) {
   return requested >= 1 && requested <= kMaxCanvasSide ? requested : 32;

@@ -180,6 +180,10 @@ ImageImportBody::ImageImportBody(WindowText text, ImageImportProps props) : text
   choice(overflowPart_, overflow_, overflow, text_("dialog.import.canvasExpand", {}), 0)->setChecked(true);
   choice(overflowPart_, overflow_, overflow, text_("dialog.import.canvasKeep", {}), 1);
   edit->addWidget(overflowPart_);
+  tabTooLarge_ = new QLabel(editPart_);
+  tabTooLarge_->setObjectName("importTabTooLarge");
+  tabTooLarge_->setWordWrap(true);
+  edit->addWidget(tabTooLarge_);
   column->addWidget(editPart_);
 
   for (QButtonGroup* group : {intent_, scale_, dest_})
@@ -215,11 +219,24 @@ void ImageImportBody::update() {
   overflowPart_->setVisible(edit && dest_->checkedId() == 0 && larger);
   overflowLabel_->setText(qstr(text_("dialog.import.canvasOverflow",
                                   {std::to_string(props_.canvas.width), std::to_string(props_.canvas.height)})));
+  // A new tab is a document, whose size has a limit: the dialog says which scales fit.
+  const bool tooLarge = edit && dest_->checkedId() == 1 && !fitsDocument(result);
+  const TabTooLarge refusal = tabTooLarge({props_.originalWidth, props_.originalHeight});
+  tabTooLarge_->setText(qstr(text_(refusal.key, refusal.args)));
+  tabTooLarge_->setAccessibleName(tabTooLarge_->text());
+  tabTooLarge_->setVisible(tooLarge);
+  if (confirm_) confirm_->setEnabled(!tooLarge);
+}
+
+void ImageImportBody::setConfirm(QPushButton* confirm) {
+  confirm_ = confirm;
+  update();
 }
 
 ScrimDialog* openImageImportDialog(QWidget* window, WindowText text, ImageImportProps props) {
   auto* body = new ImageImportBody(text, std::move(props));
   auto* confirm = footerButton(text("dialog.import.confirm", {}), ButtonVariant::Primary);
+  body->setConfirm(confirm);
   ScrimDialog::Props p;
   p.title = qstr(text("dialog.import.title", {}));
   p.width = 500;

@@ -48,6 +48,8 @@ class ImageImportBody : public QWidget {
   ImportDestination destination() const;
   bool expandCanvas() const;
   const ImageImportProps& props() const { return props_; }
+  // The Import button, disabled while the choice cannot be imported.
+  void setConfirm(QPushButton* confirm);
 
  private:
   void update();
@@ -63,6 +65,8 @@ class ImageImportBody : public QWidget {
   QWidget* overflowPart_ = nullptr;
   QLabel* sizeLine_ = nullptr;
   QLabel* overflowLabel_ = nullptr;
+  QLabel* tabTooLarge_ = nullptr;
+  QPushButton* confirm_ = nullptr;
   QLineEdit* width_ = nullptr;
   QLineEdit* height_ = nullptr;
   QCheckBox* lock_ = nullptr;

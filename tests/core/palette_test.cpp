@@ -288,30 +288,6 @@ TEST(HexRows, WriteBaseColoursRowByRow) {
                      {"transparent", "transparent", "transparent"}}));
 }
 
-TEST(HexRows, ReadingAppendsNewColoursInReadingOrder) {
-  Palette p = emptyPalette();
-  p.colors.push_back(kBlue);
-  HexRows rows = {{"#00ff00", "", "transparent", "#0000ff"},
-                  {"ff0000", "#ff000000", "#abc"},
-                  {"#00FF00"}};
-  Pixels px = pixelsFromHexRows(p, rows, 3, 4);
-  EXPECT_EQ(px, (Pixels{2, 0, 0,   // the fourth cell of row 0 lies outside
-                        3, 0, 0,   // alpha 00 and short texts are transparent
-                        2, 0, 0,   // missing cells
-                        0, 0, 0}));
-  EXPECT_EQ(p.colors, (std::vector<Color>{0, kBlue, kGreen, kRed}));
-  EXPECT_TRUE(pixelsFromHexRows(p, rows, 0, 4).empty());
-  EXPECT_TRUE(pixelsFromHexRows(p, rows, 4, -1).empty());
-}
-
-TEST(HexRows, FullPaletteFallsBackToTheNearestColour) {
-  Palette p = emptyPalette();
-  for (int i = 1; i < 256; ++i) p.colors.push_back(packRgba(i, i, i));
-  Pixels px = pixelsFromHexRows(p, {{"#0a0a0a", "#0b0a0a", "#ff0000"}}, 3, 1);
-  EXPECT_EQ(px, (Pixels{10, 10, 85}));
-  EXPECT_EQ(p.colors.size(), 256u);
-}
-
 // ---- sort planner ------------------------------------------------------------------------------
 
 // Six colours in a 3-wide grid; index 6 sits in the tray.

@@ -11,6 +11,8 @@
 #include "editor/formats/import/median_cut.h"
 #include "editor/formats/import/palette_extract.h"
 #include "editor/formats/import/rgba_image_ops.h"
+#include "tests/support/generated_pictures.h"
+#include "tests/support/median_cut_reference.h"
 
 namespace dad {
 namespace {
@@ -111,6 +113,44 @@ TEST(MedianCut, MeansAreCountWeightedOrderedByFirstSeenAndKeepAlpha) {
 TEST(MedianCut, StopsWhenEveryBoxHoldsOneColour) {
   const MedianCutResult cut = medianCut(distinctColors(3), {}, 10);
   EXPECT_EQ(cut.palette, distinctColors(3));
+}
+
+// The quantiser beside its steps written out alone, on pictures of hundreds to tens of
+// thousands of colours: the same statistics, palette and map, and the import palette
+// that indexes every pixel to its box's colour.
+TEST(MedianCut, MatchesTheWrittenStepsOnGeneratedPictures) {
+  for (const test::GeneratedPicture& picture : test::generatedPictures()) {
+    SCOPED_TRACE(picture.name);
+    const test::ReferenceStats expected = test::referenceStats(picture.rgba);
+    ASSERT_GT(expected.colors.size(), 255u);
+    const RgbaSpan buffers[] = {picture.rgba};
+    const ColorStats stats = collectColorStats(buffers);
+    ASSERT_EQ(stats.colors, expected.colors);
+    ASSERT_EQ(stats.counts, expected.counts);
+
+    const test::ReferenceCut reference = test::referenceMedianCut(expected.colors, expected.counts, 255);
+    const MedianCutResult cut = medianCut(stats.colors, stats.counts, 255);
+    EXPECT_EQ(cut.palette, reference.palette);
+    std::size_t differing = 0;
+    for (const auto& [from, to] : reference.map)
+      if (!cut.map.find(from) || *cut.map.find(from) != to) ++differing;
+    EXPECT_EQ(differing, 0u);
+
+    const ImportPalette palette = buildImportPalette(buffers, 255);
+    ASSERT_TRUE(palette.ok);
+    std::vector<Color> withClear = {0};
+    withClear.insert(withClear.end(), reference.palette.begin(), reference.palette.end());
+    EXPECT_EQ(palette.palette, withClear);
+    const std::size_t pixels = static_cast<std::size_t>(picture.width * picture.height);
+    const Pixels indices = rgbaToIndices(picture.rgba, pixels, palette);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const Color source = packedAt(picture.rgba, i);
+      const Color want = picture.rgba[i * 4 + 3] == 0 ? 0 : reference.map.at(source);
+      if (palette.palette[indices[i]] != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
 }
 
 TEST(ImportOpacity, ClampsAndReportsOnlyTheLowEnd) {

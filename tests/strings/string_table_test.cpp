@@ -72,8 +72,8 @@ TEST(StringTables, EveryToolsIdleHintIsInBothTables) {
 
 TEST(StringTables, AreasHoldTheirKeyCounts) {
   const std::map<std::string, int> expected = {
-      {"menu", 100},     {"update", 14},    {"dialog", 221},     {"symmetry", 6},      {"tile", 10},
-      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 86},       {"common", 3},
+      {"menu", 100},     {"update", 15},    {"dialog", 224},     {"symmetry", 6},      {"tile", 10},
+      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 87},       {"common", 3},
       {"deform", 9},     {"tab", 9},        {"float", 69},       {"underlay", 7},      {"canvas", 8},
       {"resize", 1},     {"frameOrder", 5}, {"timeline", 137},   {"outline", 14},      {"layerProps", 2},
       {"palette", 149},  {"opError", 11},   {"terrainError", 5}, {"autotileError", 4}, {"path", 4},
@@ -93,12 +93,12 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
     EXPECT_EQ(counted[area], count) << area;
   }
   if (!complete) return;
-  EXPECT_EQ(en().entries.size(), 1487u);
+  EXPECT_EQ(en().entries.size(), 1492u);
   std::map<int, int> functionsByArity;
   for (const auto& [key, entry] : en().entries) {
     if (entry.fn) ++functionsByArity[entry.arity];
   }
-  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 145}, {2, 32}, {3, 15}, {4, 1}, {5, 2}}));
+  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 147}, {2, 33}, {3, 15}, {4, 1}, {5, 2}}));
 }
 
 TEST(StringTables, FunctionEntriesTakeTheirDocumentedArguments) {
@@ -216,6 +216,9 @@ TEST(StringTables, FunctionEntriesTakeTheirDocumentedArguments) {
       {"autotileError.oddTile", 1},
       {"notice.settingsUnreadable", 1},
       {"notice.settingsNotSaved", 1},
+      {"dialog.autotile.tiledCount", 1},
+      {"dialog.import.tabTooLarge", 2},
+      {"dialog.import.tabTooLargeCustom", 1},
   };
   for (const auto& [key, arity] : functions) {
     const auto it = en().entries.find(key);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/formats/aseprite/ase_format.h"
+#include "editor/formats/export/png_codec.h"
 #include "editor/formats/psd/psd_writer.h"
+#include "editor/state/files/pending_import.h"
 #include "editor/ui/scrim_dialog.h"
 #include "src/lib/file_access.h"
 #include "tests/ui/ui_fixture.h"
@@ -227,6 +229,47 @@ TEST_F(WindowExports, AnAsepriteFileOfTooManyColoursAsksBeforeReducingThem) {
   EXPECT_EQ(made.width, 300);
   EXPECT_LE(made.palette->colors.size(), 256u) << "255 colours and transparency";
   EXPECT_GE(made.palette->colors.size(), 200u) << "reduced to the palette's size, not further";
+  EXPECT_EQ(dialogTitle(), "en:dialog.importReport.title") << "the reduction is reported";
+}
+
+// A picture imported as a new tab: at a size no document may have the dialog names the
+// scale that fits and will not import; at that scale the tab opens with the picture's
+// colours reduced, and the report says so as it does for a new layer.
+TEST_F(WindowExports, ANewTabImportKeepsToTheDocumentLimitAndReportsItsReduction) {
+  start();
+  std::vector<std::uint8_t> rgba(256 * 32 * 4);
+  for (std::size_t i = 0; i < 256 * 32; ++i) {
+    rgba[i * 4] = static_cast<std::uint8_t>(i % 256);
+    rgba[i * 4 + 1] = static_cast<std::uint8_t>(i / 256 * 8);
+    rgba[i * 4 + 2] = static_cast<std::uint8_t>(i * 7 % 256);
+    rgba[i * 4 + 3] = 255;
+  }
+  const auto png = encodePng(rgba, 256, 32);
+  ASSERT_TRUE(png);
+  beginImageImport(frame->io(), *png, path("strip.png"));
+  settle();
+  const auto choose = [this](const std::string& name) {
+    auto* choice = test::named<QAbstractButton>(frame.get(), name);
+    ASSERT_TRUE(choice) << name;
+    choice->click();
+    settle();
+  };
+  choose("en:dialog.import.intentEdit");
+  choose("en:dialog.import.scaleOriginal");
+  choose("en:dialog.import.destTab");
+  auto* confirm = test::named<QAbstractButton>(frame.get(), "en:dialog.import.confirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(showsText("en:dialog.import.tabTooLarge(200,1/2)"));
+  EXPECT_FALSE(confirm->isEnabled());
+  choose("1/2");
+  EXPECT_FALSE(showsText("en:dialog.import.tabTooLarge(200,1/2)"));
+  ASSERT_TRUE(confirm->isEnabled());
+  click("en:dialog.import.confirm");
+  ASSERT_EQ(frame->tabs().tabs.size(), 2u);
+  const Document& made = frame->editing().editor().doc();
+  EXPECT_EQ(made.width, 128);
+  EXPECT_EQ(made.height, 16);
+  EXPECT_EQ(made.palette->colors.size(), 256u);
   EXPECT_EQ(dialogTitle(), "en:dialog.importReport.title") << "the reduction is reported";
 }
 

@@ -369,24 +369,6 @@ HexRows layerHexRows(const Document& doc, const Layer& layer, const std::string&
   return hexRowsFromPixels(doc, Pixels{});  // missing pixels read as index 0
 }
 
-Pixels pixelsFromHexRows(Palette& palette, const HexRows& rows, int width, int height) {
-  if (width <= 0 || height <= 0) return {};
-  Pixels out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  for (int y = 0; y < height && static_cast<std::size_t>(y) < rows.size(); ++y) {
-    const auto& row = rows[y];
-    for (int x = 0; x < width && static_cast<std::size_t>(x) < row.size(); ++x) {
-      const std::string& text = row[x];
-      if (text.empty() || text == "transparent") continue;
-      Color color = parseColor(text);
-      int index = findOrAddPaletteColor(palette, color);
-      if (index < 0) index = nearestPaletteIndex(palette, color);
-      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] =
-          static_cast<std::uint8_t>(index);
-    }
-  }
-  return out;
-}
-
 // ---- grid -------------------------------------------------------------------------------------
 
 std::optional<PaletteSortKey> paletteSortKeyFromName(std::string_view name) {

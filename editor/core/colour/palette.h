@@ -108,9 +108,6 @@ using HexRows = std::vector<std::vector<std::string>>;
 // doc.height rows of doc.width texts in the document's base colours.
 HexRows hexRowsFromPixels(const Document& doc, const Pixels& pixels);
 HexRows layerHexRows(const Document& doc, const Layer& layer, const std::string& frameId);
-// Colours not yet in the palette are appended in reading order; when the palette is
-// full, such a cell takes the nearest existing colour.
-Pixels pixelsFromHexRows(Palette& palette, const HexRows& rows, int width, int height);
 
 // ---- grid -------------------------------------------------------------------------------------
 

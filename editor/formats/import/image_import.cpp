@@ -14,4 +14,14 @@ ImportResult importImageFile(ImageBytes bytes, const ImageImportOptions& options
   return buildImportedDocument(image->width, image->height, {layer}, {.quantize = options.quantize});
 }
 
+ImportResult importRgbaPicture(std::span<const std::uint8_t> rgba, int width, int height,
+                               const std::string& layerName) {
+  if (width < 1 || height < 1 || rgba.size() != pixelCount(width, height) * 4)
+    return importFailure("parseFailed", "the picture holds no pixels of its size");
+  ImportNode layer;
+  layer.name = layerName;
+  layer.rgba = std::make_shared<const Pixels>(rgba.begin(), rgba.end());
+  return buildImportedDocument(width, height, {layer}, {.quantize = kMaxImportColors});
+}
+
 }  // namespace dad

@@ -20,4 +20,9 @@ struct ImageImportOptions {
 // "parseFailed" with the decoder's text, or "tooManyColors".
 ImportResult importImageFile(ImageBytes bytes, const ImageImportOptions& options = {});
 
+// Decoded pixels (width x height x 4 bytes) as a one-layer document whose palette is
+// the picture's colours, reduced to 255 when there are more.
+ImportResult importRgbaPicture(std::span<const std::uint8_t> rgba, int width, int height,
+                               const std::string& layerName = "Layer 1");
+
 }  // namespace dad

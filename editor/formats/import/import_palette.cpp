@@ -47,8 +47,8 @@ ImportPalette buildImportPalette(std::span<const RgbaSpan> buffers, std::optiona
   ColorStats stats = collectColorStats(buffers);
   const int found = static_cast<int>(std::min<std::size_t>(stats.colors.size(), 0x7fffffff));
   std::vector<Color> chosen;
-  if (found > 255 || (quantize && found > *quantize)) {
-    const int target = quantize ? std::min(*quantize, 255) : 0;
+  if (found > kMaxImportColors || (quantize && found > *quantize)) {
+    const int target = quantize ? std::min(*quantize, kMaxImportColors) : 0;
     if (target < 1) {
       out.colorCount = found;
       return out;

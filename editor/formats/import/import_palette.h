@@ -43,6 +43,9 @@ struct ImportPalette {
   ColorTable pixelIndex;        // collected colour -> index, remap and toIndex in one
 };
 
+// Every colour but transparent index 0.
+inline constexpr int kMaxImportColors = 255;
+
 // Without `quantize` more than 255 colours fail; with it, more than min(quantize, 255)
 // colours are reduced to that many.
 ImportPalette buildImportPalette(std::span<const RgbaSpan> buffers, std::optional<int> quantize);

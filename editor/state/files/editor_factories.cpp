@@ -9,13 +9,14 @@
 
 #include "editor/core/colour/builtin_palettes.h"
 #include "editor/formats/document/document_file.h"
+#include "editor/ops/document_ops.h"
 
 namespace dad {
 
 namespace {
 
 constexpr int kDefaultNewSide = 32;
-constexpr int kMaxNewSide = 200;
+constexpr int kMaxNewSide = kMaxCanvasSide;
 
 // The schema keeps the side within 1..200; a source that does not gets the default.
 int newSide(const SettingsSource& settings, std::string_view key) {
@@ -44,13 +45,6 @@ std::unique_ptr<Editor> editorFromIndexedImage(const Pixels& indices, int width,
   doc.palette = std::make_shared<Palette>(clonePalette(palette));
   Pixels& cel = firstCel(doc);
   std::copy_n(indices.begin(), std::min(count, indices.size()), cel.begin());
-  return std::make_unique<Editor>(std::move(doc));
-}
-
-std::unique_ptr<Editor> editorFromHexRows(const HexRows& rows, int width, int height) {
-  if (pixelCount(width, height) == 0) return nullptr;
-  Document doc = createDocument(width, height);
-  firstCel(doc) = pixelsFromHexRows(*doc.palette, rows, width, height);
   return std::make_unique<Editor>(std::move(doc));
 }
 

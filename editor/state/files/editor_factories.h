@@ -1,6 +1,6 @@
 #pragma once
 // The ways a tab's Editor comes to be: from a parsed document file, a document, an
-// indexed image, colour-text rows, or a new document as the settings describe it.
+// indexed image, or a new document as the settings describe it.
 // An Editor cannot move, so each answers one on the heap, for a tab to own.
 
 #include <memory>
@@ -17,10 +17,6 @@ std::unique_ptr<Editor> editorFromDocument(Document doc);
 // copied. Null for a size that is no canvas.
 std::unique_ptr<Editor> editorFromIndexedImage(const Pixels& indices, int width, int height,
                                                const Palette& palette);
-// Each cell's colour found or added in the new document's palette ("" and
-// "transparent" are 0); when the palette is full the nearest colour stands in. Null
-// for a size that is no canvas.
-std::unique_ptr<Editor> editorFromHexRows(const HexRows& rows, int width, int height);
 
 // The document a new tab starts with: doc.newWidth x doc.newHeight, and the colours of
 // the built-in palette doc.newPalette names, read now.

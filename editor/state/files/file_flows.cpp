@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/formats/aseprite/ase_reader.h"
+#include "editor/formats/import/image_import.h"
 #include "editor/state/files/editor_factories.h"
+#include "editor/state/files/import_dialog_rules.h"
 #include "editor/state/files/path_names.h"
 #include "editor/state/files/pending_import.h"
 
@@ -169,11 +171,19 @@ void finishImport(FileFlows& flows, ImportDestination destination, int width, in
     if (io.pendingImport && flows.ctx.placeReference) flows.ctx.placeReference(*io.pendingImport);
     return cancelImport(io);
   }
+  if (destination == ImportDestination::Tab && !fitsDocument({width, height})) {
+    // Refused before anything runs: the picture stays pending for another size.
+    if (!io.pendingImport || !flows.ctx.errorNotice) return;
+    const TabTooLarge refusal = tabTooLarge({io.pendingImport->originalWidth, io.pendingImport->originalHeight});
+    return flows.ctx.errorNotice(refusal.key, refusal.args);
+  }
   std::optional<ConfirmedImport> picture = confirmImport(io, width, height);
   if (!picture) return;
   if (destination == ImportDestination::Tab) {
-    if (auto editor = editorFromHexRows(picture->pixels, picture->width, picture->height))
-      openTab(flows.ctx.tabs, std::move(editor), std::nullopt);
+    ImportResult imported = importRgbaPicture(picture->rgba, picture->width, picture->height);
+    if (!imported.ok || !imported.doc) return notice(flows, kFileLoadFailed);
+    openTab(flows.ctx.tabs, editorFromDocument(std::move(*imported.doc)), std::nullopt);
+    if (!imported.report.empty() && flows.ctx.showImportReport) flows.ctx.showImportReport(imported.report);
     return;
   }
   if (!flows.ctx.importAsLayer) return;

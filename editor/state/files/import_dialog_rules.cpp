@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/core/values/js_value.h"
+#include "editor/ops/document_ops.h"
 
 namespace dad {
 
@@ -43,6 +44,19 @@ std::string_view initialScale(ImageSize source, int detectedFactor, ImageSize ca
     if (result.width <= canvas.width && result.height <= canvas.height) return preset.id;
   }
   return "1/10";
+}
+
+bool fitsDocument(ImageSize size) {
+  return size.width >= 1 && size.height >= 1 && size.width <= kMaxCanvasSide && size.height <= kMaxCanvasSide;
+}
+
+TabTooLarge tabTooLarge(ImageSize source) {
+  const std::string limit = std::to_string(kMaxCanvasSide);
+  for (const ScalePreset& preset : importScales()) {
+    if (preset.factor > 1 && fitsDocument(presetResult(source, preset.factor)))
+      return {"dialog.import.tabTooLarge", {limit, std::string(preset.id)}};
+  }
+  return {"dialog.import.tabTooLargeCustom", {limit}};
 }
 
 int customSideEntry(std::string_view text) {

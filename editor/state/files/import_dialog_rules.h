@@ -28,6 +28,15 @@ ImageSize presetResult(ImageSize source, int factor);
 // The detected upscale factor's preset when it is above 1 and listed, else the first
 // preset whose result fits the canvas, else "1/10".
 std::string_view initialScale(ImageSize source, int detectedFactor, ImageSize canvas);
+// A new tab holds a document: at most kMaxCanvasSide on either side.
+bool fitsDocument(ImageSize size);
+// Why a new tab cannot take the picture at that size: the text key, with the limit and
+// the largest preset that fits, or the custom size when none does.
+struct TabTooLarge {
+  std::string key;
+  std::vector<std::string> args;
+};
+TabTooLarge tabTooLarge(ImageSize source);
 // A custom side: a number kept to 1..2048, anything else 1.
 int customSideEntry(std::string_view text);
 // With the aspect locked, the other side follows the changed one.

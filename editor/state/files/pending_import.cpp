@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/colour/color.h"
 #include "editor/formats/import/image_decode.h"
 #include "editor/state/files/path_names.h"
 
@@ -65,20 +64,6 @@ Result<std::optional<Pasted>> pastedPicture(const FileIo& io) {
   return std::optional<Pasted>(Pasted{std::move(*image), "Clipboard"});
 }
 
-HexRows hexRows(std::span<const std::uint8_t> rgba, int width, int height) {
-  HexRows rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    auto& row = rows[static_cast<std::size_t>(y)];
-    row.reserve(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                              static_cast<std::size_t>(x)) * 4;
-      row.push_back(formatColor(packRgba(rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3])));
-    }
-  }
-  return rows;
-}
-
 using PickedAnswer = std::function<void(std::optional<PickedImage>)>;
 
 void pickPicture(FileIo& io, const DialogFilter& filter, const char* prefix,
@@ -133,7 +118,6 @@ std::optional<ConfirmedImport> confirmImport(FileIo& io, int width, int height) 
   ConfirmedImport out;
   out.rgba = resampleNearest(pending.imageData, pending.originalWidth, pending.originalHeight, width, height);
   if (out.rgba.size() != pixelCount(width, height) * 4) return std::nullopt;
-  out.pixels = hexRows(out.rgba, width, height);
   out.width = width;
   out.height = height;
   out.name = pending.name;

@@ -23,7 +23,6 @@ void importImage(FileIo& io);
 bool pasteImage(FileIo& io);
 
 struct ConfirmedImport {
-  HexRows pixels;  // rows of colour texts, "transparent" for a clear pixel
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;

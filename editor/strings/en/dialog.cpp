@@ -96,6 +96,9 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.import.intentRef", "Use as reference");
   t.text("dialog.import.intentRefDesc", "Shows it in a separate window while you draw");
   t.format("dialog.import.canvasOverflow", 2, "Larger than the canvas ({1} × {2}):");
+  t.format("dialog.import.tabTooLarge", 2, "A new tab holds at most {1} × {1} px: import at {2} or smaller.");
+  t.format("dialog.import.tabTooLargeCustom", 1,
+           "A new tab holds at most {1} × {1} px: import at a custom size within it.");
   t.text("dialog.import.canvasExpand", "Expand the canvas");
   t.text("dialog.import.canvasKeep", "Keep size (overflow is clipped)");
   t.text("dialog.import.confirm", "Import");
@@ -191,6 +194,7 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.autotile.open", "Open");
   t.text("dialog.autotile.preview", "Preview");
   t.format("dialog.autotile.result", 5, "{1}px tiles → {2} × {3} cells — {4}×{5} px, 47 tiles");
+  t.format("dialog.autotile.tiledCount", 1, "; the Tiled tileset lists {1}, the last cell empty");
   t.text("dialog.terrain.title", "Terrain View");
   t.text("dialog.terrain.editTitle", "Base & Grid");
   t.text("dialog.terrain.hint",

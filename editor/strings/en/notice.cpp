@@ -7,6 +7,7 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.brushTooLarge", "Brushes are at most 64×64 — the selection is too large");
   t.text("notice.brushEmpty", "No opaque pixels in the selection");
   t.format("notice.terrainBaked", 1, "Baked {1}");
+  t.text("notice.terrainBakeEmpty", "Nothing to bake — the painted cells draw nothing on the canvas");
   t.text("notice.terrainNoBase", "The base block does not hold, so the window draws nothing");
   t.text("notice.canvasEmpty", "The canvas has no content");
   t.format("notice.eraseNothing", 1, "Nothing to erase in the selection — the active layer is “{1}”");

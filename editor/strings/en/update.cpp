@@ -8,6 +8,7 @@ void addUpdateStrings(TableBuilder& t) {
   t.text("update.upToDate", "You are on the latest version.");
   t.text("update.unreachable",
          "Could not reach the update service. Check your connection and try again later.");
+  t.text("update.noService", "This build has no update service: it was built without a release key.");
   t.format("update.available", 1, "Version {1} is available.");
   t.text("update.notes", "What's new");
   t.text("update.downloading", "Downloading…");

@@ -98,6 +98,8 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.import.intentRef", "資料として使う");
   t.text("dialog.import.intentRefDesc", "描いている間、別ウィンドウに表示します");
   t.format("dialog.import.canvasOverflow", 2, "キャンバスより大きい画像です（{1} × {2}）:");
+  t.format("dialog.import.tabTooLarge", 2, "新しいタブは最大 {1} × {1} px です。{2} 以下の縮小で読み込んでください。");
+  t.format("dialog.import.tabTooLargeCustom", 1, "新しいタブは最大 {1} × {1} px です。その範囲のカスタムサイズで読み込んでください。");
   t.text("dialog.import.canvasExpand", "キャンバスを広げる");
   t.text("dialog.import.canvasKeep", "サイズを保つ（はみ出した部分は切り取り）");
   t.text("dialog.import.confirm", "読み込む");
@@ -195,6 +197,7 @@ void addDialogStrings(TableBuilder& t) {
   t.text("dialog.autotile.open", "開く");
   t.text("dialog.autotile.preview", "プレビュー");
   t.format("dialog.autotile.result", 5, "{1}px タイル → {2} × {3} セル — {4}×{5} px、47 タイル");
+  t.format("dialog.autotile.tiledCount", 1, "（Tiled のタイルセットは最後の空セルを含めて {1} タイル）");
   t.text("dialog.terrain.title", "テレインビュー");
   t.text("dialog.terrain.editTitle", "ベースとグリッド");
   t.text("dialog.terrain.hint",

@@ -7,6 +7,7 @@ void addNoticeStrings(TableBuilder& t) {
   t.text("notice.brushTooLarge", "ブラシは最大 64×64 です — 選択範囲が大きすぎます");
   t.text("notice.brushEmpty", "選択範囲に不透明なピクセルがありません");
   t.format("notice.terrainBaked", 1, "{1} をベイクしました");
+  t.text("notice.terrainBakeEmpty", "ベイクするものがありません — 塗ったセルはキャンバスに何も描きません");
   t.text("notice.terrainNoBase", "ベースブロックが成り立たないため、ウィンドウには何も描かれません");
   t.text("notice.canvasEmpty", "キャンバスに内容がありません");
   t.format("notice.eraseNothing", 1, "選択範囲に消すものがありません — アクティブレイヤーは「{1}」です");

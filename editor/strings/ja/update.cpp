@@ -8,6 +8,7 @@ void addUpdateStrings(TableBuilder& t) {
   t.text("update.upToDate", "最新のバージョンです。");
   t.text("update.unreachable",
          "アップデートサービスに接続できませんでした。接続を確認して、あとでもう一度お試しください。");
+  t.text("update.noService", "このビルドにはアップデートサービスがありません（リリース鍵なしでビルドされています）。");
   t.format("update.available", 1, "バージョン {1} が利用できます。");
   t.text("update.notes", "新機能");
   t.text("update.downloading", "ダウンロード中…");

@@ -8,9 +8,12 @@
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/state/files/editor_factories.h"
+#include "editor/state/files/import_dialog_rules.h"
 #include "editor/state/files/pending_import.h"
 #include "tests/state/fake_host.h"
 #include "tests/support/document_builder.h"
+#include "tests/support/generated_pictures.h"
+#include "tests/support/median_cut_reference.h"
 
 namespace dad {
 namespace {
@@ -343,5 +346,72 @@ TEST(FileFlowsImport, ThePendingPictureGoesWhereTheDialogSays) {
   EXPECT_EQ(f.notices.back(), "notice.pasteNoImage");
 }
 
+// A picture of more colours than a palette holds opens in a new tab reduced as the
+// written median cut reduces it, pixel for pixel, and says so in the import report.
+TEST(FileFlowsImport, ANewTabReducesColoursAsTheMedianCutStepsDoAndReportsIt) {
+  for (const test::GeneratedPicture& picture : test::generatedPictures()) {
+    SCOPED_TRACE(picture.name);
+    FlowFixture f;
+    const auto png = encodePng(picture.rgba, picture.width, picture.height);
+    ASSERT_TRUE(png);
+    f.host.files["/drop/pic.png"] = std::string(png->begin(), png->end());
+    importDroppedImage(f.flows, "/drop/pic.png");
+    finishImport(f.flows, ImportDestination::Tab, picture.width, picture.height, false);
+    ASSERT_EQ(f.tabs.tabs.size(), 2u);
+
+    const test::ReferenceStats stats = test::referenceStats(picture.rgba);
+    const test::ReferenceCut reference = test::referenceMedianCut(stats.colors, stats.counts, 255);
+    const Document& doc = activeTab(f.tabs).editor->doc();
+    std::vector<Color> withClear = {0};
+    withClear.insert(withClear.end(), reference.palette.begin(), reference.palette.end());
+    EXPECT_EQ(doc.palette->colors, withClear);
+    const Pixels& cel = *getCel(doc, doc.layers[0]->id, doc.frames[0]->id)->pixels;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < cel.size(); ++i) {
+      const std::uint8_t* p = &picture.rgba[i * 4];
+      const Color want = p[3] == 0 ? 0 : reference.map.at(packRgba(p[0], p[1], p[2], p[3]));
+      if (doc.palette->colors[cel[i]] != want) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(f.reports, 1) << "the reduction is reported as a layer import reports it";
+  }
+}
+
+// A new tab holds a document of at most 200 x 200: a larger import is refused before
+// anything runs, naming the limit and a scale that fits, and the picture stays pending.
+TEST(FileFlowsImport, ANewTabLargerThanADocumentIsRefusedWithTheScaleThatFits) {
+  FlowFixture f;
+  const auto png = encodePng(std::vector<std::uint8_t>(384 * 448 * 4, 255), 384, 448);
+  f.host.files["/drop/sheet.png"] = std::string(png->begin(), png->end());
+  importDroppedImage(f.flows, "/drop/sheet.png");
+  finishImport(f.flows, ImportDestination::Tab, 384, 448, false);
+  EXPECT_EQ(f.tabs.tabs.size(), 1u);
+  EXPECT_EQ(f.errorNotices, (std::vector<std::vector<std::string>>{{"dialog.import.tabTooLarge", "200", "1/4"}}));
+  ASSERT_TRUE(f.io.pendingImport);
+  finishImport(f.flows, ImportDestination::Tab, 96, 112, false);
+  ASSERT_EQ(f.tabs.tabs.size(), 2u);
+  EXPECT_EQ(activeTab(f.tabs).editor->doc().width, 96);
+  EXPECT_EQ(f.reports, 0) << "nothing was reduced";
+
+  struct Case {
+    ImageSize source;
+    std::string key;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{256, 32}, "dialog.import.tabTooLarge", {"200", "1/2"}},
+      {{1990, 100}, "dialog.import.tabTooLarge", {"200", "1/10"}},
+      {{2048, 16}, "dialog.import.tabTooLargeCustom", {"200"}},
+  };
+  for (const Case& c : cases) {
+    const TabTooLarge refusal = tabTooLarge(c.source);
+    EXPECT_EQ(refusal.key, c.key) << c.source.width;
+    EXPECT_EQ(refusal.args, c.args) << c.source.width;
+  }
+  EXPECT_TRUE(fitsDocument({200, 200}));
+  EXPECT_FALSE(fitsDocument({201, 1}));
+}
+
 }  // namespace
+
 }  // namespace dad

@@ -228,8 +228,11 @@ TEST(FileIoImport, APictureBecomesThePendingImportNamedForItsFile) {
 
   std::optional<ConfirmedImport> done = confirmImport(*f.io, 4, 2);
   ASSERT_TRUE(done);
-  EXPECT_EQ(done->pixels, (HexRows{{"#ff0000", "#ff0000", "transparent", "transparent"},
-                                   {"#ff0000", "#ff0000", "transparent", "transparent"}}));
+  const std::vector<std::uint8_t> red = {255, 0, 0, 255}, clear = {0, 0, 0, 0};
+  std::vector<std::uint8_t> scaled;
+  for (int row = 0; row < 2; ++row)
+    for (const auto* px : {&red, &red, &clear, &clear}) scaled.insert(scaled.end(), px->begin(), px->end());
+  EXPECT_EQ(done->rgba, scaled);
   EXPECT_EQ(done->name, "cat");
   EXPECT_FALSE(f.io->pendingImport);
   EXPECT_FALSE(confirmImport(*f.io, 4, 2));

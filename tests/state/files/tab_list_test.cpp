@@ -353,22 +353,6 @@ TEST(EditorFactories, IndexedImagesCopyTheirPaletteAndPixels) {
             (Pixels{2, 0}));
 }
 
-TEST(EditorFactories, HexRowsFindOrAddTheirColours) {
-  const HexRows rows = {{"#ff0000", "transparent", ""}, {"#00ff00", "#ff0000", "#ff000080"}};
-  auto editor = editorFromHexRows(rows, 3, 2);
-  ASSERT_TRUE(editor);
-  const Document& doc = editor->doc();
-  EXPECT_EQ(doc.palette->colors,
-            (std::vector<Color>{0, packRgba(255, 0, 0), packRgba(0, 255, 0), packRgba(255, 0, 0, 128)}));
-  EXPECT_EQ(*getCel(doc, doc.layers[0]->id, doc.frames[0]->id)->pixels, (Pixels{1, 0, 0, 2, 1, 3}));
-
-  // Past 255 colours the nearest one stands in.
-  HexRows many(1);
-  for (int i = 0; i < 300; ++i) many[0].push_back(formatColor(packRgba(i % 256, i / 256 * 100, 7)));
-  auto full = editorFromHexRows(many, 300, 1);
-  EXPECT_EQ(full->doc().palette->colors.size(), 256u);
-}
-
 TEST(TabList, TheDocumentHostFindsEachTabByItsIdAndKnowsTheShownOne) {
   TabFixture f;
   const std::string second = newTab(f.list);
