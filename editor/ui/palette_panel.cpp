@@ -1356,10 +1356,12 @@ void PalettePanel::openPresets() {
       row->setProperty("presetRow", int(buttons.size()));
       row->installEventFilter(events);
       if (i == presetChoice_) chosen = row;
+      // The chosen row also takes the keys, so that Return imports what is chosen.
       connect(row, &QToolButton::clicked, this, [this, i, box, row, showHighlight] {
         presetChoice_ = i;
         for (auto* other : box->findChildren<QToolButton*>()) other->setChecked(other == row);
         showHighlight(i);
+        row->setFocus(Qt::MouseFocusReason);
       });
       rows->addWidget(row);
       buttons.push_back(row);
@@ -1380,15 +1382,14 @@ void PalettePanel::openPresets() {
     showNotice(textFor("palette.imported", {entry.name}).toStdString());
   };
   events->highlight = [showHighlight, entries](int row) { showHighlight(entries[std::size_t(row)]); };
+  // The arrows choose as a click does.
   events->step = [buttons, scroller](int row, int step) {
     const int to = std::clamp(row + step, 0, int(buttons.size()) - 1);
-    buttons[std::size_t(to)]->setFocus(Qt::TabFocusReason);
+    buttons[std::size_t(to)]->click();
     scroller->ensureWidgetVisible(buttons[std::size_t(to)], 0, 4);
   };
-  events->confirm = [this, entries, importChosen](int row) {
-    presetChoice_ = entries[std::size_t(row)];
-    importChosen();
-  };
+  // Whichever row the key reached, Return imports the chosen one.
+  events->confirm = [importChosen](int) { importChosen(); };
   auto* footerButtons = new QHBoxLayout();
   auto* cancel = pushButton(textFor("dialog.common.cancel"), box);
   auto* import = pushButton(textFor("palette.import"), box);

@@ -538,6 +538,27 @@ TEST_F(PaletteWidget, PresetRowsShowTheirStripsAndTheKeysWalkAndImport) {
   EXPECT_EQ(panel->notice(), "palette.imported|" + name);
 }
 
+// A click chooses a row and gives it the keys; Return imports the chosen row even when
+// it reaches another one.
+TEST_F(PaletteWidget, ReturnImportsTheClickedPresetNotTheOneThatHadTheFocus) {
+  chooseAction("palette.importPreset");
+  QTest::qWait(10);
+  QWidget* box = nullptr;
+  for (QWidget* b : window->findChildren<QWidget*>("palettePresets"))
+    if (b->isVisible()) box = b;
+  ASSERT_TRUE(box);
+  const auto& catalog = paletteCatalog();
+  auto* first = findByName<QAbstractButton>(box, QString::fromStdString(catalog[0].name));
+  auto* picked = findByName<QAbstractButton>(box, "DawnBringer 32");
+  ASSERT_TRUE(first && picked);
+  ASSERT_TRUE(first->hasFocus());
+  QTest::mouseClick(picked, Qt::LeftButton);
+  EXPECT_TRUE(picked->hasFocus()) << "the click moves the keys to the chosen row";
+  QTest::keyClick(first, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(panel->notice(), "palette.imported|DawnBringer 32");
+}
+
 // The preset list in a window shorter than the list: it stays inside the window, its
 // buttons show, it leaves the ⋯ button free, the list scrolls with the wheel, and Escape
 // or a press outside closes it.
