@@ -42,7 +42,8 @@ void AppWindow::buildTerrains() {
     atTop();
     auto baked = bakeTerrain(terrains, id);
     if (!baked) return showTerrainError(baked.error());
-    showNotice(text("notice.terrainBaked", {*baked}));
+    if (!*baked) return showNotice(text("notice.terrainBakeEmpty"), NoticeKind::Error);
+    showNotice(text("notice.terrainBaked", {**baked}));
   };
   hooks.exportPng = [this, terrains, atTop](const std::string& id) {
     atTop();

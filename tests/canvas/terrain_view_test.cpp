@@ -226,6 +226,12 @@ TEST_F(TerrainFixture, TheJoiningChoiceIsRememberedAndOnlyPathReadsAsPath) {
 
 TEST_F(TerrainFixture, BakePutsTheTilesOnANewActiveLayerAndPngSavesThem) {
   start();
+  // The base block drawn all over, so that every tile draws.
+  Json block = Json::array();
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 8; ++x) block.push_back({{"x", x}, {"y", y}, {"color", "#00ff00"}});
+  ASSERT_TRUE(editing().runOp({{"op", "drawPixels"}, {"layerId", editing().activeLayerId()},
+                               {"frameId", editing().activeFrameId()}, {"pixels", block}}).ok);
   addGrass();
   TerrainViewWindow* v = openView();
   ASSERT_TRUE(v);
@@ -249,6 +255,31 @@ TEST_F(TerrainFixture, BakePutsTheTilesOnANewActiveLayerAndPngSavesThem) {
   settle();
   EXPECT_EQ(readFile(path("grass.png")).substr(1, 3), "PNG");
   EXPECT_EQ(steps(), before + 1);  // no op
+}
+
+// Cells painted past the canvas's edge would bake an empty layer: the bake says that
+// nothing would be drawn and adds no layer.
+TEST_F(TerrainFixture, ABakeThatWouldDrawNothingSaysSoAndAddsNoLayer) {
+  start();
+  drawPixel(1, 1);
+  const int cols = doc().width / 4 + 2;  // the last two columns lie off the canvas
+  const OpResult added = editing().runOp({{"op", "addTerrain"}, {"name", "Grass"}, {"tile", 4},
+                                          {"baseLayerId", editing().activeLayerId()}, {"baseX", 0}, {"baseY", 0},
+                                          {"cols", cols}, {"rows", 3}});
+  ASSERT_TRUE(added.ok) << added.error;
+  settle();
+  TerrainViewWindow* v = openView();
+  ASSERT_TRUE(v);
+  const int cell = picture(v)->width() / cols;
+  drag(picture(v), {{cell * (cols - 1) + cell / 2, cell / 2}});
+  ASSERT_EQ(countTerrainCells(terrain().cells), 1);
+  const std::size_t layers = doc().layers.size();
+  const std::size_t before = steps();
+  click("en:float.terrain.bake");
+  EXPECT_EQ(doc().layers.size(), layers);
+  EXPECT_EQ(steps(), before);
+  ASSERT_TRUE(frame->notices().current());
+  EXPECT_EQ(frame->notices().current()->text, "en:notice.terrainBakeEmpty");
 }
 
 TEST_F(TerrainFixture, TheMenuRenamesAndDeletesWithAPrompt) {

@@ -18,6 +18,11 @@ Result<OpResult> run(TerrainStateView state, const Json& op) {
   return result;
 }
 
+bool drawsOnCanvas(const Document& doc, const Terrain& terrain, const std::string& frameId) {
+  const Pixels onCanvas = renderTerrainRegion(doc, terrain, frameId, doc.width, doc.height);
+  return std::ranges::any_of(onCanvas, [](std::uint8_t index) { return index != 0; });
+}
+
 }  // namespace
 
 Result<std::string> createTerrain(TerrainStateView state, const TerrainForm& form) {
@@ -37,13 +42,16 @@ Result<> paintTerrain(TerrainStateView state, const std::string& terrainId, cons
   return {};
 }
 
-Result<std::string> bakeTerrain(TerrainStateView state, const std::string& terrainId) {
-  const Terrain* terrain = terrainById(state.editor().doc(), terrainId);
+Result<std::optional<std::string>> bakeTerrain(TerrainStateView state, const std::string& terrainId) {
+  const Document& doc = state.editor().doc();
+  const Terrain* terrain = terrainById(doc, terrainId);
   const std::string name = terrain ? terrain->name : std::string();
+  // The op would add an empty layer: the cells painted lie off the canvas, or draw nothing.
+  if (terrain && !drawsOnCanvas(doc, *terrain, state.activeFrameId())) return std::optional<std::string>();
   const OpResult result =
       TRY(run(state, Json{{"op", "bakeTerrain"}, {"terrainId", terrainId}, {"frameId", state.activeFrameId()}}));
   if (auto layerId = createdId(result, "layerId")) setActiveLayer(state.layerActions(), *layerId);
-  return name;
+  return std::optional<std::string>(name);
 }
 
 Result<> deleteTerrain(TerrainStateView state, const std::string& terrainId) {

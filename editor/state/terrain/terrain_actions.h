@@ -4,6 +4,7 @@
 // of a terrain is made here too, from the document's effective palette.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ Result<std::string> createTerrain(TerrainStateView state, const TerrainForm& for
 Result<> applyTerrainForm(TerrainStateView state, const std::string& terrainId, const TerrainForm& form);
 Result<> paintTerrain(TerrainStateView state, const std::string& terrainId, const TerrainPaintRequest& request);
 // Bakes the terrain at the active frame; the new layer becomes the active one. Answers
-// the terrain's name.
-Result<std::string> bakeTerrain(TerrainStateView state, const std::string& terrainId);
+// the terrain's name, or nothing when no drawn pixel of it falls on the canvas, in
+// which case no layer is made.
+Result<std::optional<std::string>> bakeTerrain(TerrainStateView state, const std::string& terrainId);
 Result<> deleteTerrain(TerrainStateView state, const std::string& terrainId);
 
 struct TerrainPicture {

@@ -281,7 +281,14 @@ TEST_F(TerrainActions, FailuresAnswerTheOpsMessageAndChangeNothing) {
 }
 
 TEST_F(TerrainActions, BakingMakesTheNewLayerActiveAndAnswersTheName) {
+  // A base block drawn all over, so that every tile draws.
+  test::putCel(f.doc(), "L1", "F1", Pixels(16 * 16, 1));
   const std::string id = create();
+  const std::size_t steps = f.steps();
+  const auto unpainted = bakeTerrain(f.s(), id);
+  ASSERT_TRUE(unpainted) << unpainted.error();
+  EXPECT_FALSE(*unpainted) << "no cell draws: nothing to bake";
+  EXPECT_EQ(f.steps(), steps);
   ASSERT_TRUE(paintTerrain(f.s(), id, fillRequest({0, 0})));
   const std::size_t layers = f.doc().layers.size();
   auto baked = bakeTerrain(f.s(), id);
