@@ -13,12 +13,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "editor/state/editing_state.h"
 #include "editor/state/files/file_io.h"
+#include "editor/strings/string_table.h"
 #include "editor/ui/export_commands.h"
 #include "editor/ui/scrim_dialog.h"
 #include "src/lib/file_access.h"
@@ -84,13 +86,14 @@ struct ExportFlows : ::testing::Test {
   std::vector<bool> busy;
   std::vector<std::unique_ptr<Editor>> opened;
   std::optional<std::string> file;
+  WindowText text = exportText;
 
   void start(Document doc) {
     HostServices services = host.services();
     if (adjust) adjust(services);
     io = std::make_unique<FileIo>(FileIoContext{services, {}, {}, {}, {}});
     c = std::make_unique<ExportCommands>(ExportCommands{
-        ui.s(), *io, window.get(), exportText,
+        ui.s(), *io, window.get(), text,
         [this](const std::string& t, bool error) { notices.emplace_back(t, error); },
         [](std::string_view m) { return "autotile error: " + std::string(m); },
         WriteProgress{ui.clock.scheduler(), [this](bool b) { busy.push_back(b); }}, [] { return std::string("tab-1"); },
@@ -234,6 +237,78 @@ TEST_F(ExportFlows, AutotileToGodotToJsonAndToANewTab) {
   EXPECT_EQ(opened[0]->doc().width, 32);
   EXPECT_EQ(opened[0]->doc().height, 24);
   EXPECT_EQ(opened[0]->doc().palette->colors, doc().palette->colors);
+}
+
+// What the autotile dialog says of the sheet (its size in pixels, its tiles, and for
+// Tiled the tiles that tileset lists) is what each output holds.
+TEST_F(ExportFlows, TheAutotileDialogsSizesAndCountsAreWhatEachOutputHolds) {
+  // The summary in English words, every other text as its key.
+  text = [](std::string_view key, const std::vector<std::string>& args) {
+    if (!key.starts_with("dialog.autotile.result") && key != "dialog.autotile.tiledCount") return exportText(key, args);
+    const std::vector<strings::Arg> words(args.begin(), args.end());
+    return strings::lookup(strings::stringTable(strings::Language::En), key, words);
+  };
+  start(oneFrameDoc(8, 12));
+  struct Said {
+    int width = 0, height = 0, tiles = 0;
+    std::optional<int> tiled;
+  };
+  auto said = [this] {
+    const std::string line = label("autotileSummary");
+    std::smatch m;
+    Said out;
+    if (std::regex_search(line, m, std::regex(R"((\d+)×(\d+) px, (\d+) tiles)")))
+      out = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::nullopt};
+    if (std::regex_search(line, m, std::regex(R"(Tiled tileset lists (\d+))"))) out.tiled = std::stoi(m[1]);
+    return out;
+  };
+  auto pngSize = [](const std::string& png) {
+    auto at = [&png](std::size_t i) {
+      return (std::uint8_t(png[i]) << 24) | (std::uint8_t(png[i + 1]) << 16) | (std::uint8_t(png[i + 2]) << 8) |
+             std::uint8_t(png[i + 3]);
+    };
+    return std::pair{int(at(16)), int(at(20))};
+  };
+  auto count = [](const std::string& text, const std::regex& pattern) {
+    return int(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+  };
+
+  openAutotileExport(*c);
+  Said s = said();
+  ASSERT_EQ(s.tiles, 47) << label("autotileSummary");
+  EXPECT_FALSE(s.tiled);
+  click("dialog.spriteSheet.export");
+  host.answer("/out/a.png");
+  EXPECT_EQ(pngSize(host.files.at("/out/a.png")), std::pair(s.width, s.height));
+  EXPECT_EQ(int(Json::parse(host.files.at("/out/a.json")).at("frames").size()), s.tiles);
+
+  openAutotileExport(*c);
+  click("dialog.autotile.destGodot");
+  s = said();
+  click("dialog.spriteSheet.export");
+  host.answer("/out/b.png");
+  EXPECT_EQ(pngSize(host.files.at("/out/b.png")), std::pair(s.width, s.height));
+  EXPECT_EQ(count(host.files.at("/out/b.tres"), std::regex(R"(\n\d+:\d+/0 = 0\n)")), s.tiles);
+
+  openAutotileExport(*c);
+  click("dialog.autotile.destTiled");
+  s = said();
+  ASSERT_TRUE(s.tiled) << label("autotileSummary");
+  click("dialog.spriteSheet.export");
+  host.answer("/out/c.png");
+  const std::string tsx = host.files.at("/out/c.tsx");
+  EXPECT_EQ(pngSize(host.files.at("/out/c.png")), std::pair(s.width, s.height));
+  EXPECT_NE(tsx.find("width=\"" + std::to_string(s.width) + "\" height=\"" + std::to_string(s.height) + "\""),
+            std::string::npos);
+  EXPECT_NE(tsx.find("tilecount=\"" + std::to_string(*s.tiled) + "\""), std::string::npos) << tsx;
+  EXPECT_EQ(count(tsx, std::regex("<wangtile ")), *s.tiled);
+
+  openAutotileExport(*c);
+  click("dialog.autotile.destTab");
+  s = said();
+  click("dialog.autotile.open");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(std::pair(opened[0]->doc().width, opened[0]->doc().height), std::pair(s.width, s.height));
 }
 
 TEST_F(ExportFlows, AnInvalidBaseShowsTheTranslatedErrorAndDisablesExport) {

@@ -219,7 +219,8 @@ Result<std::string> tiledTileset(const Json& sheetJson, const TilesetInputs& inp
 
   std::string head = "<tileset version=\"1.10\" name=\"" + name + "\" tilewidth=\"" +
                      textOf(member(autotile, "tileW")) + "\" tileheight=\"" +
-                     textOf(member(autotile, "tileH")) + "\" tilecount=\"48\" columns=\"8\"";
+                     textOf(member(autotile, "tileH")) + "\" tilecount=\"" + std::to_string(kTiledTilesetTiles) +
+                     "\" columns=\"" + std::to_string(kTiledTilesetColumns) + "\"";
   if (first->x > 0) head += " spacing=\"" + s + "\" margin=\"" + s + "\"";
   head += ">";
   std::vector<std::string> lines = {

@@ -14,6 +14,11 @@
 
 namespace dad {
 
+// A Tiled tileset lists every cell of the 8 x 6 sheet: the 47 tiles and the last cell,
+// left empty.
+inline constexpr int kTiledTilesetColumns = 8;
+inline constexpr int kTiledTilesetTiles = 48;
+
 struct TilesetInputs {
   std::string texturePath;   // the sheet image as the tileset refers to it
   std::string terrainName;

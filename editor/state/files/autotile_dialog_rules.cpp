@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/formats/export/tileset_files.h"
+
 namespace dad {
 
 AutotileOptions autotileFormOptions(const Document& doc, const AutotileForm& form,
@@ -34,6 +36,8 @@ AutotileSummary summarizeAutotile(const Document& doc, const AutotileForm& form,
     s.line = text("dialog.autotile.result", {std::to_string(s.layout.tile), std::to_string(s.layout.columns),
                                              std::to_string(s.layout.rows), std::to_string(s.layout.width),
                                              std::to_string(s.layout.height)});
+    // Tiled lists the sheet's empty last cell as a tile too.
+    if (s.dest == "tiled") s.line += text("dialog.autotile.tiledCount", {std::to_string(kTiledTilesetTiles)});
   } else {
     s.line = translate ? translate(*s.layout.error) : *s.layout.error;
   }
