@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/core/update_service.h"
 #include "src/lib/curl_library.h"
 #include "src/update/executable_check.h"
 #include "src/update/release_install.h"
@@ -106,7 +107,7 @@ Result<> checkDownload(const ReleaseFile& file, const std::string& bytes) {
 Result<std::optional<ReleaseManifest>> checkForUpdate(const UpdaterClient& client) {
   // Without a key nothing could be installed, so there is nothing to offer.
   const auto key = decodeReleaseKey(client.publicKey);
-  if (!key) return fail("no release key is configured");
+  if (!key) return fail(std::string(kNoUpdateService));
   const std::string answer = TRY(fetch(client, client.endpoint, client.manifestLimit, nullptr));
   ReleaseManifest release = TRY(parseReleaseManifest(answer));
   TRY(checkSigned(*key, release));

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "editor/core/update_service.h"
 #include "editor/ui/license_list.h"
 #include "tests/ui/window_fixture.h"
 
@@ -90,6 +91,21 @@ TEST_F(AboutUpdateTest, AnUnansweredCheckSaysTheServiceIsUnreachable) {
     EXPECT_FALSE(visibleButton(hidden)) << hidden;
   click("en:update.close");
   EXPECT_FALSE(label("en:update.unreachable"));
+}
+
+// A build without a release key has nothing to ask: the dialog says so at once, not
+// that the network failed.
+TEST_F(AboutUpdateTest, ABuildWithoutAKeySaysItHasNoUpdateService) {
+  adjustHost = [](HostServices& host) {
+    host.invokeLater = [](std::string_view name, Json, std::function<void(CommandReply)> done) {
+      if (name == "plugin:updater|check") done(CommandReply::failure(std::string(kNoUpdateService)));
+    };
+  };
+  start();
+  run("file.checkUpdates");
+  EXPECT_TRUE(label("en:update.noService"));
+  EXPECT_FALSE(label("en:update.unreachable"));
+  EXPECT_TRUE(visibleButton("en:update.close"));
 }
 
 // The service's notes are text, never markup: tags and entities show as written.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/command_reply.h"
+#include "editor/core/update_service.h"
 #include "editor/core/values/base64.h"
 #include "src/lib/app_context.h"
 #include "src/lib/app_state.h"
@@ -327,7 +328,7 @@ TEST_F(Updater, ACheckThatCannotBeAnsweredFails) {
       {clientFor(service, "/missing.json"), "the server answered HTTP 404"},
       {clientFor(service, "/hang.json"), ""},  // the client's time-out
       {unreachable, ""},                        // the client's refused connection
-      {withoutKey, "no release key is configured"},  // before any request
+      {withoutKey, std::string(kNoUpdateService)},  // before any request, which the window says as such
   };
   for (const auto& [client, error] : cases) {
     const auto start = std::chrono::steady_clock::now();

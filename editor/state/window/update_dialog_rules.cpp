@@ -19,6 +19,7 @@ const StageRow kStages[] = {
     {UpdateStage::Checking, "update.checking", false, {}},
     {UpdateStage::UpToDate, "update.upToDate", false, {UpdateButton::Close}},
     {UpdateStage::Unreachable, "update.unreachable", true, {UpdateButton::Close}},
+    {UpdateStage::NoService, "update.noService", true, {UpdateButton::Close}},
     {UpdateStage::Available, "update.available", false, {UpdateButton::Later, UpdateButton::Install}},
     {UpdateStage::Downloading, "update.downloading", false, {}},
     {UpdateStage::Ready, "update.readyToRestart", false, {UpdateButton::Restart}},

@@ -11,7 +11,7 @@
 
 namespace dad {
 
-enum class UpdateStage { Checking, UpToDate, Unreachable, Available, Downloading, Ready, Failed };
+enum class UpdateStage { Checking, UpToDate, Unreachable, NoService, Available, Downloading, Ready, Failed };
 
 struct UpdatePhase {
   UpdateStage stage = UpdateStage::Checking;

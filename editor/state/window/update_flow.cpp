@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "editor/core/command_reply.h"
+#include "editor/core/update_service.h"
 
 namespace dad {
 
@@ -65,7 +66,8 @@ void UpdateFlow::start() {
   s.host.invokeLater("plugin:updater|check", Json::object(), [weak](CommandReply reply) {
     auto self = weak.lock();
     if (!self) return;
-    if (!reply.ok) return self->show({UpdateStage::Unreachable, {}, {}, {}});
+    if (!reply.ok)
+      return self->show({reply.error == kNoUpdateService ? UpdateStage::NoService : UpdateStage::Unreachable, {}, {}, {}});
     if (reply.value.is_null()) return self->show({UpdateStage::UpToDate, {}, {}, {}});
     self->show({UpdateStage::Available, reply.value.value("version", ""), reply.value.value("notes", ""), {}});
   });

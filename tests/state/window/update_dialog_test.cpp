@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/command_reply.h"
+#include "editor/core/update_service.h"
 #include "editor/state/window/license_list_rules.h"
 #include "editor/state/window/update_dialog_rules.h"
 #include "editor/state/window/update_flow.h"
@@ -62,6 +63,7 @@ TEST(UpdateDialog, EachPhaseShowsItsTextAndButtons) {
       {{UpdateStage::Checking, {}, {}, {}}, "update.checking", false, {}},
       {{UpdateStage::UpToDate, {}, {}, {}}, "update.upToDate", false, {B::Close}},
       {{UpdateStage::Unreachable, {}, {}, {}}, "update.unreachable", true, {B::Close}},
+      {{UpdateStage::NoService, {}, {}, {}}, "update.noService", true, {B::Close}},
       {{UpdateStage::Available, "0.20.0", "- x", {}}, "update.available", false, {B::Later, B::Install}},
       {{UpdateStage::Downloading, {}, {}, 40}, "update.downloading", false, {}},
       {{UpdateStage::Ready, {}, {}, {}}, "update.readyToRestart", false, {B::Restart}},
@@ -139,7 +141,8 @@ TEST(UpdateFlow, CheckResultsGiveTheirPhase) {
     UpdateStage stage;
   };
   const Case cases[] = {
-      {CommandReply::failure("no release key is configured"), UpdateStage::Unreachable},
+      {CommandReply::failure(std::string(kNoUpdateService)), UpdateStage::NoService},
+      {CommandReply::failure("the server answered HTTP 503"), UpdateStage::Unreachable},
       {CommandReply::success(nullptr), UpdateStage::UpToDate},
       {CommandReply::success(Json{{"version", "0.20.0"}, {"notes", "n"}}), UpdateStage::Available},
   };
