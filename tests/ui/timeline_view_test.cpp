@@ -25,6 +25,7 @@
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
+#include "editor/canvas/main_canvas.h"
 #include "editor/state/document_reads.h"
 #include "editor/state/layers/layer_actions.h"
 #include "editor/state/canvas/edit_drafts.h"
@@ -39,6 +40,7 @@
 #include "editor/ui/context_menu.h"
 #include "editor/ui/key_filter.h"
 #include "editor/ui/layer_panel.h"
+#include "editor/ui/layer_row.h"
 #include "editor/ui/outline_editor.h"
 #include "editor/ui/session_bar.h"
 #include "editor/ui/timeline_cells.h"
@@ -479,6 +481,64 @@ TEST_F(TimelineFixture, PastedPixelsFlipOnTheCelChosenBelowAGroup) {
   EXPECT_EQ(frame->refusalCount(), refusals);
   // The left L stays; the placed one at (5..6, 1..2) is mirrored in its bounds.
   EXPECT_EQ(opaque(base, 0), (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {1, 2}, {5, 1}, {6, 1}, {6, 2}}));
+}
+
+// As the user does it, with the keys and the pointer: group the top layer, choose the
+// layer below in the layer panel, select its pixels with the rectangle, copy, paste,
+// drag the pasted pixels aside, place them with Return and flip with Shift+H.
+TEST_F(TimelineFixture, PastedPixelsDraggedAndPlacedBelowAGroupFlipWithTheKeys) {
+  start();
+  op({{"op", "addLayer"}, {"name", "Ink"}});
+  const std::string base = layerId(0);
+  const std::string ink = layerId(1);
+  const Json ell = Json::array({{{"x", 1}, {"y", 1}, {"color", "#ff0000"}},
+                                {{"x", 2}, {"y", 1}, {"color", "#ff0000"}},
+                                {{"x", 1}, {"y", 2}, {"color", "#ff0000"}}});
+  op({{"op", "drawPixels"}, {"layerId", base}, {"frameId", frameId(0)}, {"pixels", ell}});
+  EditingState& editing = frame->editing();
+  clickAt(cell(ink, 0));
+  groupLayers(editing.layerActions(), {ink});
+  settle();
+  {
+    LayerRowWidget* row = nullptr;
+    for (auto* r : frame->findChildren<LayerRowWidget*>())
+      if (r->isVisible() && r->accessibleName() == QString::fromStdString(findLayer(doc(), base)->name)) row = r;
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 10, 10));
+    settle();
+  }
+  ASSERT_EQ(editing.activeLayerId(), base);
+  auto* canvas = frame->findChild<MainCanvas*>("stage");
+  ASSERT_TRUE(canvas);
+  QWidget* view = canvas->viewport();
+  const auto at = [canvas](int x, int y) {
+    const CanvasMapping m = canvas->mapping();
+    return QPoint(m.stageX(x) + m.pixelSize / 2, m.stageY(y) + m.pixelSize / 2);
+  };
+  const auto dragOn = [&](QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QMouseEvent halfway(QEvent::MouseMove, QPointF((from + to) / 2), QPointF(view->mapToGlobal((from + to) / 2)),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &halfway);
+    QMouseEvent there(QEvent::MouseMove, QPointF(to), QPointF(view->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &there);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    settle();
+  };
+  pressKey(Qt::Key_M);
+  dragOn(at(0, 0), at(3, 3));
+  pressKey(Qt::Key_C, Qt::ControlModifier);
+  pressKey(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(editing.selectionState().floating);
+  dragOn(at(1, 1), at(5, 1));
+  pressKey(Qt::Key_Return);
+  ASSERT_FALSE(editing.selectionState().floating);
+  const auto placed = opaque(base, 0);
+  const int refusals = frame->refusalCount();
+  pressKey(Qt::Key_H, Qt::ShiftModifier);
+  EXPECT_EQ(frame->refusalCount(), refusals) << statusOf("statusLine");
+  EXPECT_NE(opaque(base, 0), placed) << "the placed pixels flip";
 }
 
 // Pasted pixels placed while a group is the active layer have nowhere to go: the
