@@ -1,5 +1,6 @@
 #include "src/bridge/forward_to_app.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -37,11 +39,17 @@ struct AnswerWait {
 // Answers on their way from the interface thread to their waiters. Waking a server
 // thread costs the interface thread a system call and often its time slice, so it
 // wakes one thread for all the answers that gather before that thread runs, and the
-// waiters are woken from there.
+// waiters are woken from there. A batch belongs to one execution context and is owned
+// by the delivery posted there: a context that stops before running it holds back its
+// own waiters only, and one destroyed meanwhile frees the batch with its handlers.
+struct Batch {
+  std::vector<std::pair<std::shared_ptr<AnswerWait>, Json>> answers;
+};
+
 struct Outbox {
   std::mutex lock;
-  std::vector<std::pair<std::shared_ptr<AnswerWait>, Json>> answers;
-  bool flushPosted = false;  // set while `answers` holds anything
+  // The batch each context's posted delivery will take, while it has not run yet.
+  std::vector<std::pair<const asio::execution_context*, std::weak_ptr<Batch>>> open;
 };
 
 Outbox& outbox() {
@@ -49,15 +57,39 @@ Outbox& outbox() {
   return box;
 }
 
-void deliverWaiting() {
+const asio::execution_context* contextOf(const asio::any_io_executor& ex) {
+  return &asio::query(ex, asio::execution::context);
+}
+
+void deliver(const std::shared_ptr<Batch>& batch) {
   std::vector<std::pair<std::shared_ptr<AnswerWait>, Json>> now;
   {
-    std::lock_guard guard(outbox().lock);
-    now.swap(outbox().answers);
-    outbox().flushPosted = false;
+    Outbox& box = outbox();
+    std::lock_guard guard(box.lock);
+    std::erase_if(box.open, [&](const auto& entry) { return entry.second.lock() == batch; });
+    now.swap(batch->answers);
   }
   // A waiter that has given up meanwhile finds its channel full and the value is dropped.
   for (auto& [wait, answer] : now) wait->channel.try_send(error_code{}, std::optional<Json>(std::move(answer)));
+}
+
+// Adds the answer to its context's open batch, posting a delivery when there is none.
+void enqueue(const std::shared_ptr<AnswerWait>& wait, Json answer) {
+  Outbox& box = outbox();
+  const asio::execution_context* context = contextOf(wait->executor);
+  std::lock_guard guard(box.lock);
+  std::erase_if(box.open, [](const auto& entry) { return entry.second.expired(); });
+  const auto it = std::find_if(box.open.begin(), box.open.end(), [&](const auto& e) { return e.first == context; });
+  if (it != box.open.end())
+    if (const std::shared_ptr<Batch> open = it->second.lock()) {
+      open->answers.emplace_back(wait, std::move(answer));
+      return;
+    }
+  if (it != box.open.end()) box.open.erase(it);
+  auto batch = std::make_shared<Batch>();
+  batch->answers.emplace_back(wait, std::move(answer));
+  box.open.emplace_back(context, batch);
+  asio::post(wait->executor, [batch] { deliver(batch); });
 }
 
 // The slot's sending end. A slot dropped unsent wakes its waiter without an answer.
@@ -70,12 +102,7 @@ struct SlotSender {
   }
   void send(Json answer) {
     sent = true;
-    Outbox& box = outbox();
-    std::lock_guard guard(box.lock);
-    box.answers.emplace_back(wait, std::move(answer));
-    if (box.flushPosted) return;
-    box.flushPosted = true;
-    asio::post(wait->executor, deliverWaiting);
+    enqueue(wait, std::move(answer));
   }
 };
 

@@ -90,16 +90,44 @@ TEST(ForwardToApp, TheDeadlineDropsOnlyRequestsTheEditorHadNotBegun) {
   auto begun = forward(*app, "applyOps");
   auto queued = forward(*app, "addLayer");
   ASSERT_TRUE(fake.waitForEvents(2));
+  // The two requests run on the pool at once, so either may have taken the first id.
+  const auto idOf = [&](const char* method) {
+    for (const auto& e : fake.events())
+      if (e.payload["method"] == method) return e.payload["id"].get<std::uint64_t>();
+    return std::uint64_t{0};
+  };
+  const std::uint64_t begunId = idOf("applyOps");
+  const std::uint64_t queuedId = idOf("addLayer");
   const auto begin = [&](std::uint64_t id) { return invokeCommandNow(*app, "mcp_begin", Json{{"id", id}}); };
-  EXPECT_EQ(begin(1).value, true);
+  EXPECT_EQ(begin(begunId).value, true);
+  ASSERT_EQ(queued.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(queued.get()["error"], kNoAnswer);
-  EXPECT_EQ(begin(2).value, false);
+  EXPECT_EQ(begin(queuedId).value, false);
   EXPECT_EQ(begun.wait_for(200ms), std::future_status::timeout);  // long past the deadline
-  fake.respond(1, "done");
+  fake.respond(begunId, "done");
   EXPECT_EQ(begun.get(), "done");
-  EXPECT_EQ(begin(1).value, false);  // answered
+  EXPECT_EQ(begin(begunId).value, false);  // answered
   EXPECT_EQ(begin(99).value, false);  // never issued
   EXPECT_EQ(pendingAnswerCount(app->bridge), 0u);
+}
+
+// An answer handed over while its server's pool is stopping never runs its delivery
+// there; the answers of every other pool still reach their waiters.
+TEST(ForwardToApp, AStoppedPoolHoldsBackNoOtherPoolsAnswers) {
+  auto stopping = testing::makeApp();
+  FakeApp stoppingFake(*stopping);
+  auto stranded = forward(*stopping, "applyOps");
+  ASSERT_TRUE(stoppingFake.waitForEvents(1));
+  taskContext(stopping->tasks).stop();
+  stoppingFake.respond(1, "too late to deliver");
+
+  auto app = testing::makeApp();
+  FakeApp fake(*app);
+  auto waiting = forward(*app, "describe");
+  ASSERT_TRUE(fake.waitForEvents(1));
+  fake.respond(1, "answer");
+  ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(waiting.get(), "answer");
 }
 
 TEST(ForwardToApp, AFailedEmissionAnswersAtOnceAndParksNothing) {
