@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
 
+#include "src/bridge/bridge_connections.h"
 #include "src/bridge/bridge_discovery.h"
 
 namespace dad::host {
@@ -134,30 +136,41 @@ struct ConnectionFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-asio::awaitable<void> refuseHandshake(beast::tcp_stream& stream, unsigned version) {
-  http::response<http::string_body> refusal{http::status::unauthorized, version};
+asio::awaitable<void> refuseHandshake(beast::tcp_stream& stream, unsigned version, http::status status,
+                                      std::string text) {
+  http::response<http::string_body> refusal{status, version};
   refusal.set(http::field::content_type, "text/plain; charset=utf-8");
+  if (status == http::status::service_unavailable) refusal.set(http::field::retry_after, "1");
   refusal.keep_alive(false);
-  refusal.body() = "invalid token";
+  refusal.body() = std::move(text);
   refusal.prepare_payload();
   co_await http::async_write(stream, refusal, use_awaitable);
   boost::system::error_code ignored;
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-// Ends normally when the client closes or goes away; any other end throws.
-asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string token, ForwardToApp forward,
+// Ends normally when the client closes or goes away, or when the connection makes room
+// for another; any other end throws.
+asio::awaitable<void> serve_bridge_connection(std::shared_ptr<BridgeConnection> connection, BridgeConnections& all,
+                                              std::string token, ForwardToApp forward,
                                               std::chrono::milliseconds handshakeWait) {
-  beast::tcp_stream stream(std::move(socket));
+  beast::tcp_stream& stream = connection->stream;
   beast::flat_buffer buffer;
   http::request<http::string_body> handshake;
   stream.expires_after(handshakeWait);
-  co_await http::async_read(stream, buffer, handshake, use_awaitable);
+  auto [readError, read] = co_await http::async_read(stream, buffer, handshake, asio::as_tuple(use_awaitable));
+  if (readError && connection->leaving) co_return;
+  if (readError) throw boost::system::system_error(readError);
   if (!checkBridgeToken(handshake.target(), "token=" + token)) {
-    co_await refuseHandshake(stream, handshake.version());
+    co_await refuseHandshake(stream, handshake.version(), http::status::unauthorized, "invalid token");
     throw ConnectionFailure("handshake refused: 401 invalid token");
   }
-  websocket::stream<beast::tcp_stream> ws(std::move(stream));
+  if (connection->leaving || !all.handshake(connection)) {
+    co_await refuseHandshake(stream, handshake.version(), http::status::service_unavailable,
+                             "every connection is busy; retry shortly");
+    co_return;
+  }
+  websocket::stream<beast::tcp_stream&> ws(stream);
   beast::get_lowest_layer(ws).expires_never();
   websocket::stream_base::timeout timeouts{};
   timeouts.handshake_timeout = handshakeWait;
@@ -170,29 +183,27 @@ asio::awaitable<void> serve_bridge_connection(tcp::socket socket, std::string to
     beast::flat_buffer message;
     auto [error, size] = co_await ws.async_read(message, asio::as_tuple(use_awaitable));
     if (error == websocket::error::closed || error == asio::error::eof) co_return;
+    if (error && connection->leaving) co_return;
     if (error) throw boost::system::system_error(error);
     if (!ws.got_text()) continue;
+    connection->serving(true);
     const std::string reply = compactText(co_await replyTo(beast::buffers_to_string(message.data()), forward));
     ws.text(true);
     co_await ws.async_write(asio::buffer(reply), use_awaitable);
+    connection->serving(false);
+    if (connection->leaving) co_return;
   }
 }
 
-// Counts a connection as open for as long as it lives.
-struct OpenSlot {
-  explicit OpenSlot(std::shared_ptr<std::atomic<std::size_t>> c) : count(std::move(c)) { ++*count; }
-  ~OpenSlot() { --*count; }
-  OpenSlot(const OpenSlot&) = delete;
-  OpenSlot& operator=(const OpenSlot&) = delete;
-  std::shared_ptr<std::atomic<std::size_t>> count;
-};
-
-asio::awaitable<void> bridge_connection_task(tcp::socket socket, std::string token, ForwardToApp forward,
-                                             BridgeLog log, std::chrono::milliseconds handshakeWait,
-                                             [[maybe_unused]] std::unique_ptr<OpenSlot> slot) {
+asio::awaitable<void> bridge_connection_task(std::shared_ptr<BridgeConnection> connection,
+                                             std::shared_ptr<BridgeConnections> all, std::string token,
+                                             ForwardToApp forward, BridgeLog log,
+                                             std::chrono::milliseconds handshakeWait,
+                                             [[maybe_unused]] std::unique_ptr<BridgeConnections::Seat> seat) {
   std::string failure;
   try {
-    co_await serve_bridge_connection(std::move(socket), std::move(token), std::move(forward), handshakeWait);
+    co_await serve_bridge_connection(std::move(connection), *all, std::move(token), std::move(forward),
+                                     handshakeWait);
   } catch (const boost::system::system_error& e) {
     failure = e.code().message();
   } catch (const std::exception& e) {
@@ -210,9 +221,10 @@ bool passingAcceptError(const boost::system::error_code& error) {
 
 asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acceptor, std::string token,
                                         ForwardToApp forward, BridgeLog log, std::chrono::milliseconds handshakeWait,
-                                        std::size_t maxConnections) {
+                                        std::size_t maxConnections, std::size_t maxHandshaking,
+                                        std::chrono::milliseconds idleGrace) {
   bool warned = false;  // one record per run of failures
-  auto open = std::make_shared<std::atomic<std::size_t>>(0);
+  auto all = std::make_shared<BridgeConnections>(maxConnections, std::max<std::size_t>(maxHandshaking, 1), idleGrace);
   for (;;) {
     // Each accept waits its turn behind the work already queued, so a flood of
     // connections here never keeps the pool from the MCP server's listener.
@@ -236,15 +248,12 @@ asio::awaitable<void> acceptConnections(asio::io_context& io, tcp::acceptor acce
       co_return;
     }
     warned = false;
-    if (open->load() >= maxConnections) {
-      boost::system::error_code ignored;
-      socket.close(ignored);
-      continue;
-    }
-    auto slot = std::make_unique<OpenSlot>(open);
     const auto executor = socket.get_executor();
+    auto connection = std::make_shared<BridgeConnection>(std::move(socket));
+    auto seat = all->admit(connection);
     asio::co_spawn(executor,
-                   bridge_connection_task(std::move(socket), token, forward, log, handshakeWait, std::move(slot)),
+                   bridge_connection_task(std::move(connection), all, token, forward, log, handshakeWait,
+                                          std::move(seat)),
                    asio::detached);
   }
 }
@@ -273,7 +282,8 @@ Result<BridgeListening> listen(asio::io_context& io, const BridgeSetup& setup) {
            " (discovery: " + listening.discoveryFile.string() + ")");
   asio::co_spawn(io,
                  acceptConnections(io, std::move(acceptor), std::move(token), setup.forward, setup.log,
-                                   setup.handshakeWait, setup.maxConnections),
+                                   setup.handshakeWait, setup.maxConnections, setup.maxHandshaking,
+                                   setup.idleGrace),
                  asio::detached);
   return listening;
 }

@@ -45,9 +45,14 @@ struct BridgeSetup {
   // A connection that has not finished its handshake by then is closed, so clients that
   // never finish cannot hold the descriptors.
   std::chrono::milliseconds handshakeWait = std::chrono::seconds(10);
-  // The most connections open at once; one more is closed at its accept, so a client
-  // that keeps opening sockets holds no more descriptors and threads than this.
+  // The most handshaken connections open at once, and apart from them the most still in
+  // their handshake: a client that keeps opening sockets holds no more descriptors than
+  // both. At the second cap a new socket closes the oldest of those in their handshake;
+  // at the first a handshake closes the connection idle longest, idle for `idleGrace` at
+  // least, and only when none may go is it refused, with 503 and a retry-after.
   std::size_t maxConnections = 64;
+  std::size_t maxHandshaking = 16;
+  std::chrono::milliseconds idleGrace = std::chrono::seconds(1);
 };
 
 struct BridgeListening {

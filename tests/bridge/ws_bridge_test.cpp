@@ -257,10 +257,12 @@ int openDescriptors() {
 // The listener on its own pool threads, by default with a short handshake deadline.
 struct ShortDeadlineBridge {
   explicit ShortDeadlineBridge(std::chrono::milliseconds handshakeWait = std::chrono::milliseconds(300),
-                               std::size_t maxConnections = 64) {
+                               std::size_t maxConnections = 64,
+                               std::chrono::milliseconds idleGrace = std::chrono::seconds(1)) {
     BridgeSetup setup{app.forwarder(), log.recorder(), home.path() / "bridge.json"};
     setup.handshakeWait = handshakeWait;
     setup.maxConnections = maxConnections;
+    setup.idleGrace = idleGrace;
     auto started = startWebSocketListener(io, setup);
     EXPECT_TRUE(started.has_value());
     if (started) port = started->port;
@@ -282,22 +284,41 @@ struct ShortDeadlineBridge {
   std::vector<std::thread> threads;
 };
 
-// A client that keeps opening sockets holds at most the cap: one more is closed at its
-// accept, and a place that frees up is taken by the next client.
-TEST(BridgeConnections, OpenConnectionsAreBoundedAndFreedPlacesReused) {
-  ShortDeadlineBridge bridge(std::chrono::seconds(10), 4);
-  std::vector<std::unique_ptr<RawConnection>> held;
-  for (int i = 0; i < 4; ++i) {
-    held.push_back(std::make_unique<RawConnection>(bridge.port));
-    // Served, so each holds its place before the next one comes.
-    ASSERT_EQ(held.back()->answerTo(upgradeRequest(bridge.target())).rfind("HTTP/1.1 101", 0), 0u);
-  }
-  RawConnection extra(bridge.port);
-  EXPECT_TRUE(extra.closedByServer());
-  held.pop_back();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server sees it go
-  RawConnection next(bridge.port);
-  EXPECT_EQ(next.answerTo(upgradeRequest(bridge.target())).rfind("HTTP/1.1 101", 0), 0u);
+// At the cap a handshake closes the connection idle longest rather than itself; only when
+// every open one is serving a request, or was answered within the grace, is it refused,
+// and over HTTP.
+TEST(BridgeConnections, AtTheCapTheOneIdleLongestMakesRoom) {
+  ShortDeadlineBridge bridge(std::chrono::seconds(10), 2, std::chrono::milliseconds(300));
+  BridgeClient oldest(bridge.port, bridge.target());
+  BridgeClient other(bridge.port, bridge.target());
+  EXPECT_EQ(oldest.ask(R"({"id":1,"method":"list"})"), R"({"error":"malformed response from the app","id":1,"ok":false})");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(other.ask(R"({"id":2,"method":"list"})"), R"({"error":"malformed response from the app","id":2,"ok":false})");
+  // Answered just now, `other` stays; `oldest`, idle past the grace, goes.
+  BridgeClient newcomer(bridge.port, bridge.target());
+  EXPECT_ANY_THROW(oldest.read());  // closed to make room
+  bridge.app.gatherCount = 99;      // both stay busy for a second
+  other.send(R"({"id":3,"method":"gather"})");
+  newcomer.send(R"({"id":4,"method":"gather"})");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(BridgeClient::refusal(bridge.port, bridge.target()).first, 503u);
+  EXPECT_NE(other.read().find(R"("id":3)"), std::string::npos);
+  EXPECT_NE(newcomer.read().find(R"("id":4)"), std::string::npos);
+}
+
+// Sockets that never handshake count apart from the open connections, and the oldest of
+// them goes at their own cap: a process holding many locks no client out.
+TEST(BridgeConnections, SocketsThatNeverHandshakeLockNoClientOut) {
+  ShortDeadlineBridge bridge(std::chrono::seconds(10));
+  std::vector<std::unique_ptr<RawConnection>> silent;
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<RawConnection>(bridge.port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  BridgeClient client(bridge.port, bridge.target());
+  int answered = 0;
+  for (int i = 0; i < 30; ++i) answered += client.ask(R"({"id":1,"method":"echo","params":1})") ==
+                                           R"({"id":1,"ok":true,"result":1})";
+  EXPECT_EQ(answered, 30);
+  EXPECT_TRUE(silent.front()->closedByServer()) << "the oldest silent socket made room";
 }
 
 TEST(BridgeConnections, AHandshakeNeverFinishedIsClosedAtItsDeadline) {
