@@ -70,7 +70,7 @@ std::string trimmedOutput(std::string_view raw) {
 std::optional<fs::path> viaShell(const fs::path& shell, std::string_view name, std::chrono::milliseconds limit) {
   ChildCommand command{shell, inheritedEnvironment()};
   auto run = runToEnd(command, {"-lc", "command -v " + std::string(name)}, limit);
-  if (!run || run->code != 0) return std::nullopt;
+  if (!run || run->code != 0 || run->tooMuchOutput) return std::nullopt;
   const std::string found = trimmedOutput(run->out);
   if (found.empty() || !pathExists(found)) return std::nullopt;
   return fs::path(found);
@@ -131,8 +131,9 @@ std::string versionWord(std::string_view output) {
   return "";
 }
 
-std::string readCliVersion(const fs::path& program, std::chrono::milliseconds limit) {
+std::optional<std::string> readCliVersion(const fs::path& program, std::chrono::milliseconds limit) {
   auto run = runToEnd(agentCliCommand(program), {"--version"}, limit);
+  if (run && run->tooMuchOutput) return std::nullopt;
   if (!run || run->code != 0) return "";
   return versionWord(run->out);
 }

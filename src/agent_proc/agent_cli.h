@@ -35,7 +35,9 @@ ChildCommand agentCliCommand(const std::filesystem::path& program);
 std::string versionWord(std::string_view output);
 
 // The program's "--version" word; "" when it cannot start, does not end within `limit` or
-// exits with another code than 0.
-std::string readCliVersion(const std::filesystem::path& program, std::chrono::milliseconds limit = kRunLimit);
+// exits with another code than 0; nothing when it wrote more than a version line and was
+// stopped.
+std::optional<std::string> readCliVersion(const std::filesystem::path& program,
+                                          std::chrono::milliseconds limit = kRunLimit);
 
 }  // namespace dad::host

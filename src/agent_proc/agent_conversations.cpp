@@ -98,7 +98,7 @@ Result<std::filesystem::path> spawnAgentConversation(AppState& app, const AgentS
   conversation->stdin_lines = std::make_shared<StdinQueue>();
   writeAgentStdin(io, std::move(started->stdinPipe), conversation->stdin_lines);
   auto tail = std::make_shared<StderrTail>();
-  pumpAgentStderr(app, std::move(started->stderrPipe), tail);
+  pumpAgentStderr(app, std::move(started->stderrPipe), tail, conversation->process);
   const std::uint64_t serial = conversation->serial;
   {
     std::lock_guard guard(app.agents.lock);

@@ -13,8 +13,11 @@ namespace dad::host {
 namespace fs = std::filesystem;
 namespace {
 
-Json cliInfo(const fs::path& program, std::chrono::milliseconds limit) {
-  return Json{{"path", lossyUtf8(program.native())}, {"version", readCliVersion(program, limit)}};
+// Nothing when the program wrote more than a version line.
+std::optional<Json> cliInfo(const fs::path& program, std::chrono::milliseconds limit) {
+  const std::optional<std::string> version = readCliVersion(program, limit);
+  if (!version) return std::nullopt;
+  return Json{{"path", lossyUtf8(program.native())}, {"version", *version}};
 }
 
 Json memberOrNull(const Json& value, const char* key) {
@@ -58,9 +61,13 @@ Json probe(const char* name, std::vector<std::string> statusArgs, ReadAuth readA
     if (auto problem = pathProblem(*override)) return Json{{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", *problem}};
   auto program = resolveAgentCli(name, override, search);
   if (!program) return Json{{"auth", nullptr}, {"cli", nullptr}};
-  Json cli = cliInfo(*program, search.runLimit);
+  // A program that floods its answers is stopped, and the panel says so.
+  const Json tooMuch{{"auth", nullptr}, {"cli", nullptr}, {"pathProblem", "tooMuchOutput"}};
+  std::optional<Json> cli = cliInfo(*program, search.runLimit);
+  if (!cli) return tooMuch;
   auto run = runToEnd(agentCliCommand(*program), statusArgs, search.runLimit);
-  return Json{{"auth", run ? readAuth(*run) : Json(nullptr)}, {"cli", std::move(cli)}};
+  if (run && run->tooMuchOutput) return tooMuch;
+  return Json{{"auth", run ? readAuth(*run) : Json(nullptr)}, {"cli", std::move(*cli)}};
 }
 
 }  // namespace

@@ -172,24 +172,22 @@ int startError(int reportFd) {
   return count == sizeof error ? error : 0;
 }
 
-// One read into `text`; false at the end of the stream or on an error.
-bool readSome(int fd, std::string& text) {
+// One read into `text`, of at most what `limit` leaves room for and one byte more (so
+// that passing it shows); false at the end of the stream or on an error.
+bool readSome(int fd, std::string& text, std::size_t limit) {
   char buffer[65536];
-  const ssize_t count = ::read(fd, buffer, sizeof buffer);
+  const std::size_t room = std::min(sizeof buffer, limit - std::min(limit, text.size()) + 1);
+  const ssize_t count = ::read(fd, buffer, room);
   if (count > 0) text.append(buffer, static_cast<std::size_t>(count));
   return count > 0 || (count < 0 && (errno == EINTR || errno == EAGAIN));
 }
 
-// What the pipe holds now, without waiting for more.
-void drain(int fd, std::string& text) {
+// What the pipe holds now, without waiting for more, up to just past the limit.
+void drain(int fd, std::string& text, std::size_t limit) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count > 0)
-      text.append(buffer, static_cast<std::size_t>(count));
-    else if (count == 0 || errno != EINTR)
-      return;
+  while (text.size() <= limit) {
+    const std::size_t before = text.size();
+    if (!readSome(fd, text, limit) || (text.size() == before && errno != EINTR)) return;
   }
 }
 
@@ -198,26 +196,29 @@ bool hasExited(pid_t pid) {
   return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+enum class RunEnd { Exited, TimedOut, TooMuchOutput };
+
 // Reads both outputs until the child exits, then what they still hold: a descendant or
-// another program that holds a pipe open does not keep the run going. False when the
-// deadline came first.
-bool readUntilExit(pid_t pid, int out, int err, FinishedRun& run, Clock::time_point deadline) {
+// another program that holds a pipe open does not keep the run going. Stops at the
+// deadline, or once either output passes the limit.
+RunEnd readUntilExit(pid_t pid, int out, int err, FinishedRun& run, Clock::time_point deadline, std::size_t limit) {
   UniqueFd exitFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   pollfd fds[3] = {{out, POLLIN, 0}, {err, POLLIN, 0}, {exitFd.get(), POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
+    if (left <= 0) return RunEnd::TimedOut;
     // Without a pidfd the child is looked at now and then.
     const int wait = static_cast<int>(exitFd ? left : std::min<long long>(left, 20));
-    if (::poll(fds, 3, wait) < 0 && errno != EINTR) return false;
+    if (::poll(fds, 3, wait) < 0 && errno != EINTR) return RunEnd::TimedOut;
     for (int i = 0; i < 2; ++i)
-      if (fds[i].fd >= 0 && fds[i].revents != 0 && !readSome(fds[i].fd, *texts[i])) fds[i].fd = -1;
+      if (fds[i].fd >= 0 && fds[i].revents != 0 && !readSome(fds[i].fd, *texts[i], limit)) fds[i].fd = -1;
+    if (run.out.size() > limit || run.err.size() > limit) return RunEnd::TooMuchOutput;
     if (exitFd ? fds[2].revents != 0 : hasExited(pid)) break;
   }
   for (int i = 0; i < 2; ++i)
-    if (fds[i].fd >= 0) drain(fds[i].fd, *texts[i]);
-  return true;
+    if (fds[i].fd >= 0) drain(fds[i].fd, *texts[i], limit);
+  return run.out.size() > limit || run.err.size() > limit ? RunEnd::TooMuchOutput : RunEnd::Exited;
 }
 
 }  // namespace
@@ -229,30 +230,56 @@ std::vector<std::string> inheritedEnvironment() {
 }
 
 std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args,
-                                    std::chrono::milliseconds limit) {
+                                    std::chrono::milliseconds limit, std::size_t outputLimit) {
   const auto deadline = Clock::now() + limit;
+  std::error_code fsError;
+  std::vector<std::string> watchdogArgs{std::filesystem::absolute(command.program, fsError).string()};
+  if (fsError) return std::nullopt;
+  watchdogArgs.insert(watchdogArgs.end(), args.begin(), args.end());
   auto out = makePipe();
   auto err = makePipe();
+  auto report = makePipe();
   UniqueFd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (!out || !err || !nothing) return std::nullopt;
-  auto pid = spawn(command, args, {{nothing.get(), out->write.get(), err->write.get()}}, SIGKILL);
+  if (!out || !err || !report || !nothing) return std::nullopt;
+  auto pid = spawn({watchdogProgram(), command.environment}, watchdogArgs,
+                   {{nothing.get(), out->write.get(), err->write.get()}, report->write.get()}, SIGTERM);
   out->write.reset();
   err->write.reset();
+  report->write.reset();
   if (!pid) return std::nullopt;
   ChildProcess child(*pid);
+  if (startError(report->read.get()) != 0) {
+    waitNow(child);
+    return std::nullopt;
+  }
   FinishedRun run;
-  const bool ended = readUntilExit(*pid, out->read.get(), err->read.get(), run, deadline);
-  // A program that hangs, and whatever a run left behind in its group, end here; before
-  // the wait, while the group's number cannot have been taken by another.
+  const RunEnd end = readUntilExit(*pid, out->read.get(), err->read.get(), run, deadline, outputLimit);
+  // The watchdog ends the program and everything it started, in its group or not; the
+  // group is killed as well, before the wait, while its number cannot have been taken.
+  if (end != RunEnd::Exited) {
+    ::kill(*pid, SIGTERM);
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(*pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+  }
   child.kill();
   const std::optional<int> code = waitNow(child);
-  if (!ended || !code) return std::nullopt;
+  if (end == RunEnd::TimedOut || !code) return std::nullopt;
   run.code = *code;
+  run.tooMuchOutput = end == RunEnd::TooMuchOutput;
+  if (run.tooMuchOutput) {
+    run.out.resize(std::min(run.out.size(), outputLimit));
+    run.err.resize(std::min(run.err.size(), outputLimit));
+  }
   return run;
 }
 
 ChildProcess::~ChildProcess() {
   if (!reaped_) kill();
+}
+
+void ChildProcess::stop() const {
+  if (!reaped_) ::kill(pid_, SIGTERM);
 }
 
 void ChildProcess::kill() const {

@@ -37,16 +37,24 @@ struct FinishedRun {
   int code = 0;
   std::string out;
   std::string err;
+  // The program wrote more than the run reads and was stopped there; `code` is not its own.
+  bool tooMuchOutput = false;
 };
 
 // How long a short run may take: a program that hangs counts as one that did not start.
 constexpr std::chrono::milliseconds kRunLimit{10000};
+// How much a short run may write on each output: a version line, a sign-in status or a
+// path fit many times over.
+constexpr std::size_t kRunOutputLimit = 64 * 1024;
 
-// Runs the program with standard input empty and both outputs read until it exits, then
-// waits for it; whatever it left in its process group is killed. Nothing when it cannot
-// start or has not exited within `limit` (it is killed then).
+// Runs the program under the watchdog with standard input empty and both outputs read
+// until it exits, then waits for it; whatever it started is ended with it, also what
+// left its process group or session. Nothing when it cannot start or has not exited
+// within `limit`; past `outputLimit` bytes on either output it is stopped and the run
+// says so. Both are ended with everything the program started.
 std::optional<FinishedRun> runToEnd(const ChildCommand& command, const std::vector<std::string>& args,
-                                    std::chrono::milliseconds limit = kRunLimit);
+                                    std::chrono::milliseconds limit = kRunLimit,
+                                    std::size_t outputLimit = kRunOutputLimit);
 
 // A running child: dropping it kills the child's process group unless the child has
 // already been waited for.
@@ -60,6 +68,9 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // SIGKILL to the child's group; an error (the group is gone) is ignored.
   void kill() const;
+  // SIGTERM to the child: a watchdog then ends the program and everything it started,
+  // in its group or not.
+  void stop() const;
   void noteReaped() { reaped_ = true; }
 
  private:

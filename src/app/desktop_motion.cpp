@@ -1,5 +1,10 @@
 #include "src/app/desktop_motion.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <QProcess>
 
 #include "editor/state/canvas/canvas_motion.h"
@@ -10,12 +15,21 @@ namespace {
 
 const QStringList kKey = {"org.gnome.desktop.interface", "enable-animations"};
 
+// The tool prints "true", "false" or the key and the value: a longer line is not its.
+constexpr qint64 kLineLimit = 4096;
+
 QProcess* startSettingsTool(QObject* parent, const QString& verb) {
   auto* process = new QProcess(parent);
   process->setProgram("gsettings");
   process->setArguments(QStringList{verb} + kKey);
   process->setStandardInputFile(QProcess::nullDevice());
   process->setStandardErrorFile(QProcess::nullDevice());
+  // The monitor runs for the whole session: it dies with the program, also one killed
+  // outright, rather than outlive it.
+  process->setChildProcessModifier([parent = ::getpid()] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+  });
   return process;
 }
 
@@ -42,8 +56,13 @@ DesktopMotion::~DesktopMotion() {
 
 void DesktopMotion::readLines(QProcess* process) {
   while (process->canReadLine()) {
-    const QByteArray line = process->readLine();
+    const QByteArray line = process->readLine(kLineLimit);
     if (const auto reduced = reducedMotionFrom(line.toStdString()); reduced && onChange_) onChange_(*reduced);
+  }
+  // What is not a line of the tool's is not followed: the tool is stopped.
+  if (process->bytesAvailable() > kLineLimit) {
+    process->disconnect(this);
+    process->kill();
   }
 }
 

@@ -224,6 +224,13 @@ TEST(AgentStreams, TheEndReportsTheExitCodeAndAfterAFailureTheLastTenErrorLines)
        R"(agent:error {"conversationId":"c","message":""} | agent:exit {"code":5,"conversationId":"c"})"},
       {"ends-by-signal", {},
        R"(agent:error {"conversationId":"c","message":""} | agent:exit {"code":143,"conversationId":"c"})"},
+      // A line past its limit stops the program, which the watchdog ends with code 1.
+      {"endless-line", {"ok"},
+       R"(agent:error {"conversationId":"c","message":"The agent program wrote a line of more than 16384 KiB on its )"
+       R"(output, so Dad Oderov stopped it."} | agent:exit {"code":1,"conversationId":"c"})"},
+      {"endless-stderr-line", {"ok"},
+       R"(agent:error {"conversationId":"c","message":"The agent program wrote a line of more than 64 KiB on its )"
+       R"(standard error, so Dad Oderov stopped it."} | agent:exit {"code":1,"conversationId":"c"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

@@ -126,12 +126,12 @@ bool outlivesAKill(pid_t pid) {
 // The panel waits for this answer: a program that never ends, or whose child keeps its
 // output open after it ends, must not hold it back. A run that does not end in time
 // counts as failed and is killed with its group; a run that ends is read to its end,
-// and what it left in its group goes with it.
+// and what it left goes with it, also a child in a session of its own.
 TEST(AgentStatus, AnswersForAProgramThatHangsOrLeavesItsOutputOpen) {
   struct Case {
     std::string program;
     std::string status;
-    bool leftRunning;  // a child outside the program's group is out of reach
+    bool leftRunning;
   };
   auto cli = [](const std::string& program, const char* version) {
     return R"("cli":{"path":")" + program + R"(","version":")" + version + R"("})";
@@ -140,7 +140,7 @@ TEST(AgentStatus, AnswersForAProgramThatHangsOrLeavesItsOutputOpen) {
   const Case cases[] = {
       {fake("claude-hangs"), R"({"auth":null,)" + cli(fake("claude-hangs"), "") + "}", false},
       {fake("claude-holds-output"), signedIn + cli(fake("claude-holds-output"), "3.0.0") + "}", false},
-      {fake("claude-holds-session"), signedIn + cli(fake("claude-holds-session"), "3.0.0") + "}", true},
+      {fake("claude-holds-session"), signedIn + cli(fake("claude-holds-session"), "3.0.0") + "}", false},
   };
   CliSearch search = fakePath();
   search.runLimit = std::chrono::seconds(2);
@@ -159,6 +159,21 @@ TEST(AgentStatus, AnswersForAProgramThatHangsOrLeavesItsOutputOpen) {
     EXPECT_EQ(count, 2);  // one for each run
   }
   ::unsetenv("DAD_FAKE_PID_FILE");
+}
+
+// A program that writes without end, when asked for its version or its sign-in, is
+// stopped at the runs' output limit rather than read to the give-up, and the panel
+// says why.
+TEST(AgentStatus, AProgramThatFloodsItsAnswerIsStoppedAndSaidSo) {
+  for (const char* program : {"claude-floods", "claude-floods-status"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(probeClaudeStatus(fake(program), fakePath()).dump(),
+              R"({"auth":null,"cli":null,"pathProblem":"tooMuchOutput"})");
+  }
+  auto run = runToEnd({fake("flood"), inheritedEnvironment()}, {}, kRunLimit, 4096);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->tooMuchOutput);
+  EXPECT_EQ(run->out.size(), 4096u);
 }
 
 TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {

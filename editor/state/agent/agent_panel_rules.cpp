@@ -73,7 +73,8 @@ std::optional<Json> engineAuth(const std::optional<Json>& report, AgentEngine en
 
 std::optional<std::string_view> enginePathProblemKey(const std::optional<Json>& report, AgentEngine engine) {
   static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
-      {"missing", "agent.pathMissing"}, {"folder", "agent.pathFolder"}, {"notProgram", "agent.pathNotProgram"}};
+      {"missing", "agent.pathMissing"}, {"folder", "agent.pathFolder"}, {"notProgram", "agent.pathNotProgram"},
+      {"tooMuchOutput", "agent.programTooMuchOutput"}};
   if (!report) return std::nullopt;
   const std::optional<Json> status = engineStatusOf(*report, engine);
   const Json* problem = status ? jsonMember(*status, "pathProblem") : nullptr;

@@ -27,6 +27,9 @@ void addAgentStrings(TableBuilder& t) {
   t.format("agent.pathMissing", 1, "{1} には何もありません — パスを確かめるか、もう一度検出してください。");
   t.format("agent.pathFolder", 1, "{1} はフォルダーで、プログラムではありません — プログラムのファイルそのもののパスを設定してください。");
   t.format("agent.pathNotProgram", 1, "{1} は実行できるプログラムではありません — プログラムのファイルのパスを設定するか、実行できるようにしてください。");
+  t.format("agent.programTooMuchOutput", 1,
+           "バージョンやログイン状態を尋ねたところ、プログラムが大量に出力したため停止しました — "
+           "エージェントのプログラムか確かめるか、別のパスを設定してください。");
   t.text("agent.redetect", "もう一度検出");
   t.text("agent.setPath", "パスを指定…");
   t.text("agent.openInstall", "インストール手順を開く");
