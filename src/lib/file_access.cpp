@@ -166,9 +166,9 @@ FileAccess scopedFileAccess(const FsScope& scope) {
     if (const auto at = beneath(path)) return writeBeneath(*at, text);
     return allowed(path) ? open.writeText(path, text) : outsideScope<Result<>>(path);
   };
-  files.makeFolders = [open, allowed, beneath](const std::string& path) {
+  files.makeFolders = [open, &scope, beneath](const std::string& path) {
     if (const auto at = beneath(path)) return makeFoldersBeneath(*at);
-    return allowed(path) ? open.makeFolders(path) : outsideScope<Result<>>(path);
+    return scope.allowsMakingSureOf(fs::path(path)) ? open.makeFolders(path) : outsideScope<Result<>>(path);
   };
   files.appendText = [open, allowed, beneath](const std::string& path, std::string_view text) {
     if (const auto at = beneath(path)) return appendBeneath(*at, text);

@@ -29,8 +29,15 @@ bool FsScope::allows(const fs::path& path) const {
                   [&](const fs::path& f) { return isWithinFolder(p, resolved(f)); }))
     return true;
   std::lock_guard guard(lock_);
-  return files_.count(p) > 0 || fileFolders_.count(p) > 0 || std::any_of(pickedFolders_.begin(), pickedFolders_.end(),
+  return files_.count(p) > 0 || std::any_of(pickedFolders_.begin(), pickedFolders_.end(),
                                             [&](const fs::path& f) { return isWithinFolder(p, f); });
+}
+
+bool FsScope::allowsMakingSureOf(const fs::path& folder) const {
+  if (allows(folder)) return true;
+  const fs::path p = resolved(folder);
+  std::lock_guard guard(lock_);
+  return fileFolders_.count(p) > 0;
 }
 
 void FsScope::admitFile(const fs::path& path) {

@@ -21,10 +21,11 @@ struct BeneathFolder {
 class FsScope {
  public:
   explicit FsScope(std::vector<std::filesystem::path> folders = {});
-  // True for a path inside one of the folders (or the folder itself), an admitted file,
-  // or the folder an admitted file lies in itself (not what else it holds), so that a
-  // writer may make sure of the folder before it writes the file.
+  // True for a path inside one of the folders (or the folder itself) or an admitted file.
   bool allows(const std::filesystem::path& path) const;
+  // True for what allows, and for the folder an admitted file lies in (not what else it
+  // holds), so that a writer may make sure of the folder before it writes the file.
+  bool allowsMakingSureOf(const std::filesystem::path& folder) const;
   void admitFile(const std::filesystem::path& path);
   // Everything beneath the folder joins, judged where it really lands, as for the fixed folders.
   void admitFolder(const std::filesystem::path& path);
