@@ -47,37 +47,25 @@ constexpr std::string_view kLogTarget = "app_lib::mcp_http";
 constexpr std::uint32_t kHeaderLimit = 64 * 1024;
 constexpr auto kDrainWait = std::chrono::seconds(1);
 constexpr std::size_t kDrainLimit = 64u * 1024 * 1024;
-constexpr std::size_t kFirstRead = 16 * 1024;
 constexpr auto awaitable = asio::as_tuple(asio::use_awaitable);
 
 using Request = http::request<http::string_body>;
 
 using Clock = std::chrono::steady_clock;
 
-// One client's connection: waiting between requests, reading one from its first byte
-// on, or serving it until its answer is written. To make room goes one that never had a
-// request, or one that has waited or heard nothing for longer than the grace, and only
-// between two reads: a request whose bytes came meanwhile is still served. The atomics
-// are read across strands.
+// One client's connection. It is idle while it waits for a request or reads one, and
+// busy from a complete request until its answer is written; only an idle one may be
+// closed to make room. `idle`, `idleSince` and `evicting` are read across strands.
 struct Connection {
-  enum Phase { Waiting, Reading, Serving };
   explicit Connection(tcp::socket socket) : stream(std::move(socket)) {}
   beast::tcp_stream stream;
-  std::atomic<Phase> phase{Waiting};
-  std::atomic<Clock::rep> since{Clock::now().time_since_epoch().count()};
+  std::atomic<bool> idle{true};
+  std::atomic<Clock::rep> idleSince{Clock::now().time_since_epoch().count()};
   std::atomic<bool> evicting{false};
-  std::atomic<bool> leaving{false};  // asked to make room
-  std::atomic<bool> served{false};   // has answered a request
 
-  void enter(Phase next) {
-    since = Clock::now().time_since_epoch().count();
-    phase = next;
-  }
-  // A piece of the request arrived.
-  void heard() { since = Clock::now().time_since_epoch().count(); }
-  bool mayGo(Clock::duration grace) const {
-    if (phase == Serving) return false;
-    return (phase == Waiting && !served) || Clock::now().time_since_epoch().count() - since >= grace.count();
+  void markIdle() {
+    idleSince = Clock::now().time_since_epoch().count();
+    idle = true;
   }
 };
 
@@ -139,26 +127,26 @@ HttpAnswer busyAnswer() {
   return answer;
 }
 
-// Asks the connection idle longest to close, on its own strand: its pending read is
-// cancelled, or, when a request's bytes came meanwhile, it closes once that request is
-// answered. False when no connection may go.
+// Closes the connection that has been idle longest, on its own strand; false when every
+// connection is serving a request.
 bool evictOldestIdle(Server& server) {
   std::shared_ptr<Connection> oldest;
-  const Clock::duration grace = server.options.idleGrace;
   {
     std::lock_guard guard(server.lock);
     for (const auto& weak : server.connections) {
       auto c = weak.lock();
-      if (!c || c->evicting || c->leaving || !c->mayGo(grace)) continue;
-      if (!oldest || c->since < oldest->since) oldest = std::move(c);
+      if (!c || !c->idle || c->evicting) continue;
+      if (!oldest || c->idleSince < oldest->idleSince) oldest = std::move(c);
     }
     if (!oldest) return false;
     oldest->evicting = true;
   }
   asio::post(oldest->stream.get_executor(), [oldest] {
     oldest->evicting = false;
-    oldest->leaving = true;
-    oldest->stream.cancel();
+    if (!oldest->idle) return;  // a request arrived meanwhile: it is served
+    error_code ignored;
+    oldest->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    oldest->stream.socket().close(ignored);
   });
   return true;
 }
@@ -268,22 +256,6 @@ bool expectsContinue(const Request& req) {
   return beast::iequals(req[http::field::expect], "100-continue");
 }
 
-// Reads the request's header (or all of it) piece by piece, so that each piece that
-// arrives shows the client is still sending.
-asio::awaitable<std::tuple<error_code, std::size_t>> readHeard(Connection& connection, beast::flat_buffer& buffer,
-                                                               http::request_parser<http::string_body>& parser,
-                                                               bool whole) {
-  error_code ec;
-  std::size_t total = 0;
-  while (!ec && !(whole ? parser.is_done() : parser.is_header_done())) {
-    std::size_t n = 0;
-    std::tie(ec, n) = co_await http::async_read_some(connection.stream, buffer, parser, awaitable);
-    total += n;
-    connection.heard();
-  }
-  co_return std::tuple{ec, total};
-}
-
 // `counted` registers the connection from its accept on, so the cap sees it at once.
 asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::shared_ptr<Connection> connection,
                                       [[maybe_unused]] std::unique_ptr<OpenConnection> counted) {
@@ -294,17 +266,10 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kBodyLimit);
     stream.expires_after(server->options.headerWait);
-    // Between requests until the next one's first byte: only then may it make room.
-    if (buffer.size() == 0) {
-      auto [firstEc, got] = co_await stream.async_read_some(buffer.prepare(kFirstRead), awaitable);
-      buffer.commit(got);
-      if (firstEc) co_return;  // gone, silent too long, or asked to make room
-    }
-    connection->enter(Connection::Reading);
-    auto [ec, n] = co_await readHeard(*connection, buffer, parser, false);
+    auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, awaitable);
     BodyReservation reserved(*server);
     if (!ec && !reserved.take(bodyShare(parser))) {
-      connection->enter(Connection::Serving);
+      connection->idle = false;
       if (co_await send(stream, *server, httpResponse(busyAnswer(), parser.get().version(), false)))
         co_await closeGracefully(stream);
       co_return;
@@ -316,13 +281,13 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
     }
     if (!ec) {
       stream.expires_after(server->options.bodyWait);
-      std::tie(ec, n) = co_await readHeard(*connection, buffer, parser, true);
+      std::tie(ec, n) = co_await http::async_read(stream, buffer, parser, awaitable);
     }
-    if (!ec) connection->enter(Connection::Serving);
+    if (!ec) connection->idle = false;
     if (ec) {
-      if (connection->leaving) co_return;  // stalled, and closed to make room
+      if (!stream.socket().is_open()) co_return;  // closed to make room
       if (auto answer = readFailureAnswer(ec)) {
-        connection->enter(Connection::Serving);
+        connection->idle = false;
         if (co_await send(stream, *server, httpResponse(std::move(*answer), 11, false)))
           co_await closeGracefully(stream);
       }
@@ -331,7 +296,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
     stream.expires_never();  // the forwarding keeps its own deadline
     Request req = parser.release();
     HttpAnswer answer = co_await route(*server, req);
-    auto res = httpResponse(std::move(answer), req.version(), req.keep_alive() && !connection->leaving);
+    auto res = httpResponse(std::move(answer), req.version(), req.keep_alive());
     const bool keepAlive = res.keep_alive();
     if (!co_await send(stream, *server, std::move(res))) co_return;
     if (!keepAlive) {
@@ -339,18 +304,8 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
       stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
       co_return;
     }
-    connection->served = true;
-    connection->enter(Connection::Waiting);
+    connection->markIdle();
   }
-}
-
-// The answer to a connection over the cap when none may make room: an HTTP refusal the
-// client can read and retry after, not a reset.
-asio::awaitable<void> refuseConnection(std::shared_ptr<Server> server, tcp::socket socket) {
-  beast::tcp_stream stream(std::move(socket));
-  HttpAnswer answer = plainText(503, "too many connections are serving requests; retry shortly");
-  answer.retryAfterSeconds = 1;
-  if (co_await send(stream, *server, httpResponse(std::move(answer), 11, false))) co_await closeGracefully(stream);
 }
 
 // Listening -------------------------------------------------------------------------
@@ -416,10 +371,9 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
     }
     if (acceptEc) co_return failedStart(acceptEc);  // the one error record, as at start
     // At the cap the connection idle longest makes room: idle and half-open clients
-    // cannot lock live ones out. Only when none may go is the new one refused.
+    // cannot lock live ones out. Only when every one is serving is the new one closed.
     if (openCount(*server) >= server->options.maxConnections && !evictOldestIdle(*server)) {
-      const auto refusedEx = socket.get_executor();
-      asio::co_spawn(refusedEx, refuseConnection(server, std::move(socket)), asio::detached);
+      socket.close(acceptEc);
       continue;
     }
     const auto connectionEx = socket.get_executor();

@@ -291,7 +291,6 @@ TEST(McpHttpServer, DropsSlowClientsAndCapsConnections) {
   McpHttpOptions options;
   options.headerWait = 300ms;
   options.maxConnections = 2;
-  options.idleGrace = 10ms;
   Served s(options);
   {
     HttpClient slow(s.port);
@@ -320,9 +319,7 @@ TEST(McpHttpServer, DropsSlowClientsAndCapsConnections) {
 // starve live clients: every ping is answered while the idle ones outnumber the cap.
 TEST(McpHttpServer, IdleAndHalfOpenConnectionsNeverStarveLiveOnes) {
   raiseDescriptorLimit();
-  McpHttpOptions options;
-  options.idleGrace = 20ms;
-  Served s(options);
+  Served s;
   auto held = holdIdleConnections(s.port, static_cast<int>(McpHttpOptions{}.maxConnections) + 72);
   held.push_back(std::make_unique<HeldConnection>(
       s.port, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{"));
@@ -337,32 +334,6 @@ TEST(McpHttpServer, IdleAndHalfOpenConnectionsNeverStarveLiveOnes) {
   for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<HeldConnection>(s.port));
   std::this_thread::sleep_for(50ms);
   auto res = live.exchange(postRequest(R"({"id":2,"method":"ping"})"));
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->body(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
-}
-
-// A client keeps its connection while it sends a request, and also just after an
-// answer; a new connection that nothing can make room for is told so over HTTP.
-TEST(McpHttpServer, MakingRoomNeverClosesAClientThatIsSending) {
-  McpHttpOptions options;
-  options.maxConnections = 2;
-  options.idleGrace = 300ms;
-  Served s(options);
-  HttpClient live(s.port);
-  ASSERT_TRUE(live.exchange(postRequest(R"({"id":1,"method":"ping"})")));
-  std::this_thread::sleep_for(400ms);  // the oldest, idle past the grace
-  HttpClient other(s.port);
-  ASSERT_TRUE(other.exchange(postRequest(R"({"id":1,"method":"ping"})")));  // answered just now
-  const std::string request = postRequest(R"({"id":2,"method":"ping"})");
-  live.send(request.substr(0, 20));
-  std::this_thread::sleep_for(50ms);
-  HttpClient refused(s.port);
-  auto answer = refused.read();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->result_int(), 503);
-  EXPECT_EQ((*answer)[boost::beast::http::field::retry_after], "1");
-  live.send(request.substr(20));
-  auto res = live.read();
   ASSERT_TRUE(res);
   EXPECT_EQ(res->body(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
 }
