@@ -79,7 +79,7 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
       {"palette", 149},  {"opError", 11},   {"terrainError", 5}, {"autotileError", 4}, {"path", 4},
       {"wave", 24},      {"warp", 36},      {"bar", 9},          {"props", 22},        {"app", 4},
       {"panelFloat", 3}, {"dock", 4},       {"picker", 6},       {"settings", 135},    {"timelapse", 38},
-      {"agent", 45},     {"keymap", 16},    {"doc", 11},         {"layers", 1},        {"sel", 12},
+      {"agent", 46},     {"keymap", 16},    {"doc", 11},         {"layers", 1},        {"sel", 12},
       {"slice", 14},     {"part", 15},      {"placement", 19},   {"symbol", 5}};
   std::map<std::string, int> counted;
   for (const auto& [key, entry] : en().entries) ++counted[areaOf(key)];
@@ -93,12 +93,12 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
     EXPECT_EQ(counted[area], count) << area;
   }
   if (!complete) return;
-  EXPECT_EQ(en().entries.size(), 1492u);
+  EXPECT_EQ(en().entries.size(), 1493u);
   std::map<int, int> functionsByArity;
   for (const auto& [key, entry] : en().entries) {
     if (entry.fn) ++functionsByArity[entry.arity];
   }
-  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 147}, {2, 33}, {3, 15}, {4, 1}, {5, 2}}));
+  EXPECT_EQ(functionsByArity, (std::map<int, int>{{1, 148}, {2, 33}, {3, 15}, {4, 1}, {5, 2}}));
 }
 
 TEST(StringTables, FunctionEntriesTakeTheirDocumentedArguments) {

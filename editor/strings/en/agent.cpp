@@ -28,7 +28,7 @@ void addAgentStrings(TableBuilder& t) {
   t.format("agent.pathNotProgram", 1,
            "{1} is not a program that can run — set the path of the program file, or make it executable.");
   t.format("agent.programTooMuchOutput", 1,
-           "The program wrote far more than a version or sign-in answer when asked, so it was stopped — "
+           "{1} wrote far more than a version or sign-in answer when asked, so it was stopped — "
            "check that it is the agent's program, or set the path of another.");
   t.text("agent.redetect", "Detect again");
   t.text("agent.setPath", "Set path…");

@@ -28,7 +28,7 @@ void addAgentStrings(TableBuilder& t) {
   t.format("agent.pathFolder", 1, "{1} はフォルダーで、プログラムではありません — プログラムのファイルそのもののパスを設定してください。");
   t.format("agent.pathNotProgram", 1, "{1} は実行できるプログラムではありません — プログラムのファイルのパスを設定するか、実行できるようにしてください。");
   t.format("agent.programTooMuchOutput", 1,
-           "バージョンやログイン状態を尋ねたところ、プログラムが大量に出力したため停止しました — "
+           "バージョンやログイン状態を尋ねたところ、{1} が大量に出力したため停止しました — "
            "エージェントのプログラムか確かめるか、別のパスを設定してください。");
   t.text("agent.redetect", "もう一度検出");
   t.text("agent.setPath", "パスを指定…");
