@@ -76,6 +76,7 @@ TEST_F(Commands, PixelDeltaCreatesAMissingCelAndWritesThroughLinks) {
 
   auto shared = getCel(doc, "L1", "F1");
   getCel(doc, "L1", "F2")->pixels = shared->pixels;
+  getCel(doc, "L1", "F2")->imageId = shared->imageId;
   pixelDeltaCommand("L1", "F2", {2}, {0}, {6}).apply(doc);
   EXPECT_EQ(pixels("L1", "F1")[2], 6) << "linked cels share one buffer";
 }
