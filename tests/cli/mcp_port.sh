@@ -1,10 +1,11 @@
 # Sourced. `mcpPortOf PID` prints the port on which the MCP server of process PID answers.
 # Only that process's own listening sockets count, so another instance's server is never
 # taken. Fails, saying why on standard error, if the process ends first or no server
-# answers within 30 s.
+# answers within 90 s (a sanitizer build reading a large document at start on a busy machine
+# takes most of 30).
 mcpPortOf() {
   local pid=$1 port
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 900); do
     port=$(ss -Hltnp 2>/dev/null | awk -v pid="pid=$pid," '$0 ~ pid { split($4, a, ":"); print a[length(a)] }' |
            while read -r p; do
              if curl -s -o /dev/null -w '%{http_code}' -X GET "http://127.0.0.1:$p/mcp" | grep -q 405; then echo "$p"; fi

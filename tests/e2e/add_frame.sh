@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# A frame added from the timeline, end to end on a virtual display: a click on the
-# timeline's "add an empty frame" button, the save dialog answered by typing a path,
-# and the new frame found in the saved file.
+# A frame added from the timeline, end to end on a virtual display: the timeline's
+# "Add an empty frame" button pressed by name, the save dialog answered by typing a
+# path, and the new frame found in the saved file.
 # add_frame.sh <program>
 program=$1
 source "$(dirname "$0")/xvfb_session.sh"
 
+startAccessibilityBus
 startProgram
-# The timeline stands over the 24 px status line at its smallest, 145 px: its 5 px
-# splitter, then the 30 px bar whose last two buttons are "add an empty frame" and
-# "collapse".
-clickFromCorner 43 149
+pressNamed "Add an empty frame" || { cat "$session/program.log"; exit 1; }
 target="$session/framed.quv"
 saveThroughDialog "$target"
 python3 - "$target" <<'PY'
