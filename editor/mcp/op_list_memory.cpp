@@ -4,19 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/model/held_images.h"
+
 namespace dad {
 namespace {
-
-template <class F>
-void eachBuffer(const Document& doc, F f) {
-  const auto stack = [&](const LayerStack& s) {
-    for (const auto& [key, cel] : s.cels)
-      if (cel && cel->pixels) f(cel->pixels);
-  };
-  stack(doc);
-  for (const ClipP& clip : doc.clips)
-    if (clip) stack(*clip);
-}
 
 // The images a resize of the document's canvas remakes: one per buffer, linked cels
 // sharing theirs.
@@ -54,12 +45,12 @@ std::optional<std::string> opListMemoryRefusal(const Document& doc, const std::v
 }
 
 HeldPixels::HeldPixels(const Document& doc) {
-  eachBuffer(doc, [&](const PixelsPtr& p) { inUse_.insert(p); });
+  forEachCelImage(doc, [&](const PixelsPtr& p) { inUse_.insert(p); });
 }
 
 std::size_t HeldPixels::look(const Document& doc) {
   std::unordered_set<PixelsPtr> now;
-  eachBuffer(doc, [&](const PixelsPtr& p) { now.insert(p); });
+  forEachCelImage(doc, [&](const PixelsPtr& p) { now.insert(p); });
   for (const PixelsPtr& p : inUse_)
     if (!now.contains(p)) held_ += p->capacity();
   inUse_ = std::move(now);

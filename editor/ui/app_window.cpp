@@ -180,6 +180,7 @@ AppWindow::AppWindow(AppWindowArgs args, QWidget* parent)
   tabContext.restoreAppView = [this](const std::any* view) { restoreAppView(appViewOf(view)); };
   tabContext.saveTab = [this](const Tab& tab, SavedPath done) { saveTabFile(*flows_, tab.id, std::move(done)); };
   tabContext.settings = settings.source();
+  tabContext.historyTrimmed = [this] { showNotice(text("notice.undoTrimmed")); };
   tabContext.changed = [this] { scheduleRefresh(); };
   tabs_ = std::make_unique<TabList>(editing_->editorHandle(), std::move(tabContext));
 

@@ -332,3 +332,64 @@ TEST(EditorTest, WrittenSinceNamesTheCelsEachChangeWroteInPlace) {
   EXPECT_EQ(editor.writtenSince(from), std::nullopt);
   EXPECT_EQ(editor.writtenSince(editor.revision() - 10), std::optional<Ids>(Ids{}));
 }
+
+namespace {
+
+// Two cels showing one shared image of `bytes`; each step gives both a new shared one.
+struct SharedImages {
+  Document doc;
+  explicit SharedImages(std::size_t bytes) {
+    const PixelsPtr image = std::make_shared<Pixels>(bytes);
+    for (const char* key : {"a", "b"}) doc.cels.set(key, std::make_shared<Cel>(Cel{"l", key, "", image}));
+  }
+  static Command replaceBoth(std::size_t bytes) {
+    auto before = std::make_shared<PixelsPtr>();
+    auto after = std::make_shared<PixelsPtr>(std::make_shared<Pixels>(bytes));
+    const auto install = [](Document& target, const PixelsPtr& image) {
+      for (const char* key : {"a", "b"}) target.cels.set(key, std::make_shared<Cel>(Cel{"l", key, "", image}));
+    };
+    return Command{"replace",
+                   [=](Document& target, LayerStack&) {
+                     *before = (*target.cels.find("a"))->pixels;
+                     install(target, *after);
+                   },
+                   [=](Document& target, LayerStack&) { install(target, *before); }, false, std::nullopt};
+  }
+};
+
+}  // namespace
+
+// The history counts the images only its steps keep (a shared one once) and the
+// steps' own deltas; past the byte limit it drops the oldest steps, never the newest,
+// and the dropped images are freed.
+TEST(EditorTest, TheByteLimitDropsTheOldestStepsAndTheirImages) {
+  constexpr std::size_t kImage = 1 << 20;
+  SharedImages images(kImage);
+  const std::weak_ptr<Pixels> first = (*images.doc.cels.find("a"))->pixels;
+  Editor editor(std::move(images.doc));
+  std::size_t limit = 3 * kImage;
+  int trims = 0;
+  editor.setByteLimit([&] { return limit; });
+  editor.setOnTrimmed([&] { ++trims; });
+
+  for (int i = 0; i < 3; ++i) editor.apply(SharedImages::replaceBoth(kImage));
+  EXPECT_EQ(editor.undoStack().size(), 3u) << "each step keeps one shared image, not two";
+  EXPECT_EQ(trims, 0);
+  editor.apply(SharedImages::replaceBoth(kImage));
+  EXPECT_EQ(editor.undoStack().size(), 3u);
+  EXPECT_EQ(trims, 1);
+  EXPECT_TRUE(first.expired()) << "the dropped step's image is freed";
+
+  // Undone steps hold their images as redo steps.
+  ASSERT_TRUE(editor.undo());
+  Command delta = mark("delta");
+  delta.bytes = kImage;
+  editor.apply(std::move(delta));  // the redo step goes, so nothing more is dropped
+  EXPECT_EQ(editor.undoStack().size(), 3u);
+  EXPECT_EQ(trims, 1);
+
+  limit = 0;  // a lower setting holds from the next step, which stays
+  editor.apply(mark("last"));
+  EXPECT_EQ(editor.undoStack().size(), 1u);
+  EXPECT_EQ(trims, 2);
+}

@@ -58,6 +58,7 @@ constexpr std::string_view kDefaultFile = R"({
   "timeline.preview": true,
   "ui.language": "system",
   "ui.textScale": "100",
+  "undo.memoryMB": 1024,
   "undo.toggleMode": false,
   "warp.jitter": false,
   "warp.jitterGrain": 2,
@@ -71,7 +72,7 @@ constexpr std::string_view kDefaultFile = R"({
 TEST(SettingsText, DefaultsWriteEveryKeySortedWithOneNewline) {
   SettingsState fresh = load("");
   EXPECT_EQ(saved(fresh), std::string(kDefaultFile) + "\n");
-  EXPECT_EQ(fresh.values.size(), 50u);
+  EXPECT_EQ(fresh.values.size(), 51u);
   EXPECT_EQ(settingsSchema().front().key, "ui.language");
 }
 
@@ -265,7 +266,7 @@ TEST(SettingsText, MangledTextsStillLoadAndSaveStably) {
     }
     SCOPED_TRACE(text);
     SettingsState s = load(text);
-    ASSERT_EQ(s.values.size(), 50u);
+    ASSERT_EQ(s.values.size(), 51u);
     for (const auto& spec : settingsSchema()) ASSERT_TRUE(settingAccepts(spec, s.values[spec.key])) << spec.key;
     std::string once = saved(s);
     ASSERT_EQ(saved(load(once)), once);

@@ -121,6 +121,25 @@ TEST(BridgeOps, AnOpListMayHoldOnlySoMuchMemory) {
   EXPECT_EQ(returned, 1);
 }
 
+// Calls each within the one-call bound still add up: the history keeps only so many
+// bytes of them (counting the images each resize of a call made), dropping the oldest
+// calls' steps.
+TEST(BridgeOps, CallsOfResizesKeepOnlySoMuchHistory) {
+  McpFixture m;
+  m.f.paint(m.f.layerId(0), m.f.frameId(0), 1, 1, 1);
+  int trims = 0;
+  m.f.editor().setByteLimit([] { return std::size_t{5} << 19; });  // 2.5 MiB
+  m.f.editor().setOnTrimmed([&] { ++trims; });
+  Json ops = Json::array();
+  for (int i = 0; i < 26; ++i) ops.push_back(resize(200 - i % 2, 200 - i % 2));  // about 1 MB a call
+  for (int call = 0; call < 7; ++call) ASSERT_EQ(m.method("applyOps", Json{{"ops", ops}})["ok"], true) << call;
+  EXPECT_GT(trims, 0);
+  int undone = 0;
+  while (m.method("undo")["undone"] == true) ++undone;
+  EXPECT_EQ(undone, 2) << "two calls of about 1 MB fit in 2.5 MiB, a third not";
+  EXPECT_EQ(m.f.doc().width, 199) << "the oldest kept step undoes to where the fifth call ended";
+}
+
 TEST(BridgeOps, TargetingByDocumentId) {
   McpFixture m;
   EXPECT_EQ(m.failure("applyOp", Json{{"op", Json{{"op", "addFrame"}}}, {"documentId", nullptr}}),

@@ -187,6 +187,7 @@ Command pixelDeltaCommand(std::string layerId, std::string frameId, std::vector<
       "pixelDelta", [d, write](Document&, LayerStack& stack) { write(stack, d->after); },
       [d, write](Document&, LayerStack& stack) { write(stack, d->before); });
   command.written = std::vector<std::string>{celKey(d->layerId, d->frameId)};
+  command.bytes = d->indices.capacity() * sizeof(int) + d->before.capacity() + d->after.capacity();
   return command;
 }
 
@@ -565,6 +566,7 @@ Command clipScopedCommand(std::string clipId, Command command) {
   // The part's cels are not the document's: only "nothing written" carries over.
   const bool writesNothing = command.written && command.written->empty();
   scoped.written = writesNothing ? noCelsWritten() : std::nullopt;
+  scoped.bytes = command.bytes;
   return scoped;
 }
 
@@ -648,7 +650,11 @@ Command directFrameEditCommand(std::string name, std::string frameId,
 
 Command compositeCommand(std::vector<Command> commands, std::string name) {
   WrittenCels written = noCelsWritten();
-  for (const Command& command : commands) addWrittenCels(written, command.written);
+  std::size_t bytes = 0;
+  for (const Command& command : commands) {
+    addWrittenCels(written, command.written);
+    bytes += command.bytes;
+  }
   auto c = std::make_shared<const std::vector<Command>>(std::move(commands));
   Command composite = makeCommand(
       std::move(name),
@@ -659,6 +665,7 @@ Command compositeCommand(std::vector<Command> commands, std::string name) {
         for (auto it = c->rbegin(); it != c->rend(); ++it) it->undo(doc, stack);
       });
   composite.written = std::move(written);
+  composite.bytes = bytes;
   return composite;
 }
 
@@ -670,6 +677,7 @@ Command alreadyAppliedCommand(Command inner) {
   std::string name = inner.name;
   const bool direct = inner.direct;
   WrittenCels written = inner.written;
+  const std::size_t bytes = inner.bytes;
   auto s = std::make_shared<State>(State{std::move(inner), true});
   Command command = makeCommand(
       std::move(name),
@@ -686,6 +694,7 @@ Command alreadyAppliedCommand(Command inner) {
       });
   command.direct = direct;
   command.written = std::move(written);
+  command.bytes = bytes;
   return command;
 }
 

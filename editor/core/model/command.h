@@ -20,6 +20,7 @@
 // the command is built and again on every install, so in-place edits of the document
 // never reach the stored states.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,9 @@ struct Command {
   // What both steps write in place; a command made elsewhere says nothing until it is
   // told.
   WrittenCels written = std::nullopt;
+  // What the command's own stored states hold beside the images it keeps (those the
+  // history counts by their buffers): a pixel delta's indices and values.
+  std::size_t bytes = 0;
 };
 
 // ---- pixels and cels ------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 namespace dad {
 
-Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(limit, 0)) {}
+Editor::Editor(Document doc, int limit) : doc_(std::move(doc)), limit_(std::max(limit, 0)), images_(doc_) {}
 
 namespace {
 
@@ -17,6 +17,11 @@ namespace {
 constexpr std::size_t kWrittenKept = 4096;
 
 }  // namespace
+
+void Editor::run(const CommandStep& step) {
+  step(doc_);
+  images_.look(doc_);
+}
 
 void Editor::apply(Command command) {
   command.apply(doc_);
@@ -46,19 +51,43 @@ WrittenCels Editor::writtenSince(std::int64_t revision) const {
 
 void Editor::pushApplied(Command command) { record(std::move(command)); }
 
-void Editor::record(Command command) {
-  undoStack_.push_back(std::move(command));
-  undoStates_.push_back(state_);
-  while (undoStack_.size() > static_cast<std::size_t>(limit_)) {
-    undoStack_.pop_front();
-    undoStates_.pop_front();
-  }
+void Editor::dropOldest() {
+  undoStack_.pop_front();
+  undoStates_.pop_front();
+  heldBytes_ -= undoBytes_.front();
+  undoBytes_.pop_front();
+}
+
+void Editor::dropRedo() {
   redoStack_.clear();
   redoStates_.clear();
+  for (const std::size_t bytes : redoBytes_) heldBytes_ -= bytes;
+  redoBytes_.clear();
+}
+
+bool Editor::trim() {
+  while (undoStack_.size() > static_cast<std::size_t>(limit_)) dropOldest();
+  if (!byteLimit_) return false;
+  const std::size_t limit = byteLimit_();
+  bool dropped = false;
+  for (; undoStack_.size() > 1 && heldBytes_ > limit; dropped = true) dropOldest();
+  return dropped;
+}
+
+void Editor::record(Command command) {
+  const std::size_t bytes = command.bytes + images_.take(doc_);
+  const WrittenCels written = command.written;
+  undoStack_.push_back(std::move(command));
+  undoStates_.push_back(state_);
+  undoBytes_.push_back(bytes);
+  heldBytes_ += bytes;
+  dropRedo();
+  const bool trimmed = trim();
   lastWasUndo_ = false;
-  raiseRevision(undoStack_.back().written);
+  raiseRevision(written);
   state_ = ++lastState_;
   if (onRecord_) onRecord_();
+  if (trimmed && onTrimmed_) onTrimmed_();
 }
 
 void Editor::touch(const WrittenCels& written) {
@@ -71,8 +100,11 @@ bool Editor::undo() {
   Command command = std::move(undoStack_.back());
   undoStack_.pop_back();
   command.undo(doc_);
+  images_.forget(doc_);
   const WrittenCels written = command.written;
   redoStack_.push_back(std::move(command));
+  redoBytes_.push_back(undoBytes_.back());
+  undoBytes_.pop_back();
   redoStates_.push_back(state_);
   state_ = undoStates_.back();
   undoStates_.pop_back();
@@ -86,8 +118,11 @@ bool Editor::redo() {
   Command command = std::move(redoStack_.back());
   redoStack_.pop_back();
   command.apply(doc_);
+  images_.forget(doc_);
   const WrittenCels written = command.written;
   undoStack_.push_back(std::move(command));
+  undoBytes_.push_back(redoBytes_.back());
+  redoBytes_.pop_back();
   undoStates_.push_back(state_);
   state_ = redoStates_.back();
   redoStates_.pop_back();
@@ -106,12 +141,18 @@ std::int64_t Editor::revision() const { return revision_; }
 
 void Editor::setOnRecord(std::function<void()> callback) { onRecord_ = std::move(callback); }
 
+void Editor::setByteLimit(std::function<std::size_t()> limit) { byteLimit_ = std::move(limit); }
+
+void Editor::setOnTrimmed(std::function<void()> callback) { onTrimmed_ = std::move(callback); }
+
 void Editor::reset(Document doc) {
   doc_ = std::move(doc);
   undoStack_.clear();
-  redoStack_.clear();
   undoStates_.clear();
-  redoStates_.clear();
+  undoBytes_.clear();
+  dropRedo();
+  heldBytes_ = 0;
+  images_.forget(doc_);
   lastWasUndo_ = false;
   raiseRevision(std::nullopt);
   state_ = ++lastState_;

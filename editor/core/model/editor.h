@@ -9,6 +9,7 @@
 //
 // Transaction turns several commands into one undo step, or into none at all.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "editor/core/model/command.h"
 #include "editor/core/model/document.h"
+#include "editor/core/model/held_images.h"
 
 namespace dad {
 
@@ -52,7 +54,9 @@ class Editor : public OpContext {
 
   // The same object for the editor's whole life; reset() assigns a new document into it.
   Document& doc() override { return doc_; }
-  void run(const CommandStep& step) override { step(doc_); }
+  // Looks at the images after each step, so that those a step made and a later one of
+  // the same undo step replaced are counted too.
+  void run(const CommandStep& step) override;
   void apply(Command command) override;
   void pushApplied(Command command) override;
   // Pushes on the undo stack (dropping the oldest beyond the limit), empties the redo
@@ -80,6 +84,13 @@ class Editor : public OpContext {
   std::int64_t historyState() const { return state_; }
   // Run after each record (not after undo, redo, touch or reset); empty clears it.
   void setOnRecord(std::function<void()> callback);
+  // The bytes the undo and redo steps may keep (the images only they hold, and their
+  // pixel deltas), asked at each record so that a changed setting holds from the next
+  // step: past it the oldest steps are dropped, the newest always kept. Without one
+  // only the step count bounds the history.
+  void setByteLimit(std::function<std::size_t()> limit);
+  // Run after a record that dropped older steps to stay within the byte limit.
+  void setOnTrimmed(std::function<void()> callback);
   // Installs a new document and forgets the history.
   void reset(Document doc);
 
@@ -102,6 +113,18 @@ class Editor : public OpContext {
   std::deque<Command> undoStack_;
   std::deque<Command> redoStack_;
   std::function<void()> onRecord_;
+  std::function<std::size_t()> byteLimit_;
+  std::function<void()> onTrimmed_;
+  // What each step keeps, parallel to the stacks, and their sum.
+  std::deque<std::size_t> undoBytes_;
+  std::deque<std::size_t> redoBytes_;
+  std::size_t heldBytes_ = 0;
+  ImagesLeft images_;
+  void dropOldest();
+  void dropRedo();
+  // Drops the oldest steps while the history is over its limits; answers whether the
+  // byte limit dropped any.
+  bool trim();
   // What each of the latest revisions wrote in place, oldest first.
   struct Written {
     std::int64_t revision = 0;

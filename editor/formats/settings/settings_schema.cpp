@@ -86,6 +86,7 @@ std::vector<SettingSpec> schemaTable() {
       boolean("cursor.snap", true),
       boolean("palette.returnToColorTool", false),
       boolean("undo.toggleMode", false),
+      integer("undo.memoryMB", 16, 65536, 1024),
       boolean("timelapse.record", true),
       choice("picker.mode", {"okhsl", "hsv", "rgb"}, "okhsl"),
       boolean("agent.enabled", false),

@@ -31,7 +31,7 @@ struct SettingSpec {
   int max = 0;
 };
 
-// The 50 keys in schema order.
+// The 51 keys in schema order.
 const std::vector<SettingSpec>& settingsSchema();
 const SettingSpec* findSetting(std::string_view key);
 bool settingAccepts(const SettingSpec& spec, const nlohmann::ordered_json& value);

@@ -23,7 +23,7 @@ std::vector<SettingsPageInfo> pageTable() {
       {SettingsPage::Input,
        "settings.catInput",
        {"zoom.wheel", "zoom.center", "pen.rightClick", "cursor.snap", "palette.returnToColorTool",
-        "undo.toggleMode", "timelapse.record"}},
+        "undo.toggleMode", "undo.memoryMB", "timelapse.record"}},
       {SettingsPage::Iso,
        "settings.catIso",
        {"iso.enabled", "iso.guide.tileW", "iso.guide.ratioW", "iso.guide.ratioH", "iso.guide.color",
@@ -127,6 +127,8 @@ std::vector<SettingRow> inputRows() {
       checkbox("settings.paletteReturnToColorTool", "palette.returnToColorTool", "settings.paletteReturnNote"),
       section("settings.undoSection"),
       checkbox("settings.undoToggleMode", "undo.toggleMode", "settings.undoToggleNote"),
+      number("settings.undoMemory", "undo.memoryMB", 16, 65536),
+      note("settings.undoMemoryNote"),
       section("settings.timelapseSection"),
       checkbox("settings.timelapseRecord", "timelapse.record", "settings.timelapseNote"),
   };

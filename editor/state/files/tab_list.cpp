@@ -19,7 +19,26 @@ std::string nextTabId(TabList& list) { return "tab-" + std::to_string(list.ids->
 
 std::string nextUntitled(TabList& list) { return "untitled-" + std::to_string(++list.untitledCount); }
 
+constexpr std::int64_t kDefaultUndoMemoryMB = 1024;
+
+// The setting undo.memoryMB in bytes; the schema keeps it within 16..65536.
+std::size_t undoMemoryLimit(const SettingsSource& settings) {
+  const Json value = settings ? settings("undo.memoryMB") : Json();
+  const std::int64_t mb = value.is_number_integer() && value.get<std::int64_t>() > 0 ? value.get<std::int64_t>()
+                                                                                       : kDefaultUndoMemoryMB;
+  return static_cast<std::size_t>(mb) << 20;
+}
+
+void boundHistory(TabList& list, Editor& editor) {
+  editor.setByteLimit([settings = list.ctx.settings] { return undoMemoryLimit(settings); });
+  editor.setOnTrimmed(list.lifetime.bind([&list] {
+    if (std::exchange(list.historyTrimSaid, true) || !list.ctx.historyTrimmed) return;
+    list.ctx.historyTrimmed();
+  }));
+}
+
 Tab makeTab(TabList& list, std::shared_ptr<Editor> editor, const std::optional<std::string>& path) {
+  boundHistory(list, *editor);
   Tab tab;
   tab.id = nextTabId(list);
   tab.title = path ? baseName(*path) : nextUntitled(list);

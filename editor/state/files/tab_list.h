@@ -59,8 +59,10 @@ struct TabContext {
   std::function<void()> flushPendingEdits;
   // Saves the tab's document and answers later.
   std::function<void(const Tab& tab, SavedPath done)> saveTab;
-  // Read when a new document is made.
+  // Read when a new document is made, and for the undo history's memory limit.
   SettingsSource settings;
+  // The first time a tab's undo history lets go of its oldest steps for memory (optional).
+  std::function<void()> historyTrimmed;
   // The list, the active tab, a title, a saved state or the prompt changed (optional).
   std::function<void()> changed;
 };
@@ -81,6 +83,7 @@ struct TabList {
   int untitledCount = 0;  // only grows
   std::deque<std::string> closeQueue;
   std::optional<std::string> pendingCloseId;  // the tab whose prompt is showing
+  bool historyTrimSaid = false;
   // Answers that arrive after the list is gone do nothing.
   Lifetime lifetime;
 };

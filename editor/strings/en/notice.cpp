@@ -3,6 +3,8 @@
 namespace dad::strings::en {
 
 void addNoticeStrings(TableBuilder& t) {
+  t.text("notice.undoTrimmed",
+         "The oldest undo steps were let go: the history passed its memory limit (Settings > Input)");
   t.text("notice.brushNoSelection", "Select an area first — ⌘B turns it into a brush");
   t.text("notice.brushTooLarge", "Brushes are at most 64×64 — the selection is too large");
   t.text("notice.brushEmpty", "No opaque pixels in the selection");

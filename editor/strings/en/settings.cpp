@@ -98,6 +98,10 @@ void addSettingsStrings(TableBuilder& t) {
          "back.");
   t.text("settings.undoSection", "Undo");
   t.text("settings.undoToggleMode", "Make ⌘Z toggle between undo and redo");
+  t.text("settings.undoMemory", "Undo history memory per document (MB)");
+  t.text("settings.undoMemoryNote",
+         "Past this, the oldest undo steps of a document are let go, so that large edits cannot "
+         "fill the computer's memory.");
   t.text("settings.timelapseSection", "Time-lapse");
   t.text("settings.timelapseRecord", "Record your process automatically");
   t.text("settings.timelapseNote",

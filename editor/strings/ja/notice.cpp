@@ -3,6 +3,8 @@
 namespace dad::strings::ja {
 
 void addNoticeStrings(TableBuilder& t) {
+  t.text("notice.undoTrimmed",
+         "取り消し履歴がメモリの上限を超えたため、古いステップを手放しました (設定 > 入力)");
   t.text("notice.brushNoSelection", "先に範囲を選択してください — ⌘B でブラシにできます");
   t.text("notice.brushTooLarge", "ブラシは最大 64×64 です — 選択範囲が大きすぎます");
   t.text("notice.brushEmpty", "選択範囲に不透明なピクセルがありません");

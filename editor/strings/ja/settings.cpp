@@ -95,6 +95,9 @@ void addSettingsStrings(TableBuilder& t) {
          "パレットで色を選ぶと、最後に使ったペン・塗りつぶし・図形ツールに戻ります。");
   t.text("settings.undoSection", "取り消し");
   t.text("settings.undoToggleMode", "⌘Z で取り消しとやり直しを切り替える");
+  t.text("settings.undoMemory", "ドキュメントごとの取り消し履歴のメモリ (MB)");
+  t.text("settings.undoMemoryNote",
+         "これを超えると、大きな編集でメモリがあふれないよう、古い取り消しステップから手放します。");
   t.text("settings.timelapseSection", "タイムラプス");
   t.text("settings.timelapseRecord", "制作過程を自動で記録する");
   t.text("settings.timelapseNote",

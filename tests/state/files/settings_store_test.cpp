@@ -38,7 +38,7 @@ TEST_F(SettingsFixture, MissingFileGivesDefaultsAndWritesNothingUntilAChange) {
   EXPECT_TRUE(host.writes.empty());
   clock.advance(1);
   ASSERT_EQ(host.writes, std::vector<std::string>{kFile});
-  EXPECT_EQ(written().size(), 50u);
+  EXPECT_EQ(written().size(), 51u);
   EXPECT_EQ(written()["ui.language"], "ja");
   EXPECT_EQ(host.madeFolders, std::vector<std::string>{"/home/u/.dadoderov"});
 }

@@ -77,6 +77,31 @@ TEST(TabList, IdsAndUntitledNumbersOnlyGrow) {
   EXPECT_EQ(other.tabs[0].title, "untitled-1");
 }
 
+// Every tab's history is bounded by the setting undo.memoryMB as it stands at each
+// step, and the first history that lets go of steps says so, once for the window.
+TEST(TabList, TheUndoMemorySettingBoundsEveryTabAndIsSaidOnce) {
+  TabFixture f;
+  f.settings["undo.memoryMB"] = 16;
+  int said = 0;
+  f.list.ctx.historyTrimmed = [&] { ++said; };
+  const auto step = [](std::size_t mb) {
+    Command c{"big", [](Document&, LayerStack&) {}, [](Document&, LayerStack&) {}, false, std::nullopt};
+    c.bytes = mb << 20;
+    return c;
+  };
+  Editor& first = *activeTab(f.list).editor;
+  for (int i = 0; i < 3; ++i) first.apply(step(6));
+  EXPECT_EQ(first.undoStack().size(), 2u);
+  EXPECT_EQ(said, 1);
+  Editor& second = *findTab(f.list, newTab(f.list))->editor;
+  for (int i = 0; i < 3; ++i) second.apply(step(6));
+  EXPECT_EQ(second.undoStack().size(), 2u);
+  EXPECT_EQ(said, 1);
+  f.settings["undo.memoryMB"] = 64;
+  for (int i = 0; i < 3; ++i) second.apply(step(6));
+  EXPECT_EQ(second.undoStack().size(), 5u);
+}
+
 TEST(TabList, SwitchingParksTheViewAndRestoresTheTarget) {
   TabFixture f;
   const std::string second = newTab(f.list);
