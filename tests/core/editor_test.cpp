@@ -335,22 +335,21 @@ TEST(EditorTest, WrittenSinceNamesTheCelsEachChangeWroteInPlace) {
 
 namespace {
 
-// Two cels showing one shared image of `bytes`; each step gives both a new shared one.
+// Two unlinked cels (frames "a" and "b", images of their own) whose equal images share
+// one buffer of `bytes`; each step gives both a new shared one.
 struct SharedImages {
   Document doc;
-  explicit SharedImages(std::size_t bytes) {
-    const PixelsPtr image = std::make_shared<Pixels>(bytes);
-    for (const char* key : {"a", "b"}) doc.cels.set(key, std::make_shared<Cel>(Cel{"l", key, "", image}));
+  explicit SharedImages(std::size_t bytes) { install(doc, std::make_shared<Pixels>(bytes)); }
+  static void install(Document& target, const PixelsPtr& image) {
+    for (const char* frame : {"a", "b"})
+      target.cels.set(celKey("l", frame), std::make_shared<Cel>(Cel{"l", frame, frame, image}));
   }
   static Command replaceBoth(std::size_t bytes) {
     auto before = std::make_shared<PixelsPtr>();
     auto after = std::make_shared<PixelsPtr>(std::make_shared<Pixels>(bytes));
-    const auto install = [](Document& target, const PixelsPtr& image) {
-      for (const char* key : {"a", "b"}) target.cels.set(key, std::make_shared<Cel>(Cel{"l", key, "", image}));
-    };
     return Command{"replace",
                    [=](Document& target, LayerStack&) {
-                     *before = (*target.cels.find("a"))->pixels;
+                     *before = getCel(target, "l", "a")->pixels;
                      install(target, *after);
                    },
                    [=](Document& target, LayerStack&) { install(target, *before); }, false, std::nullopt};
@@ -365,7 +364,7 @@ struct SharedImages {
 TEST(EditorTest, TheByteLimitDropsTheOldestStepsAndTheirImages) {
   constexpr std::size_t kImage = 1 << 20;
   SharedImages images(kImage);
-  const std::weak_ptr<Pixels> first = (*images.doc.cels.find("a"))->pixels;
+  const std::weak_ptr<Pixels> first = getCel(images.doc, "l", "a")->pixels;
   Editor editor(std::move(images.doc));
   std::size_t limit = 3 * kImage;
   int trims = 0;
@@ -392,4 +391,20 @@ TEST(EditorTest, TheByteLimitDropsTheOldestStepsAndTheirImages) {
   editor.apply(mark("last"));
   EXPECT_EQ(editor.undoStack().size(), 1u);
   EXPECT_EQ(trims, 2);
+}
+
+// A write in place copies the buffer the other image still shows: the document keeps
+// both, so the steps keep no image and only their deltas count.
+TEST(EditorTest, AnImageCopiedBeforeAWriteIsNoImageTheHistoryKeeps) {
+  constexpr std::size_t kImage = 1 << 20;
+  SharedImages images(kImage);
+  Editor editor(std::move(images.doc));
+  int trims = 0;
+  editor.setByteLimit([] { return kImage / 2; });
+  editor.setOnTrimmed([&] { ++trims; });
+
+  for (const char* frame : {"a", "b"}) editor.apply(pixelDeltaCommand("l", frame, {0}, {0}, {1}));
+  EXPECT_NE(getCel(editor.doc(), "l", "a")->pixels, getCel(editor.doc(), "l", "b")->pixels);
+  EXPECT_EQ(editor.undoStack().size(), 2u);
+  EXPECT_EQ(trims, 0);
 }

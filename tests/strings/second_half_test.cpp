@@ -16,7 +16,7 @@ namespace {
 const std::map<std::string, std::size_t> kAreaCounts = {
     {"timeline", 137}, {"outline", 14},   {"layerProps", 2}, {"palette", 149},  {"path", 4},
     {"wave", 24},      {"warp", 36},      {"props", 22},     {"panelFloat", 3}, {"dock", 4},
-    {"picker", 6},     {"settings", 135}, {"timelapse", 38}, {"agent", 46},     {"doc", 11},
+    {"picker", 6},     {"settings", 137}, {"timelapse", 38}, {"agent", 46},     {"doc", 11},
     {"layers", 1},     {"sel", 12},       {"slice", 14},     {"part", 15},      {"placement", 19},
     {"symbol", 5},
 };

@@ -73,12 +73,12 @@ TEST(StringTables, EveryToolsIdleHintIsInBothTables) {
 TEST(StringTables, AreasHoldTheirKeyCounts) {
   const std::map<std::string, int> expected = {
       {"menu", 100},     {"update", 15},    {"dialog", 224},     {"symmetry", 6},      {"tile", 10},
-      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 87},       {"common", 3},
+      {"hint", 31},      {"tool", 158},     {"lassoFill", 5},    {"notice", 88},       {"common", 3},
       {"deform", 9},     {"tab", 9},        {"float", 69},       {"underlay", 7},      {"canvas", 8},
       {"resize", 1},     {"frameOrder", 5}, {"timeline", 137},   {"outline", 14},      {"layerProps", 2},
       {"palette", 149},  {"opError", 11},   {"terrainError", 5}, {"autotileError", 4}, {"path", 4},
       {"wave", 24},      {"warp", 36},      {"bar", 9},          {"props", 22},        {"app", 4},
-      {"panelFloat", 3}, {"dock", 4},       {"picker", 6},       {"settings", 135},    {"timelapse", 38},
+      {"panelFloat", 3}, {"dock", 4},       {"picker", 6},       {"settings", 137},    {"timelapse", 38},
       {"agent", 46},     {"keymap", 16},    {"doc", 11},         {"layers", 1},        {"sel", 12},
       {"slice", 14},     {"part", 15},      {"placement", 19},   {"symbol", 5}};
   std::map<std::string, int> counted;
@@ -93,7 +93,7 @@ TEST(StringTables, AreasHoldTheirKeyCounts) {
     EXPECT_EQ(counted[area], count) << area;
   }
   if (!complete) return;
-  EXPECT_EQ(en().entries.size(), 1493u);
+  EXPECT_EQ(en().entries.size(), 1496u);
   std::map<int, int> functionsByArity;
   for (const auto& [key, entry] : en().entries) {
     if (entry.fn) ++functionsByArity[entry.arity];
