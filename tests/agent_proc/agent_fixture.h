@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class EventLog {
   explicit EventLog(AppState& app) : app_(app), record_(std::make_shared<Record>()) {
     attachEvents(app.events, [record = record_](std::string_view name, Json payload) -> std::optional<std::string> {
       std::lock_guard guard(record->lock);
+      if (name == "agent:exit") record->exited.insert(payload.value("conversationId", ""));
       record->events.push_back({std::string(name), std::move(payload)});
       record->wake.notify_all();
       return std::nullopt;
@@ -92,15 +94,13 @@ class EventLog {
   }
 
  private:
-  bool hasExit(const std::string& id) const {
-    for (const auto& e : events_)
-      if (e.name == "agent:exit" && e.payload["conversationId"] == id) return true;
-    return false;
-  }
+  // Kept as events arrive: a scan of every event on each wake makes a flood quadratic.
+  bool hasExit(const std::string& id) const { return record_->exited.contains(id); }
   struct Record {
     std::mutex lock;
     std::condition_variable wake;
     std::vector<Event> events;
+    std::set<std::string> exited;
   };
   AppState& app_;
   std::shared_ptr<Record> record_;
