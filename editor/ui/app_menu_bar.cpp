@@ -42,6 +42,11 @@ QAction* AppMenuBar::entryAction(std::string_view id) const {
   return it == entries_.end() ? nullptr : it->second;
 }
 
+QMenu* AppMenuBar::menuOf(std::string_view id) const {
+  auto it = menus_.find(id);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
 void AppMenuBar::rebuild(const MenuModel& menus) {
   clear();
   // A refresh may come from a handler that an entry of these menus is running.

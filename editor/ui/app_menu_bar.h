@@ -45,6 +45,8 @@ class AppMenuBar : public QMenuBar {
 
   // The action of an entry id, or null.
   QAction* entryAction(std::string_view id) const;
+  // The drop-down of a menu id, or null.
+  QMenu* menuOf(std::string_view id) const;
 
  private:
   void rebuild(const MenuModel& menus);

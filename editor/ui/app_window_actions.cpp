@@ -2,6 +2,8 @@
 // the flags they show, what the key dispatch is told, and the running of its outcomes.
 #include <algorithm>
 
+#include <QMenu>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
@@ -25,6 +27,7 @@
 #include "editor/canvas/overlay_layer.h"
 #include "editor/state/action_feedback.h"
 #include "editor/ui/about_dialog.h"
+#include "editor/ui/app_menu_bar.h"
 #include "editor/ui/app_window.h"
 #include "editor/ui/part_commands.h"
 #include "editor/ui/dock.h"
@@ -177,6 +180,9 @@ void AppWindow::wireStage() {
   stage_->overlays().showIsoGuide = [this] { return view_.showIsoGuide; };
   rail_->setOnToggleGrid([this] { actions_.run("onToggleGrid"); });
   rail_->setOnToggleOnion([this] { actions_.run("onToggleOnion"); });
+  rail_->setOnHelp([this](QPoint at) {
+    if (QMenu* help = menuBar_->menuOf("help")) help->popup(at);
+  });
   viewChanged();
 }
 

@@ -74,6 +74,7 @@ void ToolRail::build() {
   divider->setFrameShadow(QFrame::Plain);
   column_->addWidget(divider);
   for (const auto& item : railFoot()) {
+    if (item.id == RailFootId::Help) column_->addStretch(1);
     auto* button = new ToolButton;
     button->setIconSize(QSize(iconSize, iconSize));
     auto* tip = new Tooltip(button, TipSide::Right, this);
@@ -91,9 +92,13 @@ void ToolRail::build() {
           if (onToggleOnion_) onToggleOnion_();
         });
         break;
+      case RailFootId::Help:
+        connect(button, &ToolButton::clicked, this, [this, button] {
+          if (onHelp_) onHelp_(button->mapToGlobal(QPoint(button->width(), 0)));
+        });
+        break;
     }
   }
-  column_->addStretch(1);
 }
 
 ToolRail::Single ToolRail::makeSingle(const RailTool& tool) {
@@ -155,6 +160,7 @@ void ToolRail::pick(ToolId tool) {
 void ToolRail::setOnToolChange(std::function<void(ToolId)> onToolChange) { onToolChange_ = std::move(onToolChange); }
 void ToolRail::setOnToggleGrid(std::function<void()> onToggle) { onToggleGrid_ = std::move(onToggle); }
 void ToolRail::setOnToggleOnion(std::function<void()> onToggle) { onToggleOnion_ = std::move(onToggle); }
+void ToolRail::setOnHelp(std::function<void(QPoint)> onHelp) { onHelp_ = std::move(onHelp); }
 
 void ToolRail::setShowIsoShape(bool show) {
   if (show == iso_.has_value()) return;

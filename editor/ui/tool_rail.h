@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include <QPoint>
 #include <QWidget>
 
 #include "editor/state/change_signal.h"
@@ -40,6 +41,8 @@ class ToolRail : public QWidget {
   void setOnToolChange(std::function<void(ToolId)> onToolChange);
   void setOnToggleGrid(std::function<void()> onToggle);
   void setOnToggleOnion(std::function<void()> onToggle);
+  // Help is pressed; the point is the button's top right corner, on the screen.
+  void setOnHelp(std::function<void(QPoint at)> onHelp);
   void setShowIsoShape(bool show);
   void setShowGrid(bool shown);
   void setShowOnion(bool on);
@@ -79,6 +82,7 @@ class ToolRail : public QWidget {
   std::function<void(ToolId)> onToolChange_;
   std::function<void()> onToggleGrid_;
   std::function<void()> onToggleOnion_;
+  std::function<void(QPoint)> onHelp_;
   ScopedConnection connection_;
   QVBoxLayout* column_ = nullptr;
   std::vector<Single> singles_;

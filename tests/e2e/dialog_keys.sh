@@ -9,9 +9,7 @@ source "$(dirname "$0")/xvfb_session.sh"
 
 startAccessibilityBus
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
+sizeAndFocus
 
 /usr/bin/python3 - "$program_pid" "$window" <<'PY' || { cat "$session/program.log"; exit 1; }
 import subprocess, sys, time

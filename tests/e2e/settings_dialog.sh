@@ -86,9 +86,7 @@ print(step, "done")
 PY
 
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
+sizeAndFocus
 light=$(brightness)
 /usr/bin/python3 "$session/drive.py" change "$program_pid" "$window" || { cat "$session/program.log"; sleep 1; cat "$settings"; exit 1; }
 /usr/bin/python3 "$session/drive.py" check "$program_pid" "$window" || { cat "$session/program.log"; exit 1; }
@@ -104,9 +102,7 @@ grep -q '"keymap.tool.pen"' "$settings" || { echo "the pen's key not written"; c
 stopProgram
 
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
+sizeAndFocus
 again=$(brightness)
 python3 -c "import sys; sys.exit(0 if float('$again') < float('$light') - 0.1 else 1)" ||
   { echo "the theme was not kept: $light before, $again after the restart"; exit 1; }

@@ -10,9 +10,7 @@ source "$(dirname "$0")/xvfb_session.sh"
 startAccessibilityBus
 
 startProgram
-xdotool windowsize --sync "$window" 1200 800
-xdotool windowfocus --sync "$window"
-sleep 0.5
+sizeAndFocus
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The fill tool over the empty canvas in the stage's middle fills the whole layer, so
 # any base block on it holds pixels.

@@ -143,12 +143,17 @@ saveThroughDialog() {
   [[ -s "$target" ]] || { echo "nothing was saved"; cat "$session/program.log"; exit 1; }
 }
 
-# clickFromCorner <dx> <dy>: the window set to 1200 × 800 and focused, then a click dx
-# px left of its right edge and dy px above its foot.
-clickFromCorner() {
+# sizeAndFocus: the window set to 1200 × 800 and focused, with time for its layout.
+sizeAndFocus() {
   xdotool windowsize --sync "$window" 1200 800
   xdotool windowfocus --sync "$window"
   sleep 0.5
+}
+
+# clickFromCorner <dx> <dy>: sizeAndFocus, then a click dx px left of the window's right
+# edge and dy px above its foot.
+clickFromCorner() {
+  sizeAndFocus
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove --window "$window" $((WIDTH - $1)) $((HEIGHT - $2)) click 1
   sleep 0.3

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -532,6 +533,21 @@ TEST_F(WindowFixture, TheIsoSolidIsOfferedOnlyWhileIsoIsOn) {
   ASSERT_TRUE(frame->editing().runOp({{"op", "setDocMeta"}, {"meta", {{"perspective", "iso"}}}}).ok);
   settle();
   EXPECT_TRUE(isoButton()) << "an iso document offers it without the setting";
+}
+
+// The rail's Help opens the menu bar's own Help menu beside it.
+TEST_F(WindowFixture, TheRailsHelpOpensTheHelpMenuAndItsAbout) {
+  start();
+  click("en:tool.help");
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->actions().size(), 1);
+  QAction* about = menu->actions().front();
+  EXPECT_EQ(about->text(), "en:menu.app.about");
+  about->trigger();
+  menu->close();
+  settle();
+  EXPECT_TRUE(frame->keyContext().modalOpen);
 }
 
 // However many changes come in before a display frame, agents' ops, the colour, a

@@ -210,8 +210,22 @@ TEST_F(RailTest, FootTogglesReportAndShowTheirState) {
   EXPECT_TRUE(button("menu.view.pixelGrid")->isActive());
   EXPECT_TRUE(button("menu.view.onionSkin")->isActive());
   EXPECT_EQ(ui.s().currentTool(), ToolId::Pen);
-  // A help button would open nothing, so the rail has none.
-  EXPECT_EQ(findByName<ToolButton>(window.get(), "tool.help"), nullptr);
+}
+
+TEST_F(RailTest, HelpSitsAtTheFootAndSaysWhereItWasPressed) {
+  std::vector<QPoint> pressed;
+  rail->setOnHelp([&](QPoint at) { pressed.push_back(at); });
+  ToolButton* help = button("tool.help");
+  ToolButton* onion = button("menu.view.onionSkin");
+  ASSERT_TRUE(help && onion);
+  // Below the toggles, past the flexible space: at the bottom of a tall rail.
+  const int helpTop = help->mapTo(rail, QPoint(0, 0)).y();
+  EXPECT_GT(helpTop, onion->mapTo(rail, QPoint(0, onion->height())).y() + 100);
+  EXPECT_GE(helpTop + help->height(), rail->height() - 12);
+  QTest::mouseClick(help, Qt::LeftButton);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0], help->mapToGlobal(QPoint(help->width(), 0)));
+  EXPECT_EQ(ui.s().currentTool(), ToolId::Pen);
 }
 
 TEST_F(RailTest, FocusShowsTheTipWithItsShortcutBesideTheButton) {

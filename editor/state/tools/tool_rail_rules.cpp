@@ -35,9 +35,10 @@ constexpr std::array<RailTool, 10> afterShapes{{
     {ToolId::Hand, "tool.hand", "hand", "tool.hand", "tool.handHint"},
 }};
 
-constexpr std::array<RailFootItem, 2> foot{{
+constexpr std::array<RailFootItem, 3> foot{{
     {RailFootId::PixelGrid, "menu.view.pixelGrid", "grid-3x3"},
     {RailFootId::OnionSkin, "menu.view.onionSkin", "layers"},
+    {RailFootId::Help, "tool.help", "circle-question-mark"},
 }};
 
 void append(std::string& out, std::initializer_list<std::string_view> parts) {
@@ -66,7 +67,7 @@ std::optional<RailTool> railToolOf(ToolId tool) {
   return std::nullopt;
 }
 
-const std::array<RailFootItem, 2>& railFoot() { return foot; }
+const std::array<RailFootItem, 3>& railFoot() { return foot; }
 
 std::string labelWithShortcut(std::string_view label, std::string_view kbd) {
   std::string out(label);

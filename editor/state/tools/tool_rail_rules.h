@@ -43,15 +43,15 @@ std::vector<RailEntry> railEntries(bool showIsoShape);
 // The tool's button on the rail, also inside a group; none for a tool it lacks.
 std::optional<RailTool> railToolOf(ToolId tool);
 
-// Below the divider: the two toggles. No help button: nothing is settled for it to open,
-// and a button that does nothing is worse than none.
-enum class RailFootId { PixelGrid, OnionSkin };
+// Below the divider: the two toggles, then, past a flexible space, Help, which opens the
+// same Help menu as the menu bar.
+enum class RailFootId { PixelGrid, OnionSkin, Help };
 struct RailFootItem {
   RailFootId id;
   std::string_view labelKey;
   std::string_view icon;
 };
-const std::array<RailFootItem, 2>& railFoot();
+const std::array<RailFootItem, 3>& railFoot();
 
 // "Pen (B)", or the label alone without a shortcut.
 std::string labelWithShortcut(std::string_view label, std::string_view kbd);
