@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/core/values/byte_reader.h"
 #include "editor/core/model/document.h"
 #include "editor/formats/import/import_result.h"
 
@@ -55,49 +56,16 @@ struct AseError : std::runtime_error {
 
 inline constexpr const char* kEndOfData = "unexpected end of file";
 
-// Reads inside [pos, end); reading past the end throws instead of reading garbage.
-struct AseReader {
-  std::span<const std::uint8_t> data;
-  std::size_t pos = 0;
+// Little-endian, as the format is.
+struct AseReader : BoundedReader<AseReader> {
+  static constexpr ByteOrder kOrder = ByteOrder::Little;
+  [[noreturn]] static void endOfData() { throw AseError(kEndOfData); }
 
-  std::size_t remaining() const { return data.size() - pos; }
-  void need(std::size_t n) const {
-    if (n > remaining()) throw AseError(kEndOfData);
-  }
-  void skip(std::size_t n) {
-    need(n);
-    pos += n;
-  }
-  std::uint8_t u8() {
-    need(1);
-    return data[pos++];
-  }
-  std::uint16_t u16() {
-    need(2);
-    const auto v = static_cast<std::uint16_t>(data[pos] | (data[pos + 1] << 8));
-    pos += 2;
-    return v;
-  }
-  std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
-  std::uint32_t u32() {
-    const std::uint32_t lo = u16();
-    const std::uint32_t hi = u16();
-    return lo | (hi << 16);
-  }
-  std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
-  std::span<const std::uint8_t> bytes(std::size_t n) {
-    need(n);
-    auto out = data.subspan(pos, n);
-    pos += n;
-    return out;
-  }
   std::string str() {
     const std::size_t n = u16();
     auto b = bytes(n);
     return std::string(b.begin(), b.end());
   }
-  // A reader over the next n bytes, which this one passes over.
-  AseReader sub(std::size_t n) { return AseReader{bytes(n), 0}; }
 };
 
 struct AseWriter {

@@ -244,7 +244,7 @@ void readFrame(AseReader& file, ParseState& s, std::size_t n) {
 }
 
 AseFile parseOrThrow(std::span<const std::uint8_t> bytes) {
-  AseReader r{bytes, 0};
+  AseReader r{{bytes, 0}};
   ParseState s;
   AseFile& f = s.file;
   r.u32();

@@ -360,7 +360,7 @@ PsdImage mergedOf(const std::vector<Pixels>& planes, int width, int height) {
 }
 
 PsdFile readOrThrow(std::span<const std::uint8_t> bytes, const PsdReadOptions& options) {
-  ByteReader r{bytes, 0};
+  ByteReader r{{bytes, 0}};
   if (bytes.size() < 26 || !r.startsWith("8BPS")) throw ReadError("not a PSD file");
   r.skip(4);
   const std::uint16_t version = r.u16();
