@@ -89,6 +89,16 @@ OpResult commit(OpContext& context, const Canvas& canvas, Pixels next) {
   return opSuccess(commitPixels(context, *canvas.cel, std::move(next)));
 }
 
+// Opens the target's cel, hands `paint` a copy of its pixels and the document, and
+// commits what it leaves.
+template <class Paint>
+OpResult paintCel(OpContext& context, const DrawTarget& target, Paint paint) {
+  Canvas canvas = openCel(context, target);
+  Pixels next = canvas.pixels;
+  paint(next, context.doc());
+  return commit(context, canvas, std::move(next));
+}
+
 const Mask* maskOf(const DrawParams& draw) { return draw.mask ? &*draw.mask : nullptr; }
 
 // A non-empty list of {x, y} with integer coordinates, or the message naming `what`.
@@ -261,16 +271,14 @@ OpResult executeDrawPixels(OpContext& context, const DrawPixelsParams& params) {
   auto indices = resolveColors(context, colorsOf(params), params.draw.palette);
   if (!indices) return opError(indices.error());
   const auto& index = *indices;
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  for (std::size_t k = 0; k < params.pixels.size(); ++k) {
-    const DrawPixel& p = params.pixels[k];
-    if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
-    next[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(doc.width) +
-         static_cast<std::size_t>(p.x)] = static_cast<std::uint8_t>(index[k]);
-  }
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    for (std::size_t k = 0; k < params.pixels.size(); ++k) {
+      const DrawPixel& p = params.pixels[k];
+      if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
+      next[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(doc.width) +
+           static_cast<std::size_t>(p.x)] = static_cast<std::uint8_t>(index[k]);
+    }
+  });
 }
 
 OpResult runDrawPixels(OpContext& context, const OpJson& op) {
@@ -328,18 +336,14 @@ OpResult executeFill(OpContext& context, const FillParams& params) {
   const DrawParams& draw = params.draw;
   const std::optional<Painter> painter =
       ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, draw.target);
-  const Pixels source =
-      params.sampleAllLayers ? flattenIndexed(doc, draw.target.frameId) : canvas.pixels;
-  Pixels next = canvas.pixels;
-  for (const PixelPoint& seed :
-       symmetryPoints(draw.symmetry, params.x, params.y, doc.width, doc.height, draw.wrap)) {
-    next =
-        floodFill(viewOf(next, doc.width, doc.height), viewOf(source, doc.width, doc.height),
-                  seed.x, seed.y, index[0], maskOf(draw), painter ? &*painter : nullptr, draw.wrap);
-  }
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, draw.target, [&](Pixels& next, const Document& doc) {
+    const Pixels source = params.sampleAllLayers ? flattenIndexed(doc, draw.target.frameId) : next;
+    for (const PixelPoint& seed :
+         symmetryPoints(draw.symmetry, params.x, params.y, doc.width, doc.height, draw.wrap)) {
+      next = floodFill(viewOf(next, doc.width, doc.height), viewOf(source, doc.width, doc.height), seed.x,
+                       seed.y, index[0], maskOf(draw), painter ? &*painter : nullptr, draw.wrap);
+    }
+  });
 }
 
 OpResult runFill(OpContext& context, const OpJson& op) {
@@ -464,12 +468,10 @@ OpResult executeDrawShape(OpContext& context, const DrawShapeParams& params) {
   const auto& index = *indices;
   const std::size_t outlineAt = 1;
   const std::size_t ditherAt = params.outline ? 2 : 1;
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  plotShape(viewOf(next, doc.width, doc.height), params, index[0],
-            params.draw.dither ? index[ditherAt] : 0, params.outline ? index[outlineAt] : 0);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    plotShape(viewOf(next, doc.width, doc.height), params, index[0], params.draw.dither ? index[ditherAt] : 0,
+              params.outline ? index[outlineAt] : 0);
+  });
 }
 
 OpResult runDrawShape(OpContext& context, const OpJson& op) {
@@ -515,12 +517,10 @@ OpResult executeDrawPolygon(OpContext& context, const DrawPolygonParams& params)
   const DrawParams& draw = params.draw;
   const std::optional<Painter> painter =
       ditherPainterOf(draw.dither, index[0], draw.dither ? index[1] : 0);
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, draw.target);
-  Pixels next = canvas.pixels;
-  plotPoints(viewOf(next, doc.width, doc.height), polygonPoints(params.points, params.filled),
-             index[0], draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, draw.target, [&](Pixels& next, const Document& doc) {
+    plotPoints(viewOf(next, doc.width, doc.height), polygonPoints(params.points, params.filled), index[0],
+               draw.symmetry, painter ? &*painter : nullptr, draw.wrap);
+  });
 }
 
 OpResult runDrawPolygon(OpContext& context, const OpJson& op) {
@@ -624,11 +624,9 @@ OpResult executeDrawGradient(OpContext& context, const DrawGradientParams& param
   const std::vector<int> colours =
       params.colors.empty() ? params.ramp : std::move(*indices);
   if (colours.empty()) return opSuccess(0);
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  plotGradient(viewOf(next, doc.width, doc.height), params, colours);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    plotGradient(viewOf(next, doc.width, doc.height), params, colours);
+  });
 }
 
 OpResult runDrawGradient(OpContext& context, const OpJson& op) {
@@ -704,12 +702,9 @@ OpResult executeDrawStroke(OpContext& context, const DrawStrokeParams& params) {
     }
     points.push_back(point);
   }
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  plotPoints(viewOf(next, doc.width, doc.height), points, index, params.draw.symmetry, nullptr,
-             params.draw.wrap);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    plotPoints(viewOf(next, doc.width, doc.height), points, index, params.draw.symmetry, nullptr, params.draw.wrap);
+  });
 }
 
 OpResult runDrawStroke(OpContext& context, const OpJson& op) {
@@ -736,11 +731,9 @@ Result<RotateLayerParams> parseRotateLayer(const Document& doc,
 }
 
 OpResult executeRotateLayer(OpContext& context, const RotateLayerParams& params) {
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = warpPixelsMasked(viewOf(canvas.pixels, doc.width, doc.height), params.warp,
-                                 maskOf(params.draw));
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    next = warpPixelsMasked(viewOf(next, doc.width, doc.height), params.warp, maskOf(params.draw));
+  });
 }
 
 OpResult runRotateLayer(OpContext& context, const OpJson& op) {
@@ -942,22 +935,20 @@ OpResult executeDrawIsoShape(OpContext& context, const DrawIsoShapeParams& param
   int faceIndex[3] = {index[0], index[0], index[0]};
   if (params.faces) std::copy(index.begin() + 1, index.begin() + 4, faceIndex);
   const int lineIndex = params.edges ? index.back() : index[0];
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  for (const FacePoint& p : rasterizeIsoShape(params.shape)) {
-    if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
-    int value = lineIndex;
-    switch (p.face) {
-      case IsoFace::Top: value = faceIndex[0]; break;
-      case IsoFace::Left: value = faceIndex[1]; break;
-      case IsoFace::Right: value = faceIndex[2]; break;
-      case IsoFace::Line: value = lineIndex; break;
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    for (const FacePoint& p : rasterizeIsoShape(params.shape)) {
+      if (p.x < 0 || p.y < 0 || p.x >= doc.width || p.y >= doc.height) continue;
+      int value = lineIndex;
+      switch (p.face) {
+        case IsoFace::Top: value = faceIndex[0]; break;
+        case IsoFace::Left: value = faceIndex[1]; break;
+        case IsoFace::Right: value = faceIndex[2]; break;
+        case IsoFace::Line: value = lineIndex; break;
+      }
+      next[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(doc.width) + static_cast<std::size_t>(p.x)] =
+          static_cast<std::uint8_t>(value);
     }
-    next[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(doc.width) +
-         static_cast<std::size_t>(p.x)] = static_cast<std::uint8_t>(value);
-  }
-  return commit(context, canvas, std::move(next));
+  });
 }
 
 OpResult runDrawIsoShape(OpContext& context, const OpJson& op) {
@@ -997,13 +988,11 @@ Result<TranslatePixelsParams> parseTranslatePixels(const Document& doc,
 }
 
 OpResult executeTranslatePixels(OpContext& context, const TranslatePixelsParams& params) {
-  const Document& doc = context.doc();
   const WrapAxes wrap = params.draw.wrap;
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = translatePixelBuffer(
-      viewOf(canvas.pixels, doc.width, doc.height), reducedShift(params.dx, doc.width, wrap.x),
-      reducedShift(params.dy, doc.height, wrap.y), maskOf(params.draw), wrap);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    next = translatePixelBuffer(viewOf(next, doc.width, doc.height), reducedShift(params.dx, doc.width, wrap.x),
+                                reducedShift(params.dy, doc.height, wrap.y), maskOf(params.draw), wrap);
+  });
 }
 
 OpResult runTranslatePixels(OpContext& context, const OpJson& op) {
@@ -1026,11 +1015,9 @@ Result<FlipPixelsParams> parseFlipPixels(const Document& doc, const OpJson& op) 
 }
 
 OpResult executeFlipPixels(OpContext& context, const FlipPixelsParams& params) {
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = flipPixelBuffer(viewOf(canvas.pixels, doc.width, doc.height), params.axis,
-                                maskOf(params.draw));
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    next = flipPixelBuffer(viewOf(next, doc.width, doc.height), params.axis, maskOf(params.draw));
+  });
 }
 
 OpResult runFlipPixels(OpContext& context, const OpJson& op) {
@@ -1069,11 +1056,9 @@ Result<MirrorHalfParams> parseMirrorHalf(const Document& doc, const OpJson& op) 
 }
 
 OpResult executeMirrorHalf(OpContext& context, const MirrorHalfParams& params) {
-  const Document& doc = context.doc();
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next =
-      mirrorHalfPixels(viewOf(canvas.pixels, doc.width, doc.height), params.axes, params.direction);
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document& doc) {
+    next = mirrorHalfPixels(viewOf(next, doc.width, doc.height), params.axes, params.direction);
+  });
 }
 
 OpResult runMirrorHalf(OpContext& context, const OpJson& op) {
@@ -1130,14 +1115,13 @@ OpResult executeShadePixels(OpContext& context, const ShadePixelsParams& params)
   const double last = static_cast<double>(indices.size()) - 1;
   static const Mask kNone;
   const Mask& keep = params.draw.mask ? *params.draw.mask : kNone;
-  Canvas canvas = openCel(context, params.draw.target);
-  Pixels next = canvas.pixels;
-  for (std::size_t i = 0; i < next.size() && i < keep.size(); ++i) {
-    if (!keep[i] || position[next[i]] < 0) continue;
-    double to = std::clamp(position[next[i]] + params.step, 0.0, last);
-    next[i] = static_cast<std::uint8_t>(indices[static_cast<std::size_t>(to)]);
-  }
-  return commit(context, canvas, std::move(next));
+  return paintCel(context, params.draw.target, [&](Pixels& next, const Document&) {
+    for (std::size_t i = 0; i < next.size() && i < keep.size(); ++i) {
+      if (!keep[i] || position[next[i]] < 0) continue;
+      double to = std::clamp(position[next[i]] + params.step, 0.0, last);
+      next[i] = static_cast<std::uint8_t>(indices[static_cast<std::size_t>(to)]);
+    }
+  });
 }
 
 OpResult runShadePixels(OpContext& context, const OpJson& op) {
