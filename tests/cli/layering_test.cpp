@@ -95,11 +95,6 @@ const std::vector<Exception> kUpwardRoomIncludes = {
 const std::set<std::string> kStateHubs = {"editor/state/editing_data.h", "editor/state/bridge_host.h",
                                           "editor/state/action_feedback.h"};
 const std::vector<Exception> kRoomHubIncludes = {
-    {"editor/state/canvas/shown_composite.cpp", "editor/state/editing_data.h",
-     "the shown composite's methods belong to EditingState and read its data, but live beside the canvas's "
-     "drafts"},
-    {"editor/state/tools/tool_option_setters.cpp", "editor/state/editing_data.h",
-     "the tool options' setters are EditingState methods kept beside the tools' rules"},
     {"editor/state/canvas/reference_images.h", "editor/state/bridge_host.h",
      "the agents' underlay operations answer through the bridge's record"},
 };
