@@ -1,8 +1,6 @@
 #include "src/mcp_http/mcp_http_server.h"
 
 #include <array>
-#include <atomic>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +30,7 @@
 
 #include "src/bridge/forward_to_app.h"
 #include "src/lib/host_log.h"
+#include "src/mcp_http/mcp_connections.h"
 #include "src/mcp_http/mcp_post.h"
 
 namespace dad::host {
@@ -51,30 +50,19 @@ constexpr auto awaitable = asio::as_tuple(asio::use_awaitable);
 
 using Request = http::request<http::string_body>;
 
-using Clock = std::chrono::steady_clock;
-
-// One client's connection. It is idle while it waits for a request or reads one, and
-// busy from a complete request until its answer is written; only an idle one may be
-// closed to make room. `idle`, `idleSince` and `evicting` are read across strands.
-struct Connection {
-  explicit Connection(tcp::socket socket) : stream(std::move(socket)) {}
-  beast::tcp_stream stream;
-  std::atomic<bool> idle{true};
-  std::atomic<Clock::rep> idleSince{Clock::now().time_since_epoch().count()};
-  std::atomic<bool> evicting{false};
-
-  void markIdle() {
-    idleSince = Clock::now().time_since_epoch().count();
-    idle = true;
-  }
-};
+using Connection = McpConnection;
 
 struct Server {
-  Server(AppState& a, McpHttpOptions o) : app(a), options(o) {}
+  Server(AppState& a, McpHttpOptions o, asio::io_context& io)
+      : app(a),
+        options(o),
+        pool(io.get_executor()),
+        connections(std::make_shared<McpConnections>(io, o.maxConnections, o.idleGrace)) {}
   AppState& app;
   const McpHttpOptions options;
-  std::mutex lock;  // guards connections and bodyBytes
-  std::list<std::weak_ptr<Connection>> connections;
+  const asio::io_context::executor_type pool;  // each connection gets a strand of it
+  const std::shared_ptr<McpConnections> connections;
+  std::mutex lock;            // guards bodyBytes
   std::size_t bodyBytes = 0;  // reserved by the requests being read or served
 };
 
@@ -125,51 +113,6 @@ HttpAnswer busyAnswer() {
   HttpAnswer answer = plainText(503, "the server is reading other large requests; retry shortly");
   answer.retryAfterSeconds = 1;
   return answer;
-}
-
-// Closes the connection that has been idle longest, on its own strand; false when every
-// connection is serving a request.
-bool evictOldestIdle(Server& server) {
-  std::shared_ptr<Connection> oldest;
-  {
-    std::lock_guard guard(server.lock);
-    for (const auto& weak : server.connections) {
-      auto c = weak.lock();
-      if (!c || !c->idle || c->evicting) continue;
-      if (!oldest || c->idleSince < oldest->idleSince) oldest = std::move(c);
-    }
-    if (!oldest) return false;
-    oldest->evicting = true;
-  }
-  asio::post(oldest->stream.get_executor(), [oldest] {
-    oldest->evicting = false;
-    if (!oldest->idle) return;  // a request arrived meanwhile: it is served
-    error_code ignored;
-    oldest->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    oldest->stream.socket().close(ignored);
-  });
-  return true;
-}
-
-// Registered for its lifetime, so the cap counts it and eviction can find it.
-struct OpenConnection {
-  Server& server;
-  std::list<std::weak_ptr<Connection>>::iterator entry;
-  OpenConnection(Server& s, const std::shared_ptr<Connection>& c) : server(s) {
-    std::lock_guard guard(server.lock);
-    entry = server.connections.insert(server.connections.end(), c);
-  }
-  ~OpenConnection() {
-    std::lock_guard guard(server.lock);
-    server.connections.erase(entry);
-  }
-  OpenConnection(const OpenConnection&) = delete;
-  OpenConnection& operator=(const OpenConnection&) = delete;
-};
-
-std::size_t openCount(Server& server) {
-  std::lock_guard guard(server.lock);
-  return server.connections.size();
 }
 
 // Routing ---------------------------------------------------------------------------
@@ -256,20 +199,34 @@ bool expectsContinue(const Request& req) {
   return beast::iequals(req[http::field::expect], "100-continue");
 }
 
-// `counted` registers the connection from its accept on, so the cap sees it at once.
+// Reads the request's header, or all of it, piece by piece: each piece that arrives
+// shows that the client is sending.
+asio::awaitable<error_code> readHeard(McpConnections& all, Connection& connection, beast::flat_buffer& buffer,
+                                      http::request_parser<http::string_body>& parser, bool whole) {
+  error_code ec;
+  while (!ec && !(whole ? parser.is_done() : parser.is_header_done())) {
+    std::size_t n = 0;
+    std::tie(ec, n) = co_await http::async_read_some(connection.stream, buffer, parser, awaitable);
+    if (!ec) all.heard(connection);
+  }
+  co_return ec;
+}
+
+// `seat` counts the connection from its accept on, so the cap sees it at once.
 asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::shared_ptr<Connection> connection,
-                                      [[maybe_unused]] std::unique_ptr<OpenConnection> counted) {
+                                      [[maybe_unused]] std::unique_ptr<McpConnections::Seat> seat) {
   beast::tcp_stream& stream = connection->stream;
+  McpConnections& all = *server->connections;
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(kHeaderLimit);
     parser.body_limit(kBodyLimit);
     stream.expires_after(server->options.headerWait);
-    auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, awaitable);
+    error_code ec = co_await readHeard(all, *connection, buffer, parser, false);
     BodyReservation reserved(*server);
     if (!ec && !reserved.take(bodyShare(parser))) {
-      connection->idle = false;
+      connection->enter(Connection::Serving);
       if (co_await send(stream, *server, httpResponse(busyAnswer(), parser.get().version(), false)))
         co_await closeGracefully(stream);
       co_return;
@@ -277,22 +234,22 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
     if (!ec && expectsContinue(parser.get())) {
       http::response<http::empty_body> goOn{http::status::continue_, parser.get().version()};
       stream.expires_after(server->options.writeWait);
-      std::tie(ec, n) = co_await http::async_write(stream, goOn, awaitable);
+      std::tie(ec, std::ignore) = co_await http::async_write(stream, goOn, awaitable);
     }
     if (!ec) {
       stream.expires_after(server->options.bodyWait);
-      std::tie(ec, n) = co_await http::async_read(stream, buffer, parser, awaitable);
+      ec = co_await readHeard(all, *connection, buffer, parser, true);
     }
-    if (!ec) connection->idle = false;
     if (ec) {
-      if (!stream.socket().is_open()) co_return;  // closed to make room
+      if (McpConnections::leftToMakeRoom(*connection, ec == asio::error::operation_aborted)) co_return;
       if (auto answer = readFailureAnswer(ec)) {
-        connection->idle = false;
+        connection->enter(Connection::Serving);
         if (co_await send(stream, *server, httpResponse(std::move(*answer), 11, false)))
           co_await closeGracefully(stream);
       }
       co_return;
     }
+    connection->enter(Connection::Serving);
     stream.expires_never();  // the forwarding keeps its own deadline
     Request req = parser.release();
     HttpAnswer answer = co_await route(*server, req);
@@ -304,7 +261,7 @@ asio::awaitable<void> serveConnection(std::shared_ptr<Server> server, std::share
       stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
       co_return;
     }
-    connection->markIdle();
+    connection->enter(Connection::Waiting);
   }
 }
 
@@ -361,8 +318,13 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
     // Behind the work already queued, as the bridge's listener does: neither listener's
     // flood takes the other's turn.
     co_await asio::post(ex, asio::use_awaitable);
-    tcp::socket socket(asio::make_strand(ex));  // each connection on a strand of its own
-    auto [acceptEc] = co_await acceptor->async_accept(socket, awaitable);
+    // At the cap a newcomer waits in the system's backlog until a quiet connection has
+    // made room for it: idle and half-open clients cannot lock live ones out, and no client
+    // loses its connection while it is sending.
+    auto [acceptEc] = co_await acceptor->async_wait(tcp::acceptor::wait_read, awaitable);
+    if (!acceptEc) co_await server->connections->room();
+    tcp::socket socket(asio::make_strand(server->pool));  // each connection on a strand of its own
+    if (!acceptEc) std::tie(acceptEc) = co_await acceptor->async_accept(socket, awaitable);
     if (acceptEc == asio::error::operation_aborted) co_return;
     if (acceptEc && passingAcceptError(acceptEc)) {
       asio::steady_timer pause(ex, std::chrono::milliseconds(100));
@@ -370,16 +332,10 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
       continue;
     }
     if (acceptEc) co_return failedStart(acceptEc);  // the one error record, as at start
-    // At the cap the connection idle longest makes room: idle and half-open clients
-    // cannot lock live ones out. Only when every one is serving is the new one closed.
-    if (openCount(*server) >= server->options.maxConnections && !evictOldestIdle(*server)) {
-      socket.close(acceptEc);
-      continue;
-    }
     const auto connectionEx = socket.get_executor();
     auto connection = std::make_shared<Connection>(std::move(socket));
-    auto counted = std::make_unique<OpenConnection>(*server, connection);
-    asio::co_spawn(connectionEx, serveConnection(server, std::move(connection), std::move(counted)),
+    auto seat = std::make_unique<McpConnections::Seat>(server->connections, connection);
+    asio::co_spawn(connectionEx, serveConnection(server, std::move(connection), std::move(seat)),
                    asio::detached);
   }
 }
@@ -387,7 +343,9 @@ asio::awaitable<void> runMcpHttpServer(std::shared_ptr<Server> server) {
 }  // namespace
 
 void startMcpHttpServer(AppState& app, asio::io_context& io, McpHttpOptions options) {
-  asio::co_spawn(io, runMcpHttpServer(std::make_shared<Server>(app, options)), asio::detached);
+  auto server = std::make_shared<Server>(app, options, io);
+  const auto listener = server->connections->listener();
+  asio::co_spawn(listener, runMcpHttpServer(std::move(server)), asio::detached);
 }
 
 }  // namespace dad::host

@@ -25,9 +25,12 @@ struct McpHttpOptions {
   std::chrono::milliseconds headerWait = std::chrono::seconds(10);
   std::chrono::milliseconds bodyWait = std::chrono::seconds(30);
   std::chrono::milliseconds writeWait = std::chrono::seconds(60);
-  // At this many connections a new one closes the one idle longest (waiting for or
-  // reading a request); it is itself closed only when all are serving requests.
+  // At this many connections the one quiet longest makes room once it has been quiet
+  // for `idleGrace`: not serving a request, nothing heard from it and no answer written
+  // to it. A client that is sending, or got its answer just now, keeps its connection;
+  // until one may go, a new connection waits to be accepted.
   std::size_t maxConnections = 128;
+  std::chrono::milliseconds idleGrace = std::chrono::seconds(1);
   // The request bodies all connections may hold at once (a chunked body counts as the
   // largest allowed): a request over it is answered 503 with a retry-after, before its
   // body is read.

@@ -291,6 +291,7 @@ TEST(McpHttpServer, DropsSlowClientsAndCapsConnections) {
   McpHttpOptions options;
   options.headerWait = 300ms;
   options.maxConnections = 2;
+  options.idleGrace = 10ms;
   Served s(options);
   {
     HttpClient slow(s.port);
@@ -319,7 +320,9 @@ TEST(McpHttpServer, DropsSlowClientsAndCapsConnections) {
 // starve live clients: every ping is answered while the idle ones outnumber the cap.
 TEST(McpHttpServer, IdleAndHalfOpenConnectionsNeverStarveLiveOnes) {
   raiseDescriptorLimit();
-  Served s;
+  McpHttpOptions options;
+  options.idleGrace = 20ms;
+  Served s(options);
   auto held = holdIdleConnections(s.port, static_cast<int>(McpHttpOptions{}.maxConnections) + 72);
   held.push_back(std::make_unique<HeldConnection>(
       s.port, "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{"));
@@ -336,6 +339,34 @@ TEST(McpHttpServer, IdleAndHalfOpenConnectionsNeverStarveLiveOnes) {
   auto res = live.exchange(postRequest(R"({"id":2,"method":"ping"})"));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->body(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
+}
+
+// At the cap a client half-way through a request, and one answered just now, keep their
+// connections: the newcomer waits until a connection closes, and every request is answered.
+TEST(McpHttpServer, AtTheCapAClientThatIsSendingLosesNoRequest) {
+  McpHttpOptions options;
+  options.maxConnections = 2;
+  options.idleGrace = 5s;
+  Served s(options);
+  HttpClient sending(s.port);
+  const std::string request = postRequest(R"({"id":2,"method":"ping"})", "Host: 127.0.0.1\r\nConnection: close\r\n");
+  sending.send(request.substr(0, 20));
+  std::this_thread::sleep_for(20ms);
+  HttpClient answered(s.port);
+  ASSERT_TRUE(answered.exchange(postRequest(R"({"id":1,"method":"ping"})")));
+  HttpClient newcomer(s.port);
+  newcomer.send(postRequest(R"({"id":3,"method":"ping"})"));
+  std::this_thread::sleep_for(50ms);
+  sending.send(request.substr(20));
+  auto res = sending.read();
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
+  res = newcomer.read();  // let in as the closing one made room
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body(), R"({"id":3,"jsonrpc":"2.0","result":{}})");
+  res = answered.exchange(postRequest(R"({"id":4,"method":"ping"})"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body(), R"({"id":4,"jsonrpc":"2.0","result":{}})");
 }
 
 // Listeners on the given ports, as other programs would hold them.
