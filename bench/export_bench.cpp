@@ -13,7 +13,7 @@
 #include "bench/bench_documents.h"
 #include "editor/core/model/document.h"
 #include "src/lib/heap_tuning.h"
-#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/export/export_encoder.h"
 #include "editor/formats/export/export_plan.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "editor/core/values/file_naming.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json_text.h"
-#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/export/export_encoder.h"
 #include "editor/formats/export/autotile_sheet.h"
 #include "editor/formats/export/export_kinds.h"
 #include "editor/formats/export/export_plan.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "editor/formats/aseprite/ase_writer.h"
-#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/export/export_encoder.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/export_kinds.h"
 #include "editor/formats/export/export_plan.h"

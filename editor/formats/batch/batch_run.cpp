@@ -24,7 +24,8 @@
 #include "editor/formats/batch/batch_list.h"
 #include "editor/formats/batch/batch_paths.h"
 #include "editor/formats/document/document_file.h"
-#include "editor/formats/export/png_codec.h"
+#include "editor/formats/export/export_encoder.h"
+#include "editor/formats/export/export_plan.h"
 
 namespace dad {
 namespace {
@@ -289,19 +290,6 @@ bool runBatchMode(const InvokeCommand& invoke) {
   invoke("batch_finish",
          J{{"code", failure ? 1 : 0}, {"out", joined(lines, "\n")}, {"err", failure.value_or("")}});
   return true;
-}
-
-EncodeResult encodeExportEntry(const RenderedOutput& output) {
-  if (output.kind == "bytes") return output.bytes;
-  if (output.kind == "text") return std::vector<std::uint8_t>(output.text.begin(), output.text.end());
-  if (output.kind != "png") return fail("unknown output kind: " + output.kind);
-  return output.rows ? encodePngRows(output.width, output.height, output.rows)
-                     : encodePng(output.rgba, output.width, output.height);
-}
-
-EncodeResult encodeExportEntry(RenderedOutput&& output) {
-  if (output.kind == "bytes") return std::move(output.bytes);
-  return encodeExportEntry(static_cast<const RenderedOutput&>(output));
 }
 
 }  // namespace dad

@@ -7,7 +7,6 @@
 
 #include "editor/core/values/json_text.h"
 #include "editor/formats/aseprite/ase_writer.h"
-#include "editor/formats/batch/batch_run.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/state/files/path_names.h"
 

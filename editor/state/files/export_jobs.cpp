@@ -8,7 +8,7 @@
 #include "editor/core/values/app_version.h"
 #include "editor/core/values/json_text.h"
 #include "editor/formats/aseprite/ase_writer.h"
-#include "editor/formats/batch/batch_run.h"
+#include "editor/formats/export/export_encoder.h"
 #include "editor/formats/export/png_codec.h"
 #include "editor/formats/export/tileset_files.h"
 #include "editor/state/files/path_names.h"
