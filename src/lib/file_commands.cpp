@@ -30,8 +30,6 @@ constexpr std::uintmax_t kDroppedImageLimit = 64u * 1024 * 1024;
 // frames and no cel linked, is 219 MB of text; the reader may need four times the text
 // while it parses, so a larger cap would let one input take gigabytes.
 constexpr std::uintmax_t kDocumentFileLimit = 256u * 1024 * 1024;
-// What an export writes; a document, a hidden file or anything else is never a target.
-constexpr std::array<std::string_view, 6> kExportExtensions = {"png", "gif", "json", "psd", "tres", "tsx"};
 constexpr std::array<std::string_view, 2> kDocumentExtensions = {"quv", "fenru"};
 constexpr std::array<std::string_view, 7> kDroppedExtensions = {"quv",  "fenru", "png", "jpg",
                                                                  "jpeg", "gif",   "webp"};
@@ -44,6 +42,15 @@ bool listed(std::span<const std::string_view> list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// ".png, .gif, ... or .tsx"
+std::string extensionList() {
+  std::string out;
+  for (std::size_t i = 0; i < kExportExtensions.size(); ++i)
+    out += std::string(i == 0 ? "" : i + 1 == kExportExtensions.size() ? " or " : ", ") + "." +
+           std::string(kExportExtensions[i]);
+  return out;
+}
+
 std::optional<std::string> exportTargetRefusal(const std::string& rel, const std::vector<std::string>& segments) {
   for (const std::string& name : segments) {
     if (hasControlCharacter(name)) return std::string(kControlCharacters);
@@ -51,8 +58,7 @@ std::optional<std::string> exportTargetRefusal(const std::string& rel, const std
   }
   const std::string ext = asciiLowered(extensionOf(fs::path(segments.back())));
   if (ext == "quv" || ext == "fenru") return "refused " + rel + ": an export never replaces a document";
-  if (!listed(kExportExtensions, ext))
-    return "refused " + rel + ": an export file ends in .png, .gif, .json, .psd, .tres or .tsx";
+  if (!listed(kExportExtensions, ext)) return "refused " + rel + ": an export file ends in " + extensionList();
   return std::nullopt;
 }
 

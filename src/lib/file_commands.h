@@ -3,9 +3,11 @@
 // checks. Every path is checked before any file is touched; a refusal is a short text,
 // a file-system failure the platform's words for it.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "editor/core/native_command.h"
 #include "src/lib/fs_scope.h"
@@ -28,6 +30,10 @@ CommandReply findStyleFiles(const std::string& anchor);
 CommandReply agentReadQuv(FsScope& scope, const std::string& path);
 // The same checks and admission, reading nothing: for a document a tab already shows.
 CommandReply agentCheckQuv(FsScope& scope, const std::string& path);
+// The extensions an export file may end in, each that some export kind writes; a
+// document, a hidden file or anything else is never a target.
+inline constexpr std::array<std::string_view, 6> kExportExtensions = {"png", "gif", "json", "psd", "tres", "tsx"};
+
 // Writes an export file below the folder of a document the scope allows; answers the
 // written path. Documents, hidden names and other extensions are refused.
 CommandReply agentWriteFile(const FsScope& scope, const std::string& docPath, const std::string& rel,

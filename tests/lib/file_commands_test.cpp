@@ -5,10 +5,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/core/command_reply.h"
+#include "editor/formats/export/export_kinds.h"
 #include "src/lib/path_rules.h"
 
 namespace dad::host {
@@ -528,6 +531,32 @@ TEST(AgentWriteFile, NeverReplacesDocumentsOrHiddenFiles) {
   EXPECT_EQ(readFile(dir.path() / ".envrc"), "export A=1");
   EXPECT_FALSE(fs::exists(dir.path() / "sub"));
   EXPECT_FALSE(fs::exists(dir.path() / ".git"));
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The extensions allowed are those the export kinds write, no more and no fewer: every
+// file of every kind lands, in any letter case.
+TEST(AgentWriteFile, TakesEveryFileTheExportKindsWrite) {
+  TempDir dir;
+  const FsScope scope = scopeOf(dir.path());
+  const std::string doc = (dir.path() / "hero.quv").string();
+  std::set<std::string_view> written;
+  for (const ExportKind& kind : exportKinds()) {
+    EXPECT_FALSE(kind.extensions.empty()) << kind.name;
+    for (const std::string_view ext : kind.extensions) {
+      written.insert(ext);
+      const std::string name(kind.name);
+      for (const std::string& rel : {name + "." + std::string(ext), name + "_upper." + upperCase(std::string(ext))}) {
+        const CommandReply r = agentWriteFile(scope, doc, rel, asBytes("x"));
+        EXPECT_TRUE(r.ok) << rel << ": " << r.error;
+      }
+    }
+  }
+  EXPECT_EQ(written, std::set<std::string_view>(kExportExtensions.begin(), kExportExtensions.end()));
 }
 
 // The document's folder swapped for a link after it was opened: the export is refused

@@ -152,16 +152,23 @@ void planSpriteSheet(const UnitFiles& u, ExportPlan& plan) {
   }
 }
 
+constexpr std::string_view kPngFiles[] = {"png"};
+constexpr std::string_view kGifFiles[] = {"gif"};
+constexpr std::string_view kSheetFiles[] = {"png", "json"};
+// The sheet, its JSON and the Godot and Tiled tilesets.
+constexpr std::string_view kAutotileFiles[] = {"png", "json", "tres", "tsx"};
+constexpr std::string_view kPsdFiles[] = {"psd"};
+
 // A new kind is one row here and its plan function above.
 constexpr ExportKind kKinds[] = {
-    {.name = "png", .label = "PNG", .plan = planPng},
-    {.name = "gif", .label = "GIF", .plan = planGif},
+    {.name = "png", .label = "PNG", .plan = planPng, .extensions = kPngFiles},
+    {.name = "gif", .label = "GIF", .plan = planGif, .extensions = kGifFiles},
     {.name = "sequence", .label = "dialog.exportRecipe.kindSequence", .labelIsKey = true, .numbered = true,
-     .plan = planSequence},
+     .plan = planSequence, .extensions = kPngFiles},
     {.name = "spritesheet", .label = "dialog.exportRecipe.kindSheet", .labelIsKey = true, .sideJson = true,
-     .plan = planSpriteSheet},
-    {.name = "autotile", .label = "", .sideJson = true},
-    {.name = "psd", .label = "PSD", .wholeDocument = true, .plan = planPsd},
+     .plan = planSpriteSheet, .extensions = kSheetFiles},
+    {.name = "autotile", .label = "", .sideJson = true, .extensions = kAutotileFiles},
+    {.name = "psd", .label = "PSD", .wholeDocument = true, .plan = planPsd, .extensions = kPsdFiles},
 };
 
 }  // namespace

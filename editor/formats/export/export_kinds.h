@@ -1,7 +1,7 @@
 #pragma once
 // The export kinds, one row each: the name recipes, batch mode and the agents' tool take,
-// the recipe dialog's choice, which options apply and the files one unit of a recipe
-// makes. The window, the agents and batch mode read their kinds from here alone.
+// the recipe dialog's choice, which options apply, the files one unit of a recipe makes
+// and the extensions of every file the kind writes. The window, the agents and batch mode read their kinds from here alone.
 
 #include <memory>
 #include <span>
@@ -45,6 +45,8 @@ struct ExportKind {
   bool sideJson = false;
   // The files of one unit; null for a kind only the agents' direct form writes.
   PlanUnitFiles plan = nullptr;
+  // The extensions, without the dot, of every file the kind writes, its side files too.
+  std::span<const std::string_view> extensions;
 };
 
 // In the order every list of kinds shows them.
