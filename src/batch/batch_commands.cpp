@@ -103,21 +103,65 @@ ordered_json batchArgsJson(const BatchState& state) {
   return j;
 }
 
+namespace {
+
+// Where a write below an allowed root lands: the root and the names, or the refusal.
+struct Target {
+  const fs::path* root = nullptr;
+  std::vector<std::string> names;
+};
+
+Result<Target> writeTarget(const BatchState& state, const char* command, const std::string& root,
+                           const std::string& rel) {
+  if (!state.args) return fail(std::string(command) + " is only available in batch mode");
+  const fs::path* allowed = matchingRoot(state, root);
+  if (!allowed) return fail(root + " is not an allowed output root (allowed: --out or the folder of each input .quv)");
+  auto segments = targetSegments(rel);
+  if (!segments) return fail(segments.error());
+  return Target{allowed, std::move(*segments)};
+}
+
+CommandReply failureAt(const fs::path& target, const WriteFailure& failure) {
+  return CommandReply::failure(failure.refused ? failure.text : pathText(target) + ": " + failure.text);
+}
+
+}  // namespace
+
 CommandReply batchWriteFile(const BatchState& state, const std::string& root,
                             const std::string& rel, std::span<const std::uint8_t> bytes) {
-  if (!state.args) return CommandReply::failure("batch_write_file is only available in batch mode");
-  const fs::path* allowed = matchingRoot(state, root);
-  if (!allowed)
-    return CommandReply::failure(
-        root + " is not an allowed output root (allowed: --out or the folder of each input .quv)");
-  auto segments = targetSegments(rel);
-  if (!segments) return CommandReply::failure(segments.error());
-  const auto& names = *segments;
+  const auto target = writeTarget(state, "batch_write_file", root, rel);
+  if (!target) return CommandReply::failure(target.error());
   // The roots were resolved at start; a link that has replaced one since is refused.
-  const WriteResult written = writeFileBelow(*allowed, names, asChars(bytes), RootLinks::refuse);
+  const WriteResult written = writeFileBelow(*target->root, target->names, asChars(bytes), RootLinks::refuse);
   if (const auto* failure = std::get_if<WriteFailure>(&written))
-    return CommandReply::failure(failure->refused ? failure->text
-                                                  : pathText(joined(*allowed, names)) + ": " + failure->text);
+    return failureAt(joined(*target->root, target->names), *failure);
+  return CommandReply::success(pathText(std::get<fs::path>(written)));
+}
+
+CommandReply batchStageFile(BatchState& state, const std::string& root, const std::string& rel,
+                            std::span<const std::uint8_t> bytes) {
+  const auto target = writeTarget(state, "batch_stage_file", root, rel);
+  if (!target) return CommandReply::failure(target.error());
+  StageResult staged = stageFileBelow(*target->root, target->names, asChars(bytes), RootLinks::refuse);
+  if (const auto* failure = std::get_if<WriteFailure>(&staged))
+    return failureAt(joined(*target->root, target->names), *failure);
+  std::lock_guard guard(state.stagedLock);
+  const std::int32_t id = state.nextStaged++;
+  state.staged.emplace(id, std::move(std::get<StagedFile>(staged)));
+  return CommandReply::success(id);
+}
+
+CommandReply batchCommitFile(BatchState& state, std::int32_t id) {
+  StagedFile staged;
+  {
+    std::lock_guard guard(state.stagedLock);
+    const auto found = state.staged.find(id);
+    if (found == state.staged.end()) return CommandReply::failure("no staged file " + std::to_string(id));
+    staged = std::move(found->second);
+    state.staged.erase(found);
+  }
+  const WriteResult written = commitStagedFile(staged);
+  if (const auto* failure = std::get_if<WriteFailure>(&written)) return failureAt(staged.target, *failure);
   return CommandReply::success(pathText(std::get<fs::path>(written)));
 }
 
@@ -128,6 +172,10 @@ CommandReply batchFinish(BatchState& state, std::int32_t code, const std::string
     std::lock_guard guard(state.finishedLock);
     if (state.finished) return CommandReply::success();
     state.finished = true;
+  }
+  {
+    std::lock_guard guard(state.stagedLock);
+    state.staged.clear();
   }
   writeLine(end.out, out);
   writeLine(end.err, err.empty() ? err : "dadoderov: " + err);

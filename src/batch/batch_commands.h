@@ -1,6 +1,7 @@
 #pragma once
-// The bodies of the three native batch commands: the parsed options for the web view,
-// one output file written below an allowed root, and the end of the process.
+// The bodies of the native batch commands: the parsed options for the web view, one
+// output file written below an allowed root (at once, or staged and committed later), and
+// the end of the process.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,14 @@ nlohmann::ordered_json batchArgsJson(const BatchState& state);
 CommandReply batchWriteFile(const BatchState& state, const std::string& root,
                             const std::string& rel, std::span<const std::uint8_t> bytes);
 
+// batchWriteFile's checks and content without the rename: answers the staged file's
+// number for batchCommitFile, or the failure text; nothing is replaced yet.
+CommandReply batchStageFile(BatchState& state, const std::string& root, const std::string& rel,
+                            std::span<const std::uint8_t> bytes);
+// Renames a staged file over its target: answers the written path as text, or the
+// failure text, the old file untouched then.
+CommandReply batchCommitFile(BatchState& state, std::int32_t staged);
+
 // Where batch_finish writes and how it ends the process; tests pass their own.
 struct ProcessEnd {
   std::FILE* out = stdout;
@@ -29,7 +38,8 @@ struct ProcessEnd {
   std::function<void(int)> exit;  // default: std::exit after flushing
 };
 
-// In batch mode the first call prints the report and ends the process; every other call
+// In batch mode the first call removes the staged files never committed, prints the
+// report and ends the process; every other call
 // answers null and does nothing.
 CommandReply batchFinish(BatchState& state, std::int32_t code, const std::string& out,
                          const std::string& err, const ProcessEnd& end = {});

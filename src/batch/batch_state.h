@@ -1,11 +1,15 @@
 #pragma once
 // The parsed batch options and the folders batch mode may write to, fixed at start.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "src/lib/file_writer.h"
 
 namespace dad::host {
 
@@ -26,6 +30,11 @@ struct BatchArgs {
 struct BatchState {
   std::optional<BatchArgs> args;  // absent in normal mode
   std::vector<std::filesystem::path> allowedRoots;
+  // Outputs synced ahead of their turn, each waiting for batch_commit_file; what is left
+  // at the end is removed.
+  std::mutex stagedLock;
+  std::map<std::int32_t, StagedFile> staged;
+  std::int32_t nextStaged = 0;
   std::mutex finishedLock;
   bool finished = false;
 };

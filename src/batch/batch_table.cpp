@@ -22,6 +22,12 @@ CommandRows batchCommands(std::optional<BatchArgs> args) {
                [state](AppState&, const CallArgs& a) {
                  return batchWriteFile(*state, a.text("root"), a.text("rel"), a.bytes("bytes"));
                }});
+  t.push_back({"batch_stage_file", Runs::Inline, {{"root", A::Text}, {"rel", A::Text}, {"bytes", A::Bytes}},
+               [state](AppState&, const CallArgs& a) {
+                 return batchStageFile(*state, a.text("root"), a.text("rel"), a.bytes("bytes"));
+               }});
+  t.push_back({"batch_commit_file", Runs::Inline, {{"id", A::Int32}},
+               [state](AppState&, const CallArgs& a) { return batchCommitFile(*state, a.int32("id")); }});
   t.push_back({"batch_finish", Runs::Inline, {{"code", A::Int32}, {"out", A::Text}, {"err", A::Text}},
                [state](AppState&, const CallArgs& a) {
                  return batchFinish(*state, a.int32("code"), a.text("out"), a.text("err"));

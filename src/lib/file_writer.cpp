@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "src/lib/file_io.h"
 
@@ -133,32 +134,54 @@ int linkUnnamed(int folder, int fd, std::string& temp) {
   }
 }
 
-// Answers 0, or the errno of the step that failed; the temporary file is gone then and
-// the old file untouched. A given mode holds from the temporary file's creation on, so
-// no other reader can open it in between.
-int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
-                    std::optional<mode_t> mode) {
+// The content on the disk in the folder under a temporary name, or under none where the
+// file system allows; the target's name is not touched yet. Answers 0, or the errno of
+// the step that failed, the temporary file gone then. A given mode holds from the
+// temporary file's creation on, so no other reader can open it in between.
+int stageInFolder(int folder, const std::string& name, std::string_view bytes, std::optional<mode_t> mode,
+                  StagedFile& staged) {
   struct stat old {};
   const bool replacesFile = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!replacesFile && errno == ENAMETOOLONG) return errno;  // before writing it all
   removeStaleTemporaries(folder);
   std::string temp;
   UniqueFd file = unnamedFile(folder, mode.value_or(0666));
-  const bool unnamed = static_cast<bool>(file);
-  if (!unnamed)
+  if (!file)
     if (const int error = namedTemporary(folder, mode.value_or(0666), temp, file)) return error;
-  ::flock(file.get(), LOCK_EX | LOCK_NB);  // marks the file as in use until it is closed
+  // Marks the file as in use until it is closed, also while a staged write waits.
+  ::flock(file.get(), LOCK_EX | LOCK_NB);
   int error = 0;
   if (mode ? ::fchmod(file.get(), *mode) != 0
            : replacesFile && S_ISREG(old.st_mode) && ::fchmod(file.get(), old.st_mode & 0777) != 0)
     error = errno;
   if (!error) error = writeAll(file.get(), bytes);
   if (!error && ::fsync(file.get()) != 0) error = errno;
-  if (!error && unnamed) error = linkUnnamed(folder, file.get(), temp);
-  if (::close(file.release()) != 0 && !error) error = errno;
-  if (!error && ::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) error = errno;
-  if (error && !temp.empty()) ::unlinkat(folder, temp.c_str(), 0);
+  if (error) {
+    if (!temp.empty()) ::unlinkat(folder, temp.c_str(), 0);
+    return error;
+  }
+  staged.file = std::move(file);
+  staged.temp = std::move(temp);
+  staged.name = name;
+  return 0;
+}
+
+// Renames the staged file over its target. Answers 0, or the errno of the step that
+// failed; the temporary file is gone then and the old file untouched.
+int commitInFolder(int folder, StagedFile& staged) {
+  int error = staged.temp.empty() ? linkUnnamed(folder, staged.file.get(), staged.temp) : 0;
+  if (::close(staged.file.release()) != 0 && !error) error = errno;
+  if (!error && ::renameat(folder, staged.temp.c_str(), folder, staged.name.c_str()) != 0) error = errno;
+  if (error && !staged.temp.empty()) ::unlinkat(folder, staged.temp.c_str(), 0);
+  staged.temp.clear();
   return error;
+}
+
+int replaceInFolder(int folder, const std::string& name, std::string_view bytes,
+                    std::optional<mode_t> mode) {
+  StagedFile staged;
+  if (const int error = stageInFolder(folder, name, bytes, mode, staged)) return error;
+  return commitInFolder(folder, staged);
 }
 
 }  // namespace
@@ -172,20 +195,33 @@ bool hasControlCharacter(std::string_view name) {
 
 namespace {
 
-WriteResult writeBelow(const fs::path& root, std::span<const std::string> names, std::string_view bytes,
-                       RootLinks rootLinks, std::optional<mode_t> mode) {
+// The folder that will hold root/names..., opened, or the refusal.
+std::variant<UniqueFd, WriteFailure> targetFolder(const fs::path& root, std::span<const std::string> names,
+                                                  RootLinks rootLinks) {
   if (std::any_of(names.begin(), names.end(), hasControlCharacter))
     return refusal(kControlCharacters);
   if (names.empty() || !std::all_of(names.begin(), names.end(), isPlainFileName))
     return refusal(kNotPlainSegments);
   if (const std::error_code ec = unusablePath(root)) return platform(ec.value());
-  const OpenedFolder folder = openFolderBelow(root, rootLinks, names.first(names.size() - 1));
+  OpenedFolder folder = openFolderBelow(root, rootLinks, names.first(names.size() - 1));
   if (folder.throughLink) return refusal(kThroughLink);
   if (!folder.fd) return platform(folder.error.value());
-  if (const int error = replaceInFolder(folder.fd.get(), names.back(), bytes, mode)) return platform(error);
+  return std::move(folder.fd);
+}
+
+fs::path joinedPath(const fs::path& root, std::span<const std::string> names) {
   fs::path target = root;
   for (const std::string& name : names) target /= name;
   return target;
+}
+
+WriteResult writeBelow(const fs::path& root, std::span<const std::string> names, std::string_view bytes,
+                       RootLinks rootLinks, std::optional<mode_t> mode) {
+  auto folder = targetFolder(root, names, rootLinks);
+  if (auto* failure = std::get_if<WriteFailure>(&folder)) return std::move(*failure);
+  if (const int error = replaceInFolder(std::get<UniqueFd>(folder).get(), names.back(), bytes, mode))
+    return platform(error);
+  return joinedPath(root, names);
 }
 
 WriteResult writeInFolder(const fs::path& file, std::string_view bytes, std::optional<mode_t> mode) {
@@ -202,6 +238,50 @@ WriteResult writeInFolder(const fs::path& file, std::string_view bytes, std::opt
 WriteResult writeFileBelow(const fs::path& root, std::span<const std::string> names,
                            std::string_view bytes, RootLinks rootLinks) {
   return writeBelow(root, names, bytes, rootLinks, std::nullopt);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : folder(std::move(other.folder)),
+      file(std::move(other.file)),
+      temp(std::exchange(other.temp, {})),
+      name(std::move(other.name)),
+      target(std::move(other.target)) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this == &other) return *this;
+  discard();
+  folder = std::move(other.folder);
+  file = std::move(other.file);
+  temp = std::exchange(other.temp, {});
+  name = std::move(other.name);
+  target = std::move(other.target);
+  return *this;
+}
+
+StagedFile::~StagedFile() { discard(); }
+
+void StagedFile::discard() {
+  if (file && !temp.empty() && folder) ::unlinkat(folder.get(), temp.c_str(), 0);
+  file.reset();
+  temp.clear();
+}
+
+StageResult stageFileBelow(const fs::path& root, std::span<const std::string> names, std::string_view bytes,
+                           RootLinks rootLinks) {
+  auto folder = targetFolder(root, names, rootLinks);
+  if (auto* failure = std::get_if<WriteFailure>(&folder)) return std::move(*failure);
+  StagedFile staged;
+  staged.folder = std::move(std::get<UniqueFd>(folder));
+  if (const int error = stageInFolder(staged.folder.get(), names.back(), bytes, std::nullopt, staged))
+    return platform(error);
+  staged.target = joinedPath(root, names);
+  return staged;
+}
+
+WriteResult commitStagedFile(StagedFile& staged) {
+  if (!staged.file) return refusal("the staged file was already committed or discarded");
+  if (const int error = commitInFolder(staged.folder.get(), staged)) return platform(error);
+  return staged.target;
 }
 
 WriteResult writeFileBeneath(const fs::path& folder, std::span<const std::string> names, std::string_view bytes) {

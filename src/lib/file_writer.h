@@ -46,6 +46,33 @@ WriteResult writeFile(const std::filesystem::path& file, std::string_view bytes)
 // whatever the umask or the mode of the file it replaces.
 WriteResult writeOwnerOnlyFile(const std::filesystem::path& file, std::string_view bytes);
 
+// A write made in two steps, so that many files can reach the disk side by side and
+// still take their names in a set order: the content is synced under a temporary name
+// (or none) in the target's folder, and only commitStagedFile renames it over the
+// target. A staged file never committed is removed when it goes; until then it holds
+// two descriptors.
+struct StagedFile {
+  UniqueFd folder;
+  UniqueFd file;
+  std::string temp;  // empty while the file has no name
+  std::string name;  // the target's, in `folder`
+  std::filesystem::path target;
+
+  StagedFile() = default;
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  ~StagedFile();
+  void discard();
+};
+using StageResult = std::variant<StagedFile, WriteFailure>;
+
+// writeFileBelow's checks and content, without the rename: nothing is replaced yet.
+StageResult stageFileBelow(const std::filesystem::path& root, std::span<const std::string> names,
+                           std::string_view bytes, RootLinks rootLinks = RootLinks::follow);
+// Gives a staged file its target's name: the written path, or the platform's failure,
+// the old file untouched then. A staged file is committed once.
+WriteResult commitStagedFile(StagedFile& staged);
+
 inline std::string_view asChars(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -46,9 +47,15 @@ class BatchWriteFile : public ::testing::Test {
                      const std::vector<std::uint8_t>& bytes = kBytes) {
     return batchWriteFile(state, root, rel, bytes);
   }
+  // The write's refusal, which staging the same file and committing it gives too (a
+  // rename's failure comes at the commit).
   std::string refusal(const std::string& root, const std::string& rel) {
+    CommandReply staged = batchStageFile(state, root, rel, kBytes);
+    if (staged.ok) staged = batchCommitFile(state, staged.value.get<std::int32_t>());
     const CommandReply reply = write(root, rel);
     EXPECT_FALSE(reply.ok) << rel;
+    EXPECT_FALSE(staged.ok) << rel;
+    EXPECT_EQ(staged.error, reply.error) << rel;
     return reply.error;
   }
 };
@@ -140,12 +147,46 @@ TEST_F(BatchWriteFile, AnswersThePlatformsWordsAfterTheTarget) {
   EXPECT_TRUE(fs::is_empty(out / "sheets"));
 }
 
+// A staged file is on the disk but takes its name only when committed; what is never
+// committed is gone once the batch finishes, and nothing else is left in the folder.
+TEST_F(BatchWriteFile, StagedFilesTakeTheirNamesWhenCommitted) {
+  temp.file("out/hero.png", "old");
+  const std::vector<std::uint8_t> fresh = {'n', 'e', 'w'};
+  const CommandReply first = batchStageFile(state, out.string(), "hero.png", fresh);
+  const CommandReply second = batchStageFile(state, out.string(), "frames/walk.png", kBytes);
+  const CommandReply never = batchStageFile(state, out.string(), "never.png", kBytes);
+  ASSERT_TRUE(first.ok && second.ok && never.ok) << first.error << second.error << never.error;
+  EXPECT_EQ(readFile(out / "hero.png"), "old");
+  EXPECT_FALSE(fs::exists(out / "frames" / "walk.png"));
+
+  const CommandReply named = batchCommitFile(state, first.value.get<std::int32_t>());
+  ASSERT_TRUE(named.ok) << named.error;
+  EXPECT_EQ(named.value, (out / "hero.png").string());
+  EXPECT_EQ(readFile(out / "hero.png"), "new");
+  ASSERT_TRUE(batchCommitFile(state, second.value.get<std::int32_t>()).ok);
+  EXPECT_EQ(readFile(out / "frames" / "walk.png"), std::string(kBytes.begin(), kBytes.end()));
+  const CommandReply again = batchCommitFile(state, first.value.get<std::int32_t>());
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.error, "no staged file " + std::to_string(first.value.get<int>()));
+
+  int code = -1;
+  batchFinish(state, 0, "", "", {nullptr, nullptr, [&code](int c) { code = c; }});
+  EXPECT_EQ(code, 0);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(out)) left.push_back(entry.path().lexically_relative(out));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"frames", "frames/walk.png", "hero.png"}));
+  EXPECT_FALSE(batchCommitFile(state, never.value.get<std::int32_t>()).ok);
+}
+
 TEST_F(BatchWriteFile, OnlyInBatchMode) {
   BatchState normal;
   normal.allowedRoots = {out};
   const CommandReply reply = batchWriteFile(normal, out.string(), "hero.png", kBytes);
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.error, "batch_write_file is only available in batch mode");
+  EXPECT_EQ(batchStageFile(normal, out.string(), "hero.png", kBytes).error,
+            "batch_stage_file is only available in batch mode");
   EXPECT_TRUE(isEmptyFolder(out));
 }
 

@@ -26,17 +26,20 @@ using J = nlohmann::ordered_json;
 using Texts = std::vector<std::string>;
 using Bytes = std::vector<std::uint8_t>;
 
-// The host as batch mode sees it: answers the four commands and records every call.
+// The host as batch mode sees it: answers the batch commands and records every call.
 struct FakeHost {
   CommandReply argsReply;
   std::map<std::string, std::string> files;  // path -> document text
   std::optional<std::size_t> refusedWrite;   // index of the write the host refuses
+  std::optional<std::string> refusedFile;    // the file the host refuses, staged or written
   struct Write {
     std::string root, rel;
     Bytes bytes;
   };
   Texts calls;
-  std::vector<Write> writes;
+  std::vector<Write> writes;  // in the order they took their names
+  std::map<std::int32_t, Write> staged;
+  std::size_t mostStaged = 0;
   std::vector<J> finishes;
   std::map<std::string, std::chrono::milliseconds> slowReads;  // path -> how long its read takes
   std::mutex lock;
@@ -58,6 +61,8 @@ struct FakeHost {
     if (name == "batch_args") return argsReply;
     if (name == "agent_read_quv") return read(args.at("path").get<std::string>());
     if (name == "batch_write_file") return write(args);
+    if (name == "batch_stage_file") return stage(args);
+    if (name == "batch_commit_file") return commit(args.at("id").get<std::int32_t>());
     if (name == "batch_finish") finishes.push_back(args);
     return CommandReply::success();
   }
@@ -68,14 +73,40 @@ struct FakeHost {
     return CommandReply::success(it->second);
   }
 
-  CommandReply write(const J& args) {
-    if (refusedWrite == writes.size()) return CommandReply::failure("disk full");
+  static Write written(const J& args) {
     const J& bytes = args.at("bytes");
     EXPECT_TRUE(bytes.is_binary());
-    Write w{args.at("root").get<std::string>(), args.at("rel").get<std::string>(), bytes.get_binary()};
+    return {args.at("root").get<std::string>(), args.at("rel").get<std::string>(), bytes.get_binary()};
+  }
+
+  CommandReply write(const J& args) {
+    Write w = written(args);
+    if (w.rel == refusedFile) return CommandReply::failure("refused " + w.rel);
+    return take(w);
+  }
+
+  CommandReply take(const Write& w) {
+    if (refusedWrite == writes.size()) return CommandReply::failure("disk full");
     writes.push_back(w);
     const bool rooted = w.root.ends_with("/") || w.root.ends_with("\\");
     return CommandReply::success(w.root + (rooted ? "" : "/") + w.rel);
+  }
+
+  CommandReply stage(const J& args) {
+    Write w = written(args);
+    if (w.rel == refusedFile) return CommandReply::failure("refused " + w.rel);
+    const auto id = static_cast<std::int32_t>(calls.size());
+    staged.emplace(id, std::move(w));
+    mostStaged = std::max(mostStaged, staged.size());
+    return CommandReply::success(id);
+  }
+
+  CommandReply commit(std::int32_t id) {
+    auto found = staged.find(id);
+    if (found == staged.end()) return CommandReply::failure("no staged file");
+    const Write w = std::move(found->second);
+    staged.erase(found);
+    return take(w);
   }
 
   Texts rels() const {
@@ -313,6 +344,50 @@ TEST(BatchRun, ManyDocumentsKeepTheirOrderAndTheFirstFailureStopsTheRest) {
     for (std::size_t i = 0; i < written; ++i) rels.push_back("d" + std::to_string(i) + ".png");
     EXPECT_EQ(host.rels(), rels) << c.name;
   }
+}
+
+// Documents behind a slow first one sync their files ahead of their turn; the files
+// still take their names in order, a refusal met ahead of time ends the run in its turn,
+// and nothing staged after it is ever given a name.
+TEST(BatchRun, FilesStagedAheadAreNamedInOrderUpToTheFirstFailure) {
+  const Texts paths{"/w/d0.quv", "/w/d1.quv", "/w/d2.quv", "/w/d3.quv"};
+  const std::string text = documentFileText(heroDoc(3));
+  const std::optional<std::string> refusals[] = {std::nullopt, "d2_002.png"};
+  for (const std::optional<std::string>& refused : refusals) {
+    FakeHost host(batchArgs(paths, {{"kind", "sequence"}}));
+    for (const std::string& path : paths) host.files[path] = text;
+    host.slowReads[paths[0]] = std::chrono::milliseconds(100);
+    host.refusedFile = refused;
+    host.run();
+    Texts expected;
+    for (int d = 0; d < 4; ++d)
+      for (int f = 1; f <= 3; ++f) {
+        const std::string rel = "d" + std::to_string(d) + "_00" + std::to_string(f) + ".png";
+        if (rel == refused) break;
+        expected.push_back(rel);
+      }
+    if (refused) expected.resize(7);
+    EXPECT_EQ(host.rels(), expected);
+    EXPECT_EQ(host.code(), refused ? 1 : 0);
+    EXPECT_EQ(host.err(), refused ? "refused d2_002.png" : "");
+    EXPECT_GT(std::count(host.calls.begin(), host.calls.end(), "batch_stage_file"), 0);
+    if (!refused) EXPECT_TRUE(host.staged.empty());
+  }
+}
+
+// A document with more files than may be staged at once keeps the rest in memory and
+// writes them in its turn.
+TEST(BatchRun, StagesAtMostSixtyFourFilesAtOnce) {
+  FakeHost host(batchArgs({"/w/a.quv", "/w/b.quv"}, {{"kind", "sequence"}}));
+  host.files["/w/a.quv"] = documentFileText(heroDoc());
+  host.files["/w/b.quv"] = documentFileText(heroDoc(100));
+  host.slowReads["/w/a.quv"] = std::chrono::milliseconds(300);
+  host.run();
+  ASSERT_EQ(host.writes.size(), 101u) << host.err();
+  EXPECT_EQ(host.rels()[1], "b_001.png");
+  EXPECT_EQ(host.rels()[100], "b_100.png");
+  EXPECT_EQ(host.mostStaged, 64u);
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "batch_write_file"), 101 - 64);
 }
 
 TEST(BatchRun, OutputRootAndTitleComeFromThePath) {

@@ -23,9 +23,9 @@ AppState& normalApp() {
   return app;
 }
 
-TEST(CommandTable, HoldsTheTwentyCommandsWithTheirKinds) {
+TEST(CommandTable, HoldsTheTwentyTwoCommandsWithTheirKinds) {
   const auto& table = normalApp().commands;
-  ASSERT_EQ(table.size(), 20u);
+  ASSERT_EQ(table.size(), 22u);
   std::set<std::string_view> tasks;
   for (const auto& e : table)
     if (e.runs == Runs::Task) tasks.insert(e.name);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -40,17 +41,24 @@ struct EncodedFile {
   std::vector<std::uint8_t> bytes;
 };
 
+// A file made ahead of its document's turn: synced by the host under a temporary name
+// (`staged`), or, past the cap on files staged at once, still in memory.
 struct PendingFile {
   std::string root;
   EncodedFile file;
+  std::optional<std::int32_t> staged;
 };
 
-// One document's run: its printed lines and the files encoded but not yet written,
-// which wait until `mayWrite` says every earlier document is done.
+// Each staged file holds two of the host's descriptors until its turn.
+constexpr int kMostStaged = 64;
+
+// One document's run: its printed lines and the files made but not yet written, which
+// wait until `mayWrite` says every earlier document is done.
 struct Run {
   const InvokeCommand& invoke;
   const J& args;
-  std::function<bool()> mayWrite = [] { return true; };
+  std::function<bool()> mayWrite;
+  std::atomic<int>& staged;  // the files staged across the run and not yet named
   std::vector<std::string> lines;
   std::vector<PendingFile> pending;
 };
@@ -143,23 +151,54 @@ Result<EncodedFile> encodeEntry(const ExportEntry& entry) {
   return EncodedFile{std::move(rel), std::move(encoded)};
 }
 
+// A staged file's rename, or the write of one kept in memory: its printed path, or the
+// host's failure.
+CommandReply writeInTurn(Run& run, PendingFile& p) {
+  if (!p.staged)
+    return run.invoke("batch_write_file",
+                      J{{"root", p.root}, {"rel", p.file.rel}, {"bytes", J::binary(std::move(p.file.bytes))}});
+  run.staged.fetch_sub(1);
+  return run.invoke("batch_commit_file", J{{"id", *p.staged}});
+}
+
 // Writes the files waiting, in order, up to the first that fails.
 Failure writePending(Run& run) {
   std::vector<PendingFile> files = std::exchange(run.pending, {});
   for (PendingFile& p : files) {
-    const CommandReply reply = run.invoke(
-        "batch_write_file", J{{"root", p.root}, {"rel", p.file.rel}, {"bytes", J::binary(std::move(p.file.bytes))}});
+    const CommandReply reply = writeInTurn(run, p);
     if (!reply.ok) return reply.error;
     run.lines.push_back(replyText(reply.value));
   }
   return std::nullopt;
 }
 
+// Syncs a file ahead of its turn, so that documents reach the disk side by side; past
+// the cap it waits in memory. A refusal ends the document as the write would have.
+Failure stageAhead(Run& run, PendingFile& p) {
+  if (run.staged.fetch_add(1) >= kMostStaged) {
+    run.staged.fetch_sub(1);
+    return std::nullopt;
+  }
+  const CommandReply reply = run.invoke(
+      "batch_stage_file", J{{"root", p.root}, {"rel", p.file.rel}, {"bytes", J::binary(std::move(p.file.bytes))}});
+  if (!reply.ok || !reply.value.is_number_integer()) {
+    run.staged.fetch_sub(1);
+    return reply.ok ? "the host staged no file for " + p.file.rel : reply.error;
+  }
+  p.staged = reply.value.get<std::int32_t>();
+  return std::nullopt;
+}
+
 Failure writeEntry(Run& run, const ExportEntry& entry, const std::string& root) {
   auto encoded = encodeEntry(entry);
   if (!encoded) return encoded.error();
-  run.pending.push_back({root, std::move(*encoded)});
-  return run.mayWrite() ? writePending(run) : std::nullopt;
+  run.pending.push_back({root, std::move(*encoded), std::nullopt});
+  if (run.mayWrite()) return writePending(run);
+  if (Failure refused = stageAhead(run, run.pending.back())) {
+    run.pending.pop_back();
+    return refused;
+  }
+  return std::nullopt;
 }
 
 Failure runRecipe(Run& run, const Document& view, const ExportRecipe& recipe, const std::string& path,
@@ -238,11 +277,12 @@ Failure guarded(const std::string& path, const std::function<Failure()>& step) {
   }
 }
 
-// Reads, renders and encodes one document while earlier ones are still at work, then
-// writes in its turn: what it made before a failure is written, as it would have been.
+// Reads, renders, encodes and stages one document's files while earlier ones are still
+// at work, then gives them their names in its turn: what it made before a failure is
+// written, as it would have been.
 DocumentOutcome runDocument(const InvokeCommand& invoke, const J& args, const std::string& path, std::size_t doc,
-                            WriteTurns& turns) {
-  Run run{invoke, args, [&turns, doc] { return turns.isTurn(doc); }, {}, {}};
+                            WriteTurns& turns, std::atomic<int>& staged) {
+  Run run{invoke, args, [&turns, doc] { return turns.isTurn(doc); }, staged, {}, {}};
   Failure failure = guarded(path, [&] { return runFile(run, path); });
   if (!turns.waitTurn(doc)) return {};
   // The files made before a failure were due before it.
@@ -261,10 +301,11 @@ Failure runFiles(const InvokeCommand& invoke, const J& args, std::vector<std::st
   const std::vector<std::string> paths = texts(arg(args, "files"));
   std::vector<DocumentOutcome> outcomes(paths.size());
   WriteTurns turns;
+  std::atomic<int> staged = 0;
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t doc = next++; doc < paths.size() && !turns.stopped(doc); doc = next++)
-      outcomes[doc] = runDocument(invoke, args, paths[doc], doc, turns);
+      outcomes[doc] = runDocument(invoke, args, paths[doc], doc, turns, staged);
   };
   {
     std::vector<std::jthread> helpers;
