@@ -4,12 +4,17 @@
 # 64 frames, as PNG files, into a sheet of the same layout (8 x 8 cells, no spacing).
 # Runs alternate so that load on the machine falls on both alike; medians are compared.
 # Target: ratio (ours / montage) at most 0.2; the sheet no larger than montage's.
-#   bench/batch_vs_montage.sh [BUILD_DIR] [RUNS]
+# With `maximal` the document is the maximal one (200x200, 64 layers x 64 frames, about
+# 111 MB, nearly all base64 images, so mostly a test of reading), written as a sprite
+# sheet alone; target: ratio at most 1.
+#   bench/batch_vs_montage.sh [BUILD_DIR] [RUNS] [maximal]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-15}
+document=${3:-animated}
 program="$build/dadoderov"
 writer="$build/bench/dad_bench_document"
+[[ $document == maximal ]] && writer="$build/bench/dad_maximal_document"
 for tool in "$program" "$writer"; do
   [[ -x "$tool" ]] || { echo "missing $tool (build the dadoderov and dad_bench_document targets)" >&2; exit 1; }
 done
@@ -23,6 +28,10 @@ mkdir -p "$work/out" "$work/frames"
 
 ours=("$program" -b "$work/anim.quv" --out "$work/out")
 sheetOnly=("$program" -b "$work/anim.quv" --recipe sheet --out "$work/out")
+if [[ $document == maximal ]]; then
+  ours=("$program" -b "$work/anim.quv" --kind spritesheet --no-json --out "$work/out")
+  sheetOnly=("${ours[@]}")
+fi
 theirs=(montage "$work"/frames/anim_*.png -tile 8x8 -geometry 200x200+0+0 -background none "$work/montage.png")
 
 # One run, output discarded: appends its wall time and its CPU time (user + system), in

@@ -131,15 +131,15 @@ TEST(Base64, RoundTripsEveryLengthWithAndWithoutWhiteSpace) {
 }
 
 TEST(Base64, LongTextsDecodeAcrossEveryPieceEdge) {
-  // Long texts are decoded a piece at a time: lengths and bad characters on and around
-  // the edges of the first pieces.
+  // Long texts are decoded a piece at a time, two groups at once: lengths and bad
+  // characters on and around the edges of the first pieces, and in a last lone group.
   std::mt19937 rng(5);
-  for (std::size_t n : {1535u, 1536u, 1537u, 1538u, 3071u, 3072u, 3073u, 4610u}) {
+  for (std::size_t n : {1533u, 1535u, 1536u, 1537u, 1538u, 3071u, 3072u, 3073u, 4610u}) {
     Bytes data(n);
     for (auto& b : data) b = static_cast<std::uint8_t>(rng());
     const std::string text = base64Encode(data);
     EXPECT_EQ(base64DecodeForgiving(text), data) << n;
-    for (std::size_t at : {2047u, 2048u, 2049u, 4095u, 4096u}) {
+    for (std::size_t at : {2041u, 2047u, 2048u, 2049u, 4095u, 4096u}) {
       if (at >= text.size() || text[at] == '=') continue;
       std::string bad = text;
       bad[at] = '*';

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace dad {
 
@@ -23,33 +25,63 @@ constexpr auto kTable = makeTable();
 
 inline std::uint8_t sextet(char c) { return kTable[static_cast<unsigned char>(c)]; }
 
-// Per place in a group of four, each letter's sextet already shifted into place; every
-// other character sets a bit above the group's 24, so one test covers many groups.
-constexpr std::uint32_t kNotLetter = 1u << 24;
+// Per place in a group of four, each letter's bits already where they land in the
+// group's three bytes as a 32-bit word holds them in memory, so that a group is four
+// table reads, three ors and one store. Every other character sets a bit of the fourth
+// byte, which the next group's store overwrites, so one test covers many groups.
+constexpr std::uint32_t inMemory(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2, std::uint32_t b3) {
+  if constexpr (std::endian::native == std::endian::little) return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+  return b0 << 24 | b1 << 16 | b2 << 8 | b3;
+}
+constexpr std::uint32_t kNotLetter = inMemory(0, 0, 0, 1);
 
 constexpr std::array<std::array<std::uint32_t, 256>, 4> makePlaceTables() {
   std::array<std::array<std::uint32_t, 256>, 4> t{};
-  for (int place = 0; place < 4; ++place)
-    for (int c = 0; c < 256; ++c) {
-      const std::uint8_t s = kTable[static_cast<std::size_t>(c)];
-      t[place][c] = (s & (kSpace | kBad)) ? kNotLetter : std::uint32_t{s} << (18 - 6 * place);
+  for (int c = 0; c < 256; ++c) {
+    const std::uint32_t s = kTable[static_cast<std::size_t>(c)];
+    if (s & (kSpace | kBad)) {
+      for (auto& place : t) place[static_cast<std::size_t>(c)] = kNotLetter;
+      continue;
     }
+    t[0][static_cast<std::size_t>(c)] = inMemory(s << 2, 0, 0, 0);
+    t[1][static_cast<std::size_t>(c)] = inMemory(s >> 4, (s & 15) << 4, 0, 0);
+    t[2][static_cast<std::size_t>(c)] = inMemory(0, s >> 2, (s & 3) << 6, 0);
+    t[3][static_cast<std::size_t>(c)] = inMemory(0, 0, s, 0);
+  }
   return t;
 }
 constexpr auto kPlace = makePlaceTables();
 
 inline std::uint32_t placed(int place, char c) { return kPlace[place][static_cast<unsigned char>(c)]; }
 
-// Decodes `groups` groups of four letters into 3 bytes each; false when any of them
-// held another character (the output is then garbage).
+inline std::uint32_t group(const char* in) {
+  return placed(0, in[0]) | placed(1, in[1]) | placed(2, in[2]) | placed(3, in[3]);
+}
+
+// The group's bytes in memory order.
+inline std::array<std::uint8_t, 3> groupBytes(std::uint32_t v) {
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &v, 4);
+  return {bytes[0], bytes[1], bytes[2]};
+}
+
+// Decodes `groups` groups of four letters into 3 bytes each, storing a fourth byte past
+// the end (`out` has room for it); false when any of them held another character (the
+// output is then garbage).
 bool decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) {
   std::uint32_t seen = 0;
-  for (std::size_t g = 0; g < groups; ++g, in += 4, out += 3) {
-    const std::uint32_t v = placed(0, in[0]) | placed(1, in[1]) | placed(2, in[2]) | placed(3, in[3]);
-    seen |= v;
-    out[0] = static_cast<std::uint8_t>(v >> 16);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-    out[2] = static_cast<std::uint8_t>(v);
+  std::size_t g = 0;
+  for (; g + 2 <= groups; g += 2, in += 8, out += 6) {
+    const std::uint32_t a = group(in);
+    const std::uint32_t b = group(in + 4);
+    seen |= a | b;
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + 3, &b, 4);
+  }
+  if (g < groups) {
+    const std::uint32_t a = group(in);
+    seen |= a;
+    std::memcpy(out, &a, 4);
   }
   return (seen & kNotLetter) == 0;
 }
@@ -67,20 +99,21 @@ std::optional<std::vector<std::uint8_t>> decodeCompact(std::string_view text) {
   std::uint32_t last = 0;
   for (std::size_t i = 0; i < tail; ++i) last |= placed(static_cast<int>(i), text[groups * 4 + i]);
   if (last & kNotLetter) return std::nullopt;
+  const auto lastBytes = groupBytes(last);
 
   // Decoded a piece at a time through a small buffer that stays in cache, so the
   // result is written once and never zero-filled first.
   std::vector<std::uint8_t> out;
   out.reserve(groups * 3 + (tail == 0 ? 0 : tail - 1));
   constexpr std::size_t kPieceGroups = 512;
-  std::uint8_t piece[kPieceGroups * 3];
+  std::uint8_t piece[kPieceGroups * 3 + 1];
   for (std::size_t g = 0; g < groups; g += kPieceGroups) {
     const std::size_t k = std::min(kPieceGroups, groups - g);
     if (!decodeGroups(text.data() + g * 4, k, piece)) return std::nullopt;
     out.insert(out.end(), piece, piece + k * 3);
   }
-  if (tail >= 2) out.push_back(static_cast<std::uint8_t>(last >> 16));
-  if (tail == 3) out.push_back(static_cast<std::uint8_t>(last >> 8));
+  if (tail >= 2) out.push_back(lastBytes[0]);
+  if (tail == 3) out.push_back(lastBytes[1]);
   return out;
 }
 
