@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "editor/formats/document/document_file.h"
 #include "editor/formats/export/png_codec.h"
@@ -265,6 +268,32 @@ TEST_F(BatchCli, FilesWrittenBeforeAFailureStayListed) {
   EXPECT_EQ(o.out, d + "/hero_001.png\n" + d + "/hero_002.png\n" + d + "/hero_003.png\n");
   EXPECT_EQ(o.err, "dadoderov: " + d + "/hero_004.png: Is a directory\n");
   EXPECT_FALSE(fs::exists(dir / "hero_005.png"));
+}
+
+// The documents behind the one writing reach the disk ahead of their turn, yet their
+// files take their names in the order given: none of a document after the first failure
+// appears, and no temporary file is left beside the others.
+TEST_F(BatchCli, ManyDocumentsKeepTheirOrderUpToTheFirstFailure) {
+  std::vector<std::string> args{"-b"};
+  for (int i = 0; i < 12; ++i) args.push_back(writeDocument("d" + std::to_string(i) + ".quv", 3).string());
+  const fs::path out = dir / "out";
+  fs::create_directories(out / "d7_002.png");  // the second file of the eighth cannot replace a folder
+  args.insert(args.end(), {"--kind", "sequence", "--out", out.string()});
+  const Outcome o = run(args);
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "dadoderov: " + (out / "d7_002.png").string() + ": Is a directory\n");
+  std::string printed;
+  std::set<std::string> files{"d7_002.png"};
+  for (int i = 0; i < 8; ++i)
+    for (int f = 1; f <= (i < 7 ? 3 : 1); ++f) {
+      const std::string name = "d" + std::to_string(i) + "_00" + std::to_string(f) + ".png";
+      printed += (out / name).string() + "\n";
+      files.insert(name);
+    }
+  EXPECT_EQ(o.out, printed);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(out)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, files);
 }
 
 // In a run over several documents, a failure says which document or which target.
