@@ -8,21 +8,29 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 BUTTONS = ("push button", "toggle button", "check box")  # checkable buttons read as check boxes
 TEXTS = ("label", "static", "text")
 
 
 def until(check, what, seconds=10, every=0.1):
-    """The first truthy answer of check(), asked again until `seconds` have passed."""
+    """The first truthy answer of check(), asked again until `seconds` have passed.
+
+    A call the bus leaves unanswered (a busy program, a node gone mid-walk) counts as
+    not yet: under load the program may answer a moment later."""
     end = time.monotonic() + seconds
     while True:
-        found = check()
+        try:
+            found = check()
+        except GLib.GError as failed:
+            found, last = None, failed
+        else:
+            last = None
         if found:
             return found
         if time.monotonic() >= end:
-            raise AssertionError(what)
+            raise AssertionError(what if last is None else f"{what} ({last.message})")
         time.sleep(every)
 
 
