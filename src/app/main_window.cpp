@@ -186,7 +186,11 @@ struct WindowContents {
          [this](const dad::KeyOutcome& outcome) { frame->runKey(outcome); }},
         &window));
     window.mayClose = [this] { return frame->closeRequested(); };
-    new dad::app::DesktopMotion(frame.get(), [frame = frame.get()](bool reduced) { frame->setReducedMotion(reduced); });
+    // The desktop's motion setting comes from two runs of gsettings, which the first
+    // frame does not wait for: nothing moves before it.
+    new AfterFirstPaint(&window, [frame = frame.get()] {
+      new dad::app::DesktopMotion(frame, [frame](bool reduced) { frame->setReducedMotion(reduced); });
+    });
     dad::McpBridgeWiring agents = dad::agentBridgeWiring(frame->editing(), touches, services);
     agents.services.returnMemory = [] { dad::returnFreedMemory(); };
     stopAgents = dad::useMcpBridge(std::move(agents));
