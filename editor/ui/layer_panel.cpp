@@ -72,6 +72,8 @@ LayerPanel::LayerPanel(LayersStateView state, WindowText text, LayerPanelHooks h
   list_->setFocusPolicy(Qt::StrongFocus);
   list_->installEventFilter(this);
   scroll_->setWidget(list_);
+  scroll_->viewport()->installEventFilter(this);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRows(); });
   column->addWidget(scroll_, 1);
 
   setText(text_);
@@ -92,6 +94,7 @@ void LayerPanel::setText(WindowText text) {
   addLayer_->setAccessibleName(addLayer_->text());
   list_->setAccessibleName(qs(t("layers.title")));
   for (auto& [id, row] : byId_) row->retranslate(text_);
+  for (LayerRowWidget* row : spare_) row->retranslate(text_);
 }
 
 void LayerPanel::buildHandlers() {
@@ -135,31 +138,19 @@ LayerRowWidget* LayerPanel::rowFor(const std::string& id) const {
 
 std::vector<LayerRowWidget*> LayerPanel::rows() const {
   std::vector<LayerRowWidget*> out;
-  for (const std::string& id : order_) out.push_back(rowFor(id));
+  for (const auto& [id, index] : placed_)
+    if (LayerRowWidget* row = rowFor(id)) out.push_back(row);
   return out;
 }
 
 void LayerPanel::sync() {
   const RenderSnapshotP& snap = state_.snapshot();
-  std::vector<LayerPanelRow> rows = layerPanelRows(shownLayers(), state_.activeLayerId(), state_.selectedLayerIds(),
-                                                   state_.soloLayerId(), snap->layerOrderRule);
-  placeRows(rows);
-  lastUpdated_ = 0;
-  const CanvasSize canvas = snap->canvasSize ? *snap->canvasSize : CanvasSize{};
-  const std::string frame = state_.activeFrameId();
-  for (const LayerPanelRow& r : rows) {
-    LayerRowWidget* row = byId_.at(r.id);
-    bool changed = row->setRow(r, text_);
-    if (!r.group) {
-      const RenderImageP* image = snap->cels.find(r.id + ":" + frame);
-      auto crop = snap->layerCrops.find(r.id);
-      changed = row->setThumb(image ? *image : nullptr, crop == snap->layerCrops.end() ? nullptr : crop->second,
-                              canvas) ||
-                changed;
-    }
-    if (changed) ++lastUpdated_;
-  }
-  shownRows_ = std::move(rows);
+  shownRows_ = layerPanelRows(shownLayers(), state_.activeLayerId(), state_.selectedLayerIds(), state_.soloLayerId(),
+                              snap->layerOrderRule);
+  order_.clear();
+  order_.reserve(shownRows_.size());
+  for (const LayerPanelRow& r : shownRows_) order_.push_back(r.id);
+  lastUpdated_ = showRows();
 
   if (snap->layerOrderRule) {
     const std::string nn = twoDigits(snap->layerOrderRule->frameIndex + 1);
@@ -172,42 +163,93 @@ void LayerPanel::sync() {
   if (drag_ && !rowFor(drag_->id)) endDrag();
 }
 
-void LayerPanel::placeRows(const std::vector<LayerPanelRow>& rows) {
-  std::vector<std::string> ids;
-  ids.reserve(rows.size());
-  for (const LayerPanelRow& r : rows) ids.push_back(r.id);
-  if (ids == order_) return;
+int LayerPanel::indexOf(const std::string& id) const {
+  const auto at = std::find(order_.begin(), order_.end(), id);
+  return at == order_.end() ? -1 : static_cast<int>(at - order_.begin());
+}
+
+LayerRowWidget* LayerPanel::takeRow() {
+  if (spare_.empty()) return new LayerRowWidget(handlers_, list_);
+  LayerRowWidget* row = spare_.back();
+  spare_.pop_back();
+  return row;
+}
+
+int LayerPanel::showRows() {
+  const int count = static_cast<int>(order_.size());
+  const LayerRowSpan span =
+      layerRowsInView(scroll_->verticalScrollBar()->value(), scroll_->viewport()->height(), count);
+  // The rows in view, and those the pointer holds or that are being renamed wherever they are.
+  std::vector<std::pair<std::string, int>> wanted;
+  for (int i = span.first; i < span.last; ++i) wanted.emplace_back(order_[i], i);
+  for (const auto& [id, row] : byId_) {
+    const bool held = (drag_ && drag_->id == id) || row->renaming();
+    const int index = held ? indexOf(id) : -1;
+    if (index >= 0 && !span.contains(index)) wanted.emplace_back(id, index);
+  }
+  std::sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   std::unordered_map<std::string, LayerRowWidget*> kept;
-  for (const std::string& id : ids) {
+  for (const auto& [id, index] : wanted) {
     auto it = byId_.find(id);
-    if (it != byId_.end()) {
-      kept.emplace(id, it->second);
-      byId_.erase(it);
-    } else {
-      kept.emplace(id, new LayerRowWidget(handlers_, list_));
-    }
+    if (it == byId_.end()) continue;
+    kept.emplace(id, it->second);
+    byId_.erase(it);
   }
   for (auto& [id, gone] : byId_) {
     gone->hide();
-    gone->deleteLater();
+    spare_.push_back(gone);
   }
+  for (const auto& [id, index] : wanted)
+    if (!kept.count(id)) kept.emplace(id, takeRow());
   byId_ = std::move(kept);
-  order_ = std::move(ids);
-  layoutRows();
-}
 
-// Rows stand at fixed heights, placed by hand: a reorder only moves them.
-void LayerPanel::layoutRows() {
-  const int rowHeight = 36;
-  list_->setMinimumHeight(rowHeight * static_cast<int>(order_.size()));
+  const RenderSnapshotP& snap = state_.snapshot();
+  const CanvasSize canvas = snap->canvasSize ? *snap->canvasSize : CanvasSize{};
+  const std::string frame = state_.activeFrameId();
+  int updated = 0;
+  for (const auto& [id, index] : wanted) {
+    LayerRowWidget* row = byId_.at(id);
+    const LayerPanelRow& r = shownRows_[index];
+    bool changed = row->setRow(r, text_);
+    if (!r.group) {
+      const RenderImageP* image = snap->cels.find(r.id + ":" + frame);
+      auto crop = snap->layerCrops.find(r.id);
+      changed = row->setThumb(image ? *image : nullptr, crop == snap->layerCrops.end() ? nullptr : crop->second,
+                              canvas) ||
+                changed;
+    }
+    markDrag(row);
+    if (changed) ++updated;
+  }
+
+  // A reorder, a scroll or a new width moves rows; anything else leaves them, and their slides, be.
+  if (wanted == placed_ && list_->width() == placedWidth_) return updated;
+  list_->setMinimumHeight(kLayerPanelRowHeight * count);
   std::vector<RowSwapAnimation::Row> places;
-  places.reserve(order_.size());
-  for (std::size_t i = 0; i < order_.size(); ++i) {
-    LayerRowWidget* row = byId_.at(order_[i]);
-    places.push_back({order_[i], row, QRect(0, rowHeight * static_cast<int>(i), list_->width(), rowHeight)});
+  places.reserve(wanted.size());
+  for (const auto& [id, index] : wanted) {
+    LayerRowWidget* row = byId_.at(id);
+    places.push_back({id, row, QRect(0, kLayerPanelRowHeight * index, list_->width(), kLayerPanelRowHeight)});
     row->show();
   }
   swap_.place(places, drag_.has_value() || (hooks_.playing && hooks_.playing()));
+  placed_ = std::move(wanted);
+  placedWidth_ = list_->width();
+  return updated;
+}
+
+LayerRowWidget* LayerPanel::revealRow(const std::string& id) {
+  const int index = indexOf(id);
+  if (index < 0) return nullptr;
+  scroll_->ensureVisible(0, kLayerPanelRowHeight * index + kLayerPanelRowHeight / 2, 0, kLayerPanelRowHeight / 2);
+  showRows();
+  return rowFor(id);
+}
+
+void LayerPanel::markDrag(LayerRowWidget* row) const {
+  const bool over = drag_ && row->id() == drag_->over;
+  row->setDropZone(over ? drag_->zone : std::nullopt);
+  row->setDimmed(drag_ && row->id() == drag_->id && !drag_->over.empty() && drag_->over != drag_->id);
 }
 
 void LayerPanel::openProperties(const std::string& id) {
@@ -245,23 +287,17 @@ void LayerPanel::dragOver(QMouseEvent* event) {
   const QPoint at = list_->mapFromGlobal(global);
   std::string over;
   std::optional<DropZone> zone;
-  for (const std::string& id : order_) {
-    LayerRowWidget* row = byId_.at(id);
-    if (!row->geometry().contains(at)) continue;
-    over = id;
-    const double r = static_cast<double>(at.y() - row->y()) / std::max(1, row->height());
-    zone = dropZoneAt(row->row().group, r);
-    break;
+  const int index = at.x() >= 0 && at.x() < list_->width() ? layerRowAt(at.y(), static_cast<int>(order_.size())) : -1;
+  if (index >= 0) {
+    over = order_[index];
+    const double r = static_cast<double>(at.y() - kLayerPanelRowHeight * index) / kLayerPanelRowHeight;
+    zone = dropZoneAt(shownRows_[index].group, r);
   }
   if (reorderOnly()) zone = over.empty() || over == drag_->id ? std::nullopt : std::optional(DropZone::Above);
   if (over == drag_->id) zone.reset();
   drag_->over = over;
   drag_->zone = zone;
-  for (const std::string& id : order_) {
-    LayerRowWidget* row = byId_.at(id);
-    row->setDropZone(id == over ? zone : std::nullopt);
-    row->setDimmed(id == drag_->id && !over.empty() && over != drag_->id);
-  }
+  for (const auto& [id, row] : byId_) markDrag(row);
   const bool copy = event->modifiers().testFlag(Qt::AltModifier) && !reorderOnly();
   list_->setCursor(copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
   // Keep the row under the pointer in view near the list's edges.
@@ -289,10 +325,7 @@ void LayerPanel::releaseRow(const std::string& id, QMouseEvent* event) {
 void LayerPanel::endDrag() {
   drag_.reset();
   list_->unsetCursor();
-  for (auto& [id, row] : byId_) {
-    row->setDropZone(std::nullopt);
-    row->setDimmed(false);
-  }
+  for (const auto& [id, row] : byId_) markDrag(row);
 }
 
 std::vector<LayerView> LayerPanel::shownLayers() const {
@@ -318,7 +351,7 @@ void LayerPanel::runDrop(const LayerDrop& drop, bool copy) {
 // ---- keys ------------------------------------------------------------------------------
 
 bool LayerPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_ && event->type() == QEvent::Resize) layoutRows();
+  if ((watched == list_ || watched == scroll_->viewport()) && event->type() == QEvent::Resize) showRows();
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     keyPressEvent(static_cast<QKeyEvent*>(event));
     return event->isAccepted();
@@ -342,16 +375,17 @@ void LayerPanel::keyPressEvent(QKeyEvent* event) {
   }
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && at != order_.end()) {
     auto next = key == Qt::Key_Up ? (at == order_.begin() ? at : at - 1) : (at + 1 == order_.end() ? at : at + 1);
-    activate(*next, {*next});
-    if (LayerRowWidget* row = rowFor(*next)) scroll_->ensureWidgetVisible(row, 0, 0);
+    const std::string id = *next;  // the activation re-reads the rows
+    activate(id, {id});
+    revealRow(id);
     return;
   }
   if (key == Qt::Key_F2 && at != order_.end()) {
-    if (LayerRowWidget* row = rowFor(active)) row->startRename();
+    if (LayerRowWidget* row = revealRow(active)) row->startRename();
     return;
   }
   if (key == Qt::Key_Menu && at != order_.end()) {
-    if (LayerRowWidget* row = rowFor(active)) openMenu(active, row->mapTo(window(), QPoint(row->width() / 2, row->height() / 2)));
+    if (LayerRowWidget* row = revealRow(active)) openMenu(active, row->mapTo(window(), QPoint(row->width() / 2, row->height() / 2)));
     return;
   }
   event->ignore();
@@ -369,7 +403,7 @@ void LayerPanel::openMenu(const std::string& id, QPoint windowPos) {
       state_,
       hooks_.parts ? &*hooks_.parts : nullptr,
       [this](const std::string& layerId) {
-        if (LayerRowWidget* row = rowFor(layerId)) row->startRename();
+        if (LayerRowWidget* row = revealRow(layerId)) row->startRename();
       },
       [this](const std::string& layerId) { openProperties(layerId); },
       text_,

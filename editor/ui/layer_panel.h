@@ -3,7 +3,9 @@
 // buttons, the order-rule strip, the rows, multi-selection, dragging to reorder, into
 // groups and out of them (copying with Alt), the same moves from the keyboard, and the
 // right-click menu. Every change goes through the editing state's layer actions; the
-// panel re-reads the state when it changes and updates only the rows that differ.
+// panel re-reads the state when it changes and updates only the rows that differ. Only
+// the rows in view (and a few past its edges) are built, so a tree of thousands of
+// layers costs what a screenful does; scrolling hands the rows to the layers coming in.
 //
 // Keys with the list focused: Up and Down make the row above or below active; Alt+Up
 // and Alt+Down move the active layer (or the selection) one row, leaving its group
@@ -77,8 +79,12 @@ class LayerPanel : public QWidget {
   // Re-reads the state; runs by itself on every change.
   void sync();
 
+  // The row of the layer while it is built (in view, dragged or being renamed), else null.
   LayerRowWidget* rowFor(const std::string& id) const;
+  // The built rows, top first.
   std::vector<LayerRowWidget*> rows() const;
+  // Scrolls the layer's row into view; its row, null when the panel does not show it.
+  LayerRowWidget* revealRow(const std::string& id);
   // Rows whose contents were updated by the last sync.
   int lastUpdatedRows() const { return lastUpdated_; }
   QWidget* list() const { return list_; }
@@ -93,8 +99,12 @@ class LayerPanel : public QWidget {
 
  private:
   void buildHandlers();
-  void placeRows(const std::vector<LayerPanelRow>& rows);
-  void layoutRows();
+  // Builds the rows in view, fills them and puts them in place; answers how many
+  // rows' contents changed.
+  int showRows();
+  LayerRowWidget* takeRow();
+  void markDrag(LayerRowWidget* row) const;
+  int indexOf(const std::string& id) const;
   void pressRow(const std::string& id, QMouseEvent* event);
   void dragOver(QMouseEvent* event);
   void releaseRow(const std::string& id, QMouseEvent* event);
@@ -125,9 +135,13 @@ class LayerPanel : public QWidget {
   QLabel* ruleText_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* list_ = nullptr;
-  std::unordered_map<std::string, LayerRowWidget*> byId_;
-  std::vector<std::string> order_;
+  std::unordered_map<std::string, LayerRowWidget*> byId_;  // the built rows
+  std::vector<LayerRowWidget*> spare_;                      // hidden, for the rows that come into view
+  std::vector<std::string> order_;                          // every row's layer, top first
   std::vector<LayerPanelRow> shownRows_;
+  // Where the built rows stood at the last placement, and the list's width then.
+  std::vector<std::pair<std::string, int>> placed_;
+  int placedWidth_ = -1;
   int lastUpdated_ = 0;
 
   struct Drag {

@@ -215,6 +215,8 @@ void LayerRowWidget::startRename() {
   field_->selectAll();
 }
 
+bool LayerRowWidget::renaming() const { return !field_->isHidden(); }
+
 void LayerRowWidget::endRename(bool commit) {
   if (!field_->isVisible()) return;
   const std::string text = field_->text().trimmed().toStdString();

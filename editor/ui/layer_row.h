@@ -48,6 +48,7 @@ class LayerRowWidget : public QWidget {
   std::optional<DropZone> dropZone() const { return zone_; }
 
   void startRename();
+  bool renaming() const;
   QLineEdit* renameField() const { return field_; }
 
   QToolButton* visibilityButton() const { return eye_; }

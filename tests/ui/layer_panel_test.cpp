@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,6 +251,123 @@ TEST_F(LayerPanelTest, TheRowMenuRunsLayerActionsAndReportsCopies) {
   settle();
   EXPECT_FALSE(findLayer(doc(), a));
   EXPECT_FALSE(panel->rowFor(a));
+}
+
+
+// A tree of ten thousand layers, "n0" at the bottom to "n9999" at the top.
+struct LayerPanelManyLayers : LayerPanelTest {
+  static constexpr int kLayers = 10000;
+  void SetUp() override {
+    LayerPanelTest::SetUp();
+    Document many = createDocument(8, 8);
+    many.layers.clear();
+    many.cels.clear();
+    for (int i = 0; i < kLayers; ++i) {
+      auto layer = std::make_shared<Layer>();
+      layer->id = "l" + std::to_string(i);
+      layer->name = "n" + std::to_string(i);
+      many.layers.push_back(layer);
+    }
+    s().attachEditor(std::make_shared<Editor>(std::move(many)), std::nullopt);
+    settle();
+  }
+  QScrollBar* scrollBar() { return panel->findChild<QScrollArea*>()->verticalScrollBar(); }
+  std::string activeName() { return findLayer(doc(), s().activeLayerId())->name; }
+  // The document's names from the top, the first n.
+  std::vector<std::string> topNames(std::size_t n) {
+    std::vector<std::string> out;
+    for (auto it = doc().layers.rbegin(); it != doc().layers.rend() && out.size() < n; ++it) out.push_back((*it)->name);
+    return out;
+  }
+  // Whether the row lies wholly inside the list's view.
+  bool inView(const std::string& name) {
+    LayerRowWidget* r = row(name);
+    if (!r) return false;
+    QWidget* view = panel->findChild<QScrollArea*>()->viewport();
+    return view->rect().contains(QRect(r->mapTo(view, QPoint(0, 0)), r->size()));
+  }
+};
+
+TEST_F(LayerPanelManyLayers, BuildsOnlyTheRowsInViewWhichClickDragRenameAndFollowTheScroll) {
+  const std::size_t built = panel->rows().size();
+  EXPECT_LT(built, 60u);
+  EXPECT_EQ(shown().front(), "n9999");
+
+  QTest::mouseClick(row("n9997"), Qt::LeftButton, {}, QPoint(row("n9997")->width() - 20, 10));
+  EXPECT_EQ(activeName(), "n9997");
+  drag(row("n9997"), row("n9995"), 0.75);
+  EXPECT_EQ(topNames(5), (std::vector<std::string>{"n9999", "n9998", "n9996", "n9995", "n9997"}));
+
+  // Scrolled to the foot, the bottom rows are there and take clicks; as many rows as before.
+  scrollBar()->setValue(scrollBar()->maximum());
+  settle();
+  ASSERT_TRUE(row("n0"));
+  EXPECT_FALSE(row("n9999"));
+  EXPECT_LE(panel->rows().size(), built + 1);
+  QTest::mouseClick(row("n1"), Qt::LeftButton, {}, QPoint(row("n1")->width() - 20, 10));
+  EXPECT_EQ(activeName(), "n1");
+
+  // F2 on an active row scrolled out of view brings it back and renames it.
+  scrollBar()->setValue(0);
+  settle();
+  ASSERT_FALSE(row("n1"));
+  panel->list()->setFocus();
+  QTest::keyClick(panel->list(), Qt::Key_F2);
+  ASSERT_TRUE(panel->rowFor("l1"));
+  QLineEdit* field = panel->rowFor("l1")->renameField();
+  ASSERT_TRUE(field->isVisible());
+  // The row being renamed stays while the list scrolls away from it.
+  scrollBar()->setValue(0);
+  settle();
+  ASSERT_TRUE(panel->rowFor("l1"));
+  field->setText("bottom");
+  QTest::keyClick(field, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(findLayer(doc(), "l1")->name, "bottom");
+}
+
+TEST_F(LayerPanelManyLayers, KeysStepPastTheBuiltRowsKeepingTheActiveRowInView) {
+  QTest::mouseClick(row("n9999"), Qt::LeftButton, {}, QPoint(row("n9999")->width() - 20, 10));
+  panel->list()->setFocus();
+  for (int i = 0; i < 40; ++i) QTest::keyClick(panel->list(), Qt::Key_Down);
+  EXPECT_EQ(activeName(), "n9959");
+  EXPECT_TRUE(inView("n9959"));
+  QTest::keyClick(panel->list(), Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(topNames(41).back(), "n9960");
+  EXPECT_EQ(topNames(41)[39], "n9959");
+  EXPECT_TRUE(inView("n9959"));
+}
+
+// The pressed row keeps the pointer while the drag scrolls it far out of view, and the
+// drop lands on the row that came into view under the pointer.
+TEST_F(LayerPanelManyLayers, ADragThatScrollsTheListDropsOnTheRowUnderThePointer) {
+  LayerRowWidget* top = row("n9999");
+  QWidget* view = panel->findChild<QScrollArea*>()->viewport();
+  const QPoint a = at(top);
+  const QPoint foot = view->mapTo(window.get(), QPoint(view->width() - 20, view->height() - 4));
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, a);
+  QTest::mouseMove(window->windowHandle(), a + QPoint(0, 6));
+  for (int i = 0; i < 60; ++i) QTest::mouseMove(window->windowHandle(), foot + QPoint(0, i % 2));
+  settle();
+  ASSERT_GE(scrollBar()->value(), 20 * kLayerPanelRowHeight);
+  EXPECT_FALSE(inView("n9999"));
+  const QPoint middle = panel->list()->mapFrom(view, QPoint(view->width() - 20, view->height() / 2));
+  LayerRowWidget* over = nullptr;
+  for (LayerRowWidget* r : panel->rows())
+    if (r->geometry().contains(middle)) over = r;
+  ASSERT_TRUE(over);
+  const std::string target = over->row().name;
+  const QPoint drop = at(over, 0.75);
+  QTest::mouseMove(window->windowHandle(), drop);
+  EXPECT_EQ(over->dropZone(), DropZone::Below);
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, drop);
+  settle();
+  // Below the target: the layer under it in the document.
+  const auto& layers = doc().layers;
+  const auto moved = std::find_if(layers.begin(), layers.end(), [](const LayerP& l) { return l->name == "n9999"; });
+  ASSERT_NE(moved, layers.end());
+  ASSERT_NE(moved + 1, layers.end());
+  EXPECT_EQ((*(moved + 1))->name, target);
 }
 
 }  // namespace layer_panel_test

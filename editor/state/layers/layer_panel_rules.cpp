@@ -92,6 +92,18 @@ std::string anchorOf(const Views& layers, const std::vector<std::string>& moving
 
 }  // namespace
 
+LayerRowSpan layerRowsInView(int top, int height, int count) {
+  const int first = top / kLayerPanelRowHeight - kLayerPanelRowOverscan;
+  const int last = (top + std::max(0, height) + kLayerPanelRowHeight - 1) / kLayerPanelRowHeight + kLayerPanelRowOverscan;
+  return {std::clamp(first, 0, count), std::clamp(last, 0, count)};
+}
+
+int layerRowAt(int y, int count) {
+  if (y < 0) return -1;
+  const int index = y / kLayerPanelRowHeight;
+  return index < count ? index : -1;
+}
+
 std::vector<LayerPanelRow> layerPanelRows(const Views& layers, const std::string& activeId,
                                           const std::vector<std::string>& selected,
                                           const std::optional<std::string>& soloId,

@@ -33,6 +33,24 @@ struct LayerPanelRow {
 // Left padding of a row.
 inline int rowIndent(int depth) { return 4 + 14 * depth; }
 
+// Rows stand at fixed heights, one under the other.
+inline constexpr int kLayerPanelRowHeight = 36;
+// Rows built past each edge of the view, so that a short scroll shows rows at once.
+inline constexpr int kLayerPanelRowOverscan = 8;
+
+// The rows [first, last) the panel builds for a view `height` px high scrolled `top` px
+// down a list of `count` rows: only those show, so a tree of thousands costs what a
+// screenful does.
+struct LayerRowSpan {
+  int first = 0;
+  int last = 0;
+  bool contains(int index) const { return index >= first && index < last; }
+  friend bool operator==(const LayerRowSpan&, const LayerRowSpan&) = default;
+};
+LayerRowSpan layerRowsInView(int top, int height, int count);
+// The row at `y` px from the list's top, or -1 past either end.
+int layerRowAt(int y, int count);
+
 // The layers rearranged to the order (ids bottom to top), as the per-frame layer-order
 // editor shows them; layers the order leaves out follow it, in their own order.
 std::vector<LayerView> layersInOrder(const std::vector<LayerView>& layers, const std::vector<std::string>& order);
