@@ -987,9 +987,9 @@ void TimelineGrid::pressHeader(QMouseEvent* event, const Hit& hit) {
   const auto loop = loopIndices(owner_.state().loop, snap_->frames);
   const QPoint pos = event->position().toPoint();
   if (loop && frame >= loop->start && frame <= loop->end) {
-    frameDrag_ = FrameDrag{loop->start, loop->end, frame, pos, false, false, std::nullopt};
+    frameDrag_ = FrameDrag{loop->start, loop->end, frame, gridPointOf(pos), false, false, std::nullopt};
   } else if (frame == activeFrame_) {
-    frameDrag_ = FrameDrag{frame, frame, frame, pos, false, false, std::nullopt};
+    frameDrag_ = FrameDrag{frame, frame, frame, gridPointOf(pos), false, false, std::nullopt};
   } else {
     loopGesture_ = LoopGesture{frame, frame};
   }
@@ -1009,7 +1009,7 @@ void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
   if (orderTarget_) {
     const FrameRange governed = governedFrames(snap_->frames, *orderTarget_);
     if (frame >= governed.start && frame <= governed.end)
-      rowDrag_ = RowDrag{layerId, at, false, true, -1, DropZone::Above, false};
+      rowDrag_ = RowDrag{layerId, gridPointOf(at), false, true, -1, DropZone::Above, false};
     return;
   }
   if (mods == Qt::NoModifier && pressBand(at, hit.row, hit.column, *shown)) return;
@@ -1026,7 +1026,7 @@ void TimelineGrid::pressCell(QMouseEvent* event, const Hit& hit) {
   const auto& range = owner_.state().celRange;
   if (range && range->layerIds.size() == 1 && range->layerIds[0] == layerId && frame >= range->start &&
       frame <= range->end) {
-    celDrag_ = CelDrag{*range, frame, at, false, false, -1, -1, false};
+    celDrag_ = CelDrag{*range, frame, gridPointOf(at), false, false, -1, -1, false};
     return;
   }
   rangeGesture_ = RangeGesture{layerId, hit.row, frame, hit.row, frame};
@@ -1085,7 +1085,7 @@ void TimelineGrid::finishBandDrag() {
 
 void TimelineGrid::moveRowDrag(QPoint pos, bool copy) {
   RowDrag& drag = *rowDrag_;
-  if (!drag.active && std::abs(pos.y() - drag.start.y()) >= kDragStartDistance) drag.active = true;
+  if (!drag.active && std::abs(pos.y() - drag.start.y) >= kDragStartDistance) drag.active = true;
   if (!drag.active) return;
   const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
   drag.overRow = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
@@ -1127,7 +1127,7 @@ bool TimelineGrid::onColumnResizer(QPoint pos) const {
   return pos.y() < headerHeight() && pos.x() >= nameWidth_ - 5 && pos.x() < nameWidth_;
 }
 
-std::optional<TimelineGrid::TagDrag::Edge> TimelineGrid::tagEdgeAt(QPoint pos, int tag) const {
+std::optional<TagDrag::Edge> TimelineGrid::tagEdgeAt(QPoint pos, int tag) const {
   const TagView& t = snap_->tags[static_cast<std::size_t>(tag)];
   if (owner_.state().collapsedTags.contains(t.id) || (tagField_ && tagField_->isVisible())) return std::nullopt;
   const QRect r = tagRect(tag);
@@ -1140,12 +1140,12 @@ void TimelineGrid::pressLane(QPoint pos, const Hit& hit) {
   if (hit.tag < 0) return;
   const TagView& tag = snap_->tags[static_cast<std::size_t>(hit.tag)];
   const auto edge = tagEdgeAt(pos, hit.tag);
-  tagDrag_ = TagDrag{hit.tag, edge.value_or(TagDrag::Edge::Move), pos, false, std::nullopt, tag.from, tag.to};
+  tagDrag_ = TagDrag{hit.tag, edge.value_or(TagDrag::Edge::Move), gridPointOf(pos), false, std::nullopt, tag.from, tag.to};
 }
 
 void TimelineGrid::moveTagDrag(QPoint pos) {
   TagDrag& drag = *tagDrag_;
-  if (!drag.active && std::abs(pos.x() - drag.start.x()) >= kDragStartDistance) drag.active = true;
+  if (!drag.active && std::abs(pos.x() - drag.start.x) >= kDragStartDistance) drag.active = true;
   if (!drag.active) return;
   const TagView& tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
   const double x = pos.x() - nameWidth_ + horizontalScrollBar()->value();
@@ -1237,7 +1237,7 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
   autoScroll();
   const Hit hit = hitAt(pos);
   if (frameDrag_) {
-    if (!frameDrag_->active && std::abs(pos.x() - frameDrag_->start.x()) >= kDragStartDistance) frameDrag_->active = true;
+    if (!frameDrag_->active && std::abs(pos.x() - frameDrag_->start.x) >= kDragStartDistance) frameDrag_->active = true;
     if (frameDrag_->active) {
       frameDrag_->copy = mods & Qt::AltModifier;
       frameDrag_->gap = nearestGap(pos.x() - nameWidth_ + horizontalScrollBar()->value(), columns_,
@@ -1281,7 +1281,7 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
     return;
   }
   if (celDrag_) {
-    if (!celDrag_->active && (pos - celDrag_->start).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
+    if (!celDrag_->active && (pos - QPoint(celDrag_->start.x, celDrag_->start.y)).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
     if (celDrag_->active) moveCelDrag(pos, mods & Qt::AltModifier);
     return;
   }

@@ -21,6 +21,7 @@
 #include "editor/state/render_snapshot.h"
 #include "editor/state/layers/layer_panel_rules.h"
 #include "editor/state/timeline/timeline_cells_rules.h"
+#include "editor/state/timeline/timeline_drag.h"
 #include "editor/state/timeline/timeline_name_rules.h"
 #include "editor/state/timeline/timeline_view_rules.h"
 #include "editor/state/timeline/timeline_rows.h"
@@ -30,6 +31,8 @@ class QLineEdit;
 namespace dad {
 
 class TimelineView;
+
+inline GridPoint gridPointOf(QPoint p) { return {p.x(), p.y()}; }
 
 // One row of the grid: a layer, top first, inside no collapsed group.
 struct TimelineRow {
@@ -119,25 +122,6 @@ class TimelineGrid : public QAbstractScrollArea {
     int frame = -1;  // the column's first frame
     int tag = -1;    // a tag band under the pointer
   };
-  struct FrameDrag {
-    int from = 0;
-    int to = 0;
-    int press = 0;
-    QPoint start;
-    bool active = false;
-    bool copy = false;
-    std::optional<int> gap;
-  };
-  struct TagDrag {
-    enum class Edge { Move, From, To };
-    int tag = 0;
-    Edge edge = Edge::Move;
-    QPoint start;
-    bool active = false;
-    std::optional<int> gap;  // a move's drop gap
-    int from = 0;            // an edge drag's range so far
-    int to = 0;
-  };
   struct ColumnResize {
     int startX = 0;
     int startWidth = 0;
@@ -152,44 +136,6 @@ class TimelineGrid : public QAbstractScrollArea {
     int a = 0;
     int bRow = 0;
     int b = 0;
-  };
-  // A layer row dragged up or down (in the name column, or in the cells of the frames
-  // whose order is being edited).
-  struct RowDrag {
-    std::string layerId;
-    QPoint start;
-    bool active = false;
-    bool reorderOnly = false;
-    int overRow = -1;
-    DropZone zone = DropZone::Above;
-    bool copy = false;
-  };
-  // A part placement's band moved whole or by one end.
-  struct BandDrag {
-    std::string layerId;
-    BandEdge edge = BandEdge::Move;
-    int from0 = 0;
-    int to0 = 0;
-    int grab = 0;
-    int from = 0;
-    int to = 0;
-  };
-  // A press on the opacity badge: a drag sets the opacity, a click opens its popover.
-  struct OpacityDrag {
-    std::string layerId;
-    int startX = 0;
-    double start = 1;
-    bool moved = false;
-  };
-  struct CelDrag {
-    GridCelRange range;
-    int press = 0;
-    QPoint start;
-    bool active = false;
-    bool copy = false;
-    int overRow = -1;
-    int overStart = -1;
-    bool blocked = false;
   };
 
   Hit hitAt(QPoint pos) const;

@@ -203,7 +203,7 @@ void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
   }
   setActiveLayer(layers, id);
   if (!orderTarget_) owner_.deps().editing.setSelectedLayerIds({id});
-  rowDrag_ = RowDrag{id, pos, false, orderTarget_.has_value(), -1, DropZone::Above, false};
+  rowDrag_ = RowDrag{id, gridPointOf(pos), false, orderTarget_.has_value(), -1, DropZone::Above, false};
 }
 
 void TimelineGrid::moveOpacityDrag(QPoint pos) {
