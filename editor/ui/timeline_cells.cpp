@@ -1059,17 +1059,12 @@ bool TimelineGrid::pressBand(QPoint pos, int row, int column, const LayerView& l
 
 void TimelineGrid::moveBandDrag(QPoint pos) {
   BandDrag& drag = *bandDrag_;
-  const int at = frameAtX(pos.x());
-  const FrameRange range = bandDragRange(drag.edge, drag.from0, drag.to0, drag.grab, at,
-                                         static_cast<int>(snap_->frames.size()));
   // A whole move that leaves its column drops the cel range and any other gesture.
-  if (drag.edge == BandEdge::Move && at != drag.grab) {
+  if (followBandDrag(drag, frameAtX(pos.x()), static_cast<int>(snap_->frames.size()))) {
     if (owner_.state().celRange) owner_.setCelRange(std::nullopt);
     rangeGesture_.reset();
     celDrag_.reset();
   }
-  drag.from = range.start;
-  drag.to = range.end;
   viewport()->setCursor(drag.edge == BandEdge::Move ? Qt::ClosedHandCursor : Qt::SizeHorCursor);
   viewport()->update();
 }
@@ -1077,22 +1072,18 @@ void TimelineGrid::moveBandDrag(QPoint pos) {
 void TimelineGrid::finishBandDrag() {
   const BandDrag drag = *bandDrag_;
   bandDrag_.reset();
-  if (drag.from == drag.from0 && drag.to == drag.to0) return;
+  const std::optional<FrameRange> moved = endBandDrag(drag);
+  if (!moved) return;
   const auto& frames = snap_->frames;
   if (const auto& set = owner_.partHooks().setRange)
-    set(drag.layerId, frames[static_cast<std::size_t>(drag.from)].id, frames[static_cast<std::size_t>(drag.to)].id);
+    set(drag.layerId, frames[static_cast<std::size_t>(moved->start)].id, frames[static_cast<std::size_t>(moved->end)].id);
 }
 
 void TimelineGrid::moveRowDrag(QPoint pos, bool copy) {
   RowDrag& drag = *rowDrag_;
-  if (!drag.active && std::abs(pos.y() - drag.start.y) >= kDragStartDistance) drag.active = true;
-  if (!drag.active) return;
-  const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
-  drag.overRow = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
-  const LayerView& over = *rows_[static_cast<std::size_t>(drag.overRow)].layer;
-  const double within = (rel - drag.overRow * kLayerRowHeight) / double{kLayerRowHeight};
-  drag.zone = drag.reorderOnly ? DropZone::Above : dropZoneAt(over.kind == "group", within);
-  drag.copy = copy && !drag.reorderOnly;
+  const int rowsY = pos.y() - headerHeight() + verticalScrollBar()->value();
+  const auto group = [this](int row) { return rows_[static_cast<std::size_t>(row)].layer->kind == "group"; };
+  if (!followRowDrag(drag, gridPointOf(pos), rowsY, static_cast<int>(rows_.size()), group, copy)) return;
   viewport()->setCursor(drag.copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
   viewport()->update();
 }
@@ -1145,23 +1136,11 @@ void TimelineGrid::pressLane(QPoint pos, const Hit& hit) {
 
 void TimelineGrid::moveTagDrag(QPoint pos) {
   TagDrag& drag = *tagDrag_;
-  if (!drag.active && std::abs(pos.x() - drag.start.x) >= kDragStartDistance) drag.active = true;
-  if (!drag.active) return;
   const TagView& tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
   const double x = pos.x() - nameWidth_ + horizontalScrollBar()->value();
-  if (drag.edge == TagDrag::Edge::Move) {
-    drag.gap = nearestGap(x, columns_, static_cast<int>(snap_->frames.size()), tag.from, tag.to, snap_->tags);
-    viewport()->setCursor(Qt::DragMoveCursor);
-  } else {
-    // The nearest frame centre; a collapsed column offers its first and last frame.
-    const int column = std::clamp(static_cast<int>(x) / kFrameColumnWidth, 0, static_cast<int>(columns_.size()) - 1);
-    const TimelineColumn& c = columns_[static_cast<std::size_t>(column)];
-    const double within = x - column * kFrameColumnWidth;
-    const int frame = within < kFrameColumnWidth / 2.0 ? c.first : c.last;
-    if (drag.edge == TagDrag::Edge::From) drag.from = std::min(frame, tag.to);
-    if (drag.edge == TagDrag::Edge::To) drag.to = std::max(frame, tag.from);
-    viewport()->setCursor(Qt::SizeHorCursor);
-  }
+  if (!followTagDrag(drag, gridPointOf(pos), x, tag, columns_, static_cast<int>(snap_->frames.size()), snap_->tags))
+    return;
+  viewport()->setCursor(drag.edge == TagDrag::Edge::Move ? Qt::DragMoveCursor : Qt::SizeHorCursor);
   viewport()->update();
 }
 
@@ -1169,25 +1148,23 @@ void TimelineGrid::finishTagDrag() {
   const TagDrag drag = *tagDrag_;
   tagDrag_.reset();
   const TagView tag = snap_->tags[static_cast<std::size_t>(drag.tag)];
-  if (!drag.active) {
-    // A click: a collapsed tag expands, any other becomes the loop range.
-    if (owner_.state().collapsedTags.contains(tag.id)) {
+  const TagDragEnd end = endTagDrag(drag, tag, owner_.state().collapsedTags.contains(tag.id));
+  switch (end.kind) {
+    case TagDragEnd::Kind::None: return;
+    case TagDragEnd::Kind::Expand:
       owner_.mutableState().collapsedTags.erase(tag.id);
       owner_.refresh();
-    } else {
-      owner_.setLoop(loopOver(snap_->frames, tag.from, tag.to));
+      return;
+    case TagDragEnd::Kind::Loop: return owner_.setLoop(loopOver(snap_->frames, end.from, end.to));
+    case TagDragEnd::Kind::Drop: return owner_.dropFrames(end.from, end.to, end.gap, false);
+    case TagDragEnd::Kind::Range: {
+      const auto set = setTagRange(owner_.deps().editing.frameActions(), tag.id,
+                                   snap_->frames[static_cast<std::size_t>(end.from)].id,
+                                   snap_->frames[static_cast<std::size_t>(end.to)].id);
+      if (!set) owner_.deps().showOpError(set.error());
+      return;
     }
-    return;
   }
-  if (drag.edge == TagDrag::Edge::Move) {
-    if (drag.gap) owner_.dropFrames(tag.from, tag.to, *drag.gap, false);
-    return;
-  }
-  if (drag.from == tag.from && drag.to == tag.to) return;
-  const auto set = setTagRange(owner_.deps().editing.frameActions(), tag.id,
-                               snap_->frames[static_cast<std::size_t>(drag.from)].id,
-                               snap_->frames[static_cast<std::size_t>(drag.to)].id);
-  if (!set) owner_.deps().showOpError(set.error());
 }
 
 void TimelineGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -1237,12 +1214,8 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
   autoScroll();
   const Hit hit = hitAt(pos);
   if (frameDrag_) {
-    if (!frameDrag_->active && std::abs(pos.x() - frameDrag_->start.x) >= kDragStartDistance) frameDrag_->active = true;
-    if (frameDrag_->active) {
-      frameDrag_->copy = mods & Qt::AltModifier;
-      frameDrag_->gap = nearestGap(pos.x() - nameWidth_ + horizontalScrollBar()->value(), columns_,
-                                   static_cast<int>(snap_->frames.size()), frameDrag_->from, frameDrag_->to,
-                                   snap_->tags);
+    if (followFrameDrag(*frameDrag_, gridPointOf(pos), pos.x() - nameWidth_ + horizontalScrollBar()->value(),
+                        mods & Qt::AltModifier, columns_, static_cast<int>(snap_->frames.size()), snap_->tags)) {
       viewport()->setCursor(frameDrag_->copy ? Qt::DragCopyCursor : Qt::DragMoveCursor);
       viewport()->update();
     }
@@ -1281,8 +1254,7 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
     return;
   }
   if (celDrag_) {
-    if (!celDrag_->active && (pos - QPoint(celDrag_->start.x, celDrag_->start.y)).manhattanLength() >= kDragStartDistance) celDrag_->active = true;
-    if (celDrag_->active) moveCelDrag(pos, mods & Qt::AltModifier);
+    moveCelDrag(pos, mods & Qt::AltModifier);
     return;
   }
   if (tagDrag_) {
@@ -1357,12 +1329,10 @@ void TimelineGrid::pointerMoved(QPoint pos, Qt::KeyboardModifiers mods) {
 
 void TimelineGrid::moveCelDrag(QPoint pos, bool copy) {
   CelDrag& drag = *celDrag_;
-  drag.copy = copy;
   const int rel = pos.y() - headerHeight() + verticalScrollBar()->value();
   const int row = std::clamp(rel / kLayerRowHeight, 0, static_cast<int>(rows_.size()) - 1);
   const int column = std::clamp(columnAtX(std::max(pos.x(), nameWidth_)), 0, static_cast<int>(columns_.size()) - 1);
-  drag.overRow = row;
-  drag.overStart = celDropStart(columns_[static_cast<std::size_t>(column)].first, drag.press, drag.range.start);
+  if (!followCelDrag(drag, gridPointOf(pos), row, columns_[static_cast<std::size_t>(column)].first, copy)) return;
   const LayerView* targetLayer = cellLayer(row, drag.overStart);
   if (!targetLayer) targetLayer = rows_[static_cast<std::size_t>(row)].layer;
   const std::string target = targetLayer->id;
@@ -1420,11 +1390,9 @@ void TimelineGrid::mouseReleaseEvent(QMouseEvent* event) {
   if (frameDrag_) {
     const FrameDrag drag = *frameDrag_;
     frameDrag_.reset();
-    if (drag.active && drag.gap) {
-      owner_.dropFrames(drag.from, drag.to, *drag.gap, drag.copy);
-    } else if (!drag.active) {
-      owner_.selectFrame(drag.press);
-    }
+    const FrameDragEnd end = endFrameDrag(drag);
+    if (end.dropAt) owner_.dropFrames(drag.from, drag.to, *end.dropAt, drag.copy);
+    if (end.select) owner_.selectFrame(*end.select);
     viewport()->update();
     owner_.reportHint();
     return;

@@ -208,19 +208,17 @@ void TimelineGrid::pressName(QMouseEvent* event, const Hit& hit) {
 
 void TimelineGrid::moveOpacityDrag(QPoint pos) {
   OpacityDrag& drag = *opacityDrag_;
-  const int dx = pos.x() - drag.startX;
-  if (!drag.moved && std::abs(dx) < kOpacityDragStart) return;
-  drag.moved = true;
+  const std::optional<double> opacity = followOpacityDrag(drag, pos.x());
+  if (!opacity) return;
   viewport()->setCursor(Qt::SizeHorCursor);
-  setLayerOpacity(owner_.deps().editing.layerActions(), drag.layerId, draggedOpacity(drag.start, dx), true);
+  setLayerOpacity(owner_.deps().editing.layerActions(), drag.layerId, *opacity, true);
 }
 
 void TimelineGrid::finishOpacityDrag(QPoint pos) {
   const OpacityDrag drag = *opacityDrag_;
   opacityDrag_.reset();
-  if (drag.moved) {
-    setLayerOpacity(owner_.deps().editing.layerActions(), drag.layerId,
-                    draggedOpacity(drag.start, pos.x() - drag.startX), false);
+  if (const std::optional<double> opacity = endOpacityDrag(drag, pos.x())) {
+    setLayerOpacity(owner_.deps().editing.layerActions(), drag.layerId, *opacity, false);
     return;
   }
   openOpacityPopover(drag.layerId, viewport()->mapTo(window(), pos));
