@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <unordered_set>
 
 #include "editor/core/animation/placement_timing.h"
 #include "editor/core/colour/color.h"
@@ -36,7 +37,22 @@ PlacementView placementView(const Document& doc, const Layer& layer) {
 
 namespace {
 
-LayerView layerView(const Document& doc, const Layer& layer) {
+// The layers that have a lower sibling that is not clipped itself (`canClip` of each),
+// in one pass over the document's order, where asking each layer would walk the stack
+// once per layer.
+std::unordered_set<std::string> layersThatCanClip(const Document& doc) {
+  std::unordered_set<std::string> out;
+  std::unordered_set<std::string> parentsWithBase;
+  static const std::string top = std::string("\0top", 4);
+  for (const LayerP& layer : doc.layers) {
+    const std::string& parent = layer->parentId ? *layer->parentId : top;
+    if (parentsWithBase.contains(parent)) out.insert(layer->id);
+    if (!layer->clipped) parentsWithBase.insert(parent);
+  }
+  return out;
+}
+
+LayerView layerView(const Document& doc, const Layer& layer, bool clips) {
   LayerView v;
   v.id = layer.id;
   v.name = layer.name;
@@ -53,7 +69,7 @@ LayerView layerView(const Document& doc, const Layer& layer) {
   v.locked = layer.locked;
   v.alphaLocked = layer.alphaLocked;
   v.clipped = layer.clipped;
-  v.canClip = canClip(doc, layer);
+  v.canClip = clips;
   v.outline = layer.outline;
   return v;
 }
@@ -65,7 +81,8 @@ std::vector<LayerView> layerViews(const Document& doc, const std::string& frameI
   std::vector<LayerP> ordered = known ? layersForFrame(doc, frameId) : documentLayers(doc);
   std::vector<LayerView> out;
   out.reserve(ordered.size());
-  for (const LayerP& layer : ordered) out.push_back(layerView(doc, *layer));
+  const std::unordered_set<std::string> clippable = layersThatCanClip(doc);
+  for (const LayerP& layer : ordered) out.push_back(layerView(doc, *layer, clippable.contains(layer->id)));
   return out;
 }
 
