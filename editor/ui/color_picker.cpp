@@ -175,7 +175,11 @@ ColorPicker::ColorPicker(Props props, QWidget* parent) : QWidget(parent), props_
   top->addWidget(new QLabel(QStringLiteral("#"), this));
   hex_ = new QLineEdit(this);
   hex_->setAccessibleName(textFor("picker.hexAria"));
-  hex_->setFixedWidth(78);
+  // Eight digits when there is room; a narrow column gives way down to the six of a
+  // colour without alpha, and a longer entry scrolls inside the field.
+  const int digits = hex_->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDD"));
+  hex_->setMinimumWidth(digits + 12);
+  hex_->setMaximumWidth(78);
   hex_->installEventFilter(this);
   connect(hex_, &QLineEdit::returnPressed, this, [this] { applyHex(); });
   top->addWidget(hex_);

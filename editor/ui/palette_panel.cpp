@@ -30,6 +30,7 @@
 #include "editor/ui/color_picker.h"
 #include "editor/ui/context_menu.h"
 #include "editor/ui/dialog_opener.h"
+#include "editor/ui/eliding_button.h"
 #include "editor/ui/kept_connection.h"
 #include "editor/ui/number_stepper.h"
 #include "editor/ui/palette_dialogs.h"
@@ -58,6 +59,16 @@ std::string shownHex(const std::string& color) { return upper(color.substr(0, 7)
 QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setText(text);
+  button->setAccessibleName(name);
+  button->setToolTip(name);
+  button->setAutoRaise(true);
+  return button;
+}
+
+// A small button whose text gives way in a narrow column.
+ElidingButton* elidingButton(const QString& text, const QString& name, QWidget* parent) {
+  auto* button = new ElidingButton(parent);
+  button->setFullText(text);
   button->setAccessibleName(name);
   button->setToolTip(name);
   button->setAutoRaise(true);
@@ -195,6 +206,7 @@ void PalettePanel::build() {
   colorName_ = new QLabel(this);
   // The index (or "not added") keeps its whole width; the name and the hex text give
   // way in a narrow column instead.
+  slotTag_->setMinimumWidth(1);
   colorName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   line1->addWidget(slotTag_);
   line1->addWidget(colorName_, 1);
@@ -245,8 +257,11 @@ void PalettePanel::build() {
 
   // The palette.
   auto* header = new QHBoxLayout();
-  variant_ = smallButton({}, textFor("palette.variantsAria"), this);
+  variant_ = elidingButton({}, textFor("palette.variantsAria"), this);
   variant_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  variantCount_ = new QLabel(this);
+  variantCount_->setObjectName("variantCount");
+  variantCount_->setToolTip(textFor("palette.variantOverridesHint"));
   connect(variant_, &QToolButton::clicked, this, [this] { openVariantMenu(); });
   size_ = new QLabel(this);
   actions_ = smallButton(QStringLiteral("\u22EF"), textFor("palette.moreAria"), this);
@@ -257,6 +272,7 @@ void PalettePanel::build() {
   variantField_ = variantField;
   header->addWidget(variant_);
   header->addWidget(variantField_, 1);
+  header->addWidget(variantCount_);
   header->addStretch(1);
   header->addWidget(size_);
   header->addWidget(actions_);
@@ -289,18 +305,21 @@ void PalettePanel::build() {
   column->addLayout(trayHeader);
   column->addWidget(tray_);
   emptyHint_ = new QLabel(textFor("palette.emptyHint"), this);
+  emptyHint_->setWordWrap(true);
   column->addWidget(emptyHint_);
 
   ramps_ = new QWidget(this);
   auto* rampColumn = new QVBoxLayout(ramps_);
   rampColumn->setContentsMargins(0, 0, 0, 0);
   auto* rampHeader = new QHBoxLayout();
-  rampHeader->addWidget(new QLabel(textFor("palette.ramps"), ramps_), 1);
-  blend_ = smallButton(textFor("palette.genRamp"), textFor("palette.genRamp"), ramps_);
+  auto* rampsTitle = new QLabel(textFor("palette.ramps"), ramps_);
+  rampsTitle->setMinimumWidth(1);
+  rampHeader->addWidget(rampsTitle, 1);
+  blend_ = elidingButton(textFor("palette.genRamp"), textFor("palette.genRamp"), ramps_);
   blend_->setToolTip(textFor("palette.genRampHint"));
   connect(blend_, &QToolButton::clicked, this, [this] { openBlendDialog(); });
   rampHeader->addWidget(blend_);
-  auto* addRamp = smallButton(textFor("palette.addRamp"), textFor("palette.addRamp"), ramps_);
+  auto* addRamp = elidingButton(textFor("palette.addRamp"), textFor("palette.addRamp"), ramps_);
   addRamp->setObjectName("addRamp");
   connect(addRamp, &QToolButton::clicked, this, [this] { addRampFromSelection(); });
   rampHeader->addWidget(addRamp);
@@ -401,8 +420,9 @@ void PalettePanel::refresh() {
   const VariantView* active = nullptr;
   for (const VariantView& v : snap.variants)
     if (snap.activeVariantId == v.id) active = &v;
-  variant_->setText(active ? q(active->name) + "  " + QString::number(active->overrides) + "/" + QString::number(size - 1)
-                           : textFor("palette.variantBase"));
+  variant_->setFullText(active ? q(active->name) : textFor("palette.variantBase"));
+  variantCount_->setText(active ? QString::number(active->overrides) + "/" + QString::number(size - 1) : QString());
+  variantCount_->setVisible(active != nullptr && variantField_->isHidden());
   setTipIfNew(variant_, active ? textFor("palette.variantChipHint", {active->name, std::to_string(active->overrides)})
                               : textFor("palette.variantBaseHint"));
 
@@ -1121,6 +1141,7 @@ void PalettePanel::startVariantRename(const std::string& id, const std::string& 
   auto end = [this, field] {
     field->hide();
     variant_->show();
+    variantCount_->setVisible(!variantCount_->text().isEmpty());
   };
   field->onCommit = [this, end, id, justCreated](const QString& text) {
     end();
@@ -1134,6 +1155,7 @@ void PalettePanel::startVariantRename(const std::string& id, const std::string& 
   };
   field->onCancel = end;
   variant_->hide();
+  variantCount_->hide();
   field->show();
   focusAndSelect(field);
 }

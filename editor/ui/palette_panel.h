@@ -34,6 +34,7 @@ namespace dad {
 class ContextMenuService;
 struct SwatchMenuRow;
 class ColorPicker;
+class ElidingButton;
 class SwatchArea;
 class Segment;
 
@@ -150,7 +151,8 @@ class PalettePanel : public QWidget {
   QSlider* opacity_ = nullptr;
   QLabel* opacityText_ = nullptr;
   QLabel* size_ = nullptr;
-  QToolButton* variant_ = nullptr;
+  ElidingButton* variant_ = nullptr;
+  QLabel* variantCount_ = nullptr;
   QToolButton* actions_ = nullptr;
   bool variantNoticeShown_ = false;
   std::size_t presetChoice_ = 0;
@@ -162,7 +164,7 @@ class PalettePanel : public QWidget {
   QToolButton* add_ = nullptr;
   QWidget* ramps_ = nullptr;
   QVBoxLayout* rampRows_ = nullptr;
-  QToolButton* blend_ = nullptr;
+  ElidingButton* blend_ = nullptr;
   std::string rampsShown_;  // what the ramp rows were built from
   std::optional<std::string> renamingRamp_;
   QWidget* variantField_ = nullptr;

@@ -22,7 +22,9 @@
 
 #include "editor/canvas/floating_window.h"
 #include "editor/state/agent/agent_backend.h"
+#include "editor/state/palette/palette_actions.h"
 #include "editor/ui/agent_panel.h"
+#include "editor/ui/swatch_area.h"
 #include "tests/ui/window_fixture.h"
 
 namespace dad {
@@ -43,21 +45,11 @@ QRect shownPart(QWidget* w) {
   return shown;
 }
 
-// The palette panel's rows are a few pixels wider than the column once its scroll bar
-// shows, a fault of their own left for now: its controls are held to their height only.
-bool inPalette(QWidget* w) {
-  for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
-    if (up->objectName() == "palettePanel") return true;
-  return false;
-}
-
 // Whole, and what a click on its middle reaches (no sibling lies over it).
 bool inSight(QWidget* w) {
   const QRect shown = shownPart(w), whole = inWindow(w);
-  if (inPalette(w) ? shown.top() != whole.top() || shown.bottom() != whole.bottom() || shown.width() < whole.width() / 2
-                   : shown != whole)
-    return false;
-  QWidget* hit = w->window()->childAt(inPalette(w) ? shown.center() : whole.center());
+  if (shown != whole) return false;
+  QWidget* hit = w->window()->childAt(whole.center());
   return hit == w || (hit && w->isAncestorOf(hit));
 }
 
@@ -210,6 +202,33 @@ TEST_F(WindowReachTest, EveryControlIsWithinReachAtEverySize) {
       for (auto* button : window->findChildren<QToolButton*>())
         if (button->isVisible()) EXPECT_TRUE(inSight(button)) << describe(button);
     }
+    TearDown();
+  }
+}
+
+// The palette's widest rows: a long-named variant with its count in the header, and two
+// selected colours showing the ramp row's buttons.
+TEST_F(WindowReachTest, ThePalettesWidestRowsFitTheColumn) {
+  for (const QSize size : sizes()) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    open(size);
+    PaletteActions& palette = frame->editing().paletteActions();
+    for (const char* color : {"#ff0000", "#00ff00", "#0000ff"}) ASSERT_TRUE(addPaletteColor(palette, color));
+    const auto variant = addVariant(palette);
+    ASSERT_TRUE(variant);
+    ASSERT_TRUE(renameVariant(palette, *variant, "a night variant with a long name to show"));
+    setActiveVariant(palette, *variant);
+    settle();
+    SwatchArea* area = nullptr;
+    for (const char* name : {"paletteGrid", "paletteTray"})
+      if (auto* a = frame->findChild<SwatchArea*>(name); !area && a && a->swatchCount() >= 2) area = a;
+    ASSERT_TRUE(area);
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, area->centreOfIndex(area->swatch(0).index));
+    QTest::mouseClick(area, Qt::LeftButton, Qt::ControlModifier, area->centreOfIndex(area->swatch(1).index));
+    settle();
+    auto* addRamp = frame->findChild<QToolButton*>("addRamp");
+    ASSERT_TRUE(addRamp && addRamp->isVisible()) << "two selected colours show the ramp row";
+    expectReach(region("panelColumn"), "palette with a variant and a selection");
     TearDown();
   }
 }
