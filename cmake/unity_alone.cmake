@@ -25,6 +25,8 @@ dad_unity_alone(dad_ui
   editor/ui/outline_editor.cpp
   editor/ui/palette_import_dialog.cpp
   editor/ui/palette_panel.cpp
+  editor/ui/palette_panel_dialogs.cpp
+  editor/ui/palette_variant_bar.cpp
   editor/ui/palette_shift_popover.cpp
   editor/ui/palette_slot_editor.cpp
   editor/ui/tab_bar.cpp
