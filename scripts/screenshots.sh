@@ -58,6 +58,32 @@ if [[ "${DAD_SHOTS:-}" == sizes ]]; then
   exit 0
 fi
 
+# The agent panel open on the stand-in agent in a window that fills each screen users
+# have, and a 2560 x 1440 screen at scale 2: agent-<size>. DAD_SHOTS=agent takes only these.
+agentShots() {
+  local size scale logical
+  for size in 800x600 1280x720 1366x768 1600x1000 2560x1440; do
+    scale=1
+    [[ $size == 2560x1440 ]] && scale=2
+    logical="$(( ${size%x*} / scale ))x$(( ${size#*x} / scale ))"
+    stopXvfb
+    XVFB_SCREEN=$size startDisplay
+    [[ -n "$bus_pid" ]] || startAccessibilityBus
+    mkdir -p "$HOME/.local/share/com.zudel.dadoderov"
+    printf '{"x": 0, "y": 0, "width": %d, "height": %d, "maximized": false}\n' "${logical%x*}" "${logical#*x}" \
+      >"$HOME/.local/share/com.zudel.dadoderov/.window-state.json"
+    QT_SCALE_FACTOR=$scale DADODEROV_AGENT_MOCK=ok launch '{"agent.enabled": true}'
+    pressNamed "AI Agent" 30
+    sleep 1
+    capture "agent-$size"
+  done
+  rm -f "$HOME/.local/share/com.zudel.dadoderov/.window-state.json"
+}
+if [[ "${DAD_SHOTS:-}" == agent ]]; then
+  agentShots
+  exit 0
+fi
+
 shot empty '{}'
 shot sample '{}' "$sample"
 shot dark '{"appearance.theme": "dark"}' "$sample"
