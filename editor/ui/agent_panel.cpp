@@ -635,9 +635,18 @@ void AgentPanel::sync() {
   statusLine_->setVisible(!status.empty());
   note_->setText(noteKey_ ? qs(t(*noteKey_)) : QString());
   note_->setVisible(noteKey_.has_value());
+  // The input is locked while a turn runs. Had it the keys, the transcript holds them
+  // meanwhile and gives them back when the turn ends: left alone, Qt would hand them to
+  // the next control of the window, where the next message's keys would go.
+  if (running && input_->hasFocus()) {
+    transcript_->setFocus(Qt::OtherFocusReason);
+    keysHeldForInput_ = true;
+  }
   attach_->setEnabled(!running);
   input_->setReadOnly(running);
   input_->setEnabled(!running);
+  if (!running && std::exchange(keysHeldForInput_, false) && transcript_->hasFocus())
+    input_->setFocus(Qt::OtherFocusReason);
   input_->setPlaceholderText(qs(t(running ? "agent.inputRunning" : "agent.inputPlaceholder")));
   send_->setVisible(!running);
   send_->setEnabled(sendableText(input_->toPlainText().toStdString(), false).has_value());

@@ -112,6 +112,7 @@ class AgentPanel : public QWidget {
   std::optional<TimerId> copiedTimer_;
   std::optional<TimerId> refreshTimer_;
   bool syncing_ = false;
+  bool keysHeldForInput_ = false;  // the transcript holds the input's keys while a turn runs
 
   ToolButton* newConversation_ = nullptr;
   QWidget* enginePicker_ = nullptr;

@@ -362,6 +362,37 @@ TEST_F(AgentPanelTest, AConversationRunsThroughTheTranscriptWithChipsCaretAndCap
   EXPECT_TRUE(named("Codex"));
 }
 
+// The input is locked while its turn runs; the keys stay in the chat and come back to
+// the input for the next message, instead of going to a control elsewhere in the window.
+TEST_F(AgentPanelTest, TheInputHasTheKeysAgainWhenItsTurnEnds) {
+  auto* elsewhere = new QPushButton("elsewhere", window.get());
+  elsewhere->show();
+  start();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  type("Draw a red pixel");
+  QTest::keyClick(panel->input(), Qt::Key_Return);
+  ASSERT_TRUE(state->conversation().running);
+  EXPECT_FALSE(panel->input()->isEnabled());
+  ASSERT_TRUE(QApplication::focusWidget());
+  EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget())) << "the keys left the chat while the turn runs";
+  clock.advance(1500);
+  QApplication::processEvents();
+  ASSERT_FALSE(state->conversation().running);
+  EXPECT_EQ(QApplication::focusWidget(), panel->input());
+  QTest::keyClicks(QApplication::focusWidget(), "and another");
+  EXPECT_EQ(panel->input()->toPlainText(), "and another");
+
+  // A control the user chose meanwhile keeps the keys.
+  QTest::keyClick(panel->input(), Qt::Key_Return);
+  ASSERT_TRUE(state->conversation().running);
+  elsewhere->setFocus(Qt::MouseFocusReason);
+  clock.advance(1500);
+  QApplication::processEvents();
+  ASSERT_FALSE(state->conversation().running);
+  EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+}
+
 TEST_F(AgentPanelTest, OnlyTheRowsThatChangedAreRebuilt) {
   start();
   type("draw");
