@@ -13,6 +13,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -229,6 +230,14 @@ TEST_F(WindowReachTest, ThePalettesWidestRowsFitTheColumn) {
     auto* addRamp = frame->findChild<QToolButton*>("addRamp");
     ASSERT_TRUE(addRamp && addRamp->isVisible()) << "two selected colours show the ramp row";
     expectReach(region("panelColumn"), "palette with a variant and a selection");
+    // The name gives way with an ellipsis; the count beside it says what it counts.
+    auto* variantButton = test::named<QToolButton>(frame.get(), "en:palette.variantsAria");
+    ASSERT_TRUE(variantButton);
+    EXPECT_TRUE(variantButton->text().endsWith(QChar(0x2026))) << variantButton->text().toStdString();
+    auto* count = frame->findChild<QLabel*>("variantCount");
+    ASSERT_TRUE(count && count->isVisible());
+    EXPECT_TRUE(count->text().startsWith("0/")) << count->text().toStdString();
+    EXPECT_EQ(count->toolTip(), "en:palette.variantOverridesHint");
     TearDown();
   }
 }
