@@ -11,6 +11,11 @@ int padding(const QToolButton& button) { return button.QToolButton::sizeHint().w
 
 }  // namespace
 
+// A tool button holds the width of its text; this one may be given less.
+ElidingButton::ElidingButton(QWidget* parent) : QToolButton(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
 void ElidingButton::setFullText(const QString& text) {
   if (text == full_) return;
   full_ = text;

@@ -9,7 +9,7 @@ namespace dad {
 
 class ElidingButton : public QToolButton {
  public:
-  using QToolButton::QToolButton;
+  explicit ElidingButton(QWidget* parent = nullptr);
   // The text shown whole where it fits; the tool tip stays the caller's.
   void setFullText(const QString& text);
   const QString& fullText() const { return full_; }
