@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "editor/ui/eliding_button.h"
 #include "editor/ui/tooltip.h"
 
 namespace dad {
@@ -35,7 +36,10 @@ void visitShownTexts(QWidget* root, Visit&& visit) {
     visit(w, "name", w->accessibleName(), [w](const QString& t) { w->setAccessibleName(t); });
     visit(w, "description", w->accessibleDescription(), [w](const QString& t) { w->setAccessibleDescription(t); });
     if (auto* label = qobject_cast<QLabel*>(w)) visit(w, "text", label->text(), [label](const QString& t) { label->setText(t); });
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
+    // An eliding button shows a part of its text: the whole of it is what was looked up.
+    if (auto* eliding = dynamic_cast<ElidingButton*>(w))
+      visit(w, "text", eliding->fullText(), [eliding](const QString& t) { eliding->setFullText(t); });
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
       visit(w, "text", button->text(), [button](const QString& t) { button->setText(t); });
     if (auto* edit = qobject_cast<QLineEdit*>(w))
       visit(w, "placeholder", edit->placeholderText(), [edit](const QString& t) { edit->setPlaceholderText(t); });
