@@ -69,7 +69,7 @@ std::optional<MaskRect> CanvasOverlayLayer::moveFrame() const {
 }
 
 void CanvasOverlayLayer::paintGuides(QPainter& painter, const CanvasMapping& m) {
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   const int P = m.pixelSize;
   painter.save();
   painter.translate(m.originX, m.originY);
@@ -124,7 +124,7 @@ bool CanvasOverlayLayer::pointer(QMouseEvent* event, const CanvasMapping& m) {
       return press(at, mods, m) || pressSliceOrAxis(at, mods, m);
     case QEvent::MouseButtonDblClick: {
       if (event->button() != Qt::LeftButton) return false;
-      const Document& doc = state_.editor().doc();
+      const Document& doc = state_.doc();
       if (!nearSymmetryAxis(state_.symmetry(), doc.width, doc.height, m.pixelSize, at)) return false;
       centreDrag_ = false;
       state_.resetSymmetryCenter();
@@ -217,7 +217,7 @@ bool CanvasOverlayLayer::pressSliceOrAxis(Point at, DragModifiers mods, const Ca
   const ToolGesture gesture = toolGesture(state_.currentTool());
   if (state_.selectionState().floating) return false;
   if (gesture == ToolGesture::Warp) return false;
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   if (gesture == ToolGesture::Slice) {
     const PixelPoint cell = m.cellAt({at.x, at.y});
     slices_.press(doc.slices, state_.sliceActions().selectedSliceId, m.pixelSize, cell.x, cell.y, at,
@@ -248,7 +248,7 @@ void CanvasOverlayLayer::move(Point at, DragModifiers mods, const CanvasMapping&
       centreDrag_ = false;
       return;
     }
-    const Document& doc = state_.editor().doc();
+    const Document& doc = state_.doc();
     const CentreDoubled c = symmetryCentreFromPointer(at, P, mods.shift, doc.width, doc.height);
     state_.moveSymmetryCenter(c.ax2, c.by2);
     return;
@@ -282,7 +282,7 @@ void CanvasOverlayLayer::release() {
 bool CanvasOverlayLayer::takeChange() {
   WarpSessionView warp = warpSessionView(state_.transform());
   const std::optional<Symmetry>& symmetry = state_.symmetry();
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   const auto selectedSlice = state_.sliceActions().selectedSliceId;
   const auto newSlice = slices_.newSlice();
   const auto moveBox = moveFrame();

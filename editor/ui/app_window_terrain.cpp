@@ -47,7 +47,7 @@ void AppWindow::buildTerrains() {
   };
   hooks.exportPng = [this, terrains, atTop](const std::string& id) {
     atTop();
-    const Document& doc = terrains.editor().doc();
+    const Document& doc = terrains.doc();
     const Terrain* terrain = terrainById(doc, id);
     if (!terrain) return;
     TerrainPicture picture = terrainPicture(doc, *terrain, terrains.activeFrameId());
@@ -62,7 +62,7 @@ void AppWindow::buildTerrains() {
   stage_->overlays().terrainBases = [this, terrains] {
     std::vector<TerrainBaseMark> bases;
     if (!floats_) return bases;
-    const Document& doc = terrains.rootEditor().doc();
+    const Document& doc = terrains.rootDoc();
     for (const FloatWindow& f : floats_->records()) {
       if (f.kind != FloatKind::Terrain || f.tabId != tabs_->activeTabId) continue;
       if (const Terrain* t = terrainById(doc, f.terrainId)) bases.push_back({t->tile, t->baseX, t->baseY});
@@ -75,7 +75,7 @@ void AppWindow::refreshTerrains() {
   // Views of the active tab's deleted terrains close.
   const TerrainStateView terrains = *editing_;
   std::set<std::string> ids;
-  for (const Terrain& t : terrains.rootEditor().doc().terrains) ids.insert(t.id);
+  for (const Terrain& t : terrains.rootDoc().terrains) ids.insert(t.id);
   floats_->pruneTerrainFloats(tabs_->activeTabId, ids);
   // The marks follow the open views.
   std::vector<TerrainBaseMark> marks = stage_->overlays().terrainBases();
@@ -87,7 +87,7 @@ void AppWindow::refreshTerrains() {
 
 void AppWindow::openTerrainView(const std::string& terrainId) {
   const TerrainStateView terrains = *editing_;
-  const Terrain* terrain = terrainById(terrains.rootEditor().doc(), terrainId);
+  const Terrain* terrain = terrainById(terrains.rootDoc(), terrainId);
   if (!terrain) return;
   const TerrainWindowPlace place = terrainWindowPlace(*terrain, stage_->width());
   floats_->addTerrainFloat(tabs_->activeTabId, terrainId, place.x, place.y, place.zoom);
@@ -97,7 +97,7 @@ void AppWindow::openTerrainView(const std::string& terrainId) {
 void AppWindow::openTerrainDialog(TerrainDialogMode mode, const std::string& terrainId) {
   if (insidePart() && hooks_.leaveAllParts) hooks_.leaveAllParts();
   const TerrainStateView terrains = *editing_;
-  const Document& doc = terrains.editor().doc();
+  const Document& doc = terrains.doc();
   const Terrain* editing = mode == TerrainDialogMode::Edit ? terrainById(doc, terrainId) : nullptr;
   if (mode == TerrainDialogMode::Edit && !editing) return;
   TerrainDialogProps props;
@@ -110,7 +110,7 @@ void AppWindow::openTerrainDialog(TerrainDialogMode mode, const std::string& ter
   props.canvasW = doc.width;
   props.canvasH = doc.height;
   props.hasBasePixels = [terrains](const std::string& layerId, int x, int y, int tile) {
-    return hasBasePixels(terrains.editor().doc(), layerId, terrains.activeFrameId(), x, y, tile);
+    return hasBasePixels(terrains.doc(), layerId, terrains.activeFrameId(), x, y, tile);
   };
   props.onCreate = [this, terrains](const TerrainForm& form) {
     auto created = createTerrain(terrains, form);
@@ -127,7 +127,7 @@ void AppWindow::openTerrainDialog(TerrainDialogMode mode, const std::string& ter
 
 void AppWindow::confirmDeleteTerrain(const std::string& terrainId) {
   const TerrainStateView terrains = *editing_;
-  const Terrain* terrain = terrainById(terrains.editor().doc(), terrainId);
+  const Terrain* terrain = terrainById(terrains.doc(), terrainId);
   if (!terrain) return;
   PromptContent content;
   content.title = text("float.terrain.delete");

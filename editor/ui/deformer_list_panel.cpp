@@ -39,7 +39,7 @@ void DeformerListPanel::setText(WindowText text) {
 }
 
 void DeformerListPanel::sync() {
-  std::vector<DeformerRow> rows = deformerRows(state_.editor().doc());
+  std::vector<DeformerRow> rows = deformerRows(state_.doc());
   if (rows == shown_) return;  // keeps a rename in progress
   shown_ = std::move(rows);
   showRows();

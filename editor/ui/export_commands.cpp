@@ -7,7 +7,6 @@
 
 #include "editor/core/colour/palette.h"
 #include "editor/core/model/clip_view.h"
-#include "editor/core/model/command.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/formats/psd/psd_writer.h"
 #include "editor/core/render/region_render.h"
@@ -20,6 +19,7 @@
 #include "editor/state/files/export_jobs.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/files/gif_cycle_prompt.h"
+#include "editor/state/files/kept_recipes.h"
 #include "editor/state/files/path_names.h"
 #include "editor/state/files/recipe_dialog_rules.h"
 #include "editor/state/files/sequence_dialog_rules.h"
@@ -81,7 +81,7 @@ void saveGif(ExportCommands& c, SharedDoc doc, GifOptions options, const std::st
 
 void exportPngFile(ExportCommands& c) {
   constexpr const char* prefix = "Failed to export PNG:";
-  const Document& shown = c.state.editor().doc();
+  const Document& shown = c.state.doc();
   auto pixels = std::make_shared<const Pixels>(c.state.exportPngPixels());
   const int width = shown.width;
   const int height = shown.height;
@@ -193,7 +193,7 @@ void openSpriteSheetExport(ExportCommands& c, const std::optional<std::string>& 
   SpriteSheetDialogProps props;
   std::string suggest = c.baseName() + ".png";
   if (clipId) {
-    const Document& root = c.state.rootEditor().doc();
+    const Document& root = c.state.rootDoc();
     ClipP clip = findClip(root, *clipId);
     std::optional<Document> view = clip ? clipView(documentWithVariant(root), *clipId) : std::nullopt;
     if (!view) return;
@@ -210,21 +210,8 @@ void openSpriteSheetExport(ExportCommands& c, const std::optional<std::string>& 
 
 // ---- recipes -----------------------------------------------------------------------------
 
-namespace {
-
-void keepRecipes(ExportCommands& c, std::optional<std::vector<ExportRecipe>> after) {
-  const std::optional<std::vector<ExportRecipe>> before = c.state.rootEditor().doc().exports;
-  Command command;
-  command.name = "setExportRecipes";
-  command.apply = [after](Document& doc, LayerStack&) { doc.exports = after; };
-  command.undo = [before](Document& doc, LayerStack&) { doc.exports = before; };
-  c.state.runCommand(std::move(command));
-}
-
-}  // namespace
-
 void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save) {
-  if (save) keepRecipes(c, keptFirst(c.state.rootEditor().doc().exports, recipe));
+  if (save) keepRecipe(c.state, recipe);
   c.lastRecipes.insert_or_assign(c.tabId(), recipe);
   const Document doc = c.state.exportDoc();
   ExportPlan plan = planRecipe(doc, recipe, {c.baseName(), std::string(kAppVersion)});
@@ -244,7 +231,7 @@ void runRecipe(ExportCommands& c, const ExportRecipe& recipe, bool save) {
 }
 
 void deleteRecipe(ExportCommands& c, const std::string& name) {
-  keepRecipes(c, withoutRecipe(c.state.rootEditor().doc().exports, name));
+  dropRecipe(c.state, name);
   const auto last = c.lastRecipes.find(c.tabId());
   if (last != c.lastRecipes.end() && last->second.name == name) c.lastRecipes.erase(last);
 }
@@ -257,7 +244,7 @@ void repeatExport(ExportCommands& c) {
     const ExportRecipe recipe = last->second;
     return runRecipe(c, recipe, false);
   }
-  const auto& recipes = c.state.rootEditor().doc().exports;
+  const auto& recipes = c.state.rootDoc().exports;
   if (recipes && !recipes->empty()) return runRecipe(c, recipes->front(), false);
   c.notice(c.text("notice.recipeNone", {}), true);
 }

@@ -77,7 +77,7 @@ void PalettePanel::openCycleDialog(const std::string& rampId) {
   props.text = props_.text;
   for (const RampView& ramp : state_.snapshot()->ramps)
     if (ramp.id == rampId) props.cycle = ramp.cycle;
-  for (const auto& frame : state_.editor().doc().frames)
+  for (const auto& frame : state_.doc().frames)
     if (std::ranges::find(props.durations, frame->durationMs) == props.durations.end())
       props.durations.push_back(frame->durationMs);
   props.onClose = [this] { closeDialog(); };

@@ -60,7 +60,7 @@ void PartsPanel::sync() {
 }
 
 void PartsPanel::showRows() {
-  std::vector<PartRow> rows = shownViews_ ? partRows(state_.rootEditor().doc(), *shownViews_, std::nullopt,
+  std::vector<PartRow> rows = shownViews_ ? partRows(state_.rootDoc(), *shownViews_, std::nullopt,
                                                      text_("part.placeCycle", {}))
                                           : std::vector<PartRow>{};
   std::vector<std::string> details;

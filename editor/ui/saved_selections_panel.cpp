@@ -85,7 +85,7 @@ void SavedSelectionsPanel::sync() {
   saveButton_->setEnabled(selected);
   setTipIfNew(saveButton_, qs(text_(selected ? "sel.saveHint" : "sel.noSelection", {})));
   setNameIfNew(saveButton_, saveButton_->text());
-  std::vector<SavedSelectionRow> rows = savedSelectionRows(state_.editor().doc());
+  std::vector<SavedSelectionRow> rows = savedSelectionRows(state_.doc());
   if (!shown_.empty() && sameRows(rows, shown_)) return;  // keeps a rename in progress
   shown_ = std::move(rows);
   showRows();
@@ -93,7 +93,7 @@ void SavedSelectionsPanel::sync() {
 
 void SavedSelectionsPanel::showRows() {
   list_->clear();
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   const QColor ink = palette().color(QPalette::WindowText);
   for (const SavedSelectionRow& shown : shown_) {
     const auto saved = std::find_if(doc.selections.begin(), doc.selections.end(),

@@ -103,7 +103,7 @@ void SlicesPanel::sync() {
   overlay_->setChecked(shown);
   setTipIfNew(overlay_, qs(text_(sliceOverlayTitle(shown), {})));
   setNameIfNew(overlay_, overlay_->toolTip());
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   const bool any = anySliceExported(doc);
   exportAll_->setText(qs(text_("slice.exportAll", {})));
   setNameIfNew(exportAll_, exportAll_->text());
@@ -120,7 +120,7 @@ void SlicesPanel::sync() {
 void SlicesPanel::showRows() {
   list_->clear();
   rows_.clear();
-  for (const Slice& slice : state_.editor().doc().slices) {
+  for (const Slice& slice : state_.doc().slices) {
     auto row = std::make_unique<Row>();
     row->id = slice.id;
     auto* frame = new PanelRowFrame;
@@ -164,7 +164,7 @@ void SlicesPanel::showRows() {
       boxes->addWidget(box, 1);
       row->fields[static_cast<std::size_t>(field)] = box;
       connect(box, &QSpinBox::valueChanged, this, [this, id = slice.id, field](int value) {
-        const Slice* now = sliceIn(state_.editor().doc(), id);
+        const Slice* now = sliceIn(state_.doc(), id);
         if (!now || sliceFieldOf(*now, field) == value) return;
         if (auto done = updateSlice(state_.sliceActions(), id, OpJson{{std::string(sliceFieldKey(field)), value}});
             !done && hooks_.opError)
@@ -206,7 +206,7 @@ void SlicesPanel::fillRow(Row& row, const SliceRow& shown) {
   row.exportOne->setEnabled(!shown.offCanvas);
   setTipIfNew(row.exportOne, qs(text_(shown.offCanvas ? "slice.offCanvas" : "slice.exportOne", {})));
   row.geometry->setVisible(selected);
-  if (const Slice* slice = sliceIn(state_.editor().doc(), row.id))
+  if (const Slice* slice = sliceIn(state_.doc(), row.id))
     for (SliceField field : kSliceFields) {
       QSpinBox* box = row.fields[static_cast<std::size_t>(field)];
       const QSignalBlocker quiet(box);
@@ -247,9 +247,9 @@ QMenu* SlicesPanel::menu() const { return list_->menu(); }
 
 void SlicesPanel::openMenu(const std::string& id, QPoint windowPos) {
   state_.setSelectedSliceId(id);
-  const Slice* slice = sliceIn(state_.editor().doc(), id);
+  const Slice* slice = sliceIn(state_.doc(), id);
   if (!slice) return;
-  const Document& doc = state_.editor().doc();
+  const Document& doc = state_.doc();
   const bool exported = slice->exported;
   const bool off = sliceOffCanvas(*slice, doc.width, doc.height);
   std::vector<ContextMenuItem> items = {

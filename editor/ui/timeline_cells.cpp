@@ -111,7 +111,7 @@ void TimelineGrid::buildRows() {
   rows_.clear();
   viewById_.clear();
   for (const LayerView& layer : snap_->layers) viewById_.emplace(layer.id, &layer);
-  const Document& live = owner_.deps().editing.editor().doc();
+  const Document& live = owner_.deps().editing.doc();
   const FrameOrderDraft* draft = owner_.frameOrderDraft();
   std::optional<Document> previewed = draft ? applyOrderPreview(live, frameOrderPreview(*draft)) : std::nullopt;
   const Document& doc = previewed ? *previewed : live;
@@ -459,7 +459,7 @@ GridCelRange TimelineGrid::rangeOf(const RangeGesture& g) const {
   const std::string far = cellLayerId(g.bRow, g.a);
   const std::string& frameId = snap_->frames[static_cast<std::size_t>(g.a)].id;
   const std::vector<std::string> rowOrder = frameRows_ ? rowsOfFrame(*frameRows_, frameId, rowIds_) : rowIds_;
-  const Document& doc = owner_.deps().editing.editor().doc();
+  const Document& doc = owner_.deps().editing.doc();
   auto layers = layersInRange(doc.layers, rowOrder, nullptr, frameId, g.layerId, far);
   return {std::move(layers), std::min(g.a, g.b), std::max(g.a, g.b)};
 }

@@ -178,9 +178,7 @@ bool buildsStepsByRight(const std::string& path) {
   return startsWith(path, "editor/ops/") || startsWith(path, "editor/core/model/") ||
          startsWith(path, "editor/state/step_builder.");
 }
-const std::map<std::string, std::string> kRawCommandExceptions = {
-    {"editor/ui/export_commands.cpp", "the kept export recipes are set by a command the exports build in place"},
-};
+const std::map<std::string, std::string> kRawCommandExceptions = {};
 
 // Qt code in a namespace other than dad, by file, with why.
 const std::map<std::string, std::string> kNamespaceExceptions = {};

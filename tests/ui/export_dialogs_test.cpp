@@ -536,6 +536,14 @@ TEST_F(ExportFlows, DeletingARecipeDropsItAndForgetsItAsTheLastOne) {
   EXPECT_FALSE(ranRecipe(*c));
   deleteRecipe(*c, "b");
   EXPECT_FALSE(doc().exports) << "the list goes when it empties";
+
+  ASSERT_EQ(ui.s().rootEditor().undoStack().back().name, "setExportRecipes");
+  ui.s().undo();
+  ASSERT_TRUE(doc().exports) << "each change of the kept recipes is one undo step";
+  EXPECT_EQ(doc().exports->front().name, "b");
+  ui.s().undo();
+  ASSERT_EQ(doc().exports->size(), 2u);
+  EXPECT_EQ(doc().exports->front().name, "a");
 }
 
 // ---- slices ---------------------------------------------------------------------------------

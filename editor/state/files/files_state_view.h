@@ -18,8 +18,8 @@ class FilesStateView {
 
   Document exportDoc() const { return s_.exportDoc(); }
   Pixels exportPngPixels() const { return s_.exportPngPixels(); }
-  OpContext& editor() const { return s_.editor(); }
-  Editor& rootEditor() const { return s_.rootEditor(); }
+  const Document& doc() const { return s_.editor().doc(); }
+  const Document& rootDoc() const { return s_.rootEditor().doc(); }
   const std::string& activeFrameId() const { return s_.activeFrameId(); }
   SliceActions& sliceActions() const { return s_.sliceActions(); }
   void runCommand(Command command) const { s_.runCommand(std::move(command)); }

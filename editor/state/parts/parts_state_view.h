@@ -21,7 +21,7 @@ class PartsStateView {
   const RenderSnapshotP& snapshot() const { return s_.snapshot(); }
   const std::string& activeLayerId() const { return s_.activeLayerId(); }
   // The whole document, whose parts the panel lists inside a part too.
-  Editor& rootEditor() const { return s_.rootEditor(); }
+  const Document& rootDoc() const { return s_.rootEditor().doc(); }
   OpResult runOp(const Json& op) const { return s_.runOp(op); }
   TweenSessions& tweenSessions() const { return s_.tweenSessions(); }
 

@@ -17,7 +17,7 @@ class SelectionStateView {
   SelectionStateView(EditingState& state) : s_(state) {}
 
   ChangeSignal& changed() const { return s_.changed(); }
-  OpContext& editor() const { return s_.editor(); }
+  const Document& doc() const { return s_.editor().doc(); }
 
   const SelectionState& selectionState() const { return s_.selectionState(); }
   template <class Edit>

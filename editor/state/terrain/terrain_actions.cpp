@@ -43,7 +43,7 @@ Result<> paintTerrain(TerrainStateView state, const std::string& terrainId, cons
 }
 
 Result<std::optional<std::string>> bakeTerrain(TerrainStateView state, const std::string& terrainId) {
-  const Document& doc = state.editor().doc();
+  const Document& doc = state.doc();
   const Terrain* terrain = terrainById(doc, terrainId);
   const std::string name = terrain ? terrain->name : std::string();
   // The op would add an empty layer: the cells painted lie off the canvas, or draw nothing.

@@ -17,9 +17,9 @@ class TerrainStateView {
   TerrainStateView(EditingState& state) : s_(state) {}
 
   OpResult runOp(const Json& op) const { return s_.runOp(op); }
-  OpContext& editor() const { return s_.editor(); }
+  const Document& doc() const { return s_.editor().doc(); }
   // Terrains live at the document's top, also while a part is open.
-  Editor& rootEditor() const { return s_.rootEditor(); }
+  const Document& rootDoc() const { return s_.rootEditor().doc(); }
   const std::string& activeFrameId() const { return s_.activeFrameId(); }
   const std::string& activeLayerId() const { return s_.activeLayerId(); }
   LayerActions& layerActions() const { return s_.layerActions(); }

@@ -20,7 +20,7 @@ class TimelineStateView {
 
   ChangeSignal& changed() const { return s_.changed(); }
   const RenderSnapshotP& snapshot() const { return s_.snapshot(); }
-  OpContext& editor() const { return s_.editor(); }
+  const Document& doc() const { return s_.editor().doc(); }
   OpResult runOp(const Json& op) const { return s_.runOp(op); }
   const std::string& activeFrameId() const { return s_.activeFrameId(); }
 

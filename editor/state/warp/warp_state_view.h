@@ -17,7 +17,7 @@ class WarpStateView {
 
   ChangeSignal& changed() const { return s_.changed(); }
   // The document whose deformers the list shows.
-  OpContext& editor() const { return s_.editor(); }
+  const Document& doc() const { return s_.editor().doc(); }
 
   const std::optional<WarpSession>& transform() const { return s_.transform(); }
   WarpActions& warpActions() const { return s_.warpActions(); }
