@@ -262,7 +262,9 @@ void AppWindow::buildSessionBars(QVBoxLayout* column) {
                        [this] {
                          stage_->viewport()->update();
                          scheduleRefresh();
-                       }};
+                       },
+                       [this] { return applyTransformSession(*editing_, toolMemory_); },
+                       [this] { cancelTransformSession(*editing_, toolMemory_); }};
   CanvasResizeHooks resize{[this] { return tabs_->activeTabId; },
                            [this] { return editing_->editor().doc().width; },
                            [this] { return editing_->editor().doc().height; },

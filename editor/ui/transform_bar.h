@@ -14,6 +14,7 @@
 #include "editor/core/values/json.h"
 #include "editor/state/canvas/session_bar_rules.h"
 #include "editor/state/tools/tool_operations.h"
+#include "editor/state/window/window_tools.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -102,6 +103,10 @@ struct SessionBarHooks {
   std::function<void(std::string_view key, const Json& value)> setSetting;
   std::function<std::optional<CelRange>()> celRange;  // the timeline's cel range
   std::function<void()> changed;                      // something a view shows changed
+  // End the transform session through the window's tool switch, back to the tool it came
+  // from; an apply that fails keeps the session and answers the error.
+  std::function<std::optional<SessionNotice>()> applyTransform;
+  std::function<void()> cancelTransform;
 };
 
 }  // namespace dad

@@ -128,13 +128,13 @@ Group tweenGroup(const WarpStateView& editing, ToolMemory& memory, WarpBarState&
                                 h.changed();
                               });
     count->setToolTip(QString::fromStdString(h.text("warp.inbetweenCountHint")));
-    QWidget* generate = barButton(parent, {h.text("warp.inbetween"), "secondary", [&editing, &memory, &state, h] {
+    QWidget* generate = barButton(parent, {h.text("warp.inbetween"), "secondary", [&editing, &state, h] {
                                              if (auto done = generateInbetweens(editing.warpActions(), state.inbetweens);
                                                  !done) {
                                                h.opError(done.error());
                                              }
                                              // The session has ended: back to the tool it came from.
-                                             editing.cancelTransformSession(memory);
+                                             h.cancelTransform();
                                              h.changed();
                                            }});
     const std::optional<CelRange> range = oneLayerRange(h);
@@ -196,12 +196,12 @@ void showWarpSession(TransformBar& bar, const WarpStateView& editing, ToolMemory
           h.changed();
         }},
        {h.text("dialog.common.cancel"), "secondary",
-        [&editing, &memory, h] {
-          editing.cancelTransformSession(memory);
+        [h] {
+          h.cancelTransform();
           h.changed();
         }},
-       {h.text("dialog.common.apply"), "primary", [&editing, &memory, h] {
-          if (auto notice = editing.applyTransformSession(memory)) {
+       {h.text("dialog.common.apply"), "primary", [h] {
+          if (auto notice = h.applyTransform()) {
             if (!notice->error.empty()) {
               h.opError(notice->error);
             } else {

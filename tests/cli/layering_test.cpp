@@ -84,11 +84,7 @@ const std::vector<std::set<std::string>> kRoomOrder = {
 };
 
 // Includes that run up the rooms' order today, each with the reason it stays for now.
-const std::vector<Exception> kUpwardRoomIncludes = {
-    {"editor/state/warp/warp_state_view.h", "editor/state/window/window_tools.h",
-     "the session bars end a transform through the window's tool switch, which also disarms the move and returns "
-     "to the tool the session came from"},
-};
+const std::vector<Exception> kUpwardRoomIncludes = {};
 
 // The top of editor/state's hubs, which reach every room: a room that includes one stands
 // above them all. A room includes them only where it does today, each with why.

@@ -1,13 +1,13 @@
 #pragma once
 // What the session bars and the deformer list may touch of the editing state: the warp
-// session and its actions, the wave, path and tween sessions with the saved deformers,
-// and applying or cancelling a transform session (which returns to the tool it came
-// from). Any editing state narrows to it; it must outlive the widgets.
+// session and its actions, the wave, path and tween sessions with the saved deformers.
+// Applying or cancelling a transform session goes through the window's tool switch (the
+// bars' hooks). Any editing state narrows to it; it must outlive the widgets.
 
 #include <optional>
 
 #include "editor/state/editing_state.h"
-#include "editor/state/window/window_tools.h"
+#include "editor/state/tools/tool_ids.h"
 
 namespace dad {
 
@@ -24,10 +24,6 @@ class WarpStateView {
   TweenSessions& tweenSessions() const { return s_.tweenSessions(); }
   // A new tween span goes on drawing with the pen.
   void setCurrentTool(ToolId tool) const { s_.setCurrentTool(tool); }
-  std::optional<SessionNotice> applyTransformSession(ToolMemory& memory) const {
-    return dad::applyTransformSession(s_, memory);
-  }
-  void cancelTransformSession(ToolMemory& memory) const { dad::cancelTransformSession(s_, memory); }
 
  private:
   EditingState& s_;
