@@ -60,7 +60,7 @@ void AppWindow::buildUnderlay() {
 void AppWindow::refreshUnderlay() {
   std::optional<UnderlayBarState> bar;
   if (references_->adjusting()) {
-    const ImagePlacement& p = *references_->underlayFloat()->placed;
+    const PlacedImage& p = *references_->underlayFloat()->placed;
     bar = UnderlayBarState{static_cast<int>(jsRound(p.opacity * 100)), p.desaturate, p.above};
   }
   underlayBar_->setState(bar);

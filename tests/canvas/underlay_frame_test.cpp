@@ -46,7 +46,7 @@ TEST_F(WindowFixture, ReferenceLaidUnderTheCanvasAndBackIntoItsWindow) {
 
   // Fitted into the 32 x 32 canvas and centred, half opaque, with the bar up.
   ASSERT_TRUE(floats.find(id)->placed);
-  EXPECT_EQ(*floats.find(id)->placed, (ImagePlacement{0, 8, 2, 0.5, false, false, true}));
+  EXPECT_EQ(*floats.find(id)->placed, (PlacedImage{0, 8, 2, 0.5, false, false, true}));
   EXPECT_FALSE(window->isVisible());
   auto* bar = test::named<QWidget>(frame.get(), "Underlay bar");
   ASSERT_TRUE(bar);

@@ -81,7 +81,7 @@ TEST(ReferenceFloats, PlaceFitsAndCentresAndStartsAdjusting) {
   f.list.rotateFloat(id, 1);  // turned a quarter: 10 wide, 20 high on the canvas
   f.refs.place(id);
   ASSERT_TRUE(f.refs.underlayFloat());
-  EXPECT_EQ(*f.refs.underlayFloat()->placed, (ImagePlacement{10, 0, 2, 0.5, false, false, true}));
+  EXPECT_EQ(*f.refs.underlayFloat()->placed, (PlacedImage{10, 0, 2, 0.5, false, false, true}));
   EXPECT_TRUE(f.refs.adjusting());
   const auto view = f.refs.underlayView();
   ASSERT_TRUE(view);

@@ -316,7 +316,7 @@ void FloatList::unplaceOthers(const std::string& tabId, std::string_view keepId)
   if (changed) bump();
 }
 
-bool FloatList::placeFloat(std::string_view id, const ImagePlacement& placement) {
+bool FloatList::placeFloat(std::string_view id, const PlacedImage& placement) {
   const FloatWindow* target = find(id);
   if (!target || target->kind != FloatKind::Image) return false;
   const std::string tabId = target->tabId;
@@ -339,7 +339,7 @@ bool FloatList::unplaceFloat(std::string_view id) {
 bool FloatList::patchPlacement(std::string_view id, const PlacementPatch& patch) {
   return edit(id, [&](FloatWindow& f) {
     if (f.kind != FloatKind::Image || !f.placed) return false;
-    ImagePlacement& p = *f.placed;
+    PlacedImage& p = *f.placed;
     if (patch.x) p.x = *patch.x;
     if (patch.y) p.y = *patch.y;
     if (patch.scale) p.scale = *patch.scale;
@@ -352,7 +352,7 @@ bool FloatList::patchPlacement(std::string_view id, const PlacementPatch& patch)
 }
 
 std::string FloatList::placeReference(const std::string& tabId, const std::string& name, FloatImageP image,
-                                      const ImagePlacement& placement) {
+                                      const PlacedImage& placement) {
   unplaceOthers(tabId, "");
   FloatWindow f;
   f.kind = FloatKind::Image;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/formats/document/saved_floats.h"
 #include "editor/state/canvas/view_orientation.h"
 #include "editor/state/change_signal.h"
 #include "editor/host/key_value_store.h"
@@ -29,17 +30,6 @@ struct FloatImage {
 };
 using FloatImageP = std::shared_ptr<const FloatImage>;
 
-// Where a reference image lies under (or over) the canvas, in canvas pixels.
-struct ImagePlacement {
-  double x = 0;
-  double y = 0;
-  double scale = 1;
-  double opacity = 0.5;
-  bool above = false;
-  bool desaturate = false;
-  bool visible = true;
-  friend bool operator==(const ImagePlacement&, const ImagePlacement&) = default;
-};
 
 // Fields of a placement to change; absent ones stay.
 struct PlacementPatch {
@@ -79,7 +69,7 @@ struct FloatWindow {
   int width = 0;
   int height = 0;
   bool smooth = true;
-  std::optional<ImagePlacement> placed;
+  std::optional<PlacedImage> placed;
   bool fromAgent = false;
   // terrain
   std::string terrainId;
@@ -170,12 +160,12 @@ class FloatList {
 
   // One image per tab lies under the canvas: the tab's other placed images lose their
   // placement, and those an agent placed go.
-  bool placeFloat(std::string_view id, const ImagePlacement& placement);
+  bool placeFloat(std::string_view id, const PlacedImage& placement);
   bool unplaceFloat(std::string_view id);
   bool patchPlacement(std::string_view id, const PlacementPatch& patch);
   // An agent's reference: a new image record at (0, 16), zoom 1, placed.
   std::string placeReference(const std::string& tabId, const std::string& name, FloatImageP image,
-                             const ImagePlacement& placement);
+                             const PlacedImage& placement);
   bool clearReference(const std::string& tabId);
 
  private:

@@ -15,15 +15,7 @@ namespace dad {
 
 namespace {
 
-ImagePlacement placementOf(const PlacedImage& p) {
-  return {p.x, p.y, p.scale, p.opacity, p.above, p.desaturate, p.visible};
-}
-
-PlacedImage placedOf(const ImagePlacement& p) {
-  return {p.x, p.y, p.scale, p.opacity, p.above, p.desaturate, p.visible};
-}
-
-Json placementJson(const ImagePlacement& p) {
+Json placementJson(const PlacedImage& p) {
   return {{"x", p.x},           {"y", p.y},
           {"scale", p.scale},   {"opacity", p.opacity},
           {"above", p.above},   {"desaturate", p.desaturate},
@@ -101,10 +93,10 @@ FloatImage downscaleForFloat(const FloatImage& image, int maxSide, bool smooth) 
   return out;
 }
 
-ImagePlacement fittedPlacement(int imageW, int imageH, int rot, int canvasW, int canvasH) {
+PlacedImage fittedPlacement(int imageW, int imageH, int rot, int canvasW, int canvasH) {
   const bool odd = rot % 2 != 0;
   const double w = std::max(1, odd ? imageH : imageW), h = std::max(1, odd ? imageW : imageH);
-  ImagePlacement p;
+  PlacedImage p;
   p.scale = std::min(canvasW / w, canvasH / h);
   p.x = (canvasW - w * p.scale) / 2;
   p.y = (canvasH - h * p.scale) / 2;
@@ -148,7 +140,7 @@ Json floatsFileJson(const FloatList& list, const std::string& tabId, const Docum
       s.name = f.name;
       s.smooth = f.smooth;
       s.png = encodePngBase64(*f.source);
-      if (f.placed) s.placed = placedOf(*f.placed);
+      if (f.placed) s.placed = *f.placed;
     }
     saved.push_back(std::move(s));
   }
@@ -194,7 +186,7 @@ std::vector<FloatWindow> floatsFromFile(const Json& file, const Document& doc, d
       f.width = image->width;
       f.height = image->height;
       f.source = std::make_shared<FloatImage>(std::move(*image));
-      if (s.placed) f.placed = placementOf(*s.placed);
+      if (s.placed) f.placed = *s.placed;
     } else {
       continue;
     }
@@ -212,7 +204,7 @@ const FloatWindow* placedImage(const FloatList& list, const std::string& tabId) 
 std::optional<UnderlayView> underlayView(const FloatList& list, const std::string& tabId) {
   const FloatWindow* f = placedImage(list, tabId);
   if (!f || !f->placed->visible) return std::nullopt;
-  const ImagePlacement& p = *f->placed;
+  const PlacedImage& p = *f->placed;
   const bool odd = f->rot % 2 != 0;
   return UnderlayView{f->source, p.x, p.y, (odd ? f->height : f->width) * p.scale, (odd ? f->width : f->height) * p.scale,
                       f->rot, f->flipH, f->flipV, p.opacity, p.above, p.desaturate};
@@ -221,7 +213,7 @@ std::optional<UnderlayView> underlayView(const FloatList& list, const std::strin
 std::optional<ReferenceSummary> referenceSummary(const FloatList& list, const std::string& tabId) {
   const FloatWindow* f = placedImage(list, tabId);
   if (!f) return std::nullopt;
-  return ReferenceSummary{f->name, f->width, f->height, placedOf(*f->placed)};
+  return ReferenceSummary{f->name, f->width, f->height, *f->placed};
 }
 
 Json setMcpReference(FloatList& list, const std::string& tabId, int canvasW, int canvasH, const Json& params) {
@@ -236,7 +228,7 @@ Json setMcpReference(FloatList& list, const std::string& tabId, int canvasW, int
   auto decoded = decodePngBase64(png->get<std::string>());
   if (!decoded) throw std::runtime_error("could not decode png (expect base64 PNG, no data: prefix)");
   FloatImage image = downscaleForFloat(*decoded);
-  ImagePlacement placement = fittedPlacement(image.width, image.height, 0, canvasW, canvasH);
+  PlacedImage placement = fittedPlacement(image.width, image.height, 0, canvasW, canvasH);
   if (auto scale = finiteNumber(params, "scale"); scale && *scale > 0) placement.scale = *scale;
   const auto x = finiteNumber(params, "x"), y = finiteNumber(params, "y");
   placement.x = x ? *x : (canvasW - image.width * placement.scale) / 2;

@@ -25,7 +25,7 @@ FloatImage downscaleForFloat(const FloatImage& image, int maxSide = 2048, bool s
 
 // The placement that fits the image (turned by rot quarter turns) into the canvas,
 // centred, half opaque, below the drawing, visible.
-ImagePlacement fittedPlacement(int imageW, int imageH, int rot, int canvasW, int canvasH);
+PlacedImage fittedPlacement(int imageW, int imageH, int rot, int canvasW, int canvasH);
 
 // The tab's windows in file form; none when it has none.
 Json floatsFileJson(const FloatList& list, const std::string& tabId, const Document& doc);

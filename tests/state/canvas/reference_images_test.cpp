@@ -91,7 +91,7 @@ TEST(ReferenceImages, WindowsRoundTripThroughTheFile) {
   list.setFloatVariant(preview, "");  // the base palette
   list.rotateFloat(preview, 1);
   const std::string image = list.addImageFloat("tab-1", "ref", std::make_shared<FloatImage>(solid(2, 2)), 1, 2, 1);
-  list.placeFloat(image, ImagePlacement{1, 2, 3, 0.5, false, true, true});
+  list.placeFloat(image, PlacedImage{1, 2, 3, 0.5, false, true, true});
   list.addTerrainFloat("tab-1", "terrain-a", 0, 0, 2);
   list.addTerrainFloat("tab-1", "terrain-gone", 0, 0, 2);  // no such terrain: left out
   list.addFloat(docFloatAt("tab-2", 0, 0, 1));              // another tab's
@@ -108,7 +108,7 @@ TEST(ReferenceImages, WindowsRoundTripThroughTheFile) {
   EXPECT_EQ(back[1].kind, FloatKind::Image);
   ASSERT_TRUE(back[1].source);
   EXPECT_EQ(back[1].source->rgba, solid(2, 2).rgba);
-  EXPECT_EQ(back[1].placed, (ImagePlacement{1, 2, 3, 0.5, false, true, true}));
+  EXPECT_EQ(back[1].placed, (PlacedImage{1, 2, 3, 0.5, false, true, true}));
   EXPECT_EQ(back[2].terrainId, "terrain-a");
   EXPECT_TRUE(floatsFileJson(list, "tab-9", doc).is_null());
   doc.terrains.clear();  // the saved terrain is gone by the time the file opens
