@@ -253,4 +253,29 @@ Point2 FloatingWindow::placeOnStage(double x, double y) const {
   return keptOnStage(x, y, width(), stageW, stageH);
 }
 
+FloatPicture* FloatingWindow::addPicture(const char* name, std::function<void(QPainter&)> paint) {
+  auto* picture = new FloatPicture(body());
+  picture->setObjectName(name);
+  body()->layout()->addWidget(picture);
+  picture->paint = std::move(paint);
+  return picture;
+}
+
+void FloatingWindow::followRecord(FloatList& list, std::function<std::string()> id) {
+  onFocus = [&list, id] { list.focusFloat(id()); };
+  onMove = [this, &list, id](double x, double y) {
+    const Point2 at = placeOnStage(x, y);
+    list.moveFloat(id(), at.x, at.y);
+  };
+  onTogglePin = [&list, id] { list.toggleFloatPin(id()); };
+}
+
+void FloatingWindow::setBarTexts(const FloatHost& host, const QString& windowName, const QString& title,
+                                 const QString& barHint, bool pinned, const QString& closeHint) {
+  setAccessibleName(windowName);
+  setTitle(title, barHint);
+  setPinned(pinned, host.textFor(pinned ? "float.pinOnHint" : "float.pinOffHint"));
+  setChromeTexts(host.textFor("float.pinAria"), host.textFor("float.closeAria"), closeHint);
+}
+
 }  // namespace dad

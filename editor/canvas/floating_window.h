@@ -105,6 +105,15 @@ class FloatingWindow : public QFrame {
   // The grips follow the window's size.
   void placeGrips();
 
+  // The picture area filling the body, painted by `paint`.
+  FloatPicture* addPicture(const char* name, std::function<void(QPainter&)> paint);
+  // Focus, drags kept on the stage and the pin change the list's record named by `id`.
+  void followRecord(FloatList& list, std::function<std::string()> id);
+  // The bar's texts: the window's accessible name, its title with the bar's hint, the
+  // pin's state and the names of the pin and close buttons.
+  void setBarTexts(const FloatHost& host, const QString& windowName, const QString& title,
+                   const QString& barHint, bool pinned, const QString& closeHint);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

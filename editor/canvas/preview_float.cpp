@@ -29,10 +29,7 @@ std::string percentText(double zoom) { return jsNumberToString(jsRound(zoom * 10
 
 PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     : FloatingWindow(parent), list_(list), host_(host) {
-  picture_ = new FloatPicture(body());
-  picture_->setObjectName("previewPicture");
-  body()->layout()->addWidget(picture_);
-  picture_->paint = [this](QPainter& p) { paintPicture(p); };
+  picture_ = addPicture("previewPicture", [this](QPainter& p) { paintPicture(p); });
   picture_->press = [this](QMouseEvent* e) {
     if (onFocus) onFocus();
     if (e->button() != Qt::LeftButton) return;
@@ -53,11 +50,7 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     pan_.reset();
     if (moved && host_.geometryCommit) host_.geometryCommit(*list_.find(in_.record.id));
   };
-  onFocus = [this] { list_.focusFloat(in_.record.id); };
-  onMove = [this](double x, double y) {
-    const Point2 at = placeOnStage(x, y);
-    list_.moveFloat(in_.record.id, at.x, at.y);
-  };
+  followRecord(list_, [this] { return in_.record.id; });
   onMoveEnd = [this] {
     if (const FloatWindow* f = list_.find(in_.record.id); f && host_.geometryCommit) host_.geometryCommit(*f);
   };
@@ -74,7 +67,6 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
     resize_.reset();
     onMoveEnd();
   };
-  onTogglePin = [this] { list_.toggleFloatPin(in_.record.id); };
   // Closing stores the place first, so the next preview opens there.
   onClose = [this] {
     const std::string id = in_.record.id;
@@ -121,10 +113,8 @@ void PreviewFloat::setInput(PreviewInput input) {
   if (first && in_.record.autoplay && doc().frames.size() >= 2 && !synced()) playing_ = true;
   if (doc().frames.size() < 2 || synced()) playing_ = false;
   const FloatWindow& f = in_.record;
-  setAccessibleName(host_.textFor("float.windowAria", {in_.title}));
-  setTitle(QString::fromStdString(in_.title), host_.textFor("float.barHint"));
-  setPinned(f.pinned, host_.textFor(f.pinned ? "float.pinOnHint" : "float.pinOffHint"));
-  setChromeTexts(host_.textFor("float.pinAria"), host_.textFor("float.closeAria"), host_.textFor("float.closeHint"));
+  setBarTexts(host_, host_.textFor("float.windowAria", {in_.title}), QString::fromStdString(in_.title),
+              host_.textFor("float.barHint"), f.pinned, host_.textFor("float.closeHint"));
   refreshPicture();
   rebuildFooter();
   const PreviewSize s = viewSize();

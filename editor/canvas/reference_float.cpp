@@ -23,19 +23,12 @@ std::optional<std::string> opaqueHexAt(const FloatImage& image, int x, int y) {
 
 ReferenceFloat::ReferenceFloat(FloatList& list, FloatHost& host, QWidget* parent)
     : FloatingWindow(parent), list_(list), host_(host) {
-  picture_ = new FloatPicture(body());
-  picture_->setObjectName("referencePicture");
-  body()->layout()->addWidget(picture_);
-  picture_->paint = [this](QPainter& p) { paintPicture(p); };
+  picture_ = addPicture("referencePicture", [this](QPainter& p) { paintPicture(p); });
   picture_->press = [this](QMouseEvent* e) {
     if (onFocus) onFocus();
     if (e->button() == Qt::LeftButton && eyedrop_) pickAt(e->position());
   };
-  onFocus = [this] { list_.focusFloat(record_.id); };
-  onMove = [this](double x, double y) {
-    const Point2 at = placeOnStage(x, y);
-    list_.moveFloat(record_.id, at.x, at.y);
-  };
+  followRecord(list_, [this] { return record_.id; });
   onGripPress = [this](FloatEdge edge) {
     const bool odd = record_.rot % 2 != 0;
     const double iw = odd ? record_.height : record_.width;
@@ -51,7 +44,6 @@ ReferenceFloat::ReferenceFloat(FloatList& list, FloatHost& host, QWidget* parent
     if (r.position) list_.moveFloat(id, r.position->x, r.position->y);
   };
   onGripEnd = [this] { zoom_.reset(); };
-  onTogglePin = [this] { list_.toggleFloatPin(record_.id); };
   onClose = [this] { list_.closeFloat(record_.id); };
   onContextMenu = [this](QPoint global) {
     if (host_.openMenu) host_.openMenu(global, menuItems());
@@ -77,10 +69,8 @@ void ReferenceFloat::setInput(const FloatWindow& record, bool eyedropActive) {
                  : QImage();
   }
   const QString name = QString::fromStdString(record_.name);
-  setAccessibleName(host_.textFor("float.refWindowAria", {record_.name}));
-  setTitle(name, host_.textFor("float.refBarHint"));
-  setPinned(record_.pinned, host_.textFor(record_.pinned ? "float.pinOnHint" : "float.pinOffHint"));
-  setChromeTexts(host_.textFor("float.pinAria"), host_.textFor("float.closeAria"), host_.textFor("float.refCloseHint"));
+  setBarTexts(host_, host_.textFor("float.refWindowAria", {record_.name}), name, host_.textFor("float.refBarHint"),
+              record_.pinned, host_.textFor("float.refCloseHint"));
   rebuildFooter();
   picture_->setFixedSize(pictureSize());
   adjustSize();

@@ -45,11 +45,8 @@ TerrainViewWindow::TerrainViewWindow(FloatList& list, FloatHost& host, QWidget* 
   warning_->setWordWrap(true);
   warning_->setObjectName("terrainBaseWarning");
   body()->layout()->addWidget(warning_);
-  picture_ = new FloatPicture(body());
-  picture_->setObjectName("terrainPicture");
+  picture_ = addPicture("terrainPicture", [this](QPainter& p) { paintPicture(p); });
   picture_->setMouseTracking(true);
-  body()->layout()->addWidget(picture_);
-  picture_->paint = [this](QPainter& p) { paintPicture(p); };
   picture_->press = [this](QMouseEvent* e) { press(e); };
   picture_->move = [this](QMouseEvent* e) { moveTo(e); };
   picture_->release = [this](QMouseEvent* e) { release(e); };
@@ -72,11 +69,7 @@ TerrainViewWindow::TerrainViewWindow(FloatList& list, FloatHost& host, QWidget* 
                               run(&TerrainViewHooks::exportPng));
   png->setToolTip(host_.textFor("float.terrain.pngHint"));
 
-  onFocus = [this] { list_.focusFloat(in_.record.id); };
-  onMove = [this](double x, double y) {
-    const Point2 at = placeOnStage(x, y);
-    list_.moveFloat(in_.record.id, at.x, at.y);
-  };
+  followRecord(list_, [this] { return in_.record.id; });
   onGripPress = [this](FloatEdge edge) {
     const TerrainSize size = terrainPixelSize(terrain_);
     zoom_ = FloatZoom{edge,
@@ -97,7 +90,6 @@ TerrainViewWindow::TerrainViewWindow(FloatList& list, FloatHost& host, QWidget* 
     if (r.position) list_.moveFloat(id, r.position->x, r.position->y);
   };
   onGripEnd = [this] { zoom_.reset(); };
-  onTogglePin = [this] { list_.toggleFloatPin(in_.record.id); };
   onClose = [this] { list_.closeFloat(in_.record.id); };
   onContextMenu = [this](QPoint global) {
     if (host_.openMenu) host_.openMenu(global, menuItems());
@@ -189,11 +181,8 @@ bool TerrainViewWindow::setInput(TerrainViewInput input) {
   }
   const QString name = QString::fromStdString(terrain_.name);
   picture_->setAccessibleName(name);
-  setAccessibleName(host_.textFor("float.terrain.windowAria", {terrain_.name}));
-  setTitle(name, host_.textFor("float.refBarHint"));
-  setPinned(in_.record.pinned, host_.textFor(in_.record.pinned ? "float.pinOnHint" : "float.pinOffHint"));
-  setChromeTexts(host_.textFor("float.pinAria"), host_.textFor("float.closeAria"),
-                 host_.textFor("float.terrain.closeHint"));
+  setBarTexts(host_, host_.textFor("float.terrain.windowAria", {terrain_.name}), name,
+              host_.textFor("float.refBarHint"), in_.record.pinned, host_.textFor("float.terrain.closeHint"));
   const auto problem = validateTerrainPlacement(doc, terrain_);
   warning_->setVisible(problem.has_value());
   if (problem) {
