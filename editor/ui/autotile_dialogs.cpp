@@ -13,6 +13,7 @@
 #include "editor/ui/button.h"
 #include "editor/ui/choice_row.h"
 #include "editor/ui/dialog_opener.h"
+#include "editor/ui/export_form.h"
 #include "editor/ui/qt_text.h"
 #include "editor/ui/number_stepper.h"
 
@@ -108,16 +109,11 @@ void AutotileBody::update() {
 
 ScrimDialog* openAutotileDialog(QWidget* window, WindowText text, AutotileDialogProps props) {
   auto* body = new AutotileBody(text, std::move(props));
-  auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
-  body->setConfirmButton(confirm);
-  ScrimDialog::Props p;
-  p.title = qs(text("dialog.autotile.title", {}));
-  p.windowKeysPass = true;
-  p.width = 420;
-  p.body = body;
-  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
-    if (body->props().onConfirm) body->props().onConfirm(body->options(), body->summary().dest);
-  });
+  return openExportForm(window, text,
+                        {"dialog.autotile.title", 420, body, [body](QPushButton* b) { body->setConfirmButton(b); },
+                         body->props().onClose, [body] {
+                           if (body->props().onConfirm) body->props().onConfirm(body->options(), body->summary().dest);
+                         }});
 }
 
 ScrimDialog* openAutotileTemplateDialog(QWidget* window, WindowText text, AutotileTemplateProps props) {

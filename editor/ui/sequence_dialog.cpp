@@ -9,6 +9,7 @@
 #include "editor/ui/button.h"
 #include "editor/ui/choice_row.h"
 #include "editor/ui/dialog_opener.h"
+#include "editor/ui/export_form.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -60,16 +61,11 @@ void SequenceBody::update() {
 
 ScrimDialog* openSequenceDialog(QWidget* window, WindowText text, SequenceDialogProps props) {
   auto* body = new SequenceBody(text, std::move(props));
-  auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
-  body->setExportButton(confirm);
-  ScrimDialog::Props p;
-  p.title = qs(text("dialog.sequence.title", {}));
-  p.windowKeysPass = true;
-  p.width = 400;
-  p.body = body;
-  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
-    if (body->props().onExport) body->props().onExport(body->form(), body->plan());
-  });
+  return openExportForm(window, text,
+                        {"dialog.sequence.title", 400, body, [body](QPushButton* b) { body->setExportButton(b); },
+                         body->props().onClose, [body] {
+                           if (body->props().onExport) body->props().onExport(body->form(), body->plan());
+                         }});
 }
 
 }  // namespace dad

@@ -11,6 +11,7 @@
 #include "editor/ui/button.h"
 #include "editor/ui/choice_row.h"
 #include "editor/ui/dialog_opener.h"
+#include "editor/ui/export_form.h"
 #include "editor/ui/qt_text.h"
 
 namespace dad {
@@ -153,16 +154,11 @@ void SpriteSheetBody::update() {
 
 ScrimDialog* openSpriteSheetDialog(QWidget* window, WindowText text, SpriteSheetDialogProps props) {
   auto* body = new SpriteSheetBody(text, std::move(props));
-  auto* confirm = footerButton(text("dialog.spriteSheet.export", {}), ButtonVariant::Primary);
-  body->setExportButton(confirm);
-  ScrimDialog::Props p;
-  p.title = qs(text("dialog.spriteSheet.title", {}));
-  p.windowKeysPass = true;
-  p.width = 460;
-  p.body = body;
-  return openFormDialog(window, std::move(p), text("dialog.common.cancel", {}), confirm, body->props().onClose, [body] {
-    if (body->props().onExport) body->props().onExport(body->options(), body->summary().writeJson);
-  });
+  return openExportForm(window, text,
+                        {"dialog.spriteSheet.title", 460, body, [body](QPushButton* b) { body->setExportButton(b); },
+                         body->props().onClose, [body] {
+                           if (body->props().onExport) body->props().onExport(body->options(), body->summary().writeJson);
+                         }});
 }
 
 }  // namespace dad
