@@ -54,7 +54,9 @@ void AppWindow::openTimelapse() {
   // The panel scrubs through every snapshot, also those only the file holds.
   timelapse_->hold(true);
   TimelapsePanelProps props;
-  props.text = lang_.text;
+  // Through the window's lookup: a change of language reaches the texts the panel was
+  // built with, and later refreshes look up the new language.
+  props.text = [this](std::string_view key, const std::vector<std::string>& a) { return text(key, a); };
   props.scheduler = args_.scheduler;
   props.input = [this] {
     TimelapsePanelInput in;

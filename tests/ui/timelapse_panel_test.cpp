@@ -120,6 +120,26 @@ TEST_F(TimelapsePanelTest, TheRecordSwitchAndTheTwoPressClear) {
   EXPECT_FALSE(in<QAbstractButton>(panel, "en:timelapse.export")->isEnabled());
 }
 
+TEST_F(TimelapsePanelTest, FollowsALanguageSwitchWhileOpen) {
+  draw(2);
+  TimelapsePanel* panel = open();
+  ASSERT_TRUE(panel);
+  settings->setSetting("ui.language", "ja");
+  // Labels, buttons and names, those set when it was built and those it sets on refresh.
+  std::vector<std::string> left;
+  for (const QWidget* w : panel->window()->findChildren<QWidget*>()) {
+    QStringList texts = {w->accessibleName(), w->toolTip()};
+    if (auto* l = qobject_cast<const QLabel*>(w)) texts << l->text();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) texts << b->text();
+    for (const QString& t : texts)
+      if (t.startsWith("en:")) left.push_back(t.toStdString());
+  }
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+  EXPECT_EQ(labelText(panel, "ja:timelapse.statSpan"), "ja:timelapse.spanUnderMinute");
+  draw(1);
+  EXPECT_EQ(labelText(panel, "ja:timelapse.statCount"), "3");
+}
+
 TEST_F(TimelapsePanelTest, ExportsAGifThroughTheSaveDialog) {
   draw(2);
   TimelapsePanel* panel = open();
