@@ -3,7 +3,8 @@
 // held compactly (the runs as bytes), reported as bytes per snapshot; the MP4 of 1,000
 // snapshots at 720p, reported as frames per second; the MP4 of 500 steps in at most the
 // time ffmpeg takes for the same frames (bench/timelapse_vs_ffmpeg.sh). A recorded step with and without
-// the recorder installed is the anchor of the per-step cost.
+// the recorder installed is the anchor of the per-step cost; an agent's quv_apply_op with
+// recording off is the anchor of the same call with recording on (target: at most 40 us more).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,10 @@
 #include <utility>
 
 #include "bench/bench_documents.h"
+#include "editor/host/key_value_store.h"
+#include "editor/mcp/mcp_bridge.h"
+#include "editor/state/editing_state.h"
+#include "editor/state/settings_source.h"
 #include "editor/core/model/command.h"
 #include "editor/core/model/editor.h"
 #include "editor/state/document_reads.h"
@@ -38,9 +43,14 @@ struct Scene {
 
 void BM_TimelapseSnapshotAndLine(benchmark::State& state) {
   Scene s;
+  TimelapseStepCopies copies;
   double t = 0;
   for (auto _ : state) {
-    TimelapseSnapshot snap = timelapseSnapshot(s.editor->doc(), s.frameId, ++t);
+    TimelapseStep step;
+    step.t = ++t;
+    copies.forget();
+    copies.capture(*s.editor, s.frameId, step);
+    TimelapseSnapshot snap = flattenTimelapseStep(step);
     benchmark::DoNotOptimize(timelapseSnapshotLine(snap));
   }
 }
@@ -72,6 +82,50 @@ void BM_TimelapseRecordedStep(benchmark::State& state) {
   state.counters["snapshots"] = static_cast<double>(recorder.snapshots().size());
 }
 BENCHMARK(BM_TimelapseRecordedStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// An agent's quv_apply_op answered by the editing state on the maximal document, a
+// pixel of the 11th layer each call. Arg 0: recording off, the anchor; arg 1: recording
+// on, each step's frame kept for the display frame (run every 16th call, out of the
+// timing: the app flattens aside). Snapshots counts what the recording kept.
+void BM_TimelapseAgentApplyOp(benchmark::State& state) {
+  MemoryKeyValueStore store;
+  Scheduler quiet;
+  quiet.nowMs = [] { return 0.0; };
+  quiet.after = [](double, std::function<void()>) { return TimerId{0}; };
+  quiet.cancel = [](TimerId) {};
+  quiet.requestFrame = [](const Lifetime&, std::function<void()> run) { run(); };
+  EditingState editing{EditingStateArgs{}, {store, settingsOver(Json::object()), quiet, {}}};
+  editing.rootEditor().reset(bench::maximalDocument(false));
+  AgentTouches touches;
+  BridgeServices services{&touches, {}};
+  const bool recording = state.range(0) != 0;
+  std::function<void()> frame;
+  TimelapseRecorderContext ctx;
+  ctx.enabled = [recording] { return recording; };
+  ctx.activeFrameId = [&editing] { return editing.activeFrameId(); };
+  ctx.scheduler.requestFrame = [&frame](const Lifetime& owner, std::function<void()> f) { frame = owner.bind(std::move(f)); };
+  TimelapseRecorder recorder(ctx);
+  recorder.follow("tab-1", editing.editorHandle(), std::nullopt);
+  const std::string layer = documentLayers(editing.rootEditor().doc())[10]->id;
+  const std::string frameId = editing.activeFrameId();
+  const BridgeHost host = editing.bridgeHost();
+  int n = 0;
+  for (auto _ : state) {
+    const Json pixel = {{"x", n % 200}, {"y", n / 200 % 200}, {"color", n / 40000 % 2 ? "#0000ff" : "#ff0000"}};
+    const Json op = {{"op", "drawPixels"}, {"layerId", layer}, {"frameId", frameId}, {"pixels", Json::array({pixel})},
+                     {"palette", "add"}};
+    benchmark::DoNotOptimize(bridgeAnswer(host, services, "callTool",
+                                          Json{{"name", "quv_apply_op"}, {"args", Json{{"op", op}}}}));
+    if (++n % 16 == 0 && frame) {
+      state.PauseTiming();
+      std::exchange(frame, nullptr)();
+      state.ResumeTiming();
+    }
+  }
+  recorder.flush();
+  state.counters["snapshots"] = static_cast<double>(recorder.count());
+}
+BENCHMARK(BM_TimelapseAgentApplyOp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A drawing made stroke by stroke: each snapshot adds a few pixels along the rows, the
 // colour changing every 50 pixels, so runs stay as long as a drawing's flat areas.

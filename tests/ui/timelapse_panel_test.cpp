@@ -1,10 +1,13 @@
 // The time-lapse panel over the real frame: opened from its menu entry after a few
 // recorded steps, its figures and plan line, the preview's playback, the record switch,
 // the two-press clear and the GIF export through the save dialog.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 
+#include "editor/mcp/mcp_bridge.h"
 #include "editor/ops/apply_op.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/timelapse/timelapse_recorder.h"
@@ -32,7 +35,7 @@ struct TimelapsePanelTest : test::WindowFixture {
     for (int i = 0; i < strokes; ++i) {
       OpJson op = {{"op", "fill"}, {"layerId", layer}, {"x", i}, {"y", 0}, {"color", i % 2 ? "#ff0000" : "#0000ff"}};
       ASSERT_TRUE(applyOp(editor, op).ok);
-      settle();  // each step its own display frame: steps within one share a snapshot
+      settle();  // the step's snapshot is flattened at its display frame
     }
   }
   TimelapsePanel* open() {
@@ -118,6 +121,32 @@ TEST_F(TimelapsePanelTest, TheRecordSwitchAndTheTwoPressClear) {
   EXPECT_EQ(labelText(panel, "en:timelapse.statCount"), "0");
   EXPECT_FALSE(panel->clearButton()->isEnabled());
   EXPECT_FALSE(in<QAbstractButton>(panel, "en:timelapse.export")->isEnabled());
+}
+
+TEST_F(TimelapsePanelTest, AgentEditsBetweenTwoFramesLeaveOneSnapshotEach) {
+  AgentTouches touches;
+  const BridgeServices services{&touches, {}};
+  const std::string layer = frame->editing().activeLayerId();
+  const int edits = 40;
+  for (int i = 0; i < edits; ++i) {
+    const Json pixel = {{"x", i % 32}, {"y", i / 32}, {"color", "#ff0000"}};
+    const Json op = {{"op", "drawPixels"}, {"layerId", layer}, {"pixels", Json::array({pixel})}, {"palette", "add"}};
+    const Json answer = bridgeAnswer(frame->editing().bridgeHost(), services, "callTool",
+                                     Json{{"name", "quv_apply_op"}, {"args", Json{{"op", op}}}});
+    ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
+  }
+  settle();
+  const auto& kept = frame->timelapse().snapshots();
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(edits));
+  const int w = frame->editing().editor().doc().width;
+  const int h = frame->editing().editor().doc().height;
+  for (int i = 0; i < edits; ++i) {
+    const Pixels shown = rleDecode(kept[static_cast<std::size_t>(i)].rle, static_cast<std::size_t>(w * h));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 0), w * h - i - 1) << "edit " << i;
+  }
+  TimelapsePanel* panel = open();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(labelText(panel, "en:timelapse.statCount"), QString::number(edits));
 }
 
 TEST_F(TimelapsePanelTest, FollowsALanguageSwitchWhileOpen) {

@@ -95,8 +95,9 @@ void TimelapseRecorder::setPaused(bool paused) {
 void TimelapseRecorder::follow(const std::string& tabId, const std::shared_ptr<Editor>& editor,
                                const std::optional<std::string>& path) {
   if (editor_.lock() != editor) {
-    // A step still waiting for its frame belongs to the tab it was made in.
+    // The steps waiting for their frame go to the tab they were made in.
     flush();
+    copies_.forget();
     if (auto old = editor_.lock()) old->setOnRecord({});
     editor_ = editor;
     if (editor) {
@@ -113,18 +114,24 @@ void TimelapseRecorder::follow(const std::string& tabId, const std::shared_ptr<E
   }
   tabId_ = tabId;
   path_ = path;
-  active();
+  active().path = path;
   merge();
   if (held_) loadHeld();
 }
 
 void TimelapseRecorder::stepRecorded() {
-  if (!ctx_.enabled || !ctx_.enabled() || active().paused) return;
+  if (!ctx_.enabled || !ctx_.enabled() || active().paused || active().full) return;
+  auto editor = editor_.lock();
+  if (!editor) return;
   // The frame the step was made on: by the display frame another tab may be showing.
-  std::string frameId = ctx_.activeFrameId ? ctx_.activeFrameId() : std::string();
-  if (!ctx_.scheduler.requestFrame) return record(frameId);
-  stepPending_ = true;
-  pendingFrame_ = std::move(frameId);
+  const std::string frameId = ctx_.activeFrameId ? ctx_.activeFrameId() : std::string();
+  TimelapseStep step;
+  step.tabId = tabId_;
+  step.clears = active().clears;
+  step.t = ctx_.wallClockMs ? ctx_.wallClockMs() : 0;
+  pendingBytes_ += copies_.capture(*editor, frameId, step);
+  pending_.push_back(std::move(step));
+  if (!ctx_.scheduler.requestFrame || pendingBytes_ > kPendingStepBytes) return flush();
   if (frameRequested_) return;
   frameRequested_ = true;
   ctx_.scheduler.requestFrame(lifetime_, [this] {
@@ -134,40 +141,70 @@ void TimelapseRecorder::stepRecorded() {
 }
 
 void TimelapseRecorder::flush() {
-  if (!stepPending_) return;
-  stepPending_ = false;
-  record(pendingFrame_);
+  if (pending_.empty()) return;
+  auto batch = std::make_shared<Batch>();
+  batch->steps = std::exchange(pending_, {});
+  batch->bytes = std::exchange(pendingBytes_, 0);
+  batches_.push_back(batch);
+  auto work = [batch] {
+    batch->snapshots.reserve(batch->steps.size());
+    for (TimelapseStep& step : batch->steps) {
+      batch->snapshots.push_back(flattenTimelapseStep(step));
+      step.stack.clear();
+    }
+  };
+  auto then = [this, batch] {
+    batch->done = true;
+    inFlightBytes_ -= batch->bytes;
+    keepFlattened();
+  };
+  // Past the limit the steps wait for their flatten here, so memory stays bounded when
+  // steps come faster than the flattens aside.
+  if (inFlightBytes_ > kPendingStepBytes) {
+    work();
+    batch->done = true;
+    return keepFlattened();
+  }
+  inFlightBytes_ += batch->bytes;
+  runAside(ctx_.host, lifetime_, std::move(work), std::move(then));
 }
 
-void TimelapseRecorder::record(const std::string& frameId) {
-  if (!ctx_.enabled || !ctx_.enabled()) return;
-  TimelapseTabState& s = active();
-  if (s.paused || s.full) return;
-  auto editor = editor_.lock();
-  if (!editor) return;
-  const double now = ctx_.wallClockMs ? ctx_.wallClockMs() : 0;
-  TimelapseSnapshot snap = timelapseSnapshot(editor->doc(), frameId, now);
+void TimelapseRecorder::keepFlattened() {
+  bool any = false;
+  while (!batches_.empty() && batches_.front()->done) {
+    const std::shared_ptr<Batch> batch = std::move(batches_.front());
+    batches_.pop_front();
+    for (std::size_t i = 0; i < batch->snapshots.size(); ++i)
+      any = keep(batch->steps[i], std::move(batch->snapshots[i])) || any;
+  }
+  if (any) publish();
+}
+
+bool TimelapseRecorder::keep(const TimelapseStep& step, TimelapseSnapshot snap) {
+  auto it = tabs_.find(step.tabId);
+  if (it == tabs_.end()) return false;
+  TimelapseTabState& s = it->second;
+  if (s.clears != step.clears || s.full) return false;
   if (!s.snapshots.empty()) {
     const TimelapseSnapshot& last = s.snapshots.back();
-    if (sameSnapshot(last, snap)) return;
+    if (sameSnapshot(last, snap)) return false;
     // Most steps leave the palette alone: one copy serves them all.
     if (*last.palette == *snap.palette) snap.palette = last.palette;
   }
-  const bool appends = path_ && s.persisted == s.count() && s.loadedFor == path_;
+  const bool appends = s.path && s.persisted == s.count() && s.loadedFor == s.path;
   const std::uint64_t bound = lineBound(snap) + (s.cutLine ? 1 : 0);
   if (appends && s.fileBytes + bound > ctx_.fileLimit) {
     s.full = true;
-    publish();
-    return;
+    return true;
   }
   s.snapshots.push_back(std::move(snap));
-  publish();
-  if (!appends) return;
+  if (!appends) return true;
   s.persisted = s.count();
   s.fileBytes += bound;
-  FileJob job{FileJob::Kind::Append, filePath(*path_), s.cutLine ? "\n" : "", s.snapshots.back(), bound, {}, {}};
+  FileJob job{FileJob::Kind::Append, filePath(*s.path), s.cutLine ? "\n" : "", s.snapshots.back(), bound, {}, {}};
   s.cutLine = false;
-  queue(tabId_, std::move(job));
+  queue(step.tabId, std::move(job));
+  return true;
 }
 
 void TimelapseRecorder::trim(TimelapseTabState& s) {
@@ -317,9 +354,10 @@ void TimelapseRecorder::mergeRead(std::uint64_t seq, const std::string& tabId, c
 }
 
 void TimelapseRecorder::clear() {
-  stepPending_ = false;
   ++holdSeq_;
   TimelapseTabState& s = active();
+  // Steps made before, still waiting for their flatten, are dropped when they come.
+  ++s.clears;
   s.snapshots.clear();
   s.onFileOnly = 0;
   s.persisted = 0;

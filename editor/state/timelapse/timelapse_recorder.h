@@ -4,8 +4,9 @@
 // and it keeps the recording file of the tab's path in step: merged in when the tab or
 // its path becomes known, one line appended per snapshot after that, deleted by clear.
 //
-// The snapshot is taken at the next display frame, so a step's answer never waits for
-// the flatten and steps faster than the display share one snapshot. Snapshots the file
+// Each step keeps its frame's layer stack (copying only the cels it wrote); the stacks
+// are flattened aside at the next display frame, in order, so a step's answer never
+// waits for the flatten and every step gets its own snapshot. Snapshots the file
 // holds are not kept in memory unless the panel holds the recording; the file stops
 // growing (and says so) before it would pass what the program can read back.
 //
@@ -26,11 +27,14 @@
 #include "editor/host/host_services.h"
 #include "editor/state/scheduler.h"
 #include "editor/state/timelapse/timelapse_records.h"
+#include "editor/state/timelapse/timelapse_step.h"
 
 namespace dad {
 
 // Past this a recording file could no longer be read back; it stops growing short of it.
 inline constexpr std::uint64_t kTimelapseFileLimit = std::uint64_t{1} << 30;
+// The buffers steps may hold while they wait for their flatten, and again while it runs.
+inline constexpr std::size_t kPendingStepBytes = std::size_t{64} << 20;
 
 struct TimelapseRecorderContext {
   HostServices host;
@@ -57,6 +61,8 @@ struct TimelapseTabState {
   std::uint64_t fileBytes = 0;  // the file's length as far as the recorder wrote it
   bool full = false;            // the file reached its limit
   bool cutLine = false;         // the file ends inside a line (a write was cut short)
+  std::optional<std::string> path;  // the tab's document path when it was last active
+  std::uint64_t clears = 0;         // steps made before a clear are not kept
   std::size_t count() const { return onFileOnly + snapshots.size(); }
 };
 
@@ -84,7 +90,7 @@ class TimelapseRecorder {
   // While held (the panel is open) the active tab's whole recording stays in memory,
   // read back from its file when needed.
   void hold(bool held);
-  // Takes the snapshot a step is waiting for now rather than at the next frame.
+  // Starts the flatten of the steps waiting for their display frame now.
   void flush();
   bool paused() const;
   void setPaused(bool paused);
@@ -119,9 +125,20 @@ class TimelapseRecorder {
     bool running = false;
   };
 
+  // Steps whose flatten runs aside, kept in the order they were made.
+  struct Batch {
+    std::vector<TimelapseStep> steps;
+    std::vector<TimelapseSnapshot> snapshots;
+    std::size_t bytes = 0;
+    bool done = false;
+  };
+
   TimelapseTabState& active();
   void stepRecorded();
-  void record(const std::string& frameId);
+  // The flattened batches at the front, in order.
+  void keepFlattened();
+  // Answers whether the tab's state changed.
+  bool keep(const TimelapseStep& step, TimelapseSnapshot snap);
   void trim(TimelapseTabState& s);
   void loadHeld();
   struct MergeOutcome {
@@ -151,9 +168,12 @@ class TimelapseRecorder {
   std::uint64_t mergeSeq_ = 0;
   std::uint64_t holdSeq_ = 0;
   bool held_ = false;
-  bool stepPending_ = false;
   bool frameRequested_ = false;
-  std::string pendingFrame_;
+  TimelapseStepCopies copies_;
+  std::vector<TimelapseStep> pending_;
+  std::size_t pendingBytes_ = 0;
+  std::deque<std::shared_ptr<Batch>> batches_;
+  std::size_t inFlightBytes_ = 0;
   ChangeSignal changed_;
   Lifetime lifetime_;
 };

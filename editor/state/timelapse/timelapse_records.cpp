@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/core/render/composite.h"
 #include "editor/core/values/js_value.h"
 #include "editor/core/values/json.h"
 
@@ -67,17 +66,6 @@ Pixels rleDecode(const RunList& runs, std::size_t n) {
     at += take;
   });
   return out;
-}
-
-TimelapseSnapshot timelapseSnapshot(const Document& doc, const std::string& frameId, double t) {
-  TimelapseSnapshot s;
-  s.t = t;
-  s.w = doc.width;
-  s.h = doc.height;
-  s.palette = std::make_shared<const std::vector<Color>>(doc.palette->colors);
-  s.rle = rleEncode(flattenIndexed(doc, frameId));
-  s.rle.shrink();
-  return s;
 }
 
 bool sameSnapshot(const TimelapseSnapshot& a, const TimelapseSnapshot& b) {

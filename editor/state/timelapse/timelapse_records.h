@@ -72,7 +72,6 @@ struct TimelapseSnapshot {
 // The sizes a recording file may give a snapshot; a line beyond them is not one.
 inline constexpr int kMaxSnapshotSide = 4096;
 
-TimelapseSnapshot timelapseSnapshot(const Document& doc, const std::string& frameId, double t);
 // Size, palette and runs; the time is not compared.
 bool sameSnapshot(const TimelapseSnapshot& a, const TimelapseSnapshot& b);
 

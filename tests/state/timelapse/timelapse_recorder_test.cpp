@@ -184,9 +184,17 @@ TEST_F(Recording, AMergeWhoseTabMovedOnIsDroppedAndWritesKeepTheirOrder) {
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
   host.runHeldAside();
   EXPECT_EQ(count(), 1u);
-  // Two appends and a clear queued at once run in that order.
+  // Two appends and a clear queued at once run in that order: the two steps' flattens
+  // come back first, each queuing its append.
   draw(*a, "L1", "#ff0000");
   draw(*a, "L1", "#00ff00");
+  ASSERT_EQ(host.aside.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    auto [work, then] = std::move(host.aside.front());
+    host.aside.pop_front();
+    work();
+    then();
+  }
   recorder->clear();
   EXPECT_EQ(count(), 0u);
   EXPECT_EQ(host.aside.size(), 1u);  // one at a time
@@ -268,16 +276,30 @@ TEST_F(Recording, OutsideTheShellNothingTouchesTheDisk) {
   EXPECT_TRUE(host.removed.empty());
 }
 
-TEST_F(Recording, StepsWaitForTheDisplayFrameAndShareItsSnapshot) {
+TEST_F(Recording, StepsWaitForTheDisplayFrameAndEachKeepsItsOwnSnapshot) {
   start();
   recorder->follow("tab-1", a, std::string("/art/a.quv"));
+  // Pixel x of the snapshots on file, in order.
+  auto pixels = [this](int x) {
+    std::vector<int> out;
+    for (const auto& s : parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots)
+      out.push_back(rleDecode(s.rle, 16)[static_cast<std::size_t>(x)]);
+    return out;
+  };
   fillAt(*a, "L1", "#ff0000");
-  fillAt(*a, "L1", "#00ff00", 1);
-  EXPECT_EQ(count(), 0u);  // the step's caller does not wait for the flatten
+  fillAt(*a, "L1", "#00ff00", 1);  // written in place over the first step's pixels
+  EXPECT_EQ(count(), 0u);          // the step's caller does not wait for the flatten
   EXPECT_EQ(clock.runFrame(), 1);
-  ASSERT_EQ(count(), 1u);
-  EXPECT_EQ(rleDecode(recorder->snapshots()[0].rle, 16)[1], 2);  // the frame's state, both steps in it
-  EXPECT_EQ(clock.runFrame(), 0);  // nothing waits, nothing asked
+  EXPECT_EQ(count(), 2u);
+  EXPECT_EQ(pixels(1), (std::vector<int>{1, 2}));  // each as its step left it
+  EXPECT_EQ(clock.runFrame(), 0);                  // nothing waits, nothing asked
+
+  // An undo between two steps of one frame shows in the second one.
+  fillAt(*a, "L1", "#ff0000", 2);
+  ASSERT_TRUE(a->undo());
+  fillAt(*a, "H", "#ff0000");  // a step on a hidden layer: the frame as the undo left it
+  clock.runFrame();
+  EXPECT_EQ(pixels(1), (std::vector<int>{1, 2, 1, 2}));
 
   // A step whose frame has not come yet goes to its own tab when the tab changes, with
   // the frame it was made on, whatever the window shows by then.
@@ -286,10 +308,34 @@ TEST_F(Recording, StepsWaitForTheDisplayFrameAndShareItsSnapshot) {
   recorder->follow("tab-2", b, std::nullopt);
   clock.runFrame();
   EXPECT_EQ(count(), 0u);
-  EXPECT_EQ(recorder->tabState("tab-1")->count(), 2u);
-  const auto written = parseTimelapseFile(host.files[file("/art/a.quv")]).snapshots;
-  ASSERT_EQ(written.size(), 2u);
-  EXPECT_EQ(rleDecode(written[1].rle, 16)[2], 1);
+  EXPECT_EQ(recorder->tabState("tab-1")->count(), 5u);
+  EXPECT_EQ(pixels(2).back(), 1);
+}
+
+TEST_F(Recording, AThousandStepsInOneFrameGiveOneSnapshotEachInOrder) {
+  start();
+  recorder->follow("tab-1", a, std::nullopt);
+  // As an agent's edits arrive between two display frames: step i paints pixel i mod 16
+  // of the 4x4 canvas, each pass over the canvas in the other colour.
+  const int steps = 1000;
+  auto colorOf = [](int i) { return static_cast<std::uint8_t>(i / 16 % 2 + 1); };
+  for (int i = 0; i < steps; ++i) {
+    const OpJson pixel = {{"x", i % 4}, {"y", i % 16 / 4}, {"color", colorOf(i) == 1 ? "#ff0000" : "#00ff00"}};
+    const OpJson op = {{"op", "drawPixels"}, {"layerId", "L1"}, {"frameId", "F1"}, {"pixels", OpJson::array({pixel})}};
+    ASSERT_TRUE(applyOp(*a, op).ok) << i;
+  }
+  clock.runFrame();
+  const auto& kept = recorder->snapshots();
+  ASSERT_EQ(kept.size(), static_cast<std::size_t>(steps));
+  for (int i = 0; i < steps; ++i) {
+    const Pixels shown = rleDecode(kept[static_cast<std::size_t>(i)].rle, 16);
+    for (int p = 0; p < 16; ++p) {
+      // Painted in this pass, in the last one, or not yet.
+      const int last = p <= i % 16 ? i - i % 16 + p : i - i % 16 - 16 + p;
+      ASSERT_EQ(shown[static_cast<std::size_t>(p)], last < 0 ? 0 : colorOf(last)) << "step " << i << " pixel " << p;
+    }
+    if (i > 0) ASSERT_GE(kept[static_cast<std::size_t>(i)].t, kept[static_cast<std::size_t>(i - 1)].t);
+  }
 }
 
 TEST_F(Recording, WrittenSnapshotsLeaveMemoryUntilThePanelHoldsThem) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/state/timelapse/timelapse_step.h"
 #include "tests/support/document_builder.h"
 
 namespace dad {
@@ -65,6 +66,15 @@ TEST(TimelapseRecords, RecordingNamesOfDifferentPathsNeverShareTheOldHash) {
   EXPECT_EQ(a.size(), std::string("cat.quv-").size() + 40 + 4);
 }
 
+// A step's snapshot as the recorder makes it.
+TimelapseSnapshot snapshotOf(const Document& doc, const std::string& frameId, double t) {
+  Editor editor(cloneDocument(doc));
+  TimelapseStep step;
+  step.t = t;
+  TimelapseStepCopies().capture(editor, frameId, step);
+  return flattenTimelapseStep(step);
+}
+
 TEST(TimelapseRecords, SnapshotsOfTheIndexedCompositeAndTheirLines) {
   Document doc = test::emptyDocument(3, 2);
   doc.palette->colors = {0, 0xff0000ff, 0x00ff0080};
@@ -75,7 +85,7 @@ TEST(TimelapseRecords, SnapshotsOfTheIndexedCompositeAndTheirLines) {
   test::putCel(doc, "L2", "F1", test::rowPixels({".2.", "..2"}));
   test::putCel(doc, "L1", "F2", test::rowPixels({"111", "111"}));
 
-  const TimelapseSnapshot s = timelapseSnapshot(doc, "F1", 1700000000123);
+  const TimelapseSnapshot s = snapshotOf(doc, "F1", 1700000000123);
   EXPECT_EQ(s.w, 3);
   EXPECT_EQ(s.h, 2);
   EXPECT_EQ(*s.palette, doc.palette->colors);
@@ -85,9 +95,9 @@ TEST(TimelapseRecords, SnapshotsOfTheIndexedCompositeAndTheirLines) {
             "\"rle\":[1,1,2,1,0,3,2,1]}\n");
   EXPECT_EQ(timelapseHeaderLine(), "{\"v\":1}\n");
 
-  TimelapseSnapshot later = timelapseSnapshot(doc, "F1", 5);
+  TimelapseSnapshot later = snapshotOf(doc, "F1", 5);
   EXPECT_TRUE(sameSnapshot(s, later));  // time is not compared
-  EXPECT_FALSE(sameSnapshot(s, timelapseSnapshot(doc, "F2", 1)));
+  EXPECT_FALSE(sameSnapshot(s, snapshotOf(doc, "F2", 1)));
   later.palette = std::make_shared<const std::vector<Color>>(std::vector<Color>{0, 0xff0000ff, 0x00ff0081});
   EXPECT_FALSE(sameSnapshot(s, later));
   later = s;
