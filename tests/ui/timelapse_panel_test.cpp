@@ -156,7 +156,8 @@ TEST_F(TimelapsePanelTest, FollowsALanguageSwitchWhileOpen) {
   settings->setSetting("ui.language", "ja");
   // Labels, buttons and names, those set when it was built and those it sets on refresh.
   std::vector<std::string> left;
-  for (const QWidget* w : panel->window()->findChildren<QWidget*>()) {
+  ASSERT_FALSE(ScrimDialog::shownDialogs().empty());
+  for (const QWidget* w : ScrimDialog::shownDialogs().back()->findChildren<QWidget*>()) {
     QStringList texts = {w->accessibleName(), w->toolTip()};
     if (auto* l = qobject_cast<const QLabel*>(w)) texts << l->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) texts << b->text();
