@@ -81,8 +81,6 @@ PreviewFloat::PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent)
   };
 }
 
-PreviewFloat::~PreviewFloat() { stopTimer(); }
-
 bool PreviewFloat::tiledX() const {
   const auto& tile = doc().tile;
   return tile && (*tile == "x" || *tile == "both") && in_.record.tiled != false;
@@ -179,23 +177,17 @@ void PreviewFloat::pickAt(QPointF pos) {
   if (color && *color != "transparent" && host_.eyedrop) host_.eyedrop(*color);
 }
 
-void PreviewFloat::stopTimer() {
-  if (timer_ && host_.scheduler.cancel) host_.scheduler.cancel(*timer_);
-  timer_.reset();
-}
-
 void PreviewFloat::armPlayback() {
   const int frame = shownFrame();
   const bool run = playing_ && !synced() && isVisibleTo(parentWidget()) && host_.scheduler.after;
   // Other changes leave a step that is already on its way alone.
-  if (run && timer_ && armedFrame_ == frame) return;
-  stopTimer();
+  if (run && timer_.pending() && armedFrame_ == frame) return;
+  timer_.stop();
   if (!run) return;
   armedFrame_ = frame;
   const double duration = doc().frames[static_cast<std::size_t>(frame)]->durationMs;
   const double delay = std::max(20.0, duration > 0 ? duration : 100.0);
-  timer_ = host_.scheduler.after(delay, [this, frame] {
-    timer_.reset();
+  timer_.start(host_.scheduler, delay, [this, frame] {
     const int count = static_cast<int>(doc().frames.size());
     const PlaybackStep step = nextPlaybackFrame(frame, count, in_.playbackLoop, in_.playbackDir, pingpong_);
     pingpong_ = step.pingpongDir;

@@ -13,6 +13,7 @@
 #include "editor/canvas/floating_window.h"
 #include "editor/core/model/editor.h"
 #include "editor/core/render/composite_types.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/timeline/playback.h"
 
 class QLabel;
@@ -36,7 +37,6 @@ class PreviewFloat : public FloatingWindow {
 
  public:
   PreviewFloat(FloatList& list, FloatHost& host, QWidget* parent = nullptr);
-  ~PreviewFloat() override;
 
   void setInput(PreviewInput input);
   const PreviewInput& input() const { return in_; }
@@ -55,7 +55,6 @@ class PreviewFloat : public FloatingWindow {
   void paintPicture(QPainter& painter);
   void pickAt(QPointF pos);
   void armPlayback();
-  void stopTimer();
   void fitSlice(const Slice& slice);
 
   FloatList& list_;
@@ -74,7 +73,7 @@ class PreviewFloat : public FloatingWindow {
   bool playing_ = false;
   bool startedOnce_ = false;
   int pingpong_ = 1;
-  std::optional<TimerId> timer_;
+  ScopedTimer timer_;
   int armedFrame_ = -1;
   std::optional<FloatPan> pan_;
   QPointF panStart_;

@@ -29,6 +29,9 @@ class Lifetime {
 
   // Ends it before the owner goes: what it bound does nothing from now on.
   void end() { token_.reset(); }
+  // Ends what it bound so far and lasts on for what it binds from now: a restarted run
+  // drops the callbacks of the run before.
+  void renew() { token_ = std::make_shared<const int>(0); }
 
  private:
   std::shared_ptr<const int> token_ = std::make_shared<const int>(0);

@@ -155,7 +155,7 @@ void EditingState::requestViewsFrame() {
   if (d.env.scheduler.requestFrame)
     d.env.scheduler.requestFrame(d.lifetime, std::move(callback));
   else if (d.env.scheduler.after)
-    d.env.scheduler.after(0, d.lifetime.bind(std::move(callback)));
+    d.env.scheduler.after(d.lifetime, 0, std::move(callback));
   else
     callback();
 }

@@ -80,7 +80,7 @@ void atNextFrame(EditingData& d, void (*refresh)(EditingData&)) {
   if (d.env.scheduler.requestFrame)
     d.env.scheduler.requestFrame(d.lifetime, std::move(callback));
   else if (d.env.scheduler.after)
-    d.env.scheduler.after(0, d.lifetime.bind(std::move(callback)));
+    d.env.scheduler.after(d.lifetime, 0, std::move(callback));
 }
 
 void replaceSnapshot(EditingData& d, RenderSnapshot next) {

@@ -221,11 +221,6 @@ AgentPanel::AgentPanel(AgentPanelState& state, WindowText text, AgentPanelHooks 
   sync();
 }
 
-AgentPanel::~AgentPanel() {
-  if (copiedTimer_ && hooks_.scheduler.cancel) hooks_.scheduler.cancel(*copiedTimer_);
-  if (refreshTimer_ && hooks_.scheduler.cancel) hooks_.scheduler.cancel(*refreshTimer_);
-}
-
 std::string AgentPanel::t(std::string_view key, const std::vector<std::string>& args) const {
   return text_ ? text_(key, args) : std::string(key);
 }
@@ -329,11 +324,7 @@ QWidget* AgentPanel::buildNoCli() {
   connect(copy_, &QPushButton::clicked, this, [this] {
     QGuiApplication::clipboard()->setText(installCommand_->text());
     setButtonText(copy_, t("dialog.agent.copied"));
-    if (copiedTimer_) hooks_.scheduler.cancel(*copiedTimer_);
-    copiedTimer_ = hooks_.scheduler.after(kCopiedMs, [this] {
-      copiedTimer_.reset();
-      setButtonText(copy_, t("dialog.agent.copy"));
-    });
+    copiedTimer_.start(hooks_.scheduler, kCopiedMs, [this] { setButtonText(copy_, t("dialog.agent.copy")); });
   });
   column->addWidget(copy_, 0, Qt::AlignLeft);
   redetect_ = new QPushButton(page);
@@ -497,7 +488,7 @@ void AgentPanel::applyTexts() {
   }
   effortLabel_->setText(qs(t("agent.effort")));
   codexEffort_->setAccessibleName(qs(t("agent.effort")));
-  setButtonText(copy_, t(copiedTimer_ ? "dialog.agent.copied" : "dialog.agent.copy"));
+  setButtonText(copy_, t(copiedTimer_.pending() ? "dialog.agent.copied" : "dialog.agent.copy"));
   setButtonText(redetect_, t("agent.redetect"));
   setWrappedText(setPath_, t("agent.setPath"));
   setButtonText(pathSave_, t("agent.pathSave"));
@@ -657,11 +648,7 @@ void AgentPanel::sync() {
 void AgentPanel::saveNoCliPath() {
   const std::string path = jsTrim(pathField_->text().toStdString());
   if (hooks_.writeSetting) hooks_.writeSetting(engineFacts(state_.engine()).pathSetting, path);
-  if (refreshTimer_) hooks_.scheduler.cancel(*refreshTimer_);
-  refreshTimer_ = hooks_.scheduler.after(kSavedPathRefreshMs, [this] {
-    refreshTimer_.reset();
-    state_.refreshStatus();
-  });
+  refreshTimer_.start(hooks_.scheduler, kSavedPathRefreshMs, [this] { state_.refreshStatus(); });
 }
 
 // ---- attachments ------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "editor/state/agent/agent_panel_state.h"
 #include "editor/state/change_signal.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/window_text.h"
 
 class QComboBox;
@@ -60,7 +61,6 @@ class AgentPanel : public QWidget {
 
  public:
   AgentPanel(AgentPanelState& state, WindowText text, AgentPanelHooks hooks, QWidget* parent = nullptr);
-  ~AgentPanel() override;
 
   void setText(WindowText text);
   void sync();
@@ -109,8 +109,8 @@ class AgentPanel : public QWidget {
     std::string stored;
   };
   std::optional<PathFill> pathFilled_;
-  std::optional<TimerId> copiedTimer_;
-  std::optional<TimerId> refreshTimer_;
+  ScopedTimer copiedTimer_;
+  ScopedTimer refreshTimer_;
   bool syncing_ = false;
   bool keysHeldForInput_ = false;  // the transcript holds the input's keys while a turn runs
 

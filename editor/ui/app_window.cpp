@@ -227,7 +227,6 @@ AppWindow::~AppWindow() {
   // while all of it is whole, rather than after the members as ~QWidget would have them.
   if (agent_) agent_->windowClosing();
   while (!children().isEmpty()) delete children().constFirst();
-  if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
 }
 
 void AppWindow::changeEvent(QEvent* event) {
@@ -297,9 +296,7 @@ void AppWindow::onInkFeedback(std::string_view code) {
   if (!ink.notice && !ink.refusedSide) shade_.reset();  // shifted
   if (!ink.refusedSide) return;
   shade_ = ShadeRefusal{*ink.refusedSide, ++shadeNonce_};
-  if (shadeTimer_) args_.scheduler.cancel(*shadeTimer_);
-  shadeTimer_ = args_.scheduler.after(kShadeRefusalClearMs, [this] {
-    shadeTimer_.reset();
+  shadeTimer_.start(args_.scheduler, kShadeRefusalClearMs, [this] {
     shade_.reset();
     scheduleRefresh();
   });

@@ -22,6 +22,7 @@
 #include "editor/formats/keymap/resolved_keymap.h"
 #include "editor/state/bridge_host.h"
 #include "editor/state/editing_state.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/files/file_flows.h"
 #include "editor/state/files/file_io.h"
 #include "editor/state/window/window_feedback.h"
@@ -338,7 +339,7 @@ class AppWindow : public QWidget {
   int refusals_ = 0;
   std::optional<ShadeRefusal> shade_;
   int shadeNonce_ = 0;
-  std::optional<TimerId> shadeTimer_;
+  ScopedTimer shadeTimer_;
 
   std::unique_ptr<EditingState> editing_;
   std::unique_ptr<FileIo> io_;

@@ -51,7 +51,7 @@ void ContextMenuService::open(QPoint windowPos, std::vector<ContextMenuItem> ite
   for (const auto& item : items) addRow(menu, item);
   onClose_ = std::move(options.onClose);
   menu_ = menu;
-  ++generation_;
+  opened_.renew();
   connect(menu, &QMenu::aboutToHide, this, [this, menu] {
     if (menu == menu_) finish();
   });
@@ -134,12 +134,9 @@ bool ContextMenuService::eventFilter(QObject* watched, QEvent* event) {
     close();
   } else if (event->type() == QEvent::MouseButtonRelease && watched != window_) {
     // A click in a custom row: the view takes it first, then the menu closes.
-    const quint64 generation = generation_;
-    QMetaObject::invokeMethod(
-        this, [this, generation] {
-          if (generation == generation_) close();
-        },
-        Qt::QueuedConnection);
+    // Dropped when another menu has opened since.
+    std::function<void()> closeLater = opened_.bind([this] { close(); });
+    QMetaObject::invokeMethod(this, std::move(closeLater), Qt::QueuedConnection);
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include "editor/core/lifetime.h"
 #include "editor/state/context_menu_item.h"
 #include "editor/state/window/context_menu_rules.h"
 #include "editor/ui/icon_source.h"
@@ -67,7 +68,7 @@ class ContextMenuService : public QObject {
   IconSource icons_;
   QPointer<QMenu> menu_;
   std::function<void()> onClose_;
-  quint64 generation_ = 0;
+  Lifetime opened_;  // of the menu open now
 };
 
 }  // namespace dad

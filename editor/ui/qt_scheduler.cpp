@@ -44,8 +44,8 @@ Scheduler qtScheduler(QObject* owner) {
   timers->clock.start();
   Scheduler s;
   s.nowMs = [timers] { return static_cast<double>(timers->clock.nsecsElapsed()) / 1e6; };
-  s.after = [owner, timers](double delayMs, std::function<void()> callback) {
-    return startTimer(owner, timers, delayMs, std::move(callback));
+  s.after = [owner, timers](const Lifetime& lifetime, double delayMs, std::function<void()> callback) {
+    return startTimer(owner, timers, delayMs, lifetime.bind(std::move(callback)));
   };
   s.cancel = [timers](TimerId id) {
     auto it = timers->live.find(id);

@@ -214,16 +214,6 @@ TimelapsePanel::TimelapsePanel(TimelapsePanelProps props, QWidget* parent)
   refresh();
 }
 
-TimelapsePanel::~TimelapsePanel() {
-  cancelTimer(playTimer_);
-  cancelTimer(armTimer_);
-}
-
-void TimelapsePanel::cancelTimer(std::optional<TimerId>& timer) {
-  if (timer && props_.scheduler.cancel) props_.scheduler.cancel(*timer);
-  timer.reset();
-}
-
 void TimelapsePanel::refresh() {
   const TimelapsePanelInput in = props_.input();
   const TimelapsePanelView v = timelapsePanelView(in, choices_);
@@ -282,47 +272,37 @@ void TimelapsePanel::mp4Probed(bool canMp4) {
 
 void TimelapsePanel::setPlaying(bool playing) {
   playing_ = playing;
-  cancelTimer(playTimer_);
+  playTimer_.stop();
   if (playing_) {
     const TimelapsePanelInput in = props_.input();
     const int count = in.snapshots ? static_cast<int>(in.snapshots->size()) : 0;
     if (count == 0) playing_ = false;
     else if (position_ >= count - 1) position_ = 0;  // from the start after the end
   }
-  if (playing_ && props_.scheduler.after) {
-    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this] { tick(); });
-  }
+  if (playing_ && props_.scheduler.after) playTimer_.start(props_.scheduler, 1000.0 / kTimelapseFps, [this] { tick(); });
   refresh();
 }
 
 void TimelapsePanel::tick() {
-  playTimer_.reset();
   const TimelapsePanelInput in = props_.input();
   const int count = in.snapshots ? static_cast<int>(in.snapshots->size()) : 0;
   if (count == 0) return setPlaying(false);
   const int shown = shownSnapshot(position_, count);
   position_ = shown + 1 >= count ? 0 : shown + 1;
-  if (props_.scheduler.after) {
-    playTimer_ = props_.scheduler.after(1000.0 / kTimelapseFps, [this] { tick(); });
-  }
+  if (props_.scheduler.after) playTimer_.start(props_.scheduler, 1000.0 / kTimelapseFps, [this] { tick(); });
   refresh();
 }
 
 void TimelapsePanel::pressClear() {
   if (!armed_) {
     armed_ = true;
-    if (props_.scheduler.after) {
-      armTimer_ = props_.scheduler.after(kClearArmMs, [this] {
-        armTimer_.reset();
-        disarm();
-      });
-    }
+    if (props_.scheduler.after) armTimer_.start(props_.scheduler, kClearArmMs, [this] { disarm(); });
     return refresh();
   }
-  cancelTimer(armTimer_);
+  armTimer_.stop();
   armed_ = false;
   playing_ = false;
-  cancelTimer(playTimer_);
+  playTimer_.stop();
   position_ = 0;
   if (props_.onClear) props_.onClear();
   refresh();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/timelapse/timelapse_panel_rules.h"
 #include "editor/state/window_text.h"
 
@@ -37,7 +38,6 @@ class TimelapsePanel : public QWidget {
 
  public:
   explicit TimelapsePanel(TimelapsePanelProps props, QWidget* parent = nullptr);
-  ~TimelapsePanel() override;
 
   // Re-reads the input.
   void refresh();
@@ -58,7 +58,6 @@ class TimelapsePanel : public QWidget {
   void tick();
   void pressClear();
   void disarm();
-  void cancelTimer(std::optional<TimerId>& timer);
 
   TimelapsePanelProps props_;
   TimelapseChoices choices_;
@@ -66,7 +65,7 @@ class TimelapsePanel : public QWidget {
   bool formatPicked_ = false;
   bool playing_ = false;
   bool armed_ = false;
-  std::optional<TimerId> playTimer_, armTimer_;
+  ScopedTimer playTimer_, armTimer_;
 
   QLabel *count_, *span_, *size_, *disabledNote_, *fullNote_, *empty_, *positionText_, *formatHint_, *bgNote_, *plan_,
       *exportHint_;

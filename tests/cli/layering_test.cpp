@@ -161,12 +161,7 @@ const std::set<std::string> kScrimDialogHomes = {"editor/ui/scrim_dialog.h", "ed
 
 // Hand-made liveness tokens (a flag or counter shared with a deferred callback, a pointer
 // to the owner's own pointer) where a Lifetime belongs, by file, with why they stay for now.
-const std::map<std::string, std::string> kLivenessTokenExceptions = {
-    {"editor/state/files/agent_settings_rules.cpp", "the status ask drops a reply overtaken by a newer ask"},
-    {"editor/state/palette/cycle_preview.cpp", "a restarted preview loop drops the old loop's pending step"},
-    {"editor/state/warp/wave_session.cpp", "a restarted wave preview drops the old loop's pending step"},
-    {"editor/ui/context_menu.cpp", "a click's queued close is dropped when another menu has opened since"},
-};
+const std::map<std::string, std::string> kLivenessTokenExceptions = {};
 
 // Where undo steps are built by hand: the command type and its makers, the ops and the
 // state's one step builder.

@@ -18,8 +18,8 @@ struct ManualScheduler {
 
   Scheduler scheduler() {
     return {[this] { return now; },
-            [this](double delay, std::function<void()> callback) {
-              timers[next] = {now + delay, std::move(callback)};
+            [this](const Lifetime& owner, double delay, std::function<void()> callback) {
+              timers[next] = {now + delay, owner.bind(std::move(callback))};
               return next++;
             },
             [this](TimerId id) { timers.erase(id); },

@@ -14,9 +14,9 @@ TEST(QtScheduler, RunsTimersInDelayOrderAndSkipsCancelledOnes) {
   dad::Scheduler s = dad::qtScheduler(&owner);
   std::vector<int> ran;
   const dad::Lifetime lifetime;
-  s.after(30, [&] { ran.push_back(2); });
-  const dad::TimerId dropped = s.after(10, [&] { ran.push_back(9); });
-  s.after(5, [&] { ran.push_back(1); });
+  s.after(lifetime, 30, [&] { ran.push_back(2); });
+  const dad::TimerId dropped = s.after(lifetime, 10, [&] { ran.push_back(9); });
+  s.after(lifetime, 5, [&] { ran.push_back(1); });
   s.requestFrame(lifetime, [&] { ran.push_back(3); });
   s.cancel(dropped);
   s.cancel(12345);  // unknown ids are ignored
@@ -30,15 +30,16 @@ TEST(QtScheduler, TimersEndWithTheirOwner) {
   {
     QObject owner;
     dad::Scheduler s = dad::qtScheduler(&owner);
-    s.after(1, [&] { ran = true; });
+    const dad::Lifetime lifetime;
+    s.after(lifetime, 1, [&] { ran = true; });
   }
   QTest::qWait(20);
   EXPECT_FALSE(ran);
 }
 
-// The frame's callback points into its owner: after the owner it must not run (ASan
-// would see the write to freed memory).
-TEST(QtScheduler, AFrameOfAnOwnerThatWentNeverRuns) {
+// The callbacks point into their owner: after the owner they must not run (ASan would
+// see the write to freed memory).
+TEST(QtScheduler, AFrameOrTimerOfAnOwnerThatWentNeverRuns) {
   QObject timers;
   dad::Scheduler s = dad::qtScheduler(&timers);
   struct Owner {
@@ -49,10 +50,12 @@ TEST(QtScheduler, AFrameOfAnOwnerThatWentNeverRuns) {
   auto kept = std::make_unique<Owner>();
   s.requestFrame(gone->lifetime, [o = gone.get()] { ++o->frames; });
   s.requestFrame(kept->lifetime, [o = kept.get()] { ++o->frames; });
+  s.after(gone->lifetime, 1, [o = gone.get()] { ++o->frames; });
+  s.after(kept->lifetime, 1, [o = kept.get()] { ++o->frames; });
   gone.reset();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return kept->frames == 1; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return kept->frames == 2; }, 2000));
   QTest::qWait(20);
-  EXPECT_EQ(kept->frames, 1);
+  EXPECT_EQ(kept->frames, 2);
 }
 
 }  // namespace

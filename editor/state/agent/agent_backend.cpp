@@ -187,7 +187,7 @@ Json mockModels() {
 struct MockConversation {
   bool started = false;
   int turns = 0;
-  std::vector<TimerId> timers;
+  Lifetime pending;  // of its timed lines; renewed when it is stopped
   int codexTurns = 0;
   std::optional<Json> elicitationId;
   std::string turnId;
@@ -222,8 +222,8 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
     if (c.command == "agent_kill") {
       cancel(id);
       conversations_.erase(id);
-      later(0, [self = shared_from_this(), id] {
-        if (self->handlers_.onExit) self->handlers_.onExit(id, 0);
+      later(0, [this, id] {
+        if (handlers_.onExit) handlers_.onExit(id, 0);
       });
       return reply(CommandReply::success());
     }
@@ -238,17 +238,14 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
   }
 
  private:
-  void later(double ms, std::function<void()> fn) { scheduler_.after(ms, std::move(fn)); }
+  void later(double ms, std::function<void()> fn) { scheduler_.after(lifetime_, ms, std::move(fn)); }
 
   void at(const std::string& id, double ms, std::string line) {
     atRun(id, ms, [line = std::move(line)](MockAgent&) { return line; });
   }
   // The line made when it is due, from what the tools answered by then.
   void atRun(const std::string& id, double ms, std::function<std::string(MockAgent&)> make) {
-    MockConversation& conv = conversations_[id];
-    conv.timers.push_back(scheduler_.after(ms, [weak = weak_from_this(), id, make = std::move(make)] {
-      if (auto self = weak.lock()) self->emitLine(id, make(*self));
-    }));
+    scheduler_.after(conversations_[id].pending, ms, [this, id, make = std::move(make)] { emitLine(id, make(*this)); });
   }
 
   // The canned edit through the tools: describe, then the ops on what it names.
@@ -268,8 +265,7 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
   void cancel(const std::string& id) {
     auto it = conversations_.find(id);
     if (it == conversations_.end()) return;
-    for (TimerId t : it->second.timers) scheduler_.cancel(t);
-    it->second.timers.clear();
+    it->second.pending.renew();
   }
 
   void claudeTurn(const std::string& id) {
@@ -390,6 +386,7 @@ class MockAgent : public std::enable_shared_from_this<MockAgent> {
   Json lastEdit_;
   AgentBackendHandlers handlers_;
   std::map<std::string, MockConversation> conversations_;
+  Lifetime lifetime_;
 };
 
 }  // namespace

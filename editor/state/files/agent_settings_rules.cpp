@@ -33,36 +33,24 @@ AgentStatusLine agentStatusLine(const Json& report, std::string_view engine, con
 AgentProbe::AgentProbe(Scheduler scheduler, InvokeLater invokeLater, std::function<void()> reported)
     : scheduler_(std::move(scheduler)), invokeLater_(std::move(invokeLater)), reported_(std::move(reported)) {}
 
-AgentProbe::~AgentProbe() {
-  ++*generation_;
-  if (timer_) scheduler_.cancel(*timer_);
-}
-
 void AgentProbe::update(const AgentProbeInput& input) {
   if (input_ && *input_ == input) return;
   const bool first = !input_;
   const bool pathsChanged = input_ && (input_->cliPath != input.cliPath || input_->codexPath != input.codexPath);
   const bool switchedOn = input_ && !input_->enabled && input.enabled;
   input_ = input;
-  ++*generation_;
-  if (timer_) scheduler_.cancel(*timer_);
-  timer_.reset();
+  asked_.renew();
+  wait_.stop();
   if (!invokeLater_ || !input.enabled || !(first || pathsChanged || switchedOn)) return;
-  timer_ = scheduler_.after(kAgentProbeDelayMs, [this] {
-    timer_.reset();
-    ask();
-  });
+  wait_.start(scheduler_, kAgentProbeDelayMs, [this] { ask(); });
 }
 
 void AgentProbe::ask() {
-  const int asked = *generation_;
-  std::weak_ptr<int> generation = generation_;
-  invokeLater_("agent_status", agentStatusArgs(*input_), [this, asked, generation](CommandReply reply) {
-    const auto current = generation.lock();
-    if (!current || *current != asked || !reply.ok) return;
+  invokeLater_("agent_status", agentStatusArgs(*input_), asked_.bind([this](CommandReply reply) {
+    if (!reply.ok) return;
     report_ = std::move(reply.value);
     if (reported_) reported_();
-  });
+  }));
 }
 
 }  // namespace dad

@@ -14,6 +14,7 @@
 #include "editor/core/values/json.h"
 #include "editor/host/host_services.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/window_text.h"
 
 namespace dad {
@@ -45,7 +46,6 @@ AgentStatusLine agentStatusLine(const Json& report, std::string_view engine, con
 class AgentProbe {
  public:
   AgentProbe(Scheduler scheduler, InvokeLater invokeLater, std::function<void()> reported);
-  ~AgentProbe();
   AgentProbe(const AgentProbe&) = delete;
   AgentProbe& operator=(const AgentProbe&) = delete;
 
@@ -61,10 +61,10 @@ class AgentProbe {
   InvokeLater invokeLater_;
   std::function<void()> reported_;
   std::optional<AgentProbeInput> input_;
-  std::optional<TimerId> timer_;
+  ScopedTimer wait_;
   Json report_;
-  // Bumped by every change; an answer carries the value it was asked under.
-  std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+  // Renewed by every change: an answer asked before it is dropped.
+  Lifetime asked_;
 };
 
 }  // namespace dad

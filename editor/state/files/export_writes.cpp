@@ -70,24 +70,21 @@ void writeFilesAside(FileIo& io, std::vector<AsideFile> files, const char* prefi
   struct Busy {
     bool finished = false;
     bool shown = false;
-    std::optional<TimerId> timer;
   };
   auto busy = std::make_shared<Busy>();
   auto then = [&io, run, busy, progress, prefix, done] {
     busy->finished = true;
-    if (busy->timer && progress.scheduler.cancel) progress.scheduler.cancel(*busy->timer);
     if (busy->shown && progress.busy) progress.busy(false);
     if (!run->outcome.ok()) logFailure(io, prefix, *run->outcome.failedPath + ": " + run->outcome.reason);
     run->files.clear();
     if (done) done(run->outcome);
   };
   if (io.ctx.host.runAside && progress.scheduler.after && progress.busy)
-    busy->timer = progress.scheduler.after(kExportProgressDelayMs, io.lifetime.bind([busy, progress] {
-      busy->timer.reset();
+    progress.scheduler.after(io.lifetime, kExportProgressDelayMs, [busy, progress] {
       if (busy->finished) return;
       busy->shown = true;
       progress.busy(true);
-    }));
+    });
   runAside(io.ctx.host, io.lifetime, [run] { writeInOrder(*run); }, std::move(then));
 }
 

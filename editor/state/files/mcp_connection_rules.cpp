@@ -58,18 +58,13 @@ McpSnippets mcpSnippets(const std::optional<McpEndpointInfo>& endpoint) {
 CopyMark::CopyMark(Scheduler scheduler, std::function<void()> changed)
     : scheduler_(std::move(scheduler)), changed_(std::move(changed)) {}
 
-CopyMark::~CopyMark() {
-  for (const TimerId id : timers_) scheduler_.cancel(id);
-}
-
 void CopyMark::copied(const std::string& key) {
   shown_ = key;
-  timers_.push_back(scheduler_.after(kCopyMarkMs, [this, key] {
-    timers_.erase(timers_.begin());  // timers of equal delay fall due in the order they were set
+  scheduler_.after(lifetime_, kCopyMarkMs, [this, key] {
     if (shown_ != key) return;
     shown_.reset();
     if (changed_) changed_();
-  }));
+  });
   if (changed_) changed_();
 }
 

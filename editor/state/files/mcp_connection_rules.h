@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "editor/core/values/json.h"
 #include "editor/state/scheduler.h"
@@ -50,7 +49,6 @@ enum class McpServerState { Asking, Running, NotRunning };
 class CopyMark {
  public:
   CopyMark(Scheduler scheduler, std::function<void()> changed);
-  ~CopyMark();
   CopyMark(const CopyMark&) = delete;
   CopyMark& operator=(const CopyMark&) = delete;
 
@@ -61,7 +59,7 @@ class CopyMark {
   Scheduler scheduler_;
   std::function<void()> changed_;
   std::optional<std::string> shown_;
-  std::vector<TimerId> timers_;
+  Lifetime lifetime_;
 };
 
 }  // namespace dad

@@ -46,10 +46,8 @@ std::string damagedCopyOf(const std::string& filePath) { return filePath + ".dam
 
 SettingsStore::SettingsStore(SettingsStoreContext context) : ctx_(std::move(context)) { load(); }
 
-SettingsStore::~SettingsStore() {
-  // No flush: a change less than the delay before the end is not written.
-  if (timer_ && ctx_.scheduler.cancel) ctx_.scheduler.cancel(*timer_);
-}
+// No flush: a change less than the delay before the end is not written.
+SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::load() {
   std::optional<std::string> text;
@@ -121,11 +119,7 @@ void SettingsStore::setExtras(const ExtrasPatch& patch) {
 }
 
 void SettingsStore::scheduleSave() {
-  if (timer_ && ctx_.scheduler.cancel) ctx_.scheduler.cancel(*timer_);
-  timer_ = ctx_.scheduler.after(kSettingsSaveDelayMs, [this] {
-    timer_.reset();
-    save();
-  });
+  save_.start(ctx_.scheduler, kSettingsSaveDelayMs, [this] { save(); });
 }
 
 void SettingsStore::save() { writeText(serializeSettings(state_.values, state_.extras), "Failed to save settings:"); }

@@ -21,6 +21,7 @@
 #include "editor/host/host_services.h"
 #include "editor/host/key_value_store.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/settings_source.h"
 
 namespace dad {
@@ -75,7 +76,7 @@ class SettingsStore {
 
   // Fires after every change.
   ChangeSignal& changed() { return changed_; }
-  bool savePending() const { return timer_.has_value(); }
+  bool savePending() const { return save_.pending(); }
 
  private:
   void load();
@@ -85,7 +86,7 @@ class SettingsStore {
 
   SettingsStoreContext ctx_;
   SettingsState state_;
-  std::optional<TimerId> timer_;
+  ScopedTimer save_;
   void setSaveProblem(std::optional<SettingsSaveProblem> problem);
 
   std::optional<std::string> damagedText_;  // copied aside before the first write

@@ -14,12 +14,6 @@ void setGrid(CyclePreview& p, std::shared_ptr<const Pixels> grid) {
   if (p.ctx.onGrid) p.ctx.onGrid();
 }
 
-void stopLoop(CyclePreview& p) {
-  ++*p.loop;
-  if (p.timer && p.ctx.scheduler.cancel) p.ctx.scheduler.cancel(*p.timer);
-  p.timer.reset();
-}
-
 void runLoop(CyclePreview& p) {
   double elapsed = p.ctx.scheduler.nowMs() - p.startMs;
   Document view = documentWithVariant(p.ctx.editor.doc());
@@ -34,23 +28,13 @@ void runLoop(CyclePreview& p) {
   cycled.palette = palette;
   setGrid(p, std::make_shared<const Pixels>(flattenRgbaWithOpacity(cycled, p.ctx.activeFrameId)));
 
-  std::weak_ptr<std::uint64_t> token = p.loop;
-  std::uint64_t generation = *p.loop;
-  CyclePreview* self = &p;
-  p.timer = p.ctx.scheduler.after(msUntilNextCycleStep(view, elapsed), [token, generation, self] {
-    auto alive = token.lock();
-    if (!alive || *alive != generation) return;
-    self->timer.reset();
-    runLoop(*self);
-  });
+  p.timer.start(p.ctx.scheduler, msUntilNextCycleStep(view, elapsed), [self = &p] { runLoop(*self); });
 }
 
 }  // namespace
 
-CyclePreview::~CyclePreview() { stopLoop(*this); }
-
 void toggleCyclePreview(CyclePreview& p) {
-  stopLoop(p);
+  p.timer.stop();
   p.on = !p.on;
   if (!p.on) {
     setGrid(p, nullptr);
@@ -62,7 +46,7 @@ void toggleCyclePreview(CyclePreview& p) {
 
 void restartCyclePreview(CyclePreview& p) {
   if (!p.on) return;
-  stopLoop(p);
+  p.timer.stop();
   runLoop(p);
 }
 

@@ -3,15 +3,14 @@
 // cycling ramp rotated to the time since the preview started. It never changes the
 // document.
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "editor/core/model/editor.h"
 #include "editor/core/raster/indexed_image.h"
 #include "editor/state/action_ops.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 
 namespace dad {
 
@@ -24,7 +23,6 @@ struct CycleContext {
 
 struct CyclePreview {
   explicit CyclePreview(CycleContext context) : ctx(std::move(context)) {}
-  ~CyclePreview();
   CyclePreview(const CyclePreview&) = delete;
   CyclePreview& operator=(const CyclePreview&) = delete;
 
@@ -34,9 +32,8 @@ struct CyclePreview {
   // The frame's RGBA composite (layer opacity applied) in the cycled colours; nothing
   // while off or when no ramp cycles.
   std::shared_ptr<const Pixels> cycleGrid;
-  std::optional<TimerId> timer;
-  // Raised whenever the loop stops or restarts, so a callback already due does nothing.
-  std::shared_ptr<std::uint64_t> loop = std::make_shared<std::uint64_t>(0);
+  // The loop's next step; a restart drops the one pending.
+  ScopedTimer timer;
 };
 
 // Turns the preview on (noting the start time and starting the loop) or off.

@@ -451,7 +451,7 @@ void TimelapseRecorder::publish() { changed_.notify(); }
 
 void TimelapseRecorder::publishLater() {
   if (!ctx_.scheduler.after) return publish();
-  ctx_.scheduler.after(0, lifetime_.bind([this] { publish(); }));
+  ctx_.scheduler.after(lifetime_, 0, [this] { publish(); });
 }
 
 }  // namespace dad

@@ -12,8 +12,6 @@ double frameHoldMs(std::optional<double> durationMs) {
 PlaybackClock::PlaybackClock(Scheduler scheduler, PlaybackSource source)
     : scheduler_(std::move(scheduler)), source_(std::move(source)) {}
 
-PlaybackClock::~PlaybackClock() { stop(); }
-
 void PlaybackClock::play() {
   stop();
   pingpong_ = 1;
@@ -21,17 +19,13 @@ void PlaybackClock::play() {
   schedule();
 }
 
-void PlaybackClock::stop() {
-  if (timer_) scheduler_.cancel(*timer_);
-  timer_.reset();
-}
+void PlaybackClock::stop() { timer_.stop(); }
 
 void PlaybackClock::schedule() {
-  timer_ = scheduler_.after(std::max(0.0, due_ - scheduler_.nowMs()), [this] { tick(); });
+  timer_.start(scheduler_, std::max(0.0, due_ - scheduler_.nowMs()), [this] { tick(); });
 }
 
 void PlaybackClock::tick() {
-  timer_.reset();
   const int count = source_.frameCount();
   if (count <= 0) return;
   const PlaybackStep step = nextPlaybackFrame(source_.currentIndex(), count, source_.loopRange(),

@@ -9,6 +9,7 @@
 
 #include "editor/state/timeline/playback.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 
 namespace dad {
 
@@ -28,14 +29,13 @@ struct PlaybackSource {
 class PlaybackClock {
  public:
   PlaybackClock(Scheduler scheduler, PlaybackSource source);
-  ~PlaybackClock();
   PlaybackClock(const PlaybackClock&) = delete;
   PlaybackClock& operator=(const PlaybackClock&) = delete;
 
   // Waits the current frame's hold before the first step.
   void play();
   void stop();
-  bool playing() const { return timer_.has_value(); }
+  bool playing() const { return timer_.pending(); }
   // When the next frame is due, on the scheduler's clock.
   double dueMs() const { return due_; }
 
@@ -45,7 +45,7 @@ class PlaybackClock {
 
   Scheduler scheduler_;
   PlaybackSource source_;
-  std::optional<TimerId> timer_;
+  ScopedTimer timer_;
   double due_ = 0;
   int pingpong_ = 1;
 };

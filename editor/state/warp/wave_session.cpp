@@ -91,24 +91,10 @@ void setGrid(WavePreview& p, std::shared_ptr<const Pixels> grid) {
   if (p.ctx.onGrid) p.ctx.onGrid();
 }
 
-void stopLoop(WavePreview& p) {
-  ++*p.loop;
-  if (p.timer && p.ctx.scheduler.cancel) p.ctx.scheduler.cancel(*p.timer);
-  p.timer.reset();
-}
-
 // Runs `run` after the delay unless the loop stops or restarts first.
 template <class Run>
 void schedule(WavePreview& p, double delayMs, Run run) {
-  std::weak_ptr<std::uint64_t> token = p.loop;
-  std::uint64_t generation = *p.loop;
-  WavePreview* self = &p;
-  p.timer = p.ctx.scheduler.after(delayMs, [token, generation, self, run] {
-    auto alive = token.lock();
-    if (!alive || *alive != generation) return;
-    self->timer.reset();
-    run(*self);
-  });
+  p.timer.start(p.ctx.scheduler, delayMs, [self = &p, run] { run(*self); });
 }
 
 // Shows step `step` of the session (0 .. steps) and schedules the next one.
@@ -139,10 +125,8 @@ void runStep(WavePreview& p, int step) {
 
 }  // namespace
 
-WavePreview::~WavePreview() { stopLoop(*this); }
-
 void restartWavePreview(WavePreview& p) {
-  stopLoop(p);
+  p.timer.stop();
   if (!p.ctx.scheduler.after) return;
   if (p.ctx.session) {
     schedule(p, 0, [](WavePreview& self) { runStep(self, 0); });

@@ -12,6 +12,7 @@
 #include "editor/core/raster/indexed_image.h"
 #include "editor/core/values/result.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 #include "editor/state/warp/tween_session.h"
 
 namespace dad {
@@ -45,7 +46,6 @@ struct WavePreviewContext {
 
 struct WavePreview {
   explicit WavePreview(WavePreviewContext context) : ctx(std::move(context)) {}
-  ~WavePreview();
   WavePreview(const WavePreview&) = delete;
   WavePreview& operator=(const WavePreview&) = delete;
 
@@ -53,9 +53,8 @@ struct WavePreview {
   // The first frame's RGBA composite with the layer waved to the current step; shown
   // in place of the canvas while a wave session is open.
   std::shared_ptr<const Pixels> waveGrid;
-  std::optional<TimerId> timer;
-  // Raised whenever the loop stops or restarts, so a callback already due does nothing.
-  std::shared_ptr<std::uint64_t> loop = std::make_shared<std::uint64_t>(0);
+  // The loop's next step; a restart drops the one pending.
+  ScopedTimer timer;
 };
 
 // After the wave session or the document snapshot changed: plays the session from its

@@ -6,15 +6,9 @@ namespace dad {
 
 NoticeModel::NoticeModel(Scheduler scheduler) : scheduler_(std::move(scheduler)) {}
 
-NoticeModel::~NoticeModel() {
-  if (timer_) scheduler_.cancel(*timer_);
-}
-
 void NoticeModel::show(std::string text, NoticeKind kind) {
-  if (timer_) scheduler_.cancel(*timer_);
   notice_ = NoticeState{std::move(text), kind, ++seq_};
-  timer_ = scheduler_.after(kNoticeClearMs, [this] {
-    timer_.reset();
+  clear_.start(scheduler_, kNoticeClearMs, [this] {
     notice_.reset();
     changed_.notify();
   });

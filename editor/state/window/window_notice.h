@@ -8,6 +8,7 @@
 
 #include "editor/state/change_signal.h"
 #include "editor/state/scheduler.h"
+#include "editor/state/scoped_timer.h"
 
 namespace dad {
 
@@ -25,7 +26,6 @@ inline constexpr double kNoticeClearMs = 5000;
 class NoticeModel {
  public:
   explicit NoticeModel(Scheduler scheduler);
-  ~NoticeModel();
   NoticeModel(const NoticeModel&) = delete;
   NoticeModel& operator=(const NoticeModel&) = delete;
 
@@ -38,7 +38,7 @@ class NoticeModel {
   Scheduler scheduler_;
   std::optional<NoticeState> notice_;
   std::int64_t seq_ = 0;
-  std::optional<TimerId> timer_;
+  ScopedTimer clear_;
   ChangeSignal changed_;
 };
 

@@ -90,7 +90,9 @@ struct PlaybackFixture {
   explicit PlaybackFixture(std::vector<std::optional<double>> d) : durations(std::move(d)) {
     Scheduler s = clock.scheduler();
     auto after = s.after;
-    s.after = [this, after](double delay, std::function<void()> cb) { return after(delay + lateness, std::move(cb)); };
+    s.after = [this, after](const Lifetime& owner, double delay, std::function<void()> cb) {
+      return after(owner, delay + lateness, std::move(cb));
+    };
     playback.emplace(s, PlaybackSource{[this] { return static_cast<int>(durations.size()); },
                                        [this] { return current; },
                                        [this](int i) { return durations[static_cast<std::size_t>(i)]; },
