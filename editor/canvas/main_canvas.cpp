@@ -185,6 +185,7 @@ MainCanvas::MainCanvas(EditingState& state, SettingsSource settings, Scheduler s
   toolMemory_ = std::make_unique<ToolMemory>();
   noteCurrentTool(*toolMemory_, state_.currentTool());
   stateConnection_ = state_.changed().connect([this] { stateChanged(); });
+  canvasConnection_ = state_.canvasChanged().connect([this] { stateChanged(); });
   qApp->installEventFilter(this);
   textEdit_ = new QLineEdit(viewport());
   textEdit_->setAccessibleName("Text");

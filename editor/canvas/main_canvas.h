@@ -203,6 +203,7 @@ class MainCanvas : public QAbstractScrollArea {
   CanvasInput input_;
   PlaybackClock playback_;
   ScopedConnection stateConnection_;
+  ScopedConnection canvasConnection_;
 
   int pixelSize_ = 16;
   StageMargin margin_;

@@ -104,12 +104,15 @@ struct EditingData {
   CanvasSize sizeSeen;
 
   bool strokeCompositePending = false;
+  std::vector<int> strokeRows;  // written since the last stroke composite, rising
+  bool viewsFrameHeld = false;  // a views frame came while a stroke ran
   bool paletteRefreshPending = false;
   WarpComposite warpComposite;
   TileScoped tileScoped;
 
   ChangeSignal changed;
   ChangeSignal viewsFrame;
+  ChangeSignal canvasChanged;
   BridgeHost bridge;
   // A deferred callback due after the state is gone does nothing.
   Lifetime lifetime;

@@ -93,12 +93,14 @@ void catchUpViews(EditingData& d) {
 }
 
 // Views that asked for this frame while the others caught up are brought up to date in
-// it too, not at a frame of their own.
+// it too, not at a frame of their own. While a pen stroke runs only the canvas follows:
+// the views' frame waits for the stroke's end.
 void runViewsFrame(EditingState& state, EditingData& d) {
   catchUpViews(d);
   d.viewsFramePending = false;
   if (d.viewsBehind) state.requestViewsFrame();  // changed again while catching up
-  d.viewsFrame.notify();
+  d.viewsFrameHeld = state.strokeInProgress();
+  if (!d.viewsFrameHeld) d.viewsFrame.notify();
 }
 
 }  // namespace
@@ -158,6 +160,12 @@ void EditingState::requestViewsFrame() {
     d.env.scheduler.after(d.lifetime, 0, std::move(callback));
   else
     callback();
+}
+
+void EditingState::endPenStroke() {
+  EditingData& d = *d_;
+  if (d.strokes) endStroke(*d.strokes);
+  if (std::exchange(d.viewsFrameHeld, false)) requestViewsFrame();
 }
 
 // ---- undo and redo ------------------------------------------------------------------------------

@@ -150,7 +150,7 @@ void emplaceServices(EditingState& state, EditingData& d) {
        [p = &d](std::string_view code) {
          if (p->args.inkFeedback) p->args.inkFeedback(code);
        },
-       [s = &state] { s->requestStrokeComposite(); }, h.refresh(),
+       [s = &state](const std::vector<int>& rows) { s->requestStrokeComposite(rows); }, h.refresh(),
        [s = &state](const std::string& layerId, const std::string& frameId) {
          const ChangedCels cels{{celKey(layerId, frameId)}};
          s->refreshWithRepair(&cels);

@@ -64,6 +64,7 @@ EditingState::~EditingState() = default;
 
 ChangeSignal& EditingState::changed() { return d_->changed; }
 ChangeSignal& EditingState::viewsFrame() { return d_->viewsFrame; }
+ChangeSignal& EditingState::canvasChanged() { return d_->canvasChanged; }
 const RenderSnapshotP& EditingState::snapshot() const { return freshSnapshot(*d_); }
 
 const std::string& EditingState::activeLayerId() const {

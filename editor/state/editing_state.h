@@ -100,6 +100,9 @@ class EditingState {
   // `changed` has fired: where a view that follows many changes brings itself up to date.
   ChangeSignal& viewsFrame();
   void requestViewsFrame();
+  // Fires when only what the canvas shows changed, a pen stroke's rows at the display
+  // frame: the panels wait for the stroke's end.
+  ChangeSignal& canvasChanged();
   // The document's view model: layers, frames, cels, palette lists and the rest.
   const RenderSnapshotP& snapshot() const;
   const std::string& activeLayerId() const;  // "" when the document has no layer
@@ -294,8 +297,10 @@ class EditingState {
 
   // ---- the quick refreshes --------------------------------------------------------------
 
-  // The canvas composite while a pen stroke runs, at the next display frame.
-  void requestStrokeComposite();
+  // The canvas composite of the rows a pen stroke wrote, at the next display frame.
+  void requestStrokeComposite(const std::vector<int>& rows);
+  // Ends the pen stroke; a views frame that came while it ran is asked for again.
+  void endPenStroke();
   // The composite and palette lists after an in-place palette change, at the next
   // display frame.
   void requestPaletteRefresh();

@@ -2,6 +2,10 @@
 // over it, the wrap-scoped composite, and the two refreshes that wait for the next
 // display frame instead of rebuilding the whole snapshot.
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/core/colour/palette.h"
@@ -88,16 +92,17 @@ void replaceSnapshot(EditingData& d, RenderSnapshot next) {
   d.changed.notify();
 }
 
+// Only the rows the stroke wrote since the last one are flattened, and only the canvas
+// hears of it: the panels catch up when the stroke ends.
 void runStrokeComposite(EditingData& d) {
   d.strokeCompositePending = false;
+  const std::vector<int> rows = std::exchange(d.strokeRows, {});
   if (!d.strokes || !strokeInProgress(*d.strokes)) return;
   freshSnapshot(d);
-  const Document& doc = d.level().doc();
-  std::optional<Document> ordered = applyOrderPreview(doc, d.cache.orderPreview);
   RenderSnapshot next = *d.snapshot;
-  next.compositePixels = std::make_shared<const Pixels>(
-      flattenRgbaWithOpacity(documentWithVariant(ordered ? *ordered : doc), d.activeFrameId));
-  replaceSnapshot(d, std::move(next));
+  next.compositePixels = compositeWithRows(d.cache, d.level().doc(), d.activeFrameId, rows, next.compositePixels);
+  d.snapshot = std::make_shared<const RenderSnapshot>(std::move(next));
+  d.canvasChanged.notify();
 }
 
 void runPaletteRefresh(EditingData& d) {
@@ -140,10 +145,16 @@ PixelsRef EditingState::tileScopedPixels() {
   return c.pixels;
 }
 
-void EditingState::requestStrokeComposite() {
+void EditingState::requestStrokeComposite(const std::vector<int>& rows) {
   EditingData& d = *d_;
   // The stroke writes its cel in place: a rebuild before it ends must look at it.
   noteWrittenInPlace(d.cache);
+  std::vector<int> merged;
+  std::vector<int> added(rows);
+  std::ranges::sort(added);
+  std::ranges::set_union(d.strokeRows, added, std::back_inserter(merged));
+  merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+  d.strokeRows = std::move(merged);
   if (d.strokeCompositePending) return;
   d.strokeCompositePending = true;
   atNextFrame(d, runStrokeComposite);

@@ -629,12 +629,10 @@ void AppWindow::scheduleRefresh() {
   editing_->requestViewsFrame();
 }
 
-// While a stroke runs only the canvas follows it; the panels catch up at the first frame
-// after its end.
+// The state holds the views' frame back while a stroke runs: the panels catch up at the
+// first frame after its end.
 void AppWindow::onViewsFrame() {
-  if (!refreshDue_) return;
-  if (editing_->strokeInProgress()) return editing_->requestViewsFrame();
-  refresh();
+  if (refreshDue_) refresh();
 }
 
 void AppWindow::refresh() {

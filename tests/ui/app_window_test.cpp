@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/core/render/composite.h"
 #include "editor/formats/document/document_file.h"
 #include "editor/canvas/main_canvas.h"
 #include "editor/state/canvas/float_list.h"
@@ -570,31 +571,51 @@ TEST_F(WindowFixture, ManyChangesInOneFrameRefreshTheWindowOnceInThatFrame) {
   EXPECT_EQ(frame->refreshes(), before + 1) << "no frame of its own after the state's";
 }
 
-// While the pen is down only the canvas follows; the panels catch up after the release.
-TEST_F(WindowFixture, DuringAStrokeOnlyTheCanvasFollowsAndThePanelsAfterTheRelease) {
+// While the pen is down only the canvas follows, from the rows the stroke wrote, and no
+// frame is asked for but the stroke's own; the release wakes the panels once and the
+// window refreshes once, in the first frame after it.
+TEST_F(WindowFixture, DuringAStrokeOnlyTheCanvasFollowsAndThePanelsWakeOnceAfterTheRelease) {
   start();
   EditingState& s = frame->editing();
   s.setCurrentColor("#ff0000");
-  settle();
+  frame->showNotice("hello", NoticeKind::Info);  // a refresh already due when the pen goes down
   auto* stage = frame->findChild<MainCanvas*>();
   const CanvasMapping m = stage->mapping();
   const auto cell = [&](int x, int y) {
     return QPoint(m.stageX(x) + m.pixelSize / 2, m.stageY(y) + m.pixelSize / 2);
   };
+  int wakes = 0;
+  const ScopedConnection counting = s.changed().connect([&] { ++wakes; });
   const std::int64_t before = frame->refreshes();
   const PixelsRef shownBefore = s.compositePixels();
+  const auto frameThenEvents = [&] {
+    clock.runFrame();
+    QApplication::processEvents();
+  };
   QTest::mousePress(stage->viewport(), Qt::LeftButton, {}, cell(1, 1));
   for (int x = 2; x < 5; ++x) {
     QTest::mouseMove(stage->viewport(), cell(x, 1));
-    settle();
+    frameThenEvents();
   }
   ASSERT_TRUE(s.strokeInProgress());
-  EXPECT_NE(s.compositePixels(), shownBefore) << "the canvas follows the stroke";
-  EXPECT_EQ(frame->refreshes(), before) << "the panels wait";
+  const PixelsRef during = s.compositePixels();
+  EXPECT_NE(during, shownBefore) << "the canvas follows the stroke";
+  EXPECT_EQ(rgbaHexAt(*during, static_cast<std::size_t>(s.editor().doc().width + 4)), "#ff0000");
+  EXPECT_EQ(wakes, 0) << "no panel wakes while the pen is down";
+  EXPECT_EQ(frame->refreshes(), before) << "the window waits";
+  frameThenEvents();
+  EXPECT_TRUE(clock.frames.empty()) << "the pen held still asks for no frame";
+
   QTest::mouseRelease(stage->viewport(), Qt::LeftButton, {}, cell(4, 1));
-  settle();
   EXPECT_FALSE(s.strokeInProgress());
-  EXPECT_GT(frame->refreshes(), before);
+  EXPECT_EQ(wakes, 1) << "the stroke's step wakes the panels once";
+  std::vector<std::int64_t> refreshed;
+  for (int i = 0; i < 4; ++i) {
+    frameThenEvents();
+    refreshed.push_back(frame->refreshes() - before);
+  }
+  EXPECT_EQ(refreshed, (std::vector<std::int64_t>{1, 1, 1, 1})) << "one refresh, in the first frame";
+  EXPECT_EQ(wakes, 1);
   EXPECT_TRUE(isTabDirty(frame->tabs().tabs[0]));
 }
 

@@ -89,7 +89,7 @@ CanvasCallbacks canvasCallbacksFor(EditingState& state,
   EditingState* s = &state;
   c.onStrokeStart = [s](bool line) { startStroke(s->penStrokes(), line); };
   c.onPixelDraw = [s](int x, int y, bool erase, bool alt) { setPixel(s->penStrokes(), x, y, erase, alt); };
-  c.onStrokeEnd = [s] { endStroke(s->penStrokes()); };
+  c.onStrokeEnd = [s] { s->endPenStroke(); };
   c.onFill = [s](int x, int y) { fill(s->toolOperations(), x, y); };
   c.onEyedrop = [s, pick = std::move(pick)](int x, int y) {
     if (pick) pick(s->getPixelColor(x, y));

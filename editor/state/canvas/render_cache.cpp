@@ -380,6 +380,17 @@ std::optional<ChangedCels> loggedChanges(const RenderCache& cache, const OpConte
   return ChangedCels{std::move(*written)};
 }
 
+PixelsRef compositeWithRows(const RenderCache& cache, const Document& doc, const std::string& frameId,
+                            const std::vector<int>& rows, const PixelsRef& shown) {
+  const std::optional<Document> previewed = applyOrderPreview(doc, cache.orderPreview);
+  const Document& ordered = previewed ? *previewed : doc;
+  const std::optional<Document> drafted = withDrafts(ordered, cache.drafts);
+  const Document view = compositeView(drafted ? *drafted : ordered, cache.soloLayerId);
+  Pixels rgba = shown && !anyLayerOutlined(view) ? *shown : Pixels();
+  flattenRgbaRowList(view, frameId, true, rows, rgba);
+  return std::make_shared<const Pixels>(std::move(rgba));
+}
+
 RenderSnapshotP buildRenderSnapshot(OpContext& shown, const Editor& history, const std::string& activeFrameId,
                                     RenderCache& cache,
                                     const ChangedCels* changed) {

@@ -123,6 +123,14 @@ inline RenderSnapshotP buildRenderSnapshot(Editor& editor, const std::string& ac
   return buildRenderSnapshot(editor, editor, activeFrameId, cache, changed);
 }
 
+// `shown`, the composite of `frameId` the last build made or this made since, with the
+// listed rows flattened again from `doc` as the builds see it (the order preview, the
+// drafts, the solo layer and the variant on): what a cel written in place on those rows
+// shows before the next build. Whole when a layer is outlined (outlines reach across
+// rows) or `shown` is not of the canvas's size.
+PixelsRef compositeWithRows(const RenderCache& cache, const Document& doc, const std::string& frameId,
+                            const std::vector<int>& rows, const PixelsRef& shown);
+
 // Pixels were written into cels in place without a touch (the move tool's lift and its
 // return): the next build looks at the cels although the revision stayed.
 void noteWrittenInPlace(RenderCache& cache);

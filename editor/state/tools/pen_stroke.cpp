@@ -1,5 +1,6 @@
 #include "editor/state/tools/pen_stroke.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/core/model/own_pixels.h"
@@ -132,7 +133,11 @@ struct Plotter {
   const Pixels* mask;
   bool alphaLocked;
   int width;
-  bool wrote = false;
+  std::vector<int> rows;  // written, in the order first met
+
+  void noteRow(int y) {
+    if (std::find(rows.begin(), rows.end(), y) == rows.end()) rows.push_back(y);
+  }
 
   void plot(int i, int base) {
     if (mask && !(*mask)[static_cast<std::size_t>(i)]) return;
@@ -144,7 +149,7 @@ struct Plotter {
     const auto now = static_cast<std::uint8_t>(*next);
     pixels[static_cast<std::size_t>(i)] = now;
     noteChange(changes, i, old, now);
-    wrote = true;
+    noteRow(i / width);
   }
 };
 
@@ -188,7 +193,8 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
                   session ? session->changes : single,
                   selectionMask(strokes, doc),
                   layer->alphaLocked,
-                  doc.width};
+                  doc.width,
+                  {}};
   const std::optional<SymmetryGroup> group = symmetryGroup(ctx.symmetry);
   SymmetryImageBuffer images{};
   for (const PixelPoint& p : points) {
@@ -213,7 +219,7 @@ void paintSample(PenStrokes& strokes, const std::string& layerId, const std::str
   }
 
   if (session) {
-    if (plotter.wrote && ctx.requestStrokeComposite) ctx.requestStrokeComposite();
+    if (!plotter.rows.empty() && ctx.requestStrokeComposite) ctx.requestStrokeComposite(plotter.rows);
     return;
   }
   if (!single.positions.empty()) record(strokes, layerId, frameId, std::move(single));

@@ -37,8 +37,9 @@ struct StrokeContext {
   const Selection& selection;
   EditFeedback editFeedback;
   InkFeedback inkFeedback;
-  // The quick composite while drawing, coalesced by the editing state to one a frame.
-  Refresh requestStrokeComposite;
+  // The quick composite of the canvas rows a sample wrote, coalesced by the editing
+  // state to one a frame.
+  std::function<void(const std::vector<int>& rows)> requestStrokeComposite;
   Refresh refresh;  // rebuilds the render snapshot
   // Rebuilds knowing that only this cel's pixels changed, which spares comparing every
   // other image; without it, refresh.

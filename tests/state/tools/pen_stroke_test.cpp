@@ -40,7 +40,7 @@ struct Strokes {
   Selection selection;
   std::vector<std::string> edits;
   std::vector<std::string> inks;
-  int composites = 0;
+  std::vector<std::vector<int>> composites;  // the rows each asked for
   int refreshes = 0;
   std::vector<std::string> celRefreshes;  // "layer/frame" of each rebuild told of one cel
   PenStrokes pen{{editor, layer, frame, tool, options, [this] { return color; },
@@ -49,7 +49,7 @@ struct Strokes {
                     edits.emplace_back(code);
                   },
                   [this](std::string_view code) { inks.emplace_back(code); },
-                  [this] { ++composites; }, [this] { ++refreshes; },
+                  [this](const std::vector<int>& rows) { composites.push_back(rows); }, [this] { ++refreshes; },
                   [this](const std::string& l, const std::string& f) {
                     ++refreshes;
                     celRefreshes.push_back(l + "/" + f);
@@ -123,7 +123,7 @@ TEST(PenStroke, ADragDrawsJoinedSamplesAsOneUndoStep) {
   setPixel(s.pen, 5, 2);
   EXPECT_TRUE(strokeInProgress(s.pen));
   EXPECT_EQ(s.steps(), 0u) << "nothing is recorded while drawing";
-  EXPECT_EQ(s.composites, 3);
+  EXPECT_EQ(s.composites, (std::vector<std::vector<int>>{{0}, {0}, {1, 2}})) << "each sample's rows";
   EXPECT_EQ(s.rows(), (Rows{"1111..", "....1.", "..3..1", "......"}));
   endStroke(s.pen);
   EXPECT_FALSE(strokeInProgress(s.pen));
@@ -146,7 +146,7 @@ TEST(PenStroke, AStrokeThatChangesNothingRecordsNothing) {
   s.drag({{0, 0}, {1, 0}, {0, 0}});
   EXPECT_EQ(s.steps(), 0u);
   EXPECT_EQ(s.editor.revision(), revision);
-  EXPECT_EQ(s.composites, 0) << "nothing written, nothing to show";
+  EXPECT_TRUE(s.composites.empty()) << "nothing written, nothing to show";
   EXPECT_EQ(s.refreshes, 0);
 }
 
@@ -173,7 +173,7 @@ TEST(PenStroke, SamplesOutsideAStrokeAreEachTheirOwnStep) {
   EXPECT_EQ(s.rows(), (Rows{"......", ".1..1.", "......", "......"}));
   EXPECT_EQ(s.steps(), 2u);
   EXPECT_EQ(s.refreshes, 2);
-  EXPECT_EQ(s.composites, 0);
+  EXPECT_TRUE(s.composites.empty());
   setPixel(s.pen, 1, 1);
   EXPECT_EQ(s.steps(), 2u) << "no change, no step";
 }
@@ -454,6 +454,7 @@ TEST(PenStroke, SymmetryPaintsEveryImageOfTheBrush) {
   s.symmetry = Symmetry{6, 4, {"x", "y"}};
   s.drag({{0, 0}, {1, 0}});
   EXPECT_EQ(s.rows(), (Rows{"11..11", "......", "......", "11..11"}));
+  EXPECT_EQ(s.composites.front(), (std::vector<int>{0, 3})) << "the mirrored row is shown too";
 }
 
 TEST(PenStroke, TheSelectionLimitsEveryWrite) {
