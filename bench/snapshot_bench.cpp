@@ -1,7 +1,9 @@
 // The render snapshot of the maximal document (200x200, 64 layers, 64 frames) after
 // each change. Targets: an unchanged document costs nothing; one pixel drawn in the
 // active frame, with the changed cel named, at most 1 ms. Without the name every cel
-// image is compared with its copy, which is timed too.
+// image is compared with its copy, which is timed too. A display frame's worth of agents'
+// edits, 160 pixels one a row apart as 100 clients paint at 10,000 requests a second,
+// beside one pixel (its anchor): at most 4 times that.
 
 #include <benchmark/benchmark.h>
 
@@ -29,10 +31,10 @@ struct Scene {
   std::uint8_t next = 1;
 
   // One pixel of one cel of the active frame changes, as a stroke's end records it.
-  std::string drawOnePixel() {
+  std::string drawOnePixel(int at = 12345) {
     const std::uint8_t was = next;
     next = static_cast<std::uint8_t>(next % 15 + 1);
-    editor.apply(dad::pixelDeltaCommand(layerId, frameId, {12345}, {was}, {next}));
+    editor.apply(dad::pixelDeltaCommand(layerId, frameId, {at}, {was}, {next}));
     return dad::celKey(layerId, frameId);
   }
 };
@@ -61,6 +63,21 @@ void BM_SnapshotAfterOnePixelRecorded(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SnapshotAfterOnePixelRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The build after the edits many agents make between two display frames, each its own
+// step, scattered over the canvas as they paint apart.
+void BM_SnapshotAfterScatteredPixels(benchmark::State& state) {
+  Scene s(state);
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    state.PauseTiming();  // the build alone
+    for (int i = 0; i < 160; ++i) s.drawOnePixel(i * 5 / 4 * 200 + (i * 37 + round) % 200);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(dad::buildRenderSnapshot(s.editor, s.frameId, s.cache));
+  }
+}
+BENCHMARK(BM_SnapshotAfterScatteredPixels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A touch that does not say what it wrote: every image is compared.
 void BM_SnapshotAfterOnePixelUnnamed(benchmark::State& state) {

@@ -614,3 +614,23 @@ TEST(CompositePixels, ListedRowsFlattenAsTheWholeFrameDoes) {
     EXPECT_EQ(row(listed), asked ? row(whole) : std::vector<std::uint8_t>(800, 7)) << "row " << y;
   }
 }
+
+// Stretches of pixels of any length and start, across the merge's eight-pixel words and
+// its blocks, come out as the whole flatten has them; pixels outside them are left as
+// they were, and a stretch past the canvas stops at its end.
+TEST(CompositePixels, PixelRunsFlattenAsTheWholeFrameDoes) {
+  Document doc = samples::busyCompositeDocument();
+  for (const LayerP& layer : doc.layers) layer->outline.reset();
+  const std::string& frameId = doc.frames[0]->id;
+  const Pixels whole = flattenRgbaWithOpacity(doc, frameId);
+  const std::vector<PixelRun> runs{{0, 1}, {3, 13}, {61, 70}, {200 * 37 + 5, 16}, {200 * 199 + 190, 50}};
+  Pixels patched(whole.size(), 7);
+  flattenRgbaRuns(doc, frameId, true, runs, patched);
+  for (std::size_t p = 0; p < 200 * 200; ++p) {
+    const bool asked = std::ranges::any_of(runs, [p](const PixelRun& r) { return p >= r.from && p < r.from + r.count; });
+    const Pixels pixel(patched.begin() + static_cast<std::ptrdiff_t>(p * 4), patched.begin() + static_cast<std::ptrdiff_t>(p * 4 + 4));
+    const Pixels expected = asked ? Pixels(whole.begin() + static_cast<std::ptrdiff_t>(p * 4), whole.begin() + static_cast<std::ptrdiff_t>(p * 4 + 4))
+                                  : Pixels(4, 7);
+    ASSERT_EQ(pixel, expected) << "pixel " << p;
+  }
+}

@@ -379,29 +379,38 @@ void flattenRgbaRows(const Document& doc, const std::string& frameId, bool apply
 
 void flattenRgbaRowList(const Document& doc, const std::string& frameId, bool applyOpacity,
                         const std::vector<int>& rows, Pixels& rgba) {
+  // Adjacent rows make one run.
+  const auto width = static_cast<std::size_t>(std::max(doc.width, 0));
+  std::vector<PixelRun> runs;
+  for (int y : rows) {
+    if (y < 0 || y >= doc.height) continue;
+    const std::size_t from = static_cast<std::size_t>(y) * width;
+    if (!runs.empty() && runs.back().from + runs.back().count == from)
+      runs.back().count += width;
+    else
+      runs.push_back({from, width});
+  }
+  flattenRgbaRuns(doc, frameId, applyOpacity, runs, rgba);
+}
+
+void flattenRgbaRuns(const Document& doc, const std::string& frameId, bool applyOpacity,
+                     const std::vector<PixelRun>& runs, Pixels& rgba) {
   const std::size_t count = pixelCount(doc.width, doc.height);
   if (rgba.size() != count * 4) {
     rgba = flattenRgba(doc, frameId, nullptr, applyOpacity);
     return;
   }
-  // Runs of adjacent rows merge as one stretch of pixels.
   struct Run {
     std::size_t from = 0;  // first pixel
     RgbaMerge merge;
   };
-  const auto width = static_cast<std::size_t>(doc.width);
-  std::vector<Run> runs;
-  for (int y : rows) {
-    if (y < 0 || y >= doc.height) continue;
-    const std::size_t from = static_cast<std::size_t>(y) * width;
-    if (!runs.empty() && runs.back().from + runs.back().merge.top.size() == from) {
-      runs.back().merge.top.resize(runs.back().merge.top.size() + width, 0);
-      continue;
-    }
-    runs.push_back({from, {Pixels(), Pixels(width, 0)}});
+  std::vector<Run> merges;
+  for (const PixelRun& run : runs) {
+    if (run.from >= count || run.count == 0) continue;
+    const std::size_t n = std::min(run.count, count - run.from);
+    merges.push_back({run.from, {Pixels(n * 4, 0), Pixels(n, 0)}});
   }
-  if (count == 0 || runs.empty()) return;
-  for (Run& run : runs) run.merge.rgba.assign(run.merge.top.size() * 4, 0);
+  if (merges.empty()) return;
   static const std::vector<Color> none;
   const auto& colors = doc.palette ? doc.palette->colors : none;
   EntryColors table;
@@ -410,11 +419,11 @@ void flattenRgbaRowList(const Document& doc, const std::string& frameId, bool ap
     if (factor <= 0 || !entry.pixels) continue;
     table.prepare(colors, factor);
     if (table.drawFrom == 256) continue;
-    for (Run& run : runs)
+    for (Run& run : merges)
       if (entry.pixels->size() > run.from)
         mergeRgbaEntry(run.merge, entry.pixels->data() + run.from, entry.pixels->size() - run.from, table);
   }
-  for (Run& run : runs) {
+  for (Run& run : merges) {
     if (table.factor >= 0) resolveTop(run.merge, table.opaque);
     std::memcpy(rgba.data() + run.from * 4, run.merge.rgba.data(), run.merge.rgba.size());
   }

@@ -3,6 +3,7 @@
 // merged to palette indices (the top non-zero pixel wins) or to RGBA by source-over.
 // Layer opacity only reaches the RGBA merge, and only when asked for.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +29,21 @@ Pixels flattenRgba(const Document& doc, const std::string& frameId,
                    const OverrideMap* overrides = nullptr, bool applyOpacity = false);
 Pixels flattenFrameRgba(const Document& doc, const std::string& frameId);
 Pixels flattenRgbaWithOpacity(const Document& doc, const std::string& frameId);
-// Rows firstRow..lastRow of `rgba`, a composite of the whole frame, flattened again as
-// `flattenRgba` makes them; the other rows are left as they are. Pixels composite on
-// their own except across outlines, so a caller that changed only those rows and has
-// no outlined layer gets the same bytes as a whole flatten. A buffer of another size is
-// replaced by the whole composite.
+// A stretch of a canvas's pixels, y * width + x onwards.
+struct PixelRun {
+  std::size_t from = 0;
+  std::size_t count = 0;
+};
+
+// The runs of `rgba`, a composite of the whole frame, flattened again as `flattenRgba`
+// makes them; every other pixel is left as it is. Pixels composite on their own except
+// across outlines, so a caller that changed only those pixels and has no outlined layer
+// gets the same bytes as a whole flatten. Runs are in rising order and do not overlap;
+// those past the canvas are cut at its end. A buffer of another size is replaced by the
+// whole composite.
+void flattenRgbaRuns(const Document& doc, const std::string& frameId, bool applyOpacity,
+                     const std::vector<PixelRun>& runs, Pixels& rgba);
+// The same for rows firstRow..lastRow.
 void flattenRgbaRows(const Document& doc, const std::string& frameId, bool applyOpacity, int firstRow, int lastRow,
                      Pixels& rgba);
 // The same for the listed rows alone, in rising order; rows off the canvas are passed over.

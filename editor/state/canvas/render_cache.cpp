@@ -25,7 +25,7 @@ struct Build {
   bool paletteChanged = false;
   bool structureChanged = false;
   std::unordered_set<std::string> dirtyFrames;  // to composite again whole
-  std::unordered_map<std::string, RowSpan> dirtyRows;  // only these rows changed
+  std::unordered_map<std::string, ChangedTiles> dirtyTiles;  // only these tiles changed
   std::unordered_map<std::string, std::optional<CropBox>> layerBoxes;
 };
 
@@ -83,23 +83,23 @@ std::optional<CropBox> boundsOnCanvas(const Pixels& bytes, int width, int height
   return nonZeroBounds(viewOf(std::as_const(padded), width, height));
 }
 
-void rebuildImage(CachedImage& entry, const Cel& cel, RowHashes rows, const Build& b, const RenderCache& cache) {
+void rebuildImage(CachedImage& entry, const Cel& cel, TileHashes tiles, const Build& b, const RenderCache& cache) {
   entry.bounds = boundsOnCanvas(celBytes(cel), canvasWidth(b.doc), canvasHeight(b.doc));
   entry.image = entry.bounds ? std::make_shared<const RenderImage>(RenderImage{cel.pixels, cache.paletteHex}) : nullptr;
-  entry.rows = std::move(rows);
+  entry.tiles = std::move(tiles);
   entry.made = true;
 }
 
-// A frame shows an image whose rows `span` changed (nothing: changed as a whole).
-void markFrame(Build& b, const std::string& frameId, const std::optional<RowSpan>& span) {
+// A frame shows an image whose `tiles` changed (nothing: changed as a whole).
+void markFrame(Build& b, const std::string& frameId, const std::optional<ChangedTiles>& tiles) {
   if (b.dirtyFrames.count(frameId)) return;
-  if (!span) {
+  if (!tiles) {
     b.dirtyFrames.insert(frameId);
-    b.dirtyRows.erase(frameId);
+    b.dirtyTiles.erase(frameId);
     return;
   }
-  auto [at, added] = b.dirtyRows.try_emplace(frameId, *span);
-  if (!added) at->second = unionRows(at->second, *span);
+  auto [at, added] = b.dirtyTiles.try_emplace(frameId, *tiles);
+  if (!added) at->second = unionTiles(at->second, *tiles);
 }
 
 // A new table for a cel map, layer list or frame list that changed: the image entries
@@ -160,13 +160,13 @@ void refreshCels(RenderCache& cache, Build& b, const ChangedCels* changed) {
     CachedImage& entry = *slot.entry;
     const bool trusted = suspect && entry.made && entry.source == slot.first->pixels && !(*suspect)[i];
     if (trusted) continue;
-    RowHashes rows = rowHashesOf(celBytes(*slot.first), canvasWidth(b.doc), canvasHeight(b.doc));
-    if (!entry.made || rows != entry.rows) {
-      const std::optional<RowSpan> span = entry.made ? changedRows(entry.rows, rows) : std::nullopt;
-      rebuildImage(entry, *slot.first, std::move(rows), b, cache);
+    TileHashes tiles = tileHashesOf(celBytes(*slot.first), canvasWidth(b.doc), canvasHeight(b.doc));
+    if (!entry.made || tiles != entry.tiles) {
+      const std::optional<ChangedTiles> changedHere = entry.made ? changedTiles(entry.tiles, tiles) : std::nullopt;
+      rebuildImage(entry, *slot.first, std::move(tiles), b, cache);
       rebuilt[i] = 1;
       anyRebuilt = true;
-      for (const std::string& frameId : slot.frameIds) markFrame(b, frameId, span);
+      for (const std::string& frameId : slot.frameIds) markFrame(b, frameId, changedHere);
     }
     entry.source = slot.first->pixels;
   }
@@ -203,19 +203,19 @@ std::unordered_map<std::string, CropBoxP> refreshCrops(RenderCache& cache, const
   return crops;
 }
 
-// A kept composite of which only some rows need flattening again.
+// A kept composite of which only some tiles need flattening again.
 struct CompositePatch {
   PixelsRef before;
-  RowSpan rows;
+  ChangedTiles tiles;
 };
 using CompositePatches = std::unordered_map<std::string, CompositePatch>;
 
-// The composites a build keeps, and those it patches row by row. Outlines reach across
-// rows, so with an outlined layer a changed frame is flattened whole.
+// The composites a build keeps, and those it patches tile by tile. Outlines reach
+// across tiles, so with an outlined layer a changed frame is flattened whole.
 // The frames a build finds unchanged.
 bool frameKept(const Build& b, const std::string& frameId) {
   return !b.structureChanged && findFrame(b.doc, frameId) && !b.dirtyFrames.count(frameId) &&
-         !b.dirtyRows.count(frameId);
+         !b.dirtyTiles.count(frameId);
 }
 
 // Those of frames that changed only in some rows are patched at the next ask.
@@ -226,12 +226,12 @@ std::shared_ptr<RowsCompositeMap> keptRowComposites(const RenderCache& cache, co
       kept->emplace(frameId, made);
       continue;
     }
-    auto rows = b.dirtyRows.find(frameId);
-    if (b.structureChanged || !findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId) || rows == b.dirtyRows.end() ||
-        !made.pixels)
+    auto tiles = b.dirtyTiles.find(frameId);
+    if (b.structureChanged || !findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId) ||
+        tiles == b.dirtyTiles.end() || !made.pixels)
       continue;
     RowsComposite patched = made;
-    patched.changed = made.changed ? unionRows(*made.changed, rows->second) : rows->second;
+    patched.changed = made.changed ? unionTiles(*made.changed, tiles->second) : tiles->second;
     kept->emplace(frameId, std::move(patched));
   }
   return kept;
@@ -240,11 +240,11 @@ std::shared_ptr<RowsCompositeMap> keptRowComposites(const RenderCache& cache, co
 std::shared_ptr<CompositeMap> keptComposites(const RenderCache& cache, const Build& b, CompositePatches& patches) {
   auto kept = std::make_shared<CompositeMap>();
   if (b.structureChanged) return kept;
-  const bool patchable = !b.dirtyRows.empty() && !anyLayerOutlined(b.doc);
+  const bool patchable = !b.dirtyTiles.empty() && !anyLayerOutlined(b.doc);
   for (const auto& [frameId, rgba] : *cache.composites) {
     if (!findFrame(b.doc, frameId) || b.dirtyFrames.count(frameId)) continue;
-    if (auto rows = b.dirtyRows.find(frameId); rows != b.dirtyRows.end()) {
-      if (patchable) patches.emplace(frameId, CompositePatch{rgba, rows->second});
+    if (auto tiles = b.dirtyTiles.find(frameId); tiles != b.dirtyTiles.end()) {
+      if (patchable) patches.emplace(frameId, CompositePatch{rgba, tiles->second});
       continue;
     }
     kept->emplace(frameId, rgba);
@@ -278,7 +278,7 @@ struct CompositeSource {
     Pixels rgba(bytes, 0);
     if (covers) {
       // Only its rows that changed since.
-      std::erase_if(flatten, [&](int y) { return y < kept.changed->first || y > kept.changed->last; });
+      std::erase_if(flatten, [&](int y) { return !rowTouched(*kept.changed, y); });
       rgba = *kept.pixels;
     }
     flattenRgbaRowList(view, frameId, true, flatten, rgba);
@@ -295,7 +295,8 @@ struct CompositeSource {
     PixelsRef rgba;
     if (auto patch = patches.find(frameId); patch != patches.end()) {
       Pixels patched(*patch->second.before);
-      flattenRgbaRows(view, frameId, true, patch->second.rows.first, patch->second.rows.last, patched);
+      flattenRgbaRuns(view, frameId, true, pixelRunsOf(patch->second.tiles, canvasWidth(view), canvasHeight(view)),
+                      patched);
       rgba = std::make_shared<const Pixels>(std::move(patched));
       patches.erase(patch);
     } else {

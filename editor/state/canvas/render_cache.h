@@ -21,18 +21,18 @@
 #include "editor/core/values/ordered_map.h"
 #include "editor/state/canvas/cel_table.h"
 #include "editor/state/render_snapshot.h"
-#include "editor/state/canvas/row_hashes.h"
+#include "editor/state/canvas/tile_hashes.h"
 #include "editor/state/shown_drafts.h"
 
 namespace dad {
 
 // One image id's entry: its image (null when all zero), the box of its non-zero
-// pixels and the hashes of its rows as they were last seen. The image shares the cel's
+// pixels and the hashes of its tiles as they were last seen. The image shares the cel's
 // buffer: the hashes, not a copy, tell a later build what was written in place.
 struct CachedImage {
   RenderImageP image;
   std::optional<CropBox> bounds;
-  RowHashes rows;
+  TileHashes tiles;
   // The buffer last compared, kept alive so that no other buffer takes its address.
   PixelsPtr source;
   bool made = false;
@@ -46,11 +46,11 @@ struct CachedCel {
 
 using CompositeMap = std::unordered_map<std::string, PixelsRef>;
 // Composites made on some rows only: the rows, and the buffer right on them but for
-// the rows changed since (which the next ask flattens again).
+// the tiles changed since (which the next ask flattens again).
 struct RowsComposite {
   std::vector<int> rows;
   PixelsRef pixels;
-  std::optional<RowSpan> changed;
+  std::optional<ChangedTiles> changed;
 };
 using RowsCompositeMap = std::unordered_map<std::string, RowsComposite>;
 

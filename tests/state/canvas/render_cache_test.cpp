@@ -9,6 +9,7 @@
 #include "editor/core/model/command.h"
 #include "editor/core/model/layer_order.h"
 #include "editor/core/render/composite.h"
+#include "editor/formats/export/export_plan.h"
 
 namespace render_cache_test {
 
@@ -561,6 +562,60 @@ TEST(RenderCache, ChangedRowsCompositeAsAWholeFlattenWould) {
     EXPECT_TRUE(*before[0] == kept) << c.what;
     EXPECT_EQ(snap->compositeOf("f3"), before[2]) << c.what;
   }
+}
+
+// A stroke's frame: the rows named flattened again as the build shows the document (the
+// solo layer alone), every other row left as the shown composite had it; an outline
+// reaches across rows, so an outlined document is flattened whole.
+TEST(RenderCache, CompositeWithRowsRedoesOnlyTheNamedRowsAsTheBuildShowsThem) {
+  for (const bool outlined : {false, true}) {
+    Scene s;
+    if (outlined) s.layer("b").outline = LayerOutline{};
+    s.paint("a", "f1", 0, 1, 1);
+    s.paint("b", "f1", 1, 1, 2);
+    setSoloLayer(s.cache, "b");
+    s.build();
+    Pixels marked(64, 7);  // what the shown composite holds, to tell kept rows
+    const PixelsRef shown = std::make_shared<const Pixels>(marked);
+    (*getCel(s.doc(), "b", "f1")->pixels)[1 * 4 + 2] = 3;  // in place, as a stroke writes
+    const PixelsRef next = compositeWithRows(s.cache, s.doc(), "f1", {1}, shown);
+    const Pixels whole = flattenRgbaWithOpacity(documentWithVariant(isolateLayer(s.doc(), "b")), "f1");
+    for (int y = 0; y < 4; ++y) {
+      const auto row = [y](const Pixels& p) { return Pixels(p.begin() + y * 16, p.begin() + y * 16 + 16); };
+      EXPECT_EQ(row(*next), row(y == 1 || outlined ? whole : marked)) << "outlined " << outlined << " row " << y;
+    }
+    EXPECT_EQ((*next)[1 * 16 + 3], 0) << "the hidden layer stays hidden";
+  }
+}
+
+// Edits far apart in one frame, as many agents make them between two display frames:
+// only their tiles are flattened again and come out as a whole flatten has them; every
+// other pixel is the kept composite's.
+TEST(RenderCache, EditsFarApartFlattenOnlyTheirTiles) {
+  constexpr int kW = 64, kH = 16;
+  Document doc = Scene::blank();
+  doc.width = kW;
+  doc.height = kH;
+  Editor editor{doc};
+  RenderCache cache = createRenderCache();
+  const auto paint = [&](int x, int y, std::uint8_t index) {
+    (*ensureCel(editor.doc(), "a", "f1")->pixels)[static_cast<std::size_t>(y * kW + x)] = index;
+    editor.touch();
+  };
+  paint(10, 10, 1);
+  buildRenderSnapshot(editor, "f1", cache);
+  (*cache.composites)["f1"] = std::make_shared<const Pixels>(Pixels(kW * kH * 4, 7));  // marked
+  paint(1, 1, 2);    // the first tile of the first row of tiles
+  paint(60, 14, 3);  // the last tile of the last
+  const Pixels after = *buildRenderSnapshot(editor, "f1", cache)->compositePixels;
+  const Pixels whole = flattenRgbaWithOpacity(documentWithVariant(editor.doc()), "f1");
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool redone = (y < 4 && x < 16) || (y >= 12 && x >= 48);
+      const auto at = static_cast<std::ptrdiff_t>(y * kW + x) * 4;
+      const Pixels pixel(after.begin() + at, after.begin() + at + 4);
+      ASSERT_EQ(pixel, redone ? Pixels(whole.begin() + at, whole.begin() + at + 4) : Pixels(4, 7)) << x << "," << y;
+    }
 }
 
 // A preview's composite: right on the rows it samples, kept while its frame stays as it
