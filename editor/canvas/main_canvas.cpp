@@ -563,21 +563,11 @@ void MainCanvas::stateChanged() {
     // Only the cells whose colour changed are painted again.
     const std::size_t size = static_cast<std::size_t>(m.width * m.height) * 4;
     if (pixels && shownPixels_ && pixels->size() == size && shownPixels_->size() == size) {
-      int x0 = m.width, y0 = m.height, x1 = -1, y1 = -1;
-      const auto* a = reinterpret_cast<const std::uint32_t*>(pixels->data());
-      const auto* b = reinterpret_cast<const std::uint32_t*>(shownPixels_->data());
-      for (int y = 0; y < m.height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y * m.width);
-        if (std::memcmp(a + row, b + row, static_cast<std::size_t>(m.width) * 4) == 0) continue;
-        y0 = std::min(y0, y);
-        y1 = y;
-        for (int x = 0; x < m.width; ++x)
-          if (a[row + static_cast<std::size_t>(x)] != b[row + static_cast<std::size_t>(x)]) {
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-          }
-      }
-      if (x1 >= 0) viewport()->update(cellsRect(m, x0, y0, x1, y1));
+      QRegion stage;
+      for (const QRect& r : changedCells(reinterpret_cast<const quint32*>(shownPixels_->data()),
+                                         reinterpret_cast<const quint32*>(pixels->data()), m.width, m.height))
+        stage += cellsRect(m, r.left(), r.top(), r.right(), r.bottom());
+      if (!stage.isEmpty()) viewport()->update(stage);
     } else {
       viewport()->update();
     }

@@ -5,50 +5,62 @@
 #include <optional>
 
 #include <QPainter>
+#include <QRegion>
 #include <QPen>
 #include <QVector>
 
 namespace dad {
 namespace {
 
-// The smallest rectangle of cells in which the two composites differ, or none.
-std::optional<QRect> changedCells(const QImage& before, const QImage& after) {
-  const int width = after.width();
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  int top = -1;
-  int bottom = -1;
-  int left = width;
-  int right = -1;
-  for (int y = 0; y < after.height(); ++y) {
-    const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
-    const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
-    if (std::memcmp(a, b, rowBytes) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int x0 = 0;
-    while (a[x0] == b[x0]) ++x0;
-    int x1 = width - 1;
-    while (a[x1] == b[x1]) --x1;
-    left = std::min(left, x0);
-    right = std::max(right, x1);
-  }
-  if (top < 0) return std::nullopt;
-  return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// Redraws the raster over `area` (stage coordinates, within the raster).
-void redraw(StageRaster& raster, const CanvasMapping& m, const QRect& area, const QImage& composite,
+// Redraws the raster over the changed cells (cell coordinates), each within the raster.
+void redraw(StageRaster& raster, const CanvasMapping& m, const QRegion& cells, const QImage& composite,
             const QPixmap& checker) {
-  if (area.isEmpty()) return;
+  if (cells.isEmpty()) return;
   QPainter painter(&raster.image);
-  paintCheckeredCells(painter, m, area, composite, checker, -raster.visible.topLeft());
-  if (!raster.grid) return;
-  painter.translate(-raster.visible.topLeft());
-  painter.setClipRect(area);
-  paintGridLines(painter, m, area, QColor::fromRgba(*raster.grid));
+  for (const QRect& r : cells) {
+    const QRect area = QRect(m.stageX(r.left()), m.stageY(r.top()), r.width() * m.pixelSize, r.height() * m.pixelSize)
+                           .intersected(raster.visible);
+    if (area.isEmpty()) continue;
+    paintCheckeredCells(painter, m, area, composite, checker, -raster.visible.topLeft());
+    if (!raster.grid) continue;
+    painter.save();
+    painter.translate(-raster.visible.topLeft());
+    painter.setClipRect(area);
+    paintGridLines(painter, m, area, QColor::fromRgba(*raster.grid));
+    painter.restore();
+  }
 }
 
 }  // namespace
+
+QRegion changedCells(const quint32* before, const quint32* after, int width, int height) {
+  QRegion changed;
+  const auto w = static_cast<std::size_t>(std::max(width, 0));
+  for (int y = 0; y < height; ++y) {
+    const quint32* a = before + static_cast<std::size_t>(y) * w;
+    const quint32* b = after + static_cast<std::size_t>(y) * w;
+    if (std::memcmp(a, b, w * 4) == 0) continue;
+    // Cells a few apart make one stretch: fewer, slightly larger rectangles to paint.
+    int x = 0;
+    while (x < width) {
+      while (x < width && a[x] == b[x]) ++x;
+      if (x == width) break;
+      const int first = x;
+      int last = x;
+      for (int gap = 0; x < width && gap <= kCellGap; ++x) {
+        if (a[x] != b[x]) {
+          last = x;
+          gap = 0;
+        } else {
+          ++gap;
+        }
+      }
+      changed += QRect(first, y, last - first + 1, 1);
+      x = last + 1;
+    }
+  }
+  return changed;
+}
 
 void paintCheckeredCells(QPainter& painter, const CanvasMapping& m, const QRect& area, const QImage& composite,
                          const QPixmap& checker, QPoint offset) {
@@ -104,6 +116,7 @@ void updateStageRaster(StageRaster& raster, const CanvasMapping& m, const QRect&
   const std::optional<QRgb> gridRgba = grid ? std::optional<QRgb>(grid->rgba()) : std::nullopt;
   const bool same = raster.visible == visible && raster.origin == origin && raster.pixelSize == m.pixelSize &&
                     raster.checkerKey == checker.cacheKey() && raster.grid == gridRgba && raster.cells == cells && !raster.image.isNull();
+  const QRegion all(QRect(QPoint(0, 0), cells));
   if (!same) {
     raster.visible = visible;
     raster.origin = origin;
@@ -113,19 +126,19 @@ void updateStageRaster(StageRaster& raster, const CanvasMapping& m, const QRect&
     raster.cells = cells;
     raster.source = composite;
     raster.image = visible.isEmpty() ? QImage() : QImage(visible.size(), QImage::Format_RGB32);
-    redraw(raster, m, visible, composite, checker);
+    redraw(raster, m, all, composite, checker);
     return;
   }
   if (composite.cacheKey() == raster.source.cacheKey()) return;
   const bool comparable = !composite.isNull() && !raster.source.isNull() && composite.size() == raster.source.size() &&
-                          composite.format() == raster.source.format();
-  std::optional<QRect> changed = QRect(QPoint(0, 0), cells);
-  if (comparable) changed = changedCells(raster.source, composite);
+                          composite.format() == raster.source.format() && composite.size() == cells &&
+                          composite.bytesPerLine() == cells.width() * 4;
+  const QRegion changed = comparable ? changedCells(reinterpret_cast<const quint32*>(raster.source.constBits()),
+                                                    reinterpret_cast<const quint32*>(composite.constBits()),
+                                                    cells.width(), cells.height())
+                                     : all;
   raster.source = composite;
-  if (!changed) return;
-  const QRect area(m.stageX(changed->left()), m.stageY(changed->top()), changed->width() * m.pixelSize,
-                   changed->height() * m.pixelSize);
-  redraw(raster, m, area.intersected(visible), composite, checker);
+  redraw(raster, m, changed, composite, checker);
 }
 
 void blitStageRaster(QPainter& painter, const StageRaster& raster, const QRect& exposed) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 
 #include "editor/state/canvas/canvas_mapping.h"
 
@@ -29,6 +30,13 @@ struct StageRaster {
   QImage source;  // the composite it shows, to find the cells a new one changes
   QImage image;   // visible.size(), opaque
 };
+
+// Cells this far apart or nearer are repainted as one stretch.
+inline constexpr int kCellGap = 4;
+
+// The cells (x, y, one row high) in which two composites of width x height cells, one
+// 32-bit pixel a cell, differ: stretches of each row that changed, nearby ones joined.
+QRegion changedCells(const quint32* before, const quint32* after, int width, int height);
 
 // Brings `raster` up to date with `composite` (premultiplied ARGB, one pixel a cell, or
 // null for the checkerboard alone) over `checker` (a tile fixed to the stage at 0, 0),

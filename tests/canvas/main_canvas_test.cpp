@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "editor/canvas/main_canvas.h"
+#include "editor/ops/apply_op.h"
 #include "editor/ops/op_result.h"
 #include "editor/ops/op_result_fields.h"
 #include "editor/state/editing_state.h"
@@ -253,6 +255,38 @@ TEST(MainCanvas, AgentEditDuringAStrokeShowsAndLeavesTheStrokeWhole) {
   f.s().undo();
   EXPECT_EQ(f.shown(2, 1), 0u);
   EXPECT_EQ(f.shown(10, 10), 0x00ff00ffu);
+}
+
+// Cells far apart that change in one frame, as agents painting apart change them: the
+// canvas repaints those cells, not the box around them, and shows both.
+TEST(MainCanvas, CellsFarApartChangedInOneFrameRepaintOnlyThemselves) {
+  CanvasFixture f;
+  struct Regions : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } regions;
+  f.render();
+  QApplication::processEvents();
+  f.view()->installEventFilter(&regions);
+  for (const auto& [x, y] : {std::pair{2, 2}, std::pair{20, 18}})
+    ASSERT_TRUE(applyOp(f.s().editor(), {{"op", "drawPixels"}, {"layerId", f.s().activeLayerId()},
+                                         {"pixels", {{{"x", x}, {"y", y}, {"color", "#ff0000"}}}}}).ok);
+  f.s().refreshAtNextFrame();  // as an agent's op asks
+  f.clock.runFrame();
+  QApplication::processEvents();
+  f.view()->removeEventFilter(&regions);
+  const CanvasMapping m = f.canvas->mapping();
+  qint64 area = 0;
+  for (const QRect& r : regions.painted) area += qint64(r.width()) * r.height();
+  EXPECT_GT(area, 0);
+  EXPECT_LE(area, 2 * m.pixelSize * m.pixelSize) << "only the two cells";
+  const QImage image = f.render();
+  EXPECT_EQ(image.pixel(f.at(2, 2)), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(f.at(20, 18)), qRgb(255, 0, 0));
+  EXPECT_NE(image.pixel(f.at(10, 10)), qRgb(255, 0, 0));
 }
 
 TEST(MainCanvas, CtrlWheelZoomsAroundThePointer) {
