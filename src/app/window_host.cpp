@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstring>
 #include <map>
@@ -85,6 +86,20 @@ namespace {
 // Free memory the heaps may keep after a piece of work aside: about what a frame's
 // composites reuse, far below a document's file or images.
 constexpr std::size_t kKeptAfterAside = 16u * 1024 * 1024;
+
+// Reading the heap's free total walks every free chunk: after a run of small pieces of
+// work (the time-lapse appends a line a frame while agents edit) it is read once, this
+// long after the first, not after each.
+constexpr int kReturnDelayMs = 500;
+
+void returnFreedMemorySoon() {
+  static bool due = false;  // the interface thread's alone
+  if (std::exchange(due, true)) return;
+  QTimer::singleShot(kReturnDelayMs, qApp, [] {
+    due = false;
+    returnFreedMemoryPast(kKeptAfterAside);
+  });
+}
 
 QString filterText(const std::vector<DialogFilter>& filters) {
   QStringList parts;
@@ -204,7 +219,7 @@ WindowHost::WindowHost(HostLink link, QWidget* dialogParent)
       work();
       post->post([then = std::move(then)] {
         then();
-        returnFreedMemoryPast(kKeptAfterAside);
+        returnFreedMemorySoon();
       });
     };
     if (run) return run(std::move(task));
