@@ -1,7 +1,7 @@
 // A pen stroke of 1,000 pointer samples on a 200x200 layer. Target: at most 2 ms per
-// pointer move, the quick stroke composite included (the RGBA flatten of the active
-// frame with layer opacity, under the active variant, that the canvas shows while
-// drawing). The end of the stroke, recorded as one undo step with the snapshot rebuilt,
+// pointer move, the quick stroke composite included (the rows the move wrote flattened
+// again in RGBA with layer opacity, under the active variant, over the composite the
+// canvas shows while drawing). The end of the stroke, recorded as one undo step with the snapshot rebuilt,
 // is timed on its own.
 //
 // Argument 0: the document: 0 one layer, 1 the busy composite (64 layers, groups,
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -69,7 +70,8 @@ struct Scene {
   std::optional<std::string> tile;
   dad::Selection selection;
   dad::RenderCache cache = dad::createRenderCache();
-  dad::Pixels composite;
+  dad::PixelsRef composite;
+  std::vector<int> rows;  // written since the last composite
   dad::PenStrokes pen{{editor,
                        layer,
                        frame,
@@ -83,7 +85,7 @@ struct Scene {
                        selection,
                        {},
                        {},
-                       {},
+                       [this](const std::vector<int>& written) { rows.insert(rows.end(), written.begin(), written.end()); },
                        [this] { dad::buildRenderSnapshot(editor, frame, cache); },
                        [this](const std::string& l, const std::string& f) {
                          const dad::ChangedCels cels{{dad::celKey(l, f)}};
@@ -96,7 +98,10 @@ struct Scene {
 
   // What the coalesced stroke composite draws.
   void strokeComposite() {
-    composite = dad::flattenRgbaWithOpacity(dad::documentWithVariant(editor.doc()), frame);
+    std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    composite = dad::compositeWithRows(cache, editor.doc(), frame, rows, composite);
+    rows.clear();
   }
   void nextColor() { color = color == "#ff8000" ? "#0080ff" : "#ff8000"; }
 };
@@ -109,7 +114,7 @@ void BM_PenStrokeMove(benchmark::State& state) {
     const dad::PixelPoint& p = s.path[i];
     dad::setPixel(s.pen, p.x, p.y);
     s.strokeComposite();
-    benchmark::DoNotOptimize(s.composite.data());
+    benchmark::DoNotOptimize(s.composite->data());
     if (++i == s.path.size()) {
       state.PauseTiming();
       dad::endStroke(s.pen);
@@ -140,7 +145,7 @@ void BM_PenStrokeMoveWholeSelection(benchmark::State& state) {
     const dad::PixelPoint& p = s.path[i];
     dad::setPixel(s.pen, p.x, p.y);
     s.strokeComposite();
-    benchmark::DoNotOptimize(s.composite.data());
+    benchmark::DoNotOptimize(s.composite->data());
     if (++i == s.path.size()) {
       state.PauseTiming();
       dad::endStroke(s.pen);
