@@ -235,9 +235,12 @@ void EditingState::setColorUsageOn(bool on) {
   notify(*d_);
 }
 
+// The palette panel reports its targets at each refresh; while the highlight is off they
+// show nowhere, so no view wakes for them.
 void EditingState::setColorUsageIndices(std::vector<int> indices) {
+  if (indices == d_->colorUsage.indices) return;
   d_->colorUsage.indices = std::move(indices);
-  notify(*d_);
+  if (d_->colorUsage.on) notify(*d_);
 }
 
 std::optional<CellSet> EditingState::colorUsageCells() const {

@@ -572,7 +572,7 @@ TEST(RenderCache, CompositeWithRowsRedoesOnlyTheNamedRowsAsTheBuildShowsThem) {
     Scene s;
     if (outlined) s.layer("b").outline = LayerOutline{};
     s.paint("a", "f1", 0, 1, 1);
-    s.paint("b", "f1", 1, 1, 2);
+    s.paint("b", "f1", 3, 1, 2);  // an outline of b's pixels stays off a's
     setSoloLayer(s.cache, "b");
     s.build();
     Pixels marked(64, 7);  // what the shown composite holds, to tell kept rows
