@@ -192,7 +192,7 @@ TEST(AgentStatus, TheReportsTopLevelIsClaudeCodesStatus) {
 TEST(AgentStatus, TheCommandNeverFails) {
   auto app = testing::makeAgentApp();
   // The agent module adds its six rows to the host's table.
-  EXPECT_EQ(app->commands.size(), 26u);
+  EXPECT_EQ(app->commands.size(), 28u);
   auto reply = testing::call(*app, "agent_status", {{"cliPathOverride", fake("missing")}, {"codexPathOverride", ""}});
   ASSERT_TRUE(reply.ok);
   EXPECT_EQ(reply.value.dump(), R"({"auth":null,"cli":null,"claude":{"auth":null,"cli":null,"pathProblem":"missing"},"codex":{"auth":null,"cli":null}})");
