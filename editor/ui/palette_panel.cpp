@@ -51,11 +51,8 @@ constexpr int kMaxColors = 255;
 
 // A small button whose text gives way in a narrow column.
 ElidingButton* elidingButton(const QString& text, const QString& name, QWidget* parent) {
-  auto* button = new ElidingButton(parent);
+  ElidingButton* button = namedSmallButton<ElidingButton>(name, parent);
   button->setFullText(text);
-  button->setAccessibleName(name);
-  button->setToolTip(name);
-  button->setAutoRaise(true);
   return button;
 }
 

@@ -23,12 +23,19 @@ inline std::string upper(std::string text) {
 // "#RRGGBB" of a colour text, as the menus and dialogs show it.
 inline std::string shownHex(const std::string& color) { return upper(color.substr(0, 7)); }
 
-inline QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setText(text);
+// A flat small button, its name also its tool tip.
+template <class Button = QToolButton>
+Button* namedSmallButton(const QString& name, QWidget* parent) {
+  auto* button = new Button(parent);
   button->setAccessibleName(name);
   button->setToolTip(name);
   button->setAutoRaise(true);
+  return button;
+}
+
+inline QToolButton* smallButton(const QString& text, const QString& name, QWidget* parent) {
+  QToolButton* button = namedSmallButton(name, parent);
+  button->setText(text);
   return button;
 }
 
